@@ -65,9 +65,10 @@ const std::vector<MoneyCase> kCases = {
      {{"/client_company_sale_distribute_list", "GP0002", "未审核", "全部状态", "received_money", "2091", "finished", true, false},
       // PH0002, the plain distribution of the company bill's old number, still being distributed.
       {"/client_sale_distribute_list", "PH0002", "未审核", "全部状态", "received_money", "500", "distributing", true, true}}},
-    {"收款 on the outbound XS0003", "/client_sale_outbound_detail", "3", "XS0003", Take::Receive, "/client_receipt_multipay", "916",
-     "receipt_multipay.add", "sale_outbound_id", R"("3")",
-     {{"/client_sale_outbound_list", "XS0003", "未审核", "全部状态", "received_money", "1416", "finished", false, false}}},
+    // XS0004, today's outbound to 南京紫金服饰: 2259 of goods, 1000 received, 1259 owed.
+    {"收款 on the outbound XS0004", "/client_sale_outbound_detail", "6", "XS0004", Take::Receive, "/client_receipt_multipay", "1259",
+     "receipt_multipay.add", "sale_outbound_id", R"("6")",
+     {{"/client_sale_outbound_list", "XS0004", "未审核", "全部状态", "received_money", "2259", "finished", false, false}}},
     {"收尾款 on the shop purchase receipt MS0002: a payment to its supplier", "/client_shop_purchase_inbound_detail", "2", "MS0002",
      Take::Rest, "/client_payment_detail", nullptr, "payment.add", "amount", "220",
      {{"/client_shop_purchase_inbound_list", "MS0002", "草稿", "已入库", nullptr, nullptr, "finished", false, false}}},

@@ -92,19 +92,15 @@ bool requestsRunning()
 // The app centre's tiles that open no page and say why ("name:toast").
 const QStringList kTilesThatSayWhy = {};
 // The tiles whose list or report the demo's data leaves without rows as it opens: most open on
-// 今天, a day the demo holds no bills of.
+// 今天, a day whose only audited bill of the demo is the outbound XS0004, so the reports of the
+// wholesale outbound show it and those of returns, purchases, receipts and distributions are empty.
 const QStringList kListsEmptyByTheData = {
-    QStringLiteral("退货通知单"), QStringLiteral("批发开单"), QStringLiteral("采购订单(今日)"), QStringLiteral("货品销售分析"),
-    QStringLiteral("客户销售分析"), QStringLiteral("厂商销售分析"), QStringLiteral("店员销售分析"), QStringLiteral("品牌销售分析"),
-    QStringLiteral("品牌销售明细"), QStringLiteral("货品销售明细"), QStringLiteral("采购汇总报表"), QStringLiteral("品牌采购汇总"),
-    QStringLiteral("品牌采购明细"), QStringLiteral("货品采购汇总"), QStringLiteral("货品采购明细"), QStringLiteral("批发销售员业绩"),
-    QStringLiteral("货品批发利润"), QStringLiteral("客户批发利润"), QStringLiteral("厂商批发利润"), QStringLiteral("店员批发利润"),
-    QStringLiteral("品牌批发利润"), QStringLiteral("客户回款汇总"), QStringLiteral("客户回款明细"), QStringLiteral("客户销售汇总"),
-    QStringLiteral("货品销售汇总"), QStringLiteral("货品销售明细"), QStringLiteral("配货报表"), QStringLiteral("配货跟踪表"),
-    QStringLiteral("收退货报表"), QStringLiteral("出货报表"), QStringLiteral("采购订货报表"), QStringLiteral("采购收货报表"),
-    QStringLiteral("采购退货报表"), QStringLiteral("采购跟踪表"), QStringLiteral("批发销售汇总"), QStringLiteral("批发销售单报表"),
-    QStringLiteral("批发退货单报表"), QStringLiteral("批发畅销款"), QStringLiteral("进销存报表"), QStringLiteral("货品批发销售排名"),
-    QStringLiteral("应付费用列表"), QStringLiteral("应收汇总报表"), QStringLiteral("公司应收汇总"), QStringLiteral("应付汇总报表")
+    QStringLiteral("退货通知单"), QStringLiteral("批发开单"), QStringLiteral("采购订单(今日)"), QStringLiteral("采购汇总报表"),
+    QStringLiteral("品牌采购汇总"), QStringLiteral("品牌采购明细"), QStringLiteral("货品采购汇总"), QStringLiteral("货品采购明细"),
+    QStringLiteral("客户回款汇总"), QStringLiteral("客户回款明细"), QStringLiteral("配货报表"), QStringLiteral("配货跟踪表"),
+    QStringLiteral("收退货报表"), QStringLiteral("采购订货报表"), QStringLiteral("采购收货报表"), QStringLiteral("采购退货报表"),
+    QStringLiteral("采购跟踪表"), QStringLiteral("批发退货单报表"), QStringLiteral("进销存报表"), QStringLiteral("应付费用列表"),
+    QStringLiteral("应收汇总报表"), QStringLiteral("公司应收汇总"), QStringLiteral("应付汇总报表")
 };
 
 } // namespace

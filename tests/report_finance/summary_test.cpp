@@ -257,8 +257,8 @@ TEST_F(SummaryTest, CardAndFooterTexts)
     startAndWait(state, jsonRow(R"({"auto_reload":true})"));
     // On 1 March no bill falls in the two days; each customer owed what she owes now less what
     // her December bills moved: 17580 (杭州衣尚服饰店), -2091 (宁波潮流前线, before XS0002), 25600,
-    // 3500, 8800 and -1416 (解放路店, before XS0003).
-    EXPECT_EQ(state.footerTexts(), (QStringList{"记录数: 6", "本期应收:0", "累计应收:51,973"}));
+    // 3500, 8800 - 2259 = 6541 (南京紫金服饰, before XS0004) and -1416 (解放路店, before XS0003).
+    EXPECT_EQ(state.footerTexts(), (QStringList{"记录数: 6", "本期应收:0", "累计应收:49,714"}));
     state.dispose();
 }
 

@@ -35,12 +35,8 @@ TEST_F(PurchaseDemoTest, TheAppCentreOpensEveryReportAndTheDrillsLeadToABill)
         ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == route; }));
         auto *page = qobject_cast<ReportListPage *>(app->currentPage());
         ASSERT_NE(page, nullptr);
-        // The demo's audited wholesale bills are of 8 to 12 December: the wholesale salesmen have
-        // none today (the sandbox's 17 Dec), and are shown for 本月 (the period's fourth choice).
-        if (route == QLatin1String("/client_rpt_salesman_pf_analyse_page")) {
-            ASSERT_TRUE(waitUntil([&] { return !page->state()->isLoading() && page->shownBody() == ListPage::Body::Empty; }));
-            page->state()->chooseHeaderOption(0, 3);
-        }
+        // The wholesale salesmen's report opens on today (the sandbox's 17 Dec), which holds the
+        // demo's audited XS0004 of 郑海峰.
         ASSERT_TRUE(waitUntil([&] { return !page->state()->isLoading() && page->state()->rowCount() > 0; }));
         ASSERT_TRUE(waitUntil([&] { return !page->footerTexts().isEmpty(); }));
         if (route != routes.last()) {

@@ -36,9 +36,10 @@ TEST_F(WholesaleDemoTest, TheAppCentreOpensTheSixReportsAndTheirRoadsLead)
     const QStringList routes{"/client_rpt_pf_goods_best_sellers_page", "/client_rpt_pf_goods_unsalable_page",
                              "/client_rpt_pf_goods_psi_page",          "/client_rpt_wholesales_analyse_page",
                              "/client_rpt_wholesales_bill_list_page",  "/client_rpt_wholesales_return_bill_list_page"};
-    // The demo's audited wholesale bills are of 8 to 12 December: the reports counting them show
-    // nothing for today (the sandbox's 17 Dec) and are moved to 本月 (their date item's fourth choice).
-    const QList<int> dateItemOfBills{0, -1, -1, 0, 1, 0};
+    // The demo's audited wholesale bills are of 8 to 12 December and today's (the sandbox's 17 Dec)
+    // XS0004: the reports of the outbound show it as they open on today; the returns report shows
+    // nothing for today and is moved to 本月 (its date item's fourth choice).
+    const QList<int> dateItemOfBills{-1, -1, -1, -1, -1, 0};
     for (int i = 0; i < routes.size(); ++i) {
         const QString &route = routes[i];
         SCOPED_TRACE(route.toStdString());

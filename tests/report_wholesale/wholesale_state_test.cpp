@@ -46,11 +46,11 @@ TEST_F(WholesaleTest, FirstRequestOfEveryReport)
         const char *header;
         bool rows = true; // whether the period holds a bill the report counts
     };
-    // The demo's audited wholesale bills are of 8 to 12 December 2026: none of the sandbox's day
-    // (17 Dec), XS0003 and XT0002 within its seven days, none in 2024.
+    // The demo's audited wholesale bills are of 8 to 12 December 2026 and of the sandbox's day (17
+    // Dec, XS0004): XS0003, XT0002 and XS0004 within its seven days, none in 2024.
     const QList<Case> cases = {
         {"rpt_pf_goods_best_sellers", "{}", R"({"keywords":"","date_type":"today","display_mode":"fold"})", "rpt_pf_goods_best_sellers",
-         "今天|全部品牌|全部类别|折叠显示", false},
+         "今天|全部品牌|全部类别|折叠显示"},
         {"rpt_pf_goods_best_sellers", R"({"date_type":""})", R"({"keywords":"","date_type":"","display_mode":"fold"})",
          "rpt_pf_goods_best_sellers", "全部|全部品牌|全部类别|折叠显示"},
         {"rpt_pf_goods_unsalable", R"({"date_type":"custom","begin_date":"2024-03-01","end_date":"2024-03-31"})",
@@ -61,11 +61,11 @@ TEST_F(WholesaleTest, FirstRequestOfEveryReport)
         {"rpt_pf_goods_psi", R"({"date_type":"quarter"})", R"({"keywords":"","date_type":"quarter","order_type":"sales_quantity_desc","display_mode":"fold"})",
          "rpt_pf_goods_psi", "今天|全部品牌|累计销售降序|折叠显示"},
         {"rpt_wholesales_analyse", "{}", R"({"keywords":"","date_type":"today","order_type":"amount_desc","display_mode":"fold"})", "",
-         "今天|全部品牌|全部组|金额降序|折叠显示", false},
+         "今天|全部品牌|全部组|金额降序|折叠显示"},
         {"rpt_wholesales_analyse", R"({"date_type":"7days"})", R"({"keywords":"","date_type":"7days","order_type":"amount_desc","display_mode":"fold"})", "",
          "7日内|全部品牌|全部组|金额降序|折叠显示"},
         {"rpt_wholesales_bill", "{}", R"({"keywords":"","date_type":"today","order_type":"bill_date_desc","display_mode":"fold"})", "",
-         "全部销售员|今天|全部客户|开单日期降序|折叠显示", false},
+         "全部销售员|今天|全部客户|开单日期降序|折叠显示"},
         {"rpt_wholesales_bill", R"({"date_type":"custom","begin_date":"2024-03-01","end_date":"2024-03-31","customer_id":"2","customer_code":"K0002"})",
          R"({"begin_date":"2024-03-01","end_date":"2024-03-31","keywords":"","date_type":"custom","customer_id":"2","order_type":"bill_date_desc","display_mode":"fold"})",
          "", "全部销售员|自定义|K0002|开单日期降序|折叠显示", false},

@@ -234,7 +234,7 @@ TEST_F(WholesaleViewTest, AFailedUserRecordShowsItsTextInTheBodyAndATapRetries)
     fault.errcode = 1;
     fault.errmsg = "用户服务不可用";
     sandbox().setFault(sandbox::Server::Client, "user.get", fault);
-    // The month holds 郑海峰's bills XS0002 and XS0003.
+    // The month holds 郑海峰's bills XS0002, XS0003 and XS0004.
     auto page = open<RptWholesalesBillListPage>(QStringLiteral("/client_rpt_wholesales_bill_list_page"), QSize(500, 800),
                                                 Row::parse(R"({"date_type":"month"})"));
     ASSERT_TRUE(waitFor([&] { return page->emptyView()->text().startsWith(QStringLiteral("用户服务不可用")); }));
@@ -248,7 +248,7 @@ TEST_F(WholesaleViewTest, AFailedUserRecordShowsItsTextInTheBodyAndATapRetries)
     settleView(page.get());
     EXPECT_EQ(page->emptyView()->text(), "暂无数据");
     EXPECT_EQ(page->headerItemButtons()[0]->text().contains(QStringLiteral("郑海峰")), true);
-    EXPECT_EQ(page->state()->rowCount(), 2);
+    EXPECT_EQ(page->state()->rowCount(), 3);
     for (const Row &r : page->state()->datas())
         EXPECT_EQ(rowText(r, "salesman_id"), "1");
 }

@@ -133,19 +133,20 @@ TEST_F(SandboxListFilters, TheStructureAnalysisIsOfTheGoodsOfTheStateAskedFor)
 }
 
 // The wholesale goods reports count the audited bills of the period. December: outbound XS0002
-// (12-10: goods 1 24 × 59, goods 2 9 × 75) and XS0003 (12-12: goods 1 24 × 59); returns XT0003
+// (12-10: goods 1 24 × 59, goods 2 9 × 75), XS0003 (12-12: goods 1 24 × 59) and XS0004 (12-17:
+// goods 1 10 × 64.5, goods 6 12 × 134.5); returns XT0003
 // (12-08) and XT0002 (12-12), each goods 1 24 × 59 and goods 2 9 × 75; purchase orders CG0003
 // (12-05, 24) and CG0002 (12-12, 60), receipts CS0003 (12-05, 12) and CS0002 (12-12, 20), the
 // purchase return CT0002 (12-10, 10), all of goods 1 at 32. The drafts count nothing.
 TEST_F(SandboxListFilters, ThePsiAndSlowSellerReportsCountTheAuditedBillsOfThePeriod)
 {
     check({
-        // 1416 + 1416 out, the same back; 84 ordered (2688), 32 received (1024): 52 still to come.
+        // 1416 + 1416 + 645 out, 48 back; 84 ordered (2688), 32 received (1024): 52 still to come.
         {"December", "rpt_pf_goods_psi", {{"date_type", "month"}, {"goods_id", "1"}}, "goods_id", {"1"},
-         {{"outbound_quantity", {"48"}},
-          {"outbound_amount", {"2832"}},
+         {{"outbound_quantity", {"58"}},
+          {"outbound_amount", {"3477"}},
           {"return_quantity", {"48"}},
-          {"sales_quantity", {"0"}},
+          {"sales_quantity", {"10"}},
           {"purchase_quantity", {"84"}},
           {"purch_received_quantity", {"32"}},
           {"purch_return_quantity", {"10"}},
@@ -154,16 +155,16 @@ TEST_F(SandboxListFilters, ThePsiAndSlowSellerReportsCountTheAuditedBillsOfThePe
           {"stock_quantity", {"20"}}}},
         {"goods 2 in December: 9 out, 18 back", "rpt_pf_goods_psi", {{"date_type", "month"}, {"goods_id", "2"}}, "goods_id", {"2"},
          {{"outbound_quantity", {"9"}}, {"return_quantity", {"18"}}, {"sales_quantity", {"-9"}}, {"sales_amount", {"-675"}}}},
-        // 12-11 .. 12-17: XS0003, XT0002, CG0002 and CS0002.
+        // 12-11 .. 12-17: XS0003, XS0004, XT0002, CG0002 and CS0002.
         {"the last seven days", "rpt_pf_goods_psi", {{"date_type", "7days"}, {"goods_id", "1"}}, "goods_id", {"1"},
-         {{"outbound_quantity", {"24"}},
+         {{"outbound_quantity", {"34"}},
           {"return_quantity", {"24"}},
           {"purchase_quantity", {"60"}},
           {"purch_received_quantity", {"20"}},
           {"purch_return_quantity", {"0"}},
           {"purch_unreceived_quantity", {"40"}}}},
-        {"today: no audited bill", "rpt_pf_goods_psi", {{"date_type", "today"}, {"goods_id", "1"}}, "goods_id", {"1"},
-         {{"outbound_quantity", {"0"}}, {"purchase_quantity", {"0"}}}},
+        {"today: XS0004 alone", "rpt_pf_goods_psi", {{"date_type", "today"}, {"goods_id", "1"}}, "goods_id", {"1"},
+         {{"outbound_quantity", {"10"}}, {"outbound_amount", {"645"}}, {"purchase_quantity", {"0"}}}},
         {"a brand: 岚曜童装 has goods 8 alone", "rpt_pf_goods_psi", {{"date_type", "month"}, {"brand_id", "2"}}, "goods_id", {"8"}, {}},
         // 12-09 .. 12-11: XS0002 alone sold, 24 × 59.
         {"custom days", "rpt_pf_goods_unsalable",
@@ -174,7 +175,7 @@ TEST_F(SandboxListFilters, ThePsiAndSlowSellerReportsCountTheAuditedBillsOfThePe
     });
     // The quarter: October to December, the month's bills.
     check({{"this quarter", "rpt_pf_goods_psi", {{"date_type", "quarter"}, {"goods_id", "1"}}, "goods_id", {"1"},
-            {{"outbound_quantity", {"48"}}, {"purchase_quantity", {"84"}}}}});
+            {{"outbound_quantity", {"58"}}, {"purchase_quantity", {"84"}}}}});
     checkRefused({{"rpt_pf_goods_psi", {{"date_type", "decade"}}, "date_type"}});
 }
 

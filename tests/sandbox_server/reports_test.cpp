@@ -151,10 +151,12 @@ TEST_F(SandboxReports, AStatementExportIsThePdfOfThatStatement)
 
 // The demo's audited wholesale bills, which the wholesale bill reports and their summary count:
 // outbound XS0002 (12-10, 宁波潮流前线 K0002: LY25001 24 at 59 = 1416, LY25002 9 at 75 = 675; 33
-// pieces, 2091) and XS0003 (12-12, the shop 解放路店 MD01: LY25001 24, 1416); returns XT0003 (12-08)
-// and XT0002 (12-12), both of 杭州衣尚服饰店 K0001 and both as XS0002's goods (33, 2091). The
-// drafts XS0001, XT0001 and XT0004 count nowhere. The server's day 2026-12-17 is a Thursday, so
-// this week (14 to 20 Dec) and today hold none of them, the last seven days (11 to 17) XS0003 and
+// pieces, 2091), XS0003 (12-12, the shop 解放路店 MD01: LY25001 24, 1416) and XS0004 (12-17,
+// 南京紫金服饰 K0006, priced by the party at half the tag price: LY25006 12 at 134.5 = 1614, LY25001
+// 10 at 64.5 = 645; 22 pieces, 2259; cost 12 × 70 + 10 × 32 = 1160); returns XT0003 (12-08) and
+// XT0002 (12-12), both of 杭州衣尚服饰店 K0001 and both as XS0002's goods (33, 2091). The drafts
+// XS0001, XT0001 and XT0004 count nowhere. The server's day 2026-12-17 is a Thursday, so this week
+// (14 to 20 Dec) and today hold XS0004 alone, the last seven days (11 to 17) XS0003, XS0004 and
 // XT0002.
 
 // The summary per customer is made of the bills its drills list: the period, the brand and the
@@ -174,15 +176,17 @@ TEST_F(SandboxReports, TheWholesaleSummaryAddsUpTheBillsItsDrillsList)
         return f;
     };
     const std::vector<Case> cases = {
-        {"today: no audited bill", with({{"date_type", "today"}, {"order_type", "amount_desc"}}), {}, {}, {}, {}, 0, 0, 0, 0},
-        {"the month by amount: XS0002, XS0003, and K0001's two returns less",
-         with({{"date_type", "month"}, {"order_type", "amount_desc"}}), {"K0002", "MD01", "K0001"}, {"1", "2", "3"},
-         {"33", "24", "-66"}, {"2091", "1416", "-4182"}, 33 + 24 - 66, 2091 + 1416 - 4182, 66, 4182},
+        {"today: XS0004", with({{"date_type", "today"}, {"order_type", "amount_desc"}}), {"K0006"}, {"1"}, {"22"}, {"2259"},
+         22, 2259, 0, 0},
+        {"the month by amount: XS0004, XS0002, XS0003, and K0001's two returns less",
+         with({{"date_type", "month"}, {"order_type", "amount_desc"}}), {"K0006", "K0002", "MD01", "K0001"}, {"1", "2", "3", "4"},
+         {"22", "33", "24", "-66"}, {"2259", "2091", "1416", "-4182"}, 22 + 33 + 24 - 66, 2259 + 2091 + 1416 - 4182, 66, 4182},
         {"the month by quantity, smallest first: the ranks follow the order",
-         with({{"date_type", "month"}, {"order_type", "quantity_asc"}}), {"K0001", "MD01", "K0002"}, {"1", "2", "3"},
-         {"-66", "24", "33"}, {"-4182", "1416", "2091"}, -9, -675, 66, 4182},
-        {"seven days: XS0003 and XT0002", with({{"date_type", "7days"}, {"order_type", "amount_desc"}}), {"MD01", "K0001"},
-         {"1", "2"}, {"24", "-33"}, {"1416", "-2091"}, -9, -675, 33, 2091},
+         with({{"date_type", "month"}, {"order_type", "quantity_asc"}}), {"K0001", "K0006", "MD01", "K0002"}, {"1", "2", "3", "4"},
+         {"-66", "22", "24", "33"}, {"-4182", "2259", "1416", "2091"}, 13, 1584, 66, 4182},
+        {"seven days: XS0004, XS0003 and XT0002", with({{"date_type", "7days"}, {"order_type", "amount_desc"}}),
+         {"K0006", "MD01", "K0001"}, {"1", "2", "3"}, {"22", "24", "-33"}, {"2259", "1416", "-2091"}, 22 + 24 - 33,
+         2259 + 1416 - 2091, 33, 2091},
         {"a period of its bounds: 1 to 11 Dec, XT0003 and XS0002",
          with({{"date_type", "custom"}, {"begin_date", "2026-12-01"}, {"end_date", "2026-12-11"}, {"order_type", "customer_code_asc"}}),
          {"K0001", "K0002"}, {"1", "2"}, {"-33", "33"}, {"-2091", "2091"}, 0, 0, 33, 2091},
@@ -206,9 +210,16 @@ TEST_F(SandboxReports, TheWholesaleSummaryAddsUpTheBillsItsDrillsList)
         EXPECT_DOUBLE_EQ(t.value("inbound_quantity", json(-1e9)).get<double>(), c.totalInboundQuantity);
         EXPECT_DOUBLE_EQ(t.value("inbound_amount", json(-1e9)).get<double>(), c.totalInboundAmount);
     }
-    // 宁波潮流前线 in December: out 33 pcs 2091 on 10 Dec, nothing back; owes nothing.
+    // 南京紫金服饰 in December: out 22 pcs 2259 today; she owes 8800 in all.
     const json month = list("rpt_wholesales_analyse", {{"date_type", "month"}, {"order_type", "amount_desc"}});
-    const json &k2 = month["data"][0];
+    const json &k6 = month["data"][0];
+    EXPECT_EQ(k6["customer_name"], "南京紫金服饰");
+    EXPECT_EQ(k6["outbound_amount"], 2259);
+    EXPECT_EQ(k6["first_outbound_date"], "2026-12-17");
+    EXPECT_EQ(k6["last_outbound_date"], "2026-12-17");
+    EXPECT_EQ(k6["receivable_money"], 8800);
+    // 宁波潮流前线 in December: out 33 pcs 2091 on 10 Dec, nothing back; owes nothing.
+    const json &k2 = month["data"][1];
     EXPECT_EQ(k2["customer_name"], "宁波潮流前线");
     EXPECT_EQ(k2["outbound_quantity"], 33);
     EXPECT_EQ(k2["outbound_amount"], 2091);
@@ -217,7 +228,7 @@ TEST_F(SandboxReports, TheWholesaleSummaryAddsUpTheBillsItsDrillsList)
     EXPECT_EQ(k2["last_outbound_date"], "2026-12-10");
     EXPECT_EQ(k2["receivable_money"], 0);
     // 杭州衣尚服饰店 only returned: no outbound day; it owes 12800.
-    const json &k1 = month["data"][2];
+    const json &k1 = month["data"][3];
     EXPECT_EQ(k1["outbound_quantity"], 0);
     EXPECT_EQ(k1["inbound_amount"], 4182);
     EXPECT_EQ(k1["first_outbound_date"], "");
@@ -250,22 +261,22 @@ TEST_F(SandboxReports, TheWholesaleBillReportsListTheAuditedBills)
     };
     const char *out = "rpt_wholesales_bill", *back = "rpt_wholesales_return_bill";
     const std::vector<Case> cases = {
-        {"the month, newest first", out, with({{"order_type", "bill_date_desc"}}), {"XS0003", "XS0002"}, 57, 3507},
-        {"today", out, with({{"date_type", "today"}}), {}, 0, 0},
-        {"all days: the draft XS0001 is not listed", out, with({{"date_type", ""}}), {"XS0003", "XS0002"}, 57, 3507},
-        {"seven days", out, with({{"date_type", "7days"}}), {"XS0003"}, 24, 1416},
+        {"the month, newest first", out, with({{"order_type", "bill_date_desc"}}), {"XS0004", "XS0003", "XS0002"}, 79, 5766},
+        {"today", out, with({{"date_type", "today"}}), {"XS0004"}, 22, 2259},
+        {"all days: the draft XS0001 is not listed", out, with({{"date_type", ""}}), {"XS0004", "XS0003", "XS0002"}, 79, 5766},
+        {"seven days", out, with({{"date_type", "7days"}}), {"XS0004", "XS0003"}, 46, 3675},
         {"a custom range", out, with({{"date_type", "custom"}, {"begin_date", "2026-12-01"}, {"end_date", "2026-12-11"}}),
          {"XS0002"}, 33, 2091},
         {"one customer", out, with({{"customer_id", "2"}}), {"XS0002"}, 33, 2091},
-        {"郑海峰's bills", out, with({{"salesman_id", "1"}}), {"XS0003", "XS0002"}, 57, 3507},
+        {"郑海峰's bills", out, with({{"salesman_id", "1"}}), {"XS0004", "XS0003", "XS0002"}, 79, 5766},
         {"陈露 made none", out, with({{"salesman_id", "2"}}), {}, 0, 0},
         {"searched by customer code", out, with({{"keywords", "k0002"}}), {"XS0002"}, 33, 2091},
         {"searched by customer name", out, with({{"keywords", "解放"}}), {"XS0003"}, 24, 1416},
         {"searched by bill number", out, with({{"keywords", "XS0003"}}), {"XS0003"}, 24, 1416},
-        {"by amount, largest first", out, with({{"order_type", "sales_amount_desc"}}), {"XS0002", "XS0003"}, 57, 3507},
-        {"by customer code", out, with({{"order_type", "customer_code_asc"}}), {"XS0002", "XS0003"}, 57, 3507},
-        {"by bill number", out, with({{"order_type", "bill_code_asc"}}), {"XS0002", "XS0003"}, 57, 3507},
-        {"oldest first", out, with({{"order_type", "bill_date_asc"}}), {"XS0002", "XS0003"}, 57, 3507},
+        {"by amount, largest first", out, with({{"order_type", "sales_amount_desc"}}), {"XS0004", "XS0002", "XS0003"}, 79, 5766},
+        {"by customer code", out, with({{"order_type", "customer_code_asc"}}), {"XS0002", "XS0004", "XS0003"}, 79, 5766},
+        {"by bill number", out, with({{"order_type", "bill_code_asc"}}), {"XS0002", "XS0003", "XS0004"}, 79, 5766},
+        {"oldest first", out, with({{"order_type", "bill_date_asc"}}), {"XS0002", "XS0003", "XS0004"}, 79, 5766},
         {"the returns of the month", back, with({{"order_type", "bill_date_desc"}}), {"XT0002", "XT0003"}, 66, 4182},
         {"the returns of seven days", back, with({{"date_type", "7days"}}), {"XT0002"}, 33, 2091},
         {"宁波潮流前线 returned nothing", back, with({{"customer_id", "2"}}), {}, 0, 0},
@@ -337,7 +348,7 @@ TEST_F(SandboxReports, AWholesaleBillOfTheReportsOpensWithItsGoodsLines)
 
 // 货品销售明细 and 品牌销售明细: the same audited lines a row per day, customer and goods (or
 // brand), newest first: sold, returned and net, the net at the goods' purchase price (圆领纯棉T恤 32,
-// 宽松印花T恤 40) as its cost, and the margin of the net amount.
+// 宽松印花T恤 40, 连帽拉链卫衣 70) as its cost, and the margin of the net amount.
 TEST_F(SandboxReports, TheSalesDetailsAreTheBillLinesOfADayAndCustomer)
 {
     struct Case {
@@ -354,6 +365,8 @@ TEST_F(SandboxReports, TheSalesDetailsAreTheBillLinesOfADayAndCustomer)
     };
     const char *goods = "rpt_pf_sales_detail_by_goods", *brand = "rpt_pf_sales_detail_by_brand";
     const Strings monthByGoods = {
+        "2026-12-17 K0006 LY25001 10 0 10 645 320 325 50.4%",       // XS0004
+        "2026-12-17 K0006 LY25006 12 0 12 1614 840 774 48.0%",
         "2026-12-12 K0001 LY25001 0 24 -24 -1416 -768 -648 45.8%",  // XT0002
         "2026-12-12 K0001 LY25002 0 9 -9 -675 -360 -315 46.7%",
         "2026-12-12 MD01 LY25001 24 0 24 1416 768 648 45.8%",       // XS0003
@@ -362,28 +375,36 @@ TEST_F(SandboxReports, TheSalesDetailsAreTheBillLinesOfADayAndCustomer)
         "2026-12-08 K0001 LY25001 0 24 -24 -1416 -768 -648 45.8%",  // XT0003
         "2026-12-08 K0001 LY25002 0 9 -9 -675 -360 -315 46.7%"};
     const std::vector<Case> cases = {
-        {"the month by goods", goods, month({{"order_type", "bill_date_desc"}}), monthByGoods, 57 - 66, 3507 - 4182},
+        {"the month by goods", goods, month({{"order_type", "bill_date_desc"}}), monthByGoods, 79 - 66, 5766 - 4182},
         {"one goods", goods, month({{"goods_id", "2"}}),
          {"2026-12-12 K0001 LY25002 0 9 -9 -675 -360 -315 46.7%", "2026-12-10 K0002 LY25002 9 0 9 675 360 315 46.7%",
           "2026-12-08 K0001 LY25002 0 9 -9 -675 -360 -315 46.7%"},
          -9, -675},
         {"searched by the goods' name", goods, month({{"keywords", "纯棉"}}),
-         {monthByGoods[0], monthByGoods[2], monthByGoods[3], monthByGoods[5]}, 0, 0},
-        {"seven days", goods, month({{"date_type", "7days"}}), {monthByGoods[0], monthByGoods[1], monthByGoods[2]}, -9, -675},
-        {"today", goods, month({{"date_type", "today"}}), {}, 0, 0},
+         {monthByGoods[0], monthByGoods[2], monthByGoods[4], monthByGoods[5], monthByGoods[7]}, 10, 645},
+        {"seven days", goods, month({{"date_type", "7days"}}),
+         {monthByGoods[0], monthByGoods[1], monthByGoods[2], monthByGoods[3], monthByGoods[4]}, 22 - 9, 2259 - 675},
+        {"today", goods, month({{"date_type", "today"}}), {monthByGoods[0], monthByGoods[1]}, 22, 2259},
         {"by customer code", goods, month({{"order_type", "customer_code_asc"}}),
-         {monthByGoods[0], monthByGoods[1], monthByGoods[5], monthByGoods[6], monthByGoods[3], monthByGoods[4], monthByGoods[2]},
-         -9, -675},
+         {monthByGoods[2], monthByGoods[3], monthByGoods[7], monthByGoods[8], monthByGoods[5], monthByGoods[6], monthByGoods[0],
+          monthByGoods[1], monthByGoods[4]},
+         13, 1584},
+        // XS0004's 22 pieces cost 1160: 1099 of profit on 2259, a 48.6% margin.
         {"the month by brand: 岚曜 is every line's", brand, month(json::object()),
-         {"2026-12-12 K0001 岚曜 0 33 -33 -2091 -1128 -963 46.1%", "2026-12-12 MD01 岚曜 24 0 24 1416 768 648 45.8%",
-          "2026-12-10 K0002 岚曜 33 0 33 2091 1128 963 46.1%", "2026-12-08 K0001 岚曜 0 33 -33 -2091 -1128 -963 46.1%"},
-         -9, -675},
+         {"2026-12-17 K0006 岚曜 22 0 22 2259 1160 1099 48.6%", "2026-12-12 K0001 岚曜 0 33 -33 -2091 -1128 -963 46.1%",
+          "2026-12-12 MD01 岚曜 24 0 24 1416 768 648 45.8%", "2026-12-10 K0002 岚曜 33 0 33 2091 1128 963 46.1%",
+          "2026-12-08 K0001 岚曜 0 33 -33 -2091 -1128 -963 46.1%"},
+         13, 1584},
         {"another brand", brand, month({{"brand_id", "2"}}), {}, 0, 0},
         {"the brand named as the analysis' drill names it", brand, month({{"date_type", "7days"}, {"brand_id", "岚曜"}}),
-         {"2026-12-12 K0001 岚曜 0 33 -33 -2091 -1128 -963 46.1%", "2026-12-12 MD01 岚曜 24 0 24 1416 768 648 45.8%"}, -9, -675},
+         {"2026-12-17 K0006 岚曜 22 0 22 2259 1160 1099 48.6%", "2026-12-12 K0001 岚曜 0 33 -33 -2091 -1128 -963 46.1%",
+          "2026-12-12 MD01 岚曜 24 0 24 1416 768 648 45.8%"},
+         13, 1584},
         {"another brand by its name", brand, month({{"brand_id", "岚曜童装"}}), {}, 0, 0},
         {"searched by the brand", brand, month({{"date_type", "7days"}, {"keywords", "岚曜"}}),
-         {"2026-12-12 K0001 岚曜 0 33 -33 -2091 -1128 -963 46.1%", "2026-12-12 MD01 岚曜 24 0 24 1416 768 648 45.8%"}, -9, -675},
+         {"2026-12-17 K0006 岚曜 22 0 22 2259 1160 1099 48.6%", "2026-12-12 K0001 岚曜 0 33 -33 -2091 -1128 -963 46.1%",
+          "2026-12-12 MD01 岚曜 24 0 24 1416 768 648 45.8%"},
+         13, 1584},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -396,17 +417,19 @@ TEST_F(SandboxReports, TheSalesDetailsAreTheBillLinesOfADayAndCustomer)
         EXPECT_DOUBLE_EQ(r["extra"]["total"].value("fact_amount", json(-1e9)).get<double>(), c.factAmount);
     }
     const json all = list(goods, month(json::object()));
-    EXPECT_EQ(all["extra"]["total"]["sales_quantity"], 57);
+    EXPECT_EQ(all["extra"]["total"]["sales_quantity"], 79);
     EXPECT_EQ(all["extra"]["total"]["return_amount"], 4182);
-    EXPECT_EQ(all["data"][2]["customer_name"], "解放路店");
-    EXPECT_EQ(all["data"][2]["goods_name"], "圆领纯棉T恤");
+    EXPECT_EQ(all["data"][4]["customer_name"], "解放路店");
+    EXPECT_EQ(all["data"][4]["goods_name"], "圆领纯棉T恤");
     EXPECT_EQ(all["extra"]["show_cost"], true);
 }
 
 // The rankings of the wholesale bills' goods and salesmen. In December 圆领纯棉T恤 (LY25001) went
-// out 48 (XS0002, XS0003) and came back 48 (XT0002, XT0003): net 0; 宽松印花T恤 (LY25002) went out 9
-// (XS0002) and came back 18: net -9, -675. Both are 岚曜's, of category T恤 (1), season 夏季 (2),
-// year 2025 and supplier 广州华纺制衣厂 (1), and every bill is 郑海峰's, from 总仓 (1).
+// out 58 (XS0002, XS0003, and 10 at 64.5 on XS0004) and came back 48 (XT0002, XT0003): net 10, 645;
+// 宽松印花T恤 (LY25002) went out 9 (XS0002) and came back 18: net -9, -675; 连帽拉链卫衣 (LY25006)
+// went out 12 at 134.5 on XS0004: 1614. The T-shirts are 岚曜's, of category T恤 (1), season 夏季
+// (2), year 2025 and supplier 广州华纺制衣厂 (1); the hoodie is 岚曜's too, of 卫衣 (6), 秋季 (3) and
+// 杭州锦程服饰 (2). Every bill is 郑海峰's, from 总仓 (1).
 TEST_F(SandboxReports, TheGoodsRankingRanksTheGoodsByTheirNetWholesale)
 {
     struct Case {
@@ -421,17 +444,19 @@ TEST_F(SandboxReports, TheGoodsRankingRanksTheGoodsByTheirNetWholesale)
         return f;
     };
     const std::vector<Case> cases = {
-        {"the month by quantity", month(json::object()), {"LY25001 0 0", "LY25002 -9 -675"}, -9, -675},
-        {"by amount, smallest first", month({{"order_type", "sales_amount_asc"}}), {"LY25002 -9 -675", "LY25001 0 0"}, -9, -675},
+        {"the month by quantity", month(json::object()), {"LY25006 12 1614", "LY25001 10 645", "LY25002 -9 -675"}, 13, 1584},
+        {"by amount, smallest first", month({{"order_type", "sales_amount_asc"}}), {"LY25002 -9 -675", "LY25001 10 645", "LY25006 12 1614"},
+         13, 1584},
         {"宁波潮流前线's XS0002", month({{"customer_id", "2"}}), {"LY25001 24 1416", "LY25002 9 675"}, 33, 2091},
         {"the shop's XS0003", month({{"customer_id", "7"}}), {"LY25001 24 1416"}, 24, 1416},
-        {"today", month({{"date_type", "today"}}), {}, 0, 0},
-        {"the goods' warehouse", month({{"warehouse_id", "1"}}), {"LY25001 0 0", "LY25002 -9 -675"}, -9, -675},
+        {"today: 南京紫金服饰's XS0004", month({{"date_type", "today"}}), {"LY25006 12 1614", "LY25001 10 645"}, 22, 2259},
+        {"the goods' warehouse", month({{"warehouse_id", "1"}}), {"LY25006 12 1614", "LY25001 10 645", "LY25002 -9 -675"}, 13, 1584},
         {"another warehouse", month({{"warehouse_id", "2"}}), {}, 0, 0},
-        {"the goods' supplier", month({{"supplier_id", "1"}}), {"LY25001 0 0", "LY25002 -9 -675"}, -9, -675},
-        {"another supplier", month({{"supplier_id", "2"}}), {}, 0, 0},
+        {"the T-shirts' supplier", month({{"supplier_id", "1"}}), {"LY25001 10 645", "LY25002 -9 -675"}, 1, -30},
+        {"the hoodie's supplier", month({{"supplier_id", "2"}}), {"LY25006 12 1614"}, 12, 1614},
+        {"a supplier of none", month({{"supplier_id", "3"}}), {}, 0, 0},
         {"their category, season and year", month({{"category_id", "1"}, {"season_id", "2"}, {"year_id", "2"}}),
-         {"LY25001 0 0", "LY25002 -9 -675"}, -9, -675},
+         {"LY25001 10 645", "LY25002 -9 -675"}, 1, -30},
         {"another category", month({{"category_id", "2"}}), {}, 0, 0},
         {"another season", month({{"season_id", "1"}}), {}, 0, 0},
         {"another year", month({{"year_id", "1"}}), {}, 0, 0},
@@ -474,17 +499,19 @@ TEST_F(SandboxReports, TheBestSellersAreTheGoodsOfThePeriodsBillsWithTheirStock)
         f.update(more);
         return f;
     };
-    const std::string first = "LY25001 0 48 48 0 2026-12-12 40 10 2026-08-30", second = "LY25002 -9 9 18 -675 2026-12-10 47 11 2026-08-31";
+    const std::string hoodie = "LY25006 12 12 0 1614 2026-12-17 75 15 2026-09-04",
+                      first = "LY25001 10 58 48 645 2026-12-17 40 10 2026-08-30",
+                      second = "LY25002 -9 9 18 -675 2026-12-10 47 11 2026-08-31";
     const std::vector<Case> cases = {
-        {"the month", month(json::object()), {first, second}, -9, -675},
-        {"its category", month({{"category_id", "1"}}), {first, second}, -9, -675},
+        {"the month", month(json::object()), {hoodie, first, second}, 13, 1584},
+        {"the T-shirts' category", month({{"category_id", "1"}}), {first, second}, 1, -30},
         {"another category", month({{"category_id", "3"}}), {}, 0, 0},
         {"another brand", month({{"brand_id", "2"}}), {}, 0, 0},
         {"searched by name", month({{"keywords", "宽松"}}), {second}, -9, -675},
-        {"seven days: XS0003 and XT0002",
+        {"seven days: XS0003, XS0004 and XT0002",
          month({{"date_type", "7days"}}),
-         {"LY25001 0 24 24 0 2026-12-12 40 10 2026-08-30", "LY25002 -9 0 9 -675  47 11 2026-08-31"}, -9, -675},
-        {"all days", month({{"date_type", ""}}), {first, second}, -9, -675},
+         {hoodie, "LY25001 10 34 24 645 2026-12-17 40 10 2026-08-30", "LY25002 -9 0 9 -675  47 11 2026-08-31"}, 13, 1584},
+        {"all days", month({{"date_type", ""}}), {hoodie, first, second}, 13, 1584},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -496,13 +523,14 @@ TEST_F(SandboxReports, TheBestSellersAreTheGoodsOfThePeriodsBillsWithTheirStock)
         EXPECT_DOUBLE_EQ(r["extra"]["total"].value("amount", json(-1e9)).get<double>(), c.amount);
     }
     const json r = list("rpt_pf_goods_best_sellers", month(json::object()));
-    EXPECT_EQ(column(r, "supplier_name"), (Strings{"广州华纺制衣厂", "广州华纺制衣厂"}));
-    EXPECT_EQ(column(r, "ordidx"), (Strings{"1", "2"}));
+    EXPECT_EQ(column(r, "supplier_name"), (Strings{"杭州锦程服饰", "广州华纺制衣厂", "广州华纺制衣厂"}));
+    EXPECT_EQ(column(r, "ordidx"), (Strings{"1", "2", "3"}));
 }
 
-// 批发销售员业绩报表: 郑海峰 made every December bill: net -9 pieces, -675, two outbound bills; the
+// 批发销售员业绩报表: 郑海峰 made every December bill: net 13 pieces, 1584, three outbound bills; the
 // average discount is the net amount over the net pieces at their tag price (LY25001 129, LY25002
-// 159): -675 / (9 × -159) = 0.472.
+// 159, LY25006 269): 1584 / (10 × 129 - 9 × 159 + 12 × 269 = 3087) = 0.513. Today's XS0004 alone:
+// 2259 for 12 × 269 + 10 × 129 = 4518 at the tag price, 0.5.
 TEST_F(SandboxReports, TheSalesmanReportIsEachSalesmansNetWholesale)
 {
     struct Case {
@@ -516,13 +544,13 @@ TEST_F(SandboxReports, TheSalesmanReportIsEachSalesmansNetWholesale)
         return f;
     };
     const std::vector<Case> cases = {
-        {"the month", month(json::object()), {"XS01 郑海峰 -9 -675 2 0.472"}},
+        {"the month", month(json::object()), {"XS01 郑海峰 13 1584 3 0.513"}},
         // XS0002: 2091 for 24 × 129 + 9 × 159 = 4527 at the tag price.
         {"宁波潮流前线's bills", month({{"customer_id", "2"}}), {"XS01 郑海峰 33 2091 1 0.462"}},
-        {"seven days: XS0003 less XT0002", month({{"date_type", "7days"}}), {"XS01 郑海峰 -9 -675 1 0.472"}},
-        {"searched by name", month({{"keywords", "海峰"}}), {"XS01 郑海峰 -9 -675 2 0.472"}},
+        {"seven days: XS0003 and XS0004 less XT0002", month({{"date_type", "7days"}}), {"XS01 郑海峰 13 1584 2 0.513"}},
+        {"searched by name", month({{"keywords", "海峰"}}), {"XS01 郑海峰 13 1584 3 0.513"}},
         {"searched by another's code", month({{"keywords", "XS02"}}), {}},
-        {"today", month({{"date_type", "today"}}), {}},
+        {"today", month({{"date_type", "today"}}), {"XS01 郑海峰 22 2259 1 0.5"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -560,7 +588,8 @@ TEST_F(SandboxReports, AGoodsShippingRecordsAreItsAuditedBillsToTheCustomer)
          {"XT0003 2026-12-08 退货 -9 75", "XT0002 2026-12-12 退货 -9 75"}},
         {"no customer yet: every customer's", json::object(),
          {"XT0003 2026-12-08 退货 -24 59", "XS0002 2026-12-10 出库 24 59", "XS0003 2026-12-12 出库 24 59",
-          "XT0002 2026-12-12 退货 -24 59"}},
+          "XT0002 2026-12-12 退货 -24 59", "XS0004 2026-12-17 出库 10 64.5"}},
+        {"南京紫金服饰, priced by the party", {{"customer_id", "6"}}, {"XS0004 2026-12-17 出库 10 64.5"}},
         {"a goods never shipped", {{"goods_id", "8"}, {"customer_id", "1"}}, {}},
     };
     for (const Case &c : cases) {
@@ -706,7 +735,8 @@ namespace {
 
 // The wholesale module's summaries are the demo's audited wholesale bills, outbound less returns:
 // XS0002 (12-10, 宁波潮流前线, 24 × 59 LY25001 + 9 × 75 LY25002 = 2091), XS0003 (12-12, 解放路店,
-// 24 × 59 = 1416), and the returns XT0003 (12-08) and XT0002 (12-12) of 杭州衣尚服饰店, each
+// 24 × 59 = 1416), XS0004 (12-17, 南京紫金服饰, 10 × 64.5 LY25001 白色 M + 12 × 134.5 LY25006
+// 黑色 M 6 and L 6 = 2259), and the returns XT0003 (12-08) and XT0002 (12-12) of 杭州衣尚服饰店, each
 // 24 LY25001 + 9 LY25002 = 2091. Drafts (XS0001, XT0001, XT0004) do not count. The day is 12-17.
 TEST_F(SandboxReports, TheWholesaleSummariesAreTheAuditedBillsOfTheirPeriodAndParties)
 {
@@ -721,25 +751,26 @@ TEST_F(SandboxReports, TheWholesaleSummariesAreTheAuditedBillsOfTheirPeriodAndPa
     };
     const std::vector<Case> cases = {
         {"客户销售汇总 of 本月, by customer code", "rpt_pfsalessum_customer", {{"date_range", month}, {"keywords", ""}},
-         {"1", "2", "7"}, {"-66", "33", "24"}, {"-4182", "2091", "1416"}, -9, -675},
+         {"1", "2", "6", "7"}, {"-66", "33", "22", "24"}, {"-4182", "2091", "2259", "1416"}, 13, 1584},
         {"one day: the shop's outbound and a return", "rpt_pfsalessum_customer", {{"date_range", range("2026-12-12", "2026-12-12")}},
          {"1", "7"}, {"-33", "24"}, {"-2091", "1416"}, -9, -675},
-        {"today holds no audited bill", "rpt_pfsalessum_customer", {{"date_range", json{{"dtype", 0}}}}, {}, {}, {}, 0, 0},
+        {"today holds XS0004", "rpt_pfsalessum_customer", {{"date_range", json{{"dtype", 0}}}}, {"6"}, {"22"}, {"2259"}, 22, 2259},
         {"a customer chosen", "rpt_pfsalessum_customer", {{"date_range", month}, {"customers", {"2"}}}, {"2"}, {"33"}, {"2091"}, 33, 2091},
         {"searched by name", "rpt_pfsalessum_customer", {{"date_range", month}, {"keywords", "宁波"}}, {"2"}, {"33"}, {"2091"}, 33, 2091},
         {"searched by code", "rpt_pfsalessum_customer", {{"date_range", month}, {"keywords", "md01"}}, {"7"}, {"24"}, {"1416"}, 24, 1416},
         {"the goods of that customer add up to her row", "rpt_pfsalessum_goods", {{"date_range", month}, {"customers", {"2"}}},
          {"1", "2"}, {"24", "9"}, {"1416", "675"}, 33, 2091},
         {"the goods of 本月, returns netted", "rpt_pfsalessum_goods", {{"date_range", month}},
-         {"1", "2"}, {"0", "-9"}, {"0", "-675"}, -9, -675},
+         {"1", "2", "6"}, {"10", "-9", "12"}, {"645", "-675", "1614"}, 13, 1584},
         {"a warehouse without wholesale bills", "rpt_pfsalessum_goods", {{"date_range", month}, {"warehouses", {"2"}}}, {}, {}, {}, 0, 0},
         {"the pieces of one size: M of 本月, returns netted", "rpt_pfsalessum_goods", {{"date_range", month}, {"size", "M"}},
-         {"1", "2"}, {"0", "-5"}, {"0", "-375"}, -5, -375},
+         {"1", "2", "6"}, {"10", "-5", "6"}, {"645", "-375", "807"}, 11, 1077},
         {"a size no bill holds", "rpt_pfsalessum_goods", {{"date_range", month}, {"size", "XXL"}}, {}, {}, {}, 0, 0},
         {"the goods' lines of that customer", "rpt_pfsalesdetail_goods", {{"date_range", month}, {"goodses", {"1"}}, {"customers", {"2"}}},
          {"XS0002-1"}, {"24"}, {"1416"}, 24, 1416},
         {"the goods' lines of every customer, by day and bill", "rpt_pfsalesdetail_goods", {{"date_range", month}, {"goodses", {"1"}}},
-         {"XT0003-1", "XS0002-1", "XS0003-1", "XT0002-1"}, {"-24", "24", "24", "-24"}, {"-1416", "1416", "1416", "-1416"}, 0, 0},
+         {"XT0003-1", "XS0002-1", "XS0003-1", "XT0002-1", "XS0004-1"}, {"-24", "24", "24", "-24", "10"},
+         {"-1416", "1416", "1416", "-1416", "645"}, 10, 645},
         {"last month holds none", "rpt_pfsalesdetail_goods", {{"date_range", json{{"dtype", 5}}}}, {}, {}, {}, 0, 0},
     };
     for (const Case &c : cases) {
@@ -763,12 +794,13 @@ TEST_F(SandboxReports, TheWholesaleSummariesAreTheAuditedBillsOfTheirPeriodAndPa
     EXPECT_EQ(lines["data"][0]["customer_name"], "宁波潮流前线");
     // The grid's header sort wins over the code order.
     const json byAmount = list("rpt_pfsalessum_customer", {{"date_range", month}}, json::array({{{"field", "amount"}, {"order", -1}}}));
-    EXPECT_EQ(column(byAmount, "id"), (Strings{"2", "7", "1"}));
+    EXPECT_EQ(column(byAmount, "id"), (Strings{"6", "2", "7", "1"}));
 }
 
-// 批发日报表 of 本月 in 总仓: outbound 57 pieces 3507, returns 66 pieces 4182; the bills took 现金
-// 500 (XS0003) less 1000 and 2091 paid back (XT0002, XT0003) and 微信 2051 (XS0002); they left
-// 2091 - 2051 + 1416 - 500 - (2091 - 1000) - (2091 - 2091) = -135 owing. 次品仓 has no bills. The
+// 批发日报表 of 本月 in 总仓: outbound 79 pieces 5766 (XS0002, XS0003, XS0004), returns 66 pieces
+// 4182; the bills took 现金 500 (XS0003) and 1000 (XS0004) less 1000 and 2091 paid back (XT0002,
+// XT0003) and 微信 2051 (XS0002); they left 2091 - 2051 + 1416 - 500 + 2259 - 1000 - (2091 - 1000)
+// - (2091 - 2091) = 1124 owing. 次品仓 has no bills. The
 // shop 解放路店 (a route's hidden `shop`): XS0003 alone, 24 pieces 1416, 500 in cash, 916 owing.
 TEST_F(SandboxReports, TheDailyReportAddsUpTheWarehousesBillsOfThePeriod)
 {
@@ -789,9 +821,9 @@ TEST_F(SandboxReports, TheDailyReportAddsUpTheWarehousesBillsOfThePeriod)
             }
         return out;
     };
-    EXPECT_EQ(sections({"1"}), (Strings{"销售: 项目 数量 金额", "销售: 出货 57 3507", "销售: 退货 66 4182", "销售: 合计 -9 -675",
-                                        "收款: 方式 笔数 金额", "收款: 现金 3 -2591", "收款: 微信 1 2051", "收款: 支付宝 0 0",
-                                        "收款: 银行卡 0 0", ": 欠款增加 -135.00"}));
+    EXPECT_EQ(sections({"1"}), (Strings{"销售: 项目 数量 金额", "销售: 出货 79 5766", "销售: 退货 66 4182", "销售: 合计 13 1584",
+                                        "收款: 方式 笔数 金额", "收款: 现金 4 -1591", "收款: 微信 1 2051", "收款: 支付宝 0 0",
+                                        "收款: 银行卡 0 0", ": 欠款增加 1124.00"}));
     EXPECT_EQ(sections({"2"}), (Strings{"销售: 项目 数量 金额", "销售: 出货 0 0", "销售: 退货 0 0", "销售: 合计 0 0",
                                         "收款: 方式 笔数 金额", "收款: 现金 0 0", "收款: 微信 0 0", "收款: 支付宝 0 0",
                                         "收款: 银行卡 0 0", ": 欠款增加 0.00"}));
@@ -803,8 +835,8 @@ TEST_F(SandboxReports, TheDailyReportAddsUpTheWarehousesBillsOfThePeriod)
 // 应收汇总 and 应付汇总 are each party's statement of the period in one row. December (day 12-17):
 // 杭州衣尚服饰店 as its statement (17580 before; -4182 sales and 602 fees; 1200 received; 12800
 // after; its last receipt SK0001 on 12-15), 宁波潮流前线 owes nothing after XS0002 (2091, 12-10),
-// 苏州绣娘服装, 温州名品折扣店 and 南京紫金服饰 only their debt (25600, 3500, 8800), the shop 解放路店
-// XS0003 (1416, 12-12); 上海简衣工作室 and 湖滨银泰店 owe nothing and moved nothing. Suppliers:
+// 苏州绣娘服装 and 温州名品折扣店 only their debt (25600, 3500), 南京紫金服饰 XS0004 (2259, today) on
+// top of 6541 before, 8800 after, the shop 解放路店 XS0003 (1416, 12-12); 上海简衣工作室 and 湖滨银泰店 owe nothing and moved nothing. Suppliers:
 // 广州华纺制衣厂 as its statement, 杭州锦程服饰 CS0002 640 less CT0002 320 and 5200 paid (FK0004,
 // FK0010, FK0016, FK0022) down to 0, 东莞牛仔工坊 6450 paid (FK0002 -350 ... FK0026) down to 42000.
 TEST_F(SandboxReports, TheReceivableAndPayableSumsAreTheStatementsOfTheirParties)
@@ -812,15 +844,15 @@ TEST_F(SandboxReports, TheReceivableAndPayableSumsAreTheStatementsOfTheirParties
     const json december = {{"billdate_begin", "2026-12-01"}, {"billdate_end", "2026-12-31"}, {"keywords", ""}};
     const json r = list("rpt_receivable_sum", december);
     EXPECT_EQ(column(r, "customer_code"), (Strings{"K0001", "K0002", "K0003", "K0005", "K0006", "MD01"}));
-    EXPECT_EQ(column(r, "begin_amount"), (Strings{"17580", "-2091", "25600", "3500", "8800", "-1416"}));
-    EXPECT_EQ(column(r, "current_amount"), (Strings{"-3580", "2091", "0", "0", "0", "1416"}));
+    EXPECT_EQ(column(r, "begin_amount"), (Strings{"17580", "-2091", "25600", "3500", "6541", "-1416"}));
+    EXPECT_EQ(column(r, "current_amount"), (Strings{"-3580", "2091", "0", "0", "2259", "1416"}));
     EXPECT_EQ(column(r, "received_amount"), (Strings{"1200", "0", "0", "0", "0", "0"}));
     EXPECT_EQ(column(r, "end_amount"), (Strings{"12800", "0", "25600", "3500", "8800", "0"}));
-    EXPECT_EQ(column(r, "nonaccess_days"), (Strings{"", "7", "", "", "", "5"}));
+    EXPECT_EQ(column(r, "nonaccess_days"), (Strings{"", "7", "", "", "0", "5"}));
     EXPECT_EQ(column(r, "nonreceipt_days"), (Strings{"2", "", "", "", "", ""}));
     const json &t = r["extra"]["total"];
-    EXPECT_EQ(t["begin_amount"], 51973);
-    EXPECT_EQ(t["current_amount"], -73);
+    EXPECT_EQ(t["begin_amount"], 51973 - 2259);
+    EXPECT_EQ(t["current_amount"], -73 + 2259);
     EXPECT_EQ(t["received_amount"], 1200);
     EXPECT_EQ(t["end_amount"], 50700);
 
@@ -845,43 +877,52 @@ TEST_F(SandboxReports, TheReceivableAndPayableSumsAreTheStatementsOfTheirParties
 }
 
 // 批发销售分析 of 本月 from the same audited bills, the cost at the goods' purchase prices (LY25001
-// 32, LY25002 40): 宁波潮流前线 sold 33 for 2091 at a cost of 24 × 32 + 9 × 40 = 1128 (963 profit,
-// 46.1 %) and paid 2051 by 微信; 解放路店 24 for 1416 at 768 (648, 45.8 %) and 500 in cash; 杭州衣尚服饰店
-// returned 66 for 4182 (cost -2256, profit -1926) and was paid back 3091 in cash. Everything is
-// 郑海峰's, of the brand 岚曜 and of the supplier 广州华纺制衣厂.
+// 32, LY25002 40, LY25006 70): 南京紫金服饰 bought 22 for 2259 at a cost of 10 × 32 + 12 × 70 = 1160
+// (1099 profit, 48.6 %) and paid 1000 in cash; 宁波潮流前线 sold 33 for 2091 at a cost of
+// 24 × 32 + 9 × 40 = 1128 (963 profit, 46.1 %) and paid 2051 by 微信; 解放路店 24 for 1416 at 768
+// (648, 45.8 %) and 500 in cash; 杭州衣尚服饰店 returned 66 for 4182 (cost -2256, profit -1926) and
+// was paid back 3091 in cash. Everything is 郑海峰's and of the brand 岚曜; the hoodie LY25006 is
+// 杭州锦程服饰's, the T-shirts 广州华纺制衣厂's.
 TEST_F(SandboxReports, TheWholesaleSalesAnalysesAreTheAuditedBillsByCustomerGoodsSalesmanBrandAndSupplier)
 {
     const json month = {{"date_type", "month"}, {"order_type", "sales_amount_desc"}, {"display_mode", "fold"}, {"keywords", ""}};
     const json c = list("rpt_pf_sales_analyse_by_customer", month);
-    EXPECT_EQ(column(c, "customer_code"), (Strings{"K0002", "MD01", "K0001"}));
-    EXPECT_EQ(column(c, "sales_quantity"), (Strings{"33", "24", "0"}));
-    EXPECT_EQ(column(c, "return_amount"), (Strings{"0", "0", "4182"}));
-    EXPECT_EQ(column(c, "fact_amount"), (Strings{"2091", "1416", "-4182"}));
-    EXPECT_EQ(column(c, "cost_amount"), (Strings{"1128", "768", "-2256"}));
-    EXPECT_EQ(column(c, "gross_profit"), (Strings{"963", "648", "-1926"}));
-    EXPECT_EQ(column(c, "gross_margin"), (Strings{"46.1%", "45.8%", "46.1%"}));
-    EXPECT_EQ(column(c, "ordidx"), (Strings{"1", "2", "3"}));
+    EXPECT_EQ(column(c, "customer_code"), (Strings{"K0006", "K0002", "MD01", "K0001"}));
+    EXPECT_EQ(column(c, "sales_quantity"), (Strings{"22", "33", "24", "0"}));
+    EXPECT_EQ(column(c, "return_amount"), (Strings{"0", "0", "0", "4182"}));
+    EXPECT_EQ(column(c, "fact_amount"), (Strings{"2259", "2091", "1416", "-4182"}));
+    EXPECT_EQ(column(c, "cost_amount"), (Strings{"1160", "1128", "768", "-2256"}));
+    EXPECT_EQ(column(c, "gross_profit"), (Strings{"1099", "963", "648", "-1926"}));
+    EXPECT_EQ(column(c, "gross_margin"), (Strings{"48.6%", "46.1%", "45.8%", "46.1%"}));
+    EXPECT_EQ(column(c, "ordidx"), (Strings{"1", "2", "3", "4"}));
     const json &t = c["extra"]["total"];
-    const json totals = {{"sales_quantity", 57}, {"sales_amount", 3507}, {"return_quantity", 66}, {"return_amount", 4182},
-                         {"fact_quantity", -9},   {"fact_amount", -675},  {"_m_现金_m_", -2591},   {"_m_微信_m_", 2051}};
+    const json totals = {{"sales_quantity", 79}, {"sales_amount", 5766}, {"return_quantity", 66}, {"return_amount", 4182},
+                         {"fact_quantity", 13},   {"fact_amount", 1584},  {"_m_现金_m_", -1591},   {"_m_微信_m_", 2051}};
     for (const auto &[key, value] : totals.items())
         EXPECT_EQ(t.value(key, json()), value) << key;
 
     const json g = list("rpt_pf_sales_analyse_by_goods", month);
-    EXPECT_EQ(column(g, "goods_code"), (Strings{"LY25001", "LY25002"}));
-    EXPECT_EQ(column(g, "sales_amount"), (Strings{"2832", "675"}));
-    EXPECT_EQ(column(g, "return_amount"), (Strings{"2832", "1350"}));
-    EXPECT_EQ(column(g, "gross_margin"), (Strings{"", "46.7%"}));
-    for (const char *report : {"rpt_pf_sales_analyse_by_salesman", "rpt_pf_sales_analyse_by_brand", "rpt_pf_sales_analyse_by_supplier"}) {
-        SCOPED_TRACE(report);
-        const json r = list(report, month);
-        ASSERT_EQ(r["data"].size(), 1u);
-        EXPECT_EQ(r["data"][0]["fact_quantity"], -9);
-        EXPECT_EQ(r["data"][0]["fact_amount"], -675);
+    // LY25001: 10 net for 645 at a cost of 320 (50.4 %); LY25006 1614 at 840 (48.0 %).
+    EXPECT_EQ(column(g, "goods_code"), (Strings{"LY25001", "LY25006", "LY25002"}));
+    EXPECT_EQ(column(g, "sales_amount"), (Strings{"3477", "1614", "675"}));
+    EXPECT_EQ(column(g, "return_amount"), (Strings{"2832", "0", "1350"}));
+    EXPECT_EQ(column(g, "gross_margin"), (Strings{"50.4%", "48.0%", "46.7%"}));
+    // By the outbound amount: 广州华纺制衣厂's T-shirts 3477 + 675 before 杭州锦程服饰's hoodie.
+    struct Split {
+        const char *report, *nameKey;
+        Strings names, factQuantities, factAmounts;
+    } splits[] = {
+        {"rpt_pf_sales_analyse_by_salesman", "salesman_name", {"郑海峰"}, {"13"}, {"1584"}},
+        {"rpt_pf_sales_analyse_by_brand", "brand", {"岚曜"}, {"13"}, {"1584"}},
+        {"rpt_pf_sales_analyse_by_supplier", "supplier_name", {"广州华纺制衣厂", "杭州锦程服饰"}, {"1", "12"}, {"-30", "1614"}},
+    };
+    for (const Split &split : splits) {
+        SCOPED_TRACE(split.report);
+        const json r = list(split.report, month);
+        EXPECT_EQ(column(r, split.nameKey), split.names);
+        EXPECT_EQ(column(r, "fact_quantity"), split.factQuantities);
+        EXPECT_EQ(column(r, "fact_amount"), split.factAmounts);
     }
-    EXPECT_EQ(list("rpt_pf_sales_analyse_by_salesman", month)["data"][0]["salesman_name"], "郑海峰");
-    EXPECT_EQ(list("rpt_pf_sales_analyse_by_brand", month)["data"][0]["brand"], "岚曜");
-    EXPECT_EQ(list("rpt_pf_sales_analyse_by_supplier", month)["data"][0]["supplier_name"], "广州华纺制衣厂");
 
     // The header's choices: another brand, today, a search, a sort by code.
     json other = month;
@@ -889,13 +930,13 @@ TEST_F(SandboxReports, TheWholesaleSalesAnalysesAreTheAuditedBillsByCustomerGood
     EXPECT_TRUE(list("rpt_pf_sales_analyse_by_customer", other)["data"].empty());
     other = month;
     other["date_type"] = "today";
-    EXPECT_TRUE(list("rpt_pf_sales_analyse_by_goods", other)["data"].empty());
+    EXPECT_EQ(column(list("rpt_pf_sales_analyse_by_goods", other), "goods_code"), (Strings{"LY25006", "LY25001"}));
     other = month;
     other["keywords"] = "宁波";
     EXPECT_EQ(column(list("rpt_pf_sales_analyse_by_customer", other), "id"), Strings{"2"});
     other = month;
     other["order_type"] = "customer_code_asc";
-    EXPECT_EQ(column(list("rpt_pf_sales_analyse_by_customer", other), "id"), (Strings{"1", "2", "7"}));
+    EXPECT_EQ(column(list("rpt_pf_sales_analyse_by_customer", other), "id"), (Strings{"1", "2", "6", "7"}));
     // A region chosen keeps the customers of that region by their records: of the demo's only the
     // shops name one (华东), so it keeps 解放路店's XS0003 until a customer is given it too.
     other = month;
@@ -943,35 +984,37 @@ TEST_F(SandboxReports, TheReceiptReportsAreTheAuditedReceiptsByAccount)
     EXPECT_EQ(column(d, "银行转账"), Strings{"350.5"});
 }
 
-// 批发利润 of 本月 from the same bills and costs: 宁波潮流前线 2091 sold at a cost of 1128, 963
-// profit (85.4 % of the cost, 46.1 % of the sales); 解放路店 1416 at 768, 648 (84.4 %, 45.8 %);
-// 杭州衣尚服饰店 4182 back whose goods had cost 2256, so -1926. 岚曜 has them all: -675 at -360.
+// 批发利润 of 本月 from the same bills and costs: 南京紫金服饰 2259 bought at a cost of 1160, 1099
+// profit (94.7 % of the cost, 48.6 % of the sales); 宁波潮流前线 2091 sold at a cost of 1128, 963
+// profit (85.4 %, 46.1 %); 解放路店 1416 at 768, 648 (84.4 %, 45.8 %); 杭州衣尚服饰店 4182 back whose
+// goods had cost 2256, so -1926. 岚曜 has them all: 1584 at 800.
 TEST_F(SandboxReports, TheWholesaleProfitsAreTheSalesAtTheirCost)
 {
     const json month = {{"date_type", "month"}, {"order_type", "profit_desc"}, {"display_mode", "fold"}, {"keywords", ""}};
     const json c = list("rpt_pf_profit_by_customer", month);
-    EXPECT_EQ(column(c, "customer_code"), (Strings{"K0002", "MD01", "K0001"}));
-    EXPECT_EQ(column(c, "profit"), (Strings{"963", "648", "-1926"}));
-    EXPECT_EQ(column(c, "cost_profit_rate"), (Strings{"85.4%", "84.4%", "85.4%"}));
-    EXPECT_EQ(column(c, "sales_profit_rate"), (Strings{"46.1%", "45.8%", "46.1%"}));
-    EXPECT_EQ(column(c, "outbound_amount"), (Strings{"2091", "1416", "0"}));
-    EXPECT_EQ(column(c, "purch_received_amount"), (Strings{"1128", "768", "0"}));
-    EXPECT_EQ(column(c, "return_amount"), (Strings{"0", "0", "4182"}));
-    EXPECT_EQ(column(c, "purch_return_amount"), (Strings{"0", "0", "2256"}));
-    EXPECT_EQ(column(c, "fact_sales_amount"), (Strings{"2091", "1416", "-4182"}));
-    EXPECT_EQ(c["extra"]["total"]["profit"], -315);
-    EXPECT_EQ(c["extra"]["total"]["fact_sales_amount"], -675);
+    EXPECT_EQ(column(c, "customer_code"), (Strings{"K0006", "K0002", "MD01", "K0001"}));
+    EXPECT_EQ(column(c, "profit"), (Strings{"1099", "963", "648", "-1926"}));
+    EXPECT_EQ(column(c, "cost_profit_rate"), (Strings{"94.7%", "85.4%", "84.4%", "85.4%"}));
+    EXPECT_EQ(column(c, "sales_profit_rate"), (Strings{"48.6%", "46.1%", "45.8%", "46.1%"}));
+    EXPECT_EQ(column(c, "outbound_amount"), (Strings{"2259", "2091", "1416", "0"}));
+    EXPECT_EQ(column(c, "purch_received_amount"), (Strings{"1160", "1128", "768", "0"}));
+    EXPECT_EQ(column(c, "return_amount"), (Strings{"0", "0", "0", "4182"}));
+    EXPECT_EQ(column(c, "purch_return_amount"), (Strings{"0", "0", "0", "2256"}));
+    EXPECT_EQ(column(c, "fact_sales_amount"), (Strings{"2259", "2091", "1416", "-4182"}));
+    EXPECT_EQ(c["extra"]["total"]["profit"], 1099 + 963 + 648 - 1926);
+    EXPECT_EQ(c["extra"]["total"]["fact_sales_amount"], 2259 + 2091 + 1416 - 4182);
     const json b = list("rpt_pf_profit_by_brand", month);
     EXPECT_EQ(column(b, "brand_name"), Strings{"岚曜"});
-    EXPECT_EQ(column(b, "purch_fact_amount"), Strings{"-360"});
+    EXPECT_EQ(column(b, "purch_fact_amount"), Strings{"800"});
     json byCode = month;
     byCode["order_type"] = "customer_code_asc";
-    EXPECT_EQ(column(list("rpt_pf_profit_by_customer", byCode), "id"), (Strings{"1", "2", "7"}));
+    EXPECT_EQ(column(list("rpt_pf_profit_by_customer", byCode), "id"), (Strings{"1", "2", "6", "7"}));
 }
 
 // The home card and the wholesale owner's dashboard give the audited outbound of the server's day:
-// none on 12-17 (the day's receipt is a draft), XS0003 on 12-12 (24 pieces, 1416, to 解放路店; the
-// day's return XT0002 does not lower it).
+// XS0004 on 12-17 (22 pieces, 2259, to 南京紫金服饰; the day's receipt SK0003 is a draft and counts
+// nowhere), XS0003 on 12-12 (24 pieces, 1416, to 解放路店; the day's return XT0002 does not lower
+// it), none on 12-13.
 TEST_F(SandboxReports, TheDashboardsWholesaleOfTodayIsTheDaysAuditedOutbound)
 {
     const auto figures = [this] {
@@ -994,6 +1037,9 @@ TEST_F(SandboxReports, TheDashboardsWholesaleOfTodayIsTheDaysAuditedOutbound)
         EXPECT_EQ(view.value("errcode", -1), 0);
         return view.dump();
     };
+    EXPECT_EQ(figures(), (Strings{"2259", "1", "22", "1"}));
+    EXPECT_NE(statistics().find(R"("text":"¥ 2,259.00")"), std::string::npos);
+    server.setToday("2026-12-13");
     EXPECT_EQ(figures(), (Strings{"0", "0", "0", "0"}));
     EXPECT_NE(statistics().find(R"("text":"¥ 0.00")"), std::string::npos);
     server.setToday("2026-12-12");
@@ -1005,18 +1051,19 @@ TEST_F(SandboxReports, TheDashboardsWholesaleOfTodayIsTheDaysAuditedOutbound)
 }
 
 // 出货报表 and 收退货报表 list the stored bills of the period, drafts with their state, newest first:
-// XS0001 (12-15, draft, 杭州衣尚服饰店, 33 pieces, 2091), XS0003 (12-12, 解放路店, 24, 1416), XS0002
-// (12-10, 宁波潮流前线, 33, 2091); a row opens its bill by `bill_id`.
+// XS0004 (12-17, 南京紫金服饰, 22 pieces, 2259, id 6), XS0001 (12-15, draft, 杭州衣尚服饰店, 33, 2091),
+// XS0003 (12-12, 解放路店, 24, 1416), XS0002 (12-10, 宁波潮流前线, 33, 2091); a row opens its bill by
+// `bill_id`.
 TEST_F(SandboxReports, TheBillReportsListTheStoredBillsOfThePeriod)
 {
     const json month = {{"date_range", {{"dtype", 4}}}, {"keywords", ""}};
     const json r = list("rpt_sale_outbound", month);
-    EXPECT_EQ(column(r, "code"), (Strings{"XS0001", "XS0003", "XS0002"}));
-    EXPECT_EQ(column(r, "state"), (Strings{"0", "1", "1"}));
-    EXPECT_EQ(column(r, "bill_id"), (Strings{"1", "3", "2"}));
-    EXPECT_EQ(column(r, "quantity"), (Strings{"33", "24", "33"}));
-    EXPECT_EQ(column(r, "amount"), (Strings{"2091", "1416", "2091"}));
-    EXPECT_EQ(r["extra"]["total"]["amount"], 5598);
+    EXPECT_EQ(column(r, "code"), (Strings{"XS0004", "XS0001", "XS0003", "XS0002"}));
+    EXPECT_EQ(column(r, "state"), (Strings{"1", "0", "1", "1"}));
+    EXPECT_EQ(column(r, "bill_id"), (Strings{"6", "1", "3", "2"}));
+    EXPECT_EQ(column(r, "quantity"), (Strings{"22", "33", "24", "33"}));
+    EXPECT_EQ(column(r, "amount"), (Strings{"2259", "2091", "1416", "2091"}));
+    EXPECT_EQ(r["extra"]["total"]["amount"], 2259 + 2091 + 1416 + 2091);
     EXPECT_EQ(r["extra"]["bill_id_field"], "bill_id");
     json one = month;
     one["customers"] = {"1"};

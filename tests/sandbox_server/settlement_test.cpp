@@ -50,7 +50,7 @@ json saveBody(const json &body)
     return out;
 }
 
-// The outbound lists of the cases' new bills (numbered from XS1004) by their receipt state:
+// The outbound lists of the cases' new bills (numbered from XS1005) by their receipt state:
 // 2 已部分收款, 3 已全部收款.
 const char *const kPartlyReceived = R"({"filter": {"keywords": "XS10", "recv_state": "2"}, "limit": 50, "offset": 0,
     "reset": true, "rpttag": "", "outfields": [], "orderby": []})";
@@ -61,7 +61,8 @@ const char *const kAllReceived = R"({"filter": {"keywords": "XS10", "recv_state"
 // 1416, 500 received, a 20 express fee), GS0002 (company, id 5, 1416, 300 received), PH0002 (id 2,
 // 2091, 500 received), GP0002 (company, id 7, 2091, 500 received), XT0002 (id 2, 2091, 1000 paid
 // back), CS0002 (id 2, 640, 300 paid), DH0004 (id 4, an audited order); the receipts SK0001-3
-// (ids 1-3) and the multi-payment receipt DZF0001 (id 1).
+// (ids 1-3) and the multi-payment receipt DZF0001 (id 1). The outbounds and the company outbounds
+// share ids 1-6 (XS0004 is id 6): a new bill of either kind is id 7 and on.
 std::vector<Case> cases()
 {
     return {
@@ -124,27 +125,27 @@ std::vector<Case> cases()
         {"a new company bill and a new plain one take ids neither kind has",
          {{"company_sale_outbound.add", R"({"data": {"customer_id": "1", "warehouse_id": "1", "state": 0}})"},
           {"sale_outbound.add", R"({"data": {"customer_id": "1", "warehouse_id": "1", "state": 0}})"}},
-         {{"company_sale_outbound.get", R"({"id": "6"})", "/customer_id", R"("1")"},
-          {"sale_outbound.get", R"({"id": "7"})", "/customer_id", R"("1")"},
+         {{"company_sale_outbound.get", R"({"id": "7"})", "/customer_id", R"("1")"},
+          {"sale_outbound.get", R"({"id": "8"})", "/customer_id", R"("1")"},
           {"company_sale_outbound.get", R"({"id": "5"})", "/code", R"("GS0002")"}}},
         {"a saved company bill is its customer's company's",
          {{"company_sale_outbound.add", R"({"data": {"customer_id": "1", "warehouse_id": "1", "state": 0}})"},
           {"company_sale_outbound.add", R"({"data": {"customer_id": "2", "warehouse_id": "1", "state": 0}})"}},
-         {{"company_sale_outbound.get", R"({"id": "6"})", "/company_id", R"("1")"},
-          {"company_sale_outbound.get", R"({"id": "6"})", "/company_name", R"("杭州衣尚服饰有限公司")"},
-          {"company_sale_outbound.get", R"({"id": "7"})", "/company_id", R"("")"},
+         {{"company_sale_outbound.get", R"({"id": "7"})", "/company_id", R"("1")"},
+          {"company_sale_outbound.get", R"({"id": "7"})", "/company_name", R"("杭州衣尚服饰有限公司")"},
+          {"company_sale_outbound.get", R"({"id": "8"})", "/company_id", R"("")"},
           {"company_sale_outbound.list", R"({"filter": {"company_id": "1", "keywords": "GS10"}, "limit": 50, "offset": 0, "reset": true})",
-           "/0/id", R"("6")"}}},
+           "/0/id", R"("7")"}}},
         {"what a bill owes counts its express fee on top and its round-off off",
          {{"sale_outbound.add", R"({"data": {"customer_id": "1", "warehouse_id": "1", "amount": 500, "received_money": 500,
              "pay_datas": [{"id": "1", "amount": 500}, {"id": "-express-", "amount": 20}], "state": 1}})"},
           {"sale_outbound.add", R"({"data": {"customer_id": "1", "warehouse_id": "1", "amount": 500, "received_money": 484,
              "pay_datas": [{"id": "1", "amount": 484}, {"id": "-change-", "amount": 16}], "state": 1}})"}},
-         {{"sale_outbound.get", R"({"id": "6"})", "/state_code", R"("debt_unprinted")"},
-          {"sale_outbound.get", R"({"id": "7"})", "/state_code", R"("unprinted")"},
-          {"sale_outbound.list", kPartlyReceived, "/0/code", R"("XS1004")"},
+         {{"sale_outbound.get", R"({"id": "7"})", "/state_code", R"("debt_unprinted")"},
+          {"sale_outbound.get", R"({"id": "8"})", "/state_code", R"("unprinted")"},
+          {"sale_outbound.list", kPartlyReceived, "/0/code", R"("XS1005")"},
           {"sale_outbound.list", kPartlyReceived, "/1", "null"},
-          {"sale_outbound.list", kAllReceived, "/0/code", R"("XS1005")"},
+          {"sale_outbound.list", kAllReceived, "/0/code", R"("XS1006")"},
           {"sale_outbound.list", kAllReceived, "/1", "null"}}},
     };
 }

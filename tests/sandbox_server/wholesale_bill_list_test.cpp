@@ -39,7 +39,7 @@ protected:
 };
 
 // The demo's wholesale bills: outbound XS0001 (12-15, draft, 33 pcs, 2091, "周五前发出"), XS0002
-// (12-10, 33, 2091), XS0003 (12-12, 解放路店, 24, 1416); distributions PH0001..PH0005; returns
+// (12-10, 33, 2091), XS0003 (12-12, 解放路店, 24, 1416), XS0004 (12-17, 南京紫金服饰, 22, 2259); distributions PH0001..PH0005; returns
 // XT0001 (12-15, draft, 33, 2091, "尺码不合适"), XT0002 (12-12, 33, 2091, "周五前发出"), XT0003
 // (12-08, "周五前发出"), XT0004 (12-16, 解放路店, draft, 1, 59); receipts SK0001 (12-15, 杭州衣尚,
 // 1200), SK0002 (12-16, 350.5), SK0003 (12-17, 苏州绣娘, -80); fees YS0001..YS0012 (12-02..12-13,
@@ -55,7 +55,7 @@ TEST_F(WholesaleBillList, TheListIsTheStoredBillsTheFilterKeepsNewestFirst)
     const std::vector<Case> cases = {
         {"the page's opening: today's bills of the checked kinds",
          panel({{"billdate_begin", "2026-12-17"}, {"billdate_end", "2026-12-17"}}),
-         {"SK0003"}, {"0"}, {"-80"}, {{"quantity", 0}, {"amount", -80}}},
+         {"XS0004", "SK0003"}, {"22", "0"}, {"2259", "-80"}, {{"quantity", 22}, {"amount", 2179}}},
         {"outbound and returns of 12-10..12-16, a return negative",
          panel({{"billdate_begin", "2026-12-10"}, {"billdate_end", "2026-12-16"},
                 {"bill_types", {"sale_outbound", "sale_inbound_return"}}}),
