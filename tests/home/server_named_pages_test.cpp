@@ -3,10 +3,7 @@
 // "to_page_index", and its 开单 tab by the user's new-bill page. A page this program has is
 // opened; one it has not is told by its name and the screen stays as it was, never the unknown
 // page.
-#include "app/my_app.h"
-#include "app/routes/register_pages.h"
-#include "common/recording_ui.h"
-#include "common/sandbox_fixture.h"
+#include "common/root_window.h"
 #include "pages/home/custom_main_page.h"
 #include "pages/home/pfboss_home_page.h"
 #include "pages/main/main_page.h"
@@ -21,32 +18,13 @@ namespace {
 
 QString unsupported(const char *route) { return QStringLiteral("暂不支持打开该页面：") + QString::fromLatin1(route); }
 
-class ServerNamedPagesTest : public SandboxTest
+class ServerNamedPagesTest : public RootWindowTest
 {
 protected:
     void SetUp() override
     {
-        SandboxTest::SetUp();
-        signInAndSelect();
-        registerAllPages();
-        AppUtil::clientUserInfo = Row::parse(R"({"id": "1", "name": "林晓岚"})");
-        app = std::make_unique<MyApp>();
-        app->resize(1000, 760);
-        app->show();
-        QApplication::setActiveWindow(app.get());
-        Overlay::install(&overlay);
-    }
-    void TearDown() override
-    {
-        app.reset();
-        AppUtil::clientUserInfo.reset();
-        EXPECT_TRUE(waitUntilNoRequestRuns());
-        SandboxTest::TearDown();
-    }
-    template<typename Pred>
-    static bool waitFor(Pred pred, int ms = 20000)
-    {
-        return testsupport::waitUntil(pred, ms);
+        signInWithPages(R"({"id": "1", "name": "林晓岚"})");
+        open(1000, 760, false);
     }
     // A tap on `button`: the route on top afterwards, or the toast it gave with the stack unchanged.
     void expectOpens(QAbstractButton *button, const char *route, bool known, const QString &home)
@@ -69,8 +47,6 @@ protected:
         EXPECT_EQ(app->depth(), 1);
     }
 
-    RecordingOverlay overlay;
-    std::unique_ptr<MyApp> app;
 };
 
 } // namespace

@@ -1,10 +1,7 @@
 // A bill list and its editors in the root window, as a clerk walks them: a saved draft opened
 // from the list, 新增 on it, the new bill entered by its codes and saved, then back to the list,
 // which shows the new bill among its rows.
-#include "app/my_app.h"
-#include "app/routes/register_pages.h"
-#include "common/recording_ui.h"
-#include "common/sandbox_fixture.h"
+#include "common/root_window.h"
 #include "mixins/list_page_state_mixin.h"
 #include "utils/debounce.h"
 #include "utils/messages/dialogs.h"
@@ -38,42 +35,20 @@ const FollowKind kFollowKinds[] = {
     {"purchase", "/client_purchase_list", "/client_purchase_detail", "CG0001", "supplier_id", "/client_supplier_list", "1"},
 };
 
-class BillListFollowsTest : public SandboxTest, public ::testing::WithParamInterface<FollowKind>
+class BillListFollowsTest : public RootWindowTest, public ::testing::WithParamInterface<FollowKind>
 {
 protected:
     void SetUp() override
     {
-        SandboxTest::SetUp();
-        signInAndSelect();
-        Util::debounceReset();
         // The demo user with her defaults: a new bill starts with its parties chosen.
-        AppUtil::clientUserInfo = Row::parse(R"({"id": "1", "name": "林晓岚", "default_warehouse_id": "1",
+        signInWithPages(R"({"id": "1", "name": "林晓岚", "default_warehouse_id": "1",
             "default_warehouse_name": "总仓", "default_customer_id": "1", "default_customer_name": "杭州衣尚服饰店",
             "default_supplier_id": "1", "default_supplier_name": "广州华纺制衣厂", "bind_pf_salesman_id": "1",
             "bind_pf_salesman_name": "郑海峰"})");
-        registerAllPages();
         // The demo's option: a list asks again when the editor it opened is left.
         sandbox().setOption("list_requery_when_detailback", "true");
-        app = std::make_unique<MyApp>();
-        app->resize(1280, 800);
-        app->show();
-        QApplication::setActiveWindow(app.get());
         // The window's questions are answered by the script, its toasts recorded.
-        Dialogs::install(&dialogs);
-        Overlay::install(&overlay);
-    }
-    void TearDown() override
-    {
-        app.reset();
-        AppUtil::clientUserInfo.reset();
-        EXPECT_TRUE(waitUntilNoRequestRuns());
-        SandboxTest::TearDown();
-    }
-
-    template<typename Pred>
-    static bool waitFor(Pred pred, int ms = 30000)
-    {
-        return testsupport::waitUntil(pred, ms);
+        open(1280, 800, true);
     }
     static bool settled(ListPage *page) { return !page->state()->isLoading() && !page->state()->isLoadingMore(); }
     static QStringList codes(ListPage *page)
@@ -93,9 +68,6 @@ protected:
         return page;
     }
 
-    RecordingOverlay overlay;
-    RecordingDialogs dialogs;
-    std::unique_ptr<MyApp> app;
 };
 
 } // namespace

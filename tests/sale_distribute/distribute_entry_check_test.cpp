@@ -2,23 +2,13 @@
 // panel and the goods picker's alike: a cell outside the order (blue M of A7, which the order
 // DH0001 has only in red) keeps the panel with that cell marked and every typed figure (red M 5)
 // in place; cleared, 确认 takes the entry.
-#include "app/my_app.h"
 #include "app/routes/register_pages.h"
+#include "common/goods_picker_steps.h"
 #include "mixins/list_page_state_mixin.h"
 #include "mixins/source_bill_relation.h"
-#include "common/bill_editor_test_helpers.h"
-#include "utils/messages/dialogs.h"
-#include "utils/messages/overlay.h"
-#include "widgets/list/list_card.h"
-#include "widgets/list/list_page.h"
 #include "pages/client/bill/sale_distribute/sale_distribute_detail_page.h"
 #include "widgets/bill/bill_goods_grid_view.h"
-#include "widgets/bill/goods_entry_panel.h"
 #include "widgets/grid/data_grid_view.h"
-
-#include <QApplication>
-#include <QPushButton>
-#include <QTableView>
 
 using json = sandbox::json;
 
@@ -40,41 +30,18 @@ const char *const kGoodsA7 = R"({"id": "7", "code": "A7", "name": "圆领T恤", 
 
 } // namespace
 
-class DistributeEntryCheckTest : public BillEditorTest
+class DistributeEntryCheckTest : public GoodsPickerTest
 {
 protected:
     void SetUp() override
     {
-        startSignedIn();
+        startWithPanel("app_sale_distribute_detail",
+                       R"({"id": "U9", "name": "林一", "default_warehouse_id": "W1", "default_warehouse_name": "总仓"})");
         ASSERT_NO_FATAL_FAILURE(loadBills("sale_distribute", kLinkedDistribution));
         ASSERT_NO_FATAL_FAILURE(loadBills("order", kLinkedOrder));
-        grantAll("app_sale_distribute_detail");
         unsetOptions({"sale_distribute_import_mode", "sale_distribute_input_stock_type", "sale_distribute_relate_import_detail",
                       "sale_distribute_relate_check_equal"});
         sandbox().setConfig("goods.get", json::parse(kGoodsA7));
-        AppUtil::clientUserInfo = Row::parse(R"({"id": "U9", "name": "林一", "default_warehouse_id": "W1", "default_warehouse_name": "总仓"})");
-        GoodsEntryPanelView::install();
-    }
-    void TearDown() override
-    {
-        GoodsEntryPanel::install({});
-        BillEditorTest::TearDown();
-    }
-    static QModelIndex cell(GoodsEntryPanelView *panel, const char *color, const char *size)
-    {
-        GoodsEntryTableModel *m = panel->table()->tableModel();
-        for (int r = 0; r < m->rowCount(); ++r)
-            for (int c = 0; c < m->columnCount(); ++c)
-                if (m->colorId(r) == QLatin1String(color) && m->sizeId(c) == QLatin1String(size))
-                    return m->index(r, c);
-        return {};
-    }
-    static void type(GoodsEntryPanelView *panel, const QModelIndex &at, const char *figure)
-    {
-        panel->table()->setFocus();
-        panel->table()->setCurrentIndex(at);
-        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(figure));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }
 };
 
@@ -128,13 +95,7 @@ TEST_F(DistributeEntryCheckTest, ThePickersPanelKeepsWhatWasTypedWhenACellIsOuts
     // The picker lists A7 (the goods of the order).
     sandbox().setConfig("goods.list", json::parse(R"({"__envelope__": {"data": [{"id": "7", "code": "A7", "name": "圆领T恤", "price": 30,
         "unit_price": 40, "stock": 9, "usable_stock": 9}], "extra": {"rptcount": 1, "rpttag": "g1"}}})"));
-    auto app = std::make_unique<MyApp>();
-    app->resize(1280, 760);
-    app->show();
-    QApplication::setActiveWindow(app.get());
-    Dialogs::install(&dialogs);
-    Overlay::install(&overlay);
-    GoodsEntryPanelView::install();
+    auto app = openRootWindow(1280, 760);
     Row args = Row::object();
     args["id"] = "3";
     app->replaceAll(QStringLiteral("/client_sale_distribute_detail"), args);
@@ -144,28 +105,10 @@ TEST_F(DistributeEntryCheckTest, ThePickersPanelKeepsWhatWasTypedWhenACellIsOuts
     clickEdit(page);
     auto *state = static_cast<SaleDistributeDetailPageState *>(page->state());
     ASSERT_TRUE(waitFor([&] { return state->editable && state->sourceBill()->sourceData.contains("detail") && !state->isBusy(); }));
-    page->rebuildNow();
-    QAbstractButton *add = page->toolButton(QStringLiteral("addGoods"));
-    ASSERT_TRUE(add && add->isVisible());
-    QTest::mouseClick(add, Qt::LeftButton);
     ListPage *picker = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        return app->currentRoute() == QLatin1String("/client_bill_select_goods") && (picker = qobject_cast<ListPage *>(app->currentPage()))
-            && !picker->state()->isLoading();
-    }));
-    int at = -1;
-    ASSERT_TRUE(waitFor([&] {
-        for (int i = 0; !picker->state()->isLoading() && i < picker->state()->rowCount(); ++i)
-            if (rowText(picker->state()->datas()[size_t(i)], "id") == QLatin1String("7"))
-                at = i;
-        return at >= 0;
-    })) << picker->state()->rowCount() << " rows";
-    if (picker->shownBody() != ListPage::Body::Cards)
-        QTest::mouseClick(picker->toggleButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return picker->card(at) && picker->card(at)->isVisible(); }));
-    QTest::mouseClick(picker->card(at), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(openPicker(app.get(), page, &picker));
     GoodsEntryPanelView *panel = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (panel = app->findChild<GoodsEntryPanelView *>()) && panel->isVisible(); }));
+    ASSERT_NO_FATAL_FAILURE(openGoodsPanel(app.get(), picker, "7", &panel));
     ASSERT_TRUE(cell(panel, "blue", "M").isValid());
     type(panel, cell(panel, "red", "M"), "5");
     type(panel, cell(panel, "blue", "M"), "2");
@@ -184,10 +127,7 @@ TEST_F(DistributeEntryCheckTest, ThePickersPanelKeepsWhatWasTypedWhenACellIsOuts
     type(panel, cell(panel, "blue", "M"), "0");
     QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return app->findChild<GoodsEntryPanelView *>() == nullptr; }));
-    QPushButton *done = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (done = picker->findChild<QPushButton *>(QStringLiteral("selectGoodsDone"))) && done->isVisible(); }));
-    QTest::mouseClick(done, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return app->currentPage() == page; }));
+    ASSERT_NO_FATAL_FAILURE(finishPicking(app.get(), picker, page));
     EXPECT_TRUE(waitFor([&] { return state->goods.lines().totals().quantity.toStdString() == "5"; }))
         << state->goods.lines().totals().quantity.toStdString();
     app.reset();

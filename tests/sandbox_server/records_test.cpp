@@ -25,18 +25,10 @@ struct Step {
     const char *refusal = "";
 };
 
-// A figure read back (`pointer` into the reply's data; "null" where the reply has no such key).
-struct Check {
-    const char *method;
-    const char *body;
-    const char *pointer;
-    const char *expected;
-};
-
 struct Case {
     const char *name;
     std::vector<Step> steps;
-    std::vector<Check> checks;
+    std::vector<wire::ReadBack> checks;
 };
 
 // The demo's permission tree, in its order: 0 基础资料, 1 货品 (查看, 新增, 修改, 删除), 2 客户 (查看, 新增,
@@ -121,13 +113,7 @@ TEST(SandboxRecords, RecordsReadBackWholeAndANamelessSupplierIsRefused)
                 EXPECT_EQ(reply.value("errmsg", ""), step.refusal) << step.method << " " << step.body;
             }
         }
-        for (const recordstest::Check &check : c.checks) {
-            const json reply = s.client(check.method, json::parse(check.body));
-            const json::json_pointer at(check.pointer);
-            const json &data = reply.value("data", json());
-            const json value = data.contains(at) ? data.at(at) : json();
-            EXPECT_EQ(value, json::parse(check.expected)) << check.method << " " << check.body << " " << check.pointer << ": "
-                                                          << reply.dump().substr(0, 300);
-        }
+        for (const wire::ReadBack &check : c.checks)
+            wire::expectReadBack(s, check);
     }
 }

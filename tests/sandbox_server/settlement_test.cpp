@@ -23,19 +23,10 @@ struct Step {
     const char *body;
 };
 
-// A figure read back: `pointer` into the data of `method` with `body`, and what it must be (a
-// JSON text; "null" for a key the reply does not carry).
-struct Check {
-    const char *method;
-    const char *body;
-    const char *pointer;
-    const char *expected;
-};
-
 struct Case {
     const char *name;
     std::vector<Step> steps;
-    std::vector<Check> checks;
+    std::vector<wire::ReadBack> checks;
 };
 
 json saveBody(const json &body)
@@ -167,13 +158,7 @@ TEST(SandboxSettlement, MoneyBillsSettleTheBillTheyNameAndFinishWhatIsSettled)
         }
         if (!sent)
             continue;
-        for (const settlementtest::Check &check : c.checks) {
-            const json reply = s.client(check.method, json::parse(check.body));
-            const json::json_pointer at(check.pointer);
-            const json &data = reply.value("data", json());
-            const json value = data.contains(at) ? data.at(at) : json();
-            EXPECT_EQ(value, json::parse(check.expected)) << check.method << " " << check.body << " " << check.pointer << ": "
-                                                          << reply.dump().substr(0, 300);
-        }
+        for (const wire::ReadBack &check : c.checks)
+            wire::expectReadBack(s, check);
     }
 }

@@ -3,6 +3,7 @@
 // the tests check the protocol itself and not our client's reading of it.
 #include "sandbox/sandbox_server.h"
 
+#include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <string>
@@ -120,6 +121,26 @@ inline Session login(sandbox::SandboxServer &server, const std::string &user = "
         s.clientCookie = "corvanesession=" + reply["data"].value("client_session_id", std::string());
     }
     return s;
+}
+
+// A figure read back: `pointer` into the data of `method` with `body`, and what it must be (a
+// JSON text; "null" for a key the reply does not carry).
+struct ReadBack {
+    const char *method;
+    const char *body;
+    const char *pointer;
+    const char *expected;
+};
+
+// The figure as the client server answers it now, compared with what the case states.
+inline void expectReadBack(const Session &s, const ReadBack &check)
+{
+    const json reply = s.client(check.method, json::parse(check.body));
+    const json::json_pointer at(check.pointer);
+    const json &data = reply.value("data", json());
+    const json value = data.contains(at) ? data.at(at) : json();
+    EXPECT_EQ(value, json::parse(check.expected)) << check.method << " " << check.body << " " << check.pointer << ": "
+                                                  << reply.dump().substr(0, 300);
 }
 
 } // namespace wire
