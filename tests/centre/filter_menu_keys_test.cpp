@@ -84,10 +84,13 @@ TEST_F(AppCentreDemoTest, AHeaderFilterIsChosenByKeysAndTheKeyboardStaysOnIt)
         EXPECT_EQ(menuMarks(menu), QStringLiteral("全部状态 [%1] %2").arg(saved, draft));
         testsupport::saveScreenshot(menu, QStringLiteral("filter_menu_keys_%1_%2").arg(c.width).arg(QString::fromLatin1(c.route).mid(8)));
         press(menu, Qt::Key_Return);
+        // The header row is built anew twice: at the choice, and again when the list's answer to
+        // it comes; the item read is the one standing once the list has its rows.
         QToolButton *chosen = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return list->openMenu() == nullptr && (chosen = headerButtonReading(list, saved)) != nullptr; }));
-        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == chosen; }))
-            << "the keyboard is on " << describe(QApplication::focusWidget()).toStdString();
+        ASSERT_TRUE(waitUntil([&] {
+            chosen = headerButtonReading(list, saved);
+            return list->openMenu() == nullptr && !list->state()->isLoading() && chosen && QApplication::focusWidget() == chosen;
+        })) << "the keyboard is on " << describe(QApplication::focusWidget()).toStdString();
         EXPECT_TRUE(focuscheck::inSight(chosen));
         EXPECT_TRUE(focuscheck::focusShows(chosen));
         testsupport::saveScreenshot(app.get(), QStringLiteral("filter_menu_keys_after_%1_%2").arg(c.width).arg(QString::fromLatin1(c.route).mid(8)));
