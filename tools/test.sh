@@ -28,12 +28,17 @@ xcb_pid=$!
 # reads the screen a turn early on a loaded machine; every suite that needed it is named at the
 # end, so a retry is seen and its cause found, not left to pass. A real fault fails every run.
 # The tests mostly wait (the sandbox's replies, timers, the event loop), so several run per core;
-# each sanitized program holds up to about a gigabyte, so memory caps the count too.
-# CORVANE_TEST_JOBS sets it.
+# each sanitized program holds up to about a gigabyte, so memory caps the count too. The memory
+# free now is not all this run's: the fuzzer and the X-display tests beside ctest take about a
+# gigabyte and a half, and a shared computer's other work grows while the run goes on (two
+# compile jobs of this code take up to four), so five gigabytes are left to them: a run sized on
+# all of it leaves a build started beside it to the kernel's out-of-memory killer, which ends the
+# largest programs, suites among them, and the rest stall past their waits.
+# CORVANE_TEST_JOBS sets the count.
 cores=$(nproc)
 mem_gb=$(awk '/MemAvailable/ {print int($2 / 1048576)}' /proc/meminfo)
 jobs=$((cores * 3))
-[ "$jobs" -gt "$mem_gb" ] && jobs=$mem_gb
+[ "$jobs" -gt "$((mem_gb - 5))" ] && jobs=$((mem_gb - 5))
 [ "$jobs" -lt 2 ] && jobs=2
 jobs="${CORVANE_TEST_JOBS:-$jobs}"
 (cd "$ROOT/build-test" && ctest --output-on-failure --parallel "$jobs" --timeout 900 --repeat until-pass:3) \
@@ -65,6 +70,15 @@ retried=$(grep -E 'Test +#[0-9]+: .*\*\*\*(Failed|Timeout|Exception)' "$ROOT/bui
 if [ -n "$retried" ]; then
   echo "suites that failed a try (a fault or a race to find, even where a retry passed):"
   echo "$retried" | sed 's/^/  /'
+fi
+# A suite killed from outside ("Subprocess killed": a SIGKILL, most often the kernel's
+# out-of-memory killer on a full computer) did not fail by itself: said apart, so that its try is
+# not taken for a race of its own.
+killed=$(grep -E 'Test +#[0-9]+: .*Subprocess killed' "$ROOT/build-test/ctest.log" \
+  | sed -E 's/.*Test +#[0-9]+: ([^ ]+) .*/\1/' | sort -u || true)
+if [ -n "$killed" ]; then
+  echo "suites killed from outside during a try (look for the out-of-memory killer in the kernel's log):"
+  echo "$killed" | sed 's/^/  /'
 fi
 set -e
 t3=$(date +%s)

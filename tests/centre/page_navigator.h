@@ -33,9 +33,15 @@ public:
 class PageNavigator : public RecordingNavigator
 {
 public:
+    // A test that fails while a page is open ends with the navigator gone and the push still
+    // waiting; the event loop of the tear-down then resumed it into the freed navigator. The push
+    // looks at this flag, which outlives the navigator, before it looks at the navigator.
+    ~PageNavigator() override { *m_alive = false; }
+
     QCoro::Task<std::optional<Row>> push(QString route, Row args) override
     {
         RecordingNavigator::push(route, args);
+        const std::shared_ptr<bool> alive = m_alive;
         std::unique_ptr<Page> p(routes::buildPageForRoute(normalizeRouteName(route)));
         top = p.get();
         p->setRoute(normalizeRouteName(route), args);
@@ -43,12 +49,14 @@ public:
         p->show();
         p->onReady();
         closed = false;
-        while (!closed) {
+        while (*alive && !closed) {
             QTimer t;
             t.setSingleShot(true);
             t.start(10);
             co_await qCoro(t).waitForTimeout();
         }
+        if (!*alive)
+            co_return std::nullopt;
         top = nullptr;
         co_return result;
     }
@@ -61,6 +69,9 @@ public:
     Page *top = nullptr; // the page open on top, while it is open
     bool closed = false;
     std::optional<Row> result;
+
+private:
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace centretest

@@ -408,6 +408,21 @@ TEST_F(PermRoleEditorTest, ActionsFollowThePermissionMap)
     }
 }
 
+// A test that fails while an editor is open ends with the navigator gone and its push waiting: the
+// loop turning on afterwards ends that push without touching the navigator (AddressSanitizer
+// reported a use after free in the tear-down), and the list stays as it was.
+TEST_F(PermRoleEditorTest, ANavigatorGoneWhileItsPageIsOpenEndsThePushQuietly)
+{
+    auto pages = std::make_unique<PageNavigator>();
+    auto *list = open<ListPage>("/client_perm_role_list");
+    ASSERT_TRUE(waitUntil([&] { return !list->state()->isLoading() && list->state()->rowCount() == 5; }));
+    click(list->card(1));
+    ASSERT_TRUE(waitUntil([&] { return pages->top != nullptr; }));
+    pages.reset();
+    testsupport::spin(100);
+    EXPECT_EQ(list->state()->rowCount(), 5);
+}
+
 TEST_F(PermRoleEditorTest, TheRolesListTakesWhatTheEditorDid)
 {
     auto pages = std::make_unique<PageNavigator>();
