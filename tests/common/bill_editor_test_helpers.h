@@ -126,8 +126,11 @@ protected:
         }
     }
 
+    // A wait for a state ends the moment it holds: its limit costs nothing when the test passes,
+    // and is long so that twelve copies of a suite on one core (tools/stress_tests.sh) still reach
+    // the state (a page's set-up took over 20 s there).
     template<typename Pred>
-    static bool waitFor(Pred pred, int ms = 20000)
+    static bool waitFor(Pred pred, int ms = 60000)
     {
         return testsupport::waitUntil(pred, ms);
     }

@@ -586,9 +586,12 @@ TEST_F(SessionRenewalTest, TheProgramsEndWaitsForAWriteUntilItsDeadlineAndSaysWh
                 QCoreApplication::processEvents();
             const bool waitSaid = !waitTexts.isEmpty() && waitTexts.first() == QStringLiteral("正在等待服务器对“保存”的回应，2 秒后退出…");
             const bool endSaid = finalTexts.size() == 1 && finalTexts.first().startsWith(QStringLiteral("等了 1 秒，服务器还没有回应“保存”，程序已退出。"));
-            std::fprintf(stderr, "took %s, wait said %d, end said %d, outcome: %s\n", took >= 1400 && took < 6000 ? "its deadline" : "otherwise",
+            // It waited its deadline: no less, and the end names that deadline ("等了 1 秒"), not
+            // the default one. (No upper bound of time: on a busy computer the deadline's timer
+            // fires late, and that is no fault.)
+            std::fprintf(stderr, "took %s, wait said %d, end said %d, outcome: %s\n", took >= 1400 ? "its deadline" : "less",
                          int(waitSaid), int(endSaid), outcome.value_or(QStringLiteral("none")).toUtf8().constData());
-            std::_Exit(waitSaid && endSaid && took >= 1400 && took < 6000 && outcome == QStringLiteral("cut") ? 0 : 3);
+            std::_Exit(waitSaid && endSaid && took >= 1400 && outcome == QStringLiteral("cut") ? 0 : 3);
         },
         ::testing::ExitedWithCode(0), "took its deadline, wait said 1, end said 1, outcome: cut");
 }

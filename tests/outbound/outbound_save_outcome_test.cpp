@@ -1016,7 +1016,7 @@ TEST_F(OutboundSaveOutcomeTest, TheCreditAndStockChecksRunUnderTheSavesWaitAndFa
             EXPECT_EQ(overlay.loadingText(), "正在保存单据…\n服务器还没有回应，仍在等待");
             overlay.pressLoadingCancel();
         }
-        ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); }, 6000)) << trail();
+        ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
         EXPECT_EQ(dialogs.calls()[0].kind, "text");
         EXPECT_TRUE(dialogs.calls()[0].text.startsWith(QString::fromUtf8(c.said))) << dialogs.calls()[0].text.toStdString();
         // Said in that dialog, not in a toast that goes.
