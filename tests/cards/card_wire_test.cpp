@@ -223,9 +223,10 @@ TEST_F(CardWireTest, GoodsStockGridAndBoxHeight)
     EXPECT_EQ(body(sandbox().requests("goods_stock_data.card")[0]),
               Row::parse(R"({"app_id": "app_card_goods_stock-category", "class_name": "category"})"));
     auto value = [&](const char *key) { return card->findChild<VTitleValueButton *>(key)->value(); };
-    EXPECT_EQ(value("stock"), "12,345");
-    EXPECT_EQ(value("stock_unit_amount"), "1,523,456.5");
-    EXPECT_EQ(value("stock_item_count"), "8");
+    // The demo's stock now: 2,171 pieces at their tag prices in its two warehouses and two shops.
+    EXPECT_EQ(value("stock"), "2,171");
+    EXPECT_EQ(value("stock_unit_amount"), "583,709");
+    EXPECT_EQ(value("stock_item_count"), "4");
     EXPECT_EQ(card->findChild<QLabel *>("cardTitle")->text(), "类别货品库存");
     saveScreenshot(box.get(), "card_goods_stock_420");
     QTest::mouseClick(card->findChild<VTitleValueButton *>("warehouse_count"), Qt::LeftButton);

@@ -1993,22 +1993,35 @@ void fillFigures(json &v, const json &sets)
 
 } // namespace
 
+// The names of the figure sets a reply's marks ask for.
+void markedSets(const json &v, std::set<std::string> &names)
+{
+    if (v.is_object() && v.contains("__derived__"))
+        names.insert(jsonText(v["__derived__"]));
+    if (v.is_object() || v.is_array())
+        for (const auto &x : v)
+            markedSets(x, names);
+}
+
 json derivedCard(const json &templ, const std::string &today, const RowsOf &rowsOf)
 {
     json out = templ;
     json sets = json::object();
-    sets["wholesale_today"] = wholesaleToday(today, rowsOf);
-    sets["retail_today"] = retailToday(today, rowsOf);
-    // The stock now, of every goods and of each brand's and category's ("stock_brand_1").
-    sets["stock"] = stockFigures(rowsOf);
-    for (const char *by : {"brand", "category"}) {
-        std::set<std::string> ids;
-        for (const auto &g : rowsOf("goods"))
-            if (g.is_object())
-                ids.insert(jsonText(g.value(std::string(by) + "_id", json())));
-        for (const std::string &id : ids)
-            sets[std::string("stock_") + by + "_" + id] =
-                stockFigures(rowsOf, [&](const json &g) { return jsonText(g.value(std::string(by) + "_id", json())) == id; });
+    std::set<std::string> asked;
+    markedSets(templ, asked);
+    for (const std::string &name : asked) {
+        if (name == "wholesale_today")
+            sets[name] = wholesaleToday(today, rowsOf);
+        else if (name == "retail_today")
+            sets[name] = retailToday(today, rowsOf);
+        else if (name == "stock")
+            sets[name] = stockFigures(rowsOf);
+        // The stock of one brand's or category's goods ("stock_brand_1").
+        for (const char *by : {"brand", "category"})
+            if (const std::string prefix = std::string("stock_") + by + "_"; name.rfind(prefix, 0) == 0) {
+                const std::string id = name.substr(prefix.size()), key = std::string(by) + "_id";
+                sets[name] = stockFigures(rowsOf, [&](const json &g) { return jsonText(g.value(key, json())) == id; });
+            }
     }
     fillFigures(out, sets);
     return out;
