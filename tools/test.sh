@@ -48,12 +48,12 @@ wait "$xcb_pid"
 xcb_rc=$?
 cat "$ROOT/build-test/xcb.log"
 # The save-outcome suites as on a busy computer, twelve copies at once on one core each
-# (tools/stress_tests.sh lists them), after ctest, whose load would only stretch it. Only when
-# asked (CORVANE_STRESS=1): on one core the twelve copies of a suite take a quarter of an hour,
-# and the outbound's copies do not all pass there yet.
+# (tools/stress_tests.sh lists them), after ctest, whose load would only stretch it: a race in a
+# save fails the run here rather than in a shop. CORVANE_STRESS=0 leaves it out of a quick local
+# run.
 t_stress=$(date +%s)
 stress_rc=0
-if [ "${CORVANE_STRESS:-0}" = 1 ]; then
+if [ "${CORVANE_STRESS:-1}" != 0 ]; then
   bash "$ROOT/tools/stress_tests.sh" "$ROOT/build-test" > "$ROOT/build-test/stress.log" 2>&1
   stress_rc=$?
   cat "$ROOT/build-test/stress.log"
