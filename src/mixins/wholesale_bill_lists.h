@@ -1,5 +1,5 @@
 #pragma once
-// Parts the wholesale bill lists (outbound, distribution, orders, warehouse moves, receipts,
+// Pieces the wholesale bill lists (outbound, distribution, orders, warehouse moves, receipts,
 // receivable fees) share over the bill-list pieces: the salesman picker that starts on the user's bound salesman, the company
 // picker of a company page, and the customer bills' filter fields.
 #include "mixins/bill_list_page_state.h"

@@ -341,7 +341,7 @@ TEST_F(SessionRenewalTest, ARenewalOnItsWayWhenTheUserSwitchesAccountSetsEndsBef
     EXPECT_EQ(sandbox().requests("account.select").size(), 2u);
 }
 
-// No Part gives the code a server refuses a lost session with: the session is known lost when
+// The servers name no code they refuse a lost session with: the session is known lost when
 // the server refuses the call and then "session.check" of the same session too.
 TEST_F(SessionRenewalTest, ALostSessionIsKnownByTheServersAnswersWhateverItsCode)
 {

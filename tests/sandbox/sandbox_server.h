@@ -193,7 +193,7 @@ public:
     // Makes the account-set server's "session.check" answer {exit_timeout: seconds}.
     void setExitTimeout(std::optional<int> seconds);
     // The errcode a server refuses a call with when it holds no session for it (401 unless set):
-    // no Part fixes it, and the client must not depend on it.
+    // the servers fix none, and the client must not depend on it.
     void setNoSessionErrcode(Server server, int errcode);
 
     // Generic storage of the tenant server (entities such as "mptessary_bind"), and fixed

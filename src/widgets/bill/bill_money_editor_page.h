@@ -52,7 +52,7 @@ public:
     BillLoadFailure *loadFailure() const { return m_loadFailure; }
 
     void rebuildNow();
-    // A kind whose Parts give its fields as cards of tiles on a phone: the form shows so below the
+    // A kind that shows its fields as cards of tiles on a phone: the form shows so below the
     // wide breakpoint (the fields named open the cards after the first). Off unless asked for.
     void setHeaderTilesWhenNarrow(const QStringList &cardStarts);
     BillHeaderForm *headerForm() const { return m_header; }
