@@ -223,9 +223,10 @@ TEST_F(CardWireTest, GoodsStockGridAndBoxHeight)
     EXPECT_EQ(body(sandbox().requests("goods_stock_data.card")[0]),
               Row::parse(R"({"app_id": "app_card_goods_stock-category", "class_name": "category"})"));
     auto value = [&](const char *key) { return card->findChild<VTitleValueButton *>(key)->value(); };
-    // The demo's stock now: 2,171 pieces at their tag prices in its two warehouses and two shops.
-    EXPECT_EQ(value("stock"), "2,171");
-    EXPECT_EQ(value("stock_unit_amount"), "583,709");
+    // The demo's stock now: 2,149 pieces at their tag prices in its two warehouses and two shops
+    // (2,171 and 583,709 less the 22 XS0004 took out of 总仓: 10 × 129 of LY25001, 12 × 269 of LY25006).
+    EXPECT_EQ(value("stock"), "2,149");
+    EXPECT_EQ(value("stock_unit_amount"), "579,191");
     EXPECT_EQ(value("stock_item_count"), "4");
     EXPECT_EQ(card->findChild<QLabel *>("cardTitle")->text(), "类别货品库存");
     saveScreenshot(box.get(), "card_goods_stock_420");

@@ -65,7 +65,7 @@ TEST_F(GoodsReportViewTest, GoodsListCardsFooterAndButtons)
         ListCard *card = page.card(0);
         ASSERT_TRUE(card);
         EXPECT_EQ(card->findChild<QLabel *>(QStringLiteral("goodsReportTitle"))->text(), QStringLiteral("圆领纯棉T恤"));
-        EXPECT_EQ(card->findChild<QLabel *>(QStringLiteral("rptGoodsStock"))->text(), QStringLiteral("库存:494"));
+        EXPECT_EQ(card->findChild<QLabel *>(QStringLiteral("rptGoodsStock"))->text(), QStringLiteral("库存:484"));
         EXPECT_EQ(labelTexts(card), (QStringList{"编号: LY25001", "吊牌价: 129.00", "品牌: 岚曜", "分类: T恤"}));
         EXPECT_EQ(page.footerCountLabel()->text(), QStringLiteral("共8条记录"));
         EXPECT_EQ(labelTexts(page.footer(), QStringLiteral("rptGoodsTotal")).size(), 2);
@@ -235,9 +235,10 @@ TEST_F(GoodsReportViewTest, StockCardsDrillIntoTheirWarehouseOrShop)
     openPage(page, QStringLiteral("/client_rpt_goods_stock_page"), QSize(420, 800));
     settleView(&page);
     ASSERT_EQ(page.state()->rowCount(), 4);
-    // In the default order, 按数量排序 (most first), the stock after the data set's bills: 总仓 1,830,
-    // 解放路店 186, 湖滨银泰店 113, 次品仓 42 (at cost 1,594, tag 6,348).
-    EXPECT_EQ(labelTexts(page.goodsCard(0)), (QStringList{"CK01", "数量: 1,830", "成本: 130,713", "金额: 507,690"}));
+    // In the default order, 按数量排序 (most first), the stock after the data set's bills: 总仓 1,808,
+    // 解放路店 186, 湖滨银泰店 113, 次品仓 42 (at cost 1,594, tag 6,348). 总仓 is 1,830 at cost 130,713
+    // and tag 507,690 less XS0004's 22: LY25001 10 (cost 32, tag 129), LY25006 12 (cost 70, tag 269).
+    EXPECT_EQ(labelTexts(page.goodsCard(0)), (QStringList{"CK01", "数量: 1,808", "成本: 129,553", "金额: 503,172"}));
     EXPECT_EQ(labelTexts(page.goodsCard(3)), (QStringList{"CK02", "数量: 42", "成本: 1,594", "金额: 6,348"}));
     EXPECT_EQ(page.goodsCard(1)->findChild<QLabel *>(QStringLiteral("goodsReportTitle"))->text(), QStringLiteral("店铺: 解放路店"));
     nav.clear();

@@ -62,19 +62,21 @@ TEST_F(OneGoodsStockV2Test, ItemTypesAndTheStockRequest)
         const char *sister;  // "" none
         const char *quantity; // the label after the reply
     };
+    // 圆领纯棉T恤 (goods 1): 143 in the shops; 484 in all stock items, 3 of them reserved in the
+    // warehouses (341 there, 338 usable). XS0004 took 10 of it out of 总仓: 494, 351 and 348 before.
     const Case cases[] = {
         {"/client_rpt_one_goods_stock_v2", "rpt_one_goods_stock_v2", R"({"isadmin":true})", R"({"goods_id":"1","item_type":2})",
          {"全部", "仓库", "店铺"}, R"({"goods_id":"1","keywords":"","stock_type":0,"item_type":2})", "店铺编号、店铺名称", "查看可用库存", "数量: 143"},
         // Type 2 without shop_stock falls back to 全部.
         {"/client_rpt_one_goods_stock_v2", "rpt_one_goods_stock_v2", R"({"warehouse_stock":true})", R"({"goods_id":"1","item_type":2})",
-         {"全部", "仓库"}, R"({"goods_id":"1","keywords":"","stock_type":0,"item_type":0})", "仓库编号、仓库名称、店铺编号、店铺名称", "", "数量: 494"},
+         {"全部", "仓库"}, R"({"goods_id":"1","keywords":"","stock_type":0,"item_type":0})", "仓库编号、仓库名称、店铺编号、店铺名称", "", "数量: 484"},
         {"/client_rpt_one_goods_usable_stock_v2", "rpt_one_goods_usable_stock_v2", R"({"stock":true,"warehouse_stock":true})",
          R"({"goods_id":"1","item_type":1})", {"全部", "仓库"}, R"({"goods_id":"1","keywords":"","stock_type":1,"item_type":1})",
-         "仓库编号、仓库名称", "查看库存", "数量: 348"},
+         "仓库编号、仓库名称", "查看库存", "数量: 338"},
         // Type 0 stays 全部 even with every type offered.
         {"/client_rpt_one_goods_usable_stock_v2", "rpt_one_goods_usable_stock_v2", R"({"isadmin":true})", R"({"goods_id":"1"})",
          {"全部", "仓库", "店铺"}, R"({"goods_id":"1","keywords":"","stock_type":1,"item_type":0})",
-         "仓库编号、仓库名称、店铺编号、店铺名称", "查看库存", "数量: 491"},
+         "仓库编号、仓库名称、店铺编号、店铺名称", "查看库存", "数量: 481"},
         // No goods: nothing is asked, the page asks for a pick.
         {"/client_rpt_one_goods_stock_v2", "rpt_one_goods_stock_v2", R"({})", "{}", {"全部"}, nullptr, "", "", ""},
     };

@@ -98,8 +98,9 @@ TEST_F(RetailDemoTest, TheAppCentreOpensEveryStockReportAndOneGoodsStockPage)
         } else {
             auto *o = qobject_cast<RptOneGoodsStockV2Page *>(app->currentPage());
             ASSERT_NE(o, nullptr);
-            // 圆领纯棉T恤 in every stock item: 494 pieces, 3 of them reserved in 总仓.
-            const QString shown = route.contains(QLatin1String("usable")) ? QStringLiteral("数量: 491") : QStringLiteral("数量: 494");
+            // 圆领纯棉T恤 in every stock item: 484 pieces (494 less the 10 XS0004 took out of 总仓), 3 of
+            // them reserved in 总仓.
+            const QString shown = route.contains(QLatin1String("usable")) ? QStringLiteral("数量: 481") : QStringLiteral("数量: 484");
             EXPECT_TRUE(waitUntil([&] { return o->quantityLabel()->text() == shown; }, 15000)) << o->quantityLabel()->text().toStdString();
         }
         app->pop(std::nullopt);

@@ -70,8 +70,8 @@ protected:
 
 // The stock reports add up the stock of the stock items and goods asked for, as the stock ledger
 // holds it after the data set's audited bills (tests/sandbox_server/stock_ledger_test.cpp tells
-// where the figures come from). Per goods 1-8: 总仓 324, 138, 234, 246, 191, 313, 186, 198 (three
-// of each reserved); 次品仓 27 of goods 1, 9 of 2, 2 of 4, 1 of 6, 3 of 8; 解放路店 (shop 7) 110 of 1,
+// where the figures come from). Per goods 1-8: 总仓 314, 138, 234, 246, 191, 301, 186, 198 (three
+// of each reserved; XS0004 took 10 of goods 1 and 12 of goods 6, 324 and 313 before); 次品仓 27 of goods 1, 9 of 2, 2 of 4, 1 of 6, 3 of 8; 解放路店 (shop 7) 110 of 1,
 // 24 of 2, 12 of 4, 29 of 6, 11 of 7; 湖滨银泰店 (shop 8) 33 of 1, 32 of 4, 19 of 7, 29 of 8. Tag
 // prices 129, 159, 239, 299, 329, 269, 699, 189; costs 32, 40, 62, 78, 85, 70, 180, 48.
 TEST_F(SandboxListFilters, TheStockReportsAddUpTheStockItemsAndGoodsChosen)
@@ -79,18 +79,18 @@ TEST_F(SandboxListFilters, TheStockReportsAddUpTheStockItemsAndGoodsChosen)
     check({
         {"all stock items, physical stock", "rpt_goods_stock_v2", {{"stock_item_type", 0}, {"stock_type", 0}, {"keywords", ""}}, "goods_id",
          {"1", "2", "3", "4", "5", "6", "7", "8"},
-         {{"stock", {"494", "171", "234", "292", "191", "343", "216", "230"}},
-          {"amount", {"63726", "27189", "55926", "87308", "62839", "92267", "150984", "43470"}}}},
+         {{"stock", {"484", "171", "234", "292", "191", "331", "216", "230"}},
+          {"amount", {"62436", "27189", "55926", "87308", "62839", "89039", "150984", "43470"}}}},
         {"warehouses only", "rpt_goods_stock_v2", {{"stock_item_type", 1}, {"stock_type", 0}}, "goods_id",
-         {"1", "2", "3", "4", "5", "6", "7", "8"}, {{"stock", {"351", "147", "234", "248", "191", "314", "186", "201"}}}},
-        // 351 - 3 = 348, at 129: 44892.
+         {"1", "2", "3", "4", "5", "6", "7", "8"}, {{"stock", {"341", "147", "234", "248", "191", "302", "186", "201"}}}},
+        // 341 - 3 = 338, at 129: 43602.
         {"the usable stock of the warehouses", "rpt_goods_stock_v2", {{"stock_item_type", 1}, {"stock_type", 1}, {"goods_id", "1"}}, "goods_id",
-         {"1"}, {{"stock", {"348"}}, {"amount", {"44892"}}}},
+         {"1"}, {{"stock", {"338"}}, {"amount", {"43602"}}}},
         {"one shop chosen on the filter page", "rpt_goods_stock_v2",
          {{"stock_item_type", 0}, {"stock_type", 0}, {"shops", json::array({{{"id", "8"}, {"code", "MD02"}}})}}, "goods_id",
          {"1", "4", "7", "8"}, {{"stock", {"33", "32", "19", "29"}}}},
         {"the distribution of every stock item", "rpt_goods_stock", {{"stock_item", ""}, {"perm_id", "rpt_goods_stock"}}, "id",
-         {"w1", "w2", "s7", "s8"}, {{"quantity", {"1830", "42", "186", "113"}}}},
+         {"w1", "w2", "s7", "s8"}, {{"quantity", {"1808", "42", "186", "113"}}}},
         {"the shops' stock of one goods", "rpt_goods_stock", {{"stock_item", "shop"}, {"perm_id", "rpt_shop_goods_stock"}, {"goods_id", "1"}},
          "id", {"s7", "s8"}, {{"quantity", {"110", "33"}}, {"cost_amount", {"3520", "1056"}}, {"amount", {"14190", "4257"}}}},
         {"one warehouse", "rpt_goods_stock", {{"stock_item", "warehouse"}, {"perm_id", "rpt_warehouse_goods_stock"}, {"warehouse_id", "2"}},
@@ -100,7 +100,7 @@ TEST_F(SandboxListFilters, TheStockReportsAddUpTheStockItemsAndGoodsChosen)
          {{"quantity", {"198", "3", "29"}}}},
         {"one warehouse's goods", "rpt_one_item_goods_stock",
          {{"stock_item", "warehouse"}, {"stock_item_id", "1"}, {"perm_id", "rpt_one_warehouse_goods_stock"}}, "goods_id",
-         {"1", "2", "3", "4", "5", "6", "7", "8"}, {{"quantity", {"324", "138", "234", "246", "191", "313", "186", "198"}}}},
+         {"1", "2", "3", "4", "5", "6", "7", "8"}, {{"quantity", {"314", "138", "234", "246", "191", "301", "186", "198"}}}},
         {"every shop's stock of one goods", "rpt_one_item_goods_stock",
          {{"stock_item", "shop"}, {"stock_item_id", ""}, {"perm_id", "rpt_one_shop_goods_stock"}, {"goods_id", "4"}}, "goods_id",
          {"4"}, {{"quantity", {"44"}}, {"cost_amount", {"3432"}}, {"amount", {"13156"}}}},
@@ -223,8 +223,9 @@ TEST_F(SandboxListFilters, TheInOutStockRunsFromTheStockAtThePeriodsStartToItsEn
 }
 
 // The goods picker asks in the context of its bill: the stock of the bill's warehouse, as the stock
-// ledger holds it (总仓 324, 138, 234, 246, 191, 313, 186, 198 of goods 1-8; 次品仓 27 of goods 1, 9
-// of 2, 2 of 4, 1 of 6, 3 of 8; 494 of goods 1 in all stock items). A wholesale bill prices at the 补货 price (buprice: 59 for
+// ledger holds it (总仓 314, 138, 234, 246, 191, 301, 186, 198 of goods 1-8, XS0004's 10 of goods 1
+// and 12 of goods 6 gone; 次品仓 27 of goods 1, 9 of 2, 2 of 4, 1 of 6, 3 of 8; 484 of goods 1 in all
+// stock items). A wholesale bill prices at the 补货 price (buprice: 59 for
 // goods 1), a purchase receipt at the purchase price (32); the customers take no price of their
 // own. 广州华纺制衣厂 (supplier 1) makes goods 1, 2 and 8; barcode 6900000000048 is of goods 4.
 TEST_F(SandboxListFilters, TheGoodsPickerAnswersInTheContextOfItsBill)
@@ -232,7 +233,7 @@ TEST_F(SandboxListFilters, TheGoodsPickerAnswersInTheContextOfItsBill)
     const Strings all = {"1", "2", "3", "4", "5", "6", "7", "8"};
     check({
         {"总仓's stock", "goods", {{"warehouse_id", "1"}, {"stock_filter_type", "in_stock"}}, "id", all,
-         {{"stock", {"324", "138", "234", "246", "191", "313", "186", "198"}}}},
+         {{"stock", {"314", "138", "234", "246", "191", "301", "186", "198"}}}},
         {"次品仓's stock", "goods", {{"warehouse_id", "2"}, {"stock_filter_type", "in_stock"}}, "id", {"1", "2", "4", "6", "8"},
          {{"stock", {"27", "9", "2", "1", "3"}}}},
         {"次品仓 without stock", "goods", {{"warehouse_id", "2"}, {"stock_filter_type", "out_usable_stock"}}, "id", {"3", "5", "7"},
@@ -250,7 +251,7 @@ TEST_F(SandboxListFilters, TheGoodsPickerAnswersInTheContextOfItsBill)
     ASSERT_EQ(hidden.value("errcode", -1), 0) << hidden.dump();
     ASSERT_EQ(hidden["data"].size(), 1u);
     EXPECT_FALSE(hidden["data"][0].contains("usable_stock"));
-    EXPECT_EQ(hidden["data"][0]["stock"], 494);
+    EXPECT_EQ(hidden["data"][0]["stock"], 484);
     checkRefused({{"goods", {{"stock_filter_type", "some_stock"}}, "stock_filter_type"}});
 }
 

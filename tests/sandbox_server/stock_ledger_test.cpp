@@ -1,11 +1,12 @@
 // The stock the sandbox keeps: the demo data set's opening stock moved by its audited bills, the
 // same figures in every answer that gives stock. Worked out by hand from the data set:
-//   总仓 (CK01, warehouse 1) holds 1,830 pieces after the sample bills, 次品仓 (CK02, 2) 42 (the
+//   总仓 (CK01, warehouse 1) holds 1,808 pieces after the sample bills (1,830 before XS0004 of
+//   12-17 took its 22 out: LY25006 黑色/M 6 and 黑色/L 6, LY25001 白色/M 10), 次品仓 (CK02, 2) 42 (the
 //   three pieces it opens with, what DR0001 moved in on 12-11 and CP0002's count of 儿童条纹连衣裙
-//   酒红/M, 3); 解放路店 (MD01, shop 7) 186 and 湖滨银泰店 (MD02, shop 8) 113: 2,171 in all.
-//   连帽拉链卫衣 LY25006 (goods 6, tag 269, cost 70): 313 in 总仓, 卡其/M 6 of them, 黑色/S 19 of
-//   which 1 is reserved; 1 in 次品仓; 29 in 解放路店 (2 of every colour and size, less LS0003's
-//   黑色/L): 343 in all.
+//   酒红/M, 3); 解放路店 (MD01, shop 7) 186 and 湖滨银泰店 (MD02, shop 8) 113: 2,149 in all.
+//   连帽拉链卫衣 LY25006 (goods 6, tag 269, cost 70): 301 in 总仓 (313 less XS0004's 12), 卡其/M 6
+//   of them, 黑色/S 19 of which 1 is reserved; 1 in 次品仓; 29 in 解放路店 (2 of every colour and
+//   size, less LS0003's 黑色/L): 331 in all.
 //   解放路店 holds LY25001 110, LY25002 24, LY25004 12, LY25006 29, LY25007 11.
 #include "report_test_base.h"
 
@@ -76,7 +77,7 @@ TEST_F(SandboxStock, EveryAnswerGivesTheSameStock)
     EXPECT_EQ(column(distribution, "id"), (Strings{"w1", "w2", "s7", "s8"}));
     EXPECT_EQ(column(distribution, "stock_item_code"), (Strings{"CK01", "CK02", "MD01", "MD02"}));
     EXPECT_EQ(column(distribution, "stock_item_name"), (Strings{"总仓", "次品仓", "解放路店", "湖滨银泰店"}));
-    EXPECT_EQ(column(distribution, "quantity"), (Strings{"1830", "42", "186", "113"}));
+    EXPECT_EQ(column(distribution, "quantity"), (Strings{"1808", "42", "186", "113"}));
     // 解放路店's drill and the shop stock report of 解放路店 (its 库存 jump) list the same goods.
     const json drill = list("rpt_one_item_goods_stock", {{"stock_item", "shop"}, {"stock_item_id", "7"}, {"perm_id", "rpt_one_shop_goods_stock"}});
     EXPECT_EQ(column(drill, "goods_id"), (Strings{"1", "2", "4", "6", "7"}));
@@ -88,18 +89,19 @@ TEST_F(SandboxStock, EveryAnswerGivesTheSameStock)
                            {{"stock_item_type", 2}, {"stock_type", 0}, {"shops", json::array({{{"id", "7"}, {"code", "MD01"}, {"name", "解放路店"}}})}});
     EXPECT_EQ(column(shop, "goods_id"), (Strings{"1", "2", "4", "6", "7"}));
     EXPECT_EQ(column(shop, "stock"), (Strings{"110", "24", "12", "29", "11"}));
-    // The drill of 总仓 adds up to its card.
+    // The drill of 总仓 adds up to its card; XS0004 took LY25001's 10 (324 before) and LY25006's 12
+    // (313 before).
     const json warehouse = list("rpt_one_item_goods_stock", {{"stock_item", "warehouse"}, {"stock_item_id", "1"}});
-    EXPECT_EQ(column(warehouse, "quantity"), (Strings{"324", "138", "234", "246", "191", "313", "186", "198"}));
+    EXPECT_EQ(column(warehouse, "quantity"), (Strings{"314", "138", "234", "246", "191", "301", "186", "198"}));
 
     // Goods 6 by every road: the check and the entry panel read 卡其/M alike.
     const Goods6 g = goods6();
     EXPECT_EQ(g.khakiM, "6");
     EXPECT_EQ(cell(goodsGet("6", {{"warehouse_id", "1"}, {"show_stock", true}})["stocks"], "4", "M"), "6");
-    EXPECT_EQ(g.inWarehouse, "313");
-    EXPECT_EQ(g.distributionW1, "1830");
-    EXPECT_EQ(g.allItems, "343");
-    EXPECT_EQ(g.oneGoods, "343");
+    EXPECT_EQ(g.inWarehouse, "301");
+    EXPECT_EQ(g.distributionW1, "1808");
+    EXPECT_EQ(g.allItems, "331");
+    EXPECT_EQ(g.oneGoods, "331");
     const json one = data("one_goods_stock_v2.get", {{"goods_id", "6"}, {"item_type", 2}, {"stock_type", 0}});
     EXPECT_EQ(one.value("quantity", json()), 29);
     for (const auto &row : one["detail"])
@@ -108,8 +110,8 @@ TEST_F(SandboxStock, EveryAnswerGivesTheSameStock)
     EXPECT_EQ(cell(data("goods_warehouse_stock.get", {{"goods_ids", {"6"}}, {"warehouse_id", "1"}, {"stock_type", 1}}), "1", "S"), "18");
     EXPECT_EQ(cell(goodsGet("6", {{"warehouse_id", "1"}, {"show_usable_stock", true}})["stocks"], "1", "S"), "18");
     const json picker = list("goods", {{"warehouse_id", "1"}, {"show_stock", true}, {"id", "6"}});
-    EXPECT_EQ(column(picker, "stock"), (Strings{"313"}));
-    EXPECT_EQ(column(picker, "usable_stock"), (Strings{"310"}));
+    EXPECT_EQ(column(picker, "stock"), (Strings{"301"}));
+    EXPECT_EQ(column(picker, "usable_stock"), (Strings{"298"}));
     // A shop's lookup reads the shop's stock: 解放路店 sold 黑色/L of goods 6 on LS0003.
     const json atShop = goodsGet("6", {{"shop_id", "7"}, {"show_stock", true}})["stocks"];
     EXPECT_EQ(cell(atShop, "1", "L"), "1");
@@ -117,18 +119,18 @@ TEST_F(SandboxStock, EveryAnswerGivesTheSameStock)
 
     // The dashboards: every stock item, the warehouses and the shops.
     const json card = data("goods_stock_data.card", {{"class_ids", nullptr}});
-    EXPECT_EQ(card.value("stock", json()), 2171);
-    EXPECT_EQ(card.value("warehouse_stock", json()), 1872);
+    EXPECT_EQ(card.value("stock", json()), 2149);
+    EXPECT_EQ(card.value("warehouse_stock", json()), 1850);
     EXPECT_EQ(card.value("shop_stock", json()), 299);
     EXPECT_EQ(card.value("warehouse_count", json()), 2);
     EXPECT_EQ(card.value("shop_count", json()), 2);
     // Brand 2 (岚曜童装) is 儿童条纹连衣裙 alone: 230 pieces.
     const json kids = data("goods_stock_data.card", {{"class_ids", {"1"}}, {"class_name", "brand"}});
-    EXPECT_EQ(kids.value("stock", json()), 2171 - 230);
+    EXPECT_EQ(kids.value("stock", json()), 2149 - 230);
     const std::string view = data("custom_view.get", {{"tpl_file_name", "report.ui.json"}}).dump();
     const auto at = view.find("总库存");
     ASSERT_NE(at, std::string::npos);
-    EXPECT_EQ(view.substr(at, view.find('}', at) - at), R"(总库存","value":2171)");
+    EXPECT_EQ(view.substr(at, view.find('}', at) - at), R"(总库存","value":2149)");
 }
 
 // A draft moves nothing; an audited outbound lowers every figure of its warehouse, an audited
@@ -144,16 +146,16 @@ TEST_F(SandboxStock, AnAuditedSaleLowersEveryFigureAndADraftNone)
     ASSERT_FALSE(id.empty());
     const Goods6 draft = goods6();
     EXPECT_EQ(draft.khakiM, "6");
-    EXPECT_EQ(draft.card, "2171");
+    EXPECT_EQ(draft.card, "2149");
 
     data("sale_outbound.state", {{"id", id}, {"state", 1}});
     const Goods6 sold = goods6();
     EXPECT_EQ(sold.khakiM, "4");
-    EXPECT_EQ(sold.inWarehouse, "311");
-    EXPECT_EQ(sold.distributionW1, "1828");
-    EXPECT_EQ(sold.allItems, "341");
-    EXPECT_EQ(sold.oneGoods, "341");
-    EXPECT_EQ(sold.card, "2169");
+    EXPECT_EQ(sold.inWarehouse, "299");
+    EXPECT_EQ(sold.distributionW1, "1806");
+    EXPECT_EQ(sold.allItems, "329");
+    EXPECT_EQ(sold.oneGoods, "329");
+    EXPECT_EQ(sold.card, "2147");
 
     json sale = json::object();
     sale["appkey"] = "corvane";
