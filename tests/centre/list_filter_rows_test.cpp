@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
+
 using accounttest::waitUntil;
 using focuscheck::describe;
 
@@ -48,7 +50,12 @@ TEST_F(AppCentreDemoTest, ListFilterRowsShowEveryItemWholeAtAPhonesWidth)
         ASSERT_NE(list, nullptr);
         ASSERT_TRUE(waitUntil([&] { return !list->state()->isLoading() && list->headerItemButtons().size() >= 4; }))
             << headerItemTexts(list).toStdString();
-        QCoreApplication::processEvents();
+        // The row is built again when the list's answer comes, and lays its new items out on a later
+        // turn of the event loop: the checks read it once it stands (a row that never does fails here).
+        ASSERT_TRUE(waitUntil([&] {
+            const QList<QToolButton *> now = list->headerItemButtons();
+            return std::all_of(now.begin(), now.end(), [](QToolButton *b) { return focuscheck::inSight(b); });
+        })) << headerItemTexts(list).toStdString();
         QWidget *row = list->headerRow();
         ASSERT_NE(row, nullptr);
         const QList<QToolButton *> items = list->headerItemButtons();
