@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
+#include <iomanip>
+#include <sstream>
 
 using sandbox::SandboxServer;
 using wire::json;
@@ -285,7 +288,19 @@ TEST(SandboxDay, TheServersClockRunsOnItsDay)
     const std::string made = saved.parsed()["data"].value("created_at", "");
     EXPECT_EQ(made.substr(0, 11), "2026-12-17 ") << made;
     EXPECT_NE(saved.headers.find("Date"), saved.headers.end());
-    EXPECT_NE(saved.headers.find("Date")->second.find(" 17 Dec 2026 "), std::string::npos) << saved.headers.find("Date")->second;
+    // The Date header is in GMT and the day is Beijing's: before eight in the morning there the
+    // header still names the day before.
+    const std::string date = saved.headers.find("Date")->second;
+    std::tm gmt{};
+    std::istringstream in(date);
+    in >> std::get_time(&gmt, "%a, %d %b %Y %H:%M:%S");
+    ASSERT_FALSE(in.fail()) << date;
+    const std::time_t beijing = timegm(&gmt) + 8 * 3600;
+    std::tm there{};
+    gmtime_r(&beijing, &there);
+    char day[11] = {};
+    std::strftime(day, sizeof day, "%Y-%m-%d", &there);
+    EXPECT_EQ(std::string(day), "2026-12-17") << date;
     std::vector<std::string> codes;
     const json today = s.client("order.list", wire::listBody("order", json::parse(R"({"date_type": "today"})")));
     for (const auto &row : today["data"])
