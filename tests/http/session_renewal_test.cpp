@@ -217,6 +217,35 @@ TEST_F(SessionRenewalTest, AWriteStoppedAfterItsBodyLeftMayHaveArrivedHoweverLat
     }
 }
 
+// What a call left running on its own came to; shared, so that it outlives the test's frame
+// should the test end early.
+struct CallOutcome {
+    std::optional<AppError> failure;
+    bool ended = false;
+};
+
+// The call and its outcome are arguments: a coroutine keeps its arguments in its frame, not a
+// lambda's captures.
+template <typename T>
+QCoro::Task<void> keepOutcome(QCoro::Task<T> call, std::shared_ptr<CallOutcome> outcome)
+{
+    try {
+        co_await std::move(call);
+    } catch (const AppError &e) {
+        outcome->failure = e;
+    }
+    outcome->ended = true;
+}
+
+// Runs a call (started already) on its own; its outcome is read when it has ended.
+template <typename T>
+std::shared_ptr<CallOutcome> runOnItsOwn(QCoro::Task<T> call)
+{
+    auto outcome = std::make_shared<CallOutcome>();
+    Tasks::detach(keepOutcome(std::move(call), outcome));
+    return outcome;
+}
+
 // A call refused for a lost session is sent again only to the account set it was sent to: the
 // user who went to another account set meanwhile does not get it made there.
 TEST_F(SessionRenewalTest, ACallRefusedForALostSessionIsNeverSentAgainToAnotherAccountSet)
@@ -229,40 +258,16 @@ TEST_F(SessionRenewalTest, ACallRefusedForALostSessionIsNeverSentAgainToAnotherA
     held.hold = true;
     held.times = 1;
     sandbox().setFault(Server::Client, "customer.add", held);
-    // The calls' outcomes outlive the test's frame should it end early.
-    struct Outcome {
-        std::optional<AppError> failure;
-        bool ended = false;
-    };
-    // (Given as arguments: a coroutine keeps its arguments in its frame, not a lambda's captures.)
-    const auto added = std::make_shared<Outcome>();
-    auto add = [](std::shared_ptr<Outcome> added) -> QCoro::Task<void> {
-        Row body = Row::object();
-        body["appkey"] = "corvane";
-        body["fields"] = Row::array({"name"});
-        body["data"] = Row::object();
-        body["data"]["name"] = "切换账套前的客户";
-        try {
-            co_await HttpUtil::apiClientPost(QStringLiteral("customer.add"), withBody(std::move(body)));
-        } catch (const AppError &e) {
-            added->failure = e;
-        }
-        added->ended = true;
-    };
-    Tasks::detach(add(added));
+    Row body = Row::object();
+    body["appkey"] = "corvane";
+    body["fields"] = Row::array({"name"});
+    body["data"] = Row::object();
+    body["data"]["name"] = "切换账套前的客户";
+    const auto added = runOnItsOwn(HttpUtil::apiClientPost(QStringLiteral("customer.add"), withBody(std::move(body))));
     ASSERT_TRUE(testsupport::waitUntil([&] { return !sandbox().requests("customer.add").empty(); }));
     // The switch is awaited by its end, a state: an event loop of its own was seen to end before
     // the switch did.
-    const auto switched = std::make_shared<Outcome>();
-    auto select = [](std::shared_ptr<Outcome> switched) -> QCoro::Task<void> {
-        try {
-            co_await AppUtil::selectAccount(QStringLiteral("2"));
-        } catch (const AppError &e) {
-            switched->failure = e;
-        }
-        switched->ended = true;
-    };
-    Tasks::detach(select(switched));
+    const auto switched = runOnItsOwn(AppUtil::selectAccount(QStringLiteral("2")));
     ASSERT_TRUE(testsupport::waitUntil([&] { return switched->ended; }));
     ASSERT_FALSE(switched->failure.has_value()) << switched->failure->message().toStdString();
     ASSERT_EQ(rowText(*AppUtil::accountBindInfo, "account_bind_id").toStdString(), "2");
@@ -290,31 +295,9 @@ TEST_F(SessionRenewalTest, ARenewalOnItsWayWhenTheUserSwitchesAccountSetsEndsBef
     held.hold = true;
     held.times = 1;
     sandbox().setFault(Server::Tenant, "account.select", held);
-    struct Outcome {
-        std::optional<AppError> failure;
-        bool ended = false;
-    };
-    const auto read = std::make_shared<Outcome>();
-    auto get = [](std::shared_ptr<Outcome> read) -> QCoro::Task<void> {
-        try {
-            co_await HttpUtil::apiClientPost(QStringLiteral("customer.get"), withBody(idBody("1")));
-        } catch (const AppError &e) {
-            read->failure = e;
-        }
-        read->ended = true;
-    };
-    Tasks::detach(get(read));
+    const auto read = runOnItsOwn(HttpUtil::apiClientPost(QStringLiteral("customer.get"), withBody(idBody("1"))));
     ASSERT_TRUE(testsupport::waitUntil([&] { return sandbox().requests("account.select").size() == 1u; }));
-    const auto switched = std::make_shared<Outcome>();
-    auto select = [](std::shared_ptr<Outcome> switched) -> QCoro::Task<void> {
-        try {
-            co_await AppUtil::selectAccount(QStringLiteral("2"));
-        } catch (const AppError &e) {
-            switched->failure = e;
-        }
-        switched->ended = true;
-    };
-    Tasks::detach(select(switched));
+    const auto switched = runOnItsOwn(AppUtil::selectAccount(QStringLiteral("2")));
     // A switch that did not wait would send its own selection now, to be answered before the held
     // one: the window is given it, and it must pass with the switch still waiting.
     EXPECT_FALSE(testsupport::waitUntil([&] { return sandbox().requests("account.select").size() == 2u; }, 1500))
