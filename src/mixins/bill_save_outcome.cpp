@@ -98,7 +98,7 @@ QString failureText(const std::exception_ptr &failure, bool waitStopped, bool ad
         return notSavedText(cause, noun);
     // The session is gone and could not be renewed: the user must log in again, and knows that the
     // bill was not saved before leaving the page.
-    if (HttpUtil::isSessionLost(*e))
+    if (e->isSessionLost())
         return lostSessionText(cause, noun);
     // The server's refusal and the program's own checks say it in their words.
     return cause;
@@ -116,7 +116,7 @@ QString readFailureText(const std::exception_ptr &failure)
 bool refusedByServer(const std::exception_ptr &failure)
 {
     const std::optional<AppError> e = appErrorOf(failure);
-    return e && e->isRefusal() && !e->isSessionLost() && !HttpUtil::isSessionLost(*e);
+    return e && e->isRefusal() && !e->isSessionLost();
 }
 
 bool toldInADialog(const std::exception_ptr &failure, bool waitStopped)
@@ -143,7 +143,7 @@ void showCheckFailure(const std::exception_ptr &failure, const SaveNoun &noun)
         DialogUtil::showTextDialog(notSavedText(MessageUtil::errorString(failure), noun));
         return;
     }
-    if (e && HttpUtil::isSessionLost(*e)) {
+    if (e && e->isSessionLost()) {
         DialogUtil::showTextDialog(lostSessionText(MessageUtil::errorString(failure), noun));
         return;
     }

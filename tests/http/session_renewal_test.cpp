@@ -377,7 +377,7 @@ TEST_F(SessionRenewalTest, OnlyARefusalForALostSessionIsSentAgain)
             ADD_FAILURE() << "no failure";
         } catch (const AppError &e) {
             EXPECT_EQ(int(e.delivery()), int(c.delivery)) << e.message().toStdString();
-            EXPECT_FALSE(HttpUtil::isSessionLost(e));
+            EXPECT_FALSE(e.isSessionLost());
         }
         EXPECT_EQ(sandbox().requests("customer.add").size(), 1u) << "sent again";
         EXPECT_TRUE(sandbox().requests("account.select").empty());
@@ -436,7 +436,7 @@ TEST_F(SessionRenewalTest, WithTheTenantLoginGoneTooTheUserSignsInAgainInPlace)
         runTask(HttpUtil::apiClientPost(QStringLiteral("customer.get"), withBody(idBody("1"))));
         ADD_FAILURE() << "no failure";
     } catch (const AppError &e) {
-        EXPECT_TRUE(HttpUtil::isSessionLost(e));
+        EXPECT_TRUE(e.isSessionLost());
         EXPECT_EQ(e.message(), HttpUtil::sessionLostText());
     }
     EXPECT_EQ(sandbox().requests("customer.get").size(), 1u);

@@ -1009,8 +1009,6 @@ QCoro::Task<Row> HttpUtil::apiClientPost(QString method, ApiPostArgs args)
     co_return HttpBody::unwrapBody(body, [](const QByteArray &text) { return parseJson(text); }, allRes);
 }
 
-bool HttpUtil::isSessionLost(const AppError &e) { return e.isSessionLost(); }
-
 QString HttpUtil::sessionLostText()
 {
     return QStringLiteral("账套会话已失效，重新连接账套也没有成功，请重新登录");

@@ -126,8 +126,6 @@ public:
     // accountSetChangedText(). When no new session can be had, the call fails with
     // sessionLostText().
     static QCoro::Task<Row> apiClientPost(QString method, ApiPostArgs args = {});
-    // A call that failed because the session was lost and could not be renewed.
-    static bool isSessionLost(const AppError &e);
     static QString sessionLostText();
     static QString accountSetChangedText();
 
