@@ -16,6 +16,7 @@
 #include "utils/messages/overlay.h"
 #include "utils/messages/sounds.h"
 
+#include <QDateTime>
 #include <QStringList>
 #include <deque>
 #include <functional>
@@ -28,6 +29,8 @@ public:
     struct Call {
         QString kind; // "showLoading", "hideLoading", "showToast"
         QString text;
+        QString cancelText; // the way out a loading indicator offered with it (none: empty)
+        qint64 atMs = QDateTime::currentMSecsSinceEpoch();
     };
 
     RecordingOverlay() { Overlay::install(this); }
@@ -39,7 +42,7 @@ public:
 
     void showLoading(const QString &text) override
     {
-        m_calls.push_back({QStringLiteral("showLoading"), text});
+        m_calls.push_back({QStringLiteral("showLoading"), text, {}, QDateTime::currentMSecsSinceEpoch()});
         m_loading = true;
         m_loadingText = text;
         m_onCancel = nullptr;
@@ -47,12 +50,13 @@ public:
     void showCancellableLoading(const QString &text, const QString &cancelText, std::function<void()> onCancel) override
     {
         showLoading(text);
+        m_calls.back().cancelText = cancelText;
         m_cancelText = cancelText;
         m_onCancel = std::move(onCancel);
     }
     void hideLoading() override
     {
-        m_calls.push_back({QStringLiteral("hideLoading"), {}});
+        m_calls.push_back({QStringLiteral("hideLoading"), {}, {}, QDateTime::currentMSecsSinceEpoch()});
         m_loading = false;
         m_onCancel = nullptr;
     }
@@ -65,7 +69,7 @@ public:
     }
     void showToast(const QString &text) override
     {
-        m_calls.push_back({QStringLiteral("showToast"), text});
+        m_calls.push_back({QStringLiteral("showToast"), text, {}, QDateTime::currentMSecsSinceEpoch()});
         m_toasts.append(text);
     }
 

@@ -281,18 +281,18 @@ TEST_F(RetailSaveOutcomeTest, AStoppedWaitEndsTheChecksNoPaymentIsAskedOrRecorde
 TEST_F(RetailSaveOutcomeTest, TheServersSilenceIsCountedOnlyWhileARequestIsOnItsWay)
 {
     auto page = openSale();
-    WidgetOverlay shown(page.get());
-    Overlay::install(&shown);
     bool asked = false;
     bool answered = false;
     QString duringQuestion;
+    size_t shownBeforeAnswer = 0;
     auto *state = qobject_cast<ShopRetailSaleDetailPageState *>(page->state());
     ASSERT_NE(state, nullptr);
     // The clerk takes the payment slowly: longer than the wait's silence before its way out.
     state->payDialog = [&](Decimal, bool, Row) -> QCoro::Task<std::optional<Row>> {
         asked = true;
         co_await QCoro::sleepFor(std::chrono::milliseconds(4 * BillSaveOutcome::WriteWait::silentAfterMs));
-        duringQuestion = shown.isLoadingVisible() ? shown.loadingText() : QString();
+        duringQuestion = overlay.isLoadingVisible() ? overlay.loadingText() : QString();
+        shownBeforeAnswer = overlay.calls().size();
         answered = true;
         co_return payAnswer;
     };
@@ -307,16 +307,24 @@ TEST_F(RetailSaveOutcomeTest, TheServersSilenceIsCountedOnlyWhileARequestIsOnIts
     EXPECT_TRUE(asked);
     // The wait stepped aside for the question.
     EXPECT_TRUE(duringQuestion.isEmpty()) << duringQuestion.toStdString();
-    // The post has just gone out: no word of silence yet, no way out yet.
-    ASSERT_TRUE(waitFor([&] { return shown.isLoadingVisible(); }));
-    EXPECT_EQ(shown.loadingText(), "正在保存单据…");
-    EXPECT_EQ(shown.loadingCancelButton(), nullptr);
-    testsupport::saveScreenshot(page.get(), QStringLiteral("retail_paid_post_on_its_way"));
-    // Silent for the wait's count now: both come.
-    ASSERT_TRUE(waitFor([&] { return shown.loadingCancelButton() != nullptr; })) << trail();
-    EXPECT_EQ(shown.loadingText(), "正在保存单据…\n服务器还没有回应，仍在等待");
+    // Silent for the wait's count after the post went out: both come.
+    ASSERT_TRUE(waitFor([&] { return overlay.loadingCancelText() == "停止等待"; })) << trail();
+    EXPECT_EQ(overlay.loadingText(), "正在保存单据…\n服务器还没有回应，仍在等待");
+    // Read from the record of what was shown, not from a look at the screen that a busy computer
+    // may make after the silence: once paid, the wait came back with no word of silence and no
+    // way out, and the word and 停止等待 came only after it.
+    std::vector<RecordingOverlay::Call> shown;
+    for (size_t i = shownBeforeAnswer; i < overlay.calls().size(); ++i)
+        if (overlay.calls()[i].kind == "showLoading")
+            shown.push_back(overlay.calls()[i]);
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown.front().text, "正在保存单据…");
+    EXPECT_TRUE(shown.front().cancelText.isEmpty()) << shown.front().cancelText.toStdString();
+    EXPECT_EQ(shown.back().text, "正在保存单据…\n服务器还没有回应，仍在等待");
+    EXPECT_EQ(shown.back().cancelText, "停止等待");
+    // A busy computer only lengthens the silence; it cannot shorten it.
+    EXPECT_GE(shown.back().atMs - shown.front().atMs, BillSaveOutcome::WriteWait::silentAfterMs);
     ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
     EXPECT_EQ(sales(), before + 1);
     EXPECT_EQ(adds(), 1u);
-    Overlay::install(&overlay);
 }
