@@ -285,6 +285,7 @@ TEST_F(RetailSaveOutcomeTest, TheServersSilenceIsCountedOnlyWhileARequestIsOnIts
     bool answered = false;
     QString duringQuestion;
     size_t shownBeforeAnswer = 0;
+    qint64 answeredAtMs = 0;
     auto *state = qobject_cast<ShopRetailSaleDetailPageState *>(page->state());
     ASSERT_NE(state, nullptr);
     // The clerk takes the payment slowly: longer than the wait's silence before its way out.
@@ -293,6 +294,7 @@ TEST_F(RetailSaveOutcomeTest, TheServersSilenceIsCountedOnlyWhileARequestIsOnIts
         co_await QCoro::sleepFor(std::chrono::milliseconds(4 * BillSaveOutcome::WriteWait::silentAfterMs));
         duringQuestion = overlay.isLoadingVisible() ? overlay.loadingText() : QString();
         shownBeforeAnswer = overlay.calls().size();
+        answeredAtMs = QDateTime::currentMSecsSinceEpoch();
         answered = true;
         co_return payAnswer;
     };
@@ -322,8 +324,9 @@ TEST_F(RetailSaveOutcomeTest, TheServersSilenceIsCountedOnlyWhileARequestIsOnIts
     EXPECT_TRUE(shown.front().cancelText.isEmpty()) << shown.front().cancelText.toStdString();
     EXPECT_EQ(shown.back().text, "正在保存单据…\n服务器还没有回应，仍在等待");
     EXPECT_EQ(shown.back().cancelText, "停止等待");
-    // A busy computer only lengthens the silence; it cannot shorten it.
-    EXPECT_GE(shown.back().atMs - shown.front().atMs, BillSaveOutcome::WriteWait::silentAfterMs);
+    // The count began once the question was answered. A busy computer only lengthens it; a timer
+    // of this length may fire up to a twentieth early.
+    EXPECT_GE(shown.back().atMs - answeredAtMs, BillSaveOutcome::WriteWait::silentAfterMs * 9 / 10);
     ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
     EXPECT_EQ(sales(), before + 1);
     EXPECT_EQ(adds(), 1u);
