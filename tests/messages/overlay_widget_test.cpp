@@ -1,9 +1,12 @@
 // The loading indicator and toasts over a real window, driven through MessageUtil.
 #include "common/test_support.h"
 #include "utils/messages/message_util.h"
+#include "widgets/messages/dialog_sheet.h"
 #include "widgets/messages/widget_overlay.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <optional>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -135,6 +138,55 @@ TEST_F(OverlayWidgetTest, AToastDuringARunningCallShowsAboveTheMask)
     EXPECT_GT(toast.top(), host.rect().center().y());
     EXPECT_EQ(toast.center().x(), host.rect().center().x());
     saveScreenshot(&host, QStringLiteral("overlay_toast_over_loading"));
+}
+
+// A toast while a question is open (a logout's countdown over "单据可能已保存…") stands clear of the
+// question's card, whether the question opened before the toast or after it, so both can be read.
+TEST_F(OverlayWidgetTest, AToastWhileAQuestionIsOpenStandsClearOfItsCard)
+{
+    const QString question = QString(QStringLiteral("单据可能已保存：保存请求已发给服务器，但没有收到它的回应。")).repeated(3);
+    struct Case {
+        int width;
+        int height;
+        bool toastFirst;
+        bool withWait;
+    };
+    const Case cases[] = {{640, 480, false, false}, {640, 480, true, false}, {420, 800, false, true},
+                          {1400, 900, true, true}, {420, 300, false, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.toastFirst ? " toast first" : " question first")
+                                        << (c.withWait ? " over a wait" : ""));
+        host.resize(c.width, c.height);
+        spin(10);
+        std::optional<LoadingScope> wait;
+        if (c.withWait)
+            wait.emplace(QStringLiteral("正在保存单据…"));
+        const QString toastText = QStringLiteral("账号在其他设备登录，26秒后退出");
+        if (c.toastFirst)
+            MessageUtil::showToast(toastText);
+        DialogSheet::Setup setup;
+        setup.title = QStringLiteral("提示信息");
+        setup.okText = QStringLiteral("确定");
+        auto *sheet = new DialogSheet(&host, setup, dialogTextLabel(question));
+        spin(20);
+        if (!c.toastFirst)
+            MessageUtil::showToast(toastText);
+        spin(20);
+        ASSERT_TRUE(overlay->isToastVisible());
+        const QRect toast = overlay->toastWidget()->geometry();
+        const QRect card(sheet->panel()->mapTo(&host, QPoint(0, 0)), sheet->panel()->size());
+        EXPECT_TRUE(host.rect().contains(toast)) << "toast " << toast.top() << "+" << toast.height();
+        if (card.bottom() + 16 + toast.height() <= host.height() || card.top() - 16 - toast.height() >= 0)
+            EXPECT_FALSE(toast.intersects(card)) << "toast at " << toast.top() << ", card " << card.top() << "–" << card.bottom();
+        else
+            EXPECT_EQ(toast.bottom(), host.rect().bottom()) << "no room beside the card: at the window's foot";
+        EXPECT_EQ(host.childAt(toast.center()), overlay->toastWidget()) << "the toast is seen, not under the question's dimming";
+        saveScreenshot(&host, QStringLiteral("overlay_toast_beside_question_%1x%2").arg(c.width).arg(c.height));
+        QTest::mouseClick(overlay->toastWidget(), Qt::LeftButton);
+        sheet->finish();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        spin(20);
+    }
 }
 
 } // namespace

@@ -332,11 +332,27 @@ void WidgetOverlay::placeToast()
     const int width = std::min(textWidth + margins.left() + margins.right() + 2 * m_toast->margin() + 4, maxWidth);
     m_toast->setMaximumWidth(maxWidth);
     QSize size(width, m_toast->heightForWidth(width));
-    int top = (m_host->height() - size.height()) / 2;
-    // Over a running call's spinner the toast moves just below it, so both stay readable.
+    const int left = (m_host->width() - size.width()) / 2;
+    // What the toast must not cover: a running call's spinner and the card of every question open
+    // over the window (a countdown's toast over a question's text hid what the question said).
+    QRect covered;
     if (m_mask->isVisible())
-        top = std::min(m_mask->boxRect().bottom() + 16, std::max(0, m_host->height() - size.height()));
-    m_toast->setGeometry(QRect(QPoint((m_host->width() - size.width()) / 2, top), size));
+        covered = m_mask->boxRect();
+    for (QObject *child : m_host->children())
+        if (auto *sheet = qobject_cast<DialogSheet *>(child); sheet && sheet->isVisible() && sheet->panel())
+            covered |= QRect(sheet->panel()->mapTo(m_host, QPoint(0, 0)), sheet->panel()->size());
+    const int gap = 16;
+    int top = (m_host->height() - size.height()) / 2;
+    if (!covered.isNull() && QRect(QPoint(left, top), size).intersects(covered)) {
+        // Just below what it must not cover, else just above it, else at the window's foot.
+        if (covered.bottom() + gap + size.height() <= m_host->height())
+            top = covered.bottom() + gap;
+        else if (covered.top() - gap - size.height() >= 0)
+            top = covered.top() - gap - size.height();
+        else
+            top = std::max(0, m_host->height() - size.height());
+    }
+    m_toast->setGeometry(QRect(QPoint(left, top), size));
 }
 
 bool WidgetOverlay::isLoadingVisible() const { return m_mask->isVisible(); }
@@ -366,6 +382,14 @@ bool WidgetOverlay::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
+    // A question that opens while a toast shows: the toast steps aside once the card stands.
+    if (watched == m_host && event->type() == QEvent::ChildAdded && m_toast->isVisible())
+        QTimer::singleShot(0, this, [this] {
+            if (m_toast->isVisible()) {
+                placeToast();
+                m_toast->raise();
+            }
+        });
     if (watched == m_host && event->type() == QEvent::Resize) {
         m_mask->setGeometry(m_host->rect());
         if (m_toast->isVisible())
