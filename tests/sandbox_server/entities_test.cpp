@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -345,4 +346,41 @@ TEST_F(SandboxEntities, TheDemoCatalogueAndFeeItemsAgreeWithItsRecords)
         listed.insert(row.value("name", ""));
     for (const char *name : {"水电", "物业", "工资", "房租", "运费"})
         EXPECT_TRUE(listed.count(name)) << name;
+}
+
+// A money bill or a tile that names the bill it is for names a stored bill of that kind, of the
+// same customer: a link to a number no bill has ("CK0001") opened a receipt that settled nothing.
+TEST_F(SandboxEntities, TheDemosBillLinksNameStoredBillsOfTheSameCustomer)
+{
+    const std::pair<const char *, const char *> links[] = {
+        {"sale_outbound_id", "sale_outbound"}, {"sale_distribute_id", "sale_distribute"}, {"sale_inbound_return_id", "sale_inbound_return"}};
+    int checked = 0;
+    auto check = [&](const json &from, const std::string &where) {
+        for (const auto &[key, kind] : links) {
+            const std::string id = sandbox::jsonText(from.value(key, json()));
+            if (id.empty())
+                continue;
+            ++checked;
+            SCOPED_TRACE(where + " " + key + " " + id);
+            const json rows = server.rows(kind);
+            const auto bill = std::find_if(rows.begin(), rows.end(), [&](const json &r) { return sandbox::jsonText(r["id"]) == id; });
+            ASSERT_NE(bill, rows.end()) << "no " << kind << " with this id";
+            EXPECT_EQ(sandbox::jsonText((*bill)["customer_id"]), sandbox::jsonText(from.value("customer_id", json())));
+        }
+    };
+    for (const char *kind : {"receipt", "receipt_multipay", "receivable_fee"})
+        for (const auto &row : server.rows(kind))
+            check(row, std::string(kind) + " " + row.value("code", ""));
+    const json apps = s->client("app.list", json{{"recursive", true}, {"app_type", 1}, {"tree", true}, {"perm", true}});
+    ASSERT_EQ(apps["errcode"], 0);
+    std::function<void(const json &)> walk = [&](const json &node) {
+        for (const auto &child : node.value("children", json::array())) {
+            if (child.contains("route_arguments") && child["route_arguments"].is_object())
+                check(child["route_arguments"], child.value("id", ""));
+            walk(child);
+        }
+    };
+    for (const auto &group : apps["data"])
+        walk(group);
+    EXPECT_GE(checked, 2) << "the demo links a fee and a tile to their outbounds";
 }
