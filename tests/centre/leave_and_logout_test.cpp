@@ -104,6 +104,12 @@ protected:
                 ADD_FAILURE() << "no amount field";
                 return nullptr;
             }
+            // The field takes typing once the page shows the bill editable (the state says so a
+            // turn of the event loop before the header is drawn again).
+            if (!waitUntil([&] { return !amount->isReadOnly(); })) {
+                ADD_FAILURE() << "the amount field stayed read-only";
+                return nullptr;
+            }
             amount->setFocus();
             amount->selectAll();
             QTest::keyClicks(amount, QStringLiteral("30"));
