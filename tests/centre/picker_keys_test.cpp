@@ -145,3 +145,53 @@ TEST_F(PickerKeysTest, TheGoodsPickerOpensInItsSearchAndDownReachesTheGoods)
         ASSERT_TRUE(waitUntil([&] { return app->currentPage() == editor; }));
     }
 }
+
+// Down pressed in the search field in the turn the found rows come (before the list has drawn
+// them) goes to the first of them, not to the rows still shown or to nothing.
+TEST_F(PickerKeysTest, DownPressedAsTheFoundRowsComeGoesToTheFirstOfThem)
+{
+    for (int width : {420, 900}) {
+        SCOPED_TRACE(width);
+        BillGoodsEditorPage *editor = openOutbound(width);
+        ASSERT_NE(editor, nullptr);
+        auto *customer = qobject_cast<QAbstractButton *>(editor->headerControl(QStringLiteral("customer_id")));
+        ASSERT_NE(customer, nullptr);
+        customer->setFocus(Qt::TabFocusReason);
+        focuscheck::press(app.get(), Qt::Key_Return);
+        ListPage *picker = shownPicker(QStringLiteral("/client_sale_outbound_detail"));
+        ASSERT_NE(picker, nullptr);
+        QLineEdit *search = picker->searchEdit();
+        ASSERT_EQ(QApplication::focusWidget(), search);
+        const bool cards = picker->shownBody() == ListPage::Body::Cards;
+        bool pressed = false;
+        QString focusAfter;
+        int gridRow = -2;
+        QMetaObject::Connection pressOnArrival = QObject::connect(picker->state(), &ListPageStateMixin::rowsReset, picker, [&] {
+            if (pressed || picker->state()->rowCount() != 1)
+                return;
+            pressed = true;
+            QTest::keyClick(search, Qt::Key_Down);
+            focusAfter = describe(QApplication::focusWidget());
+            gridRow = cards ? -2 : picker->grid()->gridView()->currentRow();
+        });
+        accounttest::typeText(search, QStringLiteral("潮流"));
+        focuscheck::press(app.get(), Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return pressed; }));
+        QObject::disconnect(pressOnArrival);
+        // Once the list has drawn what came, the focus is on the first found row.
+        QCoreApplication::processEvents();
+        if (cards) {
+            ASSERT_NE(picker->card(0), nullptr);
+            EXPECT_EQ(QApplication::focusWidget(), picker->card(0))
+                << "on " << describe(QApplication::focusWidget()).toStdString() << "; as pressed on " << focusAfter.toStdString();
+        } else {
+            EXPECT_EQ(QApplication::focusWidget(), picker->grid()->gridView()->partView(DataGridView::Part::Middle))
+                << "on " << describe(QApplication::focusWidget()).toStdString() << "; as pressed on " << focusAfter.toStdString();
+            EXPECT_EQ(gridRow, 0);
+            EXPECT_EQ(picker->grid()->gridView()->currentRow(), 0);
+        }
+        focuscheck::press(app.get(), Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return app->currentPage() == editor; }));
+        EXPECT_TRUE(waitUntil([&] { return customer->text() == QStringLiteral("宁波潮流前线"); })) << customer->text().toStdString();
+    }
+}

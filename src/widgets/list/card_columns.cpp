@@ -1,5 +1,6 @@
 #include "widgets/list/card_columns.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -109,6 +110,7 @@ void CardColumns::reset(int rows)
 {
     // Hiding a card that holds the focus moves the focus on and may scroll the view; a layout run
     // from there would build the old places with the new rows, which may be fewer.
+    const int focused = focusedRow();
     const bool wasInLayout = std::exchange(m_inLayout, true);
     for (int row : m_live)
         dropCard(row);
@@ -126,6 +128,7 @@ void CardColumns::reset(int rows)
         place(row);
     }
     layoutVisible();
+    refocus(focused);
 }
 
 void CardColumns::append(int rows)
@@ -156,6 +159,7 @@ void CardColumns::remeasureBuilt()
 void CardColumns::rowsChanged(int first, int last)
 {
     last = std::min(last, rowCount() - 1);
+    const int focused = focusedRow();
     discardKept(first, last);
     for (int row = std::max(0, first); row <= last; ++row) {
         m_places[size_t(row)].measured = false;
@@ -163,6 +167,35 @@ void CardColumns::rowsChanged(int first, int last)
             dropCard(row);
     }
     layoutVisible();
+    if (focused >= first && focused <= last)
+        refocus(focused);
+}
+
+int CardColumns::focusedRow() const
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        return -1;
+    for (int row : m_live)
+        if (QWidget *card = m_cards[size_t(row)]; card && (card == focus || card->isAncestorOf(focus)))
+            return row;
+    return -1;
+}
+
+void CardColumns::refocus(int row)
+{
+    QWidget *card = cardOf(row);
+    if (!card || !card->isVisible())
+        return;
+    QWidget *target = card->focusPolicy() & Qt::TabFocus ? card : nullptr;
+    if (!target)
+        for (QWidget *child : card->findChildren<QWidget *>())
+            if ((child->focusPolicy() & Qt::TabFocus) && child->isVisible()) {
+                target = child;
+                break;
+            }
+    if (target)
+        target->setFocus(Qt::OtherFocusReason);
 }
 
 int CardColumns::columnOf(int row) const

@@ -103,6 +103,10 @@ private:
     void discardKept(int first, int last);
     void updateHostSize();
     void scheduleLayout();
+    // The row whose card holds the keyboard (-1: none), and the keyboard back on that row's card
+    // once it is built again: a card rebuilt under the focus must not send it elsewhere.
+    int focusedRow() const;
+    void refocus(int row);
 
     QScrollArea *m_area;
     QPointer<QWidget> m_viewport;

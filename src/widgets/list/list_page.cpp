@@ -1159,6 +1159,12 @@ void ListPage::resizeEvent(QResizeEvent *event)
 
 bool ListPage::enterRowsFromSearch()
 {
+    // Rows that have just come are drawn on the next turn: Down pressed in between goes to them,
+    // not to the rows (or the empty body) still shown.
+    if (m_refreshPending) {
+        m_refreshPending = false;
+        refresh();
+    }
     switch (shownBody()) {
     case Body::Cards:
         if (m_state->rowCount() > 0) {
