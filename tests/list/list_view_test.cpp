@@ -297,6 +297,13 @@ TEST_F(ListViewTest, AtPhoneWidthTheWheelBringsTheLastSortEntryIntoViewAndItSort
     ASSERT_TRUE(waitFor([&] { return !listBodies().empty(); }));
     settle(page.get());
     EXPECT_EQ(listBodies()[0]["orderby"].dump(), R"([{"field":"quantity","order":1}])");
+    // The bar built again for the new order keeps the entry that sorts in view, its mark shown.
+    EXPECT_TRUE(waitFor([&] {
+        QWidget *sorted = page->orderEntries().last();
+        return sorted->mapTo(page->orderBar(), QPoint(sorted->width(), 0)).x() <= page->orderBar()->width();
+    }, 2000));
+    EXPECT_EQ(page->orderEntries().last()->property("order").toInt(), 1);
+    saveScreenshot(page.get(), "list_sort_bar_420_sorted_by_the_last");
 
     // A turn back upwards returns to the first entry.
     for (int i = 0; i < 10; ++i) {

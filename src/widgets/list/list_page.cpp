@@ -689,15 +689,26 @@ QWidget *ListPage::buildOrderBar()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     const double minWidth = (windowWidth() - 20) / 4;
+    QWidget *sorting = nullptr;
     for (int i = 0; i < items.size(); ++i) {
         auto *entry = new OrderEntry(items[i].name, items[i].order, minWidth, [this, i] { m_state->tapOrderItem(i); }, inner);
         row->addWidget(entry);
         m_orderEntries.append(entry);
+        if (!sorting && items[i].order != 0)
+            sorting = entry;
     }
     row->addStretch(1);
     auto *col = new QVBoxLayout(bar);
     col->setContentsMargins(0, 0, 0, 1);
-    col->addWidget(bareScroll(inner, bar));
+    QScrollArea *area = bareScroll(inner, bar);
+    col->addWidget(area);
+    // The bar is built again at every tap; the entry that sorts stays in view (a phone-wide
+    // window's last entries lie past the edge of a bar that starts at its left end).
+    if (sorting)
+        QTimer::singleShot(0, area, [area, entry = QPointer<QWidget>(sorting)] {
+            if (entry)
+                area->ensureWidgetVisible(entry, 0, 0);
+        });
     return bar;
 }
 
