@@ -346,8 +346,6 @@ QCoro::Task<bool> BillCommonGoodsMixin::fillGoodsStock(int stockType, Row extra,
     if (extra.is_object())
         for (const auto &[k, v] : extra.items())
             body[k] = v;
-    // No row may be judged on the stock of an earlier check.
-    m_lines.clearStocks();
     std::optional<Row> reply;
     if (saveChecks) {
         // A check of a save: under the save's wait and its way out, its failure the save's.
@@ -361,6 +359,9 @@ QCoro::Task<bool> BillCommonGoodsMixin::fillGoodsStock(int stockType, Row extra,
     }
     if (!reply || token.isCancelled())
         co_return false;
+    // No row may be judged on the stock of an earlier check; a failed read leaves the stocks the
+    // rows showed (cleared before the request, every card said 库存: 0 / 库存不足 after a failure).
+    m_lines.clearStocks();
     fillStocks(m_lines, *reply);
     co_return true;
 }

@@ -327,6 +327,19 @@ TEST_F(BillStockCheckTest, AFailedStockRequestStopsTheSave)
     EXPECT_FALSE(runTask(page.goods.checkGoodsStockBeforeSave(0, Row::object())));
     EXPECT_TRUE(dialogs.calls().empty());
     EXPECT_EQ(overlay.toasts().last(), "库存服务不可用");
+    // The rows keep the stock they had: a failed read is no stock of 0, and nothing is short.
+    const Row *line = page.goods.lines().entry(QStringLiteral("12"));
+    ASSERT_TRUE(line);
+    for (const char *size : {"S", "M", "XL"}) {
+        SCOPED_TRACE(size);
+        const Row *row = nullptr;
+        for (const Row &r : (*line)["detail"])
+            if (rowText(r, "size_id") == QLatin1String(size))
+                row = &r;
+        ASSERT_TRUE(row);
+        EXPECT_EQ(rowInt(*row, "stock"), 99);
+    }
+    EXPECT_TRUE(page.goods.getCheckGoodsStockGridRows().empty());
 }
 
 TEST_F(BillStockCheckTest, NothingBeyondStockNeedsNoDialog)

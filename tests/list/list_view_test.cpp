@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QWheelEvent>
 #include <QScrollBar>
 #include <QTableView>
 #include <QToolButton>
@@ -262,6 +263,58 @@ TEST_F(ListViewTest, HeaderMenusDateBarAndSortBar)
     EXPECT_EQ(page->orderEntries()[0]->property("order").toInt(), -1);
     EXPECT_EQ(page->orderEntries()[1]->property("order").toInt(), 0);
     saveScreenshot(page.get(), "list_header_bars");
+}
+
+TEST_F(ListViewTest, AtPhoneWidthTheWheelBringsTheLastSortEntryIntoViewAndItSorts)
+{
+    // Five entries of at least a quarter of the window each: at 420 the fifth lies past the edge.
+    auto *state = new TestBillListPageState;
+    state->m_orderItems = {OrderItem{"bill_date", "更新日期", -1}, OrderItem{"code", "客户编号", 0},
+                           OrderItem{"name", "客户名称", 0}, OrderItem{"amount", "欠款金额", 0},
+                           OrderItem{"quantity", "未拿货天数", 0}};
+    auto page = open(QSize(420, 760), Row::object(), state);
+    ASSERT_EQ(page->orderEntries().size(), 5);
+    QWidget *bar = page->orderBar();
+    QWidget *last = page->orderEntries().last();
+    auto *area = bar->findChild<QScrollArea *>();
+    ASSERT_TRUE(area);
+    const auto rightEdgeInBar = [&] { return last->mapTo(bar, QPoint(last->width(), 0)).x(); };
+    ASSERT_GT(rightEdgeInBar(), bar->width());
+
+    // Wheel turns downwards over the bar, as a desktop user has no other way to reach it.
+    for (int i = 0; i < 10 && rightEdgeInBar() > bar->width(); ++i) {
+        const QPointF at(area->viewport()->width() / 2.0, area->viewport()->height() / 2.0);
+        QWheelEvent wheel(at, area->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area->viewport(), &wheel);
+    }
+    EXPECT_LE(rightEdgeInBar(), bar->width());
+    EXPECT_GE(last->mapTo(bar, QPoint(0, 0)).x(), 0);
+    saveScreenshot(page.get(), "list_sort_bar_420_scrolled");
+
+    sandbox().clearRequests();
+    QTest::mouseClick(last, Qt::LeftButton, {}, QPoint(last->width() / 2, last->height() / 2));
+    ASSERT_TRUE(waitFor([&] { return !listBodies().empty(); }));
+    settle(page.get());
+    EXPECT_EQ(listBodies()[0]["orderby"].dump(), R"([{"field":"quantity","order":1}])");
+    // The bar built again for the new order keeps the entry that sorts in view, its mark shown.
+    EXPECT_TRUE(waitFor([&] {
+        QWidget *sorted = page->orderEntries().last();
+        return sorted->mapTo(page->orderBar(), QPoint(sorted->width(), 0)).x() <= page->orderBar()->width();
+    }, 2000));
+    EXPECT_EQ(page->orderEntries().last()->property("order").toInt(), 1);
+    saveScreenshot(page.get(), "list_sort_bar_420_sorted_by_the_last");
+
+    // A turn back upwards returns to the first entry.
+    for (int i = 0; i < 10; ++i) {
+        auto *a = page->orderBar()->findChild<QScrollArea *>();
+        const QPointF at(a->viewport()->width() / 2.0, a->viewport()->height() / 2.0);
+        QWheelEvent wheel(at, a->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(a->viewport(), &wheel);
+    }
+    QWidget *first = page->orderEntries().first();
+    EXPECT_EQ(first->mapTo(page->orderBar(), QPoint(0, 0)).x(), 0);
 }
 
 TEST_F(ListViewTest, ScrollingNearTheEndLoadsTheNextPage)

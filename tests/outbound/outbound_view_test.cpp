@@ -582,6 +582,32 @@ TEST_F(OutboundViewTest, PhoneShowsTheGoodsAsCardsWithTheMarkTheLastSaleBlockAnd
     EXPECT_LT(page->headerForm()->y(), page->receivableLabel()->parentWidget()->y());
 }
 
+// A saved bill's rows come without stock. Edited straight after it opened, before anything read the
+// stock type, the cards still show the warehouse's stock (6 of the 4 pieces' colour and size), not
+// 库存: 0 and 库存不足.
+TEST_F(OutboundViewTest, ABillEditedOnAPhoneStraightAfterOpeningShowsItsRowsStock)
+{
+    sandbox().setOption("sale_outbound_input_stock_type", "stock");
+    sandbox().setConfig("goods_warehouse_stock.get",
+                        json::parse(R"([{"goods_id": "7", "color_id": "1", "size_id": "M", "quantity": 6}])"));
+    auto page = openPage("1", 420);
+    ASSERT_TRUE(waitFor([&] { return ready(page.get(), false); }));
+    BillGoodsCardList *cards = page->goodsCards();
+    ASSERT_TRUE(cards);
+    sandbox().clearRequests();
+    clickEdit(page.get());
+    ASSERT_TRUE(waitFor([&] {
+        QWidget *tile = cards->tile("7");
+        QWidget *stock = tile ? tile->findChild<QWidget *>(QStringLiteral("goodsTileStock")) : nullptr;
+        return page->state()->editable && stock && allLabelTexts(stock) == QStringList{"库存: 6"};
+    })) << overlay.toasts().join(QLatin1Char(',')).toStdString();
+    const json asked = body("goods_warehouse_stock.get");
+    EXPECT_EQ(asked["stock_type"], 0);
+    EXPECT_EQ(asked["goods_ids"], json::parse(R"(["7"])"));
+    EXPECT_EQ(asked["bill_id"], "1");
+    testsupport::saveScreenshot(page.get(), QStringLiteral("outbound_cards_edited_420_stock"));
+}
+
 // A code's reply carries no stock; the line it adds shows the stock of its colour and size as the
 // entry panel would. 总仓 holds 9 of the demo's 牛津纺长袖衬衫 白色/M and 20 of 白色/L, 27 of
 // 修身直筒牛仔裤 藏青/30.

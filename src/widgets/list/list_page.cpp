@@ -36,6 +36,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 
@@ -184,9 +185,37 @@ QLabel *clickableLabel(const QString &text, QWidget *parent)
     return l;
 }
 
+// A row that scrolls sideways without a scroll bar: on a desktop a mouse wheel is the only way to
+// reach what lies beyond the right edge (the last sort entries of a phone-wide window), so an
+// up-down turn scrolls it sideways while the row cannot scroll up or down.
+class SidewaysWheel : public QObject
+{
+public:
+    explicit SidewaysWheel(QScrollArea *area) : QObject(area), m_area(area) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Wheel)
+            return QObject::eventFilter(watched, event);
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        QScrollBar *across = m_area->horizontalScrollBar();
+        const int turn = wheel->angleDelta().x() != 0 ? wheel->angleDelta().x() : wheel->angleDelta().y();
+        if (m_area->verticalScrollBar()->maximum() > 0 || across->maximum() <= 0 || turn == 0)
+            return QObject::eventFilter(watched, event);
+        // One notch (120) moves a sort entry's worth of the row, as a wheel steps through a list.
+        across->setValue(across->value() - turn * std::max(1, across->singleStep()) * 3 / 120);
+        return true;
+    }
+
+private:
+    QScrollArea *m_area;
+};
+
 QScrollArea *bareScroll(QWidget *content, QWidget *parent)
 {
     auto *area = new QScrollArea(parent);
+    area->viewport()->installEventFilter(new SidewaysWheel(area));
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -660,15 +689,26 @@ QWidget *ListPage::buildOrderBar()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     const double minWidth = (windowWidth() - 20) / 4;
+    QWidget *sorting = nullptr;
     for (int i = 0; i < items.size(); ++i) {
         auto *entry = new OrderEntry(items[i].name, items[i].order, minWidth, [this, i] { m_state->tapOrderItem(i); }, inner);
         row->addWidget(entry);
         m_orderEntries.append(entry);
+        if (!sorting && items[i].order != 0)
+            sorting = entry;
     }
     row->addStretch(1);
     auto *col = new QVBoxLayout(bar);
     col->setContentsMargins(0, 0, 0, 1);
-    col->addWidget(bareScroll(inner, bar));
+    QScrollArea *area = bareScroll(inner, bar);
+    col->addWidget(area);
+    // The bar is built again at every tap; the entry that sorts stays in view (a phone-wide
+    // window's last entries lie past the edge of a bar that starts at its left end).
+    if (sorting)
+        QTimer::singleShot(0, area, [area, entry = QPointer<QWidget>(sorting)] {
+            if (entry)
+                area->ensureWidgetVisible(entry, 0, 0);
+        });
     return bar;
 }
 

@@ -549,8 +549,16 @@ QCoro::Task<bool> SaleOutboundDetailPageState::checkStock(int state, std::option
 
 QCoro::Task<void> SaleOutboundDetailPageState::resetGoodsInfo()
 {
-    const int type = goods.cachedInputStockType();
-    if (type == 0 || type == 1)
+    // A bill edited straight after it opened has not read the stock type yet, and its rows came
+    // without stock: the cards said 库存: 0 and 库存不足 however much the warehouse held.
+    const QPointer<SaleOutboundDetailPageState> self(this);
+    int type = -1;
+    try {
+        type = co_await goods.getInputStockType();
+    } catch (const AppError &) {
+        co_return;
+    }
+    if (self && (type == 0 || type == 1))
         co_await goods.fillGoodsStock(type, stockExtra());
 }
 
