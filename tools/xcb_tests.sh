@@ -35,6 +35,7 @@ TESTS=(
   "test_messages EveryDialog.*"
   "test_shell    MainPageTest.AnEntryClickedLeavesNoOtherEntryLookingChosen"
   "test_controls_views AppBarTest.*"
+  "test_controls_form InputFocusLookTest.*"
   "test_detail   DetailViewTest.AfterSavingNoDeleteStandsWhereSaveOrCancelStoodAndEnterKeepsTheRecord"
   "test_detail   RecordSaveOutcomeTest.AShopFeeWaitsWithItsTextAndWayOutAndEscStopsItThenF9FindsTheFee"
   "test_home     PfBossTest.ANarrowWindow*:ReportPagesTest.TheTrendCards*"

@@ -17,6 +17,19 @@ void collectShown(QWidget *root, QList<QWidget *> &out)
     }
 }
 
+// The parts and everything under them, each part before what it holds.
+QList<QWidget *> widgetsOf(const QList<QWidget *> &parts)
+{
+    QList<QWidget *> all;
+    for (QWidget *part : parts) {
+        if (!part)
+            continue;
+        all << part;
+        all << part->findChildren<QWidget *>();
+    }
+    return all;
+}
+
 } // namespace
 
 namespace FocusOrder {
@@ -58,6 +71,29 @@ QWidget *firstStop(QWidget *root, bool last)
         if (isTabStop(w))
             return w;
     }
+    return nullptr;
+}
+
+std::optional<Place> placeOf(const QList<QWidget *> &parts, const QWidget *w)
+{
+    if (!w)
+        return std::nullopt;
+    Place place{w->objectName(), 0};
+    for (const QWidget *each : widgetsOf(parts)) {
+        if (each == w)
+            return place;
+        if (each->objectName() == place.name)
+            ++place.index;
+    }
+    return std::nullopt;
+}
+
+QWidget *atPlace(const QList<QWidget *> &parts, const Place &place)
+{
+    int index = 0;
+    for (QWidget *each : widgetsOf(parts))
+        if (each->objectName() == place.name && index++ == place.index)
+            return each;
     return nullptr;
 }
 

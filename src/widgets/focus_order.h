@@ -4,6 +4,9 @@
 // follows the order the widgets were made in, so a part rebuilt after it was shown (a card's
 // figures, a form's rows, a panel's steppers) came last, and Tab skipped what stands below it.
 #include <QList>
+#include <QString>
+
+#include <optional>
 
 class QWidget;
 
@@ -18,5 +21,15 @@ bool isTabStop(const QWidget *w);
 bool move(QWidget *root, bool next);
 // The first (last) stop under `root`, or nullptr.
 QWidget *firstStop(QWidget *root, bool last = false);
+
+// Where a widget stands among the widgets of some parts (each part, then what it holds, in the
+// order they were made): its name and how many of that name come before it. A row built anew
+// from the same description has its counterpart at the same place.
+struct Place {
+    QString name;
+    int index = 0;
+};
+std::optional<Place> placeOf(const QList<QWidget *> &parts, const QWidget *w);
+QWidget *atPlace(const QList<QWidget *> &parts, const Place &place);
 
 } // namespace FocusOrder

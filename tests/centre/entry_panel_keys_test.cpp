@@ -6,6 +6,7 @@
 #include "centre/app_centre_demo.h"
 
 #include "utils/debounce.h"
+#include "utils/messages/message_util.h"
 #include "widgets/bill/bill_goods_editor_page.h"
 #include "widgets/bill/bill_goods_grid_view.h"
 #include "widgets/bill/goods_entry_panel.h"
@@ -35,6 +36,15 @@ QString nameOf(QWidget *w)
 }
 
 // The pixels of a widget's outer ring, `width` deep, that differ between two pictures of it.
+// The widget with its parents up to the window, each with its class, name and whether it is shown.
+QString chainOf(QWidget *w)
+{
+    QStringList chain;
+    for (; w; w = w->parentWidget())
+        chain << nameOf(w) + (w->isVisible() ? QString() : QStringLiteral("(hidden)"));
+    return chain.isEmpty() ? QStringLiteral("(none)") : chain.join(QStringLiteral(" < "));
+}
+
 int ringChanges(const QImage &a, const QImage &b, int width = 2)
 {
     int changed = 0;
@@ -556,12 +566,16 @@ TEST_F(EntryPanelKeysTest, EachNextScannerCodeLandsInTheBarAfterThePanelThePayme
         // no page opens over the sale, which stays on the saved bill with the keyboard in it.
         ASSERT_TRUE(waitUntil([&] { return sandbox().requests("cloud_print").size() == 1u; }));
         EXPECT_EQ(sandbox().requests("cloud_print")[0].jsonBody()["device_id"], "YL-8830001");
-        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/client_shop_retailsale_detail") && focused(); }))
-            << app->currentRoute().toStdString();
+        // The job is sent behind the print's wait, which holds every key (Tab among them) until
+        // the server took it; then the keyboard is back on the bill.
+        ASSERT_TRUE(waitUntil([&] {
+            return app->currentRoute() == QLatin1String("/client_shop_retailsale_detail") && !app->overlay()->isLoadingVisible()
+                   && editor->isAncestorOf(focused());
+        })) << app->currentRoute().toStdString() << " " << chainOf(focused()).toStdString();
 
         // 新增 by keys on the saved sale: the new bill has the keyboard in the bar.
         Util::debounceReset(); // a cashier slower than the one-second window of the bill's actions
-        ASSERT_TRUE(tabTo(named(QStringLiteral("action_add")))) << nameOf(focused()).toStdString();
+        ASSERT_TRUE(tabTo(named(QStringLiteral("action_add")))) << chainOf(focused()).toStdString();
         press(Qt::Key_Return);
         ASSERT_TRUE(waitUntil([&] { return editor->state()->editable && editor->state()->id.isEmpty() && !editor->state()->loading
                                            && !editor->rebuildPending() && editor->state()->goods.lines().size() == 0; }));
@@ -629,6 +643,39 @@ TEST_F(EntryPanelKeysTest, ThePanelsLinksConfirmAndTheCardsEditMarkShowTheirFocu
         testsupport::saveScreenshot(app.get(), QStringLiteral("entry_panel_keys_confirm_focus_%1").arg(w));
         press(Qt::Key_Escape);
         ASSERT_TRUE(waitUntil([&] { return openSheets().isEmpty(); }));
+        app.reset();
+    }
+}
+
+// A wait that ends after its bill disabled the control the keyboard came from (the header's
+// pickers of a bill no longer edited, as after 保存) hands the keyboard to the bill's resting
+// place: the hidden wait keeps none of it, Tab goes on and the next keys reach the bill.
+TEST_F(EntryPanelKeysTest, AWaitEndingOnAControlItsBillDisabledHandsTheKeyboardToTheBill)
+{
+    for (int w : {420, 900}) {
+        SCOPED_TRACE(w);
+        ASSERT_TRUE(openWithTheShirt(w));
+        QWidget *field = nullptr;
+        ASSERT_TRUE(tabTo([&](QWidget *f) {
+            field = f;
+            return editor->headerForm()->isAncestorOf(f) && qobject_cast<QPushButton *>(f);
+        })) << chainOf(focused()).toStdString();
+        {
+            LoadingScope wait(QString{});
+            ASSERT_EQ(focused(), app->overlay()->loadingWidget());
+            // No longer edited: the page is built again under the wait.
+            editor->state()->editable = false;
+            Q_EMIT editor->state()->changed();
+            ASSERT_TRUE(waitUntil([&] { return !field->isEnabled() && !editor->rebuildPending(); }));
+        }
+        testsupport::spin(50);
+        QWidget *resting = editor->restingFocus();
+        ASSERT_TRUE(resting && resting->isVisible());
+        EXPECT_EQ(focused(), resting) << chainOf(focused()).toStdString();
+        QWidget *before = focused();
+        press(Qt::Key_Tab);
+        EXPECT_NE(focused(), before) << "Tab stays on " << chainOf(focused()).toStdString();
+        EXPECT_TRUE(focused() && focused()->isVisible() && editor->isAncestorOf(focused())) << chainOf(focused()).toStdString();
         app.reset();
     }
 }

@@ -1,7 +1,8 @@
 // A list's header filter by keyboard in the demo window, at a phone's width and a tablet's: Space
 // on the item opens its menu with the current choice marked, the arrows move the mark, Enter
 // chooses and the keyboard is on the item again (built anew by the choice) with its focus shown;
-// Escape closes the menu with the keyboard where it was.
+// Escape closes the menu with the keyboard where it was. While the row is built anew the keyboard
+// goes from the old item straight to the new one.
 #include "centre/app_centre_demo.h"
 #include "common/focus_checks.h"
 
@@ -83,14 +84,29 @@ TEST_F(AppCentreDemoTest, AHeaderFilterIsChosenByKeysAndTheKeyboardStaysOnIt)
         press(menu, Qt::Key_Up);
         EXPECT_EQ(menuMarks(menu), QStringLiteral("全部状态 [%1] %2").arg(saved, draft));
         testsupport::saveScreenshot(menu, QStringLiteral("filter_menu_keys_%1_%2").arg(c.width).arg(QString::fromLatin1(c.route).mid(8)));
+        // Every widget the keyboard is on from the choice until the list has its rows: the item,
+        // old and new, and the menu; never the back arrow or nothing, where a key typed then goes.
+        QWidget *header = list->findChild<QWidget *>(QStringLiteral("listHeader"));
+        ASSERT_NE(header, nullptr);
+        QStringList elsewhere;
+        const QMetaObject::Connection watch = QObject::connect(qApp, &QApplication::focusChanged, list, [&](QWidget *, QWidget *now) {
+            const bool inMenu = now && list->openMenu() && (now == list->openMenu() || list->openMenu()->isAncestorOf(now));
+            if (!inMenu && !(now && header->isAncestorOf(now) && now->objectName() == QLatin1String("listHeaderItem")))
+                elsewhere << describe(now);
+        });
         press(menu, Qt::Key_Return);
         // The header row is built anew twice: at the choice, and again when the list's answer to
         // it comes; the item read is the one standing once the list has its rows.
         QToolButton *chosen = nullptr;
-        ASSERT_TRUE(waitUntil([&] {
+        const bool settled = waitUntil([&] {
             chosen = headerButtonReading(list, saved);
             return list->openMenu() == nullptr && !list->state()->isLoading() && chosen && QApplication::focusWidget() == chosen;
-        })) << "the keyboard is on " << describe(QApplication::focusWidget()).toStdString();
+        });
+        testsupport::spin(50);
+        QObject::disconnect(watch);
+        ASSERT_TRUE(settled) << "the keyboard is on " << describe(QApplication::focusWidget()).toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), chosen) << describe(QApplication::focusWidget()).toStdString();
+        EXPECT_TRUE(elsewhere.isEmpty()) << "while the row was built anew the keyboard was on " << elsewhere.join(QStringLiteral(", ")).toStdString();
         EXPECT_TRUE(focuscheck::inSight(chosen));
         EXPECT_TRUE(focuscheck::focusShows(chosen));
         testsupport::saveScreenshot(app.get(), QStringLiteral("filter_menu_keys_after_%1_%2").arg(c.width).arg(QString::fromLatin1(c.route).mid(8)));

@@ -3,10 +3,12 @@
 #include "common/widget_test.h"
 #include "widgets/controls/common_input_bar.h"
 #include "utils/session/option_util.h"
+#include "widgets/controls/control_support.h"
 #include "widgets/controls/popup_menu_button_ex.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -276,6 +278,47 @@ TEST_F(InputBarTest, SearchAppBarBoxRunsItsAction)
     EXPECT_EQ(bar->findChild<QLabel *>(QStringLiteral("searchBoxText"))->text(), QStringLiteral("搜索功能应用"));
     click(box);
     EXPECT_EQ(taps, 1);
+}
+
+} // namespace
+
+namespace {
+
+// The search bar and the plain input beside a button: the card round each field reads the
+// primary colour while the field has the keyboard, reached by Tab and left again, and the border
+// colour otherwise (a blinking caret alone is out of sight half of the time).
+class InputFocusLookTest : public WidgetTest
+{
+};
+
+TEST_F(InputFocusLookTest, TheCardRoundAFieldShowsItsFocusInThePrimaryColour)
+{
+    CommonInputBarOptions barOptions;
+    barOptions.hintText = QStringLiteral("搜索");
+    auto *bar = add(new CommonInputBar(barOptions));
+    auto *input = add(new CommonInput(CommonInputOptions{}));
+    auto *button = add(new QPushButton(QStringLiteral("确定")));
+    show();
+    struct Case {
+        const char *card;
+        QLineEdit *edit;
+    };
+    for (const Case &c : {Case{"inputBarCard", bar->lineEdit()}, Case{"commonInputCard", input->lineEdit()}}) {
+        SCOPED_TRACE(c.card);
+        auto *card = window->findChild<QWidget *>(QString::fromLatin1(c.card));
+        ASSERT_NE(card, nullptr);
+        const QPoint top(card->width() / 2, 0);
+        button->setFocus(Qt::TabFocusReason);
+        const QColor plain = uitest::colorAt(card, top);
+        EXPECT_NE(plain, ctl::primaryColor());
+        for (int i = 0; i < 4 && !c.edit->hasFocus(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(c.edit->hasFocus());
+        EXPECT_EQ(uitest::colorAt(card, top), ctl::primaryColor());
+        QTest::keyClick(c.edit, Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_FALSE(c.edit->hasFocus());
+        EXPECT_EQ(uitest::colorAt(card, top), plain);
+    }
 }
 
 } // namespace

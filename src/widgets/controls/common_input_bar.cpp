@@ -24,6 +24,34 @@ QString lineEditCss(const QMargins &pad)
         .arg(pad.left());
 }
 
+class FocusWatcher : public QObject
+{
+public:
+    FocusWatcher(QObject *parent, std::function<void(bool)> cb) : QObject(parent), m_cb(std::move(cb)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::FocusIn)
+            m_cb(true);
+        else if (e->type() == QEvent::FocusOut)
+            m_cb(false);
+        return false;
+    }
+
+private:
+    std::function<void(bool)> m_cb;
+};
+
+// The card round the frameless field: its border takes the primary colour while the field has the
+// focus, the field's own look (as the form fields' underline is), for a blinking caret alone is
+// out of sight half of the time.
+QString cardCss(const char *id, const QLineEdit *edit)
+{
+    return QStringLiteral("#%1{background:%2;border:1px solid %3;border-radius:4px;}")
+        .arg(QLatin1String(id), ctl::css(ctl::cardColor()), ctl::css(edit->hasFocus() ? ctl::primaryColor() : ctl::borderColor()));
+}
+
 // The hint colour comes from the application palette's placeholder role (style sheets cannot set it).
 void setPlaceholderColour(QLineEdit *) {}
 
@@ -150,14 +178,14 @@ CommonInputBar::CommonInputBar(CommonInputBarOptions options, QWidget *parent)
     m_clear->setVisible(!m_edit->text().isEmpty());
 
     refreshMode();
+    m_edit->installEventFilter(new FocusWatcher(m_edit, [this](bool) { restyle(); }));
     ctl::watchTheme(this, [this] { restyle(); });
     m_timer.loadDelayFromOption();
 }
 
 void CommonInputBar::restyle()
 {
-    m_card->setStyleSheet(QStringLiteral("#inputBarCard{background:%1;border:1px solid %2;border-radius:4px;}")
-                              .arg(ctl::css(ctl::cardColor()), ctl::css(ctl::borderColor())));
+    m_card->setStyleSheet(cardCss("inputBarCard", m_edit));
     m_edit->setStyleSheet(lineEditCss(m_options.contentPadding));
     setPlaceholderColour(m_edit);
     if (m_modeLabel) {
@@ -252,24 +280,6 @@ void CommonInputBar::showEvent(QShowEvent *event)
 // ---------------------------------------------------------------- CommonInput
 
 namespace {
-class FocusWatcher : public QObject
-{
-public:
-    FocusWatcher(QObject *parent, std::function<void(bool)> cb) : QObject(parent), m_cb(std::move(cb)) {}
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::FocusIn)
-            m_cb(true);
-        else if (e->type() == QEvent::FocusOut)
-            m_cb(false);
-        return false;
-    }
-
-private:
-    std::function<void(bool)> m_cb;
-};
 } // namespace
 
 CommonInput::CommonInput(CommonInputOptions options, QWidget *parent) : QWidget(parent), m_options(std::move(options))
@@ -315,6 +325,7 @@ CommonInput::CommonInput(CommonInputOptions options, QWidget *parent) : QWidget(
     m_clear->setVisible(m_options.clearable && !m_edit->text().isEmpty());
     if (m_options.onFocusChange)
         m_edit->installEventFilter(new FocusWatcher(m_edit, m_options.onFocusChange));
+    m_edit->installEventFilter(new FocusWatcher(m_edit, [this](bool) { restyle(); }));
 
     ctl::watchTheme(this, [this] { restyle(); });
     m_timer.loadDelayFromOption();
@@ -322,8 +333,7 @@ CommonInput::CommonInput(CommonInputOptions options, QWidget *parent) : QWidget(
 
 void CommonInput::restyle()
 {
-    m_card->setStyleSheet(QStringLiteral("#commonInputCard{background:%1;border:1px solid %2;border-radius:4px;}")
-                              .arg(ctl::css(ctl::cardColor()), ctl::css(ctl::borderColor())));
+    m_card->setStyleSheet(cardCss("commonInputCard", m_edit));
     m_edit->setStyleSheet(lineEditCss(QMargins(0, 0, 0, 0)));
     setPlaceholderColour(m_edit);
 }

@@ -1,4 +1,5 @@
 #include "widgets/list/list_page.h"
+#include "widgets/focus_order.h"
 
 #include "mixins/list_page_state_mixin.h"
 #include "utils/messages/list_tile_item.h"
@@ -516,19 +517,18 @@ void ListPage::rebuildHeader()
         return;
     m_headerSignature = signature;
 
-    // The keyboard stays on the header item it was on (a choice from its menu rebuilds the row).
-    int focusedItem = -1;
-    for (int i = 0; i < m_headerButtons.size(); ++i)
-        if (m_headerButtons[i]->hasFocus())
-            focusedItem = i;
-
-    // Rebuild everything but the search bar.
+    // Rebuild everything but the search bar. The keyboard stays on the control it was on (a
+    // choice from a header item's menu rebuilds the row): its counterpart takes it before the old
+    // row goes, for a row hidden with the focus in it hands it on down the window (the back
+    // arrow), where a key typed meanwhile would land.
+    QList<QWidget *> oldParts;
     for (QWidget *w : {m_topExtra, m_headerRow, m_filterBar, m_orderBar, m_extra, m_dateBar})
         if (w) {
             m_headerLayout->removeWidget(w);
-            w->hide();
-            w->deleteLater();
+            oldParts << w;
         }
+    QWidget *focus = QApplication::focusWidget();
+    const std::optional<FocusOrder::Place> focusPlace = FocusOrder::placeOf(oldParts, focus);
     m_topExtra = m_headerRow = m_filterBar = m_orderBar = m_extra = m_dateBar = nullptr;
     m_headerButtons.clear();
     m_orderEntries.clear();
@@ -558,13 +558,26 @@ void ListPage::rebuildHeader()
     m_dateBar = buildDateBar();
     if (m_dateBar)
         m_headerLayout->addWidget(m_dateBar);
-    // Once the new row is shown (its widgets show after this pass): focus given to a hidden
-    // widget reaches it without its look.
-    if (focusedItem >= 0 && focusedItem < m_headerButtons.size())
-        QTimer::singleShot(0, m_headerButtons[focusedItem], [b = QPointer<QToolButton>(m_headerButtons[focusedItem])] {
-            if (b && b->isVisible())
-                b->setFocus(Qt::OtherFocusReason);
-        });
+    if (focusPlace) {
+        const QList<QWidget *> newParts{m_topExtra, m_headerRow, m_filterBar, m_orderBar, m_extra, m_dateBar};
+        QWidget *again = FocusOrder::atPlace(newParts, *focusPlace);
+        // Shown now (a layout shows what it is given only after this pass): focus given to a
+        // hidden widget reaches it without its look.
+        for (QWidget *part : newParts)
+            if (again && part && part->isAncestorOf(again) && !part->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                part->show();
+        if (again && again->isVisible() && again->isEnabled()) {
+            m_headerLayout->activate();
+            again->setFocus(Qt::OtherFocusReason);
+        } else {
+            // Gone with the old row: the window puts the keyboard on the page's resting place.
+            focus->clearFocus();
+        }
+    }
+    for (QWidget *w : std::as_const(oldParts)) {
+        w->hide();
+        w->deleteLater();
+    }
 }
 
 QWidget *ListPage::buildHeaderRow()

@@ -302,11 +302,17 @@ void WidgetOverlay::hideLoading()
     const bool hadFocus = m_mask->hasFocus();
     qApp->removeEventFilter(this);
     m_mask->setCancel(QString(), {});
+    // Hidden, the mask keeps the focus (it hands nothing on down the window), so the keyboard
+    // goes back here: to the widget it came from while that still takes it, else to the page's
+    // resting place. A widget the call disabled meanwhile (a saved bill's fields) refuses it, and
+    // the hidden mask would keep the keyboard, swallowing every key and Tab.
     m_mask->stop();
-    if (hadFocus && m_focusBefore && m_focusBefore->isVisible())
+    if (hadFocus && m_focusBefore && m_focusBefore->isVisible() && m_focusBefore->isEnabled())
         m_focusBefore->setFocus(Qt::OtherFocusReason);
-    else if (hadFocus && onFocusLost)
+    if (hadFocus && m_mask->hasFocus() && onFocusLost)
         onFocusLost();
+    if (m_mask->hasFocus())
+        m_mask->clearFocus();
     m_focusBefore = nullptr;
 }
 
