@@ -12,11 +12,13 @@ BUILD="$(cd "${1:-$ROOT/build-test}" && pwd)"
 COPIES="${STRESS_COPIES:-12}"
 
 # program  gtest filter  [VARIABLE=value ...]  [copy_mb=N]
-# The variables are set for that entry's copies; copy_mb is the memory one copy holds at its peak
-# when it is not the usual (measured with the options below, with some room: 12 copies of
-# test_outbound peak at 7.2 GB together, 605 MB a copy, of which 370 MB are the sanitized
-# libraries' data, written by the loader in every process). SessionRenewalTest's two program-end
-# tests run in a process of their own beside the copy's, so a copy holds twice as much then.
+# The variables are set for that entry's copies. The copies of an entry are forked by the program
+# itself once the loader has set it up (CORVANE_TEST_COPIES, tests/common/test_main.cpp), so they
+# share the 370 MB of the sanitized libraries' data that the loader writes into every process;
+# each copy then holds about copy_mb of its own at its peak (measured with the options below, with
+# some room: twelve copies of test_outbound or test_retail peak at 2.8 GB together, 7.2 GB as
+# programs started one by one). SessionRenewalTest's two program-end tests start the program
+# again in a process of its own beside each copy, which holds as much as a whole program.
 # The longest first, so the cores finish together.
 # ctest runs every suite with the sandbox's own keys in the machine's zone; here some run against
 # a server without them (CORVANE_SANDBOX_BILL_KEYS=no), on a computer in UTC or ahead of Beijing.
@@ -24,26 +26,29 @@ TESTS=(
   "test_outbound OutboundSaveOutcomeTest.*"
   "test_outbound OutboundSaveOutcomeTest.* CORVANE_SANDBOX_BILL_KEYS=no TZ=Asia/Tokyo"
   "test_retail   RetailSaveOutcomeTest.* CORVANE_SANDBOX_BILL_KEYS=no TZ=UTC"
-  "test_http     SessionRenewalTest.* copy_mb=1150"
+  "test_http     SessionRenewalTest.* copy_mb=650"
   "test_receipt  ReceiptSaveOutcomeTest.* TZ=UTC"
   "test_detail   RecordSaveOutcomeTest.* CORVANE_SANDBOX_BILL_KEYS=no"
   "test_shell    WindowCloseTest.*"
 )
 
-COPY_MB=650
+# What the copies of an entry share, and what one copy holds of its own unless its entry says.
+SHARED_MB=600
+COPY_MB=220
 
 export QT_QPA_PLATFORM=offscreen
-# Frugal copies, so that several entries fit at once: they keep 32 MB of freed memory
-# back to catch a use after free instead of ASan's 256 MB (the quarantine and its shadow were a
-# third of a copy), 64 KB of it per thread, and twelve frames of where a block was allocated and
-# freed. Every check stays on; a use after free is still caught within the last 32 MB freed, and a
-# report names twelve frames of each stack. Options given by the caller come after, and win.
+# Frugal copies, so that several entries fit at once: they keep 32 MB of freed memory back to
+# catch a use after free instead of ASan's 256 MB (the quarantine and its shadow were a third of a
+# copy), 64 KB of it per thread, and twelve frames of where a block was allocated and freed. Every
+# check stays on; a use after free is still caught within the last 32 MB freed, and a report names
+# twelve frames of each stack. Options given by the caller come after, and win.
 export ASAN_OPTIONS="quarantine_size_mb=32:thread_local_quarantine_size_kb=64:malloc_context_size=12:${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-# Runs one entry's copies on one core; its folder gets each copy's log and exit code.
+# Runs one entry's copies on one core; its folder gets each copy's log and exit code (and the
+# output of the program that forked them).
 run_entry() {
   local index=$1 core=$2 entry=$3
   local program filter env=()
@@ -56,19 +61,18 @@ run_entry() {
     echo "stress_tests: $program is not built in $BUILD" >"$out/$index/missing"
     return
   fi
-  for copy in $(seq 1 "$COPIES"); do
-    (cd "$BUILD" && env "${env[@]}" taskset -c "$core" "$exe" --gtest_filter="$filter" >"$out/$index/$copy.log" 2>&1
-     echo $? >"$out/$index/$copy.rc") &
-  done
-  wait
+  local began=$SECONDS
+  (cd "$BUILD" && env "${env[@]}" CORVANE_TEST_COPIES="$COPIES" CORVANE_TEST_COPY_LOGS="$out/$index" \
+     taskset -c "$core" "$exe" --gtest_filter="$filter" >"$out/$index/copies.log" 2>&1)
+  echo $((SECONDS - began)) >"$out/$index/seconds"
 }
 
-# The memory an entry's copies hold together, in MB.
+# The memory an entry's copies hold together at their peak, in MB.
 entry_mb() {
   local mb=$COPY_MB tokens
   read -ra tokens <<<"$1"
   for token in "${tokens[@]}"; do [[ $token == copy_mb=* ]] && mb=${token#copy_mb=}; done
-  echo $((mb * COPIES))
+  echo $((SHARED_MB + mb * COPIES))
 }
 
 # The cores this run may use (all of the computer's, or those it was started on with taskset).
@@ -132,10 +136,14 @@ for i in "${!TESTS[@]}"; do
     if [[ "$(cat "$out/$i/$copy.rc" 2>/dev/null)" != 0 ]]; then
       failed=$((failed + 1))
       echo "== $entry: copy $copy failed:"
-      grep -E '^\[  FAILED  \]|Failure$' -A4 "$out/$i/$copy.log" | head -n 30
+      if [[ -e "$out/$i/$copy.log" ]]; then
+        grep -E '^\[  FAILED  \]|Failure$' -A4 "$out/$i/$copy.log" | head -n 30
+      else
+        tail -n 20 "$out/$i/copies.log"
+      fi
     fi
   done
-  echo "stress: $entry: $failed of $COPIES copies failed"
+  echo "stress: $entry: $failed of $COPIES copies failed ($(cat "$out/$i/seconds")s)"
   ((failed == 0)) || rc=1
 done
 echo "stress: $(( $(date +%s) - started ))s on ${#cores[@]} cores (up to $most_at_once suites at once in ${budget_mb} MB), $COPIES copies of each suite on one core"
