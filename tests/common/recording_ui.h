@@ -42,23 +42,60 @@ public:
 
     void showLoading(const QString &text) override
     {
-        m_calls.push_back({QStringLiteral("showLoading"), text, {}, QDateTime::currentMSecsSinceEpoch()});
-        m_loading = true;
-        m_loadingText = text;
-        m_onCancel = nullptr;
+        record(text);
+        if (m_shownOn)
+            m_shownOn->showLoading(text);
     }
     void showCancellableLoading(const QString &text, const QString &cancelText, std::function<void()> onCancel) override
     {
-        showLoading(text);
+        record(text);
         m_calls.back().cancelText = cancelText;
         m_cancelText = cancelText;
-        m_onCancel = std::move(onCancel);
+        m_onCancel = onCancel;
+        if (m_shownOn)
+            m_shownOn->showCancellableLoading(text, cancelText, std::move(onCancel));
     }
     void hideLoading() override
     {
         m_calls.push_back({QStringLiteral("hideLoading"), {}, {}, QDateTime::currentMSecsSinceEpoch()});
         m_loading = false;
         m_onCancel = nullptr;
+        if (m_shownOn)
+            m_shownOn->hideLoading();
+    }
+    // While it lives, everything is also shown on `real` (the widgets a user sees), so a test
+    // reads the screen and the record of what it showed, with times, side by side: a look at the
+    // screen after a wait comes late on a busy computer and may miss a text that a timer replaced.
+    class ShowingOn
+    {
+    public:
+        ShowingOn(RecordingOverlay &recorder, Overlay &real) : m_recorder(recorder) { m_recorder.m_shownOn = &real; }
+        ~ShowingOn() { m_recorder.m_shownOn = nullptr; }
+        ShowingOn(const ShowingOn &) = delete;
+        ShowingOn &operator=(const ShowingOn &) = delete;
+
+    private:
+        RecordingOverlay &m_recorder;
+    };
+    // Whether the loading indicator showed each of `shown` (a text and the way out it offered, ""
+    // for none) in this order, other loadings between them allowed.
+    bool showedInOrder(const std::vector<std::pair<QString, QString>> &shown) const
+    {
+        size_t next = 0;
+        for (const Call &c : m_calls)
+            if (next < shown.size() && c.kind == QLatin1String("showLoading") && c.text == shown[next].first
+                && c.cancelText == shown[next].second)
+                ++next;
+        return next == shown.size();
+    }
+    // The loading indicator's texts so far, for a failure's message.
+    QString loadingsText() const
+    {
+        QStringList out;
+        for (const Call &c : m_calls)
+            if (c.kind == QLatin1String("showLoading"))
+                out << c.text + (c.cancelText.isEmpty() ? QString() : QStringLiteral(" [") + c.cancelText + QLatin1Char(']'));
+        return out.join(QLatin1Char('|'));
     }
     // The way out the loading indicator offers now (none: empty), and a press on it.
     QString loadingCancelText() const { return m_onCancel ? m_cancelText : QString(); }
@@ -71,6 +108,8 @@ public:
     {
         m_calls.push_back({QStringLiteral("showToast"), text, {}, QDateTime::currentMSecsSinceEpoch()});
         m_toasts.append(text);
+        if (m_shownOn)
+            m_shownOn->showToast(text);
     }
 
     const std::vector<Call> &calls() const { return m_calls; }
@@ -85,6 +124,15 @@ public:
     }
 
 private:
+    void record(const QString &text)
+    {
+        m_calls.push_back({QStringLiteral("showLoading"), text, {}, QDateTime::currentMSecsSinceEpoch()});
+        m_loading = true;
+        m_loadingText = text;
+        m_onCancel = nullptr;
+    }
+
+    Overlay *m_shownOn = nullptr;
     std::vector<Call> m_calls;
     QStringList m_toasts;
     bool m_loading = false;

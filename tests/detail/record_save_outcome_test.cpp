@@ -271,7 +271,7 @@ TEST_F(RecordSaveOutcomeTest, AShopFeeWaitsWithItsTextAndWayOutAndEscStopsItThen
 {
     auto page = show(new DetailPage(new ShopFeeDetailPageState()), "/shop_fee_detail");
     WidgetOverlay shown(page.get());
-    Overlay::install(&shown);
+    const RecordingOverlay::ShowingOn showing(overlay, shown);
     ASSERT_TRUE(waitFor([&] { return adding(page.get()); })) << trail();
     ASSERT_NO_FATAL_FAILURE(pick(page.get(), "店铺", R"({"id": "2", "name": "湖滨银泰店"})"));
     ASSERT_NO_FATAL_FAILURE(pick(page.get(), "费用项目", R"({"id": "2", "name": "房租"})"));
@@ -279,9 +279,12 @@ TEST_F(RecordSaveOutcomeTest, AShopFeeWaitsWithItsTextAndWayOutAndEscStopsItThen
     silentAfterStoring("shop_fee.add");
 
     pressF9(page.get());
-    ASSERT_TRUE(waitFor([&] { return shown.isLoadingVisible() && shown.loadingText() == "正在保存单据…"; })) << trail();
     ASSERT_TRUE(waitFor([&] { return shown.loadingCancelButton() != nullptr; })) << trail();
     EXPECT_EQ(shown.loadingText(), "正在保存单据…\n服务器还没有回应，仍在等待");
+    // The save's text came first, alone (as recorded: a look at the screen may come too late).
+    EXPECT_TRUE(overlay.showedInOrder({{QStringLiteral("正在保存单据…"), QString()},
+                                       {QStringLiteral("正在保存单据…\n服务器还没有回应，仍在等待"), QStringLiteral("停止等待")}}))
+        << overlay.loadingsText().toStdString();
     QAbstractButton *stop = shown.loadingCancelButton();
     EXPECT_EQ(stop->text(), "停止等待");
     EXPECT_TRUE(stop->isVisible());
@@ -298,7 +301,7 @@ TEST_F(RecordSaveOutcomeTest, AShopFeeWaitsWithItsTextAndWayOutAndEscStopsItThen
     EXPECT_TRUE(dialogs.calls()[0].text.startsWith(QStringLiteral("单据可能已保存：保存请求已发给服务器，但没有收到它的回应。")))
         << trail();
     EXPECT_TRUE(dialogs.calls()[0].text.endsWith(QStringLiteral("原因：已停止等待服务器的回应"))) << trail();
-    EXPECT_FALSE(overlay.toasts().join(QLatin1Char('|')).contains(QStringLiteral("timeout")));
+    EXPECT_FALSE(overlay.toasts().join(QLatin1Char('|')).contains(QStringLiteral("timeout"))) << trail();
     EXPECT_TRUE(page->state()->editable);
 
     // F9: one fee on the server, the page is that fee.
@@ -311,7 +314,6 @@ TEST_F(RecordSaveOutcomeTest, AShopFeeWaitsWithItsTextAndWayOutAndEscStopsItThen
     EXPECT_EQ(page->state()->id, "3");
     ASSERT_EQ(dialogs.calls().size(), 1u) << trail();
     EXPECT_TRUE(dialogs.calls()[0].text.contains(QStringLiteral("DF1003"))) << trail();
-    Overlay::install(&overlay);
 }
 
 // ---- records found by their code
@@ -322,19 +324,26 @@ TEST_F(RecordSaveOutcomeTest, ANewCustomerSavedAgainstAPausedServerShowsTheWaitA
     ASSERT_TRUE(waitFor([&] { return adding(page.get()) && field(page.get(), QStringLiteral("客户名称")); })) << trail();
     ASSERT_NO_FATAL_FAILURE(type(page.get(), "客户名称", "杭州新客"));
     ASSERT_EQ(field(page.get(), QStringLiteral("客户编号"))->text(), "HZXK");
-    // The server is paused: the check before the save (an option) answers late, and the answer to
-    // the save never comes although the customer is stored.
+    // The server is paused: it holds the check before the save (an option) until the test lets it
+    // answer, and the answer to the save never comes although the customer is stored.
     sandbox::Fault paused;
-    paused.delayMs = 1500;
+    paused.hold = true;
+    paused.times = 1;
     sandbox().setFault(Server::Client, "option_setting.get", paused);
     silentAfterStoring("customer.add");
     const size_t before = stored("customer");
+    overlay.clear();
 
     pressF9(page.get());
-    // At once: the wait with its text, while the checks still wait for their answer.
-    ASSERT_TRUE(waitFor([&] { return overlay.isLoadingVisible(); }, 200)) << trail();
-    EXPECT_EQ(overlay.loadingText(), "正在保存数据…");
+    // At once: the wait with its text, while the checks still wait for their answer (the first
+    // shown, as recorded: the silence may already have followed it on a busy computer).
+    ASSERT_TRUE(waitFor([&] { return overlay.isLoadingVisible() && !sandbox().requests("option_setting.get").empty(); }))
+        << trail();
+    ASSERT_FALSE(overlay.calls().empty());
+    EXPECT_EQ(overlay.calls().front().kind, "showLoading");
+    EXPECT_EQ(overlay.calls().front().text, "正在保存数据…");
     EXPECT_EQ(calls("customer.add"), 0u);
+    sandbox().release(Server::Client, "option_setting.get");
     ASSERT_TRUE(waitFor([&] { return stored("customer") == before + 1; })) << trail();
     ASSERT_TRUE(waitFor([&] { return overlay.loadingCancelText() == "停止等待"; })) << trail();
     overlay.pressLoadingCancel();

@@ -16,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -250,17 +251,20 @@ TEST_F(OutboundSaveOutcomeTest, ASilentServerShowsWhatTheSaveWaitsForEscStopsThe
 {
     auto page = openNewBill();
     WidgetOverlay shown(page.get());
-    Overlay::install(&shown);
+    const RecordingOverlay::ShowingOn showing(overlay, shown);
     silentAfterStoring();
     // The user record is not read yet, as in the program until a page needs it.
     AppUtil::clientUserInfo.reset();
 
     pressSave(page.get());
-    // (The checks before the save show their own waits first.)
-    ASSERT_TRUE(waitFor([&] { return shown.isLoadingVisible() && shown.loadingText() == "正在保存单据…"; })) << trail();
     // Once the server has been silent a while the box says so and offers the way out.
-    ASSERT_TRUE(waitFor([&] { return shown.loadingCancelButton() != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return shown.loadingCancelButton() != nullptr; })) << trail();
     EXPECT_EQ(shown.loadingText(), "正在保存单据…\n服务器还没有回应，仍在等待");
+    // Before that it showed the save's text alone (the checks before the save show their own
+    // waits first); read from the record of what was shown, which a busy computer cannot outrun.
+    EXPECT_TRUE(overlay.showedInOrder({{QStringLiteral("正在保存单据…"), QString()},
+                                       {QStringLiteral("正在保存单据…\n服务器还没有回应，仍在等待"), QStringLiteral("停止等待")}}))
+        << overlay.loadingsText().toStdString();
     EXPECT_EQ(shown.loadingCancelButton()->text(), "停止等待");
     EXPECT_TRUE(shown.loadingCancelButton()->isVisible());
     const QRect box = shown.loadingWidget()->childrenRect();
@@ -299,7 +303,6 @@ TEST_F(OutboundSaveOutcomeTest, ASilentServerShowsWhatTheSaveWaitsForEscStopsThe
     EXPECT_EQ(rowText(page->state()->dataItem, "code"), "XS1002");
     EXPECT_EQ(page->state()->id, "2");
     EXPECT_FALSE(page->state()->hasUnsureSave());
-    Overlay::install(&overlay);
 }
 
 // On a busy computer the server has stored the bill before the program hears from Qt that it was
@@ -670,12 +673,13 @@ TEST_F(OutboundSaveOutcomeTest, TheLookAsksForTheDayAsTheListDoesAndPagesPastAHu
 
 TEST_F(OutboundSaveOutcomeTest, ABillTheServerStoresAfterTheClientStoppedWaitingIsNotPostedAgain)
 {
-    // The server takes its time: it stores the bill only after the user stopped waiting.
+    // The server takes its time: it holds the bill's request and stores the bill only after the
+    // user stopped waiting and looked, within its receive time-out.
     HttpTimeouts t;
-    t.receiveMs = 3000; // the server's receive time-out, short here
+    t.receiveMs = 4000; // the server's receive time-out, short here
     HttpUtil::setTimeouts(t);
     sandbox::Fault late;
-    late.delayMs = 1500;
+    late.hold = true;
     late.times = 1;
     sandbox().setFault(Server::Client, "sale_outbound.add", late);
     auto page = openNewBill();
@@ -692,6 +696,8 @@ TEST_F(OutboundSaveOutcomeTest, ABillTheServerStoresAfterTheClientStoppedWaiting
     pressSave(page.get());
     ASSERT_TRUE(waitFor([&] { return overlay.loadingText().contains(QStringLiteral("秒后再查询一次")); })) << trail();
     EXPECT_TRUE(overlay.loadingText().startsWith(QStringLiteral("上次保存的单据服务器还没有查到"))) << trail();
+    // Now the server stores it; the look asks again when the receive time-out has passed.
+    sandbox().release(Server::Client, "sale_outbound.add");
     ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
     EXPECT_EQ(adds(), 1u); // the first post only
     EXPECT_EQ(storedBills(), 2u);
@@ -723,10 +729,12 @@ TEST_F(OutboundSaveOutcomeTest, ABillPostedAgainAfterARenewedSessionIsWaitedForF
     sandbox().setFault(Server::Tenant, "account.select", slowSelect);
     pressSave(page.get());
     ASSERT_TRUE(waitFor([&] { return adds() == 1u; })) << trail();
-    // The add sent again is stored a second and a half after it arrives; the user stops waiting
-    // before that.
+    QElapsedTimer sinceFirstSending; // started after it
+    sinceFirstSending.start();
+    // The server holds the add sent again, to store it when the test says; the user stops
+    // waiting meanwhile.
     sandbox::Fault late;
-    late.delayMs = 1500;
+    late.hold = true;
     late.times = 1;
     sandbox().setFault(Server::Client, "sale_outbound.add", late);
     ASSERT_TRUE(waitFor([&] { return adds() == 2u && overlay.loadingCancelText() == "停止等待"; })) << trail();
@@ -738,6 +746,14 @@ TEST_F(OutboundSaveOutcomeTest, ABillPostedAgainAfterARenewedSessionIsWaitedForF
     // 保存 at once: the look waits for the bill still being stored instead of posting it again.
     dialogs.clear();
     pressSave(page.get());
+    ASSERT_TRUE(waitFor([&] { return overlay.loadingText().contains(QStringLiteral("秒后再查询一次")); })) << trail();
+    // The server stores it once the receive time-out counted from the first sending has passed
+    // (a busy computer only makes this wait longer): a look that counted from there would have
+    // posted the bill again by now, one that counts from the second sending still waits.
+    const qint64 pastFirst = t.receiveMs - sinceFirstSending.elapsed();
+    if (pastFirst >= 0)
+        testsupport::spin(int(pastFirst) + 1);
+    sandbox().release(Server::Client, "sale_outbound.add");
     ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
     EXPECT_EQ(adds(), 2u); // the refused one and the one sent again
     EXPECT_EQ(storedBills(), 2u);
@@ -892,17 +908,19 @@ TEST_F(OutboundSaveOutcomeTest, TheChecksBeforeASaveRunUnderTheSavesWaitWithItsW
 {
     auto page = openNewBill();
     WidgetOverlay shown(page.get());
-    Overlay::install(&shown);
+    const RecordingOverlay::ShowingOn showing(overlay, shown);
     // The options the checks read: the server does not answer.
     sandbox::Fault silent;
     silent.delayMs = 60000;
     silent.times = 1;
     sandbox().setFault(Server::Client, "option_setting.get", silent);
     pressSave(page.get());
-    ASSERT_TRUE(waitFor([&] { return shown.isLoadingVisible(); })) << trail();
-    EXPECT_EQ(shown.loadingText(), "正在保存单据…");
     ASSERT_TRUE(waitFor([&] { return shown.loadingCancelButton() != nullptr; })) << trail();
     EXPECT_EQ(shown.loadingText(), "正在保存单据…\n服务器还没有回应，仍在等待");
+    // The save's text came first, alone (as recorded: a look at the screen may come too late).
+    EXPECT_TRUE(overlay.showedInOrder({{QStringLiteral("正在保存单据…"), QString()},
+                                       {QStringLiteral("正在保存单据…\n服务器还没有回应，仍在等待"), QStringLiteral("停止等待")}}))
+        << overlay.loadingsText().toStdString();
     QTest::mouseClick(shown.loadingCancelButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !shown.isLoadingVisible() && !dialogs.calls().empty() && !page->state()->isBusy(); }))
         << trail();
@@ -910,7 +928,6 @@ TEST_F(OutboundSaveOutcomeTest, TheChecksBeforeASaveRunUnderTheSavesWaitWithItsW
     EXPECT_EQ(adds(), 0u);
     EXPECT_FALSE(page->state()->hasUnsureSave());
     sandbox().clearFaults();
-    Overlay::install(&overlay);
 }
 
 TEST_F(OutboundSaveOutcomeTest, TheLookReadsTheFittingBillsSideBySide)
@@ -926,16 +943,19 @@ TEST_F(OutboundSaveOutcomeTest, TheLookReadsTheFittingBillsSideBySide)
         rows.push_back(twin);
     }
     sandbox().setRows("sale_outbound", rows);
-    // Each read takes the server two seconds.
-    sandbox::Fault slow;
-    slow.delayMs = 2000;
-    slow.times = 3;
-    sandbox().setFault(Server::Client, "sale_outbound.get", slow);
+    // The server holds each read until the test lets it go.
+    sandbox::Fault held;
+    held.hold = true;
+    held.times = 3;
+    sandbox().setFault(Server::Client, "sale_outbound.get", held);
     ScriptedSheets sheets;
     sheets.answers.push_back(Row(0));
     pressSave(page.get());
-    // All three reads are asked before the first is answered.
-    EXPECT_TRUE(waitFor([&] { return sandbox().requests("sale_outbound.get").size() == 3u; }, 1500)) << trail();
+    // All three reads are asked while none is answered: a look that read them one by one would
+    // wait for the first.
+    EXPECT_TRUE(waitFor([&] { return sandbox().requests("sale_outbound.get").size() == 3u; })) << trail();
+    for (int i = 0; i < 3; ++i)
+        sandbox().release(Server::Client, "sale_outbound.get");
     ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
     ASSERT_EQ(sheets.calls.size(), 1u);
     EXPECT_EQ(sheets.calls[0].first.size(), 4);
@@ -951,9 +971,9 @@ TEST_F(OutboundSaveOutcomeTest, AStoppedWaitAsksNoneOfTheLaterChecksQuestions)
     sandbox().setConfig("goods_warehouse_stock.get", json::parse(R"([{"goods_id": "9", "color_id": "blue", "size_id": "S", "quantity": 0}])"));
     auto page = openNewBill();
     ASSERT_TRUE(waitUntilNoRequestRuns());
-    // The first option the checks read answers late.
+    // The first option the checks read answers late: once the wait was stopped.
     sandbox::Fault late;
-    late.delayMs = 1500;
+    late.hold = true;
     late.times = 1;
     sandbox().setFault(Server::Client, "option_setting.get", late);
     sandbox().clearRequests();
@@ -963,6 +983,7 @@ TEST_F(OutboundSaveOutcomeTest, AStoppedWaitAsksNoneOfTheLaterChecksQuestions)
     overlay.pressLoadingCancel();
     ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
     EXPECT_EQ(dialogs.calls()[0].text, "单据未保存：已停止等待保存前的检查。");
+    sandbox().release(Server::Client, "option_setting.get");
     ASSERT_TRUE(waitUntilNoRequestRuns());
     testsupport::spin(100);
     EXPECT_EQ(dialogTextList(), QStringList{QStringLiteral("单据未保存：已停止等待保存前的检查。")}) << trail();
@@ -996,8 +1017,10 @@ TEST_F(OutboundSaveOutcomeTest, TheCreditAndStockChecksRunUnderTheSavesWaitAndFa
         SCOPED_TRACE(c.name);
         auto page = openNewBill();
         ASSERT_TRUE(waitUntilNoRequestRuns());
+        // Stopped: the server holds the read until then. Timed out: it answers after the time-out.
         sandbox::Fault silent;
-        silent.delayMs = 3000;
+        silent.hold = c.stop;
+        silent.delayMs = c.stop ? 0 : 3000;
         silent.times = 1;
         sandbox().setFault(Server::Client, c.method, silent);
         if (!c.stop) {
@@ -1017,6 +1040,8 @@ TEST_F(OutboundSaveOutcomeTest, TheCreditAndStockChecksRunUnderTheSavesWaitAndFa
             overlay.pressLoadingCancel();
         }
         ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
+        if (c.stop)
+            sandbox().release(Server::Client, c.method);
         EXPECT_EQ(dialogs.calls()[0].kind, "text");
         EXPECT_TRUE(dialogs.calls()[0].text.startsWith(QString::fromUtf8(c.said))) << dialogs.calls()[0].text.toStdString();
         // Said in that dialog, not in a toast that goes.

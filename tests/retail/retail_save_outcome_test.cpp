@@ -195,27 +195,30 @@ TEST_F(RetailSaveOutcomeTest, AnOptionTheChecksReadFromASilentOrAStoppedServerIs
     {
         auto page = openSale();
         WidgetOverlay shown(page.get());
-        Overlay::install(&shown);
-        // (Long past the wait's way out; short enough that the read the check left behind ends
-        // within the test.)
+        const RecordingOverlay::ShowingOn showing(overlay, shown);
+        // The server holds the read until the user stopped waiting.
         sandbox::Fault silent;
-        silent.delayMs = 4000;
+        silent.hold = true;
         silent.times = 1;
         sandbox().setFault(Server::Client, "option_setting.get", silent);
         sandbox().clearRequests();
         dialogs.clear();
         pressSave(page.get());
-        ASSERT_TRUE(waitFor([&] { return shown.isLoadingVisible(); })) << trail();
-        EXPECT_EQ(shown.loadingText(), "正在保存单据…");
         ASSERT_TRUE(waitFor([&] { return shown.loadingCancelButton() != nullptr; })) << trail();
         EXPECT_EQ(shown.loadingCancelButton()->text(), "停止等待");
+        // The save's text came first, alone (as recorded: a look at the screen may come too late).
+        EXPECT_TRUE(overlay.showedInOrder({{QStringLiteral("正在保存单据…"), QString()},
+                                           {QStringLiteral("正在保存单据…\n服务器还没有回应，仍在等待"), QStringLiteral("停止等待")}}))
+            << overlay.loadingsText().toStdString();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         ASSERT_TRUE(waitFor([&] { return !shown.isLoadingVisible() && !dialogs.calls().empty() && !page->state()->isBusy(); }))
             << trail();
         EXPECT_EQ(dialogs.calls()[0].text, "单据未保存：已停止等待保存前的检查。");
         EXPECT_EQ(adds(), 0u);
         EXPECT_TRUE(page->state()->editable);
-        Overlay::install(&overlay);
+        // The read the check left behind ends within the test.
+        sandbox().release(Server::Client, "option_setting.get");
+        ASSERT_TRUE(waitUntilNoRequestRuns());
         sandbox().clearFaults();
     }
     // A stopped server: a dialog that says the sale was not saved and why, not a bare toast.
@@ -243,9 +246,9 @@ TEST_F(RetailSaveOutcomeTest, AStoppedWaitEndsTheChecksNoPaymentIsAskedOrRecorde
 {
     auto page = openSale();
     const size_t before = sales();
-    // The read of "shop_retailsale_must_salesman" answers late.
+    // The read of "shop_retailsale_must_salesman" answers late: once the wait was stopped.
     sandbox::Fault late;
-    late.delayMs = 1500;
+    late.hold = true;
     late.times = 1;
     sandbox().setFault(Server::Client, "option_setting.get", late);
     sandbox().clearRequests();
@@ -257,6 +260,7 @@ TEST_F(RetailSaveOutcomeTest, AStoppedWaitEndsTheChecksNoPaymentIsAskedOrRecorde
     ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
     EXPECT_EQ(dialogs.calls()[0].text, "单据未保存：已停止等待保存前的检查。");
     // The late answer arrives and the check it belonged to ends there.
+    sandbox().release(Server::Client, "option_setting.get");
     ASSERT_TRUE(waitUntilNoRequestRuns());
     testsupport::spin(100);
     EXPECT_EQ(payCalls.size(), 0u) << "a payment was asked for a save that was stopped";
@@ -324,9 +328,10 @@ TEST_F(RetailSaveOutcomeTest, TheServersSilenceIsCountedOnlyWhileARequestIsOnIts
     EXPECT_TRUE(shown.front().cancelText.isEmpty()) << shown.front().cancelText.toStdString();
     EXPECT_EQ(shown.back().text, "正在保存单据…\n服务器还没有回应，仍在等待");
     EXPECT_EQ(shown.back().cancelText, "停止等待");
-    // The count began once the question was answered. A busy computer only lengthens it; a timer
-    // of this length may fire up to a twentieth early.
-    EXPECT_GE(shown.back().atMs - answeredAtMs, BillSaveOutcome::WriteWait::silentAfterMs * 9 / 10);
+    // Counted from the answer (the count starts after it, before the wait shows again): a busy
+    // computer only lengthens the silence. Qt's coarse timer may end it up to a twentieth early.
+    const int silence = BillSaveOutcome::WriteWait::silentAfterMs;
+    EXPECT_GE(shown.back().atMs - answeredAtMs, silence - silence / 20);
     ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
     EXPECT_EQ(sales(), before + 1);
     EXPECT_EQ(adds(), 1u);

@@ -147,9 +147,89 @@ bool optionalFile(const fs::path &path, json &target, bool wantArray, std::strin
     return true;
 }
 
+// What a data set loads to, before anything changes it.
+struct LoadedDataSet {
+    json users, bindings, accounts, installFile;
+    std::map<std::string, json> tenantConfigs;
+    EntityStore tenantEntities, entities;
+    std::map<std::string, json> configs, optionContents, perms;
+    json optionGroups, appCatalogue, cardCatalogue, homeAppIds, homeCardIds;
+};
+
+// Copies each of them from `from` to `to` (a sandbox or a kept data set): the one list of them.
+template<typename To, typename From>
+void copyLoaded(To &to, const From &from)
+{
+    to.users = from.users;
+    to.bindings = from.bindings;
+    to.accounts = from.accounts;
+    to.installFile = from.installFile;
+    to.tenantConfigs = from.tenantConfigs;
+    to.tenantEntities = from.tenantEntities;
+    to.entities = from.entities;
+    to.configs = from.configs;
+    to.optionContents = from.optionContents;
+    to.perms = from.perms;
+    to.optionGroups = from.optionGroups;
+    to.appCatalogue = from.appCatalogue;
+    to.cardCatalogue = from.cardCatalogue;
+    to.homeAppIds = from.homeAppIds;
+    to.homeCardIds = from.homeCardIds;
+}
+
+// Every file of a data set by its path, size and time, in path order: the set as it stands.
+std::string filesStamp(const fs::path &dir)
+{
+    std::vector<std::string> lines;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec))
+            continue;
+        const auto size = it->file_size(ec);
+        const auto stamp = it->last_write_time(ec).time_since_epoch().count();
+        lines.push_back(it->path().string() + ' ' + std::to_string(size) + ' ' + std::to_string(stamp));
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string all;
+    for (const auto &line : lines)
+        all += line + '\n';
+    return all;
+}
+
 } // namespace
 
+// Every test starts a sandbox of its own on the same data set: what the set loads to is kept per
+// process and copied into each new sandbox, as long as no file of the set changed. Loaded at every
+// start (a copy of each file, its dates moved, its bills composed, then copied again into the
+// stores) it took a fifth of a save-outcome suite's time.
 bool SandboxServer::Impl::loadFixtures()
+{
+    struct Kept {
+        std::string stamp;
+        LoadedDataSet set;
+    };
+    static std::mutex mutex;
+    static std::map<std::string, Kept> kept;
+    const std::string key = dataDir.string() + '|' + opt.dataSetDay + '|' + opt.today;
+    const std::string stamp = filesStamp(dataDir);
+    {
+        std::lock_guard lock(mutex);
+        const auto it = kept.find(key);
+        if (it != kept.end() && it->second.stamp == stamp) {
+            copyLoaded(*this, it->second.set);
+            return true;
+        }
+    }
+    if (!loadFixtureFiles())
+        return false;
+    Kept now{stamp, {}};
+    copyLoaded(now.set, *this);
+    std::lock_guard lock(mutex);
+    kept[key] = std::move(now);
+    return true;
+}
+
+bool SandboxServer::Impl::loadFixtureFiles()
 {
     if (!fs::is_directory(dataDir)) {
         error = "no data set folder " + dataDir.string();

@@ -116,6 +116,7 @@ struct SandboxServer::Impl {
     std::atomic<bool> stopping{false};
 
     bool loadFixtures();                        // fills the maps above from dataDir
+    bool loadFixtureFiles();                    // loadFixtures, read from the files
     void adoptOptionGroups(json groups);        // optionGroups, seeding optionContents
     std::string newSessionId();                 // caller holds mu
 

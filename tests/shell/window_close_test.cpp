@@ -124,9 +124,10 @@ TEST_F(WindowCloseTest, ClosingDuringASaveWaitsForItsAnswerAndShowsIt)
         } else {
             pushPage(window, saving);
         }
+        // The server holds the save until the window was closed twice, then stores it and answers.
         sandbox::Fault slow;
-        slow.delayMs = 1500;
-        slow.afterHandling = true; // stored first, answered late
+        slow.hold = true;
+        slow.times = 1;
         sandbox().setFault(Server::Client, "sale_outbound.add", slow);
         Tasks::detach(saving->save(QStringLiteral("sale_outbound.add")));
         ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("sale_outbound.add").empty(); }));
@@ -137,6 +138,8 @@ TEST_F(WindowCloseTest, ClosingDuringASaveWaitsForItsAnswerAndShowsIt)
         EXPECT_TRUE(window.isVisible());
         window.close();
         EXPECT_TRUE(window.isVisible());
+        EXPECT_FALSE(saving->outcome.has_value());
+        sandbox().release(Server::Client, "sale_outbound.add");
 
         ASSERT_TRUE(waitUntil([&] { return saving->outcome.has_value(); }));
         EXPECT_EQ(*saving->outcome, QStringLiteral("保存成功")) << "the save was cut";
