@@ -42,6 +42,26 @@ protected:
         QCoreApplication::processEvents();
         return list;
     }
+    // A new 销售出库 at `width` and its customer picker, opened by Enter on the header's 客户.
+    struct CustomerPick {
+        BillGoodsEditorPage *editor = nullptr;
+        QAbstractButton *customer = nullptr;
+        ListPage *picker = nullptr;
+        QLineEdit *search = nullptr;
+    };
+    void openCustomerPicker(int width, CustomerPick &o)
+    {
+        o.editor = openOutbound(width);
+        ASSERT_NE(o.editor, nullptr);
+        o.customer = qobject_cast<QAbstractButton *>(o.editor->headerControl(QStringLiteral("customer_id")));
+        ASSERT_NE(o.customer, nullptr);
+        o.customer->setFocus(Qt::TabFocusReason);
+        focuscheck::press(app.get(), Qt::Key_Return);
+        o.picker = shownPicker(QStringLiteral("/client_sale_outbound_detail"));
+        ASSERT_NE(o.picker, nullptr);
+        o.search = o.picker->searchEdit();
+        ASSERT_NE(o.search, nullptr);
+    }
 };
 
 TEST_F(PickerKeysTest, TheCustomerPickerOpensInItsSearchAndTheArrowsAndEnterPick)
@@ -49,16 +69,9 @@ TEST_F(PickerKeysTest, TheCustomerPickerOpensInItsSearchAndTheArrowsAndEnterPick
     // A phone lists the customers as cards, a tablet in a grid.
     for (int width : {420, 900}) {
         SCOPED_TRACE(width);
-        BillGoodsEditorPage *editor = openOutbound(width);
-        ASSERT_NE(editor, nullptr);
-        auto *customer = qobject_cast<QAbstractButton *>(editor->headerControl(QStringLiteral("customer_id")));
-        ASSERT_NE(customer, nullptr);
-        customer->setFocus(Qt::TabFocusReason);
-        focuscheck::press(app.get(), Qt::Key_Return);
-        ListPage *picker = shownPicker(QStringLiteral("/client_sale_outbound_detail"));
-        ASSERT_NE(picker, nullptr);
-        QLineEdit *search = picker->searchEdit();
-        ASSERT_NE(search, nullptr);
+        CustomerPick o;
+        ASSERT_NO_FATAL_FAILURE(openCustomerPicker(width, o));
+        auto [editor, customer, picker, search] = o;
         EXPECT_EQ(QApplication::focusWidget(), search) << "the picker opens with the focus on " << describe(QApplication::focusWidget()).toStdString();
         EXPECT_TRUE(focuscheck::focusShows(search));
         const bool cards = picker->shownBody() == ListPage::Body::Cards;
@@ -152,15 +165,9 @@ TEST_F(PickerKeysTest, DownPressedAsTheFoundRowsComeGoesToTheFirstOfThem)
 {
     for (int width : {420, 900}) {
         SCOPED_TRACE(width);
-        BillGoodsEditorPage *editor = openOutbound(width);
-        ASSERT_NE(editor, nullptr);
-        auto *customer = qobject_cast<QAbstractButton *>(editor->headerControl(QStringLiteral("customer_id")));
-        ASSERT_NE(customer, nullptr);
-        customer->setFocus(Qt::TabFocusReason);
-        focuscheck::press(app.get(), Qt::Key_Return);
-        ListPage *picker = shownPicker(QStringLiteral("/client_sale_outbound_detail"));
-        ASSERT_NE(picker, nullptr);
-        QLineEdit *search = picker->searchEdit();
+        CustomerPick o;
+        ASSERT_NO_FATAL_FAILURE(openCustomerPicker(width, o));
+        auto [editor, customer, picker, search] = o;
         ASSERT_EQ(QApplication::focusWidget(), search);
         const bool cards = picker->shownBody() == ListPage::Body::Cards;
         bool pressed = false;
