@@ -160,7 +160,6 @@ protected:
         field->setFocus();
         const QString before = fieldText(field);
         QTest::keyClicks(field, QStringLiteral("x"));
-        typed = field;
         typedText = fieldText(field);
         EXPECT_EQ(typedText.size(), before.size() + 1) << "the typing did not reach the field";
         return true;
@@ -176,8 +175,7 @@ protected:
         return {};
     }
 
-    // The field the edit typed into and what it held then (none for a bill edited from the start).
-    QPointer<QWidget> typed;
+    // What the field held after the edit's typing (none for a bill edited from the start).
     QString typedText;
 
     // Which page the stack shows.
@@ -212,10 +210,13 @@ TEST_F(WindowCloseTest, AnEditedBillOrRecordOfEveryFamilyAsksBeforeTheWindowClos
         if (f.edit == Edit::None) {
             EXPECT_TRUE(pageEditing(page));
         } else {
-            // The typed text is still there, in a field that still takes typing.
-            ASSERT_TRUE(typed);
-            EXPECT_EQ(fieldText(typed).toStdString(), typedText.toStdString());
-            EXPECT_EQ(editableField(page, QString::fromUtf8(f.field)), typed.data()) << "the field is no longer editable";
+            // The typed text is still there, in a field that still takes typing and has the
+            // keyboard. (A record form may have been built again by a reply that came after the
+            // typing: it keeps what was typed and where, in its new field.)
+            QWidget *field = editableField(page, QString::fromUtf8(f.field));
+            ASSERT_NE(field, nullptr) << "the field is no longer editable";
+            EXPECT_EQ(fieldText(field).toStdString(), typedText.toStdString());
+            EXPECT_EQ(QApplication::focusWidget(), field) << "the keyboard left the field typed into";
         }
 
         ui->dialogs.script(DialogAnswer::okay());
