@@ -11,7 +11,7 @@ BUILD="$(cd "${1:-$ROOT/build-test}" && pwd)"
 TESTS=(
   "test_retail   RetailPayDialogTest.*:RetailPayCancelTest.*"
   "test_app      KeyboardTest.*"
-  "test_messages WidgetDialogTest.*"
+  "test_messages WidgetDialogTest.*:OverlayWidgetTest.AToastWhileAQuestionIsOpenStandsClearOfItsCard"
   "test_app      Navigation.*"
   "test_messages DialogWatchTest.*"
   "test_account  AccountFlowTest.ASecondSignIn*:AccountFlowTest.ALogout*:AccountFlowTest.ARelaunch*"
