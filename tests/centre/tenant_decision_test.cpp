@@ -303,7 +303,9 @@ TEST_F(TenantDecisionTest, TheBindingsListReloadsWhenItsDetailCloses)
     ASSERT_TRUE(waitUntil([&] { return !pages->top && bodies("saas_user_bind.list").size() == 2; }));
     ASSERT_TRUE(waitUntil([&] { return !list->state()->isLoading(); }));
     EXPECT_EQ(rowValue(list->state()->datas()[1], "state"), Row(0));
-    EXPECT_TRUE(list->footerCountLabel()->text().contains("已授权1个。")) << list->footerCountLabel()->text().toStdString();
+    // The footer is drawn on the turn after the rows come.
+    EXPECT_TRUE(waitUntil([&] { return list->footerCountLabel()->text().contains("已授权1个。"); }))
+        << list->footerCountLabel()->text().toStdString();
 }
 
 TEST_F(TenantDecisionTest, OnlyTheMiniProgramPageReportsToItsList)
