@@ -178,7 +178,8 @@ CommonInputBar::CommonInputBar(CommonInputBarOptions options, QWidget *parent)
     m_clear->setVisible(!m_edit->text().isEmpty());
 
     refreshMode();
-    m_edit->installEventFilter(new FocusWatcher(m_edit, [this](bool) { restyle(); }));
+    // Only the card's border follows the focus: the field's own sheet stays as it is.
+    m_edit->installEventFilter(new FocusWatcher(m_edit, [this](bool) { m_card->setStyleSheet(cardCss("inputBarCard", m_edit)); }));
     ctl::watchTheme(this, [this] { restyle(); });
     m_timer.loadDelayFromOption();
 }
@@ -325,7 +326,7 @@ CommonInput::CommonInput(CommonInputOptions options, QWidget *parent) : QWidget(
     m_clear->setVisible(m_options.clearable && !m_edit->text().isEmpty());
     if (m_options.onFocusChange)
         m_edit->installEventFilter(new FocusWatcher(m_edit, m_options.onFocusChange));
-    m_edit->installEventFilter(new FocusWatcher(m_edit, [this](bool) { restyle(); }));
+    m_edit->installEventFilter(new FocusWatcher(m_edit, [this](bool) { m_card->setStyleSheet(cardCss("commonInputCard", m_edit)); }));
 
     ctl::watchTheme(this, [this] { restyle(); });
     m_timer.loadDelayFromOption();
