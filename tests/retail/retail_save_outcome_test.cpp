@@ -328,10 +328,11 @@ TEST_F(RetailSaveOutcomeTest, TheServersSilenceIsCountedOnlyWhileARequestIsOnIts
     EXPECT_TRUE(shown.front().cancelText.isEmpty()) << shown.front().cancelText.toStdString();
     EXPECT_EQ(shown.back().text, "正在保存单据…\n服务器还没有回应，仍在等待");
     EXPECT_EQ(shown.back().cancelText, "停止等待");
-    // Counted from the answer (the count starts after it, before the wait shows again): a busy
-    // computer only lengthens the silence. Qt's coarse timer may end it up to a twentieth early.
+    // Counted from the answer: a count that ran through the question would show the word within a
+    // few milliseconds of it. A busy computer only lengthens the silence; a coarse timer may end it
+    // a little early and the two clock readings round apart, so half the silence is the bound.
     const int silence = BillSaveOutcome::WriteWait::silentAfterMs;
-    EXPECT_GE(shown.back().atMs - answeredAtMs, silence - silence / 20);
+    EXPECT_GE(shown.back().atMs - answeredAtMs, silence / 2);
     ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
     EXPECT_EQ(sales(), before + 1);
     EXPECT_EQ(adds(), 1u);
