@@ -9,6 +9,7 @@
 #include "widgets/bill/goods_entry_panel.h"
 #include "widgets/list/list_card.h"
 #include "widgets/list/list_page.h"
+#include "common/list_body.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -82,8 +83,7 @@ protected:
                     at = i;
             return at >= 0;
         })) << goodsId << ": " << picker->state()->rowCount() << " rows";
-        if (picker->shownBody() != ListPage::Body::Cards)
-            QTest::mouseClick(picker->toggleButton(), Qt::LeftButton);
+        ASSERT_TRUE(uitest::showCards(picker));
         ASSERT_TRUE(waitFor([&] { return picker->card(at) && picker->card(at)->isVisible(); }));
         QTest::mouseClick(picker->card(at), Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return (*panel = app->findChild<GoodsEntryPanelView *>()) && (*panel)->isVisible(); }));

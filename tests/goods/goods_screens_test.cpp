@@ -3,6 +3,7 @@
 #include "goods_fixture.h"
 
 #include "app/routes/register_pages.h"
+#include "common/list_body.h"
 #include "common/widget_test.h"
 #include "pages/client/goods/goods/goods_list_page.h"
 #include "widgets/controls/common_input_bar.h"
@@ -186,9 +187,8 @@ TEST_F(GoodsTest, GoodsCardActionsShowOnTheHoveredCardBesideItsText)
         page->onReady();
         ASSERT_TRUE(waitFor([&] { return page->cardCount() >= 2 && !page->goodsState()->appAddPerms().empty(); }));
         // A wide window may start on the grid: the cards are the other display.
-        if (page->shownBody() != ListPage::Body::Cards)
-            page->state()->toggleDisplayMode();
-        ASSERT_TRUE(waitFor([&] { return page->shownBody() == ListPage::Body::Cards && page->cardCount() >= 2; }));
+        ASSERT_TRUE(uitest::showCards(page.get()));
+        ASSERT_TRUE(waitFor([&] { return page->cardCount() >= 2; }));
         // The shortcuts came after the first cards: the cards are built again with them.
         ASSERT_TRUE(waitFor([&] {
             auto *r = qobject_cast<SlidableRow *>(page->cardRow(0));

@@ -9,6 +9,7 @@
 #include "widgets/bill/bill_goods_editor_page.h"
 #include "widgets/list/list_card.h"
 #include "widgets/list/list_page.h"
+#include "common/list_body.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -83,9 +84,7 @@ TEST_P(BillListFollowsTest, ABillSavedFromNewOnASavedOneIsInTheListOnReturn)
     const QStringList before = codes(list);
 
     // The cards, and the draft's card opens it.
-    if (list->shownBody() != ListPage::Body::Cards)
-        QTest::mouseClick(list->toggleButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return list->shownBody() == ListPage::Body::Cards; }));
+    ASSERT_TRUE(uitest::showCards(list));
     const int at = int(before.indexOf(QLatin1String(k.draft)));
     ASSERT_TRUE(waitFor([&] { return list->card(at) && list->card(at)->isVisible(); }));
     QTest::mouseClick(list->card(at), Qt::LeftButton);
@@ -119,8 +118,7 @@ TEST_P(BillListFollowsTest, ABillSavedFromNewOnASavedOneIsInTheListOnReturn)
                     row = i;
             return row >= 0;
         }));
-        if (picker->shownBody() != ListPage::Body::Cards)
-            QTest::mouseClick(picker->toggleButton(), Qt::LeftButton);
+        ASSERT_TRUE(uitest::showCards(picker));
         ASSERT_TRUE(waitFor([&] { return picker->card(row) && picker->card(row)->isVisible(); }));
         QTest::mouseClick(picker->card(row), Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] {
