@@ -35,7 +35,6 @@ QString nameOf(QWidget *w)
     return w ? QString::fromLatin1(w->metaObject()->className()) + QLatin1Char('#') + w->objectName() : QStringLiteral("(none)");
 }
 
-// The pixels of a widget's outer ring, `width` deep, that differ between two pictures of it.
 // The widget with its parents up to the window, each with its class, name and whether it is shown.
 QString chainOf(QWidget *w)
 {
@@ -45,6 +44,7 @@ QString chainOf(QWidget *w)
     return chain.isEmpty() ? QStringLiteral("(none)") : chain.join(QStringLiteral(" < "));
 }
 
+// The pixels of a widget's outer ring, `width` deep, that differ between two pictures of it.
 int ringChanges(const QImage &a, const QImage &b, int width = 2)
 {
     int changed = 0;

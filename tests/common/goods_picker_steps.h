@@ -4,12 +4,12 @@
 // colour × size cell, 选好了 back to the bill. A test's fixture derives from it, calls
 // `startWithPanel` with the page's rights and user record, and adds its bills and options.
 #include "common/bill_editor_test_helpers.h"
+#include "common/list_body.h"
 #include "common/root_window.h"
 #include "mixins/list_page_state_mixin.h"
 #include "widgets/bill/goods_entry_panel.h"
 #include "widgets/list/list_card.h"
 #include "widgets/list/list_page.h"
-#include "common/list_body.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -6,6 +6,7 @@
 // page's choice of display, not what it shows at that moment.
 
 #include "common/test_support.h"
+#include "mixins/list_page_state_mixin.h"
 #include "widgets/list/list_page.h"
 
 namespace uitest {

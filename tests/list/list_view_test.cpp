@@ -27,10 +27,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QWheelEvent>
 #include <QScrollBar>
 #include <QTableView>
 #include <QToolButton>
+#include <QWheelEvent>
 
 using namespace listtest;
 using testsupport::runTask;
@@ -281,13 +281,16 @@ TEST_F(ListViewTest, AtPhoneWidthTheWheelBringsTheLastSortEntryIntoViewAndItSort
     const auto rightEdgeInBar = [&] { return last->mapTo(bar, QPoint(last->width(), 0)).x(); };
     ASSERT_GT(rightEdgeInBar(), bar->width());
 
-    // Wheel turns downwards over the bar, as a desktop user has no other way to reach it.
-    for (int i = 0; i < 10 && rightEdgeInBar() > bar->width(); ++i) {
-        const QPointF at(area->viewport()->width() / 2.0, area->viewport()->height() / 2.0);
-        QWheelEvent wheel(at, area->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+    // One notch of an up-down wheel over the middle of the bar's row (-120: downwards).
+    const auto turnWheel = [](QScrollArea *over, int notch) {
+        const QPointF at(over->viewport()->width() / 2.0, over->viewport()->height() / 2.0);
+        QWheelEvent wheel(at, over->viewport()->mapToGlobal(at), QPoint(), QPoint(0, notch), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
-        QApplication::sendEvent(area->viewport(), &wheel);
-    }
+        QApplication::sendEvent(over->viewport(), &wheel);
+    };
+    // Wheel turns downwards over the bar, as a desktop user has no other way to reach it.
+    for (int i = 0; i < 10 && rightEdgeInBar() > bar->width(); ++i)
+        turnWheel(area, -120);
     EXPECT_LE(rightEdgeInBar(), bar->width());
     EXPECT_GE(last->mapTo(bar, QPoint(0, 0)).x(), 0);
     saveScreenshot(page.get(), "list_sort_bar_420_scrolled");
@@ -306,13 +309,8 @@ TEST_F(ListViewTest, AtPhoneWidthTheWheelBringsTheLastSortEntryIntoViewAndItSort
     saveScreenshot(page.get(), "list_sort_bar_420_sorted_by_the_last");
 
     // A turn back upwards returns to the first entry.
-    for (int i = 0; i < 10; ++i) {
-        auto *a = page->orderBar()->findChild<QScrollArea *>();
-        const QPointF at(a->viewport()->width() / 2.0, a->viewport()->height() / 2.0);
-        QWheelEvent wheel(at, a->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QApplication::sendEvent(a->viewport(), &wheel);
-    }
+    for (int i = 0; i < 10; ++i)
+        turnWheel(page->orderBar()->findChild<QScrollArea *>(), 120);
     QWidget *first = page->orderEntries().first();
     EXPECT_EQ(first->mapTo(page->orderBar(), QPoint(0, 0)).x(), 0);
 }

@@ -6,10 +6,10 @@
 
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <optional>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <optional>
 #include <gtest/gtest.h>
 
 using testsupport::saveScreenshot;

@@ -1,6 +1,7 @@
 // A bill list and its editors in the root window, as a clerk walks them: a saved draft opened
 // from the list, 新增 on it, the new bill entered by its codes and saved, then back to the list,
 // which shows the new bill among its rows.
+#include "common/list_body.h"
 #include "common/root_window.h"
 #include "mixins/list_page_state_mixin.h"
 #include "utils/debounce.h"
@@ -9,7 +10,6 @@
 #include "widgets/bill/bill_goods_editor_page.h"
 #include "widgets/list/list_card.h"
 #include "widgets/list/list_page.h"
-#include "common/list_body.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -15,9 +15,9 @@
 #include "common/scripted_sheets.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <ctime>

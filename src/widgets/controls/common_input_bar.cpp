@@ -280,9 +280,6 @@ void CommonInputBar::showEvent(QShowEvent *event)
 
 // ---------------------------------------------------------------- CommonInput
 
-namespace {
-} // namespace
-
 CommonInput::CommonInput(CommonInputOptions options, QWidget *parent) : QWidget(parent), m_options(std::move(options))
 {
     setObjectName(QStringLiteral("commonInput"));
