@@ -552,6 +552,24 @@ QCoro::Task<bool> MyApp::askPagesToClose()
     co_return agreed;
 }
 
+QCoro::Task<bool> MyApp::askPagesToLeave()
+{
+    // Not beside the window's close or a back that is still asking: those answer first.
+    if (m_closeInFlight || m_backInFlight) {
+        bringQuestionToFront();
+        co_return false;
+    }
+    QPointer<MyApp> self(this);
+    bool agreed = false;
+    {
+        const InFlight asking(this, m_closeInFlight);
+        agreed = co_await askPagesToClose();
+        if (!self)
+            co_return false;
+    }
+    co_return agreed;
+}
+
 QString MyApp::writeWaitText()
 {
     const QStringList words = PendingWrites::instance().words();

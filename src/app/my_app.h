@@ -63,6 +63,7 @@ public:
     QCoro::Task<bool> waitForWrites() override;
     // The unsaved work of every page on the stack and of the pages they hold (a tab's editor).
     QStringList unsavedWork() const override;
+    QCoro::Task<bool> askPagesToLeave() override;
 
     // The text scale: the system's when the local flag "use_system_font_scale" is on, else 1.0.
     // The system's is the platform's UI font size over the standard 9 points.

@@ -225,6 +225,10 @@ QCoro::Task<void> SimpleDetailPageStateMixin::afterDelete()
 
 bool SimpleDetailPageStateMixin::isDraft() const { return rowInt(data, "state") == 0; }
 bool SimpleDetailPageStateMixin::canEdit() const { return permCanSet(perms) && (!draftOnly() || isDraft()); }
+bool SimpleDetailPageStateMixin::canEditRecord(const Row &record) const
+{
+    return permCanSet(perms) && (!draftOnly() || rowInt(record, "state") == 0);
+}
 bool SimpleDetailPageStateMixin::canDel() const { return permCanDel(perms) && (!draftOnly() || isDraft()); }
 bool SimpleDetailPageStateMixin::canAudit() const { return permCanAudit(perms) && (!draftOnly() || isDraft()); }
 bool SimpleDetailPageStateMixin::canChangeBillDate() const { return permCanChangeBillDate(perms) && isDraft(); }

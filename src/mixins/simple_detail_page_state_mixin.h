@@ -76,6 +76,8 @@ public:
     QCoro::Task<void> afterDelete();
 
     bool canEdit() const override;
+    // A found record (of a lost save) is edited under the same rule, by its own state.
+    bool canEditRecord(const Row &record) const override;
     bool canDel() const override;
     bool canAudit() const override;
     bool canChangeBillDate() const;

@@ -358,7 +358,7 @@ protected:
             {"stopped while the option is read", true, "单据未保存：已停止等待保存前的检查。"},
             {"the option read times out", false, "单据未保存：无法连接到服务器。\n原因："},
         };
-        BillSaveOutcome::WriteWait::silentAfterMs = 300;
+        testsupport::setWriteSilence(300);
         sandbox().setOption(k.option("check_equal"), "");
         for (const Case &c : cases) {
             SCOPED_TRACE(c.name);
@@ -378,7 +378,7 @@ protected:
             late.times = 1;
             sandbox().setFault(sandbox::Server::Client, "option_setting.get", late);
             if (!c.stop) {
-                HttpTimeouts t;
+                HttpTimeouts t = HttpUtil::timeouts();
                 t.receiveMs = 2500;
                 HttpUtil::setTimeouts(t);
             }
@@ -413,7 +413,7 @@ protected:
             EXPECT_TRUE(bodies(k.bill + ".set").empty());
             EXPECT_TRUE(page->state()->editable);
         }
-        BillSaveOutcome::WriteWait::silentAfterMs = 2000;
+        HttpUtil::resetTimeouts();
     }
 
     struct Pick {

@@ -167,7 +167,10 @@ TEST_F(DetailStateTest, BrandAddSavesWithoutIdAndShowsTheNewRecord)
     page.setFieldValue("code", "NEW");
     page.setFieldValue("name", "新品牌");
     runTask(page.runAction("save"));
-    EXPECT_EQ(methods(), (std::vector<std::string>{"app_user_perm.get", "brand.add", "brand.get"}));
+    // Before the post, one search for the code it goes with: should the answer be lost, a brand
+    // that held the code already is never taken for the new one.
+    EXPECT_EQ(methods(), (std::vector<std::string>{"app_user_perm.get", "brand.list", "brand.add", "brand.get"}));
+    EXPECT_EQ(body("brand.list")["filter"], json::parse(R"({"keywords": "NEW"})"));
     EXPECT_EQ(body("brand.add"), json::parse(R"({"appkey": "corvane", "fields": ["code", "name", "remark", "state"],
         "data": {"code": "NEW", "name": "新品牌", "remark": "", "state": 1}})"));
     EXPECT_EQ(page.id, "4");
@@ -494,7 +497,10 @@ TEST_F(DetailStateTest, ShopFeeAddValidatesAndPostsAdd)
     page.setFieldValue("code", "SF009");
     page.setFieldValue("amount", "5");
     runTask(page.runAction("save"));
-    EXPECT_EQ(methods(), (std::vector<std::string>{"shop_fee.add", "shop_fee.get"}));
+    // Before the post, one search for the code it goes with (a record of this page's kind is found
+    // again by its code).
+    EXPECT_EQ(methods(), (std::vector<std::string>{"shop_fee.list", "shop_fee.add", "shop_fee.get"}));
+    EXPECT_EQ(body("shop_fee.list")["filter"], json::parse(R"({"keywords": "SF009"})"));
     const json add = body("shop_fee.add");
     EXPECT_FALSE(add.contains("id"));
     EXPECT_EQ(add["data"]["code"], "SF009");

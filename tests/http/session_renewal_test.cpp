@@ -135,7 +135,7 @@ TEST_F(SessionRenewalTest, AFailureSaysWhetherTheRequestCouldHaveReachedTheServe
              sandbox::Fault f;
              f.delayMs = 3000;
              sandbox().setFault(Server::Client, "customer.get", f);
-             HttpTimeouts t;
+             HttpTimeouts t = HttpUtil::timeouts();
              t.receiveMs = 300;
              HttpUtil::setTimeouts(t);
          }, AppError::Delivery::Unknown},

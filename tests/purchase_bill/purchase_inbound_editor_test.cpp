@@ -230,7 +230,7 @@ TEST_F(PurchaseInboundEditorTest, AnOptionReadAgainBySaveThatTimesOutSaysTheRece
     silent.delayMs = 3000;
     silent.times = 1;
     sandbox().setFault(sandbox::Server::Client, "option_setting.get", silent);
-    HttpTimeouts t;
+    HttpTimeouts t = HttpUtil::timeouts();
     t.receiveMs = 800;
     HttpUtil::setTimeouts(t);
     overlay.clear();

@@ -31,12 +31,12 @@ protected:
         QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::Switzerland));
         // The maker of the sales the server stores (the signed-in user of binding 1).
         AppUtil::clientUserInfo = Row::parse(R"({"id": "1", "default_warehouse_id": "1", "default_warehouse_name": "总仓"})");
-        BillSaveOutcome::WriteWait::silentAfterMs = 300;
+        testsupport::setWriteSilence(300);
         payAnswer = Row::parse(R"([{"id": "1", "amount": 120, "balance": 0}])");
     }
     void TearDown() override
     {
-        BillSaveOutcome::WriteWait::silentAfterMs = 2000;
+        HttpUtil::resetTimeouts();
         QLocale::setDefault(m_locale);
         HttpUtil::resetTimeouts();
         RetailTest::TearDown();
@@ -295,7 +295,7 @@ TEST_F(RetailSaveOutcomeTest, TheServersSilenceIsCountedOnlyWhileARequestIsOnIts
     // The clerk takes the payment slowly: longer than the wait's silence before its way out.
     state->payDialog = [&](Decimal, bool, Row) -> QCoro::Task<std::optional<Row>> {
         asked = true;
-        co_await QCoro::sleepFor(std::chrono::milliseconds(4 * BillSaveOutcome::WriteWait::silentAfterMs));
+        co_await QCoro::sleepFor(std::chrono::milliseconds(4 * HttpUtil::timeouts().silentAfterMs));
         duringQuestion = overlay.isLoadingVisible() ? overlay.loadingText() : QString();
         shownBeforeAnswer = overlay.calls().size();
         answeredAtMs = QDateTime::currentMSecsSinceEpoch();
@@ -331,7 +331,7 @@ TEST_F(RetailSaveOutcomeTest, TheServersSilenceIsCountedOnlyWhileARequestIsOnIts
     // Counted from the answer: a count that ran through the question would show the word within a
     // few milliseconds of it. A busy computer only lengthens the silence; a coarse timer may end it
     // a little early and the two clock readings round apart, so half the silence is the bound.
-    const int silence = BillSaveOutcome::WriteWait::silentAfterMs;
+    const int silence = HttpUtil::timeouts().silentAfterMs;
     EXPECT_GE(shown.back().atMs - answeredAtMs, silence / 2);
     ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
     EXPECT_EQ(sales(), before + 1);

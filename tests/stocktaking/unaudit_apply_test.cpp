@@ -137,7 +137,7 @@ TEST_F(UnauditTest, ARelatedBillsReadThatTimesOutIsSaidOnceAsTheSaveSaysIt)
     silent.delayMs = 3000;
     silent.times = 1;
     sandbox().setFault(sandbox::Server::Client, "unaudit_bill_detail.get", silent);
-    HttpTimeouts t;
+    HttpTimeouts t = HttpUtil::timeouts();
     t.receiveMs = 800;
     HttpUtil::setTimeouts(t);
     sandbox().clearRequests();

@@ -877,6 +877,9 @@ QCoro::Task<QByteArray> HttpBody::apiPost(QString method, ApiPostArgs args)
     const QString word = PendingWrites::wordOf(method);
     std::optional<PendingWrites::Scope> writing;
     if (!word.isEmpty()) {
+        // Nothing of it goes out while writes are closed (a logout under way).
+        if (const QString refusal = PendingWrites::instance().refusal(); !refusal.isEmpty())
+            throw AppError::text(refusal);
         writing.emplace(word);
         req.write = true;
     }

@@ -35,6 +35,8 @@ struct HttpTimeouts {
     int downloadReceiveMs = 120000;
     int overallMs = 120000;
     qint64 maxReplyBytes = qint64(64) * 1024 * 1024;
+    // How long a write's wait lets the server be silent before it says so and offers 停止等待.
+    int silentAfterMs = 2000;
 };
 
 // Per-call additions: extra headers (a "content-type" here replaces the JSON default) and

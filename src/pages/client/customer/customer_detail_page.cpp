@@ -423,16 +423,19 @@ QCoro::Task<bool> CustomerDetailPageState::beforeSave()
             }
         }
     }
+    // Taken before the first wait: once the save's wait is stopped, a late answer asks and
+    // tells nothing.
+    const CancelToken token = checkToken();
     const PageLife self = life();
     const bool regionRequired = co_await optionRequired(QStringLiteral("customer_must_region"));
-    if (!self)
+    if (!self || token.isCancelled())
         co_return false;
     if (regionRequired && rowText(data, "region_id").isEmpty()) {
         MessageUtil::showErrorMessage(QStringLiteral("区域不能为空"));
         co_return false;
     }
     const bool salesmanRequired = co_await optionRequired(QStringLiteral("customer_must_salesman"));
-    if (!self)
+    if (!self || token.isCancelled())
         co_return false;
     if (salesmanRequired && rowText(data, "salesman_id").isEmpty()) {
         MessageUtil::showErrorMessage(QStringLiteral("归属业务员必须填写"));
