@@ -22,12 +22,19 @@ COPIES="${STRESS_COPIES:-12}"
 # The longest first, so the cores finish together.
 # ctest runs every suite with the sandbox's own keys in the machine's zone; here some run against
 # a server without them (CORVANE_SANDBOX_BILL_KEYS=no), on a computer in UTC or ahead of Beijing.
+# The leave and record suites run in the demo window (the centre's programs), whose copies hold
+# the demo data set each.
 TESTS=(
   "test_outbound OutboundSaveOutcomeTest.*"
   "test_outbound OutboundSaveOutcomeTest.* CORVANE_SANDBOX_BILL_KEYS=no TZ=Asia/Tokyo"
+  "test_centre   SaveLeaveLogoutTest.*:RecordLeaveTest.* copy_mb=320"
+  "test_centre   SaveLeaveLogoutTest.*:RecordLeaveTest.* CORVANE_SANDBOX_BILL_KEYS=no copy_mb=320"
   "test_retail   RetailSaveOutcomeTest.* CORVANE_SANDBOX_BILL_KEYS=no TZ=UTC"
   "test_http     SessionRenewalTest.* copy_mb=650"
+  "test_centre   WindowCloseTest.* copy_mb=320"
   "test_receipt  ReceiptSaveOutcomeTest.* TZ=UTC"
+  "test_receipt  ReceiptSaveOutcomeTest.* CORVANE_SANDBOX_BILL_KEYS=no"
+  "test_detail   RecordSaveOutcomeTest.*"
   "test_detail   RecordSaveOutcomeTest.* CORVANE_SANDBOX_BILL_KEYS=no"
   "test_shell    WindowCloseTest.*"
 )

@@ -678,7 +678,7 @@ TEST_F(RecordLeaveTest, AForcedLogoutNamesTheRecordsUnsavedAndStartsNoWriteOnIts
 {
     openDemoWindow(1280, 820);
     ASSERT_NO_FATAL_FAILURE(watchTheSession());
-    DetailPage *page = openRecord(kCustomer);
+    QPointer<DetailPage> page = openRecord(kCustomer);
     ASSERT_NE(page, nullptr);
     // The tenant server holds the logout's call until the test lets it answer.
     sandbox::Fault held;
@@ -692,7 +692,7 @@ TEST_F(RecordLeaveTest, AForcedLogoutNamesTheRecordsUnsavedAndStartsNoWriteOnIts
     ui->dialogs.clear();
     ui->overlay.clear();
     pressF9(page);
-    ASSERT_TRUE(waitUntil([&] { return !page->state()->isBusy() && (!ui->overlay.toasts().isEmpty() || !ui->dialogs.calls().empty()); }))
+    ASSERT_TRUE(waitUntil([&] { return page && !page->state()->isBusy() && (!ui->overlay.toasts().isEmpty() || !ui->dialogs.calls().empty()); }))
         << trail();
     EXPECT_TRUE(ui->overlay.toasts().contains(QStringLiteral("正在退出登录，这次没有发给服务器。"))) << trail();
     sandbox().release(Server::Tenant, "logout");

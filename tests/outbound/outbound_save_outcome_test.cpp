@@ -1194,8 +1194,9 @@ TEST_F(OutboundSaveOutcomeTest, ADeleteOrAuditWhoseAnswerWasLostReadsTheBillBack
             EXPECT_EQ(rowInt(stored("1"), "state"), c.stateShown);
         }
         if (c.readFails) {
-            // Nothing of the bill is offered until it loads again.
-            EXPECT_EQ(page->actionButton(QStringLiteral("delete")), nullptr);
+            // Nothing of the bill is offered until it loads again (the view draws it so on its
+            // next paint).
+            EXPECT_TRUE(waitFor([&] { return page->actionButton(QStringLiteral("delete")) == nullptr; })) << trail();
             EXPECT_FALSE(page->state()->failureInPlace().isEmpty());
         }
     }
