@@ -54,12 +54,10 @@ bool waitFor(const std::function<bool()> &done, int ms = 20000)
 void BM_NewFeeSavedOnADayOf(benchmark::State &state)
 {
     sandbox::SandboxServer server;
-    if (!server.start()) {
+    if (!benchsupport::startSignedIn(server)) {
         state.SkipWithError("no sandbox");
         return;
     }
-    HttpUtil::setTenantBaseUrl(QString::fromStdString(server.tenantBaseUrl()));
-    benchsupport::selectDemoAccount();
     const std::string day = Clock::today().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
     const int billsOfTheDay = int(state.range(0));
     std::vector<double> ms;

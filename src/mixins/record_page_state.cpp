@@ -575,6 +575,29 @@ QCoro::Task<SaveRoad::Changed> RecordPageState::changeOnRoad(QString verb, QStri
     co_return changed;
 }
 
+QCoro::Task<bool> RecordPageState::settleChange(SaveRoad::Changed changed)
+{
+    switch (changed.fate) {
+    case SaveRoad::Fate::Done:
+        co_return true;
+    case SaveRoad::Fate::NotDone:
+        // The answer was lost and the server did not do it: the page shows what it holds.
+        ++m_loadGeneration;
+        co_await showLoaded(std::move(changed.record));
+        break;
+    case SaveRoad::Fate::Unknown:
+        // Neither done nor undone for sure: nothing of the record is offered (no 编辑, no 删除)
+        // until its load succeeds again.
+        m_load.reset();
+        m_load.fail(changed.text);
+        rebuild();
+        break;
+    case SaveRoad::Fate::Failed:
+        break;
+    }
+    co_return false;
+}
+
 QCoro::Task<void> RecordPageState::doDelete()
 {
     const PageLife self = life();
@@ -585,26 +608,13 @@ QCoro::Task<void> RecordPageState::doDelete()
     SaveRoad::Changed changed = co_await std::move(deleting);
     if (!self)
         co_return;
-    switch (changed.fate) {
-    case SaveRoad::Fate::Failed:
+    const SaveRoad::Fate fate = changed.fate;
+    const bool done = co_await settleChange(std::move(changed));
+    if (!self || (!done && fate != SaveRoad::Fate::Unknown))
         co_return;
-    case SaveRoad::Fate::NotDone:
-        ++m_loadGeneration;
-        co_await showLoaded(std::move(changed.record));
-        co_return;
-    case SaveRoad::Fate::Unknown:
-        // Neither deleted nor there for sure: nothing of it is offered (no 编辑, no 删除) until its
-        // load succeeds again; the list asks the server anew.
-        m_load.reset();
-        m_load.fail(changed.text);
-        rebuild();
-        co_await onDeleted(recordId);
-        co_return;
-    case SaveRoad::Fate::Done:
-        break;
-    }
+    // Deleted, or perhaps: the list asks the server anew.
     co_await onDeleted(recordId);
-    if (self)
+    if (self && done)
         closePage();
 }
 
@@ -625,20 +635,7 @@ QCoro::Task<void> RecordPageState::doAudit()
     SaveRoad::Changed changed = co_await std::move(auditing);
     if (!self)
         co_return;
-    switch (changed.fate) {
-    case SaveRoad::Fate::Failed:
-        co_return;
-    case SaveRoad::Fate::NotDone:
-        ++m_loadGeneration;
-        co_await showLoaded(std::move(changed.record));
-        co_return;
-    case SaveRoad::Fate::Unknown:
-        m_load.reset();
-        m_load.fail(changed.text);
-        rebuild();
-        co_return;
-    case SaveRoad::Fate::Done:
-        break;
-    }
-    co_await Util::execFuture(reload(true));
+    const bool done = co_await settleChange(std::move(changed));
+    if (self && done)
+        co_await Util::execFuture(reload(true));
 }

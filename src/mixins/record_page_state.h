@@ -279,8 +279,10 @@ private:
     void adoptAdded(const QString &newId);
     // After a save the server took: the record, out of edit mode, read back.
     QCoro::Task<void> becomeSaved(QString newId, bool adding);
-    // A write to the record that is no save (删除, 审核) on the road.
+    // A write to the record that is no save (删除, 审核) on the road, and what the page shows of its
+    // outcome; true when the server did it.
     QCoro::Task<SaveRoad::Changed> changeOnRoad(QString verb, QString method, Row body, std::function<bool(const Row &)> done);
+    QCoro::Task<bool> settleChange(SaveRoad::Changed changed);
 
     QSet<QString> m_running;
     CancelToken m_pageToken;
