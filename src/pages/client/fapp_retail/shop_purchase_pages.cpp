@@ -243,7 +243,7 @@ QCoro::Task<bool> ShopPurchaseDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
     // No stock check on either bill.
-    co_return BillSaveChecks::hasLines(*this, BillSaveChecks::Say::Toast);
+    co_return moneyTaken() && BillSaveChecks::hasLines(*this, BillSaveChecks::Say::Toast);
 }
 
 QCoro::Task<void> ShopPurchaseDetailPageState::dispatchAction(QString key)
@@ -305,7 +305,6 @@ ShopPurchaseDetailPage::ShopPurchaseDetailPage(ShopPurchaseDetailPageState *stat
     card.objectName = QStringLiteral("shopPurchaseMoney");
     card.dueLabel = d.dueLabel;
     card.dueName = QStringLiteral("moneyDue");
-    card.moneyLabel = d.moneyLabel;
     card.switchName = QStringLiteral("moneySwitch");
     card.inputName = QStringLiteral("moneyInput");
     card.fullText = d.fullText;

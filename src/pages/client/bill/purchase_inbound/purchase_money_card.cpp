@@ -2,25 +2,17 @@
 
 #include "mixins/purchase_money_bill.h"
 #include "mixins/record_page_state.h"
-#include "utils/text/number_input_limit.h"
 #include "utils/theme/color_util.h"
+#include "widgets/controls/typed_number_field.h"
 
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
-
-// Two decimals, never negative.
-NumberInputRule moneyRule()
-{
-    NumberInputRule r;
-    r.digit = 2;
-    r.isNegative = false;
-    return r;
-}
 
 // The line between two rows of the card, in the border colour.
 QWidget *divider(QWidget *parent, const QString &name)
@@ -55,7 +47,7 @@ PurchaseMoneyCard::PurchaseMoneyCard(PurchaseMoneyBillState *state, PurchaseMone
     m_grid->addWidget(m_due, 0, 1, 1, 2);
     m_grid->addWidget(divider(this, m_decl.dividerName), 1, 0, 1, 3);
 
-    m_grid->addWidget(new QLabel(m_decl.moneyLabel, this), 2, 0);
+    m_grid->addWidget(new QLabel(m_state->moneyLabel(), this), 2, 0);
     m_switch = new QPushButton(this);
     m_switch->setObjectName(m_decl.switchName);
     m_switch->setFlat(true);
@@ -64,19 +56,30 @@ PurchaseMoneyCard::PurchaseMoneyCard(PurchaseMoneyBillState *state, PurchaseMone
         m_switch->setStyleSheet(m_decl.switchStyle);
     connect(m_switch, &QPushButton::clicked, this, [this] { m_state->toggleMoney(); });
     m_grid->addWidget(m_switch, 2, 1);
-    m_input = new QLineEdit(this);
+    // The input with the reason a text is refused right under it, in the input's own cell: the
+    // rows a page adds under the card stay where they are.
+    auto *moneyCell = new QWidget(this);
+    auto *moneyColumn = new QVBoxLayout(moneyCell);
+    moneyColumn->setContentsMargins(0, 0, 0, 0);
+    moneyColumn->setSpacing(0);
+    m_input = new QLineEdit(moneyCell);
     m_input->setObjectName(m_decl.inputName);
     m_input->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_input->setMaxLength(10);
     m_input->setFrame(false);
-    auto *limit = new NumberInputLimit(moneyRule(), m_input);
-    limit->attachTo(m_input);
-    m_input->setValidator(limit);
+    moneyColumn->addWidget(m_input);
+    m_refusal = new QLabel(moneyCell);
+    m_refusal->setObjectName(QStringLiteral("moneyRefusal"));
+    m_refusal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    moneyColumn->addWidget(m_refusal);
+    // What is typed is read as every money field reads it: kept as typed, and what is no amount
+    // (or more than cents, or below 0) is said under the field instead of being made another figure.
+    ctl::takeTypedNumbers(m_input, PurchaseMoneyBillState::moneyRule(), m_refusal);
     connect(m_input, &QLineEdit::textEdited, this, [this](const QString &text) { m_state->setMoneyText(text); });
     connect(m_input, &QLineEdit::returnPressed, this, [this] { m_state->submitMoneyText(); });
     if (m_decl.commitOnLeave)
         m_input->installEventFilter(this);
-    m_grid->addWidget(m_input, 2, 2);
+    m_grid->addWidget(moneyCell, 2, 2);
     m_grid->addWidget(divider(this, m_decl.dividerName), 3, 0, 1, 3);
 
     m_grid->addWidget(new QLabel(QStringLiteral("付款方式"), this), 4, 0);
@@ -102,7 +105,7 @@ void PurchaseMoneyCard::refresh()
     m_switch->setVisible(canEditMoney);
     m_switch->setText(s.money().isZero() ? m_decl.fullText : m_decl.noneText);
     // "未付款" beside a paid figure reads like a state: the tooltip names what a click does.
-    m_switch->setToolTip(m_decl.moneyLabel + QStringLiteral("设为") + (s.money().isZero() ? m_decl.dueLabel : QStringLiteral("0")));
+    m_switch->setToolTip(m_state->moneyLabel() + QStringLiteral("设为") + (s.money().isZero() ? m_decl.dueLabel : QStringLiteral("0")));
     const QString text = rowText(s.dataItem, toStd(s.moneyKey()));
     // Typing keeps its cursor: the text is set only when the bill's differs.
     if (m_input->text() != text)
