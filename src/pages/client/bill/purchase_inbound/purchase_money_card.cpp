@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -56,22 +55,18 @@ PurchaseMoneyCard::PurchaseMoneyCard(PurchaseMoneyBillState *state, PurchaseMone
         m_switch->setStyleSheet(m_decl.switchStyle);
     connect(m_switch, &QPushButton::clicked, this, [this] { m_state->toggleMoney(); });
     m_grid->addWidget(m_switch, 2, 1);
-    // The input with the reason a text is refused right under it, in the input's own cell: the
-    // rows a page adds under the card stay where they are.
-    auto *moneyCell = new QWidget(this);
-    auto *moneyColumn = new QVBoxLayout(moneyCell);
-    moneyColumn->setContentsMargins(0, 0, 0, 0);
-    moneyColumn->setSpacing(0);
-    m_input = new QLineEdit(moneyCell);
+    m_input = new QLineEdit(this);
     m_input->setObjectName(m_decl.inputName);
     m_input->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_input->setMaxLength(10);
     m_input->setFrame(false);
-    moneyColumn->addWidget(m_input);
-    m_refusal = new QLabel(moneyCell);
+    m_grid->addWidget(m_input, 2, 2);
+    // Why a typed text is refused, right under the input.
+    m_refusal = new QLabel(this);
     m_refusal->setObjectName(QStringLiteral("moneyRefusal"));
     m_refusal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    moneyColumn->addWidget(m_refusal);
+    m_refusal->setMinimumHeight(m_refusal->fontMetrics().height());
+    m_grid->addWidget(m_refusal, 3, 0, 1, 3);
     // What is typed is read as every money field reads it: kept as typed, and what is no amount
     // (or more than cents, or below 0) is said under the field instead of being made another figure.
     ctl::takeTypedNumbers(m_input, PurchaseMoneyBillState::moneyRule(), m_refusal);
@@ -79,10 +74,9 @@ PurchaseMoneyCard::PurchaseMoneyCard(PurchaseMoneyBillState *state, PurchaseMone
     connect(m_input, &QLineEdit::returnPressed, this, [this] { m_state->submitMoneyText(); });
     if (m_decl.commitOnLeave)
         m_input->installEventFilter(this);
-    m_grid->addWidget(moneyCell, 2, 2);
-    m_grid->addWidget(divider(this, m_decl.dividerName), 3, 0, 1, 3);
+    m_grid->addWidget(divider(this, m_decl.dividerName), 4, 0, 1, 3);
 
-    m_grid->addWidget(new QLabel(QStringLiteral("付款方式"), this), 4, 0);
+    m_grid->addWidget(new QLabel(QStringLiteral("付款方式"), this), 5, 0);
     m_account = new QPushButton(this);
     m_account->setObjectName(QStringLiteral("balanceAccount"));
     m_account->setFlat(true);
@@ -91,7 +85,7 @@ PurchaseMoneyCard::PurchaseMoneyCard(PurchaseMoneyBillState *state, PurchaseMone
         if (m_state->editable && m_state->canMoney())
             RecordPageState::start(m_state->pickHeaderField(m_decl.accountField));
     });
-    m_grid->addWidget(m_account, 4, 1, 1, 2);
+    m_grid->addWidget(m_account, 5, 1, 1, 2);
 
     connect(state, &BillCommonCore::changed, this, [this] { refresh(); });
 }
@@ -111,6 +105,11 @@ void PurchaseMoneyCard::refresh()
     if (m_input->text() != text)
         m_input->setText(text);
     m_input->setReadOnly(!canEditMoney);
+    // While the money can be typed its reason keeps a line: a reason coming and going does not
+    // move the rows under it or resize the goods above.
+    QSizePolicy policy = m_refusal->sizePolicy();
+    policy.setRetainSizeWhenHidden(canEditMoney);
+    m_refusal->setSizePolicy(policy);
     m_account->setText(rowText(s.dataItem, "balance_account_name"));
     m_account->setEnabled(canEditMoney);
 }
