@@ -11,6 +11,7 @@
 //       bool draftOnly() const override { return true; }
 //   };
 #include "mixins/detail_page_state_mixin.h"
+#include "utils/text/typed_number.h"
 
 #include <QDate>
 
@@ -35,6 +36,9 @@ struct SimpleFieldConfig {
     TextEditingController *controller = nullptr; // none for isTextInput false
     Row validatorFuncMap;
     FieldValidator validatorFunc;
+    // A field the configuration calls a number (the "number" keyboard, or a NumberInputLimit):
+    // what is typed is read as a figure, and a save sends the figure.
+    std::optional<TypedNumberRule> number;
 };
 
 class SimpleDetailPageStateMixin : public RecordPageState
