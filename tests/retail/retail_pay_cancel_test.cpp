@@ -35,14 +35,15 @@ protected:
         page->activateWindow();
         QApplication::setActiveWindow(page.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
-        ASSERT_TRUE(waitUntilNoRequestRuns());
+        // The sale's opening reads have come back: its pay ways and the user's rights.
+        ASSERT_TRUE(waitUntilAnswered(QStringLiteral("retailpayment.list")));
+        ASSERT_TRUE(waitUntilAnswered(QStringLiteral("app_user_perm.get")));
         page->setFocus();
         QTest::keyClick(page.get(), Qt::Key_F2);
         ASSERT_TRUE(waitFor([&] { return page->barcodeBar()->isVisible(); }));
         QTest::keyClicks(page->barcodeInput(), QStringLiteral("6900000000011"));
         QTest::keyClick(page->barcodeInput(), Qt::Key_Return);
         ASSERT_TRUE(waitFor([&] { return pieces(page.get()) == 1 && !page->state()->goods.barcodeBusy(); }));
-        ASSERT_TRUE(waitUntilNoRequestRuns());
         sandbox().clearRequests();
     }
     static void press(Qt::Key key)
