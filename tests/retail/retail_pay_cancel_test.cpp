@@ -68,7 +68,8 @@ protected:
         ASSERT_TRUE(waitFor([&] { return page->barcodeBar()->isVisible(); }));
         QTest::keyClicks(page->barcodeInput(), QStringLiteral("6900000000011"));
         QTest::keyClick(page->barcodeInput(), Qt::Key_Return);
-        ASSERT_TRUE(waitFor([&] { return pieces(page.get()) == 1 && !page->state()->goods.barcodeBusy(); }));
+        // The scan's read has come back and the page is drawn anew for it.
+        ASSERT_TRUE(waitFor([&] { return pieces(page.get()) == 1 && !page->state()->goods.barcodeBusy() && !page->rebuildPending(); }));
         sandbox().clearRequests();
     }
     static void press(Qt::Key key)
@@ -157,7 +158,7 @@ TEST_F(RetailPayCancelTest, ThePaymentDoesNotOpenOverTheEntryPanel)
     ASSERT_NO_FATAL_FAILURE(openSale());
     // A tap on the line opens its entry panel; two black L are typed into it.
     DataGridView *grid = page->goodsGrid()->grid();
-    ASSERT_TRUE(waitFor([&] { return !grid->cellRect(0, 1).isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return !grid->cellRect(0, 1).isEmpty() && !page->rebuildPending(); }));
     const QPoint at = grid->cellRect(0, 1).center();
     QWidget *cell = grid->childAt(at);
     ASSERT_NE(cell, nullptr);
