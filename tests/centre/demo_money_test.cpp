@@ -119,16 +119,18 @@ protected:
         }));
     }
 
-    QAbstractButton *restButton() const
+    // The button of the bill's print row with this text, while the row shows it.
+    QAbstractButton *footerButton(const QString &text) const
     {
         BillGoodsEditorPage *page = editor();
         if (!page || !page->printFooter() || !page->printFooter()->isVisible())
             return nullptr;
         for (QAbstractButton *b : page->printFooter()->findChildren<QAbstractButton *>())
-            if (b->isVisible() && b->text() == QStringLiteral("收尾款"))
+            if (b->isVisible() && b->text() == text)
                 return b;
         return nullptr;
     }
+    QAbstractButton *restButton() const { return footerButton(QStringLiteral("收尾款")); }
 };
 
 TEST_F(DemoMoneyTest, MoneyTakenForABillSettlesItAndItsListShowsIt)
@@ -178,11 +180,12 @@ TEST_F(DemoMoneyTest, MoneyTakenForABillSettlesItAndItsListShowsIt)
             Tasks::detach(app->handleBack());
         ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String(c.editor); })) << app->currentRoute().toStdString();
 
-        // The bill is read again: settled, it offers no 收尾款.
+        // The bill is read again: settled, its print row is drawn for it without 收尾款.
         ASSERT_TRUE(waitUntil([&] { return sandbox().requests(get).size() > reads && showsBill(c.code); }));
-        testsupport::spin(50);
-        EXPECT_EQ(restButton(), nullptr);
-        EXPECT_TRUE(OptionSetting::toBool(rowValue(editor()->state()->dataItem, "finished")));
+        EXPECT_TRUE(waitUntil([&] {
+            return OptionSetting::toBool(rowValue(editor()->state()->dataItem, "finished"))
+                && footerButton(QStringLiteral("打印小票")) != nullptr && restButton() == nullptr;
+        })) << (restButton() ? "收尾款 still offered" : "the print row was not drawn");
         testsupport::saveScreenshot(app.get(), QStringLiteral("demo_money_%1_bill").arg(QLatin1String(c.code)));
 
         // Its list, and the other bill's.

@@ -78,6 +78,7 @@ protected:
             return nullptr;
         const Row args = k.goods ? Row::parse(R"({"shop_id": "1", "shop_name": "解放路店"})")
                                  : Row::parse(R"({"customer_id": "1", "customer_name": "杭州衣尚服饰店"})");
+        const size_t mark = callsEnded();
         pushes.push_back(app->push(QString::fromLatin1(k.route), args));
         if (!waitUntil([&] { return app->currentRoute() == QLatin1String(k.route); }))
             return nullptr;
@@ -119,7 +120,11 @@ protected:
             QTest::keyClicks(amount, QStringLiteral("30"));
             QTest::keyClick(amount, Qt::Key_Return);
         }
-        EXPECT_TRUE(waitUntilNoRequestRuns());
+        // The bill's opening reads have come back: the user's rights, and a sale's pay ways.
+        EXPECT_TRUE(waitUntilAnswered(QStringLiteral("app_user_perm.get"), mark));
+        if (k.goods) {
+            EXPECT_TRUE(waitUntilAnswered(QStringLiteral("retailpayment.list"), mark));
+        }
         return page;
     }
     static BillCommonCore *stateOf(Page *page)
@@ -334,7 +339,8 @@ TEST_F(SaveLeaveLogoutTest, AForcedLogoutDuringASaveWaitsForItAndTheSignInPageSa
         const size_t before = stored(kReceipt);
         sandbox::Fault late;
         late.afterHandling = true;
-        late.delayMs = c.stop ? 60000 : 2500;
+        late.hold = !c.stop; // the late answer: held until the logout waits for it
+        late.delayMs = c.stop ? 60000 : 0;
         late.times = 1;
         sandbox().setFault(Server::Client, "receipt.add", late);
         sandbox().clearRequests();
@@ -346,6 +352,8 @@ TEST_F(SaveLeaveLogoutTest, AForcedLogoutDuringASaveWaitsForItAndTheSignInPageSa
         sandbox().setExitTimeout(1);
         ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(QStringLiteral("正在保存单据，请稍候")); })) << trail();
         EXPECT_EQ(app->currentPage(), page) << "the pages went while the save was on its way";
+        if (!c.stop)
+            sandbox().release(Server::Client, "receipt.add");
         if (c.stop) {
             ASSERT_TRUE(waitUntil([&] { return ui->overlay.loadingCancelText() == "停止等待"; })) << trail();
             ui->overlay.pressLoadingCancel();
@@ -373,8 +381,9 @@ TEST_F(SaveLeaveLogoutTest, AForcedLogoutDuringASaveWaitsForItAndTheSignInPageSa
         ASSERT_TRUE(waitUntilNoRequestRuns());
         sandbox().clearFaults();
         // Signed in again for the next case, its start-up reads answered.
+        const size_t mark = callsEnded();
         selectAccount();
-        ASSERT_TRUE(waitUntilNoRequestRuns());
+        ASSERT_TRUE(waitUntilAnswered(QStringLiteral("option_setting.get"), mark));
     }
 }
 
@@ -406,9 +415,9 @@ TEST_F(SaveLeaveLogoutTest, ASwitchOfAccountSetWaitsForTheSaveOnItsWay)
     ASSERT_NE(page, nullptr);
     QPointer<BillCommonCore> s = stateOf(page);
     const size_t before = stored(kReceipt);
+    // The answer is held until the switch waits for it.
     sandbox::Fault late;
-    late.afterHandling = true;
-    late.delayMs = 2500;
+    late.hold = true;
     late.times = 1;
     sandbox().setFault(Server::Client, "receipt.add", late);
     sandbox().clearRequests();
@@ -417,6 +426,7 @@ TEST_F(SaveLeaveLogoutTest, ASwitchOfAccountSetWaitsForTheSaveOnItsWay)
     Tasks::detach(PageUtil::changeAccount(QStringLiteral("1")));
     ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(QStringLiteral("正在保存单据，请稍候")); })) << trail();
     EXPECT_TRUE(sandbox().requests("account.select").empty()) << "the switch went ahead of the save";
+    sandbox().release(Server::Client, "receipt.add");
     bool savedOnItsPage = false;
     ASSERT_TRUE(waitUntil([&] {
         if (s && app->currentPage() == page)

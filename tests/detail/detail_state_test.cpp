@@ -665,18 +665,21 @@ TEST_F(DetailStateTest, APageRemovedDuringItsPermissionWaitUnwindsWithoutTouchin
         {"shop fee", [] { return new TestShopFeeState; }, "shop_fee.get"},
     };
     for (const Case &c : cases) {
-        sandbox::Fault slow;
-        slow.delayMs = 400;
-        slow.times = 1;
-        sandbox().setFault(sandbox::Server::Client, "app_user_perm.get", slow);
+        // The permissions are held until the page has gone.
+        sandbox::Fault held;
+        held.hold = true;
+        held.times = 1;
+        sandbox().setFault(sandbox::Server::Client, "app_user_perm.get", held);
         sandbox().clearRequests();
         overlay.clear();
         RecordPageState *page = c.make();
         page->id = QStringLiteral("1");
         RecordPageState::start(page->reload());
-        testsupport::spin(100);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !sandbox().requests("app_user_perm.get").empty(); }));
         delete page;
-        testsupport::spin(500);
+        // Let go: the read ends, stopped with the page or answered.
+        sandbox().release(sandbox::Server::Client, "app_user_perm.get");
+        ASSERT_TRUE(waitUntilEnded(QStringLiteral("app_user_perm.get"))) << c.kind;
         // The closed page's reload ended at its permission wait: no record was asked for and
         // nothing was shown for the cancellation.
         EXPECT_TRUE(sandbox().requests(c.getMethod).empty()) << c.kind;
@@ -687,32 +690,33 @@ TEST_F(DetailStateTest, APageRemovedDuringItsPermissionWaitUnwindsWithoutTouchin
 TEST_F(DetailStateTest, APageRemovedWhileOpeningForAddOrSavingShowsNothing)
 {
     // Opening for add waits for the permissions only.
+    // The server holds each reply until the page has gone, then lets it go.
+    sandbox::Fault held;
+    held.hold = true;
+    held.times = 1;
     {
-        sandbox::Fault slow;
-        slow.delayMs = 300;
-        slow.times = 1;
-        sandbox().setFault(sandbox::Server::Client, "app_user_perm.get", slow);
+        sandbox().setFault(sandbox::Server::Client, "app_user_perm.get", held);
+        sandbox().clearRequests();
         auto *page = new TestBrandState;
         RecordPageState::start(page->open(args(QString(), "brand_list")));
-        testsupport::spin(80);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !sandbox().requests("app_user_perm.get").empty(); }));
         delete page;
-        testsupport::spin(400);
+        sandbox().release(sandbox::Server::Client, "app_user_perm.get");
+        ASSERT_TRUE(waitUntilEnded(QStringLiteral("app_user_perm.get")));
     }
-    // A save in flight: the reply lands after the page went.
+    // A save in flight when the page goes: let go afterwards, it ends without touching the page.
     auto *page = new TestBrandState;
     runTask(page->open(args("1", "brand_list")));
     runTask(page->runAction("edit"));
-    sandbox::Fault slow;
-    slow.delayMs = 300;
-    slow.times = 1;
-    sandbox().setFault(sandbox::Server::Client, "brand.set", slow);
+    sandbox().setFault(sandbox::Server::Client, "brand.set", held);
     sandbox().clearRequests();
     overlay.clear();
     notices.clear();
     RecordPageState::start(page->runAction("save"));
-    testsupport::spin(80);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !sandbox().requests("brand.set").empty(); }));
     delete page;
-    testsupport::spin(400);
+    sandbox().release(sandbox::Server::Client, "brand.set");
+    ASSERT_TRUE(waitUntilEnded(QStringLiteral("brand.set")));
     EXPECT_TRUE(sandbox().requests("brand.get").empty());
     EXPECT_TRUE(notices.empty());
     EXPECT_TRUE(overlay.toasts().isEmpty()) << overlay.toasts().join("|").toStdString();

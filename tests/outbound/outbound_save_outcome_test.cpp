@@ -381,7 +381,7 @@ TEST_F(OutboundSaveOutcomeTest, AReplyLostOnTheWayOrTimedOutMayHaveSavedABillThe
         lost.afterHandling = c.handled;
         lost.times = 1;
         if (c.timeOut) {
-            lost.delayMs = 3000;
+            lost.delayMs = 60000; // silent for as long as the test runs
         } else {
             lost.dropConnection = true;
         }
@@ -975,7 +975,9 @@ TEST_F(OutboundSaveOutcomeTest, AStoppedWaitAsksNoneOfTheLaterChecksQuestions)
     sandbox().setOption("sale_outbound_input_stock_type", "0");
     sandbox().setConfig("goods_warehouse_stock.get", json::parse(R"([{"goods_id": "9", "color_id": "blue", "size_id": "S", "quantity": 0}])"));
     auto page = openNewBill();
-    ASSERT_TRUE(waitUntilNoRequestRuns());
+    // The opening's last option read, left running, has come back: the held read below is the
+    // checks' first.
+    ASSERT_TRUE(waitForOptionAnswered("sale_outbound_price_integer"));
     // The first option the checks read answers late: once the wait was stopped.
     sandbox::Fault late;
     late.hold = true;
@@ -1021,11 +1023,10 @@ TEST_F(OutboundSaveOutcomeTest, TheCreditAndStockChecksRunUnderTheSavesWaitAndFa
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto page = openNewBill();
-        ASSERT_TRUE(waitUntilNoRequestRuns());
-        // Stopped: the server holds the read until then. Timed out: it answers after the time-out.
+        ASSERT_TRUE(waitForOptionAnswered("sale_outbound_price_integer"));
+        // The server holds the read: until the wait is stopped, or past the client's time-out.
         sandbox::Fault silent;
-        silent.hold = c.stop;
-        silent.delayMs = c.stop ? 0 : 3000;
+        silent.hold = true;
         silent.times = 1;
         sandbox().setFault(Server::Client, c.method, silent);
         if (!c.stop) {
@@ -1045,8 +1046,7 @@ TEST_F(OutboundSaveOutcomeTest, TheCreditAndStockChecksRunUnderTheSavesWaitAndFa
             overlay.pressLoadingCancel();
         }
         ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
-        if (c.stop)
-            sandbox().release(Server::Client, c.method);
+        sandbox().release(Server::Client, c.method);
         EXPECT_EQ(dialogs.calls()[0].kind, "text");
         EXPECT_TRUE(dialogs.calls()[0].text.startsWith(QString::fromUtf8(c.said))) << dialogs.calls()[0].text.toStdString();
         // Said in that dialog, not in a toast that goes.

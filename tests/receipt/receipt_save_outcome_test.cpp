@@ -152,9 +152,12 @@ TEST_F(ReceiptSaveOutcomeTest, AnOptionReadOfTheChecksThatTimesOutSaysTheBillWas
         amount->selectAll();
         QTest::keyClicks(amount, QStringLiteral("30"));
         QTest::keyClick(amount, Qt::Key_Return);
-        ASSERT_TRUE(waitUntilNoRequestRuns());
+        // The opening's one read (the user's rights) has come back; it reads no option, so the
+        // silence below meets the checks' first read.
+        ASSERT_TRUE(waitUntilAnswered(QStringLiteral("app_user_perm.get")));
+        // The server holds the checks' first read past the client's time-out.
         sandbox::Fault silent;
-        silent.delayMs = 3000;
+        silent.hold = true;
         silent.times = 1;
         sandbox().setFault(sandbox::Server::Client, "option_setting.get", silent);
         HttpTimeouts t = HttpUtil::timeouts();
@@ -171,6 +174,7 @@ TEST_F(ReceiptSaveOutcomeTest, AnOptionReadOfTheChecksThatTimesOutSaysTheBillWas
         EXPECT_TRUE(dialogs.calls()[0].text.startsWith(QStringLiteral("单据未保存：无法连接到服务器。\n原因："))) << dialogs.calls()[0].text.toStdString();
         EXPECT_TRUE(overlay.toasts().isEmpty()) << overlay.toasts().join(QLatin1Char('|')).toStdString();
         EXPECT_FALSE(sandbox().requests("option_setting.get").empty());
+        sandbox().release(sandbox::Server::Client, "option_setting.get");
         ASSERT_TRUE(waitUntilNoRequestRuns());
         EXPECT_TRUE(sandbox().requests(c.addMethod).empty());
         EXPECT_TRUE(s->editable);
