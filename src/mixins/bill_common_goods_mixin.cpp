@@ -36,7 +36,10 @@ QCoro::Task<void> BillCommonGoodsMixin::readGroupOrder(QString groupId)
     }
     if (token.isCancelled())
         co_return;
+    // The columns move; what the bill holds does not change.
+    m_quiet = true;
     m_lines.takeGroupOrder(groupId, GoodsLines::groupSizeIds(rowValue(group, "sizes")));
+    m_quiet = false;
 }
 
 namespace {

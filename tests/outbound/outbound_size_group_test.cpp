@@ -67,8 +67,10 @@ TEST_F(OutboundSizeGroupTest, GoodsCarryingPartOfTheirGroupShowUnderTheGroupsCol
         const char *size;
         qint64 figure;
     };
+    // Each in a cell of its first colour: Enter there moves on to the next cell, it does not
+    // confirm the panel as after the last size of the last colour.
     const Pick middle{"5", "LY25005", "1", "29", 3}, wide{"4", "LY25004", "3", "28", 2}, upper{"21", "LY25021", "3", "30", 4},
-        lower{"22", "LY25022", "6", "29", 1}, first{"23", "LY25023", "3", "28", 5}, last{"24", "LY25024", "6", "33", 6};
+        lower{"22", "LY25022", "3", "29", 1}, first{"23", "LY25023", "3", "28", 5}, last{"24", "LY25024", "3", "33", 6};
     struct Case {
         const char *name;
         std::vector<Pick> order; // in the order picked
@@ -179,4 +181,29 @@ TEST_F(OutboundSizeGroupTest, ABillTakenOverFromASourceBillTakesTheSourcesColumn
     EXPECT_EQ(page.goods.lines().sizeCount(), 6);
     EXPECT_EQ(page.goods.lines().entry("21")->at("detail")[0].value("size_ordidx", sandbox::json()), 4);
     EXPECT_EQ(page.goods.lines().entry("22")->at("detail")[0].value("size_ordidx", sandbox::json()), 1);
+}
+
+// A saved bill that comes without its size groups (the server sends none) has its group's order
+// read like a new one's, and the columns taking that order is no change of the bill: leaving it
+// asks nothing.
+TEST_F(OutboundSizeGroupTest, ASavedBillWithoutItsGroupsTakesTheGroupsOrderUnchanged)
+{
+    ASSERT_TRUE(sandbox().loadEntity("sale_outbound", sandbox::json::parse(R"({"rows": [
+        {"id": "X1", "code": "XS0001", "state": 0, "bill_date": "2026-12-17", "warehouse_id": "1", "warehouse_name": "总仓",
+         "customer_id": "1", "customer_name": "杭州衣尚服饰店",
+         "detail": [{"id": "21", "code": "LY25021", "price": 139, "size_count": 2,
+                     "sizes": [{"id": "30", "group_id": "2"}, {"id": "31", "group_id": "2"}],
+                     "detail": [{"color_id": "3", "color_name": "藏青", "size_id": "31", "quantity": 4}]},
+                    {"id": "22", "code": "LY25022", "price": 139, "size_count": 2,
+                     "sizes": [{"id": "28", "group_id": "2"}, {"id": "29", "group_id": "2"}],
+                     "detail": [{"color_id": "3", "color_name": "藏青", "size_id": "28", "quantity": 1}]}]}]})")));
+    SaleOutboundDetailPageState page;
+    runTask(page.initState(Row::parse(R"({"id": "X1"})")));
+    ASSERT_EQ(page.goods.lines().lineCount(), 2);
+    const sandbox::json group = sandbox::json::parse(R"([{"id": "2", "sizes": ["28", "29", "30", "31", "32", "33"]}])");
+    waitFor([&] { return page.goods.lines().sizes() == group; }, 20000);
+    EXPECT_EQ(page.goods.lines().sizes(), group);
+    EXPECT_EQ(page.goods.lines().entry("21")->at("detail")[0].value("size_ordidx", sandbox::json()), 4);
+    EXPECT_EQ(page.goods.lines().entry("22")->at("detail")[0].value("size_ordidx", sandbox::json()), 1);
+    EXPECT_FALSE(page.dataChanged);
 }
