@@ -4,6 +4,7 @@
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
+#include "utils/tasks.h"
 
 #include <QHash>
 
@@ -15,6 +16,30 @@ BillCommonGoodsMixin::BillCommonGoodsMixin(BillCommonCore &host) : m_host(host)
         m_host.goodsChanged();
         m_host.repaint();
     };
+    m_lines.onGroupInDoubt = [this](const QString &groupId) { Tasks::detach(readGroupOrder(groupId)); };
+}
+
+QCoro::Task<void> BillCommonGoodsMixin::readGroupOrder(QString groupId)
+{
+    const CancelToken token = m_host.pageToken();
+    Row body = Row::object();
+    body["id"] = toStd(groupId);
+    Row group;
+    try {
+        QCoro::Task<Row> request = m_host.post(QStringLiteral("goods_base_size_group.get"), std::move(body));
+        group = co_await std::move(request);
+    } catch (...) {
+        // A group the server does not give (gone, or outside the user's rights) keeps the columns
+        // guessed from its goods: the goods can still be entered, only their columns may be out
+        // of the group's order.
+        co_return;
+    }
+    if (token.isCancelled())
+        co_return;
+    // The columns move; what the bill holds does not change.
+    m_quiet = true;
+    m_lines.takeGroupOrder(groupId, GoodsLines::groupSizeIds(rowValue(group, "sizes")));
+    m_quiet = false;
 }
 
 namespace {

@@ -159,6 +159,9 @@ public:
 
 private:
     QCoro::Task<bool> lookupBarcode(Row filter);
+    // The server's order of a size group whose columns are in doubt ("goods_base_size_group.get"),
+    // given to the lines; without an answer the lines keep their guess.
+    QCoro::Task<void> readGroupOrder(QString groupId);
 
     BillCommonCore &m_host;
     std::deque<QString> m_barcodeQueue;
