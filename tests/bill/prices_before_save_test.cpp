@@ -122,20 +122,8 @@ protected:
     // The customer picked on the header; `settled`: and her prices applied.
     void pickCustomer(BillGoodsEditorPage *page, const char *id, bool settled)
     {
-        Row picked;
-        for (const auto &r : sandbox().rows("customer"))
-            if (sandbox::jsonText(r.value("id", sandbox::json())) == id)
-                picked = Row::parse(r.dump());
-        ASSERT_TRUE(picked.is_object());
-        ASSERT_TRUE(waitFor([&] { return !page->state()->loading; }));
         const size_t asked = sandbox().requests("goods.prices").size();
-        page->rebuildNow();
-        QWidget *field = page->headerControl(QStringLiteral("customer_id"));
-        ASSERT_TRUE(field && field->isVisible());
-        nav.clear();
-        nav.scriptResult(picked);
-        QTest::mouseClick(field, Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return rowText(page->state()->dataItem, "customer_id") == QLatin1String(id); }));
+        ASSERT_TRUE(pickOnHeader(page, {QStringLiteral("customer_id"), "customer", id}));
         if (settled) {
             ASSERT_TRUE(waitFor([&] {
                 return sandbox().requests("goods.prices").size() > asked && !page->state()->goods.priceRefreshOnItsWay();
@@ -175,16 +163,7 @@ protected:
         auto page = openEditor(screen(), Row::object());
         EXPECT_TRUE(waitFor([&] { return page->state()->editable && !page->state()->loading; }));
         pickCustomer(page.get(), "1", true);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(page.get()));
-        page->setFocus();
-        EXPECT_TRUE(waitFor([&] {
-            if (!page->barcodeBar()->isVisible())
-                QTest::keyClick(page.get(), Qt::Key_F2);
-            return page->barcodeBar()->isVisible();
-        }));
-        QTest::keyClicks(page->barcodeInput(), QStringLiteral("6900000000011"));
-        QTest::keyClick(page->barcodeInput(), Qt::Key_Return);
-        EXPECT_TRUE(waitFor([&] { return pieces(page.get()) == 1 && !page->state()->goods.barcodeBusy(); }));
+        EXPECT_TRUE(showBarcodeBar(page.get()) && scan(page.get(), QStringLiteral("6900000000011")));
         EXPECT_EQ(shownLines(page.get()), "LY25001@59");
         // Another customer: the bill's prices are asked for her.
         holdPrices();
