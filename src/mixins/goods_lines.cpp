@@ -379,6 +379,7 @@ void GoodsLines::loadRecord(const Row &record)
 
 void GoodsLines::clear()
 {
+    ++m_generation;
     m_entries.clear();
     m_index.clear();
     m_groups = Row::array();

@@ -54,6 +54,9 @@ public:
     // Goods the user had picked before and never saved do not come back.
     void loadRecord(const Row &record);
     void clear();
+    // Counts the times the store was emptied or took a loaded record: the lines of another bill,
+    // or of this one as read again. A picker's map (replaceAll) is an edit of the same lines.
+    quint64 generation() const { return m_generation; }
     // The map as an ordered object id -> entry (picker arguments, copy into another kind).
     Row toMap() const;
 
@@ -178,5 +181,6 @@ private:
     GoodsTotals m_totals;
     int m_lineCount = 0;
     quint64 m_revision = 0;
+    quint64 m_generation = 0;
     quint64 m_entryRevision = 0;
 };

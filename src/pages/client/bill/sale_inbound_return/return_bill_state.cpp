@@ -42,7 +42,6 @@ QCoro::Task<void> ReturnBillState::afterReload(Row record)
 
 void ReturnBillState::beforeDoAdd()
 {
-    ++billGeneration;
     dataItem = Row::object();
     dataItem["outbound_mode"] = toStd(OutboundMode::defaultMode());
     id.clear();
@@ -168,9 +167,7 @@ void ReturnBillState::applyConfiguredPriceFields()
 
 QCoro::Task<bool> ReturnBillState::refreshAllPrice(bool force, bool refreshLastPrice)
 {
-    const quint64 generation = billGeneration;
-    co_return co_await lastOutbound.refreshPrices(force, rowText(dataItem, "outbound_mode"), refreshLastPrice, false,
-                                                  [this, generation] { return generation == billGeneration; });
+    co_return co_await lastOutbound.refreshPrices(force, rowText(dataItem, "outbound_mode"), refreshLastPrice, false);
 }
 
 // ---- goods entry ----

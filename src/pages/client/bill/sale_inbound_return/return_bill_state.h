@@ -21,8 +21,6 @@ public:
     bool useUnitPrice = false;
     // The customer's last outbound of each goods; a reply marks a line only with its bill_date.
     LastOutboundInfos lastOutbound{*this, true};
-    // Counts the bills the page has held: a reply asked for an earlier bill is dropped.
-    quint64 billGeneration = 0;
 
     // ---- hooks ----
     QCoro::Task<void> afterReload(Row record) override;
