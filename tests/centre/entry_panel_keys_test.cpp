@@ -455,6 +455,39 @@ TEST_F(EntryPanelKeysTest, ThePanelIsConfirmedByKeysAndEscAsksBeforeTypedQuantit
     }
 }
 
+// The last size of the last colour left as it is: one Enter confirms the panel, as it does after a
+// figure typed there (the table opened the cell instead and took a second Enter), and the bill
+// goes on in its bar, as it was.
+TEST_F(EntryPanelKeysTest, TheLastSizeLeftAsItIsConfirmsThePanelOnOneEnter)
+{
+    for (int w : {420, 900}) {
+        SCOPED_TRACE(w);
+        ASSERT_TRUE(openWithTheShirt(w));
+        const qint64 before = pieces();
+        GoodsEntryPanelView *panel = openPanelByKeys();
+        ASSERT_TRUE(panel);
+        if (narrow()) {
+            // Enter through the sizes of the first two colours and the last one's to its XXL.
+            ASSERT_NO_FATAL_FAILURE(enterThroughSteppers(14));
+            ASSERT_TRUE(waitUntil([&] { return focused() && focused()->objectName() == QLatin1String("sizeStepper_XXL"); }))
+                << nameOf(focused()).toStdString();
+        } else {
+            for (int key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right})
+                press(key);
+            ASSERT_EQ(focused(), panel->table());
+            ASSERT_EQ(panel->table()->currentIndex().row(), 2);
+            ASSERT_EQ(panel->table()->currentIndex().column(), 5);
+            ASSERT_FALSE(panel->table()->isEditing());
+        }
+        testsupport::saveScreenshot(app.get(), QStringLiteral("entry_panel_keys_last_size_untouched_%1").arg(w));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return !shownPanel(); })) << "the panel is still open, the keyboard on " << nameOf(focused()).toStdString();
+        EXPECT_EQ(pieces(), before);
+        EXPECT_SOON_EQ(focused(), editor->barcodeInput()) << nameOf(focused()).toStdString();
+        app.reset();
+    }
+}
+
 // The cashier's round: the bill opens with the keyboard in its barcode bar (a phone shows the bar
 // whenever the bill is edited; a wider window after F2), and comes back there from the panel left
 // by Esc or confirmed, from the split payment and from 新增 on the saved sale, so that each next
