@@ -31,6 +31,7 @@ TESTS=(
   "test_centre   RecordPickerFocusTest.*"
   "test_centre   BillEditorTabTest.*"
   "test_centre   EntryPanelKeysTest.*"
+  "test_centre   BillStartKeysTest.*"
   "test_centre   PickerKeysTest.*:RiskyQuestionsTest.*"
   "test_centre   AppCentreDemoTest.TheCentresTabs*:AppCentreDemoTest.PrintSettingRows*:AppCentreDemoTest.AHeaderFilter*:AppCentreDemoTest.ListFilterRows*"
   "test_receipt  ReceiptViewTest.TheMultipayPayWaysNamesFocusTheirFields"

@@ -277,9 +277,10 @@ void MyApp::catchFallenFocus(QWidget *old, QWidget *now)
                 return sheet->isVisible();
         return false;
     };
+    // The app bar's controls fall too: a page rebuilds its actions (新增 and 编辑 pressed by key
+    // go with the bar they stood in), and nothing would have the keyboard until a Tab.
     if (!now)
-        fell = old && ((page->isAncestorOf(old) && !page->appBar()->isAncestorOf(old))
-                       || (isAncestorOf(old) && !m_pages->isAncestorOf(old) && !inOpenSheet(old)));
+        fell = old && (page->isAncestorOf(old) || (isAncestorOf(old) && !m_pages->isAncestorOf(old) && !inOpenSheet(old)));
     else if (page->appBar()->isAncestorOf(now) && QGuiApplication::mouseButtons() == Qt::NoButton)
         fell = !old || (page->isAncestorOf(old) && (!old->isVisible() || !old->isEnabled()));
     if (!fell)

@@ -251,6 +251,11 @@ public:
     // Barcode lookups: whether the bill has what a lookup needs (false: the page told the user),
     // the page's lookup filter, and a check of every goods read (raise an AppError to refuse it).
     virtual bool checkBeforeInput() { return true; }
+    // What goods wait for: the header field (its idKey) the bill has to name before it takes a
+    // scan or a pick of goods, the first one still missing; empty while goods may come in. A kind
+    // whose checkBeforeInput refuses until a party is chosen names it here, and its check reads it,
+    // so the editor starts a new bill on that field and goes on to the goods once it is filled.
+    virtual QString inputWaitsFor() const { return {}; }
     virtual Row inputExtraFilter() const { return Row::object(); }
     // The filter of a code read by the camera (扫码添加); by default the barcode bar's.
     virtual Row cameraExtraFilter() const { return inputExtraFilter(); }

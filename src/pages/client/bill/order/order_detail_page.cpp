@@ -179,7 +179,12 @@ QCoro::Task<bool> OrderDetailPageState::refreshAllPrice(bool force)
 
 bool OrderDetailPageState::checkBeforeInput()
 {
-    return BillHeaderPicks::partiesChosen(*this, {"customer_id"}, BillHeaderPicks::Say::Error);
+    return BillHeaderPicks::partiesChosen(*this, BillHeaderPicks::Say::Error);
+}
+
+QString OrderDetailPageState::inputWaitsFor() const
+{
+    return BillHeaderPicks::firstMissing(*this, {"customer_id"});
 }
 
 Row OrderDetailPageState::inputExtraFilter() const

@@ -174,7 +174,12 @@ QCoro::Task<bool> ReturnBillState::refreshAllPrice(bool force, bool refreshLastP
 
 bool ReturnBillState::checkBeforeInput()
 {
-    return BillHeaderPicks::partiesChosen(*this, {"warehouse_id", "customer_id"}, BillHeaderPicks::Say::Toast);
+    return BillHeaderPicks::partiesChosen(*this, BillHeaderPicks::Say::Toast);
+}
+
+QString ReturnBillState::inputWaitsFor() const
+{
+    return BillHeaderPicks::firstMissing(*this, {"warehouse_id", "customer_id"});
 }
 
 Row ReturnBillState::inputExtraFilter() const

@@ -29,6 +29,7 @@ public:
     QList<BillHeaderField> headerFields() const override;
     QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
     bool checkBeforeInput() override;
+    QString inputWaitsFor() const override;
     Row inputExtraFilter() const override;
     // The 结算价/吊牌价 switch of a viewed bill with goods: in the app bar of a wide window, or in
     // the tool block's strip for a kind that has one.
