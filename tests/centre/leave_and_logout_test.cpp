@@ -167,6 +167,17 @@ protected:
         lost.times = 1;
         sandbox().setFault(Server::Client, std::string(k.entity) + ".add", lost);
     }
+    // 保存 on the page, whose answer is lost after the server stored the bill: the page is left
+    // unsure of it, as the clerk finds it after the message.
+    void saveWithTheAnswerLost(Page *page, const Kind &k)
+    {
+        BillCommonCore *s = stateOf(page);
+        loseTheNextAnswer(k);
+        ui->dialogs.clear();
+        pressSave(page);
+        ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !s->isBusy(); })) << trail();
+        ASSERT_TRUE(s->hasUnsureSave());
+    }
     QStringList dialogTexts() const
     {
         QStringList out;
@@ -218,14 +229,9 @@ TEST_F(SaveLeaveLogoutTest, LeavingANewBillWhoseAnswerWasLostFindsTheBillInstead
         ASSERT_NE(page, nullptr);
         BillCommonCore *s = stateOf(page);
         const size_t before = stored(k);
-        loseTheNextAnswer(k);
-        sandbox().clearRequests();
-        ui->dialogs.clear();
-        pressSave(page);
-        ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !s->isBusy(); })) << trail();
+        ASSERT_NO_FATAL_FAILURE(saveWithTheAnswerLost(page, k));
         ASSERT_TRUE(ui->dialogs.calls()[0].text.startsWith(QStringLiteral("单据可能已保存："))) << trail();
         ASSERT_EQ(stored(k), before + 1);
-        ASSERT_TRUE(s->hasUnsureSave());
 
         // Esc: the look, and the page shows the bill that did arrive.
         sandbox().clearRequests();
@@ -264,11 +270,7 @@ TEST_F(SaveLeaveLogoutTest, WhenTheLookCannotTellLeavingSaysTheBillMayBeOnTheSer
     ASSERT_NE(page, nullptr);
     BillCommonCore *s = stateOf(page);
     const size_t before = stored(kSale);
-    loseTheNextAnswer(kSale);
-    ui->dialogs.clear();
-    pressSave(page);
-    ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !s->isBusy(); })) << trail();
-    ASSERT_TRUE(s->hasUnsureSave());
+    ASSERT_NO_FATAL_FAILURE(saveWithTheAnswerLost(page, kSale));
     sandbox::Fault busy;
     busy.errcode = 500;
     busy.errmsg = "查询繁忙";
@@ -615,11 +617,7 @@ TEST_F(SaveLeaveLogoutTest, TheTitleDropDownLooksForAnUnsureBillBeforeAnotherKin
     ASSERT_NE(page, nullptr);
     BillCommonCore *s = stateOf(page);
     const size_t before = stored(kReceipt);
-    loseTheNextAnswer(kReceipt);
-    ui->dialogs.clear();
-    pressSave(page);
-    ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !s->isBusy(); })) << trail();
-    ASSERT_TRUE(s->hasUnsureSave());
+    ASSERT_NO_FATAL_FAILURE(saveWithTheAnswerLost(page, kReceipt));
     auto *dropDown = page->findChild<QComboBox *>(QStringLiteral("kindDropDown"));
     ASSERT_NE(dropDown, nullptr);
     ASSERT_GT(dropDown->count(), 1);

@@ -165,6 +165,26 @@ protected:
         });
         return earlier;
     }
+    // The day holds `count` other bills of today besides the fixture's (another customer, other
+    // goods), numbered by the server as it numbers every bill: each one newer than the last.
+    void storeOtherBillsOfTheDay(int count, const std::string &createdAt = {})
+    {
+        json rows = json::parse(kSaveBills)["rows"];
+        for (int i = 0; i < count; ++i) {
+            json bill = rows[0];
+            bill["id"] = std::to_string(1000 + i);
+            bill["code"] = "XS5" + std::to_string(1000 + i);
+            bill["bill_date"] = "2026-12-17";
+            bill["customer_id"] = "2";
+            if (!createdAt.empty())
+                bill["created_at"] = createdAt;
+            rows.push_back(std::move(bill));
+        }
+        json fixture = json::object();
+        fixture["extra"] = json::parse(R"({"code_prefix": "XS"})");
+        fixture["rows"] = rows;
+        ASSERT_TRUE(sandbox().loadEntity("sale_outbound", fixture));
+    }
     size_t adds() { return sandbox().requests("sale_outbound.add").size(); }
     size_t sets() { return sandbox().requests("sale_outbound.set").size(); }
     void pressSave(QWidget *page)
@@ -633,23 +653,9 @@ TEST_F(OutboundSaveOutcomeTest, WhereTheClientCannotTellTheFittingBillsAreOffere
 
 TEST_F(OutboundSaveOutcomeTest, TheLookAsksForTheDayAsTheListDoesAndPagesPastAHundredBills)
 {
-    // 150 other bills of today (another customer, other goods), listed before the new one.
-    json rows = json::parse(kSaveBills)["rows"];
+    // 150 other bills of today, listed before the new one.
     const std::string today = "2026-12-17";
-    for (int i = 0; i < 150; ++i) {
-        json bill = rows[0];
-        // Numbered by the server as it numbers every bill: each one newer than the last.
-        bill["id"] = std::to_string(1000 + i);
-        bill["code"] = "XS5" + std::to_string(1000 + i);
-        bill["bill_date"] = today;
-        bill["customer_id"] = "2";
-        bill["created_at"] = hoursAgo(2);
-        rows.push_back(std::move(bill));
-    }
-    json fixture = json::object();
-    fixture["extra"] = json::parse(R"({"code_prefix": "XS"})");
-    fixture["rows"] = rows;
-    ASSERT_TRUE(sandbox().loadEntity("sale_outbound", fixture));
+    ASSERT_NO_FATAL_FAILURE(storeOtherBillsOfTheDay(150, hoursAgo(2)));
 
     auto page = openNewBill();
     ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page.get()));
@@ -1208,19 +1214,7 @@ TEST_F(OutboundSaveOutcomeTest, TheReadBeforeThePostIsOneShortRequestWhateverThe
 {
     for (const int others : {10, 400}) {
         SCOPED_TRACE(others);
-        json rows = json::parse(kSaveBills)["rows"];
-        for (int i = 0; i < others; ++i) {
-            json bill = rows[0];
-            bill["id"] = std::to_string(1000 + i);
-            bill["code"] = "XS5" + std::to_string(1000 + i);
-            bill["bill_date"] = "2026-12-17";
-            bill["customer_id"] = "2";
-            rows.push_back(std::move(bill));
-        }
-        json fixture = json::object();
-        fixture["extra"] = json::parse(R"({"code_prefix": "XS"})");
-        fixture["rows"] = rows;
-        ASSERT_TRUE(sandbox().loadEntity("sale_outbound", fixture));
+        ASSERT_NO_FATAL_FAILURE(storeOtherBillsOfTheDay(others));
         auto page = openNewBill();
         sandbox().clearRequests();
         pressSave(page.get());
