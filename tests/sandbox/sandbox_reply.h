@@ -24,6 +24,12 @@ struct Reply {
     bool unanswered = false;
 };
 
+// The keys the sandbox keeps on its rows for itself (a bill's printed mark, an order being
+// distributed) begin with this; the account-set server's replies go out without them.
+inline constexpr char kSandboxMarkPrefix[] = "__sandbox_";
+inline constexpr char kPrintedMark[] = "__sandbox_printed__";
+inline constexpr char kDistributingMark[] = "__sandbox_distributing__";
+
 Reply okReply(json data);        // {errcode: 0, errmsg: "", data}
 Reply okNoData();                // {errcode: 0, errmsg: ""}: no data key at all
 // A configured reply: its data, or with {"__envelope__": {data, extra, ...}} those keys beside
