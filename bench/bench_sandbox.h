@@ -2,6 +2,7 @@
 // For benchmarks against the sandbox: the demo user signed in and account set 1 selected the way
 // the program does it (tenant login, "account.select", the account-set session cookie).
 #include "common/test_support.h"
+#include "sandbox/sandbox_server.h"
 #include "utils/http/http_cookie_manager.h"
 #include "utils/http/http_util.h"
 #include "utils/session/app_util.h"
@@ -36,6 +37,17 @@ inline QString selectDemoAccount()
     AppUtil::clientHttpUrl = url;
     AppUtil::clientSessionId = id;
     return id;
+}
+
+// Starts the sandbox and signs the demo user into account set 1 against it; false when the
+// sandbox could not start.
+inline bool startSignedIn(sandbox::SandboxServer &server)
+{
+    if (!server.start())
+        return false;
+    HttpUtil::setTenantBaseUrl(QString::fromStdString(server.tenantBaseUrl()));
+    selectDemoAccount();
+    return true;
 }
 
 } // namespace benchsupport

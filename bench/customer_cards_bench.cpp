@@ -70,12 +70,10 @@ public:
 void BM_ApplyPageOfCardsAndPaint(benchmark::State &state)
 {
     sandbox::SandboxServer server;
-    if (!server.start()) {
+    if (!benchsupport::startSignedIn(server)) {
         state.SkipWithError("no sandbox");
         return;
     }
-    HttpUtil::setTenantBaseUrl(QString::fromStdString(server.tenantBaseUrl()));
-    benchsupport::selectDemoAccount();
     Row reply = Row::object();
     reply["errcode"] = 0;
     reply["data"] = replyRows(200);

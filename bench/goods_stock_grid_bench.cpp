@@ -77,12 +77,10 @@ public:
 void BM_GoodsStockGridAppendPage(benchmark::State &state)
 {
     sandbox::SandboxServer server;
-    if (!server.start()) {
+    if (!benchsupport::startSignedIn(server)) {
         state.SkipWithError("no sandbox");
         return;
     }
-    HttpUtil::setTenantBaseUrl(QString::fromStdString(server.tenantBaseUrl()));
-    benchsupport::selectDemoAccount();
     server.setPerm("app_rpt_goods_stock_v2", Row::parse(R"({"isadmin":false})"));
     auto *s = new BenchState;
     SimpleListPage page(s);

@@ -53,12 +53,10 @@ Row bigReply()
 void BM_OneGoodsStockFirstCards(benchmark::State &state)
 {
     sandbox::SandboxServer server;
-    if (!server.start()) {
+    if (!benchsupport::startSignedIn(server)) {
         state.SkipWithError("no sandbox");
         return;
     }
-    HttpUtil::setTenantBaseUrl(QString::fromStdString(server.tenantBaseUrl()));
-    benchsupport::selectDemoAccount();
     server.setConfig("one_goods_stock_v2.get", bigReply());
     OneGoodsDetailWidget view(QStringLiteral("1"), stock_report::oneGoodsStockV2Def(0, 0));
     view.resize(900, 760);

@@ -91,12 +91,10 @@ void BM_StatementAppendPage(benchmark::State &state)
 {
     const int held = int(state.range(0));
     sandbox::SandboxServer server;
-    if (!server.start()) {
+    if (!benchsupport::startSignedIn(server)) {
         state.SkipWithError("no sandbox");
         return;
     }
-    HttpUtil::setTenantBaseUrl(QString::fromStdString(server.tenantBaseUrl()));
-    benchsupport::selectDemoAccount();
     server.loadEntity("receivable_check", statementEntity(held + kPage * (kAppends + 5)));
     // The first page brings the rows held; every further page is 20 rows.
     OptionUtil::_options.insert(QStringLiteral("default_perpage_record_count"), Row(held));

@@ -2,14 +2,30 @@
 # stress_tests.sh [BUILD_DIR] — runs each suite below as twelve copies at once pinned to one core,
 # so each copy runs as slowly as on a busy computer: a test that waits on timing instead of a
 # state, or a race in the program (a save decided by a report that comes late), fails here rather
-# than in a shop. One suite per core at a time, as many at once as the memory holds; any copy that
-# fails fails the run. The test programs must be built (tools/test.sh, or tools/devbuild.sh with
-# the programs named below).
-#   STRESS_COPIES (default 12)
+# than in a shop. One suite per core at a time, as many at once as the memory holds. An entry
+# passes only when every copy passed and ran, under each pattern of its filter, at least one test
+# (a renamed fixture runs nothing and GoogleTest calls that a pass); each entry's outcome is
+# printed as it ends, with the whole output of every failed test of a failed copy (a sanitizer's
+# report, the test a copy was stopped in). The test programs must be built (tools/test.sh, or
+# tools/devbuild.sh with the programs named below).
+#   STRESS_COPIES (default 12, at least 1)
+#   STRESS_TIMEOUT: the seconds each copy may take (default 1200); a copy still running then is
+#   stopped and fails, named with the test it was in.
+# The failed copies' logs are also kept whole in BUILD_DIR/stress-logs.
 set -uo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="$(cd "${1:-$ROOT/build-test}" && pwd)"
 COPIES="${STRESS_COPIES:-12}"
+LIMIT="${STRESS_TIMEOUT:-1200}"
+source "$ROOT/tools/gtest_log.sh"
+if ! [[ $COPIES =~ ^[0-9]+$ ]] || ((COPIES < 1)); then
+  echo "stress_tests: STRESS_COPIES=$COPIES: at least one copy is needed"
+  exit 2
+fi
+if ! [[ $LIMIT =~ ^[0-9]+$ ]] || ((LIMIT < 1)); then
+  echo "stress_tests: STRESS_TIMEOUT=$LIMIT: a number of seconds is needed"
+  exit 2
+fi
 
 # program  gtest filter  [VARIABLE=value ...]  [copy_mb=N]
 # The variables are set for that entry's copies. The copies of an entry are forked by the program
@@ -22,14 +38,22 @@ COPIES="${STRESS_COPIES:-12}"
 # The longest first, so the cores finish together.
 # ctest runs every suite with the sandbox's own keys in the machine's zone; here some run against
 # a server without them (CORVANE_SANDBOX_BILL_KEYS=no), on a computer in UTC or ahead of Beijing.
+# The leave and record suites run in the demo window (the centre's programs), whose copies hold
+# the demo data set each.
 TESTS=(
   "test_outbound OutboundSaveOutcomeTest.*"
   "test_outbound OutboundSaveOutcomeTest.* CORVANE_SANDBOX_BILL_KEYS=no TZ=Asia/Tokyo"
+  "test_centre   SaveLeaveLogoutTest.*:RecordLeaveTest.* copy_mb=320"
+  "test_centre   SaveLeaveLogoutTest.*:RecordLeaveTest.* CORVANE_SANDBOX_BILL_KEYS=no copy_mb=320"
   "test_retail   RetailSaveOutcomeTest.* CORVANE_SANDBOX_BILL_KEYS=no TZ=UTC"
   "test_http     SessionRenewalTest.* copy_mb=650"
+  "test_centre   WindowCloseTest.* copy_mb=320"
   "test_receipt  ReceiptSaveOutcomeTest.* TZ=UTC"
+  "test_receipt  ReceiptSaveOutcomeTest.* CORVANE_SANDBOX_BILL_KEYS=no"
+  "test_detail   RecordSaveOutcomeTest.*"
   "test_detail   RecordSaveOutcomeTest.* CORVANE_SANDBOX_BILL_KEYS=no"
   "test_shell    WindowCloseTest.*"
+  "test_bill     *PricesBeforeSaveTest.*"
 )
 
 # What the copies of an entry share, and what one copy holds of its own unless its entry says.
@@ -41,11 +65,14 @@ export QT_QPA_PLATFORM=offscreen
 # catch a use after free instead of ASan's 256 MB (the quarantine and its shadow were a third of a
 # copy), 64 KB of it per thread, and twelve frames of where a block was allocated and freed. Every
 # check stays on; a use after free is still caught within the last 32 MB freed, and a report names
-# twelve frames of each stack. Options given by the caller come after, and win.
-export ASAN_OPTIONS="quarantine_size_mb=32:thread_local_quarantine_size_kb=64:malloc_context_size=12:${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=0}"
+# twelve frames of each stack. A copy stopped for its time gets SIGABRT first, which the sanitizer
+# answers with the stack it stood in (handle_abort). Options given by the caller come after, and win.
+export ASAN_OPTIONS="quarantine_size_mb=32:thread_local_quarantine_size_kb=64:malloc_context_size=12:handle_abort=1:${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
+kept="$BUILD/stress-logs"
+rm -rf "$kept"
 
 # Runs one entry's copies on one core; its folder gets each copy's log and exit code (and the
 # output of the program that forked them).
@@ -63,8 +90,44 @@ run_entry() {
   fi
   local began=$SECONDS
   (cd "$BUILD" && env "${env[@]}" CORVANE_TEST_COPIES="$COPIES" CORVANE_TEST_COPY_LOGS="$out/$index" \
-     taskset -c "$core" "$exe" --gtest_filter="$filter" >"$out/$index/copies.log" 2>&1)
+     CORVANE_TEST_COPY_TIMEOUT="$LIMIT" taskset -c "$core" "$exe" --gtest_filter="$filter" >"$out/$index/copies.log" 2>&1)
   echo $((SECONDS - began)) >"$out/$index/seconds"
+}
+
+# Says how entry `index` went, once its copies have ended; false when it failed.
+report_entry() {
+  local index=$1 entry=${TESTS[$1]} program filter failed=0 copy log code why unmatched
+  read -r program filter _ <<<"$entry"
+  if [[ -e "$out/$index/missing" ]]; then
+    cat "$out/$index/missing"
+    return 1
+  fi
+  for copy in $(seq 1 "$COPIES"); do
+    log="$out/$index/$copy.log"
+    code=$(cat "$out/$index/$copy.rc" 2>/dev/null)
+    why=""
+    if [[ -z $code ]]; then
+      why="it left no exit code (the program that forks the copies said: $(tail -n 5 "$out/$index/copies.log" | tr '\n' ' '))"
+    elif [[ $code == 124 ]]; then
+      why="over its time limit of ${LIMIT}s, in $(gtest_unfinished "$log")"
+    elif [[ $code != 0 ]]; then
+      why="exit code $code"
+    else
+      unmatched=$(gtest_unmatched "$filter" "$log" | tr '\n' ' ')
+      [[ -n $unmatched ]] && why="no test ran under: $unmatched"
+    fi
+    [[ -z $why ]] && continue
+    failed=$((failed + 1))
+    echo "== $entry: copy $copy failed: $why"
+    if [[ -e $log ]]; then
+      gtest_failures "$log" | sed 's/^/   /'
+      mkdir -p "$kept"
+      cp "$log" "$kept/$program-$index-$copy.log"
+      echo "   (its whole log: $kept/$program-$index-$copy.log)"
+    fi
+  done
+  echo "stress: $entry: $failed of $COPIES copies failed ($(cat "$out/$index/seconds")s)"
+  ((failed == 0))
 }
 
 # The memory an entry's copies hold together at their peak, in MB.
@@ -87,7 +150,16 @@ started=$(date +%s)
 # Each running entry holds a core of its own and its copies' memory. The next entry to start is
 # the first in the list whose memory is free (the list's order when all fit); when none fits, or
 # no core is free, the run waits for one to end. An entry starts alone if it must.
-declare -A core_of=() mb_of=()
+declare -A core_of=() mb_of=() index_of=()
+rc=0
+# Frees what the entry that ended held and says how it went.
+entry_ended() {
+  local pid=$1
+  free_cores+=("${core_of[$pid]}")
+  used_mb=$((used_mb - mb_of[$pid]))
+  report_entry "${index_of[$pid]}" || rc=1
+  unset "core_of[$pid]" "mb_of[$pid]" "index_of[$pid]"
+}
 free_cores=("${cores[@]}")
 pending=("${!TESTS[@]}")
 used_mb=0
@@ -104,10 +176,10 @@ while ((${#pending[@]} > 0)); do
     done
   fi
   if ((pick < 0)); then
+    done_pid=""
     wait -n -p done_pid
-    free_cores+=("${core_of[$done_pid]}")
-    used_mb=$((used_mb - mb_of[$done_pid]))
-    unset "core_of[$done_pid]" "mb_of[$done_pid]"
+    [[ -n $done_pid ]] || { echo "stress_tests: an entry's run was lost"; rc=1; break; }
+    entry_ended "$done_pid"
     continue
   fi
   i=${pending[$pick]}
@@ -115,36 +187,19 @@ while ((${#pending[@]} > 0)); do
   pending=("${pending[@]}")
   core=${free_cores[0]}
   free_cores=("${free_cores[@]:1}")
+  echo "stress: started ${TESTS[$i]} on core $core"
   run_entry "$i" "$core" "${TESTS[$i]}" &
   core_of[$!]=$core
   mb_of[$!]=$need
+  index_of[$!]=$i
   used_mb=$((used_mb + need))
   ((${#core_of[@]} > most_at_once)) && most_at_once=${#core_of[@]}
 done
-wait
-
-rc=0
-for i in "${!TESTS[@]}"; do
-  entry="${TESTS[$i]}"
-  if [[ -e "$out/$i/missing" ]]; then
-    cat "$out/$i/missing"
-    rc=1
-    continue
-  fi
-  failed=0
-  for copy in $(seq 1 "$COPIES"); do
-    if [[ "$(cat "$out/$i/$copy.rc" 2>/dev/null)" != 0 ]]; then
-      failed=$((failed + 1))
-      echo "== $entry: copy $copy failed:"
-      if [[ -e "$out/$i/$copy.log" ]]; then
-        grep -E '^\[  FAILED  \]|Failure$' -A4 "$out/$i/$copy.log" | head -n 30
-      else
-        tail -n 20 "$out/$i/copies.log"
-      fi
-    fi
-  done
-  echo "stress: $entry: $failed of $COPIES copies failed ($(cat "$out/$i/seconds")s)"
-  ((failed == 0)) || rc=1
+while ((${#core_of[@]} > 0)); do
+  done_pid=""
+  wait -n -p done_pid
+  [[ -n $done_pid ]] || { echo "stress_tests: an entry's run was lost"; rc=1; break; }
+  entry_ended "$done_pid"
 done
 echo "stress: $(( $(date +%s) - started ))s on ${#cores[@]} cores (up to $most_at_once suites at once in ${budget_mb} MB), $COPIES copies of each suite on one core"
 exit $rc

@@ -50,13 +50,13 @@ cat "$ROOT/build-test/xcb.log"
 # The save-outcome suites as on a busy computer, twelve copies at once on one core each
 # (tools/stress_tests.sh lists them), after ctest, whose load would only stretch it: a race in a
 # save fails the run here rather than in a shop. CORVANE_STRESS=0 leaves it out of a quick local
-# run.
+# run. Shown as it goes (each suite as it ends), so a run stopped from outside still shows what it
+# had done.
 t_stress=$(date +%s)
 stress_rc=0
 if [ "${CORVANE_STRESS:-1}" != 0 ]; then
-  bash "$ROOT/tools/stress_tests.sh" "$ROOT/build-test" > "$ROOT/build-test/stress.log" 2>&1
-  stress_rc=$?
-  cat "$ROOT/build-test/stress.log"
+  bash "$ROOT/tools/stress_tests.sh" "$ROOT/build-test" 2>&1 | tee "$ROOT/build-test/stress.log"
+  stress_rc=${PIPESTATUS[0]}
 fi
 t_stress=$(( $(date +%s) - t_stress ))
 wait "$fuzz_pid"

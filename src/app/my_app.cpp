@@ -277,9 +277,10 @@ void MyApp::catchFallenFocus(QWidget *old, QWidget *now)
                 return sheet->isVisible();
         return false;
     };
+    // The app bar's controls fall too: a page rebuilds its actions (新增 and 编辑 pressed by key
+    // go with the bar they stood in), and nothing would have the keyboard until a Tab.
     if (!now)
-        fell = old && ((page->isAncestorOf(old) && !page->appBar()->isAncestorOf(old))
-                       || (isAncestorOf(old) && !m_pages->isAncestorOf(old) && !inOpenSheet(old)));
+        fell = old && (page->isAncestorOf(old) || (isAncestorOf(old) && !m_pages->isAncestorOf(old) && !inOpenSheet(old)));
     else if (page->appBar()->isAncestorOf(now) && QGuiApplication::mouseButtons() == Qt::NoButton)
         fell = !old || (page->isAncestorOf(old) && (!old->isVisible() || !old->isEnabled()));
     if (!fell)
@@ -549,6 +550,24 @@ QCoro::Task<bool> MyApp::askPagesToClose()
     // Refused: the top page is shown again, as it was.
     if (!agreed)
         refreshTop();
+    co_return agreed;
+}
+
+QCoro::Task<bool> MyApp::askPagesToLeave()
+{
+    // Not beside the window's close or a back that is still asking: those answer first.
+    if (m_closeInFlight || m_backInFlight) {
+        bringQuestionToFront();
+        co_return false;
+    }
+    QPointer<MyApp> self(this);
+    bool agreed = false;
+    {
+        const InFlight asking(this, m_closeInFlight);
+        agreed = co_await askPagesToClose();
+        if (!self)
+            co_return false;
+    }
     co_return agreed;
 }
 

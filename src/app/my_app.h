@@ -63,6 +63,7 @@ public:
     QCoro::Task<bool> waitForWrites() override;
     // The unsaved work of every page on the stack and of the pages they hold (a tab's editor).
     QStringList unsavedWork() const override;
+    QCoro::Task<bool> askPagesToLeave() override;
 
     // The text scale: the system's when the local flag "use_system_font_scale" is on, else 1.0.
     // The system's is the platform's UI font size over the standard 9 points.
@@ -114,8 +115,9 @@ private:
     // A dialog or sheet over the pages has the focus.
     bool dialogHoldsFocus() const;
     // The focused widget of the page on top was hidden, disabled or deleted (a page rebuilding
-    // its body after a load): Qt hands the focus on along the chain, which wraps to the app bar's
-    // back arrow, or drops it. The page's resting place takes it instead.
+    // its body after a load, or its app bar's actions after one was pressed): Qt hands the focus
+    // on along the chain, which wraps to the app bar's back arrow, or drops it. The page's resting
+    // place takes it instead, for every page alike, so no page has a hand-off of its own to miss.
     void catchFallenFocus(QWidget *old, QWidget *now);
     // Re-reads the flag and redraws every view with the text scale it asks for.
     void rebuild();

@@ -1,7 +1,6 @@
 #include "mixins/bill_appbar_mixin.h"
 
 #include "mixins/bill_common_mixin_ex.h"
-#include "mixins/leave_question.h"
 #include "utils/messages/navigator.h"
 
 QString BillAppBarMixin::appTitleText() const
@@ -74,9 +73,10 @@ QCoro::Task<void> BillAppBarMixin::chooseDropDownItem(Row item)
     if (rowText(item, "id") == m_host.appId())
         co_return;
     const CancelToken token = m_host.pageToken();
-    if (m_host.dataChanged && !(co_await LeaveQuestion::askLeave(LeaveQuestion::Over::Unsaved)))
-        co_return;
-    if (token.isCancelled())
+    // Another bill in this page's place is a way off the page: the save road's leave first (an
+    // unsure save is looked for), then the question over a changed bill.
+    QCoro::Task<bool> leaving = m_host.mayReplacePage();
+    if (!(co_await std::move(leaving)) || token.isCancelled())
         co_return;
     if (Navigator *nav = Navigator::instance()) {
         const Row &args = rowValue(item, "arguments");

@@ -1,13 +1,26 @@
 #include "mixins/bill_common_goods_mixin.h"
 
 #include "mixins/bill_common_mixin_ex.h"
+#include "utils/http/app_error.h"
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
+#include "utils/tasks.h"
 
+#include <QCoroSignal>
 #include <QHash>
 
-BillCommonGoodsMixin::BillCommonGoodsMixin(BillCommonCore &host) : m_host(host)
+// The price refreshes of a page on their way; shared with them, as a refresh may end after its
+// page did.
+struct BillCommonGoodsMixin::PriceRefreshes {
+    int running = 0;
+    // Ends when the last refresh on its way does (a new one each time one starts alone).
+    CancelToken ended;
+    // The failure of the latest refresh, until another one starts.
+    std::exception_ptr failure;
+};
+
+BillCommonGoodsMixin::BillCommonGoodsMixin(BillCommonCore &host) : m_host(host), m_refreshes(std::make_shared<PriceRefreshes>())
 {
     m_lines.onChanged = [this] {
         if (!m_quiet)
@@ -15,6 +28,30 @@ BillCommonGoodsMixin::BillCommonGoodsMixin(BillCommonCore &host) : m_host(host)
         m_host.goodsChanged();
         m_host.repaint();
     };
+    m_lines.onGroupInDoubt = [this](const QString &groupId) { Tasks::detach(readGroupOrder(groupId)); };
+}
+
+QCoro::Task<void> BillCommonGoodsMixin::readGroupOrder(QString groupId)
+{
+    const CancelToken token = m_host.pageToken();
+    Row body = Row::object();
+    body["id"] = toStd(groupId);
+    Row group;
+    try {
+        QCoro::Task<Row> request = m_host.post(QStringLiteral("goods_base_size_group.get"), std::move(body));
+        group = co_await std::move(request);
+    } catch (...) {
+        // A group the server does not give (gone, or outside the user's rights) keeps the columns
+        // guessed from its goods: the goods can still be entered, only their columns may be out
+        // of the group's order.
+        co_return;
+    }
+    if (token.isCancelled())
+        co_return;
+    // The columns move; what the bill holds does not change.
+    m_quiet = true;
+    m_lines.takeGroupOrder(groupId, GoodsLines::groupSizeIds(rowValue(group, "sizes")));
+    m_quiet = false;
 }
 
 namespace {
@@ -147,22 +184,96 @@ QCoro::Task<bool> BillCommonGoodsMixin::refreshAllPrice(std::optional<QString> c
         co_return false;
     if (token.isCancelled())
         co_return false;
+    RefreshOnItsWay onItsWay(*this);
     const quint64 serial = beginPriceRefresh(m_host);
-    const QString askedBill = m_host.id;
+    const PriceAsk ask = priceAsk();
     // Asked for the bill's own customer: a reply that comes after the customer changed is not its.
     const bool forBillCustomer = customerId && *customerId == rowText(m_host.dataItem, "customer_id");
+    auto current = [&] {
+        return isLatestPriceRefresh(m_host, serial) && stillAsked(ask)
+               && !(forBillCustomer && rowText(m_host.dataItem, "customer_id") != *customerId);
+    };
     Row body = pricesBody(m_host.appId(), m_lines, customerId, priceMode, context);
     QCoro::Task<Row> request = m_host.post(QStringLiteral("goods.prices"), std::move(body));
     Util::ExecOptions options;
     options.throwError = true;
-    const std::optional<Row> reply = co_await Util::execFuture(std::move(request), options);
+    std::optional<Row> reply;
+    std::exception_ptr failure;
+    try {
+        reply = co_await Util::execFuture(std::move(request), options);
+    } catch (...) {
+        failure = std::current_exception();
+    }
     if (token.isCancelled())
         co_return false;
-    // The bill has moved on (another refresh, bill or customer): the late reply is dropped.
-    if (!isLatestPriceRefresh(m_host, serial) || m_host.id != askedBill
-        || (forBillCustomer && rowText(m_host.dataItem, "customer_id") != *customerId))
+    if (failure) {
+        if (current())
+            onItsWay.failed(failure);
+        std::rethrow_exception(failure);
+    }
+    // The bill has moved on (another refresh, bill or customer, or it is no longer edited): the
+    // late reply is dropped.
+    if (!current())
         co_return false;
     applyPrices(m_lines, reply && reply->is_array() ? *reply : Row::array());
+    co_return true;
+}
+
+BillCommonGoodsMixin::PriceAsk BillCommonGoodsMixin::priceAsk() const
+{
+    return {m_host.id, m_lines.generation(), m_host.editable};
+}
+
+bool BillCommonGoodsMixin::stillAsked(const PriceAsk &ask) const
+{
+    return m_host.alive() && m_host.id == ask.bill && m_lines.generation() == ask.lines && (m_host.editable || !ask.editing);
+}
+
+BillCommonGoodsMixin::RefreshOnItsWay::RefreshOnItsWay(BillCommonGoodsMixin &goods) : m_refreshes(goods.m_refreshes)
+{
+    if (m_refreshes->running++ == 0)
+        m_refreshes->ended = CancelToken();
+    m_refreshes->failure = nullptr;
+}
+
+BillCommonGoodsMixin::RefreshOnItsWay::~RefreshOnItsWay()
+{
+    if (--m_refreshes->running == 0)
+        m_refreshes->ended.cancel();
+}
+
+void BillCommonGoodsMixin::RefreshOnItsWay::failed(std::exception_ptr failure)
+{
+    m_refreshes->failure = std::move(failure);
+}
+
+bool BillCommonGoodsMixin::priceRefreshOnItsWay() const
+{
+    return m_refreshes->running > 0;
+}
+
+QString BillCommonGoodsMixin::saveStoppedForPricesText(const QString &cause)
+{
+    return QStringLiteral("单据没有保存：货品价格没能刷新，仍是原来的价格。\n原因：") + cause
+           + QStringLiteral("\n可以再刷新价格；再按保存则按现在的价格保存。");
+}
+
+QCoro::Task<bool> BillCommonGoodsMixin::pricesSettled(CancelToken saveChecks)
+{
+    // Locals only past the first wait: the page may be gone when it ends.
+    const std::shared_ptr<PriceRefreshes> refreshes = m_refreshes;
+    const bool waited = refreshes->running > 0;
+    while (refreshes->running > 0 && !saveChecks.isCancelled()) {
+        const CancelToken woken;
+        CancelTokenState *wake = woken.state();
+        QObject::connect(refreshes->ended.state(), &CancelTokenState::cancelled, wake, [wake] { wake->cancel(); });
+        QObject::connect(saveChecks.state(), &CancelTokenState::cancelled, wake, [wake] { wake->cancel(); });
+        co_await qCoro(wake, &CancelTokenState::cancelled);
+    }
+    if (saveChecks.isCancelled())
+        co_return false;
+    if (waited && refreshes->failure)
+        throw AppError::text(saveStoppedForPricesText(MessageUtil::errorString(refreshes->failure)));
     co_return true;
 }
 
@@ -209,8 +320,9 @@ QCoro::Task<bool> BillCommonGoodsMixin::refreshPricesFromGoods(Row lookupContext
             goodsIds << GoodsLines::trimmedId(rowValue(m_lines.entryAt(i), "id"));
     if (goodsIds.isEmpty())
         co_return true;
+    RefreshOnItsWay onItsWay(*this);
     const quint64 serial = beginPriceRefresh(m_host);
-    const QString askedBill = m_host.id;
+    const PriceAsk ask = priceAsk();
     std::optional<QHash<QString, Row>> prices;
     std::exception_ptr failure;
     {
@@ -225,11 +337,13 @@ QCoro::Task<bool> BillCommonGoodsMixin::refreshPricesFromGoods(Row lookupContext
     if (token.isCancelled())
         co_return false;
     if (failure) {
+        if (isLatestPriceRefresh(m_host, serial) && stillAsked(ask))
+            onItsWay.failed(failure);
         // The lines keep the old prices: the user must know, and how to try again.
         DialogUtil::showTextDialog(pricesNotRefreshedText(MessageUtil::errorString(failure)));
         co_return false;
     }
-    if (!prices || !isLatestPriceRefresh(m_host, serial) || m_host.id != askedBill)
+    if (!prices || !isLatestPriceRefresh(m_host, serial) || !stillAsked(ask))
         co_return false;
     const std::string field = toStd(priceField);
     m_lines.forEachEntry([&](const QString &, Row &e) {

@@ -8,7 +8,9 @@
 #include <QCoroTask>
 #include <QString>
 #include <deque>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class BillCommonCore;
@@ -64,6 +66,48 @@ public:
     // refresh overtaken by a later one.
     QCoro::Task<bool> refreshPricesFromGoods(Row lookupContext, QString priceField);
     static QString pricesNotRefreshedText(const QString &cause);
+
+    // ---- price refreshes on their way ----
+private:
+    struct PriceRefreshes;
+
+public:
+    // What a price refresh was asked for: the bill on the page (its id, its lines as loaded or
+    // started) and whether it was being edited then.
+    struct PriceAsk {
+        QString bill;
+        quint64 lines = 0;
+        bool editing = false;
+    };
+    PriceAsk priceAsk() const;
+    // Whether the page still holds what a refresh asked for: the same bill, its lines not read
+    // again, and, where it was asked while the bill was edited, the bill still edited. A bill
+    // shown read-only again (saved, its edit given up) keeps the figures it was read with.
+    bool stillAsked(const PriceAsk &ask) const;
+    // A price refresh on its way for as long as this lives; a step after "goods.prices" (the last
+    // outbound prices) holds one over the whole refresh. It may outlive the page.
+    class RefreshOnItsWay
+    {
+    public:
+        explicit RefreshOnItsWay(BillCommonGoodsMixin &goods);
+        ~RefreshOnItsWay();
+        RefreshOnItsWay(const RefreshOnItsWay &) = delete;
+        RefreshOnItsWay &operator=(const RefreshOnItsWay &) = delete;
+        // The refresh failed, the bill keeping its prices: a save that waited for it stops.
+        void failed(std::exception_ptr failure);
+
+    private:
+        std::shared_ptr<PriceRefreshes> m_refreshes;
+    };
+    bool priceRefreshOnItsWay() const;
+    // The first check of a save (from the kind's beforeSave, with the checks' token): a save
+    // pressed while new prices are on their way waits for them, so the bill goes with the
+    // prices the page was asked for, never with the old ones. True once none is on its way;
+    // false once the token ended (停止等待, the page closed). Where a refresh the save waited for
+    // failed, the prices are not what the user asked for: that is raised and the save stops (the
+    // next one goes with the prices as they stand).
+    QCoro::Task<bool> pricesSettled(CancelToken saveChecks);
+    static QString saveStoppedForPricesText(const QString &cause);
     // A "goods.prices" reply [{goods_id, price}] into the lines: the first item of a line's goods
     // gives its price; a line the reply does not price (no item, or one without a price) keeps
     // its own, never 0.
@@ -159,6 +203,9 @@ public:
 
 private:
     QCoro::Task<bool> lookupBarcode(Row filter);
+    // The server's order of a size group whose columns are in doubt ("goods_base_size_group.get"),
+    // given to the lines; without an answer the lines keep their guess.
+    QCoro::Task<void> readGroupOrder(QString groupId);
 
     BillCommonCore &m_host;
     std::deque<QString> m_barcodeQueue;
@@ -167,4 +214,5 @@ private:
     int m_inputStockType = -999;
     GoodsLines m_lines;
     bool m_quiet = false;
+    std::shared_ptr<PriceRefreshes> m_refreshes;
 };

@@ -61,17 +61,7 @@ QCoro::Task<void> BillCommonMixin::doSave(Row params)
 
 QCoro::Task<void> BillCommonMixin::doDelete()
 {
-    const CancelToken token = pageToken();
-    const QString question = QStringLiteral("确定要删除[") + rowText(dataItem, "code") + QStringLiteral("]吗？");
-    if (!(co_await DialogUtil::showRiskyConfirmDialog(question)) || token.isCancelled())
-        co_return;
-    Row body = Row::object();
-    body["id"] = toStd(rowText(dataItem, "id"));
-    QCoro::Task<Row> request = post(kind().method(QStringLiteral("del")), std::move(body));
-    if (!(co_await Util::execFuture(std::move(request))) || token.isCancelled())
-        co_return;
-    reportToList(true);
-    closePage();
+    co_await deleteBill();
 }
 
 QCoro::Task<bool> BillCommonMixin::leaveQuestion()

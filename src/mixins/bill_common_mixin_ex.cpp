@@ -41,9 +41,6 @@ Row flagBody(const QString &id, const char *key, Row value)
 // One key for the whole page: no action starts while another runs.
 const QString kPageAction = QStringLiteral("page");
 
-// A save whose wait was stopped before anything of it was posted.
-constexpr const char *kStoppedBeforeSendingText = "单据未保存：已停止等待保存前的检查。";
-
 bool allowed(const Row &perms, const char *flag)
 {
     return rowIsTrue(perms, "isadmin") || rowIsTrue(perms, flag);
@@ -295,126 +292,34 @@ QCoro::Task<Row> BillCommonCore::getSavePostData(Row extra)
 QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
 {
     const CancelToken token = pageToken();
-    // Staying to save again: leaving asks again.
-    m_leaveChosen = false;
-    m_lastSaveTook = false;
+    SaveRoad::SaveSteps steps;
+    steps.extra = extra;
+    steps.waitText = QStringLiteral("正在保存单据…");
     // A bill that may have arrived is settled first: the checks would count it as well (the
     // stock it took, the credit it used) and refuse the save that is to find it.
-    if (id.isEmpty() && m_unsureAdd) {
-        // What the page would send now, told apart from what the lost save sent.
-        std::optional<Row> present;
-        try {
-            QCoro::Task<Row> building = getSavePostData(extra);
-            present = co_await std::move(building);
-        } catch (...) {
-        }
-        if (token.isCancelled())
-            co_return std::nullopt;
-        const Settled settled = co_await settleUnsureAdd(std::move(present));
-        if (token.isCancelled() || settled == Settled::Stop)
-            co_return std::nullopt;
-        if (settled == Settled::Taken) {
-            m_lastSaveTook = true;
-            reportToList();
-            repaint();
-            std::optional<Row> taken = dataItem;
-            co_return taken;
-        }
-        // Carry: the page holds the bill's id now, and saves onto it as an edit.
-    }
-    Row envelope;
-    std::optional<Row> reply;
-    std::exception_ptr failure;
-    bool stopped = false;
-    bool adding = id.isEmpty();
-    bool checksFailed = false;
-    bool fenceStopped = false;
-    {
-        // The checks before the save ask the server too: the same wait, its text and way out.
-        BillSaveOutcome::WriteWait wait;
-        wait.follow(token);
-        std::optional<bool> checked;
-        try {
-            // The checks end with the wait: they take its token as they start.
-            m_checkToken = wait.token();
-            QCoro::Task<bool> checks = beforeSave(extra);
-            m_checkToken.reset();
-            checked = co_await wait.race(std::move(checks));
-        } catch (...) {
-            m_checkToken.reset();
-            failure = std::current_exception();
-            checksFailed = true;
-        }
-        stopped = wait.stoppedByUser();
-        if (token.isCancelled())
-            co_return std::nullopt;
-        if (checksFailed || !checked || !*checked) {
-            // A check whose request 停止等待 cut ends as failed: it was the user's stop.
-            if (stopped)
-                DialogUtil::showTextDialog(QString::fromUtf8(kStoppedBeforeSendingText));
-            else if (checksFailed)
-                BillSaveOutcome::showCheckFailure(failure);
-            co_return std::nullopt;
-        }
-        // A load that began before this save would show the bill as it was.
-        ++m_loadGeneration;
-        adding = id.isEmpty();
-        try {
-            envelope = co_await getSavePostData(std::move(extra));
-            const QString verb = adding ? QStringLiteral("add") : QStringLiteral("set");
-            BillSaveOutcome::UnsureAdd unsure;
-            if (adding) {
-                // The day's bills before the post: should its answer be lost, none of them is
-                // taken for it. Without them (the list failed) the post goes all the same, and
-                // a later look cannot place what it finds.
-                try {
-                    QCoro::Task<BillSaveOutcome::DayFence> listing = BillSaveOutcome::readDayFence(kind(), envelope, wait.token());
-                    unsure.fence = co_await std::move(listing);
-                } catch (...) {
-                }
-                fenceStopped = wait.token().isCancelled();
-            }
-            if (fenceStopped)
-                throw AppError::cancelled();
-            if (adding) {
-                // The fence of a later look: the server's clock before the post, the maker.
-                std::optional<BillSaveOutcome::DayFence> fence = std::move(unsure.fence);
-                unsure = BillSaveOutcome::unsureAddOf(envelope, m_addedIds);
-                unsure.fence = std::move(fence);
-            }
-            QCoro::Task<Row> request = postWithPageToken(wait.token(), kind().method(verb), envelope);
-            if (adding)
-                m_unsureAdd = std::move(unsure);
-            reply = co_await std::move(request);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        stopped = wait.stoppedByUser();
-    }
+    steps.settleFirst = true;
+    steps.checks = [this, extra] { return beforeSave(extra); };
+    const BillKind *billKind = &kind();
+    steps.method = [billKind](bool adding) { return billKind->method(adding ? QStringLiteral("add") : QStringLiteral("set")); };
+    QCoro::Task<SaveRoad::Saved> saving = m_road.save(std::move(steps));
+    const SaveRoad::Saved saved = co_await std::move(saving);
     if (token.isCancelled())
         throw AppError::cancelled();
-    if (fenceStopped) {
-        // Stopped before the post: nothing was sent.
-        if (stopped)
-            DialogUtil::showTextDialog(QString::fromUtf8(kStoppedBeforeSendingText));
+    switch (saved.kind) {
+    case SaveRoad::Saved::Kind::Taken: {
+        std::optional<Row> taken = dataItem;
+        co_return taken;
+    }
+    case SaveRoad::Saved::Kind::Stopped:
         co_return std::nullopt;
+    case SaveRoad::Saved::Kind::Failed:
+        std::rethrow_exception(saved.failure);
+    case SaveRoad::Saved::Kind::Posted:
+        break;
     }
-    if (failure) {
-        // Only a post that may have reached the server leaves a bill to look for, from the time
-        // it went out.
-        if (adding && !BillSaveOutcome::mayHaveArrived(failure))
-            m_unsureAdd.reset();
-        else if (adding && m_unsureAdd)
-            m_unsureAdd->sentAtMs = BillSaveOutcome::sentAtOf(failure).value_or(m_unsureAdd->sentAtMs);
-        const QString text = BillSaveOutcome::failureText(failure, stopped, adding);
-        // Not awaited: the caller goes on while the dialog is open, which stays until it is read.
-        if (!text.isEmpty())
-            DialogUtil::showTextDialog(text);
-        std::rethrow_exception(failure);
-    }
-    if (adding)
-        m_unsureAdd.reset();
-    const std::optional<QString> newId = RecordPageState::savedId(*reply);
+    const Row &reply = saved.reply;
+    const bool adding = saved.adding;
+    const std::optional<QString> newId = RecordPageState::savedId(reply);
     if (!newId && adding) {
         // The server made a bill this page cannot address: saving again would make a second one.
         const QString text = BillSaveOutcome::savedWithoutIdText();
@@ -425,163 +330,85 @@ QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
     if (newId)
         id = *newId;
     if (adding)
-        m_addedIds.insert(id);
+        m_road.noteAdded(id);
     dataItem["id"] = toStd(id);
-    dataItem["code"] = toStd(rowText(*reply, "code"));
+    dataItem["code"] = toStd(rowText(reply, "code"));
     reportToList();
     repaint();
-    co_return reply;
+    std::optional<Row> posted = reply;
+    co_return posted;
 }
 
-QCoro::Task<BillCommonCore::Settled> BillCommonCore::adoptArrivedBill(Row record, std::optional<Row> present, bool announce)
+QString BillCommonCore::roadWhere() const
 {
-    const CancelToken token = pageToken();
-    const QString line = BillSaveOutcome::arrivedBillLine(record);
-    const QString found = QStringLiteral("上次保存时服务器没有回应，但单据已经保存在服务器上：\n") + line;
-    const QString change =
-        present ? BillSaveOutcome::changeSince(rowValue(m_unsureAdd->envelope, "data"), rowValue(*present, "data")) : QString();
-    if (change.isEmpty()) {
-        takeArrivedBill(std::move(record));
-        if (announce)
-            DialogUtil::showTextDialog(BillSaveOutcome::takenText(line, BillSaveOutcome::SaveNoun::bill()));
-        co_return Settled::Taken;
-    }
-    // Whether that bill takes an edit: a draft the user may edit.
+    return QStringLiteral("“%1”的单据列表").arg(title());
+}
+
+QCoro::Task<std::optional<Row>> BillCommonCore::roadEnvelope(Row extra, bool quiet)
+{
+    // A load that began before this save would show the bill as it was.
+    if (!quiet)
+        ++m_loadGeneration;
+    QCoro::Task<Row> building = getSavePostData(std::move(extra));
+    std::optional<Row> envelope = co_await std::move(building);
+    co_return envelope;
+}
+
+QString BillCommonCore::roadWhyNotEditable(const Row &found)
+{
+    if (BillSaveOutcome::isAudited(found))
+        return QStringLiteral("这张单据已审核，不能再修改");
+    // The rights of the page's kind, asked of the bill found as of a saved one.
     const QString pageId = id;
-    id = rowText(record, "id");
-    const bool mayEdit = !BillSaveOutcome::isAudited(record) && canEdit();
+    id = rowText(found, "id");
+    const bool mayEdit = canEdit();
     id = pageId;
-    if (!mayEdit) {
-        const QString why = BillSaveOutcome::isAudited(record) ? QStringLiteral("这张单据已审核，不能再修改")
-                                                               : QStringLiteral("没有修改这张单据的权限");
-        takeArrivedBill(std::move(record));
-        DialogUtil::showTextDialog(found + QLatin1Char('\n') + change + QStringLiteral("。\n") + why
-                                   + QStringLiteral("：本页现在显示的是服务器上的这张单据，本页后来的内容没有保存。"));
-        co_return Settled::Taken;
-    }
-    BaseDialogOptions options;
-    options.canCancel = true;
-    options.cancelText = QStringLiteral("不用了");
-    QCoro::Task<bool> asked = DialogUtil::showBaseDialog(
-        DialogContent::fromText(found + QLatin1Char('\n') + change + QStringLiteral("。\n要把本页现在的内容保存到这张单据上吗？")),
-        QStringLiteral("保存到这张单据"), QStringLiteral("提示信息"), options);
-    const bool carry = co_await std::move(asked);
-    if (token.isCancelled())
-        co_return Settled::Stop;
-    if (!carry) {
-        takeArrivedBill(std::move(record));
-        co_return Settled::Taken;
-    }
-    // The page keeps its content and becomes that bill, to be saved onto it as any edit is.
-    m_unsureAdd.reset();
-    id = rowText(record, "id");
-    m_addedIds.insert(id);
-    dataItem["id"] = toStd(id);
-    dataItem["code"] = toStd(rowText(record, "code"));
-    co_return Settled::Carry;
+    return mayEdit ? QString() : QStringLiteral("没有修改这张单据的权限");
 }
 
-void BillCommonCore::takeArrivedBill(Row record)
+QCoro::Task<void> BillCommonCore::roadBecome(Row found)
 {
-    m_unsureAdd.reset();
-    id = rowText(record, "id");
-    m_addedIds.insert(id);
+    id = rowText(found, "id");
+    ++m_loadGeneration;
+    applyLoaded(found);
+    dataItem = std::move(found);
+    m_billLoaded = true;
+    dataChanged = false;
+    // Shown as the family shows a saved bill.
+    showTakenBill();
+    reportToList();
+    repaint();
+    co_return;
+}
+
+void BillCommonCore::roadCarryOnto(const Row &found)
+{
+    // The page keeps its content and becomes that bill, to be saved onto it as any edit is.
+    id = rowText(found, "id");
+    dataItem["id"] = toStd(id);
+    dataItem["code"] = toStd(rowText(found, "code"));
+    reportToList();
+    repaint();
+}
+
+QCoro::Task<void> BillCommonCore::showBill(Row record)
+{
     ++m_loadGeneration;
     applyLoaded(record);
     dataItem = std::move(record);
-    dataChanged = false;
+    m_billLoaded = true;
+    m_loadFailure.clear();
     repaint();
+    co_await afterReload(dataItem);
 }
 
-QCoro::Task<BillSaveOutcome::Settled> BillCommonCore::leaveOrStay()
+void BillCommonCore::showBillUnknown(const QString &text)
 {
-    const CancelToken token = pageToken();
-    BaseDialogOptions options;
-    options.canCancel = true;
-    options.cancelText = QStringLiteral("留在本页");
-    // Leaving cannot be undone: Enter stays.
-    options.cancelIsDefault = true;
-    const QString text = QStringLiteral("上次保存时服务器没有回应，这张单据可能已经保存在服务器上。\n"
-                                        "离开后请到“%1”的单据列表里查看今天的单据，不要重新录入；"
-                                        "留在本页再次保存时，会先向服务器查询这张单据。")
-                             .arg(title());
-    QCoro::Task<bool> dialog = DialogUtil::showBaseDialog(DialogContent::fromText(text), QStringLiteral("离开本页"),
-                                                          QStringLiteral("提示信息"), options);
-    const bool leave = co_await std::move(dialog);
-    if (!leave || token.isCancelled())
-        co_return BillSaveOutcome::Settled::Stop;
-    m_leaveChosen = true;
-    co_return BillSaveOutcome::Settled::Leave;
-}
-
-QCoro::Task<BillCommonCore::Leaving> BillCommonCore::leaveUnsureAdd()
-{
-    if (!id.isEmpty() || !m_unsureAdd)
-        co_return Leaving::Ask;
-    if (m_leaveChosen)
-        co_return Leaving::Go;
-    const CancelToken token = pageToken();
-    // What the page would send now: a found bill it differs from may take it (the page then stays).
-    std::optional<Row> present;
-    try {
-        QCoro::Task<Row> building = getSavePostData(Row::object());
-        present = co_await std::move(building);
-    } catch (...) {
-    }
-    if (token.isCancelled())
-        co_return Leaving::Stay;
-    const Settled settled = co_await settleUnsureAdd(std::move(present), true);
-    if (token.isCancelled())
-        co_return Leaving::Stay;
-    switch (settled) {
-    case Settled::Taken:
-        // The page shows the bill that is on the server; leaving it now loses nothing.
-        showTakenBill();
-        reportToList();
-        co_return Leaving::Stay;
-    case Settled::Carry:
-        // The page is that bill now with the user's later content on it, still to be saved.
-        reportToList();
-        repaint();
-        co_return Leaving::Stay;
-    case Settled::PostNew:
-        co_return Leaving::Ask;
-    case Settled::Leave:
-        co_return Leaving::Go;
-    case Settled::Stop:
-        break;
-    }
-    co_return Leaving::Stay;
-}
-
-QCoro::Task<BillCommonCore::Settled> BillCommonCore::settleUnsureAdd(std::optional<Row> present, bool leaving)
-{
-    const CancelToken token = pageToken();
-    BillSaveOutcome::SettleSteps steps;
-    const BillKind *billKind = &kind();
-    const BillSaveOutcome::UnsureAdd sent = *m_unsureAdd;
-    steps.look = [billKind, sent](CancelToken look) { return BillSaveOutcome::findArrivedBills(*billKind, sent, std::move(look)); };
-    steps.line = BillSaveOutcome::arrivedBillLine;
-    if (leaving) {
-        steps.leaving = true;
-        steps.undecided = [this] { return leaveOrStay(); };
-    }
-    QCoro::Task<BillSaveOutcome::Settlement> settling = BillSaveOutcome::settleUnsureAdd(sent, std::move(steps), token);
-    BillSaveOutcome::Settlement settled = co_await std::move(settling);
-    if (token.isCancelled())
-        co_return Settled::Stop;
-    switch (settled.settled) {
-    case BillSaveOutcome::Settled::Taken:
-        co_return co_await adoptArrivedBill(std::move(settled.record), std::move(present), !settled.chosen);
-    case BillSaveOutcome::Settled::PostNew:
-        m_unsureAdd.reset();
-        co_return Settled::PostNew;
-    case BillSaveOutcome::Settled::Leave:
-        co_return Settled::Leave;
-    case BillSaveOutcome::Settled::Stop:
-        break;
-    }
-    co_return Settled::Stop;
+    // Neither done nor undone for sure: nothing of the bill is offered until it loads again.
+    editable = false;
+    m_billLoaded = false;
+    m_loadFailure = text;
+    repaint();
 }
 
 QCoro::Task<void> BillCommonCore::cancel()
@@ -589,8 +416,9 @@ QCoro::Task<void> BillCommonCore::cancel()
     if (id.isEmpty()) {
         // A new bill whose save may have arrived is looked for first, as leaving does.
         const CancelToken token = pageToken();
-        const Leaving leaving = co_await leaveUnsureAdd();
-        if (leaving == Leaving::Stay || token.isCancelled())
+        QCoro::Task<SaveRoad::Leaving> leaving = m_road.leave();
+        const SaveRoad::Leaving left = co_await std::move(leaving);
+        if (left == SaveRoad::Leaving::Stay || token.isCancelled())
             co_return;
         closePage();
         co_return;
@@ -602,12 +430,26 @@ QCoro::Task<void> BillCommonCore::cancel()
 QCoro::Task<bool> BillCommonCore::onWillPop()
 {
     const CancelToken token = pageToken();
-    const Leaving leaving = co_await leaveUnsureAdd();
-    if (token.isCancelled() || leaving == Leaving::Stay)
+    QCoro::Task<SaveRoad::Leaving> leaving = m_road.leave();
+    const SaveRoad::Leaving left = co_await std::move(leaving);
+    if (token.isCancelled() || left == SaveRoad::Leaving::Stay)
         co_return false;
-    if (leaving == Leaving::Go)
+    if (left == SaveRoad::Leaving::Go)
         co_return true;
     co_return co_await leaveQuestion();
+}
+
+QCoro::Task<bool> BillCommonCore::mayReplacePage()
+{
+    const CancelToken token = pageToken();
+    QCoro::Task<SaveRoad::Leaving> leaving = m_road.leave();
+    const SaveRoad::Leaving left = co_await std::move(leaving);
+    if (token.isCancelled() || left == SaveRoad::Leaving::Stay)
+        co_return false;
+    if (left == SaveRoad::Leaving::Go || !dataChanged)
+        co_return true;
+    const bool leave = co_await LeaveQuestion::askLeave(LeaveQuestion::Over::Unsaved);
+    co_return leave && !token.isCancelled();
 }
 
 QCoro::Task<bool> BillCommonCore::leaveQuestion()
@@ -621,11 +463,7 @@ QString BillCommonCore::unsavedWorkText() const
 {
     const QString code = rowText(dataItem, "code");
     const QString which = id.isEmpty() || code.isEmpty() ? title() + QStringLiteral("（新单据）") : title() + QLatin1Char(' ') + code;
-    if (id.isEmpty() && m_unsureAdd)
-        return which + QStringLiteral("：上次保存没有收到服务器的回应，可能已经保存，请到单据列表里查看，不要重新录入");
-    if (editable && dataChanged)
-        return which + QStringLiteral("：修改没有保存");
-    return QString();
+    return m_road.unsavedWorkText(which, editable && dataChanged);
 }
 
 QCoro::Task<bool> BillCommonCore::askLeaveAfterChange()
@@ -858,20 +696,85 @@ void BillCommonCore::reportToList(bool deleted)
         DetailChangeSink::notify(routeArgs, DetailChangeSink::change(0, id));
 }
 
-QCoro::Task<void> BillCommonCore::confirmAndPost(QString question, QString verb, Row body, bool leaveEditing)
+QCoro::Task<bool> BillCommonCore::changeState(QString verb, QString word, Row body, std::function<bool(const Row &)> done)
+{
+    const CancelToken token = pageToken();
+    SaveRoad::ChangeSteps steps;
+    steps.verb = std::move(word);
+    steps.method = kind().method(verb);
+    steps.body = std::move(body);
+    steps.getMethod = kind().method(QStringLiteral("get"));
+    steps.recordId = rowText(dataItem, "id");
+    steps.done = std::move(done);
+    QCoro::Task<SaveRoad::Changed> changing = m_road.change(std::move(steps));
+    SaveRoad::Changed changed = co_await std::move(changing);
+    if (token.isCancelled())
+        co_return false;
+    switch (changed.fate) {
+    case SaveRoad::Fate::Done:
+        reportToList();
+        co_return true;
+    case SaveRoad::Fate::NotDone:
+        co_await showBill(std::move(changed.record));
+        break;
+    case SaveRoad::Fate::Unknown:
+        reportToList();
+        showBillUnknown(changed.text);
+        break;
+    case SaveRoad::Fate::Failed:
+        break;
+    }
+    co_return false;
+}
+
+QCoro::Task<void> BillCommonCore::confirmAndPost(QString question, QString verb, QString word, Row body, bool leaveEditing,
+                                                 std::function<bool(const Row &)> done)
 {
     const CancelToken token = pageToken();
     // 作废 cannot be undone: Enter leaves its question by 取消.
     QCoro::Task<bool> asked = verb == QLatin1String("cancel") ? DialogUtil::showRiskyConfirmDialog(question) : DialogUtil::showConfirmDialog(question);
     if (!(co_await std::move(asked)) || token.isCancelled())
         co_return;
-    QCoro::Task<Row> request = post(kind().method(verb), std::move(body));
-    if (!(co_await Util::execFuture(std::move(request))) || token.isCancelled())
+    QCoro::Task<bool> changing = changeState(std::move(verb), std::move(word), std::move(body), std::move(done));
+    if (!(co_await std::move(changing)) || token.isCancelled())
         co_return;
-    reportToList();
     if (leaveEditing)
         setEditable(false);
     co_await Util::execFuture(reload(true));
+}
+
+QCoro::Task<void> BillCommonCore::deleteBill()
+{
+    const CancelToken token = pageToken();
+    const QString question = QStringLiteral("确定要删除[") + rowText(dataItem, "code") + QStringLiteral("]吗？");
+    if (!(co_await DialogUtil::showRiskyConfirmDialog(question)) || token.isCancelled())
+        co_return;
+    SaveRoad::ChangeSteps steps;
+    steps.verb = QStringLiteral("删除");
+    steps.method = kind().method(QStringLiteral("del"));
+    steps.body = idBody(rowText(dataItem, "id"));
+    steps.getMethod = kind().method(QStringLiteral("get"));
+    steps.recordId = rowText(dataItem, "id");
+    QCoro::Task<SaveRoad::Changed> deleting = m_road.change(std::move(steps));
+    SaveRoad::Changed changed = co_await std::move(deleting);
+    if (token.isCancelled())
+        co_return;
+    switch (changed.fate) {
+    case SaveRoad::Fate::Done:
+        reportToList(true);
+        closePage();
+        break;
+    case SaveRoad::Fate::NotDone:
+        co_await showBill(std::move(changed.record));
+        break;
+    case SaveRoad::Fate::Unknown:
+        // The list asks the server anew; the page offers nothing of the bill until it loads.
+        reportToList(true);
+        showBillUnknown(changed.text);
+        break;
+    case SaveRoad::Fate::Failed:
+        break;
+    }
 }
 
 // ---- goods bills ----
@@ -1073,10 +976,10 @@ QCoro::Task<void> BillCommonMixinEx::doAudit()
         co_return;
     if (!(co_await beforeAudit()) || token.isCancelled())
         co_return;
-    QCoro::Task<Row> request = post(kind().method(QStringLiteral("state")), flagBody(rowText(dataItem, "id"), "state", 1));
-    if (!(co_await Util::execFuture(std::move(request))) || token.isCancelled())
+    QCoro::Task<bool> auditing = changeState(QStringLiteral("state"), QStringLiteral("审核"), flagBody(rowText(dataItem, "id"), "state", 1),
+                                             [](const Row &bill) { return BillSaveOutcome::isAudited(bill); });
+    if (!(co_await std::move(auditing)) || token.isCancelled())
         co_return;
-    reportToList();
     co_await Util::execFuture(afterAudit());
 }
 
@@ -1085,27 +988,21 @@ QCoro::Task<void> BillCommonMixinEx::doDelete()
     if (!Util::debounceAllows(QStringLiteral("delete"), pageToken()))
         co_return;
     const Util::DebounceScope window(QStringLiteral("delete"), pageToken());
-    const CancelToken token = pageToken();
-    const QString question = QStringLiteral("确定要删除[") + rowText(dataItem, "code") + QStringLiteral("]吗？");
-    if (!(co_await DialogUtil::showRiskyConfirmDialog(question)) || token.isCancelled())
-        co_return;
-    QCoro::Task<Row> request = post(kind().method(QStringLiteral("del")), idBody(rowText(dataItem, "id")));
-    if (!(co_await Util::execFuture(std::move(request))) || token.isCancelled())
-        co_return;
-    reportToList(true);
-    closePage();
+    co_await deleteBill();
 }
 
 QCoro::Task<void> BillCommonMixinEx::doFinish()
 {
-    co_await confirmAndPost(QStringLiteral("确定要把当前单据设置为完成吗？"), QStringLiteral("finish"),
-                            flagBody(id, "finish", true), true);
+    co_await confirmAndPost(QStringLiteral("确定要把当前单据设置为完成吗？"), QStringLiteral("finish"), QStringLiteral("完成"),
+                            flagBody(id, "finish", true), true,
+                            [](const Row &bill) { return rowIsTrue(bill, "finished") || rowInt(bill, "finished") == 1; });
 }
 
 QCoro::Task<void> BillCommonMixinEx::doCancel()
 {
-    co_await confirmAndPost(QStringLiteral("确定要把当前单据设置为作废吗？"), QStringLiteral("cancel"),
-                            flagBody(id, "cancel", true), true);
+    co_await confirmAndPost(QStringLiteral("确定要把当前单据设置为作废吗？"), QStringLiteral("cancel"), QStringLiteral("作废"),
+                            flagBody(id, "cancel", true), true,
+                            [](const Row &bill) { return rowIsTrue(bill, "canceled") || rowInt(bill, "canceled") == 1; });
 }
 
 QCoro::Task<void> BillCommonMixinEx::dispatchAction(QString key)

@@ -18,6 +18,7 @@
 #include "mixins/bill_kind.h"
 #include "mixins/bill_print_actions.h"
 #include "mixins/bill_save_outcome.h"
+#include "mixins/save_road.h"
 #include "utils/http/cancel_token.h"
 #include "utils/row.h"
 
@@ -70,7 +71,7 @@ struct BillMenuItem {
     std::function<void()> onTap;
 };
 
-class BillCommonCore : public QObject
+class BillCommonCore : public QObject, private SaveRoadHost
 {
     Q_OBJECT
 public:
@@ -123,13 +124,14 @@ public:
     // hook or the user stopped it.
     QCoro::Task<std::optional<Row>> save(Row extra);
     QCoro::Task<void> cancel();
-    // Leaving the page (Esc, the back arrow, the window's ×; 取消 of a new bill): while a new bill's
-    // last save is unsure, the server is asked first, as 保存 would ask it. A bill found there
-    // becomes the page's saved bill, which the page stays to show; a look that cannot tell says
-    // that the bill may already be on the server and where to find it, and the page stays unless
-    // the user chooses to leave (Enter stays). Then, unless the user chose so already, the
-    // family's own question (leaveQuestion).
+    // Leaving the page (Esc, the back arrow, the window's ×; 取消 of a new bill): the save road's
+    // leave first (SaveRoad::leave: a new bill whose last save is unsure is looked for, a save or
+    // a look still running is waited for); then, unless the user chose so already, the family's
+    // own question (leaveQuestion).
     QCoro::Task<bool> onWillPop();
+    // Leaving for another bill on this page's place (the title's drop-down): the road's leave,
+    // then "数据还没有保存，确定要退出吗？" over a changed bill.
+    QCoro::Task<bool> mayReplacePage();
     // The family's question before the page closes: while the bill is edited, asks first. A kind
     // that only asks after a change says so (askLeaveAfterChange).
     virtual QCoro::Task<bool> leaveQuestion();
@@ -167,7 +169,7 @@ public:
     QCoro::Task<void> retryFailure();
     // A new bill's last save went out without an answer (the next save, and leaving the page,
     // look for it first).
-    bool hasUnsureSave() const { return m_unsureAdd.has_value(); }
+    bool hasUnsureSave() const { return m_road.hasUnsureAdd(); }
     // What closing the page now would lose, as the sign-in page names it after the server ended
     // the session: the bill ("销售出库（新单据）", "销售出库 XS1002") and that its edits were not
     // saved, or that its last save may have arrived; empty when nothing would be lost.
@@ -175,7 +177,7 @@ public:
     // The last save() that gave a bill took the bill an earlier save of this page had made on the
     // server (its answer lost) instead of posting one: the page shows that bill as the server
     // holds it, its state included, whatever the press that saved asked for.
-    bool lastSaveTookArrivedBill() const { return m_lastSaveTook; }
+    bool lastSaveTookArrivedBill() const { return m_road.lastSaveTook(); }
 
     // ---- hooks ----
     virtual QCoro::Task<void> extraInitState() { co_return; }
@@ -249,6 +251,11 @@ public:
     // Barcode lookups: whether the bill has what a lookup needs (false: the page told the user),
     // the page's lookup filter, and a check of every goods read (raise an AppError to refuse it).
     virtual bool checkBeforeInput() { return true; }
+    // What goods wait for: the header field (its idKey) the bill has to name before it takes a
+    // scan or a pick of goods, the first one still missing; empty while goods may come in. A kind
+    // whose checkBeforeInput refuses until a party is chosen names it here, and its check reads it,
+    // so the editor starts a new bill on that field and goes on to the goods once it is filled.
+    virtual QString inputWaitsFor() const { return {}; }
     virtual Row inputExtraFilter() const { return Row::object(); }
     // The filter of a code read by the camera (扫码添加); by default the barcode bar's.
     virtual Row cameraExtraFilter() const { return inputExtraFilter(); }
@@ -286,7 +293,7 @@ public:
     // the page), while beforeSave is being started; the page's token otherwise. A kind's
     // beforeSave takes it before its first co_await and hands it to every check it awaits, so a
     // check that 停止等待 ended asks nothing more, tells nothing and records nothing.
-    const CancelToken &checkToken() const { return m_checkToken ? *m_checkToken : m_pageToken; }
+    const CancelToken &checkToken() const { return m_road.checkToken(); }
     void endLife() const { m_pageToken.cancel(); }
     bool alive() const { return !m_pageToken.isCancelled(); }
     // Posts with the page's token; raises AppError::cancelled() when the page went meanwhile.
@@ -306,8 +313,17 @@ protected:
     // A bill found on the server by the look that leaving the page made is shown as the family
     // shows a saved bill: by default no longer being edited.
     virtual void showTakenBill() { setEditable(false); }
-    // Confirmed state changes: post {id, key: value} to the verb and load the bill again.
-    QCoro::Task<void> confirmAndPost(QString question, QString verb, Row body, bool leaveEditing);
+    // Confirmed state changes: post {id, key: value} to the verb under the road's wait (`word`:
+    // "完成", "作废"; `done` tells it done on a bill read back after a lost answer) and load the
+    // bill again.
+    QCoro::Task<void> confirmAndPost(QString question, QString verb, QString word, Row body, bool leaveEditing,
+                                     std::function<bool(const Row &)> done);
+    // 删除 of a saved bill: the question, the post under the road's wait, read back when its
+    // answer was lost; the page closes once the bill is gone.
+    QCoro::Task<void> deleteBill();
+    // A change of state (审核, 完成, 作废) under the road's wait; true when the server did it (the
+    // page then loads the bill again as the family does).
+    QCoro::Task<bool> changeState(QString verb, QString word, Row body, std::function<bool(const Row &)> done);
     // Tells the list that opened the editor that the bill changed, as far as the kind reports
     // (BillKind::reportsToList): after a save or a state change, or (`deleted`) its deletion.
     void reportToList(bool deleted = false);
@@ -318,39 +334,25 @@ protected:
     QString m_loadFailure;
 
 private:
-    // What became of a new bill whose last save went out without an answer, settled before the
-    // next save (or leaving the page) does anything else: the bill was found on the server and
-    // the page is that bill now (Taken), or the page's present content goes onto it as an edit
-    // (Carry: the page has its id and saves on), the user may post it anew (PostNew; leaving asks
-    // its own question then), the user chose to leave not knowing (Leave), or the save or the
-    // leaving stops (Stop). `present`: the envelope the page would send now, none when it cannot
-    // be made.
-    enum class Settled { Taken, Carry, PostNew, Leave, Stop };
-    QCoro::Task<Settled> settleUnsureAdd(std::optional<Row> present, bool leaving = false);
-    // Where leaving's look cannot tell: leave knowingly (Leave) or stay (Stop).
-    QCoro::Task<BillSaveOutcome::Settled> leaveOrStay();
-    // Leaving with an unsure add settled: Ask the kind's own question, Go at once, or Stay.
-    enum class Leaving { Ask, Go, Stay };
-    QCoro::Task<Leaving> leaveUnsureAdd();
-    // The page becomes the saved bill `record` found on the server, or, where the page's present
-    // envelope differs from what the lost save sent and the bill may still be edited, carries
-    // the difference onto it when the user says so. `announce`: say that the bill was found.
-    QCoro::Task<Settled> adoptArrivedBill(Row record, std::optional<Row> present, bool announce);
-    void takeArrivedBill(Row record);
+    // ---- what the page declares to its save road ----
+    const CancelToken &roadPageToken() const override { return m_pageToken; }
+    BillSaveOutcome::AddFinder roadFinder() const override { return BillSaveOutcome::AddFinder::bills(kind()); }
+    QString roadWhere() const override;
+    bool roadAdding() const override { return id.isEmpty(); }
+    QCoro::Task<std::optional<Row>> roadEnvelope(Row extra, bool quiet) override;
+    QString roadWhyNotEditable(const Row &found) override;
+    QCoro::Task<void> roadBecome(Row found) override;
+    void roadCarryOnto(const Row &found) override;
+    // What the page shows of a bill the server holds (a load's reply, a read back).
+    QCoro::Task<void> showBill(Row record);
+    // A saved bill whose fate the server did not tell: nothing of it is offered until it loads.
+    void showBillUnknown(const QString &text);
     QCoro::Task<void> setUpNewBill();
     QString m_setupFailure;
 
     ActionGate m_gate;
     CancelToken m_pageToken;
-    std::optional<CancelToken> m_checkToken;
-    // A new bill's save that went out without an answer: the server may have made the bill, so
-    // the next save looks for it before anything else.
-    std::optional<BillSaveOutcome::UnsureAdd> m_unsureAdd;
-    // The bills this page added: never the bill of a later unsure save.
-    QSet<QString> m_addedIds;
-    // The user chose to leave although the unsure add could not be settled (asked once).
-    bool m_leaveChosen = false;
-    bool m_lastSaveTook = false;
+    SaveRoad m_road{*this};
 };
 
 class SourceBillRelation;

@@ -93,16 +93,7 @@ QString mismatchText(const Row &line)
 
 } // namespace
 
-Row numberValue(const Decimal &value)
-{
-    if (value.isInteger()) {
-        bool ok = false;
-        const qint64 n = value.toString().toLongLong(&ok);
-        if (ok)
-            return n;
-    }
-    return value.toDouble();
-}
+Row numberValue(const Decimal &value) { return numberRow(value); }
 
 QString discountText(const Decimal &price, const Decimal &unitPrice)
 {

@@ -57,22 +57,41 @@ QCoro::Task<bool> chooseOutboundMode(BillCommonCore &page, const char *key)
     co_return true;
 }
 
-bool partiesChosen(const BillCommonCore &page, std::initializer_list<const char *> keys, Say say)
+QString firstMissing(const BillCommonCore &page, std::initializer_list<const char *> keys)
 {
-    for (const char *key : keys) {
-        if (!rowText(page.dataItem, key).isEmpty())
-            continue;
-        const QString party = qstrcmp(key, "warehouse_id") == 0  ? QStringLiteral("仓库")
-                              : qstrcmp(key, "customer_id") == 0 ? QStringLiteral("客户")
-                                                                 : QStringLiteral("供应商");
-        const QString text = QStringLiteral("选择") + party + QStringLiteral("后才能录入货品");
-        if (say == Say::Toast)
-            MessageUtil::showToast(text);
-        else
-            MessageUtil::showErrorMessage(text);
-        return false;
-    }
-    return true;
+    for (const char *key : keys)
+        if (rowText(page.dataItem, key).isEmpty())
+            return QString::fromLatin1(key);
+    return {};
+}
+
+std::optional<PlaceGap> transferGap(const BillCommonCore &page, const char *outKey, const char *inKey, const QString &place)
+{
+    const QString out = rowText(page.dataItem, outKey).trimmed();
+    const QString in = rowText(page.dataItem, inKey).trimmed();
+    if (out.isEmpty())
+        return PlaceGap{QString::fromLatin1(outKey), QStringLiteral("调出") + place + QStringLiteral("不能为空")};
+    if (in.isEmpty())
+        return PlaceGap{QString::fromLatin1(inKey), QStringLiteral("调入") + place + QStringLiteral("不能为空")};
+    if (out == in)
+        return PlaceGap{QString::fromLatin1(inKey), QStringLiteral("调出") + place + QStringLiteral("和调入") + place + QStringLiteral("不能相同")};
+    return std::nullopt;
+}
+
+bool partiesChosen(const BillCommonCore &page, Say say)
+{
+    const QString key = page.inputWaitsFor();
+    if (key.isEmpty())
+        return true;
+    const QString party = key == QLatin1String("warehouse_id")  ? QStringLiteral("仓库")
+                          : key == QLatin1String("customer_id") ? QStringLiteral("客户")
+                                                                : QStringLiteral("供应商");
+    const QString text = QStringLiteral("选择") + party + QStringLiteral("后才能录入货品");
+    if (say == Say::Toast)
+        MessageUtil::showToast(text);
+    else
+        MessageUtil::showErrorMessage(text);
+    return false;
 }
 
 } // namespace BillHeaderPicks

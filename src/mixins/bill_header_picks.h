@@ -36,10 +36,23 @@ QCoro::Task<bool> pick(BillCommonCore &page, QString idKey, QString nameKey, QSt
 // kind then prices its lines for it.
 QCoro::Task<bool> chooseOutboundMode(BillCommonCore &page, const char *key);
 
-// Goods are entered once the bill names its parties ("warehouse_id", "customer_id",
-// "supplier_id"), checked in the order given: the first one missing is said (选择仓库后才能录入货品)
-// as a toast or as an error message, and false comes back.
+// The first of the bill's parties ("warehouse_id", "customer_id", "supplier_id") that it does not
+// name yet, in the order given; empty when it names them all (a kind's inputWaitsFor).
+QString firstMissing(const BillCommonCore &page, std::initializer_list<const char *> keys);
+
+// A transfer's two places (out_warehouse_id and in_warehouse_id, out_shop_id and in_shop_id): the
+// key of the one it still has to name (the in place also while both are the same one) with the
+// reason (调出仓库不能为空, 调入仓库不能为空, 调出仓库和调入仓库不能相同 for the place 仓库); none when
+// both are named and differ.
+struct PlaceGap {
+    QString key;
+    QString refusal;
+};
+std::optional<PlaceGap> transferGap(const BillCommonCore &page, const char *outKey, const char *inKey, const QString &place);
+
+// Goods are entered once the bill names the party its inputWaitsFor() asks for: else that party
+// is said (选择仓库后才能录入货品) as a toast or as an error message, and false comes back.
 enum class Say { Toast, Error };
-bool partiesChosen(const BillCommonCore &page, std::initializer_list<const char *> keys, Say say);
+bool partiesChosen(const BillCommonCore &page, Say say);
 
 } // namespace BillHeaderPicks

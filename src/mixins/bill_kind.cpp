@@ -407,7 +407,7 @@ QList<BillKind> buildTable()
     BillKind purchaseReturn =
         moneyKind("purchase_outbound_return", "采购退货", "app_purchase_outbound_return_detail", true);
     purchaseReturn.saveFields = {{"warehouse_id"}, {"supplier_id"}, {"bill_date"}, {"detail", S::GoodsDetail},
-                                 {"received_money", S::DecimalText}, {"balance_account_id"}, {"state", S::StateBool},
+                                 {"received_money", S::Page}, {"balance_account_id"}, {"state", S::StateBool},
                                  {"remark", S::TrimmedRemark}};
     // A return's goods line is only what the server books.
     purchaseReturn.saveLineKeys = {QStringLiteral("goods_id"), QStringLiteral("price"), QStringLiteral("detail")};
@@ -422,7 +422,7 @@ QList<BillKind> buildTable()
     const QStringList shopPurchase = {QStringLiteral("shop_purchase_inbound"), QStringLiteral("shop_purchase_outbound_return")};
     auto shopPurchaseKind = [&shopPurchase](BillKind k, const char *moneyKey) {
         k.priceField = QStringLiteral("purchase_price");
-        k.saveFields = {{"shop_id"}, {"supplier_id"}, {"bill_date"}, {"detail", S::GoodsDetail}, {moneyKey, S::DecimalText},
+        k.saveFields = {{"shop_id"}, {"supplier_id"}, {"bill_date"}, {"detail", S::GoodsDetail}, {moneyKey, S::Page},
                         {"balance_account_id"}, {"state", S::StateInt}, {"remark", S::TrimmedRemark}};
         // The server books a line's goods, price and sizes only.
         k.saveLineKeys = {QStringLiteral("goods_id"), QStringLiteral("price"), QStringLiteral("detail")};

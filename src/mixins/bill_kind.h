@@ -24,7 +24,7 @@ enum class SaveSource {
     StateInt,      // 1 when the save was asked with state 1, else 0
     StateBool,     // the same as true/false
     Page,          // the page puts it in itself (money received, payments ...)
-    DecimalText,   // an amount field's text read as an exact decimal, sent as a number; null when no number
+    DecimalText,   // a stored amount sent back as an exact decimal, a number; null when no number
     TrimmedText,   // a typed field's text (the page's headerText) without blanks around
 };
 

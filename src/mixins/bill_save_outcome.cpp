@@ -9,18 +9,18 @@
 #include "utils/messages/message_util.h"
 #include "utils/messages/pick_sheets.h"
 #include "utils/session/app_util.h"
-#include "utils/text/decimal.h"
 #include "utils/clock.h"
+#include "utils/text/decimal.h"
 
 #include <QCoroSignal>
-
 #include <QDate>
-#include <QUrl>
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QUrl>
+#include <algorithm>
 #include <map>
-#include <vector>
 #include <tuple>
+#include <vector>
 
 namespace BillSaveOutcome {
 
@@ -66,6 +66,12 @@ bool mayHaveArrived(const std::exception_ptr &failure)
 {
     const std::optional<AppError> e = appErrorOf(failure);
     return e && e->delivery() == AppError::Delivery::Unknown;
+}
+
+bool unreachable(const std::exception_ptr &failure)
+{
+    const std::optional<AppError> e = appErrorOf(failure);
+    return e && !e->isCancelled() && e->delivery() == AppError::Delivery::NotSent && isConnectionFailure(*e);
 }
 
 std::optional<qint64> sentAtOf(const std::exception_ptr &failure)
@@ -164,7 +170,8 @@ QString savedButNotReadText(const QString &code, const QString &cause)
 
 // ---------------------------------------------------------------- the wait
 
-WriteWait::WriteWait(const QString &text) : m_scope(std::make_unique<LoadingScope>(text)), m_text(text)
+WriteWait::WriteWait(const QString &text)
+    : m_scope(std::make_unique<LoadingScope>(text)), m_text(text), m_silentAfterMs(HttpUtil::timeouts().silentAfterMs)
 {
     m_silence.setSingleShot(true);
     QObject::connect(&m_silence, &QTimer::timeout, [this] {
@@ -182,10 +189,10 @@ WriteWait::WriteWait(const QString &text) : m_scope(std::make_unique<LoadingScop
             m_scope->setText(m_text);
             m_scope->offerCancel(QString(), {});
         } else {
-            m_silence.start(silentAfterMs);
+            m_silence.start(m_silentAfterMs);
         }
     });
-    m_silence.start(silentAfterMs);
+    m_silence.start(m_silentAfterMs);
 }
 
 WriteWait::~WriteWait() = default;
@@ -254,9 +261,10 @@ QCoro::Task<std::optional<bool>> WriteWait::race(QCoro::Task<bool> check)
     co_return outcome->value;
 }
 
-UnsureAdd unsureAddOf(const Row &envelope, const QSet<QString> &earlierIds)
+UnsureAdd unsureAddOf(const Row &envelope, const Row &extra, const QSet<QString> &earlierIds)
 {
     UnsureAdd unsure;
+    unsure.extra = extra.is_object() ? extra : Row::object();
     unsure.since = ServerTime::lastReplyDate(QUrl(AppUtil::clientHttpUrl));
     const Row user = AppUtil::clientUserInfo.value_or(Row::object());
     unsure.makerId = rowText(user, "id");
@@ -307,33 +315,18 @@ std::map<LineKey, Decimal> linesOf(const Row &detail)
     return out;
 }
 
-std::optional<Decimal> moneyOf(const Row &value)
+// A value read as a number: a JSON number, or a text that holds nothing but one.
+std::optional<Decimal> numberOf(const Row &value)
 {
     if (value.is_number())
         return Decimal::fromRow(value);
-    if (value.is_string())
-        return Decimal::parse(QStringView(jsonText(value).trimmed()));
+    if (value.is_string()) {
+        const QString text = jsonText(value).trimmed();
+        if (text.isEmpty())
+            return std::nullopt;
+        return Decimal::parse(QStringView(text));
+    }
     return std::nullopt;
-}
-
-// A sent value and a shown one name the same thing: numbers by value (a number or a text that
-// holds one: "12.5" and "12.50" agree), dates by their day (a server may add the time), texts
-// trimmed; null and "" alike.
-bool sameValue(const QString &field, const Row &sent, const Row &shown)
-{
-    if (sent.is_number() || shown.is_number()) {
-        const std::optional<Decimal> a = moneyOf(sent);
-        const std::optional<Decimal> b = moneyOf(shown);
-        if (a && b)
-            return *a == *b;
-    }
-    QString a = jsonText(sent).trimmed();
-    QString b = jsonText(shown).trimmed();
-    if (field.endsWith(QLatin1String("date"))) {
-        a = a.left(10);
-        b = b.left(10);
-    }
-    return a == b;
 }
 
 // The payments of a bill: each pay way's amount.
@@ -376,7 +369,7 @@ bool headerMatches(const Row &data, const Row &shown)
     return true;
 }
 
-enum class Fence { Inside, Outside, Unknown };
+enum class Place { Inside, Outside, Unknown };
 
 QDate dayOfText(const QString &text)
 {
@@ -391,32 +384,33 @@ QDate serverToday()
     return Clock::today();
 }
 
-// Whether a shown bill lies inside the fence of the unsure save. Outside: one of the bills this
-// page saved before, one the day's list held before the post, or one the server says another user
-// made. Inside: new since that list (of a day it covered). Unknown: the client cannot tell (no
-// such list). When a bill was made is only a hint, never a fence: a server's clock and the zone
-// it writes in are its own.
-Fence fenceOf(const UnsureAdd &sent, const Row &shown, bool lookWithinFence)
+// Who made a shown one, where the server says: the signed-in user who sent it, another user, or
+// unknown (the row names no maker).
+enum class Maker { Same, Other, Unknown };
+Maker makerOf(const UnsureAdd &sent, const Row &shown)
 {
-    const QString id = rowText(shown, "id");
-    if (sent.earlierIds.contains(id) || (sent.fence && sent.fence->ids.contains(id)))
-        return Fence::Outside;
     const QString makerId = rowText(shown, "cuser_id").trimmed();
     const QString makerName = rowText(shown, "cuser_name").trimmed();
-    if (!makerId.isEmpty() && !sent.makerId.isEmpty()) {
-        if (makerId != sent.makerId)
-            return Fence::Outside;
-    } else if (!makerName.isEmpty() && !sent.makerName.isEmpty() && makerName != sent.makerName) {
-        return Fence::Outside;
-    }
-    if (!sent.fence)
-        return Fence::Unknown;
-    const QDate day = dayOfText(rowText(shown, "bill_date"));
-    const bool covered = day.isValid() ? day >= sent.fence->first && day <= sent.fence->last : lookWithinFence;
-    return covered ? Fence::Inside : Fence::Unknown;
+    if (!makerId.isEmpty() && !sent.makerId.isEmpty())
+        return makerId == sent.makerId ? Maker::Same : Maker::Other;
+    if (!makerName.isEmpty() && !sent.makerName.isEmpty())
+        return makerName == sent.makerName ? Maker::Same : Maker::Other;
+    return Maker::Unknown;
 }
 
-// The kind's list over the days, as the kind's own list asks for them, in its own order.
+// The bills are listed newest first by id: the fence's newest bill stands where the bills the
+// server held before the post begin.
+Row newestFirst()
+{
+    Row orderBy = Row::array();
+    Row byId = Row::object();
+    byId["field"] = "id";
+    byId["order"] = -1;
+    orderBy.push_back(std::move(byId));
+    return orderBy;
+}
+
+// The kind's list over the days, as the kind's own list asks for them, newest first.
 PagedQuery dayQuery(const BillKind &kind, const QDate &first, const QDate &last)
 {
     PagedQuery q;
@@ -428,19 +422,43 @@ PagedQuery dayQuery(const BillKind &kind, const QDate &first, const QDate &last)
     filter["begin_date"] = toStd(first.toString(format));
     filter["end_date"] = toStd(last.toString(format));
     q.filter = std::move(filter);
+    q.orderBy = newestFirst();
     q.noColumns = true;
     return q;
 }
 
-// Every row of a list query, page by page to its end.
-QCoro::Task<Rows> allRows(PagedQuery query, CancelToken token)
+// The search of an entity's list for the code (or name) a record was sent with.
+PagedQuery keyQuery(const QString &entity, const QString &key)
+{
+    PagedQuery query;
+    query.method = entity + QStringLiteral(".list");
+    query.appId = entity;
+    Row filter = Row::object();
+    filter["keywords"] = toStd(key);
+    query.filter = std::move(filter);
+    query.noColumns = true;
+    return query;
+}
+
+// The key a record is found by: its code, or its name when it went without one.
+std::pair<std::string, QString> recordKeyOf(const Row &envelope)
+{
+    const Row &data = rowValue(envelope, "data");
+    const QString code = rowText(data, "code").trimmed();
+    if (!code.isEmpty())
+        return {"code", code};
+    return {"name", rowText(data, "name").trimmed()};
+}
+
+// Rows of a list query, page by page to its end (`pageSize` a page; with `onePage` only the
+// first). The set is handed back for what its first reply told (the row count).
+QCoro::Task<Rows> listRows(PagedQuery query, CancelToken token, int pageSize, bool onePage, int *rowCount = nullptr)
 {
     PagedResultSet set;
     QObject::connect(token.state(), &CancelTokenState::cancelled, &set, [&set] { set.cancel(); });
-    constexpr int kPageSize = 100;
     bool reset = true;
-    for (int page = 0; reset || set.hasMore(); ++page) {
-        const std::optional<PageTicket> ticket = set.begin(reset, page, kPageSize);
+    for (int page = 0; reset || (!onePage && set.hasMore()); ++page) {
+        const std::optional<PageTicket> ticket = set.begin(reset, page, pageSize);
         if (!ticket || token.isCancelled())
             throw AppError::cancelled();
         const PageApplied applied = co_await set.fetch(*ticket, query);
@@ -450,7 +468,14 @@ QCoro::Task<Rows> allRows(PagedQuery query, CancelToken token)
         if (applied.received == 0)
             break;
     }
+    if (rowCount)
+        *rowCount = set.rptcount();
     co_return set.rows();
+}
+
+QCoro::Task<Rows> allRows(PagedQuery query, CancelToken token)
+{
+    co_return co_await listRows(std::move(query), std::move(token), 100, false);
 }
 
 // The days the look covers: the bill's own day; a bill sent undated is dated by the server, on a
@@ -469,13 +494,208 @@ std::pair<QDate, QDate> lookDays(const UnsureAdd &sent)
     return {first, last};
 }
 
-// The rows of the days, every page of them.
-QCoro::Task<Rows> dayRows(const BillKind &kind, QDate first, QDate last, CancelToken token)
+// Where the rows of a look (newest first by id) stand against the fence: before the fence's
+// newest bill the ones made since, from it on those the server held before the post. A list
+// that does not agree with the fence (its newest bill gone, more bills from it on than the day
+// held: a server that numbers or sorts otherwise) places none.
+class Placement
 {
-    co_return co_await allRows(dayQuery(kind, first, last), std::move(token));
+public:
+    Placement(const UnsureAdd &sent, const Rows &rows, QDate first, QDate last) : m_sent(sent)
+    {
+        m_withinFence = sent.fence && first >= sent.fence->first && last <= sent.fence->last;
+        if (!sent.fence || sent.fence->count < 0)
+            return;
+        if (sent.fence->count == 0) {
+            m_placeable = true;
+            m_newestAt = int(rows.size());
+            return;
+        }
+        for (int i = 0; i < int(rows.size()); ++i)
+            if (rowText(rows[i], "id") == sent.fence->newestId) {
+                m_newestAt = i;
+                break;
+            }
+        if (m_newestAt < 0)
+            return;
+        int held = 0;
+        for (int i = m_newestAt; i < int(rows.size()); ++i)
+            if (covered(rows[i]))
+                ++held;
+        m_placeable = held <= sent.fence->count;
+    }
+
+    // `shown` at `index` of the look's rows (a row or the record read for it).
+    Place of(int index, const Row &shown) const
+    {
+        const QString id = rowText(shown, "id");
+        if (m_sent.earlierIds.contains(id) || makerOf(m_sent, shown) == Maker::Other)
+            return Place::Outside;
+        if (!m_placeable || !covered(shown))
+            return Place::Unknown;
+        return index < m_newestAt ? Place::Inside : Place::Outside;
+    }
+
+private:
+    bool covered(const Row &shown) const
+    {
+        const QDate day = dayOfText(rowText(shown, "bill_date"));
+        return day.isValid() ? day >= m_sent.fence->first && day <= m_sent.fence->last : m_withinFence;
+    }
+
+    const UnsureAdd &m_sent;
+    bool m_withinFence = false;
+    bool m_placeable = false;
+    int m_newestAt = -1;
+};
+
+QCoro::Task<LookResult> findArrivedBills(const BillKind &kind, UnsureAdd sent, CancelToken token)
+{
+    // Read before the first wait: the page that holds the kind may go meanwhile.
+    const QString getMethod = kind.method(QStringLiteral("get"));
+    const Row data = rowValue(sent.envelope, "data");
+    if (sent.makerId.isEmpty() && sent.makerName.isEmpty()) {
+        // The signed-in user's record was not read when the bill went out.
+        const std::optional<Row> user = co_await AppUtil::getClientUserInfo();
+        if (token.isCancelled())
+            throw AppError::cancelled();
+        sent.makerId = rowText(user.value_or(Row::object()), "id");
+        sent.makerName = rowText(user.value_or(Row::object()), "name");
+    }
+    const auto [first, last] = lookDays(sent);
+    const Rows rows = co_await allRows(dayQuery(kind, first, last), token);
+    const Placement placement(sent, rows, first, last);
+    QList<int> matching;
+    int newMaybeMine = 0;
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const Place place = placement.of(i, rows[i]);
+        if (place == Place::Inside)
+            ++newMaybeMine;
+        if (!rowText(rows[i], "id").isEmpty() && place != Place::Outside && headerMatches(data, rows[i]))
+            matching << i;
+    }
+    const Row &sentDetail = rowValue(data, "detail");
+    LookResult result;
+    // The records are read a few at a time, side by side.
+    constexpr int kAtOnce = 6;
+    for (int from = 0; from < matching.size(); from += kAtOnce) {
+        std::vector<std::pair<int, QCoro::Task<Row>>> reads;
+        for (int k = from; k < std::min<int>(from + kAtOnce, matching.size()); ++k) {
+            Row body = Row::object();
+            body["id"] = toStd(rowText(rows[matching[k]], "id"));
+            reads.emplace_back(matching[k], postWithPageToken(token, getMethod, std::move(body)));
+        }
+        for (auto &[index, read] : reads) {
+            Row record = co_await std::move(read);
+            if (!record.is_object() || !headerMatches(data, record))
+                continue;
+            if (sentDetail.is_array() && !sameGoodsLines(sentDetail, record))
+                continue;
+            const Place place = placement.of(index, record);
+            if (place != Place::Outside)
+                result.found << ArrivedBill{std::move(record), place == Place::Inside};
+        }
+    }
+    const int fenced = int(std::count_if(result.found.begin(), result.found.end(), [](const ArrivedBill &b) { return b.fenced; }));
+    result.othersNew = newMaybeMine > fenced;
+    co_return result;
+}
+
+QCoro::Task<LookResult> findArrivedRecords(QString entity, UnsureAdd sent, CancelToken token)
+{
+    const Row data = rowValue(sent.envelope, "data");
+    const auto [keyField, key] = recordKeyOf(sent.envelope);
+    if (key.isEmpty())
+        throw AppError::text(QStringLiteral("保存的数据没有编码和名称，无法在服务器上查找"));
+    const Rows rows = co_await allRows(keyQuery(entity, key), token);
+    const QString getMethod = entity + QStringLiteral(".get");
+    LookResult result;
+    for (const Row &row : rows) {
+        const QString rowId = rowText(row, "id");
+        // The search matches parts of texts: only the very code (or name) is this record's, and
+        // one that held it before the post is another's.
+        if (rowId.isEmpty() || sent.earlierIds.contains(rowId) || (sent.fence && sent.fence->ids.contains(rowId))
+            || rowText(row, keyField).trimmed() != key)
+            continue;
+        Row body = Row::object();
+        body["id"] = toStd(rowId);
+        Row record = co_await postWithPageToken(token, getMethod, std::move(body));
+        if (!record.is_object() || rowText(record, keyField).trimmed() != key)
+            continue;
+        // Surely this save's only where the fence was read and it holds what was sent.
+        const bool same = sent.fence.has_value() && headerMatches(data, record);
+        result.found << ArrivedBill{std::move(record), same};
+    }
+    co_return result;
 }
 
 } // namespace
+
+bool sameValue(const QString &field, const Row &sent, const Row &shown)
+{
+    const std::optional<Decimal> a = numberOf(sent);
+    const std::optional<Decimal> b = numberOf(shown);
+    if (a && b)
+        return *a == *b;
+    QString x = jsonText(sent).trimmed();
+    QString y = jsonText(shown).trimmed();
+    if (field.endsWith(QLatin1String("date"))) {
+        x = x.left(10);
+        y = y.left(10);
+    }
+    return x == y;
+}
+
+AddFinder AddFinder::bills(const BillKind &kind)
+{
+    AddFinder finder;
+    finder.noun = SaveNoun::bill();
+    finder.kind = &kind;
+    finder.line = arrivedBillLine;
+    return finder;
+}
+
+AddFinder AddFinder::records(const QString &entity)
+{
+    AddFinder finder;
+    finder.noun = SaveNoun::record();
+    finder.entity = entity;
+    finder.line = arrivedRecordLine;
+    return finder;
+}
+
+QCoro::Task<Fence> readFence(AddFinder finder, Row envelope, CancelToken token)
+{
+    Fence fence;
+    if (finder.kind) {
+        const QDate day = billDayOf(envelope);
+        fence.first = day;
+        fence.last = day;
+        int count = 0;
+        const Rows newest = co_await listRows(dayQuery(*finder.kind, day, day), token, 1, true, &count);
+        if (!newest.empty()) {
+            fence.newestId = rowText(newest.front(), "id");
+            // A reply that does not say how many bills the day holds cannot place the later ones.
+            fence.count = count > 0 ? count : -1;
+        }
+        co_return fence;
+    }
+    const auto [keyField, key] = recordKeyOf(envelope);
+    if (key.isEmpty())
+        co_return fence;
+    const Rows rows = co_await allRows(keyQuery(finder.entity, key), token);
+    for (const Row &row : rows)
+        if (rowText(row, keyField).trimmed() == key)
+            fence.ids.insert(rowText(row, "id"));
+    co_return fence;
+}
+
+QCoro::Task<LookResult> findArrived(AddFinder finder, UnsureAdd sent, CancelToken token)
+{
+    if (finder.kind)
+        co_return co_await findArrivedBills(*finder.kind, std::move(sent), std::move(token));
+    co_return co_await findArrivedRecords(finder.entity, std::move(sent), std::move(token));
+}
 
 bool isAudited(const Row &bill)
 {
@@ -506,16 +726,6 @@ QDate billDayOf(const Row &envelope)
 {
     const QDate dated = dayOfText(rowText(rowValue(envelope, "data"), "bill_date"));
     return dated.isValid() ? dated : serverToday();
-}
-
-QCoro::Task<DayFence> readDayFence(const BillKind &kind, Row envelope, CancelToken token)
-{
-    const QDate day = billDayOf(envelope);
-    const Rows rows = co_await dayRows(kind, day, day, token);
-    DayFence fence{day, day, {}};
-    for (const Row &row : rows)
-        fence.ids.insert(rowText(row, "id"));
-    co_return fence;
 }
 
 QString arrivedBillLine(const Row &record)
@@ -549,51 +759,6 @@ QString arrivedBillLine(const Row &record)
     return parts.join(QStringLiteral("，"));
 }
 
-QCoro::Task<QList<ArrivedBill>> findArrivedBills(const BillKind &kind, UnsureAdd sent, CancelToken token)
-{
-    // Read before the first wait: the page that holds the kind may go meanwhile.
-    const QString getMethod = kind.method(QStringLiteral("get"));
-    const Row data = rowValue(sent.envelope, "data");
-    if (sent.makerId.isEmpty() && sent.makerName.isEmpty()) {
-        // The signed-in user's record was not read when the bill went out.
-        const std::optional<Row> user = co_await AppUtil::getClientUserInfo();
-        if (token.isCancelled())
-            throw AppError::cancelled();
-        sent.makerId = rowText(user.value_or(Row::object()), "id");
-        sent.makerName = rowText(user.value_or(Row::object()), "name");
-    }
-    const auto [first, last] = lookDays(sent);
-    const bool lookWithinFence = sent.fence && first >= sent.fence->first && last <= sent.fence->last;
-    const Rows rows = co_await dayRows(kind, first, last, token);
-    QList<Row> matching;
-    for (const Row &row : rows)
-        if (!rowText(row, "id").isEmpty() && headerMatches(data, row) && fenceOf(sent, row, lookWithinFence) != Fence::Outside)
-            matching << row;
-    const Row &sentDetail = rowValue(data, "detail");
-    QList<ArrivedBill> found;
-    // The records are read a few at a time, side by side.
-    constexpr int kAtOnce = 6;
-    for (int first = 0; first < matching.size(); first += kAtOnce) {
-        std::vector<QCoro::Task<Row>> reads;
-        for (int i = first; i < std::min<int>(first + kAtOnce, matching.size()); ++i) {
-            Row body = Row::object();
-            body["id"] = toStd(rowText(matching[i], "id"));
-            reads.push_back(postWithPageToken(token, getMethod, std::move(body)));
-        }
-        for (auto &read : reads) {
-            Row record = co_await std::move(read);
-            if (!record.is_object() || !headerMatches(data, record))
-                continue;
-            if (sentDetail.is_array() && !sameGoodsLines(sentDetail, record))
-                continue;
-            const Fence fence = fenceOf(sent, record, lookWithinFence);
-            if (fence != Fence::Outside)
-                found << ArrivedBill{std::move(record), fence == Fence::Inside};
-        }
-    }
-    co_return found;
-}
-
 QString arrivedRecordLine(const Row &record)
 {
     QStringList parts;
@@ -606,43 +771,6 @@ QString arrivedRecordLine(const Row &record)
     if (parts.isEmpty())
         parts << rowText(record, "id");
     return parts.join(QStringLiteral("，"));
-}
-
-QCoro::Task<QList<ArrivedBill>> findArrivedRecords(QString entity, UnsureAdd sent, CancelToken token)
-{
-    const Row data = rowValue(sent.envelope, "data");
-    std::string keyField = "code";
-    QString key = rowText(data, "code").trimmed();
-    if (key.isEmpty()) {
-        keyField = "name";
-        key = rowText(data, "name").trimmed();
-    }
-    if (key.isEmpty())
-        throw AppError::text(QStringLiteral("保存的数据没有编码和名称，无法在服务器上查找"));
-    PagedQuery query;
-    query.method = entity + QStringLiteral(".list");
-    query.appId = entity;
-    Row filter = Row::object();
-    filter["keywords"] = toStd(key);
-    query.filter = std::move(filter);
-    query.noColumns = true;
-    const Rows rows = co_await allRows(std::move(query), token);
-    const QString getMethod = entity + QStringLiteral(".get");
-    QList<ArrivedBill> found;
-    for (const Row &row : rows) {
-        const QString rowId = rowText(row, "id");
-        // The search matches parts of texts: only the very code (or name) is this record's.
-        if (rowId.isEmpty() || sent.earlierIds.contains(rowId) || rowText(row, keyField).trimmed() != key)
-            continue;
-        Row body = Row::object();
-        body["id"] = toStd(rowId);
-        Row record = co_await postWithPageToken(token, getMethod, std::move(body));
-        if (!record.is_object() || rowText(record, keyField).trimmed() != key)
-            continue;
-        const bool same = headerMatches(data, record);
-        found << ArrivedBill{std::move(record), same};
-    }
-    co_return found;
 }
 
 QString takenText(const QString &line, const SaveNoun &noun)
@@ -671,7 +799,8 @@ QCoro::Task<Settled> postNewOrStop(SaveNoun noun, CancelToken page)
 
 QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, CancelToken page)
 {
-    const SaveNoun noun = steps.noun;
+    const SaveNoun noun = steps.finder.noun;
+    const std::function<QString(const Row &)> line = steps.finder.line;
     const QString lookText = QStringLiteral("正在向服务器查询上次保存的%1…").arg(noun.noun);
     Settlement outcome;
     // Where the look cannot tell: a save may post anew knowingly, leaving asks its own question.
@@ -681,15 +810,15 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
         co_return co_await postNewOrStop(noun, page);
     };
     for (;;) {
-        QList<ArrivedBill> found;
+        LookResult looked;
         std::exception_ptr failure;
         bool stopped = false;
         {
             WriteWait wait(lookText);
             wait.follow(page);
             try {
-                QCoro::Task<QList<ArrivedBill>> look = steps.look(wait.token());
-                found = co_await std::move(look);
+                QCoro::Task<LookResult> look = findArrived(steps.finder, sent, wait.token());
+                looked = co_await std::move(look);
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -723,7 +852,11 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
             outcome.settled = co_await undecided();
             co_return outcome;
         }
-        if (found.size() == 1 && found.front().fenced) {
+        QList<ArrivedBill> &found = looked.found;
+        // Surely this save's: the one new since the fence with the sent content, and no other new
+        // one that may be the user's (another till signed in as the same user can make an
+        // identical sale meanwhile).
+        if (found.size() == 1 && found.front().fenced && !looked.othersNew) {
             outcome.settled = Settled::Taken;
             outcome.record = std::move(found.front().record);
             co_return outcome;
@@ -732,12 +865,15 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
             // More than one fits, or one the client cannot place: the user says which, and one
             // that may be an earlier one is said to be so. Nothing is chosen for the user.
             const QString maybeEarlier = QStringLiteral("这%1%2可能是之前的%2：").arg(noun.measure, noun.noun);
+            // One new since the fence is this save's only while no other new one may be the user's.
+            const auto fencedCount = std::count_if(found.begin(), found.end(), [](const ArrivedBill &b) { return b.fenced; });
+            const QString sinceFence = fencedCount == 1 && !looked.othersNew ? QStringLiteral("就是这%1：").arg(noun.measure)
+                                                                              : QStringLiteral("保存之后新增的：");
             QList<ListTileItem> items;
             for (int i = 0; i < found.size(); ++i) {
                 ListTileItem item;
                 item.id = i;
-                item.name = (found[i].fenced ? QStringLiteral("就是这%1：").arg(noun.measure) : maybeEarlier)
-                    + steps.line(found[i].record);
+                item.name = (found[i].fenced ? sinceFence : maybeEarlier) + line(found[i].record);
                 item.onTap = [](const ListTileItem &) {};
                 items << item;
             }
@@ -746,10 +882,12 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
             fresh.name = steps.leaving ? QStringLiteral("都不是") : QStringLiteral("都不是，另存为新") + noun.noun;
             fresh.onTap = [](const ListTileItem &) {};
             items << fresh;
-            MessageUtil::showToast(QStringLiteral("上次保存的%1可能已到达服务器，找到%2%3相同的%1，请选择")
-                                       .arg(noun.noun)
-                                       .arg(found.size())
-                                       .arg(noun.measure));
+            QString toast = QStringLiteral("上次保存的%1可能已到达服务器，找到%2%3相同的%1，请选择").arg(noun.noun).arg(found.size()).arg(noun.measure);
+            if (looked.othersNew)
+                toast += QStringLiteral("（这段时间服务器上还有其他新%1，可能是同一账号在别处开的）").arg(noun.noun);
+            else if (!sent.fence && !sent.fenceFailure.isEmpty())
+                toast += QStringLiteral("（保存前没能读取服务器上已有的%1：%2）").arg(noun.noun, sent.fenceFailure);
+            MessageUtil::showToast(toast);
             QCoro::Task<std::optional<ListTileItem>> sheet = PickSheets::show(std::move(items));
             const std::optional<ListTileItem> chosen = co_await std::move(sheet);
             if (!chosen || page.isCancelled())
@@ -759,7 +897,7 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
                 // One that may be an earlier one is taken only when the user says so twice
                 // (Enter on the question keeps the page as it is).
                 if (!found[index].fenced) {
-                    const QString question = maybeEarlier + steps.line(found[index].record)
+                    const QString question = maybeEarlier + line(found[index].record)
                         + QStringLiteral("\n服务器没有说明它是不是刚才保存的那%1。确定本页就是这%1%2吗？").arg(noun.measure, noun.noun);
                     QCoro::Task<bool> asked = DialogUtil::showRiskyConfirmDialog(question);
                     if (!(co_await std::move(asked)) || page.isCancelled())

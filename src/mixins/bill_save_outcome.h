@@ -48,6 +48,8 @@ QString failureText(const std::exception_ptr &failure, bool waitStopped, bool ad
 QString readFailureText(const std::exception_ptr &failure);
 // Whether the server may have taken the bill although the save failed.
 bool mayHaveArrived(const std::exception_ptr &failure);
+// The server could not be reached: the request never went out (no connection).
+bool unreachable(const std::exception_ptr &failure);
 // When a failed request that may have arrived went out (AppError::sentAt); none when unknown.
 std::optional<qint64> sentAtOf(const std::exception_ptr &failure);
 // The server answered and said no, in its own words: it acted on nothing. A session that is gone
@@ -68,15 +70,13 @@ QString savedWithoutIdText();
 QString savedButNotReadText(const QString &code, const QString &cause);
 
 // The loading indicator of a save: `text` ("正在保存单据…" by default); once the server has been
-// silent for `silentAfterMs`, a second line saying so and the way out (停止等待, Esc), which
-// aborts the request through token(). A question asked over the wait (a check's) stops that count
-// and takes the line and the way out back; its answer starts the count anew. The wait ends with
-// the object.
+// silent for the time-out's silentAfterMs (HttpUtil::timeouts()), a second line saying so and the
+// way out (停止等待, Esc), which aborts the request through token(). A question asked over the wait
+// (a check's) stops that count and takes the line and the way out back; its answer starts the
+// count anew. The wait ends with the object.
 class WriteWait
 {
 public:
-    static inline int silentAfterMs = 2000;
-
     explicit WriteWait(const QString &text = QStringLiteral("正在保存单据…"));
     ~WriteWait();
     WriteWait(const WriteWait &) = delete;
@@ -99,25 +99,50 @@ private:
     std::unique_ptr<LoadingScope> m_scope;
     QString m_text;
     QTimer m_silence;
+    int m_silentAfterMs = 2000;
     CancelToken m_token;
     bool m_stopped = false;
     bool m_stopOfferedNow = false;
 };
 
-// The kind's bills of the days a new bill can be dated on, listed just before its post: none of
-// them is the new bill. What the client itself knows, whatever keys the server's lists give.
-struct DayFence {
+// How a new one of a page's kind is told apart from the ones the server held before its post, and
+// found again after its answer was lost: a bill by its content among the kind's bills of its day
+// (the server numbers it), any other record by the code it was sent with, or its name when it went
+// without one.
+struct AddFinder {
+    SaveNoun noun = SaveNoun::bill();
+    // A bill: its kind (its list and record methods); the kind's table row lives as long as the
+    // program. None for a record.
+    const BillKind *kind = nullptr;
+    // A record: its entity ("customer": "customer.list", "customer.get").
+    QString entity;
+    // A found one as the user is shown it.
+    std::function<QString(const Row &)> line;
+
+    static AddFinder bills(const BillKind &kind);
+    static AddFinder records(const QString &entity);
+};
+
+// What the server held before a new one's post, read with one short request whatever the day
+// holds. Of a bill: how many bills of its kind the day `first` (to `last`) held and the newest of
+// them by id; the kind's list sorted by id, descending, then shows every bill made since before
+// that one. Of a record: the ids of the records that held the sent code (or name) already.
+struct Fence {
     QDate first;
     QDate last;
+    int count = 0;
+    QString newestId;
     QSet<QString> ids;
 };
 
-// A new bill whose save went out without an answer: what was sent, and what fences the look for
-// it. A bill on the server that the look may take for this one is none of the bills this page
-// saved before, none of the bills of its day listed before the post, and not made by another
-// user where the server names the maker.
+// A new bill or record whose save went out without an answer: what was sent, and what fences the
+// look for it. One that the look may take for it is none of those this page saved before, none
+// the server held before the post, and not made by another user where the server names the maker.
 struct UnsureAdd {
     Row envelope;
+    // What the press that sent it asked for (a bill's state): what the page would send now is
+    // built for the same press.
+    Row extra = Row::object();
     // The account-set server's own clock (the Date header of its last answer before the post);
     // none when no answer of it was dated. A hint only (the bill's day when it went undated, the
     // time shown beside a bill the client cannot place).
@@ -125,18 +150,22 @@ struct UnsureAdd {
     QString makerId;
     QString makerName;
     QSet<QString> earlierIds;
-    // The day's bills before the post; none when they could not be read.
-    std::optional<DayFence> fence;
+    // What the server held before the post; none when it could not be read (fenceFailure says why).
+    std::optional<Fence> fence;
+    QString fenceFailure;
     // When the post that may have arrived went out (AppError::sentAt, on AppError::nowMs()'s
-    // clock): the server may still be storing the bill until its receive time-out has passed
-    // since then. A post sent again after a renewed session counts from that second sending.
+    // clock): the server may still be storing it until its receive time-out has passed since
+    // then. A post sent again after a renewed session counts from that second sending.
     qint64 sentAtMs = 0;
 };
 
-// What fences a later look for the new bill or record `envelope` posted now: the server's clock
-// before the post, the signed-in user, the ones the page added before; its receive time-out
-// counts from now.
-UnsureAdd unsureAddOf(const Row &envelope, const QSet<QString> &earlierIds);
+// What fences a later look for the new bill or record `envelope` posted now for the press
+// `extra`: the server's clock before the post, the signed-in user, the ones the page added
+// before; its receive time-out counts from now.
+UnsureAdd unsureAddOf(const Row &envelope, const Row &extra, const QSet<QString> &earlierIds);
+
+// Reads what the server holds before the post of `envelope` (see Fence). Failures are raised.
+QCoro::Task<Fence> readFence(AddFinder finder, Row envelope, CancelToken token);
 
 // A post under the save's wait (`text`, after a silence 停止等待 and Esc) that follows the page's
 // token: the reply, or the failure and whether the user stopped the wait.
@@ -147,33 +176,42 @@ struct WaitedPost {
 };
 QCoro::Task<WaitedPost> postUnderWait(QString text, CancelToken page, QString method, Row body);
 
-// A bill found on the server that has the sent content. `fenced`: it was surely made by this
-// save (it is new since the day's bills were listed before the post, see UnsureAdd); a bill the
-// client cannot place (that list could not be read, or the bill is of a day it did not cover) is
-// found but not fenced. A bill the fence excludes is never found.
+// One found on the server with the sent content. `fenced`: it is new since the fence (see
+// UnsureAdd); one the client cannot place (the fence could not be read, a day it did not cover,
+// a list that does not agree with it) is found but not fenced. One the fence excludes is never
+// found.
 struct ArrivedBill {
     Row record;
     bool fenced = false;
+};
+// What a look found. `othersNew`: besides the found ones, the server holds other bills of the
+// kind made since the fence that may be the signed-in user's (another till of the same login, or
+// the user's own on another page): a single fenced one is then not surely this page's.
+struct LookResult {
+    QList<ArrivedBill> found;
+    bool othersNew = false;
 };
 
 // The day a new bill will be dated: its own bill_date, else the server's day (its last dated
 // answer, in Beijing time), else the computer's.
 QDate billDayOf(const Row &envelope);
-// Lists the kind's bills of the new bill's day (see DayFence), before its post. Failures are
-// raised.
-QCoro::Task<DayFence> readDayFence(const BillKind &kind, Row envelope, CancelToken token);
 
-// Looks on the server for the bill of an unsure save: the kind's list over the bill's day
-// (date_type "custom", in the list's own order, paged to its end); the rows whose header agrees
-// with the sent one (ids and texts trimmed, money by value, dates by day) and that the fence does
-// not exclude are read, several at once, and those whose goods lines (goods, colour, size,
-// quantity) are the sent ones are returned. Failures are raised.
-// `kind` is the bill kind's table row (which lives as long as the program).
-QCoro::Task<QList<ArrivedBill>> findArrivedBills(const BillKind &kind, UnsureAdd sent, CancelToken token);
+// Looks on the server for the one of an unsure save, as its finder finds it. Of a bill: the
+// kind's list over the bill's day (date_type "custom", sorted by id, descending, paged to its
+// end); the rows whose header agrees with the sent one (ids and texts trimmed, numbers by value,
+// dates by day) and that the fence does not exclude are read, several at once, and those whose
+// goods lines (goods, colour, size, quantity) are the sent ones are found. Of a record: the
+// entity's list searched for the sent code (or name); the rows that hold exactly that code (or
+// name) and are none of the page's earlier ones nor held it before the post are read; one whose
+// every sent plain value agrees is fenced, the others are found for the user to judge; a save
+// sent with neither raises the reason. Failures are raised.
+QCoro::Task<LookResult> findArrived(AddFinder finder, UnsureAdd sent, CancelToken token);
 
 // A found bill as the user is shown it: its code, its state, when and by whom it was made (when
 // the server says), its quantity and amount.
 QString arrivedBillLine(const Row &record);
+// A found record as the user is shown it: its code and name.
+QString arrivedRecordLine(const Row &record);
 
 // Whether a bill record (or a save's data) is audited: its state 1 or true.
 bool isAudited(const Row &bill);
@@ -184,24 +222,19 @@ QString changeSince(const Row &sentData, const Row &presentData);
 
 // Whether a bill record holds exactly the goods lines of a sent `detail` (exposed for tests).
 bool sameGoodsLines(const Row &sentDetail, const Row &record);
-
-// Looks on the server for a record other than a bill (a customer, a supplier ...) of an unsure
-// save, in the entity's list ("<entity>.list"): by the code it was sent with, or by its name when
-// it went without a code. The rows that hold exactly that code (or name) and are none of the
-// page's earlier records are read; one whose every sent plain value agrees is fenced (it holds
-// what was sent), the others are found for the user to judge. A save sent with neither raises
-// the reason. Failures are raised.
-QCoro::Task<QList<ArrivedBill>> findArrivedRecords(QString entity, UnsureAdd sent, CancelToken token);
-// A found record as the user is shown it: its code and name.
-QString arrivedRecordLine(const Row &record);
+// A sent value and one the server shows name the same thing (exposed for tests): numbers by value
+// (a number or a text that holds one: 100, "100" and "100.00" agree), dates by their day, texts
+// trimmed; null and "" alike.
+bool sameValue(const QString &field, const Row &sent, const Row &shown);
 
 // What became of a new bill or record whose last save went out without an answer, settled before
 // the next save posts anything: it was found on the server (Taken), the user may post it anew
-// (PostNew; the unsure save is the caller's to forget), or the save stops (Stop). Every step
-// says what it does: the look under its wait with 停止等待, a failed look with 再查一次, several
-// candidates (or one that may be another) on a sheet to choose from, nothing found within the
-// server's receive time-out since the post a wait that says when it looks again, a new post only
-// by the user's own choice.
+// (PostNew; the unsure save is the caller's to forget), the user leaves not knowing (Leave), or
+// the save stops (Stop). Every step says what it does: the look under its wait with 停止等待, a
+// failed look with 再查一次, several candidates (or one that may be another) on a sheet to choose
+// from, nothing found within the server's receive time-out since the post a wait that says when
+// it looks again, a new post only by the user's own choice. A single fenced one is taken without
+// a question only when the server holds no other new bill that may be the user's.
 enum class Settled { Taken, PostNew, Leave, Stop };
 struct Settlement {
     Settled settled = Settled::Stop;
@@ -209,11 +242,7 @@ struct Settlement {
     bool chosen = false; // Taken: the user picked it on the sheet (else nothing was said yet)
 };
 struct SettleSteps {
-    SaveNoun noun = SaveNoun::bill();
-    // The look on the server (findArrivedBills or findArrivedRecords with the save's token).
-    std::function<QCoro::Task<QList<ArrivedBill>>(CancelToken)> look;
-    // A found one as the sheet and the texts show it.
-    std::function<QString(const Row &)> line;
+    AddFinder finder;
     // The look runs because the user leaves the page, not because it saves: its texts promise
     // nothing of a save, and where the look cannot tell (stopped, failed, none of the found) the
     // user is asked `undecided` (leave knowingly: Leave, or stay: Stop) instead of posting anew.

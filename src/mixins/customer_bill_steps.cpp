@@ -36,10 +36,12 @@ QCoro::Task<bool> pricesAfterCopy(BillCommonCore &page)
     co_return !token.isCancelled() && refresh.value_or(false);
 }
 
-void refreshPricesOnEdit(BillCommonCore &page, std::function<QCoro::Task<bool>()> refresh)
+void refreshPricesOnEdit(BillCommonMixinEx &page, std::function<QCoro::Task<bool>()> refresh)
 {
-    RecordPageState::start([](QPointer<BillCommonCore> self, std::function<QCoro::Task<bool>()> refresh) -> QCoro::Task<void> {
+    RecordPageState::start([](QPointer<BillCommonMixinEx> self, std::function<QCoro::Task<bool>()> refresh) -> QCoro::Task<void> {
         const CancelToken token = self->pageToken();
+        // A save pressed while the option is read waits for the prices it may bring.
+        const BillCommonGoodsMixin::RefreshOnItsWay onItsWay(self->goods);
         try {
             const QString option = self->kind().option("refresh_price_when_edit");
             const std::optional<bool> on = co_await OptionSetting::getOptionSettingContentBool(option);
@@ -49,7 +51,7 @@ void refreshPricesOnEdit(BillCommonCore &page, std::function<QCoro::Task<bool>()
             if (!token.isCancelled())
                 MessageUtil::showErrorMessage(std::current_exception());
         }
-    }(QPointer<BillCommonCore>(&page), std::move(refresh)));
+    }(QPointer<BillCommonMixinEx>(&page), std::move(refresh)));
 }
 
 GoodsEntryPanelArgs customerPanelArgs(const BillCommonCore &page, const QString &priceField, const QStringList &priceFields)

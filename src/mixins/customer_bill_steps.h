@@ -28,8 +28,9 @@ QCoro::Task<bool> presetNewBill(BillCommonCore &page, Row args, const char *mode
 QCoro::Task<bool> pricesAfterCopy(BillCommonCore &page);
 
 // On 编辑 of a saved bill, without holding it up: when "<kind>_refresh_price_when_edit" is on,
-// every line priced again by the kind's `refresh` (forced, unasked). A failed read is shown.
-void refreshPricesOnEdit(BillCommonCore &page, std::function<QCoro::Task<bool>()> refresh);
+// every line priced again by the kind's `refresh` (forced, unasked). A failed read is shown. A
+// save waits for the option and the prices it brings.
+void refreshPricesOnEdit(BillCommonMixinEx &page, std::function<QCoro::Task<bool>()> refresh);
 
 // The bill's part of a goods entry panel: the price fields, the price right while editing, the
 // customer and her discount, and the kind's record link (none when the kind has none).

@@ -239,6 +239,8 @@ std::optional<FormFieldModel> DetailPageStateMixin::getFormFieldModel(const QStr
     m.onChanged = std::move(onChanged);
     m.suffixWidget = std::move(suffixWidget);
     m.readOnly = !editable || c.readOnly;
+    if (c.typedNumber)
+        takeTypedNumbers(m, *c.typedNumber);
     return m;
 }
 
@@ -275,11 +277,20 @@ void DetailPageStateMixin::setRowWidgetValue(const Row &record, const QStringLis
         setFieldValue(f, rowText(record, toStd(f)));
 }
 
+Row DetailPageStateMixin::fieldSaveValue(const QString &field)
+{
+    auto &configs = fieldConfigs();
+    auto it = configs.find(field);
+    if (it != configs.end() && it->typedNumber && it->controller)
+        return typedNumberValue(it->controller->text(), *it->typedNumber);
+    return toStd(getFieldValue(field));
+}
+
 Row DetailPageStateMixin::fieldTexts(const QStringList &fields)
 {
     Row values = Row::object();
     for (const QString &f : fields)
-        values[toStd(f)] = toStd(getFieldValue(f));
+        values[toStd(f)] = fieldSaveValue(f);
     return values;
 }
 

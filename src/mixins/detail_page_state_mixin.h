@@ -18,6 +18,7 @@
 //       QCoro::Task<std::optional<Row>> getSavePostData() override { ... }
 //   };
 #include "mixins/record_page_state.h"
+#include "utils/text/typed_number.h"
 
 // One field of a page-declared record form.
 struct DetailFieldConfig {
@@ -30,6 +31,9 @@ struct DetailFieldConfig {
     InputFormatters inputFormatters;
     std::optional<KeyboardType> keyboardType;
     std::optional<TextCapitalization> textCapitalization;
+    // A money, price or discount field: its text is read as a figure by the one reader (no input
+    // rule filters its keys), and fieldSaveValue sends the figure.
+    std::optional<TypedNumberRule> typedNumber;
     // A field filled by a picker: {"idField", "nameField", "pageName"}.
     Row tapParams;
     // The page's own keys ("clearable", ...).
@@ -92,7 +96,10 @@ public:
     void setFieldValue(const QString &field, const QString &text);
     QString getFieldValue(const QString &field);
     void setRowWidgetValue(const Row &record, const QStringList &fields);
-    // The trimmed texts of the fields as a "data" map.
+    // What a save sends for a field: a figure field's number as read (null when nothing is
+    // typed), any other field's trimmed text.
+    Row fieldSaveValue(const QString &field);
+    // The fields' save values (fieldSaveValue) as a "data" map.
     Row fieldTexts(const QStringList &fields);
 
     // ---- pickers ----

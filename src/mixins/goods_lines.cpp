@@ -79,9 +79,9 @@ int indexIn(const Row &ids, const QString &id)
 }
 
 // Merges one list of size ids (a goods' sizes, or a bill's list of the group, in their order) into
-// the bill's list of the group; true when the list grew. A goods that carries part of its group
-// names its sizes in the group's order, so each new size goes before the next known size of that
-// list, or at the end when none follows: which goods came first no longer decides the columns.
+// the bill's list of the group; true when the list grew. The guess where the server gave no order
+// of the group: a goods that carries part of its group names its sizes in the group's order, so
+// each new size goes before the next known size of that list, or at the end when none follows.
 bool mergeSizeIds(Row &list, const Row &ids)
 {
     bool grew = false;
@@ -103,25 +103,55 @@ bool mergeSizeIds(Row &list, const Row &ids)
     return grew || !ahead.empty();
 }
 
+// The goods' size group: its sizes' (as the bill's lines place them), else the goods' own key.
 QString groupOf(const Row &goodsEntry)
 {
     const Row &sizes = arrayAt(goodsEntry, "sizes");
-    return sizes.empty() ? QString() : jsonText(rowValue(sizes.front(), "group_id"));
+    const QString group = sizes.empty() ? QString() : jsonText(rowValue(sizes.front(), "group_id"));
+    return group.isEmpty() ? jsonText(rowValue(goodsEntry, "size_group_id")) : group;
+}
+
+Row sizeIdsOf(const Row &goodsEntry)
+{
+    Row ids = Row::array();
+    for (const Row &s : arrayAt(goodsEntry, "sizes"))
+        ids.push_back(rowValue(s, "id"));
+    return ids;
 }
 
 } // namespace
 
-Row &GoodsLines::groupList(const Row &groupId)
+Row GoodsLines::groupSizeIds(const Row &sizes)
+{
+    Row ids = Row::array();
+    if (sizes.is_array())
+        for (const Row &s : sizes)
+            if (const QString id = s.is_object() ? jsonText(rowValue(s, "id")) : jsonText(s); !id.isEmpty())
+                ids.push_back(toStd(id));
+    return ids;
+}
+
+Row *GoodsLines::findGroup(const QString &groupId)
 {
     for (Row &g : m_groups)
-        if (sameId(g, "id", jsonText(groupId))) {
+        if (sameId(g, "id", groupId)) {
             if (!rowValue(g, "sizes").is_array())
                 g["sizes"] = Row::array();
-            return g["sizes"];
+            return &g["sizes"];
         }
+    return nullptr;
+}
+
+Row &GoodsLines::groupList(const QString &groupId)
+{
+    if (Row *list = findGroup(groupId))
+        return *list;
     Row group = Row::object();
-    group["id"] = groupId;
-    group["sizes"] = Row::array();
+    group["id"] = toStd(groupId);
+    const auto known = m_orders.constFind(groupId);
+    group["sizes"] = known != m_orders.cend() ? *known : Row::array();
+    if (known != m_orders.cend())
+        m_given.insert(groupId);
     m_groups.push_back(std::move(group));
     return m_groups.back()["sizes"];
 }
@@ -146,17 +176,47 @@ void GoodsLines::placeGroupAgain(const QString &groupId)
 
 const Row &GoodsLines::groupSizes(const Row &goodsEntry)
 {
-    const Row &sizes = arrayAt(goodsEntry, "sizes");
-    if (sizes.empty())
+    const Row ids = sizeIdsOf(goodsEntry);
+    if (ids.empty())
         return emptyArray();
-    Row ids = Row::array();
-    for (const Row &s : sizes)
-        ids.push_back(rowValue(s, "id"));
-    Row &list = groupList(rowValue(sizes.front(), "group_id"));
+    const QString groupId = groupOf(goodsEntry);
+    Row &list = groupList(groupId);
+    // A goods whose sizes are not the list as it stands carries part of its group (or the list
+    // does): the columns would rest on a guess, so the group's own order is asked for.
+    if (!list.empty() && list != ids && !m_given.contains(groupId) && !groupId.isEmpty() && !m_doubted.contains(groupId)) {
+        m_doubted.insert(groupId);
+        m_untold << groupId;
+    }
     // Sizes that moved on are placed again in every line of the group.
     if (mergeSizeIds(list, ids))
-        placeGroupAgain(groupOf(goodsEntry));
+        placeGroupAgain(groupId);
     return list;
+}
+
+bool GoodsLines::adoptGroupOrder(const QString &groupId, const Row &sizeIds)
+{
+    Row *list = findGroup(groupId);
+    if (!list) {
+        groupList(groupId) = sizeIds;
+        m_given.insert(groupId);
+        return false;
+    }
+    const Row before = *list;
+    if (m_given.contains(groupId)) {
+        // Two of the server's lists of one group (a record's, then its group's): the first stays
+        // and the other adds only what it lacks.
+        mergeSizeIds(*list, sizeIds);
+    } else {
+        // The guess gives way; a size of the bill the server's list lacks stays after it.
+        Row order = sizeIds;
+        mergeSizeIds(order, before);
+        *list = std::move(order);
+        m_given.insert(groupId);
+    }
+    if (*list == before)
+        return false;
+    placeGroupAgain(groupId);
+    return true;
 }
 
 void GoodsLines::takeSizes(const Row &groups)
@@ -164,8 +224,17 @@ void GoodsLines::takeSizes(const Row &groups)
     if (!groups.is_array())
         return;
     for (const Row &g : groups)
-        if (g.is_object() && mergeSizeIds(groupList(rowValue(g, "id")), arrayAt(g, "sizes")))
-            placeGroupAgain(jsonText(rowValue(g, "id")));
+        if (g.is_object())
+            adoptGroupOrder(jsonText(rowValue(g, "id")), arrayAt(g, "sizes"));
+}
+
+void GoodsLines::takeGroupOrder(const QString &groupId, const Row &sizeIds)
+{
+    if (groupId.isEmpty() || !sizeIds.is_array() || sizeIds.empty())
+        return;
+    m_orders.insert(groupId, sizeIds);
+    if (findGroup(groupId) && adoptGroupOrder(groupId, sizeIds))
+        changed();
 }
 
 void GoodsLines::placeRow(Row &row, const Row &groupSizes)
@@ -220,6 +289,12 @@ void GoodsLines::changed()
     ++m_revision;
     if (onChanged)
         onChanged();
+    // Told after the change is whole: the owner may start a request, never touch a half-made one.
+    while (!m_untold.isEmpty()) {
+        const QString groupId = m_untold.takeFirst();
+        if (onGroupInDoubt)
+            onGroupInDoubt(groupId);
+    }
 }
 
 void GoodsLines::reindex()
@@ -304,9 +379,13 @@ void GoodsLines::loadRecord(const Row &record)
 
 void GoodsLines::clear()
 {
+    ++m_generation;
     m_entries.clear();
     m_index.clear();
     m_groups = Row::array();
+    m_given.clear();
+    m_doubted.clear();
+    m_untold.clear();
     m_totals = GoodsTotals();
     m_lineCount = 0;
     changed();
@@ -343,7 +422,7 @@ int GoodsLines::sizeCount() const
     for (const Entry &e : m_entries) {
         n = std::max(n, rowInt(e.entry, "size_count"));
         // A group that grew past its goods' own counts still has a column for each of its sizes.
-        const QString group = groupOf(e.entry).isEmpty() ? jsonText(rowValue(e.entry, "size_group_id")) : groupOf(e.entry);
+        const QString group = groupOf(e.entry);
         for (const Row &g : m_groups)
             if (sameId(g, "id", group))
                 n = std::max(n, qint64(arrayAt(g, "sizes").size()));

@@ -13,6 +13,7 @@
 #include "utils/text/decimal.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -53,6 +54,9 @@ public:
     // Goods the user had picked before and never saved do not come back.
     void loadRecord(const Row &record);
     void clear();
+    // Counts the times the store was emptied or took a loaded record: the lines of another bill,
+    // or of this one as read again. A picker's map (replaceAll) is an edit of the same lines.
+    quint64 generation() const { return m_generation; }
     // The map as an ordered object id -> entry (picker arguments, copy into another kind).
     Row toMap() const;
 
@@ -62,11 +66,26 @@ public:
     // The record's `detail`: a copy of every goods line in order.
     Row detail() const;
     // The record's `sizes`: [{id: group id, sizes: [size ids]}], groups in order of first sight.
-    // A group's list holds every size its goods carry, in the group's order, whichever goods came
-    // first: a goods that carries part of its group adds what the list lacks.
+    // A group's list is the group's own order as the server gives it: a saved record's or a
+    // source bill's list of the group, else the group's record (takeGroupOrder). Only where the
+    // server has given none is it guessed from the goods: the first goods' sizes, and a goods
+    // that carries another part of the group adds what the list lacks by the sizes it has around
+    // them (which cannot place sizes apart from all the others: 28-29 after 30-31).
     const Row &sizes() const { return m_groups; }
-    // Groups of a bill ([{id, sizes}], a source's or a saved record's) merged into the bill's.
+    // Groups of a bill ([{id, sizes}], a source's or a saved record's), the server's lists: each
+    // becomes the bill's list of its group unless the server gave that one already, and sizes the
+    // bill's list had beyond it stay after it. The lines take their places again.
     void takeSizes(const Row &groups);
+    // The server's order of one size group (its record's list of sizes): the bill's list of the
+    // group becomes it (as takeSizes) and every later bill of this store starts from it.
+    void takeGroupOrder(const QString &groupId, const Row &sizeIds);
+    // Told once per group and bill when the group's order is in doubt: the server has given none
+    // and a goods of the group carries other sizes than the list, or in another order. The owner
+    // asks the server (takeGroupOrder); until then, or when it cannot say, the guess stands.
+    std::function<void(const QString &groupId)> onGroupInDoubt;
+    // The size ids of a group record's `sizes` ("goods_base_size_group.get" gives an array of the
+    // size texts, which are the sizes' ids); anything else gives none.
+    static Row groupSizeIds(const Row &sizes);
     // The largest `size_count` of the entries, or the length of an entry's group when that is
     // more (0 when none).
     int sizeCount() const;
@@ -130,8 +149,14 @@ private:
     // The size list of the entry's group, the entry's sizes merged in (the group registered at
     // first sight).
     const Row &groupSizes(const Row &goodsEntry);
-    // The bill's list of a group, an empty one registered when the group is new.
-    Row &groupList(const Row &groupId);
+    // The bill's list of a group; none when the bill has no such group.
+    Row *findGroup(const QString &groupId);
+    // The bill's list of a group, registered when the group is new: the server's order when this
+    // store was given it, else empty.
+    Row &groupList(const QString &groupId);
+    // A server's list of a group made the bill's (takeSizes, takeGroupOrder); true when the bill
+    // had the group and its list changed.
+    bool adoptGroupOrder(const QString &groupId, const Row &sizeIds);
     // Every row of the group's lines takes its position again (after the group's list grew).
     void placeGroupAgain(const QString &groupId);
     void placeSizes(Row &goodsEntry);
@@ -146,8 +171,16 @@ private:
     std::vector<Entry> m_entries;
     QHash<QString, int> m_index;
     Row m_groups = Row::array();
+    // The bill's groups whose list the server gave (cleared with the bill).
+    QSet<QString> m_given;
+    // Groups told in doubt for this bill (cleared with the bill), and those yet to be told.
+    QSet<QString> m_doubted;
+    QStringList m_untold;
+    // The orders of groups the server gave by their records, kept for the store's life.
+    QHash<QString, Row> m_orders;
     GoodsTotals m_totals;
     int m_lineCount = 0;
     quint64 m_revision = 0;
+    quint64 m_generation = 0;
     quint64 m_entryRevision = 0;
 };

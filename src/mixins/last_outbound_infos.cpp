@@ -88,10 +88,13 @@ QCoro::Task<bool> LastOutboundInfos::takeLastPrices(bool refresh, bool whole, st
     co_return !token.isCancelled();
 }
 
-QCoro::Task<bool> LastOutboundInfos::refreshPrices(bool force, QString mode, bool refreshLast, bool whole,
-                                                 std::function<bool()> current)
+QCoro::Task<bool> LastOutboundInfos::refreshPrices(bool force, QString mode, bool refreshLast, bool whole)
 {
     const CancelToken token = m_host.pageToken();
+    // The last prices are part of the refresh a save waits for, and belong to the bill it asked for.
+    const BillCommonGoodsMixin::RefreshOnItsWay onItsWay(m_host.goods);
+    const BillCommonGoodsMixin::PriceAsk ask = m_host.goods.priceAsk();
+    std::function<bool()> asked = [this, ask] { return m_host.goods.stillAsked(ask); };
     bool refreshed = false;
     try {
         refreshed = co_await m_host.goods.refreshAllPrice(rowText(m_host.dataItem, "customer_id"), force, mode);
@@ -99,9 +102,9 @@ QCoro::Task<bool> LastOutboundInfos::refreshPrices(bool force, QString mode, boo
         // Shown by the price request.
         co_return false;
     }
-    if (!refreshed || token.isCancelled() || (current && !current()))
+    if (!refreshed || token.isCancelled() || !asked())
         co_return false;
-    const bool taken = co_await takeLastPrices(refreshLast, whole, current);
+    const bool taken = co_await takeLastPrices(refreshLast, whole, asked);
     if (!taken)
         co_return false;
     // The totals follow the prices already applied, also when the last-price step failed.

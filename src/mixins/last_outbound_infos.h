@@ -42,8 +42,9 @@ public:
     QCoro::Task<bool> takeLastPrices(bool refresh, bool whole, std::function<bool()> current = {});
     // Every line priced for the bill's customer and the price type `mode` (without force the user
     // is asked first), then takeLastPrices; the totals follow what was applied. False when
-    // declined, failed (the price request shows it), left or moved on.
-    QCoro::Task<bool> refreshPrices(bool force, QString mode, bool refreshLast, bool whole, std::function<bool()> current = {});
+    // declined, failed (the price request shows it), left or moved on (another bill, the bill
+    // read again or no longer edited). A save waits for all of it.
+    QCoro::Task<bool> refreshPrices(bool force, QString mode, bool refreshLast, bool whole);
     // One goods' behind the overlay (a tap on its block), kept and repainted; without a customer
     // the page asks for one and {} comes back. A failure is shown and the earlier reply stays.
     QCoro::Task<Row> load(QString goodsId);

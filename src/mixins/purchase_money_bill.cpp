@@ -44,7 +44,28 @@ void PurchaseMoneyBillState::showLoadedMoney()
 
 Decimal PurchaseMoneyBillState::money() const
 {
-    return Decimal::parse(QStringView(rowText(dataItem, toStd(moneyKey())).trimmed())).value_or(Decimal());
+    return readTypedNumber(rowText(dataItem, toStd(moneyKey())), moneyRule()).value.value_or(Decimal());
+}
+
+QString PurchaseMoneyBillState::moneyRefusal() const
+{
+    return readTypedNumber(rowText(dataItem, toStd(moneyKey())), moneyRule()).refusal;
+}
+
+bool PurchaseMoneyBillState::moneyTaken() const
+{
+    const QString refusal = moneyRefusal();
+    if (refusal.isEmpty())
+        return true;
+    MessageUtil::showErrorMessage(moneyLabel() + QStringLiteral("：") + refusal, true);
+    return false;
+}
+
+std::optional<Row> PurchaseMoneyBillState::pageSaveValue(const QString &field) const
+{
+    if (field != moneyKey())
+        return std::nullopt;
+    return typedNumberValue(rowText(dataItem, toStd(moneyKey())), moneyRule());
 }
 
 Decimal PurchaseMoneyBillState::billAmount() const
@@ -82,10 +103,12 @@ void PurchaseMoneyBillState::submitMoneyText()
     if (!editable || !canMoney())
         return;
     const std::string key = toStd(moneyKey());
-    const QString text = rowText(dataItem, key).trimmed();
+    const TypedNumber typed = readTypedNumber(rowText(dataItem, key), moneyRule());
+    if (!typed.taken())
+        return;
     QString shown = QStringLiteral("0.00");
-    if (!text.isEmpty()) {
-        shown = Decimal::parse(QStringView(text)).value_or(Decimal()).toString();
+    if (!typed.blank) {
+        shown = typed.value->toString();
         if (!shown.contains(QLatin1Char('.')))
             shown += QStringLiteral(".0");
     }

@@ -6,7 +6,7 @@
 // goods offered by supplier as the kind's "select_goods_by_supplier" option says.
 #include "mixins/bill_goods_entry.h"
 #include "mixins/goods_entry_panel_args.h"
-#include "utils/text/decimal.h"
+#include "utils/text/typed_number.h"
 
 // The entry panel of a goods bill priced by its supplier: the kind's price field, the price fields
 // read, the price right while the bill is edited, the supplier's discount and id; no stock shown.
@@ -34,17 +34,25 @@ public:
     // 保存 completes the bill: there is no audit to offer.
     bool canAudit() const override { return false; }
 
-    // The typed money (0 when none) and the bill's amount: price times quantity over every row,
-    // in exact decimals.
+    // The money input's label (本单实收 / 本单实付), which names it when a save refuses its text.
+    virtual QString moneyLabel() const = 0;
+    // What the money input takes: cents, never below 0.
+    static TypedNumberRule moneyRule() { return TypedNumberRule::money(false); }
+    // The typed money as the one reader takes it (0 when nothing is typed or the text is refused)
+    // and the bill's amount: price times quantity over every row, in exact decimals.
     Decimal money() const;
     Decimal billAmount() const;
+    // Why the typed money is refused; empty when it is taken.
+    QString moneyRefusal() const;
     // The full/none switch: the bill's amount (two decimals) or 0.00; a change of the bill.
     void toggleMoney();
     // Typing into the money input: the text is what the save reads; a change of the bill.
     void setMoneyText(const QString &text);
-    // The input submitted: empty shows 0.00, else the number it reads (0 when none) in its
-    // shortest form with a decimal (12 shows as 12.0).
+    // The input submitted: nothing typed shows 0.00, a figure taken shows in its shortest form
+    // with a decimal (12 shows as 12.0); a refused text stays as typed, for the save to refuse.
     void submitMoneyText();
+    // The save's money: the typed figure as a number, null when nothing is typed.
+    std::optional<Row> pageSaveValue(const QString &field) const override;
 
     // 收尾款: the supplier payment for the rest (as the payment editor takes it) with the bill's
     // settlement account, then the bill again.
@@ -113,6 +121,8 @@ public:
 protected:
     // After a load: the money input shows the amount as the server wrote it (empty when none).
     void showLoadedMoney();
+    // The first check of a save: a money text that is no figure stops it with its reason.
+    bool moneyTaken() const;
     // "draft" and "save"; "audit" does nothing.
     QCoro::Task<void> dispatchAction(QString key) override;
 };

@@ -119,9 +119,33 @@ void RecordPageState::setNewState(bool on)
 
 QCoro::Task<bool> RecordPageState::onWillPop()
 {
-    if (!editable)
+    const PageLife self = life();
+    QCoro::Task<SaveRoad::Leaving> leaving = m_road.leave();
+    const SaveRoad::Leaving left = co_await std::move(leaving);
+    if (!self || left == SaveRoad::Leaving::Stay)
+        co_return false;
+    if (left == SaveRoad::Leaving::Go || !editable)
         co_return true;
     co_return co_await LeaveQuestion::askLeave(LeaveQuestion::Over::Unsaved);
+}
+
+QString RecordPageState::kindName() const
+{
+    QString name = pageTitle();
+    for (const QString &prefix : {QStringLiteral("新增"), QStringLiteral("编辑"), QStringLiteral("修改")})
+        if (name.startsWith(prefix) && name.size() > prefix.size())
+            name = name.mid(prefix.size());
+    if (name.endsWith(QStringLiteral("详情")) && name.size() > 2)
+        name.chop(2);
+    return name;
+}
+
+QString RecordPageState::unsavedWorkText() const
+{
+    const QString key = rowText(data, toStd(displayKey())).trimmed();
+    const QString which = id.isEmpty() ? kindName() + QStringLiteral("（新") + saveNoun().noun + QStringLiteral("）")
+                                       : (key.isEmpty() ? kindName() : kindName() + QLatin1Char(' ') + key);
+    return m_road.unsavedWorkText(which, editable);
 }
 
 bool RecordPageState::canAdd() const { return permCanAdd(perms); }
@@ -244,11 +268,16 @@ void RecordPageState::closePage()
         nav->pop(std::nullopt);
 }
 
-// Undoing an edit goes back to the stored record; undoing an add closes the page.
+// Undoing an edit goes back to the stored record; undoing an add closes the page, once the save
+// road's leave let it (a record whose last save is unsure is looked for first).
 QCoro::Task<void> RecordPageState::cancel()
 {
     if (id.isEmpty()) {
-        closePage();
+        const PageLife self = life();
+        QCoro::Task<SaveRoad::Leaving> leaving = m_road.leave();
+        const SaveRoad::Leaving left = co_await std::move(leaving);
+        if (self && left != SaveRoad::Leaving::Stay)
+            closePage();
         co_return;
     }
     setEditable(false);
@@ -399,122 +428,56 @@ BillSaveOutcome::SaveNoun RecordPageState::saveNoun() const
     return holdsBill() ? BillSaveOutcome::SaveNoun::bill() : BillSaveOutcome::SaveNoun::record();
 }
 
-QCoro::Task<std::optional<Row>> RecordPageState::checkedSaveBody()
+BillSaveOutcome::AddFinder RecordPageState::roadFinder() const
 {
+    return holdsBill() ? BillSaveOutcome::AddFinder::bills(lookKind(entityName())) : BillSaveOutcome::AddFinder::records(entityName());
+}
+
+QString RecordPageState::roadWhere() const
+{
+    return holdsBill() ? QStringLiteral("“%1”的单据列表").arg(kindName()) : QStringLiteral("“%1”的列表").arg(kindName());
+}
+
+QCoro::Task<std::optional<Row>> RecordPageState::roadEnvelope(Row extra, bool quiet)
+{
+    Q_UNUSED(extra);
     const PageLife self = life();
-    const BillSaveOutcome::SaveNoun noun = saveNoun();
-    // The checks may ask the server too (an option, the rights): the save's wait from the press.
-    BillSaveOutcome::WriteWait wait(QStringLiteral("正在保存%1…").arg(noun.noun));
-    wait.follow(m_pageToken);
-    std::optional<bool> checked;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<bool> checks = beforeSave();
-        checked = co_await wait.race(std::move(checks));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return std::nullopt;
-    if (failure) {
-        BillSaveOutcome::showCheckFailure(failure, noun);
-        co_return std::nullopt;
-    }
-    if (!checked) {
-        if (wait.stoppedByUser())
-            DialogUtil::showTextDialog(QStringLiteral("%1未保存：已停止等待保存前的检查。").arg(noun.noun));
-        co_return std::nullopt;
-    }
-    if (!*checked)
-        co_return std::nullopt;
+    // A load that began before this save would show the record as it was.
+    if (!quiet)
+        ++m_loadGeneration;
     std::optional<Row> body = co_await savePostBody();
     if (!self)
         co_return std::nullopt;
     co_return body;
 }
 
-QCoro::Task<std::optional<Row>> RecordPageState::postSave(Row body, bool adding)
+QString RecordPageState::roadWhyNotEditable(const Row &found)
 {
-    const PageLife self = life();
+    if (canEditRecord(found))
+        return QString();
     const BillSaveOutcome::SaveNoun noun = saveNoun();
-    BillSaveOutcome::WaitedPost posted;
-    {
-        BillSaveOutcome::WriteWait wait(QStringLiteral("正在保存%1…").arg(noun.noun));
-        wait.follow(m_pageToken);
-        try {
-            std::unique_ptr<BillSaveOutcome::UnsureAdd> unsure;
-            if (adding) {
-                // What fences a later look: the server's clock before the post, the maker, the
-                // records this page added before.
-                unsure = std::make_unique<BillSaveOutcome::UnsureAdd>(BillSaveOutcome::unsureAddOf(body, m_addedIds));
-            }
-            if (adding && holdsBill()) {
-                // The day's bills before the post, none of which a later look takes for this
-                // one; without them (the list failed) the post goes all the same.
-                try {
-                    QCoro::Task<BillSaveOutcome::DayFence> listing =
-                        BillSaveOutcome::readDayFence(lookKind(entityName()), body, wait.token());
-                    unsure->fence = co_await std::move(listing);
-                } catch (...) {
-                }
-                if (wait.token().isCancelled())
-                    throw AppError::cancelled();
-                unsure->sentAtMs = AppError::nowMs();
-            }
-            QCoro::Task<Row> request = postWithPageToken(wait.token(), adding ? addApiUrl() : setApiUrl(), body);
-            if (adding)
-                m_unsureAdd = std::move(unsure);
-            posted.reply = co_await std::move(request);
-        } catch (...) {
-            posted.failure = std::current_exception();
-        }
-        posted.stopped = wait.stoppedByUser();
-    }
-    if (!self)
-        co_return std::nullopt;
-    if (!posted.failure) {
-        if (adding)
-            m_unsureAdd.reset();
-        co_return std::move(posted.reply);
-    }
-    // Only a post that may have reached the server leaves a record to look for, from the time it
-    // went out.
-    if (adding && !BillSaveOutcome::mayHaveArrived(posted.failure))
-        m_unsureAdd.reset();
-    else if (adding && m_unsureAdd)
-        m_unsureAdd->sentAtMs = BillSaveOutcome::sentAtOf(posted.failure).value_or(m_unsureAdd->sentAtMs);
-    if (!BillSaveOutcome::toldInADialog(posted.failure, posted.stopped)) {
-        MessageUtil::showErrorMessage(posted.failure);
-        co_return std::nullopt;
-    }
-    const QString text = BillSaveOutcome::failureText(posted.failure, posted.stopped, adding, noun);
-    // Not awaited: the page goes on while the dialog is open, which stays until it is read.
-    if (!text.isEmpty())
-        DialogUtil::showTextDialog(text);
-    co_return std::nullopt;
+    if (holdsBill() && BillSaveOutcome::isAudited(found))
+        return QStringLiteral("这%1%2已审核，不能再修改").arg(noun.measure, noun.noun);
+    return QStringLiteral("没有修改这%1%2的权限").arg(noun.measure, noun.noun);
 }
 
-BillSaveOutcome::SettleSteps RecordPageState::settleSteps() const
+QCoro::Task<void> RecordPageState::roadBecome(Row found)
 {
-    BillSaveOutcome::SettleSteps steps;
-    steps.noun = saveNoun();
-    const BillSaveOutcome::UnsureAdd sent = *m_unsureAdd;
-    const QString entity = entityName();
-    if (holdsBill()) {
-        const BillKind *kind = &lookKind(entity);
-        steps.look = [kind, sent](CancelToken token) { return BillSaveOutcome::findArrivedBills(*kind, sent, std::move(token)); };
-        steps.line = BillSaveOutcome::arrivedBillLine;
-    } else {
-        steps.look = [entity, sent](CancelToken token) { return BillSaveOutcome::findArrivedRecords(entity, sent, std::move(token)); };
-        steps.line = BillSaveOutcome::arrivedRecordLine;
-    }
-    return steps;
+    QCoro::Task<void> becoming = becomeSaved(rowText(found, "id"), true);
+    co_await std::move(becoming);
+}
+
+void RecordPageState::roadCarryOnto(const Row &found)
+{
+    // What the user typed since that save goes onto the record found, as its edit.
+    adoptAdded(rowText(found, "id"));
+    rebuild();
 }
 
 void RecordPageState::adoptAdded(const QString &newId)
 {
     id = newId;
-    m_addedIds.insert(id);
+    m_road.noteAdded(id);
     // A record added here, also with 新增 on a page opened for another record, is new to the list
     // that opened the page: it finds no row of its id to replace and must requery to show it.
     openedForAdd = true;
@@ -558,43 +521,22 @@ QCoro::Task<void> RecordPageState::save()
         co_return;
     }
     const PageLife self = life();
-    std::optional<Row> body = co_await checkedSaveBody();
-    if (!body || !self)
+    SaveRoad::SaveSteps steps;
+    steps.waitText = QStringLiteral("正在保存%1…").arg(saveNoun().noun);
+    // The body is made after the checks (a kind's body may upload its pictures): a lost add is
+    // looked for with the body they let through.
+    steps.settleFirst = false;
+    steps.checks = [this] { return beforeSave(); };
+    const QString addMethod = addApiUrl();
+    const QString setMethod = setApiUrl();
+    steps.method = [addMethod, setMethod](bool adding) { return adding ? addMethod : setMethod; };
+    steps.refusalAsToast = true;
+    QCoro::Task<SaveRoad::Saved> saving = m_road.save(std::move(steps));
+    const SaveRoad::Saved saved = co_await std::move(saving);
+    if (!self || saved.kind != SaveRoad::Saved::Kind::Posted)
         co_return;
-    bool adding = id.isEmpty();
-    QString carriedOnto;
-    if (adding && m_unsureAdd) {
-        // The last save of this record may have arrived: it is looked for before anything is
-        // posted.
-        const BillSaveOutcome::UnsureAdd sent = *m_unsureAdd;
-        const BillSaveOutcome::SettleSteps steps = settleSteps();
-        QCoro::Task<BillSaveOutcome::Settlement> settling = BillSaveOutcome::settleUnsureAdd(sent, steps, m_pageToken);
-        const BillSaveOutcome::Settlement settled = co_await std::move(settling);
-        if (!self || settled.settled == BillSaveOutcome::Settled::Stop)
-            co_return;
-        m_unsureAdd.reset();
-        if (settled.settled == BillSaveOutcome::Settled::Taken) {
-            const QString takenId = rowText(settled.record, "id");
-            const QString line = steps.line(settled.record);
-            if (rowValue(*body, "data") == rowValue(sent.envelope, "data")) {
-                if (!settled.chosen)
-                    DialogUtil::showTextDialog(BillSaveOutcome::takenText(line, saveNoun()));
-                co_await becomeSaved(takenId, true);
-                co_return;
-            }
-            // What the user typed since that save goes onto the record found, as its edit.
-            adoptAdded(takenId);
-            (*body)["id"] = toStd(takenId);
-            adding = false;
-            carriedOnto = line;
-        }
-    }
-    // A load that began before this save would show the record as it was.
-    ++m_loadGeneration;
-    std::optional<Row> reply = co_await postSave(std::move(*body), adding);
-    if (!reply || !self)
-        co_return;
-    const std::optional<QString> newId = savedId(*reply);
+    const bool adding = saved.adding;
+    const std::optional<QString> newId = savedId(saved.reply);
     if (!newId) {
         MessageUtil::showErrorMessage(HttpUtil::badReplyText());
         if (adding) {
@@ -609,11 +551,6 @@ QCoro::Task<void> RecordPageState::save()
         }
         co_return;
     }
-    if (!carriedOnto.isEmpty()) {
-        const BillSaveOutcome::SaveNoun noun = saveNoun();
-        DialogUtil::showTextDialog(QStringLiteral("上次保存时服务器没有回应，但%1已经保存在服务器上：\n").arg(noun.noun) + carriedOnto
-                                   + QStringLiteral("\n之后在本页改动的内容已作为修改保存到这%1%2上，没有多出一%1。").arg(noun.measure, noun.noun));
-    }
     co_await becomeSaved(*newId, adding);
 }
 
@@ -623,29 +560,42 @@ QString RecordPageState::deleteConfirmText() const
     return name.isEmpty() ? QStringLiteral("确定要删除吗？") : QStringLiteral("确定要删除[") + name + QStringLiteral("]吗？");
 }
 
-QCoro::Task<RecordPageState::DeleteFate> RecordPageState::readBackDeleted(QString recordId, QString *cause)
+QCoro::Task<SaveRoad::Changed> RecordPageState::changeOnRoad(QString verb, QString method, Row body,
+                                                             std::function<bool(const Row &)> done)
 {
-    const PageLife self = life();
-    const BillSaveOutcome::SaveNoun noun = saveNoun();
-    QCoro::Task<BillSaveOutcome::WaitedPost> reading = BillSaveOutcome::postUnderWait(
-        QStringLiteral("正在向服务器确认这%1%2是否已删除…").arg(noun.measure, noun.noun), m_pageToken, getApiUrl(), idMap(recordId));
-    BillSaveOutcome::WaitedPost read = co_await std::move(reading);
-    if (!self)
-        co_return DeleteFate::Unknown;
-    if (!read.failure) {
-        if (!read.reply.is_object() || rowText(read.reply, "id") != recordId)
-            co_return DeleteFate::Gone;
+    SaveRoad::ChangeSteps steps;
+    steps.verb = std::move(verb);
+    steps.method = std::move(method);
+    steps.body = std::move(body);
+    steps.getMethod = getApiUrl();
+    steps.recordId = rowText(data, "id");
+    steps.done = std::move(done);
+    QCoro::Task<SaveRoad::Changed> changing = m_road.change(std::move(steps));
+    SaveRoad::Changed changed = co_await std::move(changing);
+    co_return changed;
+}
+
+QCoro::Task<bool> RecordPageState::settleChange(SaveRoad::Changed changed)
+{
+    switch (changed.fate) {
+    case SaveRoad::Fate::Done:
+        co_return true;
+    case SaveRoad::Fate::NotDone:
+        // The answer was lost and the server did not do it: the page shows what it holds.
         ++m_loadGeneration;
-        co_await showLoaded(std::move(read.reply));
-        co_return DeleteFate::Still;
+        co_await showLoaded(std::move(changed.record));
+        break;
+    case SaveRoad::Fate::Unknown:
+        // Neither done nor undone for sure: nothing of the record is offered (no 编辑, no 删除)
+        // until its load succeeds again.
+        m_load.reset();
+        m_load.fail(changed.text);
+        rebuild();
+        break;
+    case SaveRoad::Fate::Failed:
+        break;
     }
-    // The server answers, and no longer gives the record: its own words say why.
-    if (!read.stopped && BillSaveOutcome::refusedByServer(read.failure)) {
-        *cause = MessageUtil::errorString(read.failure);
-        co_return DeleteFate::Gone;
-    }
-    *cause = read.stopped ? QStringLiteral("已停止等待服务器的回应") : MessageUtil::errorString(read.failure);
-    co_return DeleteFate::Unknown;
+    co_return false;
 }
 
 QCoro::Task<void> RecordPageState::doDelete()
@@ -654,54 +604,17 @@ QCoro::Task<void> RecordPageState::doDelete()
     if (!(co_await DialogUtil::showRiskyConfirmDialog(deleteConfirmText())) || !self)
         co_return;
     const Row recordId = rowValue(data, "id");
-    const QString recordKey = rowText(data, "id");
-    const BillSaveOutcome::SaveNoun noun = saveNoun();
-    QCoro::Task<BillSaveOutcome::WaitedPost> deleting =
-        BillSaveOutcome::postUnderWait(QStringLiteral("正在删除%1…").arg(noun.noun), m_pageToken, delApiUrl(), idMap(recordKey));
-    const BillSaveOutcome::WaitedPost deleted = co_await std::move(deleting);
+    QCoro::Task<SaveRoad::Changed> deleting = changeOnRoad(QStringLiteral("删除"), delApiUrl(), idMap(rowText(data, "id")), {});
+    SaveRoad::Changed changed = co_await std::move(deleting);
     if (!self)
         co_return;
-    const std::exception_ptr failure = deleted.failure;
-    const bool stopped = deleted.stopped;
-    if (failure && !BillSaveOutcome::mayHaveArrived(failure)) {
-        // Not deleted: the server's refusal, or it was never reached.
-        if (stopped)
-            DialogUtil::showTextDialog(QStringLiteral("%1未删除：已停止等待服务器的回应").arg(noun.noun));
-        else
-            MessageUtil::showErrorMessage(failure);
+    const SaveRoad::Fate fate = changed.fate;
+    const bool done = co_await settleChange(std::move(changed));
+    if (!self || (!done && fate != SaveRoad::Fate::Unknown))
         co_return;
-    }
-    if (failure) {
-        // The delete went out and no answer came: what the server holds now tells.
-        QString cause;
-        QCoro::Task<DeleteFate> reading = readBackDeleted(recordKey, &cause);
-        const DeleteFate fate = co_await std::move(reading);
-        if (!self)
-            co_return;
-        const QString lost = QStringLiteral("删除时服务器没有回应。");
-        if (fate == DeleteFate::Still) {
-            DialogUtil::showTextDialog(lost + QStringLiteral("服务器上这%1%2现在还在，没有删除；页面显示的是它现在的样子。")
-                                                  .arg(noun.measure, noun.noun));
-            co_return;
-        }
-        if (fate == DeleteFate::Unknown) {
-            // Neither deleted nor there for sure: nothing of it is offered (no 编辑, no 删除)
-            // until its load succeeds again; the list asks the server anew.
-            const QString text = noun.noun + QStringLiteral("可能已删除：删除请求已发给服务器，但没有收到它的回应，也无法确认。\n原因：") + cause;
-            m_load.reset();
-            m_load.fail(text);
-            rebuild();
-            DialogUtil::showTextDialog(text + QStringLiteral("\n刷新页面可查看它是否还在。"));
-            co_await onDeleted(recordId);
-            co_return;
-        }
-        QString text = lost + QStringLiteral("这%1%2已经不在服务器上，删除已完成。").arg(noun.measure, noun.noun);
-        if (!cause.isEmpty())
-            text += QStringLiteral("\n服务器的答复：") + cause;
-        DialogUtil::showTextDialog(text);
-    }
+    // Deleted, or perhaps: the list asks the server anew.
     co_await onDeleted(recordId);
-    if (self)
+    if (self && done)
         closePage();
 }
 
@@ -717,9 +630,12 @@ QCoro::Task<void> RecordPageState::doAudit()
         co_return;
     if (!(co_await beforeAudit()) || !self)
         co_return;
-    QCoro::Task<Row> request = post(stateApiUrl(), auditBody(rowText(data, "id")));
-    const std::optional<Row> done = co_await Util::execFuture(std::move(request));
-    if (!done || !self)
+    QCoro::Task<SaveRoad::Changed> auditing = changeOnRoad(QStringLiteral("审核"), stateApiUrl(), auditBody(rowText(data, "id")),
+                                                          [](const Row &record) { return BillSaveOutcome::isAudited(record); });
+    SaveRoad::Changed changed = co_await std::move(auditing);
+    if (!self)
         co_return;
-    co_await Util::execFuture(reload(true));
+    const bool done = co_await settleChange(std::move(changed));
+    if (self && done)
+        co_await Util::execFuture(reload(true));
 }

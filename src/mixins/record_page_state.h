@@ -9,6 +9,7 @@
 // server's detail UI configuration. A kind supplies the steps that differ (what a load writes into
 // the form, the save body, what follows a save or a delete) and inherits the road.
 #include "mixins/load_state.h"
+#include "mixins/save_road.h"
 #include "utils/form/form_field_model.h"
 #include "utils/http/cancel_token.h"
 #include "utils/row.h"
@@ -23,12 +24,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-namespace BillSaveOutcome {
-struct SaveNoun;
-struct SettleSteps;
-struct UnsureAdd;
-} // namespace BillSaveOutcome
 
 // Whether the page a coroutine belongs to is still there. Checked after every wait: the page's
 // token is cancelled as the page begins to go, before any of its members are destroyed, so the
@@ -45,7 +40,7 @@ private:
     CancelToken m_token;
 };
 
-class RecordPageState : public QObject
+class RecordPageState : public QObject, private SaveRoadHost
 {
     Q_OBJECT
 public:
@@ -70,6 +65,9 @@ public:
     // bills of its day, and the texts name a bill (单据); any other record is looked for by its
     // code or name and named 数据.
     virtual bool holdsBill() const { return false; }
+    // What the page's records are called where the user finds them ("客户", "店铺费用"): by default
+    // the page's title without "新增", "编辑" or "详情".
+    virtual QString kindName() const;
 
     // ---- state (read and written by the page's hooks) ----
     QString id;
@@ -91,25 +89,23 @@ public:
     QCoro::Task<void> reload(bool throwError = false);
     QCoro::Task<void> initPerms();
     virtual QCoro::Task<void> doAdd() = 0;
-    // Validates, runs the checks and posts ".add" or ".set" under the save's wait (its text, and
-    // after a silence 停止等待 and Esc), leaves edit mode and reads the record back. A reply that
-    // names the record makes the page a loaded record at once: a failed read-back keeps the saved
-    // form and says so (LoadState::savedButNotReadText) with a retry.
-    // A save that went out without an answer says that the record may have been saved, in a
-    // dialog that stays until read; the next save of a new record first looks for it on the
-    // server (BillSaveOutcome::settleUnsureAdd) and never posts it again on a guess: the page
-    // becomes the one found (what was typed since goes onto it as an edit), or posts anew once
-    // nothing arrived within the server's receive time-out, or by the user's own choice. A
-    // refusal of the server is a toast, as before.
+    // Validates, runs the checks and posts ".add" or ".set" on the save road (SaveRoad: its wait
+    // with 停止等待 and Esc, the look for a new record whose answer was lost, the question before
+    // a found one is taken or written onto), leaves edit mode and reads the record back. A reply
+    // that names the record makes the page a loaded record at once: a failed read-back keeps the
+    // saved form and says so (LoadState::savedButNotReadText) with a retry. A refusal of the
+    // server is a toast.
     QCoro::Task<void> save();
     virtual QCoro::Task<void> cancel();
-    // Confirms with the display key's value, posts ".del" under its wait, tells what follows and
-    // closes the page. A delete that went out without an answer reads the record back: gone, the
-    // page closes as after a delete and says so; still there, it stays shown; unknown, the page
-    // offers nothing of the record, only the retry of its load, and says that it may be deleted.
+    // Confirms with the display key's value, posts ".del" on the road (SaveRoad::change), tells
+    // what follows and closes the page. A delete that went out without an answer reads the record
+    // back: gone, the page closes as after a delete and says so; still there, it stays shown;
+    // unknown, the page offers nothing of the record, only the retry of its load, and says that it
+    // may be deleted.
     QCoro::Task<void> doDelete();
     // Audit: the page's one-second throttle, a confirmation, beforeAudit, ".state"
-    // {id, state: 1}, then the record is reloaded.
+    // {id, state: 1} on the road, then the record is reloaded (a lost answer: read back, as a
+    // delete is).
     QCoro::Task<void> doAudit();
     virtual QCoro::Task<void> doCopy() { co_return; }
     void setEditable(bool value);
@@ -117,8 +113,18 @@ public:
     void setNewState(bool on);
     // Whether the switch may set state 1 (a page whose state 1 is an audit asks for that right).
     virtual bool mayTurnStateOn() const { return true; }
-    // The back guard: in edit mode asks "数据还没有保存，确定要退出吗？".
+    // The back guard: the save road's leave first (a new record whose last save is unsure is
+    // looked for, a save still running is waited for), then in edit mode
+    // "数据还没有保存，确定要退出吗？".
     QCoro::Task<bool> onWillPop();
+    // What closing the page now would lose, as the sign-in page names it after the server ended
+    // the session; empty when nothing would be lost.
+    QString unsavedWorkText() const;
+    // The token of the checks before a save (beforeSave takes it before its first wait): the
+    // save's wait's while they are being started, cancelled by its 停止等待; the page's otherwise.
+    const CancelToken &checkToken() const { return m_road.checkToken(); }
+    // Whether the page may edit `record` (a found one of a lost save): by default canEdit().
+    virtual bool canEditRecord(const Row &record) const { Q_UNUSED(record); return canEdit(); }
 
     // ---- hooks of the road ----
     virtual QCoro::Task<bool> beforeSave() { co_return true; }
@@ -259,21 +265,24 @@ private:
     // What a load puts on the page once its reply came.
     QCoro::Task<void> showLoaded(Row reply);
     BillSaveOutcome::SaveNoun saveNoun() const;
-    // The checks before a save and its body, under the save's wait; none when the save stops
-    // (the user was told why).
-    QCoro::Task<std::optional<Row>> checkedSaveBody();
-    // Posts the body under the save's wait; the reply, or none after the failure was told.
-    QCoro::Task<std::optional<Row>> postSave(Row body, bool adding);
-    // The look for the unsure save's record, as the kind finds it.
-    BillSaveOutcome::SettleSteps settleSteps() const;
+    // ---- what the page declares to its save road ----
+    const CancelToken &roadPageToken() const override { return m_pageToken; }
+    BillSaveOutcome::AddFinder roadFinder() const override;
+    QString roadWhere() const override;
+    bool roadAdding() const override { return id.isEmpty(); }
+    QCoro::Task<std::optional<Row>> roadEnvelope(Row extra, bool quiet) override;
+    QString roadWhyNotEditable(const Row &found) override;
+    QCoro::Task<void> roadBecome(Row found) override;
+    void roadCarryOnto(const Row &found) override;
     // The server holds the record `newId` this page added: the list hears of it, the page is
     // that record from now on.
     void adoptAdded(const QString &newId);
     // After a save the server took: the record, out of edit mode, read back.
     QCoro::Task<void> becomeSaved(QString newId, bool adding);
-    // A delete whose answer was lost: whether the record is still there.
-    enum class DeleteFate { Gone, Still, Unknown };
-    QCoro::Task<DeleteFate> readBackDeleted(QString recordId, QString *cause);
+    // A write to the record that is no save (删除, 审核) on the road, and what the page shows of its
+    // outcome; true when the server did it.
+    QCoro::Task<SaveRoad::Changed> changeOnRoad(QString verb, QString method, Row body, std::function<bool(const Row &)> done);
+    QCoro::Task<bool> settleChange(SaveRoad::Changed changed);
 
     QSet<QString> m_running;
     CancelToken m_pageToken;
@@ -281,8 +290,5 @@ private:
     LoadState m_load;
     bool m_openStepsFailed = false;
     QHash<QString, QString> m_filledFromName;
-    // A new record's save that went out without an answer: the server may hold it.
-    std::unique_ptr<BillSaveOutcome::UnsureAdd> m_unsureAdd;
-    // The records this page added: never the record of a later unsure save.
-    QSet<QString> m_addedIds;
+    SaveRoad m_road{*this};
 };

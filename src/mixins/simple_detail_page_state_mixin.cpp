@@ -6,7 +6,7 @@
 #include "utils/session/app_perm.h"
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/exec_future.h"
-#include "utils/form/input_formatters.h"
+#include "utils/text/number_input_limit.h"
 #include "utils/http/http_util.h"
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
@@ -225,6 +225,10 @@ QCoro::Task<void> SimpleDetailPageStateMixin::afterDelete()
 
 bool SimpleDetailPageStateMixin::isDraft() const { return rowInt(data, "state") == 0; }
 bool SimpleDetailPageStateMixin::canEdit() const { return permCanSet(perms) && (!draftOnly() || isDraft()); }
+bool SimpleDetailPageStateMixin::canEditRecord(const Row &record) const
+{
+    return permCanSet(perms) && (!draftOnly() || rowInt(record, "state") == 0);
+}
 bool SimpleDetailPageStateMixin::canDel() const { return permCanDel(perms) && (!draftOnly() || isDraft()); }
 bool SimpleDetailPageStateMixin::canAudit() const { return permCanAudit(perms) && (!draftOnly() || isDraft()); }
 bool SimpleDetailPageStateMixin::canChangeBillDate() const { return permCanChangeBillDate(perms) && isDraft(); }
@@ -284,11 +288,16 @@ SimpleFieldConfig SimpleDetailPageStateMixin::fieldConfigByMap(const Row &entry,
     c.minLines = optInt(entry, "minLines").value_or(1);
     c.width = optReal(entry, "width");
     c.height = optReal(entry, "height");
+    // A number field's input limit is the rule its text is read by, not a filter of its keys: a
+    // filter would hand the check another text than the one typed ("1e12" typed, "112" checked).
+    // Without one, a figure of money as this system writes money: cents, below 0 allowed.
     const Row &formatters = rowValue(entry, "inputFormatters");
     if (formatters.is_array())
         for (const Row &f : formatters)
-            if (rowText(f, "type") == QLatin1String("NumberInputLimit"))
-                c.inputFormatters << numberInputFormatterFromJson(f);
+            if (!c.number && rowText(f, "type") == QLatin1String("NumberInputLimit"))
+                c.number = TypedNumberRule::ofLimit(NumberInputRule::fromJson(f), c.labelText);
+    if (!c.number && c.keyboardType == QLatin1String("number"))
+        c.number = TypedNumberRule::money(true).named(c.labelText);
     const Row &isText = rowValue(entry, "isTextInput");
     if (!(isText.is_boolean() && !isText.get<bool>()))
         c.controller = new TextEditingController(controllerParent);
@@ -430,6 +439,8 @@ std::optional<FormFieldModel> SimpleDetailPageStateMixin::getFormFieldModel(cons
     m.height = c.height;
     m.onChanged = std::move(onChanged);
     m.suffixWidget = std::move(suffixWidget);
+    if (c.number)
+        takeTypedNumbers(m, *c.number);
     return m;
 }
 
@@ -513,7 +524,13 @@ Row SimpleDetailPageStateMixin::buildSavePostData()
             // Only a field the form shows holds the user's text; any other keeps the record's
             // value instead of being blanked.
             TextEditingController *c = shown.contains(field) ? fieldController(field) : nullptr;
-            values[key] = c ? Row(toStd(c->text().trimmed())) : recordValue(field);
+            const std::optional<TypedNumberRule> number = defaultFieldsConfig().value(field).number;
+            if (!c)
+                values[key] = recordValue(field);
+            else if (number)
+                values[key] = typedNumberValue(c->text(), *number);
+            else
+                values[key] = toStd(c->text().trimmed());
         } else if (type == 2) {
             // No picture control on these pages: nothing is uploaded, and the stored picture's
             // file id is kept rather than cleared.

@@ -11,6 +11,7 @@
 //       bool draftOnly() const override { return true; }
 //   };
 #include "mixins/detail_page_state_mixin.h"
+#include "utils/text/typed_number.h"
 
 #include <QDate>
 
@@ -35,6 +36,9 @@ struct SimpleFieldConfig {
     TextEditingController *controller = nullptr; // none for isTextInput false
     Row validatorFuncMap;
     FieldValidator validatorFunc;
+    // A field the configuration calls a number (the "number" keyboard, or a NumberInputLimit):
+    // what is typed is read as a figure, and a save sends the figure.
+    std::optional<TypedNumberRule> number;
 };
 
 class SimpleDetailPageStateMixin : public RecordPageState
@@ -76,6 +80,8 @@ public:
     QCoro::Task<void> afterDelete();
 
     bool canEdit() const override;
+    // A found record (of a lost save) is edited under the same rule, by its own state.
+    bool canEditRecord(const Row &record) const override;
     bool canDel() const override;
     bool canAudit() const override;
     bool canChangeBillDate() const;

@@ -1,5 +1,6 @@
 #include "mixins/simple_filter_page_state_mixin.h"
 
+#include "utils/clock.h"
 #include "utils/util.h"
 
 namespace {
@@ -25,8 +26,8 @@ void SimpleFilterPageStateMixin::start(const Row &args)
         m_filterKeywordsMap = objectOr(rowValue(args, "filterKeywordsMap"));
         m_filterText = rowText(args, "filterText");
     }
-    m_filterBeginDate = begin.isValid() ? begin.date() : today();
-    m_filterEndDate = end.isValid() ? end.date() : today();
+    m_filterBeginDate = begin.isValid() ? begin.date() : Clock::today();
+    m_filterEndDate = end.isValid() ? end.date() : Clock::today();
     Q_EMIT stateChanged();
 }
 

@@ -15,7 +15,6 @@
 // "filterText".
 #include "mixins/filter_panel_state.h"
 #include "utils/row.h"
-#include "utils/clock.h"
 
 #include <QDate>
 #include <QObject>
@@ -34,8 +33,6 @@ public:
     virtual Row filterItems() const { return Row::array(); }
     // After the period or the selection changed.
     virtual void onFilterChanged() {}
-    // "Today" of the start values; tests may fix it.
-    virtual QDate today() const { return Clock::today(); }
 
     // ---- life ----
     void start(const Row &routeArgs);

@@ -1,6 +1,7 @@
 #include "mixins/simple_list_page_state_mixin.h"
 
 #include "datasource/json_list_data_grid_source.h"
+#include "utils/clock.h"
 #include "utils/http/app_error.h"
 #include "utils/http/http_util.h"
 #include "utils/list/row_template.h"
@@ -763,7 +764,7 @@ void SimpleListPageStateMixin::commonInitBillDate(const char *beginKey, const ch
     const Row &base = rowValue(m_filterCustomSelectedDatas, "base");
     if (!base.is_null())
         return;
-    const QString d = today().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString d = Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
     Row dates = Row::object();
     dates[beginKey] = toStd(d);
     dates[endKey] = toStd(d);

@@ -17,7 +17,6 @@
 //   };
 #include "mixins/filter_panel_state.h"
 #include "mixins/list_page_state_mixin.h"
-#include "utils/clock.h"
 
 #include <QDate>
 #include <QHash>
@@ -74,8 +73,6 @@ public:
     // "_m_<label>_m_" total in the reply's order as "<label>: ". A number shows whole when it is
     // whole, a missing value as 0, anything else as its text.
     QList<QPair<QString, QString>> markedTotals() const;
-    // The date defaults and the "today" of the date texts; pages and tests may fix it.
-    virtual QDate today() const { return Clock::today(); }
 
     // The naming rules of the configuration methods, for the page declarations:
     //   e + "_ui_v2.get?outitems=" + ids + "&app_id=" + e   (uiApiUrlWithOutputs(true))

@@ -6,6 +6,7 @@
 #include "utils/session/app_util.h"
 #include "utils/session/perm_util.h"
 #include "utils/tasks.h"
+#include "utils/text/file_error_text.h"
 #include "utils/theme/theme_util.h"
 #include "utils/util.h"
 #include "widgets/controls/pick_sheet.h"
@@ -209,7 +210,7 @@ QCoro::Task<std::optional<QString>> DesktopImagePicker::crop(QString path)
     reader.setAutoTransform(true);
     const QImage image = reader.read();
     if (image.isNull())
-        throw AppError::text(QStringLiteral("无法读取图片: ") + reader.errorString());
+        throw AppError::text(QStringLiteral("无法读取图片: ") + FileErrorText::of(reader.error()));
     QPointer<ImageCropDialog> dialog = new ImageCropDialog(image, dialogParent());
     dialog->setModal(true);
     dialog->open();
@@ -225,7 +226,7 @@ QCoro::Task<std::optional<QString>> DesktopImagePicker::crop(QString path)
     QImageWriter writer(target, png ? "PNG" : "JPEG");
     writer.setQuality(95);
     if (!writer.write(image.copy(frame)))
-        throw AppError::text(QStringLiteral("无法保存裁剪的图片: ") + writer.errorString());
+        throw AppError::text(QStringLiteral("无法保存裁剪的图片: ") + FileErrorText::of(writer.error()));
     co_return target;
 }
 

@@ -471,11 +471,11 @@ TEST_F(AccountFlowTest, ALogoutEndsTheSessionsLoadsAndTheSignInTakesKeysAtOnce)
     auto *main = qobject_cast<MainPage *>(app.currentPage());
     ASSERT_NE(main, nullptr);
 
-    // Every read of the account set takes 5 s from now on: the goods tab's load waits. The home
-    // tab's own reads of these have come back by then.
+    // Every read of the goods tab takes 5 s from now on: its load waits. None is on its way before
+    // (the home tab reads none of them).
     const char *const slowed[] = {"goods.list", "app_user_perm.get", "option_setting.get", "goods_ui.get", "goods_output.get"};
     for (const char *method : slowed)
-        EXPECT_TRUE(waitUntilAnswered(QString::fromLatin1(method))) << method;
+        EXPECT_TRUE(waitUntilEnded(QString::fromLatin1(method))) << method;
     sandbox::Fault slow;
     slow.delayMs = 5000;
     for (const char *method : slowed)
@@ -506,7 +506,7 @@ TEST_F(AccountFlowTest, ALogoutEndsTheSessionsLoadsAndTheSignInTakesKeysAtOnce)
     EXPECT_LT(clock.elapsed(), 4000) << "the sign-in waited for the session's load";
     // The session's slowed reads end (they were its, and the logout stopped them).
     for (const char *method : slowed)
-        EXPECT_TRUE(waitUntilAnswered(QString::fromLatin1(method))) << method;
+        EXPECT_TRUE(waitUntilEnded(QString::fromLatin1(method))) << method;
     sandbox().clearFaults();
 }
 

@@ -36,10 +36,11 @@ TEST_F(BillClosedWhileOpeningTest, WhatComesBackAfterTheEditorWentTouchesNothing
     for (const char *route : {"/client_sale_outbound_detail", "/client_company_sale_outbound_detail", "/client_sale_inbound_return_detail",
                               "/client_sale_distribute_detail"}) {
         SCOPED_TRACE(route);
-        sandbox::Fault slow;
-        slow.delayMs = 300;
-        sandbox().setFault(sandbox::Server::Client, "option_setting.get", slow);
-        sandbox().setFault(sandbox::Server::Client, "payway.list", slow);
+        // The server holds the editor's option and pay-way reads until the editor has gone.
+        sandbox::Fault held;
+        held.hold = true;
+        sandbox().setFault(sandbox::Server::Client, "option_setting.get", held);
+        sandbox().setFault(sandbox::Server::Client, "payway.list", held);
         sandbox().clearRequests();
         Page *page = routes::buildPageForRoute(QString::fromLatin1(route));
         page->setRoute(QString::fromLatin1(route), Row::object());
@@ -49,9 +50,28 @@ TEST_F(BillClosedWhileOpeningTest, WhatComesBackAfterTheEditorWentTouchesNothing
         ASSERT_TRUE(testsupport::waitUntil([&] { return !sandbox().requests("option_setting.get").empty(); }));
         page->onClose();
         delete page;
-        // Every reply the page was waiting for arrives and is dropped.
-        ASSERT_TRUE(waitUntilNoRequestRuns());
-        testsupport::spin(100);
+        const size_t toasts = size_t(overlay.toasts().size());
+        const size_t shown = overlay.calls().size();
+        const size_t asked = dialogs.calls().size();
+        const size_t moves = nav.calls().size();
+        const size_t sent = sandbox().requests().size();
+        const size_t mark = callsEnded();
+        // Every held read is answered now, to a page that went.
         sandbox().clearFaults();
+        for (const char *method : {"option_setting.get", "payway.list"})
+            for (size_t i = 0; i < sandbox().requests(method).size(); ++i)
+                sandbox().release(sandbox::Server::Client, method);
+        ASSERT_TRUE(waitUntilAnswered(QStringLiteral("option_setting.get"), mark)) << "the late answer never came back";
+        if (!sandbox().requests("payway.list").empty()) {
+            ASSERT_TRUE(waitUntilAnswered(QStringLiteral("payway.list"), mark)) << "the late pay ways never came back";
+        }
+        // Nothing of what came back was shown, asked, opened or sent on (the sanitizer sees any
+        // touch of the page that went).
+        EXPECT_EQ(size_t(overlay.toasts().size()), toasts) << overlay.toasts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(overlay.calls().size(), shown);
+        EXPECT_FALSE(overlay.isLoadingVisible());
+        EXPECT_EQ(dialogs.calls().size(), asked);
+        EXPECT_EQ(nav.calls().size(), moves);
+        EXPECT_EQ(sandbox().requests().size(), sent);
     }
 }

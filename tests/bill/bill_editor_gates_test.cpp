@@ -207,14 +207,19 @@ TEST_F(BillEditorGatesTest, APageClosedWhileAPrintReadsItsOptionPrintsNothing)
         auto *action = page->printFooter()->findChild<QToolButton *>(QString::fromUtf8(button));
         ASSERT_NE(action, nullptr);
         sandbox().clearRequests();
-        sandbox().setFault(sandbox::Server::Client, "option_setting.get", slowReply(300));
+        // Held until the page has gone.
+        sandbox::Fault held;
+        held.hold = true;
+        held.times = 1;
+        sandbox().setFault(sandbox::Server::Client, "option_setting.get", held);
         Util::debounceReset();
         QTest::mouseClick(action, Qt::LeftButton);
         ASSERT_TRUE(waitForOptionRead("print_must_audit"));
         page.reset();
         // The late answer comes back to a closed page.
-        EXPECT_TRUE(waitUntilAnswered(QStringLiteral("option_setting.get")));
-        sandbox().clearFaults();
+        const size_t mark = callsEnded();
+        sandbox().release(sandbox::Server::Client, "option_setting.get");
+        EXPECT_TRUE(waitUntilAnswered(QStringLiteral("option_setting.get"), mark));
         // A preview shown would have asked for the receipt too.
         EXPECT_TRUE(sandbox().requests("sale_outbound.print_data").empty());
         EXPECT_TRUE(sandbox().requests("cloud_print").empty());

@@ -97,9 +97,10 @@ TEST(GoodsLinesTest, SizePositionsFollowTheFirstGoodsOfEachGroup)
     EXPECT_EQ(lines.sizeCount(), 0);
 }
 
-// Goods that each carry part of one group (28-33): the bill's list is the group's whichever came
+// Goods that each carry part of one group (28-33) where the server gives no order of it: the
+// guess from the sizes each goods has around the new ones gives the group's list whichever came
 // first, and the lines already there move to their place in it.
-TEST(GoodsLinesTest, GoodsCarryingPartOfTheirGroupGiveTheGroupsSizesInAnyOrder)
+TEST(GoodsLinesTest, WithoutTheGroupsOrderGoodsCarryingPartOfItGiveItsSizesInAnyOrder)
 {
     struct Goods {
         const char *id;
@@ -138,16 +139,93 @@ TEST(GoodsLinesTest, GoodsCarryingPartOfTheirGroupGiveTheGroupsSizesInAnyOrder)
     EXPECT_EQ(lines.entry("5")->at("detail")[0].value("size_ordidx", json()), 3);
 }
 
-// A bill's groups given whole (a source bill's `sizes`) widen the bill's list of the same group
-// and add the others; the lines there take their new places.
-TEST(GoodsLinesTest, AGroupListTakenFromASourceWidensTheBills)
+// Goods carrying parts of one group (28-33) that no guess can place: apart from each other, or
+// single sizes at both ends. Once the server gives the group's order (its record, asked for when
+// a goods brings sizes other than the list's) the columns are the group's and every line stands
+// under its size; a later bill of the same store starts from that order without asking again.
+TEST(GoodsLinesTest, TheGroupsOrderFromTheServerPlacesGoodsCarryingPartsOfIt)
+{
+    struct Goods {
+        const char *id;
+        std::vector<const char *> sizes;
+        const char *size; // the size of its one row
+    };
+    const Goods low{"1", {"28", "29"}, "29"}, high{"2", {"30", "31"}, "30"}, middle{"3", {"29", "30", "31", "32"}, "32"},
+        first{"4", {"28"}, "28"}, last{"5", {"33"}, "33"};
+    struct Case {
+        const char *name;
+        std::vector<Goods> order;
+        const char *guessed; // the columns before the group's order came
+    } cases[] = {
+        {"apart, the higher sizes first", {high, low}, R"(["30", "31", "28", "29"])"},
+        {"apart, the lower sizes first", {low, high}, R"(["28", "29", "30", "31"])"},
+        {"the middle, then the single ends", {middle, first, last}, R"(["29", "30", "31", "32", "28", "33"])"},
+        {"the single ends, then the middle", {last, first, middle}, R"(["33", "28", "29", "30", "31", "32"])"},
+    };
+    const Row group = json::parse(R"(["28", "29", "30", "31", "32", "33"])");
+    const std::map<std::string, int> positionOf{{"1", 2}, {"2", 3}, {"3", 5}, {"4", 1}, {"5", 6}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        GoodsLines lines;
+        QStringList asked;
+        lines.onGroupInDoubt = [&asked](const QString &groupId) { asked << groupId; };
+        lines.put(QString(), goods(c.order[0].id, "G2", c.order[0].sizes, {row("blue", c.order[0].size, 1)}));
+        EXPECT_TRUE(asked.isEmpty()) << "one goods puts nothing in doubt";
+        for (size_t i = 1; i < c.order.size(); ++i)
+            lines.put(QString(), goods(c.order[i].id, "G2", c.order[i].sizes, {row("blue", c.order[i].size, 1)}));
+        EXPECT_EQ(asked, QStringList{"G2"});
+        EXPECT_EQ(lines.sizes()[0]["sizes"], json::parse(c.guessed));
+        lines.takeGroupOrder(QStringLiteral("G2"), group);
+        EXPECT_EQ(lines.sizes(), json::parse(R"([{"id": "G2", "sizes": ["28", "29", "30", "31", "32", "33"]}])"));
+        EXPECT_EQ(lines.sizeCount(), 6);
+        for (const Goods &g : c.order)
+            EXPECT_EQ(lines.entry(g.id)->at("detail")[0].value("size_ordidx", json()), positionOf.at(g.id)) << g.id;
+        // A new bill of the same page: the order is known.
+        lines.clear();
+        for (const Goods &g : c.order)
+            lines.put(QString(), goods(g.id, "G2", g.sizes, {row("blue", g.size, 1)}));
+        EXPECT_EQ(asked, QStringList{"G2"});
+        EXPECT_EQ(lines.sizes()[0]["sizes"], group);
+        for (const Goods &g : c.order)
+            EXPECT_EQ(lines.entry(g.id)->at("detail")[0].value("size_ordidx", json()), positionOf.at(g.id)) << g.id;
+    }
+}
+
+// Nothing is asked where nothing is in doubt: goods of one group with the same sizes, and the
+// lines of a saved record, whose list of the group is the server's.
+TEST(GoodsLinesTest, GoodsOfTheListsOwnSizesOrOfASavedRecordAskNothing)
 {
     GoodsLines lines;
-    lines.put(QString(), goods("5", "G2", {"29", "30", "31", "32"}, {row("blue", "30", 2)}));
-    lines.takeSizes(json::parse(R"([{"id": "G2", "sizes": ["28", "29", "30", "31", "32", "33"]}, {"id": "G1", "sizes": ["S", "M"]}])"));
-    EXPECT_EQ(lines.sizes(), json::parse(R"([{"id": "G2", "sizes": ["28", "29", "30", "31", "32", "33"]}, {"id": "G1", "sizes": ["S", "M"]}])"));
-    EXPECT_EQ(lines.entry("5")->at("detail")[0].value("size_ordidx", json()), 3);
+    QStringList asked;
+    lines.onGroupInDoubt = [&asked](const QString &groupId) { asked << groupId; };
+    lines.put(QString(), goods("1", "G1", {"S", "M", "L"}, {row("red", "S", 1)}));
+    lines.put(QString(), goods("2", "G1", {"S", "M", "L"}, {row("red", "L", 1)}));
+    lines.loadRecord(json::parse(R"({
+        "sizes": [{"id": "G2", "sizes": ["28", "29", "30", "31", "32", "33"]}],
+        "detail": [{"id": "3", "sizes": [{"id": "30", "group_id": "G2"}, {"id": "31", "group_id": "G2"}],
+                    "detail": [{"color_id": "blue", "size_id": "31", "quantity": 2}]},
+                   {"id": "4", "sizes": [{"id": "28", "group_id": "G2"}], "detail": [{"color_id": "blue", "size_id": "28", "quantity": 1}]}]
+    })"));
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(lines.entry("3")->at("detail")[0].value("size_ordidx", json()), 4);
+    EXPECT_EQ(lines.entry("4")->at("detail")[0].value("size_ordidx", json()), 1);
     EXPECT_EQ(lines.sizeCount(), 6);
+}
+
+// A bill's groups given whole (a source bill's `sizes`) are the server's lists: a guessed list of
+// the same group gives way to it (a size it lacks stays after it), the other groups join, and the
+// lines there take their new places.
+TEST(GoodsLinesTest, AGroupListTakenFromASourceReplacesTheGuess)
+{
+    GoodsLines lines;
+    lines.put(QString(), goods("5", "G2", {"30", "31"}, {row("blue", "30", 2)}));
+    lines.put(QString(), goods("6", "G2", {"28", "29", "34"}, {row("blue", "34", 1)}));
+    ASSERT_EQ(lines.sizes()[0]["sizes"], json::parse(R"(["30", "31", "28", "29", "34"])"));
+    lines.takeSizes(json::parse(R"([{"id": "G2", "sizes": ["28", "29", "30", "31", "32", "33"]}, {"id": "G1", "sizes": ["S", "M"]}])"));
+    EXPECT_EQ(lines.sizes(), json::parse(R"([{"id": "G2", "sizes": ["28", "29", "30", "31", "32", "33", "34"]}, {"id": "G1", "sizes": ["S", "M"]}])"));
+    EXPECT_EQ(lines.entry("5")->at("detail")[0].value("size_ordidx", json()), 3);
+    EXPECT_EQ(lines.entry("6")->at("detail")[0].value("size_ordidx", json()), 7);
+    EXPECT_EQ(lines.sizeCount(), 7);
 }
 
 TEST(GoodsLinesTest, LoadedRecordReplacesEarlierPicksAndBringsItsOwnSizeOrder)

@@ -177,9 +177,9 @@ protected:
         if (app->currentRoute() != QLatin1String(editor))
             Tasks::detach(app->handleBack());
         EXPECT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String(editor); })) << app->currentRoute().toStdString();
-        // The bill is read again.
+        // The bill is read again, and its print row drawn for what it now holds.
         EXPECT_TRUE(waitUntil([&] { return sandbox().requests(get).size() > reads && showsBill(code); }));
-        testsupport::spin(50);
+        EXPECT_TRUE(waitUntil([&] { return footerButton(QStringLiteral("打印小票")) != nullptr; })) << "the print row was not drawn";
         return saved;
     }
 
@@ -229,16 +229,18 @@ protected:
         testsupport::saveScreenshot(app.get(), QStringLiteral("demo_money_%1_list").arg(QLatin1String(l.code)));
     }
 
-    QAbstractButton *restButton() const
+    // The button of the bill's print row with this text, while the row shows it.
+    QAbstractButton *footerButton(const QString &text) const
     {
         BillGoodsEditorPage *page = editor();
         if (!page || !page->printFooter() || !page->printFooter()->isVisible())
             return nullptr;
         for (QAbstractButton *b : page->printFooter()->findChildren<QAbstractButton *>())
-            if (b->isVisible() && b->text() == QStringLiteral("收尾款"))
+            if (b->isVisible() && b->text() == text)
                 return b;
         return nullptr;
     }
+    QAbstractButton *restButton() const { return footerButton(QStringLiteral("收尾款")); }
 };
 
 TEST_F(DemoMoneyTest, MoneyTakenForABillSettlesItAndItsListShowsIt)
@@ -266,8 +268,10 @@ TEST_F(DemoMoneyTest, MoneyTakenForABillSettlesItAndItsListShowsIt)
         // The clerk saves and goes back to the bill, which is read again: settled, it offers no 收尾款.
         const sandbox::json saved = saveAndGoBack(money, c.saveMethod, c.editor, c.code);
         EXPECT_EQ(saved.value(c.saved, sandbox::json()), sandbox::json::parse(c.savedValue)) << saved.dump();
-        EXPECT_EQ(restButton(), nullptr);
-        EXPECT_TRUE(OptionSetting::toBool(rowValue(editor()->state()->dataItem, "finished")));
+        EXPECT_TRUE(waitUntil([&] {
+            return OptionSetting::toBool(rowValue(editor()->state()->dataItem, "finished"))
+                && footerButton(QStringLiteral("打印小票")) != nullptr && restButton() == nullptr;
+        })) << (restButton() ? "收尾款 still offered" : "the print row was not drawn");
         testsupport::saveScreenshot(app.get(), QStringLiteral("demo_money_%1_bill").arg(QLatin1String(c.code)));
 
         // Its list, and the other bill's.

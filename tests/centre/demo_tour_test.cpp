@@ -29,6 +29,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <optional>
 
 using accounttest::click;
 using accounttest::waitUntil;
@@ -91,17 +92,74 @@ bool requestsRunning()
 
 // The app centre's tiles that open no page and say why ("name:toast").
 const QStringList kTilesThatSayWhy = {};
-// The tiles whose list or report the demo's data leaves without rows as it opens: most open on
-// 今天, a day whose only audited bill of the demo is the outbound XS0004, so the reports of the
-// wholesale outbound show it and those of returns, purchases, receipts and distributions are empty.
-const QStringList kListsEmptyByTheData = {
-    QStringLiteral("退货通知单"), QStringLiteral("批发开单"), QStringLiteral("采购订单(今日)"), QStringLiteral("采购汇总报表"),
-    QStringLiteral("品牌采购汇总"), QStringLiteral("品牌采购明细"), QStringLiteral("货品采购汇总"), QStringLiteral("货品采购明细"),
-    QStringLiteral("客户回款汇总"), QStringLiteral("客户回款明细"), QStringLiteral("配货报表"), QStringLiteral("配货跟踪表"),
-    QStringLiteral("收退货报表"), QStringLiteral("采购订货报表"), QStringLiteral("采购收货报表"), QStringLiteral("采购退货报表"),
-    QStringLiteral("采购跟踪表"), QStringLiteral("批发退货单报表"), QStringLiteral("进销存报表"), QStringLiteral("应付费用列表"),
-    QStringLiteral("应收汇总报表"), QStringLiteral("公司应收汇总"), QStringLiteral("应付汇总报表")
+
+// Why a list or report shows no rows, as the tour finds it out.
+const char *const kNothingInItsPeriod = "nothing in its period"; // the same ask over every date has rows
+const char *const kNoneInTheData = "none in the data";           // it has none over every date either
+// The tiles whose list or report the demo's data leaves without rows, each with its reason. Most
+// open on 今天 or this month, and the demo's only audited bill of the day is the outbound XS0004,
+// so the reports of returns, purchases, receipts and distributions have nothing in their period;
+// a page that asks for nothing until 查询 is asked, and says why it has no rows.
+struct EmptyList {
+    const char *tile;
+    const char *why;
 };
+const EmptyList kListsEmptyByTheData[] = {
+    {"退货通知单", kNoneInTheData},
+    {"采购订单(今日)", kNothingInItsPeriod},
+    {"采购汇总报表", kNothingInItsPeriod},
+    {"品牌采购汇总", kNothingInItsPeriod},
+    {"品牌采购明细", kNothingInItsPeriod},
+    {"货品采购汇总", kNothingInItsPeriod},
+    {"货品采购明细", kNothingInItsPeriod},
+    {"客户回款汇总", kNothingInItsPeriod},
+    {"客户回款明细", kNothingInItsPeriod},
+    {"配货报表", kNothingInItsPeriod},
+    {"配货跟踪表", kNothingInItsPeriod},
+    {"收退货报表", kNothingInItsPeriod},
+    {"采购订货报表", kNothingInItsPeriod},
+    {"采购收货报表", kNothingInItsPeriod},
+    {"采购退货报表", kNothingInItsPeriod},
+    {"采购跟踪表", kNothingInItsPeriod},
+    {"批发退货单报表", kNothingInItsPeriod},
+    {"进销存报表", "asked for no rows"},
+    {"应付费用列表", kNothingInItsPeriod},
+    {"公司应收汇总", "asked for no rows: 请选择公司后查询"},
+};
+// The pages that ask for their rows only on 查询, and the rows they show once asked: the wholesale
+// bills of its query, the four customers and three suppliers of the demo with money between them
+// and the shop; the company summary asks for a company first (its reason above).
+struct QueriedList {
+    const char *tile;
+    int rows;
+};
+const QueriedList kQueriedLists[] = {
+    {"批发开单", 2},
+    {"应收汇总报表", 4},
+    {"公司应收汇总", 0},
+    {"应付汇总报表", 3},
+};
+
+// The rows of a list method's reply: the reply itself or the first list it holds.
+size_t rowsOf(const Row &reply)
+{
+    if (reply.is_array())
+        return reply.size();
+    if (reply.is_object())
+        for (const auto &[key, value] : reply.items())
+            if (value.is_array() && key != "columns" && key != "sum_fields")
+                return value.size();
+    return 0;
+}
+
+// The button 查询 of a page, while it shows one.
+QAbstractButton *queryButton(QWidget *page)
+{
+    for (QAbstractButton *b : page->findChildren<QAbstractButton *>())
+        if (b->isVisible() && b->text() == QStringLiteral("查询"))
+            return b;
+    return nullptr;
+}
 
 } // namespace
 
@@ -142,6 +200,32 @@ protected:
         // The server-described screens (统计) are built as the program builds them.
         DisplayView::setParser([](const Row &data, const viewtree::ActionMap &action) { return viewtree::parseWidget(data, action); });
         return AppCentreDemoTest::openMain(1024, 768);
+    }
+
+    // Why the list on top shows no rows: the last list it asked for (since the requests were
+    // cleared) asked again over every date tells whether its period or the data left it empty;
+    // a page that asked for none says what it said.
+    std::string whyEmpty(qsizetype toastsBefore)
+    {
+        std::optional<sandbox::RecordedRequest> asked;
+        for (const sandbox::RecordedRequest &r : sandbox().requests())
+            if (r.method.size() > 5 && r.method.compare(r.method.size() - 5, 5, ".list") == 0)
+                asked = r;
+        if (!asked) {
+            const QStringList said = ui->overlay.toasts().mid(toastsBefore);
+            return said.isEmpty() ? "asked for no rows" : "asked for no rows: " + said.join(QLatin1Char(',')).toStdString();
+        }
+        Row body = Row::parse(asked->body);
+        if (Row &filter = body["filter"]; filter.is_object()) {
+            if (filter.contains("date_type"))
+                filter["date_type"] = "";
+            for (const char *key : {"bill_begin", "bill_end", "date_range"})
+                filter.erase(key);
+        }
+        ApiPostArgs args;
+        args.data = std::move(body);
+        const Row reply = testsupport::runTask(HttpUtil::apiClientPost(QString::fromStdString(asked->method), std::move(args)));
+        return rowsOf(reply) > 0 ? kNothingInItsPeriod : kNoneInTheData;
     }
 
     // Back to `route`, page by page.
@@ -191,7 +275,7 @@ TEST_F(DemoTourTest, EveryTabAndEveryAppCentreTileShowsData)
     ASSERT_TRUE(all && waitUntil([&] { return all->loaded(); }));
     const int tileCount = int(all->findChildren<AppTile *>().size());
     ASSERT_GT(tileCount, 150);
-    QStringList unopened, empty;
+    QStringList unopened, empty, queried;
     for (int i = 0; i < tileCount; ++i) {
         const QList<AppTile *> tiles = all->findChildren<AppTile *>();
         ASSERT_EQ(tiles.size(), tileCount);
@@ -200,23 +284,39 @@ TEST_F(DemoTourTest, EveryTabAndEveryAppCentreTileShowsData)
         SCOPED_TRACE(where.toStdString());
         all->list()->ensureWidgetVisible(tile);
         const qsizetype toasts = ui->overlay.toasts().size();
+        sandbox().clearRequests();
         click(tile);
         const bool moved = waitUntil([&] { return app->currentRoute() != QLatin1String("/all_app"); }, 3000);
         ASSERT_TRUE(settle());
         errors << errorsShown(where, toasts);
         if (moved) {
-            // A list or report shows rows.
-            if (auto *list = qobject_cast<ListPage *>(app->currentPage()); list && list->state()->rowCount() == 0)
-                empty << tile->item().name;
+            // A list or report shows rows; one that asks for them on 查询 is asked, as its user
+            // would, and shows them then.
+            if (auto *list = qobject_cast<ListPage *>(app->currentPage()); list && list->state()->rowCount() == 0) {
+                if (QAbstractButton *query = queryButton(list)) {
+                    click(query);
+                    ASSERT_TRUE(settle());
+                    errors << errorsShown(where + QStringLiteral(" 查询"), toasts);
+                    queried << QStringLiteral("%1: %2").arg(tile->item().name).arg(list->state()->rowCount());
+                }
+                if (list->state()->rowCount() == 0)
+                    empty << tile->item().name + QStringLiteral(": ") + QString::fromStdString(whyEmpty(toasts));
+            }
             backTo(QStringLiteral("/all_app"));
         } else {
             unopened << tile->item().name + QLatin1Char(':') + ui->overlay.toasts().mid(toasts).join(QLatin1Char(','));
         }
     }
-    // Every tile opens its page but these, which say why; every list shows rows but these,
-    // empty by the data (the demo's bills of 今天, the kinds it has none of).
+    // Every tile opens its page but these, which say why; every list shows rows but these, each
+    // empty for its reason; the pages asked by 查询 show the rows stated.
     EXPECT_EQ(unopened.join(QLatin1Char('\n')).toStdString(), kTilesThatSayWhy.join(QLatin1Char('\n')).toStdString());
-    EXPECT_EQ(empty.join(QLatin1Char('\n')).toStdString(), kListsEmptyByTheData.join(QLatin1Char('\n')).toStdString());
+    QStringList emptyStated, queriedStated;
+    for (const EmptyList &e : kListsEmptyByTheData)
+        emptyStated << QString::fromUtf8(e.tile) + QStringLiteral(": ") + QString::fromUtf8(e.why);
+    for (const QueriedList &q : kQueriedLists)
+        queriedStated << QStringLiteral("%1: %2").arg(QString::fromUtf8(q.tile)).arg(q.rows);
+    EXPECT_EQ(empty.join(QLatin1Char('\n')).toStdString(), emptyStated.join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(queried.join(QLatin1Char('\n')).toStdString(), queriedStated.join(QLatin1Char('\n')).toStdString());
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 

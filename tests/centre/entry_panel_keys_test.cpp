@@ -3,7 +3,8 @@
 // the program's own look and fonts and with its own dialogs. The colour x size panel is opened,
 // filled, confirmed and left by keys, the keyboard never falls out of it onto the bill behind,
 // and the bill takes the next scanner code after the panel, the payment and 新增.
-#include "centre/app_centre_demo.h"
+#include "centre/demo_keys.h"
+#include "common/focus_checks.h"
 
 #include "utils/debounce.h"
 #include "utils/messages/message_util.h"
@@ -24,24 +25,14 @@
 #include <QToolButton>
 
 using accounttest::waitUntil;
+using focuscheck::chainOf;
 
 // Named: the area's files are compiled as one.
 namespace panelkeys {
 
-QWidget *focused() { return QApplication::focusWidget(); }
-
 QString nameOf(QWidget *w)
 {
     return w ? QString::fromLatin1(w->metaObject()->className()) + QLatin1Char('#') + w->objectName() : QStringLiteral("(none)");
-}
-
-// The widget with its parents up to the window, each with its class, name and whether it is shown.
-QString chainOf(QWidget *w)
-{
-    QStringList chain;
-    for (; w; w = w->parentWidget())
-        chain << nameOf(w) + (w->isVisible() ? QString() : QStringLiteral("(hidden)"));
-    return chain.isEmpty() ? QStringLiteral("(none)") : chain.join(QStringLiteral(" < "));
 }
 
 // The pixels of a widget's outer ring, `width` deep, that differ between two pictures of it.
@@ -63,7 +54,7 @@ int ringSize(const QImage &a, int width = 2) { return a.width() * a.height() - (
 
 using namespace panelkeys;
 
-class EntryPanelKeysTest : public AppCentreDemoTest
+class EntryPanelKeysTest : public DemoKeysTest
 {
 protected:
     BillGoodsEditorPage *editor = nullptr;
@@ -86,10 +77,7 @@ protected:
         openDemoWindow(w, 800);
         // The program's panel, as its start installs it.
         GoodsEntryPanelView::install();
-        ui.reset();
-        dialogs = new WidgetDialogs(app.get());
-        Dialogs::install(dialogs);
-        Overlay::install(app->overlay());
+        dialogs = useProgramsDialogs();
         app->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(app.get()));
         Util::debounceReset();
@@ -118,34 +106,10 @@ protected:
         return scan(QStringLiteral("6900000000011"));
     }
 
-    // A key where the keyboard is, as the keyboard delivers it.
-    static void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        QWidget *target = focused() ? focused() : QApplication::activeWindow();
-        ASSERT_NE(target, nullptr);
-        QTest::keyClick(target, Qt::Key(key), mods);
-        QCoreApplication::processEvents();
-    }
     static void type(const QString &text)
     {
         ASSERT_NE(focused(), nullptr);
         QTest::keyClicks(focused(), text);
-    }
-
-    // Tab until the focused widget is what `reached` wants; false after `most` presses without it.
-    static bool tabTo(const std::function<bool(QWidget *)> &reached, bool back = false, int most = 60)
-    {
-        for (int i = 0; i < most; ++i) {
-            if (focused() && reached(focused()))
-                return true;
-            QTest::keyClick(focused(), back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
-            QCoreApplication::processEvents();
-        }
-        return focused() && reached(focused());
-    }
-    static std::function<bool(QWidget *)> named(const QString &name)
-    {
-        return [name](QWidget *w) { return w->objectName() == name; };
     }
 
     // A code typed by the scanner into the barcode bar, with its Enter; true once the bill took it.
@@ -183,16 +147,6 @@ protected:
                 return p;
         return nullptr;
     }
-    // The open sheets of the window, the lowest first.
-    QList<DialogSheet *> openSheets() const
-    {
-        QList<DialogSheet *> open;
-        for (QObject *child : app->children())
-            if (auto *sheet = qobject_cast<DialogSheet *>(child); sheet && sheet->isVisible())
-                open << sheet;
-        return open;
-    }
-
     // The goods' panel opened as a cashier does: Tab to the goods (the card's edit mark on a phone,
     // the grid's line otherwise) and Enter.
     GoodsEntryPanelView *openPanelByKeys()
@@ -210,6 +164,23 @@ protected:
             return nullptr;
         }
         return panel;
+    }
+
+    // Enter through the sizes of the button layout from the first (S … XXL of each colour in
+    // turn): at each of the first `count` steppers, `typeAt` may type into it, then Enter.
+    void enterThroughSteppers(int count, const std::function<void(int)> &typeAt = {})
+    {
+        const QStringList sizes{"S", "M", "L", "XL", "XXL"};
+        QPointer<QWidget> previous;
+        for (int i = 0; i < count; ++i) {
+            const QString expected = QStringLiteral("sizeStepper_") + sizes[i % 5];
+            ASSERT_TRUE(waitUntil([&] { return focused() && focused() != previous && focused()->objectName() == expected; }))
+                << i << " " << nameOf(focused()).toStdString();
+            previous = focused();
+            if (typeAt)
+                typeAt(i);
+            press(Qt::Key_Return);
+        }
     }
 
     QSpinBox *stepper(GoodsEntryPanelView *panel, const QString &name) const
@@ -418,19 +389,12 @@ TEST_F(EntryPanelKeysTest, ThePanelIsConfirmedByKeysAndEscAsksBeforeTypedQuantit
         } else {
             ASSERT_EQ(focused(), stepper(panel, QStringLiteral("sizeStepper_S"))) << nameOf(focused()).toStdString();
             // Enter through the five sizes of each of the three colours; 7 at 黑色 S, 5 at 藏青 XXL.
-            const QStringList sizes{"S", "M", "L", "XL", "XXL"};
-            QPointer<QWidget> previous;
-            for (int i = 0; i < 15; ++i) {
-                const QString expected = QStringLiteral("sizeStepper_") + sizes[i % 5];
-                ASSERT_TRUE(waitUntil([&] { return focused() && focused() != previous && focused()->objectName() == expected; }))
-                    << i << " " << nameOf(focused()).toStdString();
-                previous = focused();
+            ASSERT_NO_FATAL_FAILURE(enterThroughSteppers(15, [](int i) {
                 if (i == 0)
                     type(QStringLiteral("7"));
                 if (i == 14)
                     type(QStringLiteral("5"));
-                press(Qt::Key_Return);
-            }
+            }));
             ASSERT_TRUE(waitUntil([&] { return !shownPanel(); })) << "Enter after the last size confirms";
             EXPECT_EQ(pieces({}, black, QStringLiteral("S")), 7);
             EXPECT_EQ(pieces({}, navy, QStringLiteral("XXL")), 5);
@@ -487,6 +451,39 @@ TEST_F(EntryPanelKeysTest, ThePanelIsConfirmedByKeysAndEscAsksBeforeTypedQuantit
         press(Qt::Key_Escape);
         ASSERT_TRUE(waitUntil([&] { return openSheets().isEmpty(); })) << "asked with nothing typed";
         EXPECT_EQ(pieces(), kept);
+        app.reset();
+    }
+}
+
+// The last size of the last colour left as it is: one Enter confirms the panel, as it does after a
+// figure typed there (the table opened the cell instead and took a second Enter), and the bill
+// goes on in its bar, as it was.
+TEST_F(EntryPanelKeysTest, TheLastSizeLeftAsItIsConfirmsThePanelOnOneEnter)
+{
+    for (int w : {420, 900}) {
+        SCOPED_TRACE(w);
+        ASSERT_TRUE(openWithTheShirt(w));
+        const qint64 before = pieces();
+        GoodsEntryPanelView *panel = openPanelByKeys();
+        ASSERT_TRUE(panel);
+        if (narrow()) {
+            // Enter through the sizes of the first two colours and the last one's to its XXL.
+            ASSERT_NO_FATAL_FAILURE(enterThroughSteppers(14));
+            ASSERT_TRUE(waitUntil([&] { return focused() && focused()->objectName() == QLatin1String("sizeStepper_XXL"); }))
+                << nameOf(focused()).toStdString();
+        } else {
+            for (int key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right})
+                press(key);
+            ASSERT_EQ(focused(), panel->table());
+            ASSERT_EQ(panel->table()->currentIndex().row(), 2);
+            ASSERT_EQ(panel->table()->currentIndex().column(), 5);
+            ASSERT_FALSE(panel->table()->isEditing());
+        }
+        testsupport::saveScreenshot(app.get(), QStringLiteral("entry_panel_keys_last_size_untouched_%1").arg(w));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return !shownPanel(); })) << "the panel is still open, the keyboard on " << nameOf(focused()).toStdString();
+        EXPECT_EQ(pieces(), before);
+        EXPECT_SOON_EQ(focused(), editor->barcodeInput()) << nameOf(focused()).toStdString();
         app.reset();
     }
 }

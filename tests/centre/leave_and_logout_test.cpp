@@ -5,6 +5,7 @@
 // it, a bill that did arrive is found instead of typed again, and the sign-in page names what the
 // logout closed unsaved.
 #include "centre/app_centre_demo.h"
+#include "common/widget_test.h"
 
 #include "mixins/bill_common_mixin.h"
 #include "mixins/bill_common_mixin_ex.h"
@@ -16,9 +17,12 @@
 #include "widgets/bill/bill_goods_editor_page.h"
 #include "widgets/bill/bill_goods_grid_view.h"
 #include "widgets/bill/bill_money_editor_page.h"
+#include "widgets/detail/detail_page.h"
+#include "widgets/form/form_util.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -48,7 +52,7 @@ protected:
     void SetUp() override
     {
         AppCentreDemoTest::SetUp();
-        BillSaveOutcome::WriteWait::silentAfterMs = 300;
+        testsupport::setWriteSilence(300);
         Util::debounceReset();
     }
     void TearDown() override
@@ -56,7 +60,7 @@ protected:
         // A check of the last session still on its way would hold the next test's watch.
         AppUtil::stopSessionWatch();
         AppUtil::stopExitCountdown();
-        BillSaveOutcome::WriteWait::silentAfterMs = 2000;
+        HttpUtil::resetTimeouts();
         AppUtil::sessionCheckPeriodMs = 5000;
         AppUtil::exitCountdownPeriodMs = 1000;
         sandbox().setExitTimeout(std::nullopt);
@@ -74,6 +78,7 @@ protected:
             return nullptr;
         const Row args = k.goods ? Row::parse(R"({"shop_id": "1", "shop_name": "解放路店"})")
                                  : Row::parse(R"({"customer_id": "1", "customer_name": "杭州衣尚服饰店"})");
+        const size_t mark = callsEnded();
         pushes.push_back(app->push(QString::fromLatin1(k.route), args));
         if (!waitUntil([&] { return app->currentRoute() == QLatin1String(k.route); }))
             return nullptr;
@@ -115,7 +120,11 @@ protected:
             QTest::keyClicks(amount, QStringLiteral("30"));
             QTest::keyClick(amount, Qt::Key_Return);
         }
-        EXPECT_TRUE(waitUntilNoRequestRuns());
+        // The bill's opening reads have come back: the user's rights, and a sale's pay ways.
+        EXPECT_TRUE(waitUntilAnswered(QStringLiteral("app_user_perm.get"), mark));
+        if (k.goods) {
+            EXPECT_TRUE(waitUntilAnswered(QStringLiteral("retailpayment.list"), mark));
+        }
         return page;
     }
     static BillCommonCore *stateOf(Page *page)
@@ -226,6 +235,9 @@ TEST_F(SaveLeaveLogoutTest, LeavingANewBillWhoseAnswerWasLostFindsTheBillInstead
         ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !s->id.isEmpty(); })) << trail();
         EXPECT_TRUE(ui->dialogs.calls()[0].text.contains(QStringLiteral("单据已经保存在服务器上"))) << trail();
         EXPECT_EQ(ui->dialogs.calls()[0].kind, "text");
+        // Nothing was changed since the lost 保存: the page is what it sent, for the same press.
+        EXPECT_TRUE(ui->dialogs.calls()[0].text.endsWith(QStringLiteral("本页现在显示的就是这张已保存的单据，没有再保存一次。"))) << trail();
+        EXPECT_FALSE(ui->dialogs.calls()[0].text.contains(QStringLiteral("这次是草稿"))) << trail();
         EXPECT_EQ(app->currentPage(), page) << "the page left before showing the bill that is on the server";
         EXPECT_FALSE(s->hasUnsureSave());
         EXPECT_EQ(s->id.toStdString(), sandbox().rows(k.entity).back().value("id", std::string()));
@@ -327,7 +339,8 @@ TEST_F(SaveLeaveLogoutTest, AForcedLogoutDuringASaveWaitsForItAndTheSignInPageSa
         const size_t before = stored(kReceipt);
         sandbox::Fault late;
         late.afterHandling = true;
-        late.delayMs = c.stop ? 60000 : 2500;
+        late.hold = !c.stop; // the late answer: held until the logout waits for it
+        late.delayMs = c.stop ? 60000 : 0;
         late.times = 1;
         sandbox().setFault(Server::Client, "receipt.add", late);
         sandbox().clearRequests();
@@ -339,6 +352,8 @@ TEST_F(SaveLeaveLogoutTest, AForcedLogoutDuringASaveWaitsForItAndTheSignInPageSa
         sandbox().setExitTimeout(1);
         ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(QStringLiteral("正在保存单据，请稍候")); })) << trail();
         EXPECT_EQ(app->currentPage(), page) << "the pages went while the save was on its way";
+        if (!c.stop)
+            sandbox().release(Server::Client, "receipt.add");
         if (c.stop) {
             ASSERT_TRUE(waitUntil([&] { return ui->overlay.loadingCancelText() == "停止等待"; })) << trail();
             ui->overlay.pressLoadingCancel();
@@ -366,8 +381,9 @@ TEST_F(SaveLeaveLogoutTest, AForcedLogoutDuringASaveWaitsForItAndTheSignInPageSa
         ASSERT_TRUE(waitUntilNoRequestRuns());
         sandbox().clearFaults();
         // Signed in again for the next case, its start-up reads answered.
+        const size_t mark = callsEnded();
         selectAccount();
-        ASSERT_TRUE(waitUntilNoRequestRuns());
+        ASSERT_TRUE(waitUntilAnswered(QStringLiteral("option_setting.get"), mark));
     }
 }
 
@@ -399,9 +415,9 @@ TEST_F(SaveLeaveLogoutTest, ASwitchOfAccountSetWaitsForTheSaveOnItsWay)
     ASSERT_NE(page, nullptr);
     QPointer<BillCommonCore> s = stateOf(page);
     const size_t before = stored(kReceipt);
+    // The answer is held until the switch waits for it.
     sandbox::Fault late;
-    late.afterHandling = true;
-    late.delayMs = 2500;
+    late.hold = true;
     late.times = 1;
     sandbox().setFault(Server::Client, "receipt.add", late);
     sandbox().clearRequests();
@@ -410,6 +426,7 @@ TEST_F(SaveLeaveLogoutTest, ASwitchOfAccountSetWaitsForTheSaveOnItsWay)
     Tasks::detach(PageUtil::changeAccount(QStringLiteral("1")));
     ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(QStringLiteral("正在保存单据，请稍候")); })) << trail();
     EXPECT_TRUE(sandbox().requests("account.select").empty()) << "the switch went ahead of the save";
+    sandbox().release(Server::Client, "receipt.add");
     bool savedOnItsPage = false;
     ASSERT_TRUE(waitUntil([&] {
         if (s && app->currentPage() == page)
@@ -420,4 +437,277 @@ TEST_F(SaveLeaveLogoutTest, ASwitchOfAccountSetWaitsForTheSaveOnItsWay)
     ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); })) << trail();
     EXPECT_EQ(sandbox().requests("receipt.add").size(), 1u);
     EXPECT_EQ(stored(kReceipt), before + 1);
+}
+
+// ---- the record pages, the title's drop-down, and the window closed during a look
+
+namespace {
+
+// A record page the tests fill in: its route, its server entity, the texts typed (label, text).
+struct RecordKind {
+    const char *name;
+    const char *route;
+    const char *args;
+    const char *entity;
+    std::vector<std::pair<const char *, const char *>> typed;
+    const char *noun; // "单据" of a bill record, "数据" of any other
+};
+const RecordKind kReceiptRecord = {"收款 record", "/receipt_detail", "{}", "receipt", {{"客户", "杭州衣尚服饰店"}, {"金额", "66"}}, "单据"};
+const RecordKind kCustomer = {"客户", "/client_customer_detail", R"({"id": ""})", "customer", {{"客户名称", "西溪新客"}}, "数据"};
+
+// The shown text field whose label reads `label`.
+FormTextField *labelled(QWidget *page, const QString &label)
+{
+    for (FormTextField *f : page->findChildren<FormTextField *>())
+        if (f->isVisible() && f->label() && f->label()->text().contains(label) && f->lineEdit())
+            return f;
+    return nullptr;
+}
+
+} // namespace
+
+class RecordLeaveTest : public SaveLeaveLogoutTest
+{
+protected:
+    // The window on the main page with a new record of the kind over it, typed in as a person
+    // types it.
+    DetailPage *openRecord(const RecordKind &k)
+    {
+        app->replaceAll(QStringLiteral("/main"));
+        if (!waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }))
+            return nullptr;
+        pushes.push_back(app->push(QString::fromLatin1(k.route), Row::parse(k.args)));
+        auto *page = qobject_cast<DetailPage *>(app->currentPage());
+        if (!page || !waitUntil([&] { return page->state()->editable && page->actionButton(QStringLiteral("save")) && !page->rebuildPending(); })) {
+            ADD_FAILURE() << "the record did not open for adding";
+            return nullptr;
+        }
+        for (const auto &[label, text] : k.typed) {
+            FormTextField *f = nullptr;
+            if (!waitUntil([&] { return (f = labelled(page, QString::fromUtf8(label))) != nullptr && !f->lineEdit()->isReadOnly(); })) {
+                ADD_FAILURE() << "no field " << label;
+                return nullptr;
+            }
+            QTest::mouseClick(f->lineEdit(), Qt::LeftButton);
+            QTest::keyClick(f->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+            uitest::typeText(f->lineEdit(), QString::fromUtf8(text));
+        }
+        return page;
+    }
+    void pressF9(DetailPage *page)
+    {
+        Util::debounceReset();
+        QApplication::setActiveWindow(app.get());
+        QWidget *target = QApplication::focusWidget();
+        QTest::keyClick(target && page->isAncestorOf(target) ? target : page, Qt::Key_F9);
+    }
+    size_t storedOf(const char *entity) { return sandbox().rows(entity).size(); }
+    // 保存 whose answer is lost after the server stored the record.
+    void saveLosingTheAnswer(DetailPage *page, const RecordKind &k)
+    {
+        sandbox::Fault lost;
+        lost.afterHandling = true;
+        lost.dropConnection = true;
+        lost.times = 1;
+        sandbox().setFault(Server::Client, std::string(k.entity) + ".add", lost);
+        ui->dialogs.clear();
+        pressF9(page);
+        ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
+        ASSERT_TRUE(ui->dialogs.calls()[0].text.startsWith(QString::fromUtf8(k.noun) + QStringLiteral("可能已保存："))) << trail();
+        ASSERT_TRUE(page->state()->id.isEmpty());
+    }
+};
+
+// Every way off a record page whose answer was lost (Esc, 取消, the window's ×) looks for the
+// record first: the page becomes the one the server holds and stays; leaving it then loses
+// nothing. One record on the server, and nothing typed again.
+TEST_F(RecordLeaveTest, EveryWayOffARecordPageWhoseAnswerWasLostLooksForItFirst)
+{
+    enum class Way { Esc, Cancel, Close };
+    struct Case {
+        const RecordKind &kind;
+        Way way;
+        const char *name;
+    };
+    const Case cases[] = {
+        {kReceiptRecord, Way::Esc, "收款 record, Esc"},
+        {kReceiptRecord, Way::Cancel, "收款 record, 取消"},
+        {kCustomer, Way::Close, "客户, the window's ×"},
+        {kCustomer, Way::Cancel, "客户, 取消"},
+    };
+    openDemoWindow(1280, 820);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DetailPage *page = openRecord(c.kind);
+        ASSERT_NE(page, nullptr);
+        const size_t before = storedOf(c.kind.entity);
+        ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page, c.kind));
+        ASSERT_EQ(storedOf(c.kind.entity), before + 1);
+
+        sandbox().clearRequests();
+        ui->dialogs.clear();
+        Util::debounceReset();
+        switch (c.way) {
+        case Way::Esc:
+            pressEsc();
+            break;
+        case Way::Cancel:
+            QTest::mouseClick(page->actionButton(QStringLiteral("cancel")), Qt::LeftButton);
+            break;
+        case Way::Close:
+            app->close();
+            break;
+        }
+        ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !page->state()->id.isEmpty() && !page->state()->isBusy(); }))
+            << trail();
+        EXPECT_TRUE(ui->dialogs.calls()[0].text.contains(QString::fromUtf8(c.kind.noun) + QStringLiteral("已经保存在服务器上"))) << trail();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(app->isVisible());
+        EXPECT_EQ(app->currentPage(), page) << "the page left before showing what the server holds";
+        EXPECT_EQ(page->state()->id.toStdString(), sandbox().rows(c.kind.entity).back().value("id", std::string()));
+        EXPECT_TRUE(sandbox().requests(std::string(c.kind.entity) + ".add").empty());
+        EXPECT_EQ(storedOf(c.kind.entity), before + 1);
+
+        // Nothing is lost by leaving now: Esc leaves without a question.
+        ASSERT_TRUE(waitUntil([&] { return !page->state()->editable && !page->rebuildPending(); }));
+        ui->dialogs.clear();
+        pressEsc();
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); })) << trail();
+        EXPECT_TRUE(ui->dialogs.calls().empty()) << trail();
+    }
+}
+
+// Where the look cannot tell, leaving a record page says that the record may be on the server and
+// where to find it, Enter staying; the page is left only by the user's choice.
+TEST_F(RecordLeaveTest, WhenTheLookCannotTellLeavingARecordPageSaysWhereToFindItAndEnterStays)
+{
+    openDemoWindow(1280, 820);
+    DetailPage *page = openRecord(kCustomer);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page, kCustomer));
+    sandbox().clearRequests();
+    sandbox::Fault busy;
+    busy.errcode = 500;
+    busy.errmsg = "查询繁忙";
+    sandbox().setFault(Server::Client, "customer.list", busy);
+    ui->dialogs.clear();
+    ui->dialogs.script(DialogAnswer::cancel()); // 不再查询
+    ui->dialogs.script(DialogAnswer::cancel()); // Enter: 留在本页
+    QTest::mouseClick(page->actionButton(QStringLiteral("cancel")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return ui->dialogs.calls().size() == 2u && !page->state()->isBusy(); })) << trail();
+    const auto &asked = ui->dialogs.calls()[1];
+    EXPECT_TRUE(asked.text.contains(QStringLiteral("这条数据可能已经保存在服务器上"))) << trail();
+    EXPECT_TRUE(asked.text.contains(QStringLiteral("“客户”的列表"))) << trail();
+    EXPECT_EQ(asked.okText, "离开本页");
+    EXPECT_TRUE(asked.cancelIsDefault);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(app->currentPage(), page);
+    EXPECT_TRUE(page->state()->editable);
+    EXPECT_TRUE(sandbox().requests("customer.add").empty());
+}
+
+// The title's drop-down of a new bill is a way off it too: a receipt whose answer was lost is
+// looked for before another kind of bill takes the page's place.
+TEST_F(SaveLeaveLogoutTest, TheTitleDropDownLooksForAnUnsureBillBeforeAnotherKindTakesItsPlace)
+{
+    openDemoWindow(1280, 820);
+    Page *page = openBill(kReceipt);
+    ASSERT_NE(page, nullptr);
+    BillCommonCore *s = stateOf(page);
+    const size_t before = stored(kReceipt);
+    loseTheNextAnswer(kReceipt);
+    ui->dialogs.clear();
+    pressSave(page);
+    ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !s->isBusy(); })) << trail();
+    ASSERT_TRUE(s->hasUnsureSave());
+    auto *dropDown = page->findChild<QComboBox *>(QStringLiteral("kindDropDown"));
+    ASSERT_NE(dropDown, nullptr);
+    ASSERT_GT(dropDown->count(), 1);
+    sandbox().clearRequests();
+    ui->dialogs.clear();
+    // The clerk picks the next kind with the keyboard.
+    dropDown->setFocus();
+    QTest::keyClick(dropDown, Qt::Key_Down);
+    ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !s->id.isEmpty(); })) << trail();
+    EXPECT_TRUE(ui->dialogs.calls()[0].text.contains(QStringLiteral("单据已经保存在服务器上"))) << trail();
+    testsupport::spin(50);
+    EXPECT_EQ(app->currentPage(), page) << "another kind took the page before the receipt was found";
+    EXPECT_EQ(app->currentRoute(), QString::fromLatin1(kReceipt.route));
+    EXPECT_EQ(adds(kReceipt), 0u);
+    EXPECT_EQ(stored(kReceipt), before + 1);
+}
+
+// The window closed while a save looks for its lost bill and waits out the server's time before
+// looking again: the close waits for that look, which finds the bill the server stored late; no
+// second look runs beside it, and the window closes over one bill.
+TEST_F(SaveLeaveLogoutTest, TheWindowClosedDuringTheLooksWaitJoinsItAndTheBillIsStoredOnce)
+{
+    HttpTimeouts t = HttpUtil::timeouts();
+    t.receiveMs = 3000; // the server's receive time-out, short here
+    HttpUtil::setTimeouts(t);
+    openDemoWindow(1280, 820);
+    Page *page = openBill(kReceipt);
+    ASSERT_NE(page, nullptr);
+    QPointer<BillCommonCore> s = stateOf(page);
+    const size_t before = stored(kReceipt);
+    // The server holds the post; the clerk stops waiting for it.
+    sandbox::Fault held;
+    held.hold = true;
+    held.times = 1;
+    sandbox().setFault(Server::Client, "receipt.add", held);
+    ui->dialogs.clear();
+    ui->overlay.clear();
+    pressSave(page);
+    ASSERT_TRUE(waitUntil([&] { return ui->overlay.loadingCancelText() == "停止等待" && !sandbox().requests("receipt.add").empty(); }))
+        << trail();
+    ui->overlay.pressLoadingCancel();
+    ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !s->isBusy(); })) << trail();
+    ASSERT_TRUE(s->hasUnsureSave());
+
+    // 保存 again: nothing there yet, the look waits for the server's time.
+    ui->dialogs.clear();
+    ui->overlay.clear();
+    pressSave(page);
+    ASSERT_TRUE(waitUntil([&] { return ui->overlay.loadingText().contains(QStringLiteral("秒后再查询一次")); })) << trail();
+    const size_t looks = sandbox().requests("receipt.list").size();
+    // The window's ×: the close joins the running look.
+    app->close();
+    // The server stores the bill now, within its time.
+    sandbox().release(Server::Client, "receipt.add");
+    ASSERT_TRUE(waitUntil([&] { return stored(kReceipt) == before + 1; }));
+    ASSERT_TRUE(waitUntil([&] { return !app->isVisible(); }, 20000)) << trail();
+    EXPECT_EQ(sandbox().requests("receipt.add").size(), 1u);
+    EXPECT_EQ(stored(kReceipt), before + 1);
+    // One look: the save's, which listed the day once more when its wait ended; none beside it.
+    EXPECT_EQ(sandbox().requests("receipt.list").size(), looks + 1) << trail();
+}
+
+// A logout the server forced over record pages names what they held unsaved on the sign-in page,
+// and a write begun while the logout waits for the server is never started: nothing is cut.
+TEST_F(RecordLeaveTest, AForcedLogoutNamesTheRecordsUnsavedAndStartsNoWriteOnItsWay)
+{
+    openDemoWindow(1280, 820);
+    ASSERT_NO_FATAL_FAILURE(watchTheSession());
+    QPointer<DetailPage> page = openRecord(kCustomer);
+    ASSERT_NE(page, nullptr);
+    // The tenant server holds the logout's call until the test lets it answer.
+    sandbox::Fault held;
+    held.hold = true;
+    held.times = 1;
+    sandbox().setFault(Server::Tenant, "logout", held);
+    sandbox().clearRequests();
+    sandbox().setExitTimeout(1);
+    ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("logout").empty(); })) << trail();
+    // 保存 while the logout waits for its answer: refused before anything goes out, and said.
+    ui->dialogs.clear();
+    ui->overlay.clear();
+    pressF9(page);
+    ASSERT_TRUE(waitUntil([&] { return page && !page->state()->isBusy() && (!ui->overlay.toasts().isEmpty() || !ui->dialogs.calls().empty()); }))
+        << trail();
+    EXPECT_TRUE(ui->overlay.toasts().contains(QStringLiteral("正在退出登录，这次没有发给服务器。"))) << trail();
+    sandbox().release(Server::Tenant, "logout");
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); })) << trail();
+    EXPECT_TRUE(sandbox().requests("customer.add").empty());
+    const QString reason = signInReason();
+    EXPECT_TRUE(reason.contains(QStringLiteral("客户（新数据）：修改没有保存"))) << reason.toStdString();
 }

@@ -16,8 +16,8 @@
 #include "widgets/bill/bill_goods_editor_page.h"
 #include "widgets/bill/bill_goods_card_list.h"
 #include "widgets/bill/bill_goods_grid_view.h"
+#include "utils/text/decimal.h"
 #include "widgets/grid/data_grid_view.h"
-#include "utils/http/http_util.h"
 #include "widgets/filter/choice_menu.h"
 #include "widgets/list/list_card.h"
 #include "widgets/list/list_page.h"
@@ -101,6 +101,14 @@ struct RoundTripKind {
 class BillRoundTripTest : public ScreenTest
 {
 protected:
+    // A goods row the test states: the goods ("code name"), its colour and size, its pieces and
+    // the price typed or stated for it, as the screens write it.
+    struct StatedLine {
+        QString goods;
+        QString colourSize;
+        int quantity;
+        QString price;
+    };
     void SetUp() override
     {
         // The demo user: her shop, warehouse, supplier and wholesale salesman.
@@ -162,6 +170,69 @@ protected:
         return s;
     }
 
+    // The demo's record `pick.id` of `pick.entity` picked on the header field `pick.key` as a user
+    // picks it: a tap on the field, the picker's row handed back; true once the bill holds it and
+    // has read what it brings.
+    bool pickOnHeader(BillGoodsEditorPage *page, const RoundTripKind::Pick &pick)
+    {
+        Row picked;
+        for (const auto &r : sandbox().rows(pick.entity))
+            if (sandbox::jsonText(r.value("id", sandbox::json())) == pick.id)
+                picked = Row::parse(r.dump());
+        if (!picked.is_object() || !waitFor([&] { return !page->state()->loading; })) {
+            ADD_FAILURE() << "no " << pick.entity << " " << pick.id << " to pick";
+            return false;
+        }
+        page->rebuildNow();
+        QWidget *field = page->headerControl(pick.key);
+        if (!field || !field->isVisible()) {
+            ADD_FAILURE() << "no field " << pick.key.toStdString();
+            return false;
+        }
+        nav.clear();
+        nav.scriptResult(picked);
+        QTest::mouseClick(field, Qt::LeftButton);
+        if (!waitFor([&] { return !nav.calls().empty(); })) {
+            ADD_FAILURE() << "no picker for " << pick.key.toStdString();
+            return false;
+        }
+        const bool taken = waitFor([&] {
+            return rowText(page->state()->dataItem, pick.key.toStdString()) == QString::fromStdString(pick.id) && !page->state()->loading;
+        });
+        EXPECT_TRUE(taken) << pick.key.toStdString() << "=" << rowText(page->state()->dataItem, pick.key.toStdString()).toStdString()
+                           << " loading " << page->state()->loading << " " << overlay.toasts().join(QLatin1Char(',')).toStdString();
+        return taken;
+    }
+
+    // The barcode bar (F2). Codes are read once a new bill's set-up has ended (the outbound's
+    // default mode comes from an option read during it, and decides the price a code is read at):
+    // the page offers the bar only then.
+    bool showBarcodeBar(BillGoodsEditorPage *page)
+    {
+        if (!QTest::qWaitForWindowActive(page)) {
+            ADD_FAILURE() << "the editor's window is not active";
+            return false;
+        }
+        page->setFocus();
+        const bool shown = waitFor([&] {
+            if (!page->barcodeBar()->isVisible())
+                QTest::keyClick(page, Qt::Key_F2);
+            return page->barcodeBar()->isVisible();
+        });
+        EXPECT_TRUE(shown) << "no barcode bar";
+        return shown;
+    }
+    // A code read at the barcode bar: true once it made one piece more.
+    bool scan(BillGoodsEditorPage *page, const QString &code)
+    {
+        const qint64 before = pieces(page);
+        QTest::keyClicks(page->barcodeInput(), code);
+        QTest::keyClick(page->barcodeInput(), Qt::Key_Return);
+        const bool read = waitFor([&] { return pieces(page) == before + 1 && !page->state()->goods.barcodeBusy(); });
+        EXPECT_TRUE(read) << code.toStdString() << " " << overlay.toasts().join(QLatin1Char(',')).toStdString();
+        return read;
+    }
+
     std::unique_ptr<BillGoodsEditorPage> openEditor(const RoundTripKind &k, const Row &args)
     {
         auto page = openAt<BillGoodsEditorPage>(routes::buildPageForRoute(k.editorRoute()), k.editorRoute(), args, 1280, 800);
@@ -174,52 +245,21 @@ protected:
     {
         auto page = openEditor(k, k.newArgs);
         ASSERT_TRUE(waitFor([&] { return page->state()->editable && !page->state()->loading; }));
-        for (const RoundTripKind::Pick &pick : k.picks) {
-            Row picked;
-            for (const auto &r : sandbox().rows(pick.entity))
-                if (sandbox::jsonText(r.value("id", sandbox::json())) == pick.id)
-                    picked = Row::parse(r.dump());
-            ASSERT_TRUE(picked.is_object()) << pick.entity << " " << pick.id;
-            ASSERT_TRUE(waitFor([&] { return !page->state()->loading; }));
-            page->rebuildNow();
-            QWidget *field = page->headerControl(pick.key);
-            ASSERT_TRUE(field && field->isVisible()) << pick.key.toStdString();
-            nav.clear();
-            nav.scriptResult(picked);
-            QTest::mouseClick(field, Qt::LeftButton);
-            ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); })) << "no picker for " << pick.key.toStdString();
-            ASSERT_TRUE(waitFor([&] {
-                return rowText(page->state()->dataItem, pick.key.toStdString()) == QString::fromStdString(pick.id)
-                    && !page->state()->loading;
-            })) << pick.key.toStdString() << "=" << rowText(page->state()->dataItem, pick.key.toStdString()).toStdString()
-                << " loading " << page->state()->loading << " " << overlay.toasts().join(QLatin1Char(',')).toStdString();
-        }
+        for (const RoundTripKind::Pick &pick : k.picks)
+            ASSERT_TRUE(pickOnHeader(page.get(), pick));
         // A kind that shows its sizes across on every bill turns to them soon after it opens: the
         // codes are read into that grid, as a user at a wide window reads them.
         const bool across = page->state()->kind().sizesAcrossOnOpen == SizesAcrossOnOpen::Always;
         ASSERT_TRUE(waitFor([&] { return page->sizeColumnsSwitch()->isChecked() == across; }));
-        ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
-        // The codes are read once the new bill's set-up has ended (the outbound's default mode
-        // comes from an option read during it, and decides the price a code is read at): the
-        // page offers the barcode bar (F2) only then.
-        page->setFocus();
-        ASSERT_TRUE(waitFor([&] {
-            if (!page->barcodeBar()->isVisible())
-                QTest::keyClick(page.get(), Qt::Key_F2);
-            return page->barcodeBar()->isVisible();
-        }));
-        for (int i = 0; i < k.barcodes.size(); ++i) {
-            QTest::keyClicks(page->barcodeInput(), k.barcodes[i]);
-            QTest::keyClick(page->barcodeInput(), Qt::Key_Return);
-            ASSERT_TRUE(waitFor([&] { return pieces(page.get()) == i + 1 && !page->state()->goods.barcodeBusy(); }))
-                << k.barcodes[i].toStdString() << " " << overlay.toasts().join(QLatin1Char(',')).toStdString();
-        }
+        ASSERT_TRUE(showBarcodeBar(page.get()));
+        for (const QString &code : k.barcodes)
+            ASSERT_TRUE(scan(page.get(), code));
         const bool remarked = typeRemark(page.get(), k.remark);
         const ShownBill entered = shown(page.get(), k);
         ASSERT_EQ(entered.lines.size(), 3) << entered.lines.join(QLatin1Char('|')).toStdString();
         // What was entered is what the test states: the parties picked, each line at the kind's
         // price, the totals.
-        const QStringList stated = statedLines(k);
+        const QStringList stated = editorLines(statedLines(k));
         EXPECT_EQ(entered.parties.join(QLatin1Char('|')).toStdString(), k.shows.join(QLatin1Char('|')).toStdString());
         EXPECT_EQ(entered.lines.join(QLatin1Char('|')).toStdString(), stated.join(QLatin1Char('|')).toStdString());
         EXPECT_EQ(entered.totals.toStdString(), k.totals.toStdString());
@@ -323,57 +363,91 @@ protected:
         EXPECT_EQ(shownDiscounts(page.get()).toStdString(), k.discounts.toStdString());
         testsupport::saveScreenshot(page.get(), QStringLiteral("round_trip_") + k.editorRoute().mid(1));
 
-        // Its receipt holds its lines.
+        // Its receipt holds its lines, at the stated prices, and its totals.
+        expectReceipt(previewTexts(page.get(), QStringLiteral("round_trip_receipt_") + k.editorRoute().mid(1)), code, statedLines(k));
+    }
+
+    // The receipt preview of the saved bill on the page (预览小票), every text it shows in order; its
+    // picture is kept under `shot`.
+    QStringList previewTexts(BillGoodsEditorPage *page, const QString &shot)
+    {
         nav.clear();
         Util::debounceReset();
         QAbstractButton *preview = page->toolButton(QStringLiteral("preview"));
         if (!preview || !preview->isVisible())
             preview = page->printFooter()->findChild<QAbstractButton *>(QStringLiteral("footerPrint_预览小票"));
-        ASSERT_TRUE(preview && preview->isVisible());
+        if (!preview || !preview->isVisible()) {
+            ADD_FAILURE() << "no 预览小票";
+            return {};
+        }
         QTest::mouseClick(preview, Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); })) << overlay.toasts().join(QLatin1Char(',')).toStdString();
-        ASSERT_EQ(nav.calls().back().route, "/client_bill_receipt_preview");
+        if (!waitFor([&] { return !nav.calls().empty(); }) || nav.calls().back().route != QLatin1String("/client_bill_receipt_preview")) {
+            ADD_FAILURE() << "no preview opened " << overlay.toasts().join(QLatin1Char(',')).toStdString();
+            return {};
+        }
         BillReceiptPreviewPage receipt;
         receipt.setRoute(QStringLiteral("/client_bill_receipt_preview"), nav.calls().back().args);
         receipt.resize(600, 900);
         receipt.show();
         receipt.onReady();
-        ASSERT_TRUE(waitFor([&] { return receipt.previewData().contains("widget") && receipt.captureArea()
-                                              && !receipt.captureArea()->findChildren<viewtree::TextView *>().isEmpty(); }))
-            << overlay.toasts().join(QLatin1Char(',')).toStdString();
+        // Shown once laid out on the page, its texts in it.
+        if (!waitFor([&] {
+                const QWidget *area = receipt.captureArea();
+                return receipt.previewData().contains("widget") && area && area->isVisible() && !area->geometry().isEmpty()
+                    && !area->findChildren<viewtree::TextView *>().isEmpty();
+            })) {
+            ADD_FAILURE() << "no receipt shown " << overlay.toasts().join(QLatin1Char(',')).toStdString();
+            return {};
+        }
         QStringList texts;
         for (const auto *t : receipt.captureArea()->findChildren<viewtree::TextView *>())
             texts << t->text();
-        // The preview asked the server for this bill's receipt and shows all of the receipt the
-        // server gave, in its order (what the receipt holds is the server's: its own tests).
-        const std::vector<sandbox::RecordedRequest> previews = sandbox().requests(k.kind.toStdString() + ".print_data");
-        ASSERT_FALSE(previews.empty());
-        const sandbox::json asked = previews.back().jsonBody();
-        EXPECT_EQ(sandbox::jsonText(asked.value("id", sandbox::json())), page->state()->id.toStdString());
-        ApiPostArgs again;
-        again.data = Row::parse(asked.dump());
-        const Row given = testsupport::runTask(HttpUtil::apiClientPost(k.kind + QStringLiteral(".print_data"), std::move(again)));
-        QStringList served;
-        std::function<void(const Row &)> collect = [&](const Row &node) {
-            if (!node.is_object())
-                return;
-            if (rowText(node, "widget") == QLatin1String("Text"))
-                served << rowText(node, "text");
-            for (const Row &child : rowValue(node, "children"))
-                collect(child);
-        };
-        collect(given);
-        EXPECT_FALSE(served.isEmpty());
-        EXPECT_EQ(texts.join(QLatin1Char('|')).toStdString(), served.join(QLatin1Char('|')).toStdString());
-        testsupport::saveScreenshot(&receipt, QStringLiteral("round_trip_receipt_") + k.editorRoute().mid(1));
+        testsupport::saveScreenshot(&receipt, shot);
+        return texts;
+    }
+
+    // The receipt of bill `code` shows, one after the other, each line (its goods, colour and size,
+    // then quantity x price = amount; the price in whole yuan, else to the cent) and the totals:
+    // the pieces, and the amount as the sum of the lines' quantity x price, to the cent.
+    static void expectReceipt(const QStringList &texts, const QString &code, const std::vector<StatedLine> &lines)
+    {
+        const std::string all = texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("单号: ") + code)) << all;
+        QStringList expected;
+        qint64 pieces = 0;
+        Decimal amount;
+        for (const StatedLine &l : lines) {
+            const Decimal price = *Decimal::parse(QStringView(l.price));
+            const Decimal lineAmount = price * Decimal(l.quantity);
+            expected << l.goods + QStringLiteral("  ") + l.colourSize
+                     << QStringLiteral("    %1 x %2 = %3")
+                            .arg(l.quantity)
+                            .arg(price.isInteger() ? price.toString() : price.toStringAsFixed(2), lineAmount.toStringAsFixed(2));
+            pieces += l.quantity;
+            amount += lineAmount;
+        }
+        expected << QStringLiteral("合计数量: %1").arg(pieces) << QStringLiteral("合计金额: ") + amount.toStringAsFixed(2);
+        const qsizetype at = texts.indexOf(expected.first());
+        EXPECT_EQ(texts.mid(at < 0 ? texts.size() : at, expected.size()).join(QLatin1Char('|')).toStdString(),
+                  expected.join(QLatin1Char('|')).toStdString())
+            << all;
     }
 
     // The lines the test states: two black M and a white L round-neck T-shirt at the first price,
     // a white S printed one at the second.
-    static QStringList statedLines(const RoundTripKind &k)
+    static std::vector<StatedLine> statedLines(const RoundTripKind &k)
     {
-        return {QStringLiteral("LY25001 圆领纯棉T恤 黑色/M x2 @") + k.price1, QStringLiteral("LY25001 圆领纯棉T恤 白色/L x1 @") + k.price1,
-                QStringLiteral("LY25002 宽松印花T恤 白色/S x1 @") + k.price2};
+        return {{QStringLiteral("LY25001 圆领纯棉T恤"), QStringLiteral("黑色/M"), 2, k.price1},
+                {QStringLiteral("LY25001 圆领纯棉T恤"), QStringLiteral("白色/L"), 1, k.price1},
+                {QStringLiteral("LY25002 宽松印花T恤"), QStringLiteral("白色/S"), 1, k.price2}};
+    }
+    // The lines as shown() writes them.
+    static QStringList editorLines(const std::vector<StatedLine> &lines)
+    {
+        QStringList out;
+        for (const StatedLine &l : lines)
+            out << QStringLiteral("%1 %2 x%3 @%4").arg(l.goods, l.colourSize).arg(l.quantity).arg(l.price);
+        return out;
     }
 
     // Types the remark into the bill's remark field as a user does; false when the editor shows

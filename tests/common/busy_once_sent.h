@@ -10,14 +10,14 @@
 //   ASSERT_TRUE(waitFor([&] { return busy.fired(); }));
 //
 // How: Qt's network thread takes a request's body through the program's thread (an event to the
-// reply). After every event to the reply a check is posted at high priority, so it runs before
-// any later report; once the body is gone it blocks the thread on the sandbox until the work is
-// done.
+// reply), and the program knows at once how much of it went (HttpUtil::sentOf). After every event
+// to the reply a check is posted at high priority, so it runs before any later report; once the
+// whole body is gone it blocks the thread on the sandbox until the work is done.
 #include "sandbox/sandbox_server.h"
+#include "utils/http/http_util.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QIODevice>
 #include <QNetworkReply>
 #include <QPointer>
 #include <functional>
@@ -60,8 +60,7 @@ protected:
         m_checkPosted = false;
         if (m_fired || !m_reply)
             return;
-        const QIODevice *body = m_reply->findChild<QIODevice *>(QStringLiteral("corvaneRequestBody"));
-        if (!body || body->bytesAvailable() > 0)
+        if (HttpUtil::sentOf(m_reply) != HttpUtil::Sent::Whole)
             return;
         m_fired = true;
         m_timedOut = !m_server.waitUntilHandled(m_method, m_before + 1, 30000);

@@ -34,6 +34,15 @@ inline QString describe(const QWidget *w)
            + (text.isEmpty() ? QString() : QLatin1Char('[') + text.left(12) + QLatin1Char(']'));
 }
 
+// The widget and its parents up to the window, each described and marked when hidden.
+inline QString chainOf(const QWidget *w)
+{
+    QStringList chain;
+    for (; w; w = w->parentWidget())
+        chain << describe(w) + (w->isVisible() ? QString() : QStringLiteral("(hidden)"));
+    return chain.isEmpty() ? QStringLiteral("(none)") : chain.join(QStringLiteral(" < "));
+}
+
 inline QString describe(const QList<QWidget *> &ws)
 {
     QStringList out;

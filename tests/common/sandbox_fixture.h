@@ -29,9 +29,11 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QObject>
 #include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace testsupport {
 
@@ -76,6 +78,11 @@ protected:
         m_server = std::make_unique<sandbox::SandboxServer>(options);
         ASSERT_TRUE(m_server->start()) << m_server->lastError();
         HttpUtil::setTenantBaseUrl(QString::fromStdString(m_server->tenantBaseUrl()));
+        // Every call of the program that ends, and whether the server's answer came back with it.
+        m_ended.clear();
+        QObject::connect(HttpUtil::httpClient(), &QNetworkAccessManager::finished, &m_callWatch, [this](QNetworkReply *reply) {
+            m_ended.push_back({reply->url().path(), reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()});
+        });
     }
 
     void TearDown() override
@@ -114,9 +121,9 @@ protected:
             return true;
         });
     }
-    // Waits until the program has no call of `method` ("option_setting.get") on its way: the
-    // answer to one the test sent or delayed has come back.
-    static bool waitUntilAnswered(const QString &method)
+    // Waits until no call of `method` ("option_setting.get") is on its way: each the program
+    // sent has come back or was stopped.
+    static bool waitUntilEnded(const QString &method)
     {
         const QString tail = QStringLiteral("/corvane/") + method;
         return testsupport::waitUntil([&] {
@@ -124,6 +131,21 @@ protected:
                 if (reply->isRunning() && reply->url().path().endsWith(tail))
                     return false;
             return true;
+        });
+    }
+    // A mark in the record of the program's calls that ended, for waitUntilAnswered.
+    size_t callsEnded() const { return m_ended.size(); }
+    // Waits until a call of `method` ended after the mark `since` with the server's answer (a
+    // late answer came back, to a page closed or not) and none is on its way; false when none
+    // did: the call was never sent, or it was stopped or timed out before its answer came.
+    bool waitUntilAnswered(const QString &method, size_t since = 0)
+    {
+        const QString tail = QStringLiteral("/corvane/") + method;
+        return waitUntilEnded(method) && testsupport::waitUntil([&] {
+            for (size_t i = since; i < m_ended.size(); ++i)
+                if (m_ended[i].answered && m_ended[i].path.endsWith(tail))
+                    return true;
+            return false;
         });
     }
     // Waits until a read of the option `id` ("option_setting.get" {id}, or {ids} among others)
@@ -143,6 +165,12 @@ protected:
             }
             return false;
         });
+    }
+    // Waits until the read of the option `id` has reached the server and come back: a page's
+    // opening that reads it without being waited for is done with it.
+    bool waitForOptionAnswered(const std::string &id)
+    {
+        return waitForOptionRead(id) && waitUntilEnded(QStringLiteral("option_setting.get"));
     }
     // Every read of an option from now on fails with the message. `openingReads`: the options a
     // page's opening reads without being waited for (its read of them goes on after the opening
@@ -214,4 +242,10 @@ protected:
 
 private:
     std::unique_ptr<sandbox::SandboxServer> m_server;
+    struct EndedCall {
+        QString path;
+        bool answered; // the server's answer came (a status line), not a stop, a time-out or a drop
+    };
+    std::vector<EndedCall> m_ended;
+    QObject m_callWatch; // the recording's connection ends with the test
 };

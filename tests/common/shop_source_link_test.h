@@ -358,7 +358,7 @@ protected:
             {"stopped while the option is read", true, "单据未保存：已停止等待保存前的检查。"},
             {"the option read times out", false, "单据未保存：无法连接到服务器。\n原因："},
         };
-        BillSaveOutcome::WriteWait::silentAfterMs = 300;
+        testsupport::setWriteSilence(300);
         sandbox().setOption(k.option("check_equal"), "");
         for (const Case &c : cases) {
             SCOPED_TRACE(c.name);
@@ -370,15 +370,18 @@ protected:
             ASSERT_TRUE(waitFor([&] { return !rowValue(k.relation(page.get())->sourceData, "detail").is_null(); }));
             page->state()->goods.lines().setQuantity(QStringLiteral("7"), QStringLiteral("1"), QStringLiteral("M"), 5);
             ASSERT_EQ(k.relation(page.get())->differingRows().size(), 2u);
-            ASSERT_TRUE(waitUntilNoRequestRuns());
-            // The option reads of the checks: the first answers late, the comparison's (the second)
-            // is silent.
-            sandbox::Fault late;
-            late.delayMs = 1500;
-            late.times = 1;
-            sandbox().setFault(sandbox::Server::Client, "option_setting.get", late);
+            // The opening's read of the relate mode has come back: the faults below meet only
+            // the checks' reads.
+            ASSERT_TRUE(waitForOptionAnswered(k.option("mode")));
+            // The option reads of the checks: the first is held until the second's fault is set,
+            // the comparison's (the second) is silent: held past the client's time-out, or until
+            // the wait is stopped.
+            sandbox::Fault held;
+            held.hold = true;
+            held.times = 1;
+            sandbox().setFault(sandbox::Server::Client, "option_setting.get", held);
             if (!c.stop) {
-                HttpTimeouts t;
+                HttpTimeouts t = HttpUtil::timeouts();
                 t.receiveMs = 2500;
                 HttpUtil::setTimeouts(t);
             }
@@ -388,10 +391,8 @@ protected:
             Util::debounceReset();
             QTest::mouseClick(page->actionButton("save"), Qt::LeftButton);
             ASSERT_TRUE(waitFor([&] { return sandbox().requests("option_setting.get").size() == 1u; }));
-            sandbox::Fault silent;
-            silent.delayMs = 5000;
-            silent.times = 1;
-            sandbox().setFault(sandbox::Server::Client, "option_setting.get", silent);
+            sandbox().setFault(sandbox::Server::Client, "option_setting.get", held);
+            sandbox().release(sandbox::Server::Client, "option_setting.get");
             ASSERT_TRUE(waitFor([&] { return sandbox().requests("option_setting.get").size() == 2u; }));
             EXPECT_EQ(bodies("option_setting.get")[1].value("id", std::string()), k.option("check_equal"));
             if (c.stop) {
@@ -406,14 +407,15 @@ protected:
             EXPECT_EQ(dialogs.calls()[0].kind, "text");
             EXPECT_TRUE(dialogs.calls()[0].text.startsWith(QString::fromUtf8(c.said))) << dialogs.calls()[0].text.toStdString();
             EXPECT_TRUE(overlay.toasts().isEmpty()) << overlay.toasts().join(QLatin1Char('|')).toStdString();
-            // The late answer comes: the comparison it belonged to asks nothing.
-            ASSERT_TRUE(waitUntilNoRequestRuns());
-            testsupport::spin(100);
+            // The server lets the read go: the comparison it belonged to has ended and asks
+            // nothing.
+            sandbox().release(sandbox::Server::Client, "option_setting.get");
+            ASSERT_TRUE(waitUntilEnded(QStringLiteral("option_setting.get")));
             EXPECT_EQ(dialogs.calls().size(), 1u);
             EXPECT_TRUE(bodies(k.bill + ".set").empty());
             EXPECT_TRUE(page->state()->editable);
         }
-        BillSaveOutcome::WriteWait::silentAfterMs = 2000;
+        HttpUtil::resetTimeouts();
     }
 
     struct Pick {

@@ -14,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
@@ -26,9 +28,15 @@ namespace {
 
 // CORVANE_TEST_COPIES=N runs N copies of the program side by side (tools/stress_tests.sh, a busy
 // computer): forked here, before anything of the program starts, each copy writes its output to
-// CORVANE_TEST_COPY_LOGS/<copy>.log and its exit code to <copy>.rc. Forked once the loader has
-// set the program up, the copies share the sanitized libraries' data it wrote (370 MB a process)
-// instead of each writing its own. Returns in each copy; ends the program that started them.
+// CORVANE_TEST_COPY_LOGS/<copy>.log and its exit code to <copy>.rc as soon as it ends. Forked once
+// the loader has set the program up, the copies share the sanitized libraries' data it wrote
+// (370 MB a process) instead of each writing its own. Returns in each copy; ends the program that
+// started them.
+//
+// CORVANE_TEST_COPY_TIMEOUT=S gives each copy S seconds: a copy still running then (a deadlock, a
+// wait that never ends) gets SIGABRT, so a sanitizer that handles it (handle_abort=1) writes where
+// it stood into its log, then SIGKILL with everything it started; its code is 124, as timeout(1)
+// gives, and the caller reads its log for the test it was in.
 void forkCopies()
 {
     const char *copiesText = std::getenv("CORVANE_TEST_COPIES");
@@ -36,14 +44,31 @@ void forkCopies()
     if (!copiesText || !logs)
         return;
     const int copies = std::atoi(copiesText);
+    if (copies < 1) {
+        // No copy would run and the program would end as passed.
+        std::fprintf(stderr, "CORVANE_TEST_COPIES=%s: at least one copy is needed\n", copiesText);
+        std::exit(2);
+    }
+    const char *timeoutText = std::getenv("CORVANE_TEST_COPY_TIMEOUT");
+    long limitS = timeoutText ? std::atol(timeoutText) : 0;
     const std::string dir(logs);
-    std::vector<pid_t> running;
+    struct Copy {
+        pid_t pid = -1; // -1: could not start
+        bool ended = false;
+        bool overTime = false;
+        int rc = 125;
+    };
+    std::vector<Copy> running(static_cast<size_t>(copies));
     for (int copy = 1; copy <= copies; ++copy) {
         const pid_t pid = fork();
         if (pid == 0) {
+            // A group of its own, so that a copy stopped for its time ends with whatever it started
+            // (a death test's program).
+            setpgid(0, 0);
             // A copy's own death tests start the program again: as one program, not N more.
             unsetenv("CORVANE_TEST_COPIES");
             unsetenv("CORVANE_TEST_COPY_LOGS");
+            unsetenv("CORVANE_TEST_COPY_TIMEOUT");
             const std::string log = dir + '/' + std::to_string(copy) + ".log";
             const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (fd < 0)
@@ -53,23 +78,67 @@ void forkCopies()
             close(fd);
             return;
         }
-        running.push_back(pid); // (-1: the copy could not start)
+        running[size_t(copy - 1)].pid = pid;
+        if (pid > 0)
+            setpgid(pid, pid); // (also here: the copy may not have run yet when it is stopped)
     }
-    int failed = 0;
-    for (size_t i = 0; i < running.size(); ++i) {
-        int status = 0;
-        pid_t ended = -1;
-        if (running[i] > 0)
-            do
-                ended = waitpid(running[i], &status, 0);
-            while (ended < 0 && errno == EINTR);
-        const int rc = ended < 0 ? 125 : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        failed += rc != 0;
+    const auto writeRc = [&](size_t i) {
         if (FILE *f = std::fopen((dir + '/' + std::to_string(i + 1) + ".rc").c_str(), "w")) {
-            std::fprintf(f, "%d\n", rc);
+            std::fprintf(f, "%d\n", running[i].rc);
             std::fclose(f);
         }
+    };
+    const auto now = [] {
+        timespec t {};
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        return t.tv_sec;
+    };
+    const long started = now();
+    size_t left = 0;
+    for (size_t i = 0; i < running.size(); ++i) {
+        if (running[i].pid > 0)
+            ++left;
+        else
+            writeRc(i); // 125: it could not start
     }
+    bool aborted = false;
+    while (left > 0) {
+        int status = 0;
+        const pid_t ended = waitpid(-1, &status, WNOHANG);
+        if (ended > 0) {
+            for (size_t i = 0; i < running.size(); ++i) {
+                Copy &c = running[i];
+                if (c.pid != ended || c.ended)
+                    continue;
+                c.ended = true;
+                c.rc = c.overTime ? 124 : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                if (c.overTime)
+                    kill(-c.pid, SIGKILL); // what it started, left behind
+                writeRc(i);
+                --left;
+            }
+            continue;
+        }
+        if (ended < 0 && errno != EINTR)
+            break;
+        const long elapsed = now() - started;
+        if (limitS > 0 && elapsed >= limitS) {
+            // First a signal that lets the sanitizer say where the copy stood, then the end.
+            for (Copy &c : running)
+                if (c.pid > 0 && !c.ended) {
+                    c.overTime = true;
+                    kill(-c.pid, aborted ? SIGKILL : SIGABRT);
+                }
+            if (!aborted) {
+                aborted = true;
+                limitS += 10;
+            }
+        }
+        usleep(100 * 1000);
+    }
+    int failed = 0;
+    for (const Copy &c : running)
+        failed += c.rc != 0;
     std::exit(failed == 0 ? 0 : 1);
 }
 

@@ -1,5 +1,7 @@
 #include "common/test_support.h"
 
+#include "utils/http/http_util.h"
+
 #include "utils/clock.h"
 
 #include <QCoreApplication>
@@ -65,3 +67,10 @@ bool waitUntil(const std::function<bool()> &done, int ms)
 }
 
 } // namespace testsupport
+
+void testsupport::setWriteSilence(int ms)
+{
+    HttpTimeouts t = HttpUtil::timeouts();
+    t.silentAfterMs = ms;
+    HttpUtil::setTimeouts(t);
+}

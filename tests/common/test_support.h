@@ -108,6 +108,10 @@ bool waitUntil(const std::function<bool()> &done, int ms = 20000);
 // quiet one, and a wait that is met returns at once, so only a wait that fails takes longer.
 int waitLimit(int ms);
 
+// How long a write's wait lets the server be silent before it says so and offers 停止等待, as
+// the program's time-outs hold it (HttpUtil::setTimeouts; HttpUtil::resetTimeouts puts it back).
+void setWriteSilence(int ms);
+
 } // namespace testsupport
 
 // What a view shows after a click, a reply or a reload: waits until `actual` equals `expected` (or

@@ -7,7 +7,6 @@
 #include "widgets/controls/common_input_bar.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/controls/field_text_field.h"
-#include "widgets/controls/number_input.h"
 #include "widgets/controls/pick_sheet.h"
 #include "widgets/controls/popup_menu_button_ex.h"
 #include "widgets/controls/slidable_action.h"
@@ -134,12 +133,10 @@ void buildGallery(Gallery &g, int width)
     price.label = QStringLiteral("单价");
     price.minLabelWidth = 56;
     price.fieldTextAlign = Qt::AlignRight;
-    auto *steppers = row({new QLabel(QStringLiteral("S")), new NumberInput(NumberInputOptions{3, {}, 120, false}),
-                          new QLabel(QStringLiteral("M")), new NumberInput(NumberInputOptions{-1, {}, 120, false})});
     auto *fields = column({WidgetUtil::fieldTextField(g.ctl(QStringLiteral("杭州某某服饰有限公司")), customer),
                            WidgetUtil::fieldTextField(g.ctl(QStringLiteral("2024-05-01")), date),
                            WidgetUtil::fieldTextField(g.ctl(QStringLiteral("管理员")), maker),
-                           WidgetUtil::fieldTextField(g.ctl(QStringLiteral("129.00")), price), steppers});
+                           WidgetUtil::fieldTextField(g.ctl(QStringLiteral("129.00")), price)});
 
     // Buttons and tags.
     WidgetUtil::IconTextButtonOptions print;

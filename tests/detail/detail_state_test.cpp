@@ -167,7 +167,10 @@ TEST_F(DetailStateTest, BrandAddSavesWithoutIdAndShowsTheNewRecord)
     page.setFieldValue("code", "NEW");
     page.setFieldValue("name", "新品牌");
     runTask(page.runAction("save"));
-    EXPECT_EQ(methods(), (std::vector<std::string>{"app_user_perm.get", "brand.add", "brand.get"}));
+    // Before the post, one search for the code it goes with: should the answer be lost, a brand
+    // that held the code already is never taken for the new one.
+    EXPECT_EQ(methods(), (std::vector<std::string>{"app_user_perm.get", "brand.list", "brand.add", "brand.get"}));
+    EXPECT_EQ(body("brand.list")["filter"], json::parse(R"({"keywords": "NEW"})"));
     EXPECT_EQ(body("brand.add"), json::parse(R"({"appkey": "corvane", "fields": ["code", "name", "remark", "state"],
         "data": {"code": "NEW", "name": "新品牌", "remark": "", "state": 1}})"));
     EXPECT_EQ(page.id, "4");
@@ -451,7 +454,7 @@ TEST_F(DetailStateTest, ShopFeeSaveKeepsUntouchedValues)
     EXPECT_EQ(methods(), (std::vector<std::string>{"shop_fee.set", "shop_fee.get"}));
     EXPECT_EQ(body("shop_fee.set"), json::parse(R"({"appkey": "corvane",
         "fields": ["code", "bill_date", "amount", "remark", "shop_name", "shop_id", "state", "avatar_url", "avatar_url", "static_file_id"],
-        "data": {"code": "SF001", "bill_date": "2024-05-01", "amount": "120.5", "remark": "水电", "shop_name": "一店",
+        "data": {"code": "SF001", "bill_date": "2024-05-01", "amount": 120.5, "remark": "水电", "shop_name": "一店",
                  "shop_id": "3", "state": 0, "avatar_url": "/img/a.png", "static_file_id": "f9"},
         "id": "1"})"));
 
@@ -487,14 +490,21 @@ TEST_F(DetailStateTest, ShopFeeAddValidatesAndPostsAdd)
     EXPECT_EQ(overlay.toasts().back(), "有未填写或不符合规则的数据，请检查!");
     auto code = page.getFormFieldModel("code");
     EXPECT_EQ(code->validatorFunc(""), QString("单号长度不能小于1且不能大于20"));
+    // The amount is a figure first (its limit: two decimals, no minus), then the server's check.
     auto amount = page.getFormFieldModel("amount");
-    EXPECT_EQ(amount->validatorFunc("1234567890123"), QString("金额长度不能为空且不能大于12"));
+    EXPECT_EQ(amount->validatorFunc("1234567890123"), QString("金额最多10位数"));
+    EXPECT_EQ(amount->validatorFunc("1234567890.12"), QString("金额长度不能为空且不能大于12"));
+    EXPECT_EQ(amount->validatorFunc("-5"), QString("金额不能小于0"));
+    EXPECT_TRUE(amount->inputFormatters.isEmpty()) << "no filter of keys before the check";
     EXPECT_FALSE(page.getFormFieldModel("remark")->validatorFunc("x"));
 
     page.setFieldValue("code", "SF009");
     page.setFieldValue("amount", "5");
     runTask(page.runAction("save"));
-    EXPECT_EQ(methods(), (std::vector<std::string>{"shop_fee.add", "shop_fee.get"}));
+    // Before the post, one search for the code it goes with (a record of this page's kind is found
+    // again by its code).
+    EXPECT_EQ(methods(), (std::vector<std::string>{"shop_fee.list", "shop_fee.add", "shop_fee.get"}));
+    EXPECT_EQ(body("shop_fee.list")["filter"], json::parse(R"({"keywords": "SF009"})"));
     const json add = body("shop_fee.add");
     EXPECT_FALSE(add.contains("id"));
     EXPECT_EQ(add["data"]["code"], "SF009");
@@ -655,18 +665,21 @@ TEST_F(DetailStateTest, APageRemovedDuringItsPermissionWaitUnwindsWithoutTouchin
         {"shop fee", [] { return new TestShopFeeState; }, "shop_fee.get"},
     };
     for (const Case &c : cases) {
-        sandbox::Fault slow;
-        slow.delayMs = 400;
-        slow.times = 1;
-        sandbox().setFault(sandbox::Server::Client, "app_user_perm.get", slow);
+        // The permissions are held until the page has gone.
+        sandbox::Fault held;
+        held.hold = true;
+        held.times = 1;
+        sandbox().setFault(sandbox::Server::Client, "app_user_perm.get", held);
         sandbox().clearRequests();
         overlay.clear();
         RecordPageState *page = c.make();
         page->id = QStringLiteral("1");
         RecordPageState::start(page->reload());
-        testsupport::spin(100);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !sandbox().requests("app_user_perm.get").empty(); }));
         delete page;
-        testsupport::spin(500);
+        // Let go: the read ends, stopped with the page or answered.
+        sandbox().release(sandbox::Server::Client, "app_user_perm.get");
+        ASSERT_TRUE(waitUntilEnded(QStringLiteral("app_user_perm.get"))) << c.kind;
         // The closed page's reload ended at its permission wait: no record was asked for and
         // nothing was shown for the cancellation.
         EXPECT_TRUE(sandbox().requests(c.getMethod).empty()) << c.kind;
@@ -677,32 +690,33 @@ TEST_F(DetailStateTest, APageRemovedDuringItsPermissionWaitUnwindsWithoutTouchin
 TEST_F(DetailStateTest, APageRemovedWhileOpeningForAddOrSavingShowsNothing)
 {
     // Opening for add waits for the permissions only.
+    // The server holds each reply until the page has gone, then lets it go.
+    sandbox::Fault held;
+    held.hold = true;
+    held.times = 1;
     {
-        sandbox::Fault slow;
-        slow.delayMs = 300;
-        slow.times = 1;
-        sandbox().setFault(sandbox::Server::Client, "app_user_perm.get", slow);
+        sandbox().setFault(sandbox::Server::Client, "app_user_perm.get", held);
+        sandbox().clearRequests();
         auto *page = new TestBrandState;
         RecordPageState::start(page->open(args(QString(), "brand_list")));
-        testsupport::spin(80);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !sandbox().requests("app_user_perm.get").empty(); }));
         delete page;
-        testsupport::spin(400);
+        sandbox().release(sandbox::Server::Client, "app_user_perm.get");
+        ASSERT_TRUE(waitUntilEnded(QStringLiteral("app_user_perm.get")));
     }
-    // A save in flight: the reply lands after the page went.
+    // A save in flight when the page goes: let go afterwards, it ends without touching the page.
     auto *page = new TestBrandState;
     runTask(page->open(args("1", "brand_list")));
     runTask(page->runAction("edit"));
-    sandbox::Fault slow;
-    slow.delayMs = 300;
-    slow.times = 1;
-    sandbox().setFault(sandbox::Server::Client, "brand.set", slow);
+    sandbox().setFault(sandbox::Server::Client, "brand.set", held);
     sandbox().clearRequests();
     overlay.clear();
     notices.clear();
     RecordPageState::start(page->runAction("save"));
-    testsupport::spin(80);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !sandbox().requests("brand.set").empty(); }));
     delete page;
-    testsupport::spin(400);
+    sandbox().release(sandbox::Server::Client, "brand.set");
+    ASSERT_TRUE(waitUntilEnded(QStringLiteral("brand.set")));
     EXPECT_TRUE(sandbox().requests("brand.get").empty());
     EXPECT_TRUE(notices.empty());
     EXPECT_TRUE(overlay.toasts().isEmpty()) << overlay.toasts().join("|").toStdString();

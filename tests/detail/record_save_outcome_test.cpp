@@ -76,12 +76,12 @@ protected:
             sandbox().setOption(option, "false");
         // The signed-in user is read when a look needs the maker, as in the program.
         AppUtil::clientUserInfo.reset();
-        BillSaveOutcome::WriteWait::silentAfterMs = 300;
+        testsupport::setWriteSilence(300);
         sandbox().clearRequests();
     }
     void TearDown() override
     {
-        BillSaveOutcome::WriteWait::silentAfterMs = 2000;
+        HttpUtil::resetTimeouts();
         HttpUtil::resetTimeouts();
         AppUtil::stopSessionWatch();
         AppUtil::clientUserInfo.reset();
@@ -379,19 +379,22 @@ TEST_F(RecordSaveOutcomeTest, AfterALostAnswerTheNextSavePostsOnlyWhatTheServerD
         const char *name;
         bool stored;          // the server stored the customer before the answer was lost
         const char *mobile;   // typed after the lost answer (none: nothing)
+        std::optional<bool> carry; // the answer to the question whether to save it onto the one found
         size_t adds;          // posted by the second save
         size_t sets;
+        bool saved;           // the page shows the saved customer afterwards (else it keeps its content)
     };
     const Case cases[] = {
-        {"stored, nothing typed since", true, nullptr, 0, 0},
-        {"stored, a mobile number typed since: it goes onto the customer found", true, "13900000009", 0, 1},
-        {"not stored: posted once the server's receive time-out has passed", false, nullptr, 1, 0},
+        {"stored, nothing typed since: taken without a question", true, nullptr, std::nullopt, 0, 0, true},
+        {"stored, a mobile number typed since, 保存到这条数据", true, "13900000009", true, 0, 1, true},
+        {"stored, a mobile number typed since, Enter: both kept", true, "13900000009", false, 0, 0, false},
+        {"not stored: posted once the server's receive time-out has passed", false, nullptr, std::nullopt, 1, 0, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         sandbox().setRows("customer", json::parse(kCustomers));
         // The server's receive time-out, after which a record not found did not arrive: short here.
-        HttpTimeouts t;
+        HttpTimeouts t = HttpUtil::timeouts();
         t.receiveMs = 1500;
         HttpUtil::setTimeouts(t);
         auto page = show(new classic::CustomerDetailPage(), "/client_customer_detail", Row::parse(R"({"id": ""})"));
@@ -402,23 +405,123 @@ TEST_F(RecordSaveOutcomeTest, AfterALostAnswerTheNextSavePostsOnlyWhatTheServerD
         if (c.mobile) {
             ASSERT_NO_FATAL_FAILURE(type(page.get(), "手机号码", c.mobile));
         }
+        if (c.carry)
+            dialogs.script(*c.carry ? DialogAnswer::okay() : DialogAnswer::cancel());
 
         pressF9(page.get());
-        ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
+        if (c.saved) {
+            ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
+        } else {
+            ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
+        }
         EXPECT_EQ(calls("customer.add"), c.adds);
         EXPECT_EQ(calls("customer.set"), c.sets);
-        ASSERT_EQ(stored("customer"), 2u); // exactly one customer came of it
-        const json saved = sandbox().rows("customer").back();
-        EXPECT_EQ(page->state()->id.toStdString(), saved.value("id", std::string()));
-        EXPECT_EQ(saved.value("mobile", std::string()), c.mobile ? c.mobile : "");
-        if (c.sets) {
-            EXPECT_EQ(sandbox().requests("customer.set")[0].jsonBody().value("id", std::string()), saved.value("id", std::string()));
+        ASSERT_EQ(stored("customer"), 2u); // exactly one customer came of the lost save
+        const json arrived = sandbox().rows("customer").back();
+        if (c.carry) {
+            // Asked, with Enter keeping both: the customer found untouched, the page's content.
             ASSERT_FALSE(dialogs.calls().empty());
-            EXPECT_TRUE(dialogs.calls().back().text.contains(QStringLiteral("之后在本页改动的内容已作为修改保存到这条数据上")))
-                << trail();
+            const auto &asked = dialogs.calls()[0];
+            EXPECT_TRUE(asked.text.contains(QStringLiteral("要把本页现在的内容保存到这条数据上吗？"))) << trail();
+            EXPECT_EQ(asked.okText, "保存到这条数据");
+            EXPECT_EQ(asked.cancelText, "留在本页");
+            EXPECT_TRUE(asked.cancelIsDefault);
+        }
+        if (c.saved) {
+            EXPECT_EQ(page->state()->id.toStdString(), arrived.value("id", std::string()));
+            EXPECT_EQ(arrived.value("mobile", std::string()), c.mobile ? c.mobile : "");
+        } else {
+            EXPECT_TRUE(page->state()->editable);
+            EXPECT_TRUE(page->state()->id.isEmpty());
+            EXPECT_EQ(arrived.value("mobile", std::string()), "");
+            EXPECT_EQ(field(page.get(), QStringLiteral("手机号码"))->text().toStdString(), c.mobile);
+        }
+        if (c.sets) {
+            EXPECT_EQ(sandbox().requests("customer.set")[0].jsonBody().value("id", std::string()), arrived.value("id", std::string()));
         }
         HttpUtil::resetTimeouts();
     }
+}
+
+// A customer sent by its name alone (the account set makes the codes) whose add never arrived: a
+// colleague's older customer of the same name is what the server held before the post, and is
+// never taken for it nor written onto; the new one is posted once the server's time is past.
+TEST_F(RecordSaveOutcomeTest, ARecordSentByItsNameAloneNeverTakesOneThatHeldTheNameBefore)
+{
+    sandbox().setOption("customer_auto_create_code", "true");
+    const json colleagues = json::parse(R"([{"id": "5", "code": "ZS01", "name": "张三", "abbrev": "张三", "mobile": "13800000001", "state": 1}])");
+    sandbox().setRows("customer", colleagues);
+    HttpTimeouts t = HttpUtil::timeouts();
+    t.receiveMs = 1500;
+    HttpUtil::setTimeouts(t);
+    auto page = show(new classic::CustomerDetailPage(), "/client_customer_detail", Row::parse(R"({"id": ""})"));
+    ASSERT_TRUE(waitFor([&] { return adding(page.get()) && field(page.get(), QStringLiteral("客户名称")); })) << trail();
+    ASSERT_NO_FATAL_FAILURE(type(page.get(), "客户名称", "张三"));
+    ASSERT_EQ(field(page.get(), QStringLiteral("客户编号"))->text(), "");
+    ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page.get(), "customer.add", false, "数据"));
+    ASSERT_EQ(stored("customer"), 1u);
+
+    pressF9(page.get());
+    ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
+    EXPECT_EQ(calls("customer.add"), 1u);
+    EXPECT_EQ(calls("customer.set"), 0u);
+    ASSERT_EQ(stored("customer"), 2u);
+    EXPECT_EQ(storedRow("customer", "5"), colleagues[0]);
+    EXPECT_NE(page->state()->id, "5");
+    EXPECT_EQ(storedRow("customer", page->state()->id.toStdString()).value("name", std::string()), "张三");
+}
+
+// A server that keeps money as text with its two decimals ("88.00" for the "88" sent): the look
+// compares the two as numbers, finds the fee and posts nothing again.
+TEST_F(RecordSaveOutcomeTest, AFeeTheServerKeepsAsMoneyTextIsFoundByItsValue)
+{
+    HttpTimeouts t = HttpUtil::timeouts();
+    t.receiveMs = 1500;
+    HttpUtil::setTimeouts(t);
+    auto page = show(new DetailPage(new ShopFeeDetailPageState()), "/shop_fee_detail");
+    ASSERT_TRUE(waitFor([&] { return adding(page.get()); })) << trail();
+    ASSERT_NO_FATAL_FAILURE(pick(page.get(), "店铺", R"({"id": "2", "name": "湖滨银泰店"})"));
+    ASSERT_NO_FATAL_FAILURE(pick(page.get(), "费用项目", R"({"id": "2", "name": "房租"})"));
+    ASSERT_NO_FATAL_FAILURE(type(page.get(), "金额", "88"));
+    ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page.get(), "shop_fee.add", true, "单据"));
+    ASSERT_EQ(stored("shop_fee"), 3u);
+    json rows = sandbox().rows("shop_fee");
+    rows.back()["amount"] = "88.00";
+    sandbox().setRows("shop_fee", rows);
+
+    pressF9(page.get());
+    ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
+    EXPECT_EQ(calls("shop_fee.add"), 0u);
+    EXPECT_EQ(stored("shop_fee"), 3u);
+    EXPECT_EQ(page->state()->id, "3");
+}
+
+// A check of the save that reads the server (customer_must_region) and whose wait the user
+// stopped: its late answer asks and tells nothing.
+TEST_F(RecordSaveOutcomeTest, ACheckWhoseWaitWasStoppedTellsNothingWhenItsAnswerComesLate)
+{
+    sandbox().setOption("customer_must_region", "true");
+    auto page = show(new classic::CustomerDetailPage(), "/client_customer_detail", Row::parse(R"({"id": ""})"));
+    ASSERT_TRUE(waitFor([&] { return adding(page.get()) && field(page.get(), QStringLiteral("客户名称")); })) << trail();
+    ASSERT_NO_FATAL_FAILURE(type(page.get(), "客户名称", "杭州新客"));
+    sandbox::Fault paused;
+    paused.hold = true;
+    paused.times = 1;
+    sandbox().setFault(Server::Client, "option_setting.get", paused);
+    overlay.clear();
+    pressF9(page.get());
+    ASSERT_TRUE(waitFor([&] { return overlay.loadingCancelText() == "停止等待"; })) << trail();
+    ASSERT_TRUE(waitForOptionRead("customer_must_region")) << trail();
+    overlay.pressLoadingCancel();
+    ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
+    EXPECT_EQ(dialogs.calls()[0].text, "数据未保存：已停止等待保存前的检查。");
+    // The server answers now: the check's read comes back to the program, which says nothing.
+    sandbox().release(Server::Client, "option_setting.get");
+    ASSERT_TRUE(waitUntilAnswered(QStringLiteral("option_setting.get")));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(overlay.toasts().contains(QStringLiteral("区域不能为空"))) << trail();
+    EXPECT_EQ(dialogs.calls().size(), 1u) << trail();
+    EXPECT_EQ(calls("customer.add"), 0u);
 }
 
 // ---- deletes

@@ -8,6 +8,25 @@
 #include <string>
 #include <vector>
 
+namespace {
+
+TypedNumberRule required(TypedNumberRule rule)
+{
+    rule.required = true;
+    return rule;
+}
+
+NumberInputRule limit(const char *scope, std::optional<int> digit, bool negative)
+{
+    NumberInputRule r;
+    r.inputScope = QString::fromLatin1(scope);
+    r.digit = digit;
+    r.isNegative = negative;
+    return r;
+}
+
+} // namespace
+
 TEST(TypedNumber, EachTextIsTakenAsWrittenOrRefusedWithItsReason)
 {
     struct Case {
@@ -38,6 +57,19 @@ TEST(TypedNumber, EachTextIsTakenAsWrittenOrRefusedWithItsReason)
          {{"12", "12", ""}, {"-3", "-3", ""}, {".", nullptr, "“.”不是数量，只能输入整数"}, {"2.5", nullptr, "数量只能是整数，“2.5”有小数"},
           {"1e12", nullptr, "“1e12”不是数量，只能输入整数"}, {"1000000000", nullptr, "数量最多9位数"}}},
         {"pieces not below 0", TypedNumberRule::quantity(true), {{"-3", nullptr, "数量不能小于0"}}},
+        // A field that must hold a figure: nothing typed is refused, not taken as 0.
+        {"required", required(TypedNumberRule::money(true)),
+         {{"", nullptr, "金额不能为空"}, {" ", nullptr, "金额不能为空"}, {"-", nullptr, "“-”不是金额"}, {".", nullptr, "“.”不是金额"},
+          {"-.", nullptr, "“-.”不是金额"}, {"0", "0", ""}}},
+        // A server's input limit read as the rule of the whole text.
+        {"limit of 2 decimals", TypedNumberRule::ofLimit(limit("-.0123456789", 2, false), "费用"),
+         {{"12.5", "12.5", ""}, {"-5", nullptr, "费用不能小于0"}, {"2.555", nullptr, "费用最多2位小数，“2.555”有3位"},
+          {"1e12", nullptr, "“1e12”不是费用"}}},
+        {"limit of any decimals, minus allowed", TypedNumberRule::ofLimit(limit("-.0123456789", std::nullopt, true), "系数"),
+         {{"2.555", "2.555", ""}, {"-0.125", "-0.125", ""}, {".", "0", ""}}},
+        {"limit without a point or minus in its characters", TypedNumberRule::ofLimit(limit("0123456789", 2, true), "件数"),
+         {{"12", "12", ""}, {"2.5", nullptr, "件数只能是整数，“2.5”有小数"}, {"-3", nullptr, "件数不能小于0"}}},
+        {"limit without a name", TypedNumberRule::ofLimit(limit("-.0123456789", 0, false), ""), {{"x", nullptr, "“x”不是金额，只能输入整数"}}},
     };
     for (const Rule &r : rules) {
         for (const Case &c : r.cases) {
@@ -49,7 +81,7 @@ TEST(TypedNumber, EachTextIsTakenAsWrittenOrRefusedWithItsReason)
                 EXPECT_EQ(t.value->toString(), QString::fromUtf8(c.taken));
             }
             const QString text = QString::fromUtf8(c.text).trimmed();
-            EXPECT_EQ(t.blank, text.isEmpty() || text == "-" || (r.rule.decimals > 0 && (text == "." || text == "-.")));
+            EXPECT_EQ(t.blank, text.isEmpty() || text == "-" || (r.rule.decimals != 0 && (text == "." || text == "-.")));
         }
     }
 }
@@ -70,5 +102,22 @@ TEST(TypedNumber, TheValidatorKeepsTheTextAndAcceptsOnlyWhatIsTaken)
         int pos = int(text.size());
         EXPECT_EQ(v.validate(text, pos), c.state);
         EXPECT_EQ(text, QString::fromUtf8(c.text));
+    }
+}
+
+// What a save sends: the figure as a JSON number (whole figures as integers), null for nothing
+// typed, and a refused text as it stands.
+TEST(TypedNumber, TheSavedValueIsTheFigureRead)
+{
+    struct Case {
+        const char *text;
+        const char *json;
+    } cases[] = {{"12.50", "12.5"}, {" 500 ", "500"}, {"-0", "0"}, {"0.1", "0.1"}, {"9999999999.99", "9999999999.99"},
+                 {"", "null"}, {"-", "null"}, {".", "null"}, {"abc", "\"abc\""}, {" 1e12 ", "\"1e12\""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const Row value = typedNumberValue(QString::fromUtf8(c.text), TypedNumberRule::money(true));
+        EXPECT_EQ(value, Row::parse(c.json));
+        EXPECT_EQ(value.is_number_integer(), std::string(c.json) == "500" || std::string(c.json) == "0");
     }
 }

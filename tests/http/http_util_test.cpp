@@ -236,6 +236,8 @@ TEST(PendingWritesTest, AWriteIsACallThatChangesWhatTheServerHolds)
         {"shop_retailsale.del", "删除"},
         {"shop_retailsale.print", "标记已打印"},
         {"passwd.reset", "修改密码"},
+        {"account_bind.admin", "修改管理员权限"},
+        {"account_bind.pass", "审核"},
         {"mptessary_bind.message_notify", "保存"},
         {"file.upload?name=a&file_type=image", "上传"},
         {"sale_outbound.list", ""},

@@ -135,7 +135,7 @@ TEST_F(SessionRenewalTest, AFailureSaysWhetherTheRequestCouldHaveReachedTheServe
              sandbox::Fault f;
              f.delayMs = 3000;
              sandbox().setFault(Server::Client, "customer.get", f);
-             HttpTimeouts t;
+             HttpTimeouts t = HttpUtil::timeouts();
              t.receiveMs = 300;
              HttpUtil::setTimeouts(t);
          }, AppError::Delivery::Unknown},
@@ -569,12 +569,16 @@ TEST_F(SessionRenewalTest, TheProgramsEndWaitsForAWriteUntilItsDeadlineAndSaysWh
                 QCoreApplication::processEvents();
             const bool waitSaid = !waitTexts.isEmpty() && waitTexts.first() == QStringLiteral("正在等待服务器对“保存”的回应，2 秒后退出…");
             const bool endSaid = finalTexts.size() == 1 && finalTexts.first().startsWith(QStringLiteral("等了 1 秒，服务器还没有回应“保存”，程序已退出。"));
-            // It waited its deadline: no less, and the end names that deadline ("等了 1 秒"), not
-            // the default one. (No upper bound of time: on a busy computer the deadline's timer
-            // fires late, and that is no fault.)
-            std::fprintf(stderr, "took %s, wait said %d, end said %d, outcome: %s\n", took >= 1400 ? "its deadline" : "less",
-                         int(waitSaid), int(endSaid), outcome.value_or(QStringLiteral("none")).toUtf8().constData());
-            std::_Exit(waitSaid && endSaid && took >= 1400 && outcome == QStringLiteral("cut") ? 0 : 3);
+            // It waited its deadline, and the end names that deadline ("等了 1 秒"), not the default
+            // one: no less than the deadline, and no longer than it either, by the end's own count
+            // (said at the start and once a second: twice in 1.5 s; a busy computer fires the
+            // deadline late, but never after a later tick) and by far less than the default wait.
+            const bool itsDeadline = took >= 1400 && waitTexts.size() <= 2 && took < HttpUtil::kShutdownWaitMs / 2;
+            std::fprintf(stderr, "took %s (%lld ms, counted %lld times), wait said %d, end said %d, outcome: %s\n",
+                         itsDeadline ? "its deadline" : "otherwise", static_cast<long long>(took),
+                         static_cast<long long>(waitTexts.size()), int(waitSaid), int(endSaid),
+                         outcome.value_or(QStringLiteral("none")).toUtf8().constData());
+            std::_Exit(waitSaid && endSaid && itsDeadline && outcome == QStringLiteral("cut") ? 0 : 3);
         },
-        ::testing::ExitedWithCode(0), "took its deadline, wait said 1, end said 1, outcome: cut");
+        ::testing::ExitedWithCode(0), "took its deadline \\([0-9]+ ms, counted [0-9]+ times\\), wait said 1, end said 1, outcome: cut");
 }

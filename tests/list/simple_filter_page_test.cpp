@@ -30,7 +30,6 @@ public:
     explicit OverviewPageState(bool withItems = true) : m_withItems(withItems) {}
     QString title() const override { return QStringLiteral("零售概况"); }
     QString panelTitle() const override { return QStringLiteral("过滤条件"); }
-    QDate today() const override { return kToday; }
     Row filterItems() const override
     {
         if (!m_withItems)

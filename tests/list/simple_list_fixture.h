@@ -14,8 +14,6 @@
 
 namespace simplelisttest {
 
-inline const QDate kToday(2026, 12, 17);
-
 // The page declarations, as the later pages will write them.
 // The basic-data module's company list, given a filter panel and "操作" buttons, which the real
 // page has not, so that one declaration carries every server-configured piece.
@@ -43,7 +41,6 @@ public:
     {
         return QStringLiteral("shop_fee_filter.get?open_type=%1&select_type=%2").arg(openType()).arg(selectType());
     }
-    QDate today() const override { return kToday; }
     QString shownField() const override { return QStringLiteral("code"); }
     QCoro::Task<void> extraInitState() override
     {

@@ -24,6 +24,9 @@ struct FollowKind {
     const char *list;   // its list's route
     const char *editor; // its editor's route
     const char *draft;  // the demo's draft the clerk opens from the list
+    // The option a new bill's set-up reads without being waited for that decides the price a code
+    // is read at (none: the kind has none).
+    const char *priceOption;
     // The party the new bill has no default for, picked on its header from its picker's list by
     // the row's id (none: the user's defaults give every party).
     const char *pickKey = nullptr;
@@ -32,8 +35,8 @@ struct FollowKind {
 };
 
 const FollowKind kFollowKinds[] = {
-    {"sale_outbound", "/client_sale_outbound_list", "/client_sale_outbound_detail", "XS0001"},
-    {"purchase", "/client_purchase_list", "/client_purchase_detail", "CG0001", "supplier_id", "/client_supplier_list", "1"},
+    {"sale_outbound", "/client_sale_outbound_list", "/client_sale_outbound_detail", "XS0001", "sale_outbound_price_integer"},
+    {"purchase", "/client_purchase_list", "/client_purchase_detail", "CG0001", nullptr, "supplier_id", "/client_supplier_list", "1"},
 };
 
 class BillListFollowsTest : public RootWindowTest, public ::testing::WithParamInterface<FollowKind>
@@ -95,6 +98,7 @@ TEST_P(BillListFollowsTest, ABillSavedFromNewOnASavedOneIsInTheListOnReturn)
     // 新增: a new bill takes the saved one's place.
     QAbstractButton *add = nullptr;
     ASSERT_TRUE(waitFor([&] { return (add = saved->actionButton(QStringLiteral("add"))) && add->isVisible(); }));
+    const size_t mark = callsEnded();
     QTest::mouseClick(add, Qt::LeftButton);
     BillGoodsEditorPage *page = nullptr;
     ASSERT_TRUE(waitFor([&] {
@@ -102,7 +106,12 @@ TEST_P(BillListFollowsTest, ABillSavedFromNewOnASavedOneIsInTheListOnReturn)
         return page && page != saved && page->state()->editable && !page->state()->loading;
     }));
     ASSERT_EQ(app->depth(), 2) << "the new bill stands in the saved one's place";
-    ASSERT_TRUE(waitUntilNoRequestRuns());
+    // Its set-up has ended: the user's rights and the option that decides the price a code is read
+    // at have come back (a code scanned before would be read at another price).
+    ASSERT_TRUE(waitUntilAnswered(QStringLiteral("app_user_perm.get"), mark));
+    if (k.priceOption) {
+        ASSERT_TRUE(waitForOptionAnswered(k.priceOption));
+    }
     if (k.pickKey) {
         page->rebuildNow();
         QWidget *field = page->headerControl(QString::fromLatin1(k.pickKey));
@@ -125,7 +134,6 @@ TEST_P(BillListFollowsTest, ABillSavedFromNewOnASavedOneIsInTheListOnReturn)
             return app->currentPage() == page && rowText(page->state()->dataItem, k.pickKey) == QLatin1String(k.pickId)
                 && !page->state()->loading;
         }));
-        ASSERT_TRUE(waitUntilNoRequestRuns());
     }
 
     // Its goods by their codes: two black M round-neck T-shirts.

@@ -40,7 +40,8 @@ TEST_F(MoneyKeptTest, MoneyThatCameAsTextIsSavedAsItsNumberWithoutPayWays)
         const RoundTripKind k{.kind = QString::fromLatin1(c.kind), .parties = {}};
         auto page = openEditor(k, Row::parse(R"({"id": "1"})"));
         ASSERT_TRUE(waitFor([&] { return !page->state()->loading && rowText(page->state()->dataItem, "id") == "1"; }));
-        ASSERT_TRUE(waitUntilNoRequestRuns());
+        // The page knows it shows no pay ways (an option it reads without being waited for).
+        ASSERT_TRUE(waitForOptionAnswered(kind + "_show_payway"));
         if (!page->state()->editable) {
             ASSERT_TRUE(waitFor([&] { return page->actionButton(QStringLiteral("edit")) != nullptr; }));
             Util::debounceReset();

@@ -377,4 +377,15 @@ TEST_F(OutboundEntryPanelTest, ThePriceIsTakenAsTypedOrRefusedInItsDialog)
     QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return lineQuantity() == 2; }));
     EXPECT_EQ(rowDecimal(*page->state()->goods.lines().entry(QStringLiteral("3")), "price"), Decimal(500));
+
+    // Saved (nothing paid: 确定 to the question), the server holds that price for the line.
+    Dialogs::install(&dialogs);
+    dialogs.script(DialogAnswer::okay());
+    ASSERT_TRUE(waitFor([&] { return page->actionButton(QStringLiteral("save")) != nullptr; }));
+    Util::debounceReset();
+    QTest::mouseClick(page->actionButton(QStringLiteral("save")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !page->state()->id.isEmpty() && !page->state()->editable; })) << overlay.toasts().join(',').toStdString();
+    const sandbox::json stored = sandbox().rows("sale_outbound").back();
+    ASSERT_EQ(stored["detail"].size(), 1u) << stored.dump();
+    EXPECT_EQ(stored["detail"][0]["price"], 500) << stored["detail"].dump();
 }

@@ -67,12 +67,12 @@ protected:
         // The signed-in user as the server's "user.get" gives it (user 1 of the data set).
         AppUtil::clientUserInfo = Row::parse(R"({"id": "1", "name": "林晓岚", "default_warehouse_id": "1", "default_warehouse_name": "总仓",
             "bind_pf_salesman_id": "1", "bind_pf_salesman_name": "王磊"})");
-        BillSaveOutcome::WriteWait::silentAfterMs = 300;
+        testsupport::setWriteSilence(300);
         sandbox().clearRequests();
     }
     void TearDown() override
     {
-        BillSaveOutcome::WriteWait::silentAfterMs = 2000;
+        HttpUtil::resetTimeouts();
         AppUtil::stopSessionWatch();
         BillEditorTest::TearDown();
     }
@@ -322,7 +322,7 @@ TEST_F(OutboundSaveOutcomeTest, AWaitStoppedTheMomentTheServerStoredTheBillSaysI
         WidgetOverlay shown(page.get());
         Overlay::install(&shown);
         // The way out is offered at once, so it is there at the moment the server has the bill.
-        BillSaveOutcome::WriteWait::silentAfterMs = 0;
+        testsupport::setWriteSilence(0);
         silentAfterStoring();
         bool couldStop = false;
         BusyOnceSent busy(sandbox(), "sale_outbound.add", [&] {
@@ -340,7 +340,7 @@ TEST_F(OutboundSaveOutcomeTest, AWaitStoppedTheMomentTheServerStoredTheBillSaysI
         ASSERT_TRUE(waitFor([&] { return busy.fired() && !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
         EXPECT_FALSE(busy.serverTimedOut());
         EXPECT_TRUE(couldStop);
-        BillSaveOutcome::WriteWait::silentAfterMs = 300;
+        testsupport::setWriteSilence(300);
         ASSERT_EQ(storedBills(), 2u);
         ASSERT_EQ(dialogs.calls().size(), 1u) << trail();
         EXPECT_TRUE(dialogs.calls()[0].text.startsWith(QStringLiteral("单据可能已保存："))) << trail();
@@ -381,13 +381,13 @@ TEST_F(OutboundSaveOutcomeTest, AReplyLostOnTheWayOrTimedOutMayHaveSavedABillThe
         lost.afterHandling = c.handled;
         lost.times = 1;
         if (c.timeOut) {
-            lost.delayMs = 3000;
+            lost.delayMs = 60000; // silent for as long as the test runs
         } else {
             lost.dropConnection = true;
         }
         sandbox().setFault(Server::Client, "sale_outbound.add", lost);
         // The server's receive time-out, after which a bill not found did not arrive: short here.
-        HttpTimeouts t;
+        HttpTimeouts t = HttpUtil::timeouts();
         t.receiveMs = c.timeOut ? 600 : 1500;
         HttpUtil::setTimeouts(t);
         dialogs.clear();
@@ -638,7 +638,8 @@ TEST_F(OutboundSaveOutcomeTest, TheLookAsksForTheDayAsTheListDoesAndPagesPastAHu
     const std::string today = "2026-12-17";
     for (int i = 0; i < 150; ++i) {
         json bill = rows[0];
-        bill["id"] = "B" + std::to_string(i);
+        // Numbered by the server as it numbers every bill: each one newer than the last.
+        bill["id"] = std::to_string(1000 + i);
         bill["code"] = "XS5" + std::to_string(1000 + i);
         bill["bill_date"] = today;
         bill["customer_id"] = "2";
@@ -657,25 +658,28 @@ TEST_F(OutboundSaveOutcomeTest, TheLookAsksForTheDayAsTheListDoesAndPagesPastAHu
     ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
     EXPECT_EQ(adds(), 0u);
     EXPECT_EQ(storedBills(), 152u);
-    EXPECT_FALSE(page->state()->id.startsWith(QLatin1Char('B')));
+    EXPECT_EQ(page->state()->id, "1150");
     EXPECT_EQ(stored(page->state()->id.toStdString()).value("customer_id", json()), "1");
 
     // The list was asked as the kind's list asks for a day: the custom range, with the range
-    // sent only with it; in the list's own order (the protocol gives a bill no time it was made).
+    // sent only with it; newest first by id (the protocol gives a bill no time it was made), as
+    // the one short read before the post asked for the newest bill of the day.
     const auto lists = sandbox().requests("sale_outbound.list");
-    ASSERT_FALSE(lists.empty());
-    const json filter = lists[0].jsonBody()["filter"];
-    EXPECT_EQ(filter["date_type"], "custom");
-    EXPECT_EQ(filter["begin_date"], today);
-    EXPECT_EQ(filter["end_date"], today);
-    EXPECT_EQ(lists[0].jsonBody()["orderby"], json::array());
+    ASSERT_GE(lists.size(), 2u); // the look pages past a hundred
+    for (const auto &list : lists) {
+        const json filter = list.jsonBody()["filter"];
+        EXPECT_EQ(filter["date_type"], "custom");
+        EXPECT_EQ(filter["begin_date"], today);
+        EXPECT_EQ(filter["end_date"], today);
+        EXPECT_EQ(list.jsonBody()["orderby"], json::parse(R"([{"field": "id", "order": -1}])"));
+    }
 }
 
 TEST_F(OutboundSaveOutcomeTest, ABillTheServerStoresAfterTheClientStoppedWaitingIsNotPostedAgain)
 {
     // The server takes its time: it holds the bill's request and stores the bill only after the
     // user stopped waiting and looked, within its receive time-out.
-    HttpTimeouts t;
+    HttpTimeouts t = HttpUtil::timeouts();
     t.receiveMs = 4000; // the server's receive time-out, short here
     HttpUtil::setTimeouts(t);
     sandbox::Fault late;
@@ -711,7 +715,7 @@ TEST_F(OutboundSaveOutcomeTest, ABillTheServerStoresAfterTheClientStoppedWaiting
 TEST_F(OutboundSaveOutcomeTest, ABillPostedAgainAfterARenewedSessionIsWaitedForFromThatSecondSending)
 {
     AppUtil::stopSessionWatch(); // its checks would meet the faults below
-    HttpTimeouts t;
+    HttpTimeouts t = HttpUtil::timeouts();
     t.receiveMs = 2500; // the server's receive time-out, short here
     HttpUtil::setTimeouts(t);
     auto page = openNewBill();
@@ -795,8 +799,9 @@ TEST_F(OutboundSaveOutcomeTest, SeveralFittingBillsAreListedToChooseFrom)
         ASSERT_TRUE(waitFor([&] { return !sheets.calls.empty() && !page->state()->isBusy(); })) << trail();
         const QStringList offered = sheets.calls[0].first;
         ASSERT_EQ(offered.size(), 3) << offered.join(QLatin1Char('|')).toStdString();
-        EXPECT_TRUE(offered[0].startsWith(QStringLiteral("就是这张：XS100")));
-        EXPECT_TRUE(offered[1].startsWith(QStringLiteral("就是这张：XS100")));
+        // Both are new since the post, neither is surely this page's.
+        EXPECT_TRUE(offered[0].startsWith(QStringLiteral("保存之后新增的：XS100"))) << offered[0].toStdString();
+        EXPECT_TRUE(offered[1].startsWith(QStringLiteral("保存之后新增的：XS100"))) << offered[1].toStdString();
         EXPECT_EQ(offered[2], "都不是，另存为新单据");
         EXPECT_EQ(adds(), c.addsAfter);
         if (c.choice >= 0) {
@@ -970,7 +975,9 @@ TEST_F(OutboundSaveOutcomeTest, AStoppedWaitAsksNoneOfTheLaterChecksQuestions)
     sandbox().setOption("sale_outbound_input_stock_type", "0");
     sandbox().setConfig("goods_warehouse_stock.get", json::parse(R"([{"goods_id": "9", "color_id": "blue", "size_id": "S", "quantity": 0}])"));
     auto page = openNewBill();
-    ASSERT_TRUE(waitUntilNoRequestRuns());
+    // The opening's last option read, left running, has come back: the held read below is the
+    // checks' first.
+    ASSERT_TRUE(waitForOptionAnswered("sale_outbound_price_integer"));
     // The first option the checks read answers late: once the wait was stopped.
     sandbox::Fault late;
     late.hold = true;
@@ -1016,15 +1023,14 @@ TEST_F(OutboundSaveOutcomeTest, TheCreditAndStockChecksRunUnderTheSavesWaitAndFa
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto page = openNewBill();
-        ASSERT_TRUE(waitUntilNoRequestRuns());
-        // Stopped: the server holds the read until then. Timed out: it answers after the time-out.
+        ASSERT_TRUE(waitForOptionAnswered("sale_outbound_price_integer"));
+        // The server holds the read: until the wait is stopped, or past the client's time-out.
         sandbox::Fault silent;
-        silent.hold = c.stop;
-        silent.delayMs = c.stop ? 0 : 3000;
+        silent.hold = true;
         silent.times = 1;
         sandbox().setFault(Server::Client, c.method, silent);
         if (!c.stop) {
-            HttpTimeouts t;
+            HttpTimeouts t = HttpUtil::timeouts();
             t.receiveMs = 800;
             HttpUtil::setTimeouts(t);
         }
@@ -1040,8 +1046,7 @@ TEST_F(OutboundSaveOutcomeTest, TheCreditAndStockChecksRunUnderTheSavesWaitAndFa
             overlay.pressLoadingCancel();
         }
         ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
-        if (c.stop)
-            sandbox().release(Server::Client, c.method);
+        sandbox().release(Server::Client, c.method);
         EXPECT_EQ(dialogs.calls()[0].kind, "text");
         EXPECT_TRUE(dialogs.calls()[0].text.startsWith(QString::fromUtf8(c.said))) << dialogs.calls()[0].text.toStdString();
         // Said in that dialog, not in a toast that goes.
@@ -1054,5 +1059,184 @@ TEST_F(OutboundSaveOutcomeTest, TheCreditAndStockChecksRunUnderTheSavesWaitAndFa
         EXPECT_EQ(storedBills(), 1u);
         EXPECT_TRUE(page->state()->editable);
         HttpUtil::resetTimeouts();
+    }
+}
+
+// One login on two tills: a bill of the same content that another till stored after this page's
+// post is new since the fence as this page's own would be. The page takes a found bill without a
+// question only while no other bill of its maker is new since then; otherwise the user is asked,
+// and the other till's bill is never taken on a guess.
+TEST_F(OutboundSaveOutcomeTest, AnotherTillsIdenticalBillIsNotTakenWithoutAQuestion)
+{
+    struct Case {
+        const char *name;
+        bool arrived;        // the lost post was stored
+        bool twin;           // the other till stored an identical bill meanwhile
+        bool otherSale;      // and a bill of another customer
+        bool asked;          // the user is asked (else the page takes the bill at once)
+        size_t offered;      // the bills on the sheet
+    };
+    const Case cases[] = {
+        {"only the lost bill is new: taken at once", true, false, false, false, 0},
+        {"not arrived; the other till's identical bill and another of its bills: asked", false, true, true, true, 1},
+        {"arrived; the other till made another bill meanwhile: asked", true, false, true, true, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(loadBills("sale_outbound", kSaveBills));
+        auto page = openNewBill();
+        sandbox::Fault lost;
+        lost.afterHandling = c.arrived;
+        lost.dropConnection = true;
+        lost.times = 1;
+        sandbox().setFault(Server::Client, "sale_outbound.add", lost);
+        dialogs.clear();
+        pressSave(page.get());
+        ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
+        ASSERT_TRUE(page->state()->hasUnsureSave());
+        // The other till, signed in as the same user, saves its bills as this one does.
+        if (c.twin) {
+            auto twin = openNewBill();
+            pressSave(twin.get());
+            ASSERT_TRUE(waitFor([&] { return shownAsSaved(twin.get()); })) << trail();
+        }
+        if (c.otherSale) {
+            auto other = open(nullptr, Row::parse(R"({"customer_id": "2", "customer_name": "宁波港城服饰"})"));
+            ASSERT_TRUE(waitFor([&] { return ready(other.get(), true); }));
+            other->state()->goods.setSelectedDatasMapData(blueLine());
+            other->state()->dataChanged = true;
+            other->rebuildNow();
+            pressSave(other.get());
+            ASSERT_TRUE(waitFor([&] { return shownAsSaved(other.get()); })) << trail();
+        }
+        const size_t before = storedBills();
+        sandbox().clearRequests();
+        dialogs.clear();
+        overlay.clear();
+        // Back on this till's window.
+        QApplication::setActiveWindow(page.get());
+
+        ScriptedSheets sheets;
+        // On the sheet: "都不是" where the lost bill did not arrive, else the bill offered.
+        sheets.answers.push_back(Row(c.arrived ? 0 : -1));
+        if (!c.arrived)
+            dialogs.script(DialogAnswer::okay()); // 另存为新单据, knowingly
+        pressSave(page.get());
+        ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
+        EXPECT_EQ(!sheets.calls.empty(), c.asked) << trail();
+        if (c.asked) {
+            const QStringList offered = sheets.calls[0].first;
+            ASSERT_EQ(size_t(offered.size()), c.offered + 1) << offered.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(offered[0].startsWith(QStringLiteral("保存之后新增的："))) << offered[0].toStdString();
+            EXPECT_TRUE(overlay.toasts().join(QLatin1Char('|')).contains(QStringLiteral("可能是同一账号在别处开的"))) << trail();
+        }
+        // One bill of this page on the server: the lost one, or the one posted knowingly.
+        EXPECT_EQ(adds(), c.arrived ? 0u : 1u);
+        EXPECT_EQ(storedBills(), before + (c.arrived ? 0u : 1u));
+        EXPECT_EQ(stored(page->state()->id.toStdString()).value("customer_id", json()), "1");
+    }
+}
+
+// 删除 and 审核 on the editor whose answer was lost: the wait says what it does, the bill is read
+// back, and the page shows what the server holds: closed after a delete that was done, the bill as
+// it stands where it was not, and nothing of the bill where even the read failed.
+TEST_F(OutboundSaveOutcomeTest, ADeleteOrAuditWhoseAnswerWasLostReadsTheBillBack)
+{
+    struct Case {
+        const char *name;
+        const char *action;
+        const char *method;
+        bool done;          // the server did it before the answer was lost
+        bool readFails;
+        const char *said;   // the dialog after the question begins so
+        bool closed;
+        int stateShown;     // the bill on the page afterwards (-1: none shown)
+    };
+    const Case cases[] = {
+        {"删除, done", "delete", "sale_outbound.del", true, false, "删除时服务器没有回应。这张单据已经不在服务器上，删除已完成。", true, -1},
+        {"删除, not done", "delete", "sale_outbound.del", false, false, "删除时服务器没有回应。服务器上这张单据现在还在，没有删除", false, 0},
+        {"删除, the read lost too", "delete", "sale_outbound.del", true, true, "单据可能已删除：删除请求已发给服务器", false, -1},
+        {"审核, done", "audit", "sale_outbound.state", true, false, "审核时服务器没有回应。服务器上这张单据已审核。", false, 1},
+        {"审核, not done", "audit", "sale_outbound.state", false, false, "审核时服务器没有回应。服务器上这张单据没有审核", false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(loadBills("sale_outbound", kSaveBills));
+        sandbox().clearFaults();
+        auto page = open("1");
+        ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()) && page->actionButton(QString::fromUtf8(c.action)); })) << trail();
+        sandbox::Fault lost;
+        lost.afterHandling = c.done;
+        lost.dropConnection = true;
+        lost.times = 1;
+        sandbox().setFault(Server::Client, c.method, lost);
+        if (c.readFails)
+            sandbox().setFault(Server::Client, "sale_outbound.get", lost);
+        nav.clear();
+        dialogs.clear();
+        dialogs.script(DialogAnswer::okay()); // 确定 on the question
+        overlay.clear();
+        sandbox().clearRequests();
+        Util::debounceReset();
+        QTest::mouseClick(page->actionButton(QString::fromUtf8(c.action)), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return dialogs.calls().size() >= 2u && !page->state()->isBusy() && !page->state()->loading; })) << trail();
+        EXPECT_TRUE(dialogs.calls()[1].text.startsWith(QString::fromUtf8(c.said))) << trail();
+        // The wait said what it waited for, with the way out, not a bare mask.
+        EXPECT_TRUE(overlay.loadingsText().contains(QString::fromUtf8(c.action) == QLatin1String("delete") ? QStringLiteral("正在删除单据…")
+                                                                                                          : QStringLiteral("正在审核单据…")))
+            << overlay.loadingsText().toStdString();
+        EXPECT_EQ(sandbox().requests(c.method).size(), 1u);
+        const bool popped = !nav.calls().empty() && nav.calls().back().kind == QLatin1String("pop");
+        EXPECT_EQ(popped, c.closed);
+        EXPECT_EQ(page->state()->billMissing(), c.stateShown < 0 && !c.closed);
+        if (c.stateShown >= 0) {
+            EXPECT_EQ(rowInt(page->state()->dataItem, "state"), c.stateShown);
+            EXPECT_EQ(rowInt(stored("1"), "state"), c.stateShown);
+        }
+        if (c.readFails) {
+            // Nothing of the bill is offered until it loads again (the view draws it so on its
+            // next paint).
+            EXPECT_TRUE(waitFor([&] { return page->actionButton(QStringLiteral("delete")) == nullptr; })) << trail();
+            EXPECT_FALSE(page->state()->failureInPlace().isEmpty());
+        }
+    }
+}
+
+// Before a new bill's post the page reads what the server holds in one short request, whatever
+// the day holds: the newest bill of the day, one row.
+TEST_F(OutboundSaveOutcomeTest, TheReadBeforeThePostIsOneShortRequestWhateverTheDayHolds)
+{
+    for (const int others : {10, 400}) {
+        SCOPED_TRACE(others);
+        json rows = json::parse(kSaveBills)["rows"];
+        for (int i = 0; i < others; ++i) {
+            json bill = rows[0];
+            bill["id"] = std::to_string(1000 + i);
+            bill["code"] = "XS5" + std::to_string(1000 + i);
+            bill["bill_date"] = "2026-12-17";
+            bill["customer_id"] = "2";
+            rows.push_back(std::move(bill));
+        }
+        json fixture = json::object();
+        fixture["extra"] = json::parse(R"({"code_prefix": "XS"})");
+        fixture["rows"] = rows;
+        ASSERT_TRUE(sandbox().loadEntity("sale_outbound", fixture));
+        auto page = openNewBill();
+        sandbox().clearRequests();
+        pressSave(page.get());
+        ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
+        std::vector<std::string> beforeThePost;
+        for (const auto &r : sandbox().requests()) {
+            if (r.method == "sale_outbound.add")
+                break;
+            if (r.method == "sale_outbound.list")
+                beforeThePost.push_back(r.jsonBody().dump());
+        }
+        ASSERT_EQ(beforeThePost.size(), 1u) << trail();
+        const json list = json::parse(beforeThePost[0]);
+        EXPECT_EQ(list["limit"], 1);
+        EXPECT_EQ(list["offset"], 0);
+        EXPECT_EQ(list["orderby"], json::parse(R"([{"field": "id", "order": -1}])"));
+        EXPECT_EQ(list["filter"]["date_type"], "custom");
     }
 }

@@ -48,7 +48,7 @@ TEST_F(SupplierRecordTest, AShownSupplierIsSavedBackWithoutItsServerPicture)
               R"("district","location_code","address","bank_name","bank_account","bank_account_no","discount","state",)"
               R"("remark","group_id"],"data":{"code":"G001","name":"广州华纺制衣厂","contact":"黄伟","tel":"","mobile":"137",)"
               R"("email":"","website":"","province":"广东省","city":"广州市","district":"海珠区","location_code":"440105",)"
-              R"("address":"","bank_name":"","bank_account":"","bank_account_no":"","discount":"0.9","state":1,"remark":"",)"
+              R"("address":"","bank_name":"","bank_account":"","bank_account_no":"","discount":0.9,"state":1,"remark":"",)"
               R"("group_id":"2"},"id":"1"})");
 }
 
@@ -73,27 +73,34 @@ TEST_F(SupplierRecordTest, ANewSupplierTakesItsCodeFromTheNameUnlessTheAccountSe
         const auto adds = bodies("supplier.add");
         ASSERT_EQ(adds.size(), 1u);
         EXPECT_TRUE(adds[0]["data"]["group_id"].is_null());
-        EXPECT_EQ(adds[0]["data"]["discount"], "1");
+        EXPECT_EQ(adds[0]["data"]["discount"], 1);
         EXPECT_FALSE(adds[0].contains("id"));
     }
 }
 
+// The discount is read as typed, never filtered into another figure: two decimals, no minus, and
+// the figure read is what the save sends.
 TEST_F(SupplierRecordTest, TheDiscountTakesTwoDecimalsAndNoMinus)
 {
     SupplierDetailPageState page;
     runTask(page.open(recordArgs(QString(), nullptr)));
     auto m = page.formFieldModelByField(QStringLiteral("discount"));
     ASSERT_TRUE(m);
-    ASSERT_EQ(m->inputFormatters.size(), 1);
+    EXPECT_TRUE(m->inputFormatters.isEmpty());
+    ASSERT_TRUE(bool(m->validatorFunc));
     struct Case {
-        const char *before;
-        const char *after;
-        const char *kept;
-    } cases[] = {{"0.8", "0.85", "0.85"}, {"0.85", "0.855", "0.85"}, {"", "-1", ""}, {"1", "1a", "1"}, {"0.85", "0.8", "0.8"}};
+        const char *typed;
+        const char *refusal; // empty: taken
+    } cases[] = {{"0.85", ""}, {"0.855", "采购折扣最多2位小数，“0.855”有3位"}, {"-1", "采购折扣不能小于0"},
+                 {"1a", "“1a”不是采购折扣"}, {"1e1", "“1e1”不是采购折扣"}, {"", ""}};
     for (const Case &c : cases) {
-        const TextEditValue kept = m->inputFormatters[0]({c.before, 0}, {c.after, 0});
-        EXPECT_EQ(kept.text, c.kept) << c.after;
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(m->validatorFunc(QString::fromUtf8(c.typed)).value_or(QString()), QString::fromUtf8(c.refusal));
     }
+    page.setFieldValue(QStringLiteral("discount"), QStringLiteral("0.85"));
+    EXPECT_EQ(page.fieldSaveValue(QStringLiteral("discount")), Row(0.85));
+    page.setFieldValue(QStringLiteral("discount"), QString());
+    EXPECT_TRUE(page.fieldSaveValue(QStringLiteral("discount")).is_null());
 }
 
 TEST_F(SupplierRecordTest, TheQrTextAndTheJumpsByRightAndInterfaceKind)

@@ -224,13 +224,16 @@ TEST_F(PurchaseInboundEditorTest, AnOptionReadAgainBySaveThatTimesOutSaysTheRece
 {
     PurchaseInboundDetailPageState page;
     openNew(page);
+    // The opening's option read has come back (come later, it would mark the options read
+    // again): the silence below meets the save's read of them.
+    ASSERT_TRUE(waitForOptionAnswered("purchase_inbound_select_goods_by_supplier"));
     page.optionsRead = false;
-    ASSERT_TRUE(waitUntilNoRequestRuns());
+    // The server holds the read past the client's time-out.
     sandbox::Fault silent;
-    silent.delayMs = 3000;
+    silent.hold = true;
     silent.times = 1;
     sandbox().setFault(sandbox::Server::Client, "option_setting.get", silent);
-    HttpTimeouts t;
+    HttpTimeouts t = HttpUtil::timeouts();
     t.receiveMs = 800;
     HttpUtil::setTimeouts(t);
     overlay.clear();
@@ -243,6 +246,7 @@ TEST_F(PurchaseInboundEditorTest, AnOptionReadAgainBySaveThatTimesOutSaysTheRece
     EXPECT_TRUE(overlay.toasts().isEmpty()) << overlay.toasts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(sandbox().requests("purchase_inbound.add").empty());
     EXPECT_TRUE(page.editable);
+    sandbox().release(sandbox::Server::Client, "option_setting.get");
     ASSERT_TRUE(waitUntilNoRequestRuns());
 }
 

@@ -146,7 +146,7 @@ TEST_F(PurchaseReturnEditorTest, DraftAndSaveBodiesAndWhatFollows)
     } cases[] = {
         {"draft", "draft", "12.50", json(12.5), true},
         {"save", "save", "", json(), false},
-        {"not a number", "draft", "abc", json(), true},
+        {"nothing typed but a minus", "draft", "-", json(), true},
     };
     sandbox().setConfig("print_setting.get", json::parse(R"({"exec_after_saved": ""})"));
     for (const Case &c : cases) {
@@ -191,6 +191,28 @@ TEST_F(PurchaseReturnEditorTest, DraftAndSaveBodiesAndWhatFollows)
             run(page, "draft");
             EXPECT_EQ(body("purchase_outbound_return.set")["id"], page.id.toStdString());
         }
+    }
+}
+
+// What is no amount of 本单实收 stops the save with its reason before anything is asked or posted
+// (it once went out as null, the return saved as if nothing had been received, without a word).
+TEST_F(PurchaseReturnEditorTest, MoneyThatIsNoAmountStopsTheSave)
+{
+    for (const char *typed : {"abc", "1e12", "-5", "2.555"}) {
+        SCOPED_TRACE(typed);
+        sandbox().clearRequests();
+        overlay.clear();
+        PurchaseOutboundReturnDetailPageState page;
+        openNew(page, line("7", 5));
+        page.setReceivedText(QString::fromUtf8(typed));
+        page.submitReceivedText(); // Enter keeps a refused text as typed
+        EXPECT_EQ(rowText(page.dataItem, "received_money"), QString::fromUtf8(typed));
+        run(page, "draft");
+        EXPECT_EQ(overlay.toasts(), QStringList{QStringLiteral("本单实收：") + page.moneyRefusal()});
+        EXPECT_FALSE(page.moneyRefusal().isEmpty());
+        EXPECT_TRUE(sandbox().requests("purchase_outbound_return.add").empty());
+        EXPECT_TRUE(sandbox().requests("goods_warehouse_stock.get").empty()) << "refused before the stock is asked";
+        EXPECT_TRUE(page.editable);
     }
 }
 

@@ -161,9 +161,16 @@ TEST_F(PurchaseReturnViewTest, MoneyCardFollowsTheBillAndTheTypedMoney)
         EXPECT_EQ(sandbox().requests("purchase_outbound_return.set")[0].jsonBody()["data"]["received_money"], c.sent);
         ASSERT_TRUE(waitFor([&] { return ready(draft.get(), true); }));
     }
-    // A letter cannot be typed.
+    // A letter stays as typed and is said wrong under the input, as every amount field says it.
+    QLabel *refusal = draft->moneyCard()->findChild<QLabel *>(QStringLiteral("moneyRefusal"));
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_FALSE(refusal->isVisibleTo(draft.get()));
     QTest::keyClicks(draft->receivedInput(), QStringLiteral("x"));
-    EXPECT_FALSE(draft->receivedInput()->text().contains(QLatin1Char('x')));
+    EXPECT_EQ(draft->receivedInput()->text(), "0.00x");
+    EXPECT_TRUE(refusal->isVisibleTo(draft.get()));
+    EXPECT_EQ(refusal->text(), "“0.00x”不是金额");
+    QTest::keyClick(draft->receivedInput(), Qt::Key_Backspace);
+    EXPECT_FALSE(refusal->isVisibleTo(draft.get()));
 
     // A completed return: the money is shown, not edited.
     auto viewed = openPage("2", 1280);

@@ -152,12 +152,15 @@ TEST_F(ReceiptSaveOutcomeTest, AnOptionReadOfTheChecksThatTimesOutSaysTheBillWas
         amount->selectAll();
         QTest::keyClicks(amount, QStringLiteral("30"));
         QTest::keyClick(amount, Qt::Key_Return);
-        ASSERT_TRUE(waitUntilNoRequestRuns());
+        // The opening's one read (the user's rights) has come back; it reads no option, so the
+        // silence below meets the checks' first read.
+        ASSERT_TRUE(waitUntilAnswered(QStringLiteral("app_user_perm.get")));
+        // The server holds the checks' first read past the client's time-out.
         sandbox::Fault silent;
-        silent.delayMs = 3000;
+        silent.hold = true;
         silent.times = 1;
         sandbox().setFault(sandbox::Server::Client, "option_setting.get", silent);
-        HttpTimeouts t;
+        HttpTimeouts t = HttpUtil::timeouts();
         t.receiveMs = 800;
         HttpUtil::setTimeouts(t);
         sandbox().clearRequests();
@@ -171,6 +174,7 @@ TEST_F(ReceiptSaveOutcomeTest, AnOptionReadOfTheChecksThatTimesOutSaysTheBillWas
         EXPECT_TRUE(dialogs.calls()[0].text.startsWith(QStringLiteral("单据未保存：无法连接到服务器。\n原因："))) << dialogs.calls()[0].text.toStdString();
         EXPECT_TRUE(overlay.toasts().isEmpty()) << overlay.toasts().join(QLatin1Char('|')).toStdString();
         EXPECT_FALSE(sandbox().requests("option_setting.get").empty());
+        sandbox().release(sandbox::Server::Client, "option_setting.get");
         ASSERT_TRUE(waitUntilNoRequestRuns());
         EXPECT_TRUE(sandbox().requests(c.addMethod).empty());
         EXPECT_TRUE(s->editable);
@@ -179,23 +183,28 @@ TEST_F(ReceiptSaveOutcomeTest, AnOptionReadOfTheChecksThatTimesOutSaysTheBillWas
 }
 
 // A receipt whose save lost its answer is taken, on the next press, in the state the server holds
-// it, not in the state that press asks for; where the press asks for another (草稿 then 保存), the
-// user is told and may carry it onto the receipt as the ordinary save of a draft.
+// it, not in the state that press asks for; where the press asks for another (草稿 then 保存, 保存
+// then 草稿), the user is asked, Enter keeping both: the receipt on the server untouched and the
+// page's content on the page, unsaved, which the next 保存 then saves as a receipt of its own. A
+// receipt that takes no edit (audited) is never written onto: the page may only show it.
 TEST_F(ReceiptSaveOutcomeTest, AReceiptTakenAsArrivedShowsItsOwnStateAndThePressThatDiffersIsOffered)
 {
     struct Case {
         const char *name;
         const char *lost;   // the press whose answer is lost
         const char *then;   // the press after it
-        std::optional<bool> carry; // the answer to the offer to save onto the receipt (none: no offer)
+        bool ok;            // the question's 确定 (else Enter: 留在本页)
+        const char *okText; // the question's 确定 button
         int storedState;    // the receipt on the server afterwards
+        bool becameIt;      // the page shows that receipt afterwards (else it keeps its content)
         bool editable;      // the page afterwards
         size_t sets;
     };
     const Case cases[] = {
-        {"草稿 lost, then 保存 carried onto the draft", "draft", "save", true, 1, false, 1},
-        {"草稿 lost, then 保存, the draft kept as it is", "draft", "save", false, 0, true, 0},
-        {"保存 lost, then 草稿", "save", "draft", std::nullopt, 1, false, 0},
+        {"草稿 lost, then 保存 carried onto the draft", "draft", "save", true, "保存到这张单据", 1, true, false, 1},
+        {"草稿 lost, then 保存, Enter: both kept", "draft", "save", false, "保存到这张单据", 0, false, true, 0},
+        {"保存 lost, then 草稿: shown as audited", "save", "draft", true, "显示这张单据", 1, true, false, 0},
+        {"保存 lost, then 草稿, Enter: both kept", "save", "draft", false, "显示这张单据", 1, false, true, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,19 +222,21 @@ TEST_F(ReceiptSaveOutcomeTest, AReceiptTakenAsArrivedShowsItsOwnStateAndThePress
         sandbox().clearRequests();
         dialogs.clear();
         overlay.clear();
-        if (c.carry)
-            dialogs.script(*c.carry ? DialogAnswer::okay() : DialogAnswer::cancel());
+        dialogs.script(c.ok ? DialogAnswer::okay() : DialogAnswer::cancel());
         testsupport::spin(1100);
         click(page.get(), c.then);
-        ASSERT_TRUE(waitFor([&] { return !s->isBusy() && s->id.toStdString() == arrived && !dialogs.calls().empty(); }));
-        ASSERT_TRUE(waitFor([&] { return !s->isBusy(); }));
-        // What the user was told: the receipt found, in its own state, and the difference.
-        const QString told = dialogs.calls()[0].text;
+        ASSERT_TRUE(waitFor([&] { return !s->isBusy() && !dialogs.calls().empty(); }));
+        // What the user was asked: the receipt found, in its own state, and the difference, with
+        // Enter on 留在本页.
+        const auto &asked = dialogs.calls()[0];
+        const QString told = asked.text;
         EXPECT_TRUE(told.contains(QStringLiteral("单据已经保存在服务器上"))) << told.toStdString();
         EXPECT_TRUE(told.contains(QString::fromStdString(c.lost) == QStringLiteral("draft") ? QStringLiteral("草稿") : QStringLiteral("已审核")))
             << told.toStdString();
-        if (c.carry.has_value()) {
-            EXPECT_EQ(dialogs.calls()[0].okText, "保存到这张单据");
+        EXPECT_EQ(asked.okText, QString::fromUtf8(c.okText));
+        EXPECT_EQ(asked.cancelText, "留在本页");
+        EXPECT_TRUE(asked.cancelIsDefault);
+        if (QString::fromUtf8(c.lost) == QLatin1String("draft")) {
             EXPECT_TRUE(told.contains(QStringLiteral("上次发出的是草稿，这次是保存并审核"))) << told.toStdString();
         } else {
             EXPECT_TRUE(told.contains(QStringLiteral("这张单据已审核，不能再修改"))) << told.toStdString();
@@ -234,10 +245,27 @@ TEST_F(ReceiptSaveOutcomeTest, AReceiptTakenAsArrivedShowsItsOwnStateAndThePress
         EXPECT_EQ(sandbox().requests("receipt.set").size(), c.sets);
         EXPECT_EQ(receipts(), before + 1);
         EXPECT_EQ(rowInt(storedReceipt(arrived), "state"), c.storedState);
-        // The page shows the receipt as the server holds it.
-        EXPECT_EQ(rowInt(s->dataItem, "state"), c.storedState);
+        EXPECT_EQ(s->id.toStdString(), c.becameIt ? arrived : std::string());
         EXPECT_EQ(s->editable, c.editable);
-        const bool auditedNow = c.carry.value_or(false);
+        EXPECT_FALSE(s->hasUnsureSave());
+        if (c.becameIt) {
+            // The page shows the receipt as the server holds it.
+            EXPECT_EQ(rowInt(s->dataItem, "state"), c.storedState);
+        }
+        const bool auditedNow = c.sets > 0;
         EXPECT_EQ(overlay.toasts().contains(QStringLiteral("保存成功，单据已审核")), auditedNow) << overlay.toasts().join(QLatin1Char('|')).toStdString();
+        if (c.becameIt)
+            continue;
+        // Both kept: the next press saves the page's content as a receipt of its own, without
+        // a question, and the one on the server stays as it was.
+        sandbox().clearRequests();
+        dialogs.clear();
+        Util::debounceReset();
+        click(page.get(), c.then);
+        ASSERT_TRUE(waitFor([&] { return !s->isBusy() && !s->id.isEmpty(); })) << dialogs.calls().size();
+        EXPECT_EQ(sandbox().requests("receipt.add").size(), 1u);
+        EXPECT_EQ(receipts(), before + 2);
+        EXPECT_NE(s->id.toStdString(), arrived);
+        EXPECT_EQ(rowInt(storedReceipt(arrived), "state"), c.storedState);
     }
 }

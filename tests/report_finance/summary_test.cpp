@@ -28,17 +28,21 @@ using testsupport::saveScreenshot;
 
 const QDate kToday(2026, 3, 1);
 
-
-class FixedSummaryState : public SummaryPageState
-{
-public:
-    using SummaryPageState::SummaryPageState;
-    QDate today() const override { return kToday; }
-};
-
+// The tests' day is the first of March: the default period runs across a month's end.
 class SummaryTest : public simplelisttest::SimpleListFixture
 {
 protected:
+    void SetUp() override
+    {
+        simplelisttest::SimpleListFixture::SetUp();
+        m_day.emplace(kToday);
+    }
+    void TearDown() override
+    {
+        m_day.reset();
+        simplelisttest::SimpleListFixture::TearDown();
+    }
+    std::optional<testsupport::ScopedToday> m_day;
     Row lastBody(const std::string &method)
     {
         const auto rs = sandbox().requests(method);
@@ -70,7 +74,7 @@ TEST_F(SummaryTest, OpeningAsksNothingButThePermissionsUnlessTheRouteSaysAutoRel
         SCOPED_TRACE(c.name);
         sandbox().clearRequests();
         ui.overlay.clear();
-        FixedSummaryState state(c.decl);
+        SummaryPageState state(c.decl);
         startAndWait(state, c.args);
         EXPECT_EQ(state.beginField()->text(), c.begin);
         EXPECT_EQ(state.endField()->text(), c.end);
@@ -113,7 +117,7 @@ TEST_F(SummaryTest, QueryBodiesCarryThePickedPartiesAndDates)
         SCOPED_TRACE(c.name);
         sandbox().clearRequests();
         nav.clear();
-        FixedSummaryState state(c.decl);
+        SummaryPageState state(c.decl);
         startAndWait(state);
         if (c.decl.company) {
             nav.scriptResult(c.company);
@@ -146,7 +150,7 @@ TEST_F(SummaryTest, QueryBodiesCarryThePickedPartiesAndDates)
 
 TEST_F(SummaryTest, CompanyGateRefusesBeforeAnythingIsClearedAndClearingAPartyAsksForAllAgain)
 {
-    FixedSummaryState state(receivableSumDecl(true));
+    SummaryPageState state(receivableSumDecl(true));
     startAndWait(state);
     nav.scriptResult(jsonRow(R"({"id":"1","name":"杭州衣尚服饰有限公司"})"));
     testsupport::runTask(state.pickCompany());
@@ -165,7 +169,7 @@ TEST_F(SummaryTest, CompanyGateRefusesBeforeAnythingIsClearedAndClearingAPartyAs
 
     // A supplier chosen and then emptied: the next query covers all suppliers; a record without
     // a name leaves the field empty while the id is kept.
-    FixedSummaryState payable(payableSumDecl());
+    SummaryPageState payable(payableSumDecl());
     startAndWait(payable);
     nav.scriptResult(jsonRow(R"({"id":"2"})"));
     testsupport::runTask(payable.pickParty());
@@ -193,7 +197,7 @@ TEST_F(SummaryTest, CustomerPickerShowsTheAbbrevWhenTheConfigurationSaysSo)
     };
     for (const Case &c : cases) {
         ClientConfig::customerAbbrevAsName = c.abbrevAsName;
-        FixedSummaryState state(receivableSumDecl(false));
+        SummaryPageState state(receivableSumDecl(false));
         nav.scriptResult(c.customer);
         testsupport::runTask(state.pickParty());
         EXPECT_EQ(state.partyField()->text(), c.shown);
@@ -224,7 +228,7 @@ TEST_F(SummaryTest, ARowOpensItsStatementOnTheSummarysDates)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.route);
         nav.clear();
-        FixedSummaryState state(c.decl);
+        SummaryPageState state(c.decl);
         startAndWait(state);
         if (c.decl.company) {
             nav.scriptResult(jsonRow(R"({"id":"1","name":"杭州衣尚服饰有限公司"})"));
@@ -243,13 +247,13 @@ TEST_F(SummaryTest, ARowOpensItsStatementOnTheSummarysDates)
 
 TEST_F(SummaryTest, CardAndFooterTexts)
 {
-    FixedSummaryState state(receivableSumDecl(false));
+    SummaryPageState state(receivableSumDecl(false));
     using Lines = QList<QPair<QString, QString>>;
     // Amounts as received, 0 when absent; day counts empty when absent.
     EXPECT_EQ(state.cardTexts(jsonRow(R"({"current_amount":4740.5,"received_amount":0,"end_amount":"4740.50","nonreceipt_days":9})")),
               (Lines{{"上期应收:0", "本期应收:4740.5"}, {"本期回款:0", "累计应收:4740.50"}, {"未拿货天数:", "未回款天数:9"}}));
     EXPECT_EQ(state.itemTitle(jsonRow(R"({"customer_code":"K1","customer_name":"甲"})")), QStringLiteral("K1 甲"));
-    FixedSummaryState payable(payableSumDecl());
+    SummaryPageState payable(payableSumDecl());
     EXPECT_EQ(payable.cardTexts(jsonRow(R"({"begin_amount":1,"paid_amount":2})")),
               (Lines{{"上期应付:1", "本期应付:0"}, {"本期付款:2", "累计应付:0"}}));
     // No rows: no footer; then the count and the two totals with separators.

@@ -256,9 +256,9 @@ TEST_F(GoodsReportViewTest, StockCardsDrillIntoTheirWarehouseOrShop)
 }
 
 // A shop's 库存 (the shop list's swipe, the shop page's bar) opens the shop stock report of that shop:
-// its chip names the shop as its card does, and the card is the shop's stock after the data set's
-// bills (解放路店: 186 pieces at cost 9,426, tag 37,084).
-TEST_F(GoodsReportViewTest, AShopsStockNamesTheShopOnItsChip)
+// its chip shows the shop's code (the goods chip beside it shows the goods' code too), and the card
+// is the shop's stock after the data set's bills (解放路店: 186 pieces at cost 9,426, tag 37,084).
+TEST_F(GoodsReportViewTest, AShopsStockShowsTheShopsCodeOnItsChip)
 {
     RptGoodsStockPage page{QStringLiteral("shop")};
     openPage(page, QStringLiteral("/client_rpt_shop_goods_stock_page"), QSize(1280, 800),
@@ -266,20 +266,38 @@ TEST_F(GoodsReportViewTest, AShopsStockNamesTheShopOnItsChip)
     settleView(&page);
     ASSERT_FALSE(page.headerItemButtons().isEmpty());
     QToolButton *chip = page.headerItemButtons().first();
-    EXPECT_EQ(chip->text(), QStringLiteral("解放路店"));
+    EXPECT_EQ(chip->text(), QStringLiteral("MD01"));
     EXPECT_TRUE(chip->isVisible());
-    EXPECT_GT(chip->width(), chip->fontMetrics().horizontalAdvance(QStringLiteral("解放路店")));
+    EXPECT_GT(chip->width(), chip->fontMetrics().horizontalAdvance(QStringLiteral("MD01")));
     if (page.shownBody() == ListPage::Body::Grid)
         page.state()->toggleDisplayMode();
     ASSERT_EQ(page.state()->rowCount(), 1);
     EXPECT_EQ(labelTexts(page.goodsCard(0)), (QStringList{"MD01", "数量: 186", "成本: 9,426", "金额: 37,084"}));
     EXPECT_EQ(page.goodsCard(0)->findChild<QLabel *>(QStringLiteral("goodsReportTitle"))->text(), QStringLiteral("店铺: 解放路店"));
-    // Without a name the chip falls back on the code.
-    RptGoodsStockPage byCode{QStringLiteral("shop")};
-    openPage(byCode, QStringLiteral("/client_rpt_shop_goods_stock_page"), QSize(1280, 800), Row::parse(R"({"shop_id":"8","shop_code":"MD02"})"));
-    settleView(&byCode);
-    ASSERT_FALSE(byCode.headerItemButtons().isEmpty());
-    EXPECT_EQ(byCode.headerItemButtons().first()->text(), QStringLiteral("MD02"));
+
+    // Another shop picked on the chip shows by its code as well.
+    nav.clear();
+    nav.scriptResult(Row::parse(R"({"id":"8","code":"MD02","name":"湖滨银泰店"})"));
+    clickCenter(chip);
+    EXPECT_SOON_EQ(page.headerItemButtons().first()->text(), QStringLiteral("MD02"));
+    ASSERT_EQ(nav.calls().size(), 1u);
+    EXPECT_EQ(nav.calls()[0].route, QStringLiteral("/client_shop_list"));
+
+    // Opened without a code, the chip shows the id it was given.
+    RptGoodsStockPage byId{QStringLiteral("shop")};
+    openPage(byId, QStringLiteral("/client_rpt_shop_goods_stock_page"), QSize(1280, 800),
+             Row::parse(R"({"shop_id":"8","shop_name":"湖滨银泰店"})"));
+    settleView(&byId);
+    ASSERT_FALSE(byId.headerItemButtons().isEmpty());
+    EXPECT_EQ(byId.headerItemButtons().first()->text(), QStringLiteral("8"));
+
+    // The warehouse report's chip is the warehouse's code.
+    RptGoodsStockPage warehouse{QStringLiteral("warehouse")};
+    openPage(warehouse, QStringLiteral("/client_rpt_warehouse_goods_stock_page"), QSize(420, 800),
+             Row::parse(R"({"warehouse_id":"1","warehouse_code":"CK01","warehouse_name":"总仓"})"));
+    settleView(&warehouse);
+    ASSERT_FALSE(warehouse.headerItemButtons().isEmpty());
+    EXPECT_EQ(warehouse.headerItemButtons().first()->text(), QStringLiteral("CK01"));
 }
 
 TEST_F(GoodsReportViewTest, OneItemCardsUnfoldAndKeepTheirTablesThroughRebuilds)

@@ -4,11 +4,36 @@
 // over the entry panel, which shows another total than the bill's.
 #include "common/bill_round_trip.h"
 
+#include "pages/client/fapp_retail/shop_bill_detail_pages.h"
 #include "widgets/bill/goods_entry_panel.h"
 #include "widgets/bill/retail_pay_widget.h"
 #include "widgets/grid/data_grid_view.h"
 #include "widgets/messages/dialog_sheet.h"
 #include "widgets/messages/widget_dialogs.h"
+
+namespace {
+
+// The keys `widget` is handed as key presses while this lives.
+struct KeyPressesSeen : QObject {
+    explicit KeyPressesSeen(QWidget *widget) : m_widget(widget) { widget->installEventFilter(this); }
+    ~KeyPressesSeen() override
+    {
+        if (m_widget)
+            m_widget->removeEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            keys << static_cast<QKeyEvent *>(event)->key();
+        return false;
+    }
+    QList<int> keys;
+
+private:
+    QPointer<QWidget> m_widget;
+};
+
+} // namespace
 
 class RetailPayCancelTest : public BillRoundTripTest
 {
@@ -35,14 +60,16 @@ protected:
         page->activateWindow();
         QApplication::setActiveWindow(page.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
-        ASSERT_TRUE(waitUntilNoRequestRuns());
+        // The sale's opening reads have come back: its pay ways and the user's rights.
+        ASSERT_TRUE(waitUntilAnswered(QStringLiteral("retailpayment.list")));
+        ASSERT_TRUE(waitUntilAnswered(QStringLiteral("app_user_perm.get")));
         page->setFocus();
         QTest::keyClick(page.get(), Qt::Key_F2);
         ASSERT_TRUE(waitFor([&] { return page->barcodeBar()->isVisible(); }));
         QTest::keyClicks(page->barcodeInput(), QStringLiteral("6900000000011"));
         QTest::keyClick(page->barcodeInput(), Qt::Key_Return);
-        ASSERT_TRUE(waitFor([&] { return pieces(page.get()) == 1 && !page->state()->goods.barcodeBusy(); }));
-        ASSERT_TRUE(waitUntilNoRequestRuns());
+        // The scan's read has come back and the page is drawn anew for it.
+        ASSERT_TRUE(waitFor([&] { return pieces(page.get()) == 1 && !page->state()->goods.barcodeBusy() && !page->rebuildPending(); }));
         sandbox().clearRequests();
     }
     static void press(Qt::Key key)
@@ -131,7 +158,7 @@ TEST_F(RetailPayCancelTest, ThePaymentDoesNotOpenOverTheEntryPanel)
     ASSERT_NO_FATAL_FAILURE(openSale());
     // A tap on the line opens its entry panel; two black L are typed into it.
     DataGridView *grid = page->goodsGrid()->grid();
-    ASSERT_TRUE(waitFor([&] { return !grid->cellRect(0, 1).isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return !grid->cellRect(0, 1).isEmpty() && !page->rebuildPending(); }));
     const QPoint at = grid->cellRect(0, 1).center();
     QWidget *cell = grid->childAt(at);
     ASSERT_NE(cell, nullptr);
@@ -152,10 +179,24 @@ TEST_F(RetailPayCancelTest, ThePaymentDoesNotOpenOverTheEntryPanel)
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return panel->model().totalQuantity() == 3; }));
-    // F8 from the panel: no payment over it.
+    // F8 from the panel is the panel's key: it reaches the panel's own field as a key press (no
+    // key of the page took it, as it is pressed), so the payment is not asked and no dialog can
+    // come over the panel.
+    auto *sale = qobject_cast<ShopRetailSaleDetailPageState *>(page->state());
+    ASSERT_NE(sale, nullptr);
+    int asked = 0;
+    const auto payDialogOfThePage = sale->payDialog;
+    sale->payDialog = [payDialogOfThePage, &asked](Decimal amount, bool editable, Row payDatas) {
+        ++asked;
+        return payDialogOfThePage(std::move(amount), editable, std::move(payDatas));
+    };
+    QWidget *field = QApplication::focusWidget();
+    ASSERT_TRUE(field && panel->isAncestorOf(field));
+    KeyPressesSeen seen(field);
     Util::debounceReset();
     press(Qt::Key_F8);
-    testsupport::spin(300);
+    EXPECT_TRUE(seen.keys.contains(Qt::Key_F8));
+    EXPECT_EQ(asked, 0);
     EXPECT_EQ(payDialog(), nullptr);
     EXPECT_TRUE(panel->isVisible());
     testsupport::saveScreenshot(page.get(), QStringLiteral("retail_pay_not_over_panel"));

@@ -31,12 +31,12 @@ protected:
         QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::Switzerland));
         // The maker of the sales the server stores (the signed-in user of binding 1).
         AppUtil::clientUserInfo = Row::parse(R"({"id": "1", "default_warehouse_id": "1", "default_warehouse_name": "总仓"})");
-        BillSaveOutcome::WriteWait::silentAfterMs = 300;
+        testsupport::setWriteSilence(300);
         payAnswer = Row::parse(R"([{"id": "1", "amount": 120, "balance": 0}])");
     }
     void TearDown() override
     {
-        BillSaveOutcome::WriteWait::silentAfterMs = 2000;
+        HttpUtil::resetTimeouts();
         QLocale::setDefault(m_locale);
         HttpUtil::resetTimeouts();
         RetailTest::TearDown();
@@ -259,10 +259,11 @@ TEST_F(RetailSaveOutcomeTest, AStoppedWaitEndsTheChecksNoPaymentIsAskedOrRecorde
     overlay.pressLoadingCancel();
     ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
     EXPECT_EQ(dialogs.calls()[0].text, "单据未保存：已停止等待保存前的检查。");
-    // The late answer arrives and the check it belonged to ends there.
+    // The late answer arrives and the check it belonged to ends there: whatever it was to ask next
+    // it would have asked as the answer came.
+    const size_t mark = callsEnded();
     sandbox().release(Server::Client, "option_setting.get");
-    ASSERT_TRUE(waitUntilNoRequestRuns());
-    testsupport::spin(100);
+    ASSERT_TRUE(waitUntilAnswered(QStringLiteral("option_setting.get"), mark));
     EXPECT_EQ(payCalls.size(), 0u) << "a payment was asked for a save that was stopped";
     EXPECT_EQ(dialogs.calls().size(), 1u) << trail();
     EXPECT_EQ(adds(), 0u);
@@ -295,18 +296,18 @@ TEST_F(RetailSaveOutcomeTest, TheServersSilenceIsCountedOnlyWhileARequestIsOnIts
     // The clerk takes the payment slowly: longer than the wait's silence before its way out.
     state->payDialog = [&](Decimal, bool, Row) -> QCoro::Task<std::optional<Row>> {
         asked = true;
-        co_await QCoro::sleepFor(std::chrono::milliseconds(4 * BillSaveOutcome::WriteWait::silentAfterMs));
+        co_await QCoro::sleepFor(std::chrono::milliseconds(4 * HttpUtil::timeouts().silentAfterMs));
         duringQuestion = overlay.isLoadingVisible() ? overlay.loadingText() : QString();
         shownBeforeAnswer = overlay.calls().size();
         answeredAtMs = QDateTime::currentMSecsSinceEpoch();
         answered = true;
         co_return payAnswer;
     };
-    // The post takes its time.
-    sandbox::Fault slow;
-    slow.delayMs = 1500;
-    slow.times = 1;
-    sandbox().setFault(Server::Client, "shop_retailsale.add", slow);
+    // The post is held until the wait has said that the server is silent.
+    sandbox::Fault held;
+    held.hold = true;
+    held.times = 1;
+    sandbox().setFault(Server::Client, "shop_retailsale.add", held);
     const size_t before = sales();
     pressSave(page.get());
     ASSERT_TRUE(waitFor([&] { return answered; })) << trail();
@@ -328,11 +329,13 @@ TEST_F(RetailSaveOutcomeTest, TheServersSilenceIsCountedOnlyWhileARequestIsOnIts
     EXPECT_TRUE(shown.front().cancelText.isEmpty()) << shown.front().cancelText.toStdString();
     EXPECT_EQ(shown.back().text, "正在保存单据…\n服务器还没有回应，仍在等待");
     EXPECT_EQ(shown.back().cancelText, "停止等待");
-    // Counted from the answer: a count that ran through the question would show the word within a
-    // few milliseconds of it. A busy computer only lengthens the silence; a coarse timer may end it
-    // a little early and the two clock readings round apart, so half the silence is the bound.
-    const int silence = BillSaveOutcome::WriteWait::silentAfterMs;
-    EXPECT_GE(shown.back().atMs - answeredAtMs, silence / 2);
+    // Counted from the answer: a count that ran through the question, or started before the
+    // answer, would show the word sooner. A busy computer only lengthens the silence; Qt's coarse
+    // timer may end it up to a twentieth early, and the two clock readings, each cut to the
+    // millisecond, may put it up to two more early.
+    const int silence = HttpUtil::timeouts().silentAfterMs;
+    EXPECT_GE(shown.back().atMs - answeredAtMs, silence - silence / 20 - 2);
+    sandbox().release(Server::Client, "shop_retailsale.add");
     ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
     EXPECT_EQ(sales(), before + 1);
     EXPECT_EQ(adds(), 1u);

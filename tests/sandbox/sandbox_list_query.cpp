@@ -224,15 +224,41 @@ bool meansAll(const json &v)
     return t.empty() || t == kAllChoice;
 }
 
-// Orders numbers numerically, everything else by text; null sorts first.
+// The number a value holds: a JSON number, or a text of nothing but a decimal number (the ids,
+// sent as texts, are numbers on the server's side).
+std::optional<double> numberIn(const json &v)
+{
+    if (v.is_number())
+        return v.get<double>();
+    if (!v.is_string())
+        return std::nullopt;
+    const std::string &t = v.get_ref<const std::string &>();
+    if (t.empty() || t.size() > 30)
+        return std::nullopt;
+    std::size_t i = t[0] == '-' ? 1 : 0;
+    bool digits = false, point = false;
+    for (; i < t.size(); ++i) {
+        if (t[i] >= '0' && t[i] <= '9')
+            digits = true;
+        else if (t[i] == '.' && !point)
+            point = true;
+        else
+            return std::nullopt;
+    }
+    if (!digits)
+        return std::nullopt;
+    return std::stod(t);
+}
+
+// Orders numbers numerically (numbers sent as texts too, as a server's number columns sort),
+// everything else by text; null sorts first.
 int compareValues(const json &a, const json &b)
 {
-    if (a.is_number() && b.is_number()) {
-        const double x = a.get<double>(), y = b.get<double>();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    const std::string x = jsonText(a), y = jsonText(b);
-    return x < y ? -1 : (x > y ? 1 : 0);
+    const std::optional<double> x = numberIn(a), y = numberIn(b);
+    if (x && y)
+        return *x < *y ? -1 : (*x > *y ? 1 : 0);
+    const std::string s = jsonText(a), t = jsonText(b);
+    return s < t ? -1 : (s > t ? 1 : 0);
 }
 
 // ---- the query

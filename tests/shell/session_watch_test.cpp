@@ -319,23 +319,24 @@ TEST_F(SessionWatchTest, SwitchingAccountSetsTellsTheServerWhichSessionIsLeft)
 TEST_F(SessionWatchTest, AReadOfTheSessionLeftNeverFillsTheNextAccountSetsUser)
 {
     selectFirst();
-    Fault slow;
-    slow.delayMs = 600;
-    sandbox().setFault(Server::Client, "user.get", slow);
+    // The server holds the read until the switch is over.
+    Fault held;
+    held.hold = true;
+    held.times = 1;
+    sandbox().setFault(Server::Client, "user.get", held);
     auto reading = AppUtil::getClientUserInfo(true);
     ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("user.get").empty(); }));
     testsupport::runTask(AppUtil::selectAccount(QStringLiteral("1")));
     EXPECT_FALSE(AppUtil::clientUserInfo.has_value());
+    // The late user record is answered after the account set was left: the read ends, stopped by
+    // the switch or with the answer, and either way leaves the record empty.
+    sandbox().release(Server::Client, "user.get");
     try {
         testsupport::runTask(std::move(reading));
     } catch (const AppError &e) {
         EXPECT_TRUE(e.isCancelled()) << e.message().toStdString();
     }
-    // The late user record comes back after the account set was left.
-    EXPECT_TRUE(waitUntilAnswered(QStringLiteral("user.get")));
-    testsupport::spin(50);
     EXPECT_FALSE(AppUtil::clientUserInfo.has_value()) << "the account set left filled the user record";
-    sandbox().clearFaults();
 }
 
 TEST_F(SessionWatchTest, ClosingTheRootWindowStopsTheWatch)

@@ -85,9 +85,15 @@ TEST_F(ShopPurchaseScreenTest, ANewBillIsEnteredPaidAndSavedFromTheScreen)
         QTest::keyClicks(page->moneyInput(), QStringLiteral("45"));
         QTest::keyClick(page->moneyInput(), Qt::Key_Return);
         ASSERT_TRUE(waitFor([&] { return page->moneyInput()->text() == "45.0"; }));
-        // A minus sign is not taken.
+        // A minus sign stays as typed and is said wrong under the input; Enter keeps it.
         QTest::keyClicks(page->moneyInput(), QStringLiteral("-"));
-        EXPECT_EQ(page->moneyInput()->text(), "45.0");
+        EXPECT_EQ(page->moneyInput()->text(), "45.0-");
+        QLabel *refusal = page->findChild<QLabel *>(QStringLiteral("moneyRefusal"));
+        ASSERT_NE(refusal, nullptr);
+        EXPECT_TRUE(refusal->isVisibleTo(page.get()));
+        EXPECT_EQ(refusal->text(), "“45.0-”不是金额");
+        QTest::keyClick(page->moneyInput(), Qt::Key_Return);
+        EXPECT_EQ(page->moneyInput()->text(), "45.0-");
         // Leaving the input commits it as Enter does.
         page->moneyInput()->selectAll();
         QTest::keyClicks(page->moneyInput(), QStringLiteral("7"));

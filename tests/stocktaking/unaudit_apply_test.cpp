@@ -132,12 +132,15 @@ TEST_F(UnauditTest, ARelatedBillsReadThatTimesOutIsSaidOnceAsTheSaveSaysIt)
     s->dataItem["bill_type_id"] = "1";
     s->dataItem["bill_type_name"] = "销售出库单";
     s->dataItem["bill_code"] = "XS0002";
-    ASSERT_TRUE(waitUntilNoRequestRuns());
+    // The opening's one read (the user's rights) has come back: the silence below meets only the
+    // save's read of the related bills.
+    ASSERT_TRUE(waitUntilAnswered(QStringLiteral("app_user_perm.get")));
+    // The server holds the read past the client's time-out.
     sandbox::Fault silent;
-    silent.delayMs = 3000;
+    silent.hold = true;
     silent.times = 1;
     sandbox().setFault(sandbox::Server::Client, "unaudit_bill_detail.get", silent);
-    HttpTimeouts t;
+    HttpTimeouts t = HttpUtil::timeouts();
     t.receiveMs = 800;
     HttpUtil::setTimeouts(t);
     sandbox().clearRequests();
@@ -154,6 +157,7 @@ TEST_F(UnauditTest, ARelatedBillsReadThatTimesOutIsSaidOnceAsTheSaveSaysIt)
     EXPECT_EQ(sandbox().requests("unaudit_bill_detail.get").size(), 1u);
     EXPECT_TRUE(sandbox().requests("unaudit_apply.add").empty());
     EXPECT_TRUE(s->editable);
+    sandbox().release(sandbox::Server::Client, "unaudit_bill_detail.get");
     ASSERT_TRUE(waitUntilNoRequestRuns());
 }
 

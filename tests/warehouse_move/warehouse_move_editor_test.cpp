@@ -895,14 +895,17 @@ TEST_F(WarehouseMoveEditorTest, APageClosedWhileThePickersStockTypeIsReadTakesNo
     std::unique_ptr<WarehouseMoveDetailPageState> page = makePage(false);
     openNewWithLine(*page);
     sandbox().clearRequests();
-    sandbox::Fault late;
-    late.delayMs = 300;
-    sandbox().setFault(sandbox::Server::Client, "option_setting.get", late);
+    // Held until the page has gone.
+    sandbox::Fault held;
+    held.hold = true;
+    held.times = 1;
+    sandbox().setFault(sandbox::Server::Client, "option_setting.get", held);
     RecordPageState::start(page->selectAddGoods());
     ASSERT_TRUE(waitForOptionRead("warehouse_moveout_input_stock_type"));
     page.reset();
     // The late answer comes back to a closed page.
-    EXPECT_TRUE(waitUntilAnswered(QStringLiteral("option_setting.get")));
-    sandbox().clearFaults();
+    const size_t mark = callsEnded();
+    sandbox().release(sandbox::Server::Client, "option_setting.get");
+    EXPECT_TRUE(waitUntilAnswered(QStringLiteral("option_setting.get"), mark));
     EXPECT_TRUE(nav.calls().empty());
 }

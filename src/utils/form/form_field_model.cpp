@@ -18,8 +18,13 @@ QString FormFieldModel::effectiveType() const
     return fieldType.isEmpty() ? QStringLiteral("TextFormField") : fieldType;
 }
 
-void takeTypedNumbers(FormFieldModel &model, const TypedNumberRule &rule)
+void takeTypedNumbers(FormFieldModel &model, TypedNumberRule rule)
 {
+    // Nobody could mend what a read-only field holds: it is shown, not checked.
+    if (model.readOnly.value_or(false))
+        return;
+    rule.required = rule.required || model.required;
+    model.inputFormatters.clear();
     FieldValidator own = std::move(model.validatorFunc);
     model.validatorFunc = [rule, own](const QString &text) -> std::optional<QString> {
         const TypedNumber typed = readTypedNumber(text, rule);
@@ -28,5 +33,5 @@ void takeTypedNumbers(FormFieldModel &model, const TypedNumberRule &rule)
         return own ? own(text) : std::nullopt;
     };
     model.validatesAsTyped = true;
-    model.keyboardType = rule.decimals > 0 ? KeyboardType::NumberDecimal : KeyboardType::NumberSigned;
+    model.keyboardType = rule.decimals != 0 ? KeyboardType::NumberDecimal : KeyboardType::NumberSigned;
 }

@@ -102,5 +102,8 @@ using FormFieldModels = QList<FormFieldModel>;
 
 struct TypedNumberRule;
 // A money, price or quantity field: its text is read by the one reader of typed figures
-// (readTypedNumber), refused with its reason as it is typed, before the field's own check.
-void takeTypedNumbers(FormFieldModel &model, const TypedNumberRule &rule);
+// (readTypedNumber), refused with its reason as it is typed, before the field's own check. The
+// reader judges the whole text, so no input rule filters the keys first (a filter would make
+// "1e12" the 112 the check then takes); a field marked required refuses nothing typed as well. A
+// read-only field is left as it is.
+void takeTypedNumbers(FormFieldModel &model, TypedNumberRule rule);

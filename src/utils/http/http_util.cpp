@@ -37,9 +37,13 @@ constexpr qint64 kSinkReadBuffer = 256 * 1024;
 
 constexpr int kMaxRedirects = 5;
 
-// Marks on a reply: it writes; it was ended with the session it belonged to.
+// Marks on a reply: it writes; it was ended with the session it belonged to; how much of it went
+// out (HttpUtil::sentOf).
 constexpr const char *kWriteProperty = "corvaneWrite";
 constexpr const char *kEndedProperty = "corvaneEnded";
+constexpr const char *kSentProperty = "corvaneSent";
+
+void markSent(QNetworkReply *reply, HttpUtil::Sent sent) { reply->setProperty(kSentProperty, int(sent)); }
 
 QString withTrailingSlash(QString url)
 {
@@ -104,13 +108,7 @@ struct Limits {
 class OneShotBody : public QIODevice
 {
 public:
-    OneShotBody(QByteArray data, QObject *parent) : QIODevice(parent), m_data(std::move(data))
-    {
-        // Found by this name among the reply's children (tests that hold the program's thread
-        // at the moment the body has gone).
-        setObjectName(QStringLiteral("corvaneRequestBody"));
-        open(QIODevice::ReadOnly);
-    }
+    OneShotBody(QByteArray data, QObject *parent) : QIODevice(parent), m_data(std::move(data)) { open(QIODevice::ReadOnly); }
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override { return m_data.size() - m_offset + QIODevice::bytesAvailable(); }
     bool atEnd() const override { return m_offset >= m_data.size() && QIODevice::bytesAvailable() == 0; }
@@ -148,14 +146,14 @@ public:
 
     ReplyWatch(QNetworkReply *reply, OneShotBody *body, Limits limits, const std::optional<CancelToken> &token,
                ProgressCallback up, ProgressCallback down, QIODevice *sink)
-        : QObject(reply), m_reply(reply), m_body(body), m_hasBody(body != nullptr), m_limits(limits), m_up(std::move(up)), m_down(std::move(down)),
+        : QObject(reply), m_reply(reply), m_body(body), m_limits(limits), m_up(std::move(up)), m_down(std::move(down)),
           m_sink(sink)
     {
         if (m_body) {
             // The body's reads are the sending as this thread sees it, at once: the last byte
             // taken starts the wait for the answer.
             m_body->onRead = [this](qint64 done, qint64 total) {
-                m_handedOver = true;
+                markSent(m_reply, done >= total ? HttpUtil::Sent::Whole : HttpUtil::Sent::Part);
                 m_sentAt = AppError::nowMs();
                 if (done >= total)
                     enter(Phase::Receive);
@@ -233,7 +231,7 @@ public:
         }
         m_timer.start(m_limits.connectMs);
         if (m_body && m_body->handedOver()) {
-            m_handedOver = true;
+            markSent(m_reply, m_body->atEnd() ? HttpUtil::Sent::Whole : HttpUtil::Sent::Part);
             m_sentAt = AppError::nowMs();
             enter(m_body->atEnd() ? Phase::Receive : Phase::Send);
         }
@@ -245,10 +243,6 @@ public:
     }
 
     std::optional<Phase> expired() const { return m_expired; }
-    // Whether the server may have got the request: its body was handed to the network (a request
-    // without a body, once it was handed to Qt at all). Decided by this thread's own knowledge,
-    // never by Qt's reports of the sending, which a busy computer hears late.
-    bool mayHaveReached() const { return !m_hasBody || m_handedOver; }
     // When the request went out as far as this thread can tell: the last of its body handed
     // over, or (without a body) its handing to Qt.
     qint64 sentAt() const { return m_sentAt; }
@@ -304,8 +298,6 @@ private:
 
     QNetworkReply *m_reply;
     QPointer<OneShotBody> m_body; // goes with the reply, maybe before this watch
-    bool m_hasBody;
-    bool m_handedOver = false;
     qint64 m_sentAt = AppError::nowMs();
     Limits m_limits;
     ProgressCallback m_up;
@@ -510,6 +502,8 @@ QCoro::Task<RawReply> sendRequest(RawRequest req)
             raw = s.nam->sendCustomRequest(r, verb);
         }
         std::unique_ptr<QNetworkReply, DeleteLater> reply(raw);
+        // A request without a body is whole once Qt has it; a body goes as Qt's network thread takes it.
+        markSent(raw, device ? HttpUtil::Sent::Nothing : HttpUtil::Sent::Whole);
         if (req.write)
             raw->setProperty(kWriteProperty, true);
         // A body that goes to a file is read as fast as the file takes it: unbounded, Qt's network
@@ -529,7 +523,7 @@ QCoro::Task<RawReply> sendRequest(RawRequest req)
         // where that is proved: the failure itself says no connection was made, or none of the
         // body was handed to the network. A request stopped after that (by the user, a time-out
         // or the program) may have arrived, whatever Qt has reported of it so far.
-        const AppError::Delivery sent = noConnectionMade(raw->error()) || !watch->mayHaveReached()
+        const AppError::Delivery sent = noConnectionMade(raw->error()) || HttpUtil::sentOf(raw) == HttpUtil::Sent::Nothing
             ? AppError::Delivery::NotSent
             : AppError::Delivery::Unknown;
         // A failure without an answer, with what the server may have got and since when.
@@ -877,6 +871,9 @@ QCoro::Task<QByteArray> HttpBody::apiPost(QString method, ApiPostArgs args)
     const QString word = PendingWrites::wordOf(method);
     std::optional<PendingWrites::Scope> writing;
     if (!word.isEmpty()) {
+        // Nothing of it goes out while writes are closed (a logout under way).
+        if (const QString refusal = PendingWrites::instance().refusal(); !refusal.isEmpty())
+            throw AppError::text(refusal);
         writing.emplace(word);
         req.write = true;
     }
@@ -1007,6 +1004,12 @@ QCoro::Task<Row> HttpUtil::apiClientPost(QString method, ApiPostArgs args)
     const bool allRes = args.allRes;
     const QByteArray body = co_await HttpBody::apiClientPost(std::move(method), std::move(args));
     co_return HttpBody::unwrapBody(body, [](const QByteArray &text) { return parseJson(text); }, allRes);
+}
+
+HttpUtil::Sent HttpUtil::sentOf(const QNetworkReply *reply)
+{
+    const QVariant sent = reply ? reply->property(kSentProperty) : QVariant();
+    return sent.isValid() ? Sent(sent.toInt()) : Sent::Nothing;
 }
 
 QString HttpUtil::sessionLostText()

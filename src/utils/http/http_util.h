@@ -15,6 +15,7 @@
 #include <utility>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 class HttpCookieManager;
 class AppError;
 
@@ -35,6 +36,8 @@ struct HttpTimeouts {
     int downloadReceiveMs = 120000;
     int overallMs = 120000;
     qint64 maxReplyBytes = qint64(64) * 1024 * 1024;
+    // How long a write's wait lets the server be silent before it says so and offers 停止等待.
+    int silentAfterMs = 2000;
 };
 
 // Per-call additions: extra headers (a "content-type" here replaces the JSON default) and
@@ -184,6 +187,14 @@ public:
 
     // Unwraps a decoded reply envelope (exposed for the benchmark and tests).
     static Row unwrapEnvelope(Row body, bool allRes);
+
+    // How much of the request on its way in `reply` went to the network, as the program's own
+    // thread knows it at once (Qt's reports of the sending come later, and much later on a busy
+    // computer): while nothing went the server cannot have the request, and what ends so was not
+    // sent; once the whole of it went, the answer is waited for. A request without a body goes
+    // whole when it is handed to Qt.
+    enum class Sent { Nothing, Part, Whole };
+    static Sent sentOf(const QNetworkReply *reply);
 };
 
 // Appends "extra=" and the value as given (the caller encodes it).

@@ -132,4 +132,29 @@ QString of(QAbstractSocket::SocketError error)
     return QStringLiteral("网络错误[%1]").arg(int(error));
 }
 
+QString of(QBluetoothSocket::SocketError error)
+{
+    switch (error) {
+    case QBluetoothSocket::SocketError::NoSocketError:
+        return QString();
+    case QBluetoothSocket::SocketError::UnknownSocketError:
+        return QStringLiteral("蓝牙连接出错");
+    case QBluetoothSocket::SocketError::RemoteHostClosedError:
+        return QStringLiteral("蓝牙设备关闭了连接");
+    case QBluetoothSocket::SocketError::HostNotFoundError:
+        return QStringLiteral("找不到该蓝牙设备");
+    case QBluetoothSocket::SocketError::ServiceNotFoundError:
+        return QStringLiteral("蓝牙设备没有打印服务");
+    case QBluetoothSocket::SocketError::NetworkError:
+        return QStringLiteral("蓝牙传输出错");
+    case QBluetoothSocket::SocketError::UnsupportedProtocolError:
+        return QStringLiteral("本机不支持这种蓝牙连接");
+    case QBluetoothSocket::SocketError::OperationError:
+        return QStringLiteral("蓝牙连接的状态不允许这项操作");
+    case QBluetoothSocket::SocketError::MissingPermissionsError:
+        return QStringLiteral("没有使用蓝牙的权限");
+    }
+    return QStringLiteral("蓝牙连接出错[%1]").arg(int(error));
+}
+
 } // namespace NetworkErrorText

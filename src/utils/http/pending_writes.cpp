@@ -25,6 +25,7 @@ QString PendingWrites::wordOf(const QString &method)
     // the few methods whose verb does not say it are named whole.
     static const QHash<QString, QString> methods = {
         {QStringLiteral("passwd.reset"), QStringLiteral("修改密码")},
+        {QStringLiteral("account_bind.admin"), QStringLiteral("修改管理员权限")},
     };
     static const QHash<QString, QString> words = {
         {QStringLiteral("print"), QStringLiteral("标记已打印")},
@@ -56,3 +57,7 @@ PendingWrites::Scope::~Scope()
     if (w.m_words.isEmpty())
         Q_EMIT w.settled();
 }
+
+PendingWrites::Closed::Closed(QString why) { instance().m_refusals.append(std::move(why)); }
+
+PendingWrites::Closed::~Closed() { instance().m_refusals.removeLast(); }

@@ -30,6 +30,20 @@ public:
         QString m_word;
     };
 
+    // While one is held no write starts: a call that would write is refused before anything of it
+    // goes out, with `why` as its reason. A logout holds one from its first wait until the pages
+    // have gone, so that no write begun meanwhile is cut by their going.
+    class Closed
+    {
+    public:
+        explicit Closed(QString why);
+        ~Closed();
+        Closed(const Closed &) = delete;
+        Closed &operator=(const Closed &) = delete;
+    };
+    // Why writes are refused now; empty while they are not.
+    QString refusal() const { return m_refusals.isEmpty() ? QString() : m_refusals.constLast(); }
+
     bool any() const { return !m_words.isEmpty(); }
     // The words of the writes on their way, oldest first.
     QStringList words() const { return m_words; }
@@ -40,4 +54,5 @@ Q_SIGNALS:
 private:
     PendingWrites() = default;
     QStringList m_words;
+    QStringList m_refusals;
 };

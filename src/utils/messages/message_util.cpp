@@ -28,8 +28,8 @@ bool g_loadingShown = false;
 
 // A question hides only the waits that were open when it began (it asks in the middle of them);
 // a wait that starts later (a list reloading beneath the question, the question's own OK) shows,
-// and the window keeps the question above it.
-bool pausedScope(const OpenScope &scope) { return OpenRecord::underQuestion(scope.seq); }
+// and the window keeps the question above it (OpenRecord::above).
+bool pausedScope(const OpenScope &scope) { return OpenRecord::above(scope.seq).stepsAside; }
 
 void overlayHideLoading();
 

@@ -57,6 +57,10 @@ public:
     // What the pages now open would lose if they went: one line per page with edits not saved
     // (which bill, and that it was not saved or may have been). None by default.
     virtual QStringList unsavedWork() const { return {}; }
+    // Before every page goes at the user's word (a logout): each page is asked in turn, top first,
+    // as the window's close asks them (a page with a save whose answer was lost looks for it, one
+    // with edits asks); true when all agreed. By default every page agrees.
+    virtual QCoro::Task<bool> askPagesToLeave() { co_return true; }
 
     static Navigator *instance();
     // The installer keeps ownership; passing nullptr uninstalls.

@@ -31,9 +31,26 @@ void setBusy(quint64 id, bool busy)
 
 const std::vector<Entry> &entries() { return g_entries; }
 
-bool underQuestion(quint64 waitId)
+quint64 newestWait()
 {
-    return std::any_of(g_entries.begin(), g_entries.end(), [waitId](const Entry &e) { return e.kind == Kind::Question && e.id > waitId; });
+    const auto wait = std::find_if(g_entries.rbegin(), g_entries.rend(), [](const Entry &e) { return e.kind == Kind::Wait; });
+    return wait == g_entries.rend() ? 0 : wait->id;
+}
+
+Above above(quint64 waitId, const std::function<bool(const void *)> &shown)
+{
+    Above out;
+    for (const Entry &e : g_entries) {
+        if (e.kind == Kind::Question && e.id > waitId)
+            out.stepsAside = true;
+        if (e.kind != Kind::Sheet || (shown && !shown(e.owner)))
+            continue;
+        if (e.busy)
+            out.lowestSheet = nullptr;
+        else if (!out.lowestSheet)
+            out.lowestSheet = e.owner;
+    }
+    return out;
 }
 
 } // namespace OpenRecord

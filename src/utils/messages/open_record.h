@@ -3,12 +3,9 @@
 // indicator), the questions asked through the message layer (a dialog, a pick sheet, a payment
 // asked in the middle of a save: each a LoadingPause) and the sheets the window shows them in.
 // Scripted dialogs in tests make no sheet, and only the window knows that a sheet's OK is running;
-// both sides read this one record:
-// - the message layer shows a wait only while no question began after it (the question asks in
-//   the middle of the wait, which steps aside until it is answered);
-// - the window keeps above a wait's mask the sheets that began after the newest sheet whose OK
-//   runs (the wait is that OK's): the mask covers that sheet and the ones before it.
+// both sides read this one record, and its one answer to "a question above a wait" (above()).
 #include <QtGlobal>
+#include <functional>
 #include <vector>
 
 namespace OpenRecord {
@@ -30,7 +27,20 @@ void end(quint64 id);
 void setBusy(quint64 id, bool busy);
 // The open entries, oldest first.
 const std::vector<Entry> &entries();
-// Whether the wait that began as `waitId` steps aside: a question open now began after it.
-bool underQuestion(quint64 waitId);
+// The newest wait open (0: none).
+quint64 newestWait();
+
+// What stands above the wait that began as `waitId`:
+// - a question asked after the wait began asks in its middle: the wait steps aside (hidden, its
+//   scope open and its holder told) until the question is answered;
+// - the sheets over the window stay above the wait's mask, but for the newest sheet whose own OK
+//   runs (the wait is that OK's) and the sheets before it: the mask covers those.
+// `shown` picks the sheets that count (the window's own, shown); without it every sheet counts.
+struct Above
+{
+    bool stepsAside = false;
+    const void *lowestSheet = nullptr; // the oldest sheet kept above the mask; none: the mask on top
+};
+Above above(quint64 waitId, const std::function<bool(const void *sheet)> &shown = {});
 
 } // namespace OpenRecord

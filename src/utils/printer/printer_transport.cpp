@@ -123,11 +123,11 @@ public:
         if (m_socket->state() != QBluetoothSocket::SocketState::ConnectedState)
             throw AppError::transport(QStringLiteral("蓝牙打印机连接已断开"));
         if (m_socket->write(bytes) != bytes.size())
-            throw AppError::transport(QStringLiteral("发送打印数据失败: %1").arg(m_socket->errorString()));
+            throw AppError::transport(QStringLiteral("发送打印数据失败: %1").arg(NetworkErrorText::of(m_socket->error())));
         while (m_socket->bytesToWrite() > 0) {
             const auto written = co_await qCoro(m_socket, &QBluetoothSocket::bytesWritten, std::chrono::milliseconds(kWriteTimeoutMs));
             if (!written || m_socket->state() != QBluetoothSocket::SocketState::ConnectedState)
-                throw AppError::transport(QStringLiteral("发送打印数据失败: %1").arg(m_socket->errorString()));
+                throw AppError::transport(QStringLiteral("发送打印数据失败: %1").arg(NetworkErrorText::of(m_socket->error())));
         }
     }
 

@@ -637,8 +637,11 @@ void AppUtil::stopExitCountdown()
 
 QCoro::Task<void> AppUtil::doLogout(bool force)
 {
-    // The writes on their way end first, and their pages show what became of them: cut, nobody
-    // could tell whether the server stored them. Only their own 停止等待 cuts them.
+    // From here until the pages have gone no write starts (one that would, a payment answered in
+    // the meantime, is refused before anything goes out, and says so on its page): the writes on
+    // their way end first, and their pages show what became of them. Cut, nobody could tell
+    // whether the server stored them; only their own 停止等待 cuts them.
+    const PendingWrites::Closed closed(QStringLiteral("正在退出登录，这次没有发给服务器。"));
     if (!(co_await waitForWrites()))
         co_return;
     QCoro::Task<void> request = postLogout(clientSessionId);
@@ -682,6 +685,12 @@ QCoro::Task<void> AppUtil::logout()
     const bool confirmed = co_await DialogUtil::showConfirmDialog(QStringLiteral("您确定要退出登录吗？"));
     if (!confirmed)
         co_return;
+    // The user's own logout is a way off every page: each is asked as the window's close asks it
+    // (a bill whose save is unsure is looked for, one being edited asks), and any one may stay.
+    if (Navigator *nav = Navigator::instance()) {
+        if (!(co_await nav->askPagesToLeave()))
+            co_return;
+    }
     co_await doLogout();
 }
 

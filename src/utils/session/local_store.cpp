@@ -1,6 +1,7 @@
 #include "utils/session/local_store.h"
 
 #include "utils/http/app_error.h"
+#include "utils/text/file_error_text.h"
 
 #include <QCoreApplication>
 #include <QCoroSignal>
@@ -114,7 +115,7 @@ void LocalStore::flush()
         QFile::setPermissions(m_filePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         m_writtenGeneration = generation;
     } else {
-        m_lastError = f.errorString();
+        m_lastError = FileErrorText::of(f.error());
     }
     Q_EMIT flushed();
 }

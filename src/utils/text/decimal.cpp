@@ -410,6 +410,17 @@ Decimal rowDecimal(const Row &row, std::string_view key, const Decimal &def)
     return Decimal::fromRow(rowValue(row, key), def);
 }
 
+Row numberRow(const Decimal &value)
+{
+    if (value.isInteger()) {
+        bool ok = false;
+        const qint64 n = value.toString().toLongLong(&ok);
+        if (ok)
+            return n;
+    }
+    return value.toDouble();
+}
+
 Row numberOrNull(const Row &value)
 {
     if (value.is_number())

@@ -95,6 +95,9 @@ private:
     friend struct DecimalAccess;
 };
 
+// The value as a JSON number: an integer while it is whole and fits, else the nearest double.
+Row numberRow(const Decimal &value);
+
 // A stored figure as a save sends it back: a number as it is, a text that reads as a number
 // ("500.00", as some servers send money) as that number, anything else as null.
 Row numberOrNull(const Row &value);

@@ -27,13 +27,41 @@ TypedNumberRule TypedNumberRule::quantity(bool mustPositive)
     return r;
 }
 
+TypedNumberRule TypedNumberRule::discount()
+{
+    TypedNumberRule r;
+    r.name = QStringLiteral("折扣");
+    return r;
+}
+
+TypedNumberRule TypedNumberRule::named(const QString &fieldName) const
+{
+    TypedNumberRule r = *this;
+    if (!fieldName.isEmpty())
+        r.name = fieldName;
+    return r;
+}
+
+TypedNumberRule TypedNumberRule::ofLimit(const NumberInputRule &limit, const QString &name)
+{
+    TypedNumberRule r = TypedNumberRule().named(name);
+    r.decimals = !limit.inputScope.contains(QLatin1Char('.')) ? 0 : limit.digit ? std::max(0, *limit.digit) : anyDecimals;
+    r.negative = limit.isNegative && limit.inputScope.contains(QLatin1Char('-'));
+    return r;
+}
+
 TypedNumber readTypedNumber(QStringView typed, const TypedNumberRule &rule)
 {
     const QString text = typed.trimmed().toString();
     // A lone minus (and, where the field takes decimals, a lone point) is a figure not yet typed.
-    const bool point = rule.decimals > 0 && (text == QLatin1String(".") || text == QLatin1String("-."));
-    if (text.isEmpty() || text == QLatin1String("-") || point)
-        return {Decimal(), {}, true};
+    const bool point = rule.decimals != 0 && (text == QLatin1String(".") || text == QLatin1String("-."));
+    if (text.isEmpty() || text == QLatin1String("-") || point) {
+        if (!rule.required)
+            return {Decimal(), {}, true};
+        if (text.isEmpty())
+            return {std::nullopt, QStringLiteral("%1不能为空").arg(rule.name), true};
+        return {std::nullopt, QStringLiteral("“%1”不是%2").arg(text, rule.name), true};
+    }
     // At least one digit, before or after the point.
     static const QRegularExpression plain(QStringLiteral("^(-?)(?=\\.?[0-9])([0-9]*)(?:\\.([0-9]*))?$"));
     const QRegularExpressionMatch m = plain.match(text);
@@ -49,7 +77,7 @@ TypedNumber readTypedNumber(QStringView typed, const TypedNumberRule &rule)
         fraction.chop(1);
     while (whole.size() > 1 && whole.front() == QLatin1Char('0'))
         whole.remove(0, 1);
-    if (fraction.size() > rule.decimals) {
+    if (rule.decimals != TypedNumberRule::anyDecimals && fraction.size() > rule.decimals) {
         if (rule.decimals == 0)
             return {std::nullopt, QStringLiteral("%1只能是整数，“%2”有小数").arg(rule.name, text), false};
         return {std::nullopt,
@@ -71,4 +99,14 @@ TypedNumberValidator::TypedNumberValidator(TypedNumberRule rule, QObject *parent
 QValidator::State TypedNumberValidator::validate(QString &input, int &) const
 {
     return readTypedNumber(input, m_rule).taken() ? Acceptable : Intermediate;
+}
+
+Row typedNumberValue(QStringView text, const TypedNumberRule &rule)
+{
+    const TypedNumber typed = readTypedNumber(text, rule);
+    if (typed.blank)
+        return Row();
+    if (!typed.taken())
+        return Row(toStd(text.trimmed().toString()));
+    return numberRow(*typed.value);
 }

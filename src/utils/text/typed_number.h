@@ -6,6 +6,7 @@
 // trillion, "2.555" is not 2.55 and "-5" is not 5. The field keeps the text as typed, so the user
 // sees what is wrong; what it takes is the exact Decimal.
 #include "utils/text/decimal.h"
+#include "utils/text/number_input_limit.h"
 
 #include <QString>
 #include <QStringView>
@@ -13,10 +14,14 @@
 #include <optional>
 
 struct TypedNumberRule {
+    static constexpr int anyDecimals = -1;
+
     QString name = QStringLiteral("金额"); // what the field takes, in the reasons
-    int decimals = 2;                      // the most digits after the point
+    int decimals = 2;                      // the most digits after the point (anyDecimals: any)
     bool negative = false;                 // whether a figure below 0 is taken
     int integerDigits = 10;                // the most digits before the point (0: any)
+    // Whether nothing typed ("", "-", ".") is refused: the field must hold a figure.
+    bool required = false;
 
     // An amount of money: cents at most, ten digits before the point (exact as a double the
     // server reads), below 0 only where the field allows.
@@ -25,18 +30,32 @@ struct TypedNumberRule {
     static TypedNumberRule price(bool wholeOnly = false);
     // Pieces: whole, nine digits, below 0 unless the quantities must stay positive.
     static TypedNumberRule quantity(bool mustPositive);
+    // A discount rate (0.9 for ten off): two decimals, never below 0.
+    static TypedNumberRule discount();
+    // The same rule named as its field is (an empty name keeps the rule's own).
+    TypedNumberRule named(const QString &fieldName) const;
+    // What a number field's input limit (a server's NumberInputLimit) allows, read as a rule for
+    // the whole text instead of a filter of keys: its decimals (none where its characters have no
+    // point), a minus only where it allows one and its characters hold one.
+    static TypedNumberRule ofLimit(const NumberInputRule &limit, const QString &name);
 };
 
 struct TypedNumber {
     std::optional<Decimal> value; // the figure taken; none when refused
     QString refusal;              // why the text is refused; empty when taken
-    bool blank = false;           // nothing typed yet ("", "-", "." with decimals): taken as 0
+    // Nothing typed yet ("", "-", "." with decimals): taken as 0 unless the rule is required.
+    bool blank = false;
 
     bool taken() const { return value.has_value(); }
 };
 
 // The text read by the field's rule (blanks around it are ignored).
 TypedNumber readTypedNumber(QStringView text, const TypedNumberRule &rule);
+
+// What a save sends for the field's text: the figure read as a JSON number, null when nothing is
+// typed, and a refused text as it stands (only a field nobody could edit holds one: it is the
+// server's own value, sent back untouched).
+Row typedNumberValue(QStringView text, const TypedNumberRule &rule);
 
 // A line edit's validator over the rule: a text that is taken is Acceptable; anything else stays
 // in the field as typed (Intermediate, so Enter and leaving the field do not submit it), to be

@@ -34,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -108,6 +109,12 @@ BillGoodsEditorPage::BillGoodsEditorPage(BillCommonMixinEx *state, QWidget *pare
 
     m_header = new BillHeaderForm(m_state, this);
     bodyLayout()->addWidget(m_header);
+    // The party the goods waited for is chosen, by key or by click: the keyboard goes on from its
+    // field to the next input that takes anything (the next party missing, the bar or the goods).
+    connect(m_header, &BillHeaderForm::pickEnded, this, [this](const QString &key, const QString &waitedFor) {
+        if (key == waitedFor && m_state->inputWaitsFor() != waitedFor)
+            goOnFrom(m_header->control(key));
+    });
 
     // The barcode line: a scanner gun types the code and Enter submits it.
     m_barcodeBar = new QWidget(this);
@@ -379,7 +386,44 @@ QWidget *BillGoodsEditorPage::goodsView() const
 
 QWidget *BillGoodsEditorPage::restingFocus() const
 {
+    if (QWidget *party = awaitedParty())
+        return party;
     return m_barcodeBar->isVisible() ? m_barcode : goodsView();
+}
+
+QWidget *BillGoodsEditorPage::awaitedParty() const
+{
+    if (!m_state->editable)
+        return nullptr;
+    QWidget *party = m_header->control(m_state->inputWaitsFor());
+    return party && party->isVisible() && party->isEnabled() ? party : nullptr;
+}
+
+void BillGoodsEditorPage::goOnFrom(QWidget *field)
+{
+    const auto goOn = [this] {
+        if (QWidget *next = restingFocus(); next && next->isVisible())
+            next->setFocus(Qt::OtherFocusReason);
+    };
+    QWidget *focus = QApplication::focusWidget();
+    if (focus == field) {
+        goOn();
+        return;
+    }
+    // The user went on in the page meanwhile.
+    if (!field || (focus && isAncestorOf(focus)))
+        return;
+    // A wait or a question over the page holds the keyboard (what the choice set off: the party's
+    // credit, the prices): on once it hands the keyboard back to the field, and not when it comes
+    // back anywhere else in the page.
+    auto watch = std::make_shared<QMetaObject::Connection>();
+    *watch = connect(qApp, &QApplication::focusChanged, this, [this, field = QPointer<QWidget>(field), watch, goOn](QWidget *, QWidget *now) {
+        if (!now || !isAncestorOf(now))
+            return;
+        QObject::disconnect(*watch);
+        if (now == field)
+            goOn();
+    });
 }
 
 void BillGoodsEditorPage::showBarcodeBar()
@@ -641,9 +685,11 @@ void BillGoodsEditorPage::rebuildNow()
     barPolicy.setRetainSizeWhenHidden(editable && m_state->kind().barcodeBarOnRequest);
     m_barcodeBar->setSizePolicy(barPolicy);
     m_barcodeBar->setVisible(barShown);
-    // Each new bill starts at the barcode bar, so the next scan goes onto it.
-    if (newBill && !m_wasNewBill && barShown && isVisible())
-        m_barcode->setFocus(Qt::OtherFocusReason);
+    // Each new bill starts at its first input that takes anything: the party its goods wait for,
+    // else the barcode bar (the next scan goes onto it), else the goods.
+    if (newBill && !m_wasNewBill && isVisible())
+        if (QWidget *start = restingFocus(); start && start->isVisible())
+            start->setFocus(Qt::OtherFocusReason);
     m_wasNewBill = newBill;
     m_state->narrowLayout = sizeClass() == SizeClass::Mobile;
     rebuildTools();
@@ -732,15 +778,6 @@ QString BillGoodsEditorPage::shownAmountTitle() const
 
 void BillGoodsEditorPage::rebuildActions()
 {
-    // An action pressed by key (新增, 编辑) is built anew with the bar: the keyboard goes where the
-    // bill's next input goes, not nowhere (F2, F9 and a scanner's codes were lost).
-    QWidget *focus = QApplication::focusWidget();
-    bool actionHadFocus = false;
-    for (const QString &key : m_actionButtons.keys())
-        actionHadFocus = actionHadFocus || (focus && m_actionButtons.button(key) == focus);
-    if (actionHadFocus && isVisible())
-        if (QWidget *rest = restingFocus(); rest && rest->isVisible())
-            rest->setFocus(Qt::OtherFocusReason);
     m_actionButtons.deleteAll();
     delete m_dropDown;
     m_dropDown = nullptr;

@@ -53,7 +53,9 @@ public:
     QCoro::Task<bool> onWillPop() override;
     QString unsavedWork() const override { return m_state->unsavedWorkText(); }
     // Where the focus rests when the page is on top again and the widget that had it is gone
-    // (the root window reads the property): the barcode bar while it is shown, else the goods.
+    // (the root window reads the property), and where a new bill starts: the header field of the
+    // party the goods wait for while the bill is edited without it (checkBeforeInput would refuse
+    // a scan), else the barcode bar while it is shown, else the goods.
     QWidget *restingFocus() const;
 
     // The button of an action ("save", "edit", "audit", "delete", "finish", "cancelBill", "cancel",
@@ -125,6 +127,12 @@ protected:
 private:
     // The goods grid, or the goods cards of a narrow window; nullptr while neither is shown.
     QWidget *goodsView() const;
+    // The header field of the party the goods wait for, while the bill is edited and it takes the
+    // keyboard; nullptr otherwise.
+    QWidget *awaitedParty() const;
+    // The keyboard goes on from a party's field just filled to the resting place, now or once a
+    // wait over the page hands it back to the field.
+    void goOnFrom(QWidget *field);
     bool showsTagAmounts() const;
     void scheduleRebuild();
     void rebuildTools();

@@ -17,9 +17,26 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QVBoxLayout>
+
+namespace {
+
+// The pick of a header field, then pickEnded while the form lives. (A coroutine keeps its
+// parameters, not a lambda's captures.)
+QCoro::Task<void> pickAndTell(QPointer<BillHeaderForm> form, BillCommonCore *state, BillHeaderField field)
+{
+    const QString waitedFor = state->inputWaitsFor();
+    const QString key = field.idKey;
+    QCoro::Task<void> pick = state->pickHeaderField(std::move(field));
+    co_await std::move(pick);
+    if (form)
+        Q_EMIT form->pickEnded(key, waitedFor);
+}
+
+} // namespace
 
 BillHeaderForm::BillHeaderForm(BillCommonCore *state, QWidget *parent) : QWidget(parent), m_state(state)
 {
@@ -71,7 +88,7 @@ BillHeaderForm::BillHeaderForm(BillCommonCore *state, QWidget *parent) : QWidget
                     return;
                 }
                 if (f.type == BillHeaderField::Type::Picker || f.type == BillHeaderField::Type::Choice)
-                    RecordPageState::start(m_state->pickHeaderField(f));
+                    RecordPageState::start(pickAndTell(this, m_state, f));
             });
             control = button;
         }
@@ -127,6 +144,14 @@ BillHeaderForm::BillHeaderForm(BillCommonCore *state, QWidget *parent) : QWidget
         m_layout->addWidget(control, row, 1);
     }
     m_layout->setColumnStretch(1, 1);
+}
+
+QWidget *BillHeaderForm::firstInput() const
+{
+    for (const BillHeaderField &f : m_state->headerFields())
+        if (QWidget *w = m_controls.value(f.idKey); w && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+            return w;
+    return nullptr;
 }
 
 void BillHeaderForm::setFieldsInRow(bool inRow)

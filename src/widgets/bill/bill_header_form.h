@@ -21,6 +21,9 @@ public:
     // Shows the record's values; text fields being typed in keep what is typed.
     void refresh();
     QWidget *control(const QString &idKey) const { return m_controls.value(idKey); }
+    // The first field, in the order the state declares them, that takes the keyboard now (shown,
+    // enabled, a Tab stop); nullptr when none does.
+    QWidget *firstInput() const;
     // The field's label (a click on it puts the cursor in the field).
     QLabel *label(const QString &idKey) const;
     // The field's link while the field has one.
@@ -49,6 +52,12 @@ public:
     // window, two or three on a wide one, so the fields do not take the height the goods need.
     int columns() const { return m_columns; }
     static int columnsFor(int width);
+
+Q_SIGNALS:
+    // A picker field's pick is over (something chosen or not); `waitedFor` is what the bill's goods
+    // waited for as it began (BillCommonCore::inputWaitsFor), so the page can tell a party just
+    // chosen and move the keyboard on.
+    void pickEnded(const QString &idKey, const QString &waitedFor);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

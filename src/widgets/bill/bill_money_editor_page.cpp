@@ -132,6 +132,8 @@ QAbstractButton *BillMoneyEditorPage::actionButton(const QString &key) const
     return b && b->isVisibleTo(const_cast<BillMoneyEditorPage *>(this)) ? b : nullptr;
 }
 
+QWidget *BillMoneyEditorPage::restingFocus() const { return m_state->editable ? m_header->firstInput() : nullptr; }
+
 QStringList BillMoneyEditorPage::actionKeys() const
 {
     QStringList out;
@@ -195,6 +197,13 @@ void BillMoneyEditorPage::rebuildNow()
     }
     m_header->setTiles(m_tilesWhenNarrow && narrow, m_tileCardStarts);
     m_header->refresh();
+    // A new bill starts at its first field, as soon as it is edited (shown before, its pickers
+    // were still locked and the keyboard went to whichever field was not).
+    const bool newBill = editable && s.id.isEmpty();
+    if (newBill && !m_wasNewBill && isVisible())
+        if (QWidget *first = restingFocus())
+            first->setFocus(Qt::OtherFocusReason);
+    m_wasNewBill = newBill;
 
     // Title and app bar actions.
     const bool isNew = s.id.isEmpty();

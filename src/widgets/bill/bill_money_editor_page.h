@@ -31,6 +31,7 @@ QWidget *footerPrintWidget(std::function<void()> onPrint, std::function<void()> 
 class BillMoneyEditorPage : public Page
 {
     Q_OBJECT
+    Q_PROPERTY(QWidget *restingFocus READ restingFocus)
 public:
     // Takes the state over (it becomes the page's child).
     explicit BillMoneyEditorPage(BillCommonMixin *state, QWidget *parent = nullptr);
@@ -40,6 +41,10 @@ public:
     void onReady() override;
     QCoro::Task<bool> onWillPop() override;
     QString unsavedWork() const override { return m_state->unsavedWorkText(); }
+    // Where the keyboard rests when the widget that had it is gone (the root window reads the
+    // property: 新增 pressed by key goes with the app bar) and where a new bill starts: the bill's
+    // first field while it is edited; none otherwise, and the window chooses.
+    QWidget *restingFocus() const;
 
     // The buttons by action key: app bar "history", "add"; footer "delete", "draft", "save" (or
     // the kind's own footer buttons); receipt footer "print", "preview". nullptr when not shown.
@@ -78,4 +83,5 @@ private:
     bool m_tilesWhenNarrow = false;
     QStringList m_tileCardStarts;
     bool m_builtNarrow = false; // the width class of the last rebuild
+    bool m_wasNewBill = false;
 };

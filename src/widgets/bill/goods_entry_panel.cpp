@@ -623,6 +623,12 @@ void GoodsEntryTableView::keyPressEvent(QKeyEvent *event)
         case Qt::Key_Enter:
             if (event->modifiers() & Qt::ControlModifier)
                 break; // the panel's 确认
+            // The last size left as it is confirms, as Enter does once a figure is typed there; any
+            // other size opens to be typed.
+            if (isLastSize(current)) {
+                Q_EMIT enteredPastTheLastCell();
+                return;
+            }
             if (m_model->isSizeColumn(current.column())) {
                 edit(current);
                 return;
@@ -662,7 +668,7 @@ void GoodsEntryTableView::closeEditor(QWidget *editor, QAbstractItemDelegate::En
     // Enter commits and moves on: the next size, then the first size of the next colour; after
     // the last size of the last colour, 确认.
     const QModelIndex at = currentIndex();
-    if (at.row() + 1 == m_model->rowCount() && !m_model->isSizeColumn(at.column() + 1)) {
+    if (isLastSize(at)) {
         Q_EMIT enteredPastTheLastCell();
         return;
     }
@@ -672,6 +678,11 @@ void GoodsEntryTableView::closeEditor(QWidget *editor, QAbstractItemDelegate::En
         ++row;
     }
     setCurrentIndex(m_model->index(row, column));
+}
+
+bool GoodsEntryTableView::isLastSize(const QModelIndex &index) const
+{
+    return m_model->isSizeColumn(index.column()) && index.row() + 1 == m_model->rowCount() && !m_model->isSizeColumn(index.column() + 1);
 }
 
 void GoodsEntryTableView::fill(std::optional<QString> colorId, std::optional<QString> sizeId, bool clear)

@@ -96,8 +96,8 @@ public:
 
 Q_SIGNALS:
     void typedRefusalChanged(const QString &refusal);
-    // Enter went on from the last size of the last colour (committing it), or from the last
-    // colour's subtotal.
+    // Enter went on from the last size of the last colour (committing what was typed there, or
+    // with the size left as it was), or from the last colour's subtotal.
     void enteredPastTheLastCell();
 
 protected:
@@ -108,6 +108,8 @@ protected:
 private:
     void fill(std::optional<QString> colorId, std::optional<QString> sizeId, bool clear);
     void applyWidths();
+    // The last size of the last colour.
+    bool isLastSize(const QModelIndex &index) const;
     GoodsEntryTableModel *m_model;
     bool m_fast = false;
     QString m_refusal;

@@ -28,6 +28,7 @@ public:
     RecordPageState *state() const { return m_state; }
     void onReady() override;
     QCoro::Task<bool> onWillPop() override;
+    QString unsavedWork() const override { return m_state->unsavedWorkText(); }
 
     FormView *form() const { return m_form; }
     SwitchButton *stateSwitch() const { return m_switch; }

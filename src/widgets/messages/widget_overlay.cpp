@@ -268,30 +268,21 @@ void WidgetOverlay::showCancellableLoading(const QString &text, const QString &c
 
 bool WidgetOverlay::keepQuestionsAbove()
 {
-    // This window's sheets in the order they opened, as the record of open questions and waits
-    // has them. A question whose own OK runs is what the wait is for: the mask covers it, and
-    // every sheet opened before it.
+    // Which of this window's sheets stay above the wait is the record's answer, the one the
+    // message layer sets waits aside by.
     QList<DialogSheet *> mine;
     for (QObject *child : m_host->children())
         if (auto *sheet = qobject_cast<DialogSheet *>(child); sheet && sheet->isVisible())
             mine << sheet;
-    DialogSheet *lowestAbove = nullptr;
-    for (const OpenRecord::Entry &entry : OpenRecord::entries()) {
-        if (entry.kind != OpenRecord::Kind::Sheet)
-            continue;
-        const auto at = std::find_if(mine.cbegin(), mine.cend(), [&entry](const DialogSheet *s) { return s == entry.owner; });
-        if (at == mine.cend())
-            continue;
-        if (entry.busy)
-            lowestAbove = nullptr;
-        else if (!lowestAbove)
-            lowestAbove = *at;
-    }
-    if (!lowestAbove) {
+    const OpenRecord::Above above = OpenRecord::above(OpenRecord::newestWait(), [&mine](const void *sheet) {
+        return std::any_of(mine.cbegin(), mine.cend(), [sheet](const DialogSheet *s) { return s == sheet; });
+    });
+    const auto lowest = std::find_if(mine.cbegin(), mine.cend(), [&above](const DialogSheet *s) { return s == above.lowestSheet; });
+    if (lowest == mine.cend()) {
         m_mask->raise();
         return false;
     }
-    m_mask->stackUnder(lowestAbove);
+    m_mask->stackUnder(*lowest);
     return true;
 }
 

@@ -13,7 +13,6 @@
 #include "utils/session/client_config.h"
 #include "utils/session/option_util.h"
 #include "utils/tasks.h"
-#include "utils/form/input_formatters.h"
 #include "utils/text/pinyin_util.h"
 #include "utils/text/validator_util.h"
 
@@ -51,14 +50,6 @@ const PickerField kPickers[] = {
 const QStringList kChoiceFields = {QStringLiteral("opn_mode"), QStringLiteral("balance_price_get_from_goods"),
                                    QStringLiteral("dp_price_type"), QStringLiteral("balance_price_type")};
 
-InputFormatters moneyEntry()
-{
-    NumberInputRule rule;
-    rule.digit = 2;
-    rule.isNegative = false;
-    return {numberInputFormatter(rule)};
-}
-
 DetailFieldConfig textField(const char *label, std::optional<int> maxLength = 50)
 {
     DetailFieldConfig c;
@@ -74,11 +65,11 @@ DetailFieldConfig shownOnly(const char *label)
     return c;
 }
 
-DetailFieldConfig numberField(const char *label)
+// A figure field (the credit, the discounts): cents at most, never below 0.
+DetailFieldConfig numberField(const char *label, const TypedNumberRule &rule)
 {
     DetailFieldConfig c = textField(label);
-    c.inputFormatters = moneyEntry();
-    c.keyboardType = KeyboardType::NumberDecimal;
+    c.typedNumber = rule.named(c.labelText);
     return c;
 }
 
@@ -174,11 +165,11 @@ QList<NamedFieldConfig> CustomerDetailPageState::fieldConfigList() const
         {"contact", textField("联系人")},
         {"tel", tel},
         {"mobile", mobile},
-        {"credit", numberField("信用额度")},
-        {"discount", numberField("补货折扣")},
-        {"qi_discount", numberField("期货折扣")},
-        {"pu_discount", numberField("铺货折扣")},
-        {"mai_discount", numberField("买断折扣")},
+        {"credit", numberField("信用额度", TypedNumberRule::money(false))},
+        {"discount", numberField("补货折扣", TypedNumberRule::discount())},
+        {"qi_discount", numberField("期货折扣", TypedNumberRule::discount())},
+        {"pu_discount", numberField("铺货折扣", TypedNumberRule::discount())},
+        {"mai_discount", numberField("买断折扣", TypedNumberRule::discount())},
         {"address", textField("详细地址", 300)},
         {"remark", textField("备注信息", 300)},
         {"receivable_money", shownOnly("应收欠款")},
@@ -423,16 +414,19 @@ QCoro::Task<bool> CustomerDetailPageState::beforeSave()
             }
         }
     }
+    // Taken before the first wait: once the save's wait is stopped, a late answer asks and
+    // tells nothing.
+    const CancelToken token = checkToken();
     const PageLife self = life();
     const bool regionRequired = co_await optionRequired(QStringLiteral("customer_must_region"));
-    if (!self)
+    if (!self || token.isCancelled())
         co_return false;
     if (regionRequired && rowText(data, "region_id").isEmpty()) {
         MessageUtil::showErrorMessage(QStringLiteral("区域不能为空"));
         co_return false;
     }
     const bool salesmanRequired = co_await optionRequired(QStringLiteral("customer_must_salesman"));
-    if (!self)
+    if (!self || token.isCancelled())
         co_return false;
     if (salesmanRequired && rowText(data, "salesman_id").isEmpty()) {
         MessageUtil::showErrorMessage(QStringLiteral("归属业务员必须填写"));
@@ -471,7 +465,7 @@ QCoro::Task<std::optional<Row>> CustomerDetailPageState::getSavePostData()
         } else if (recordValues.contains(f)) {
             values[key] = rowValue(data, key);
         } else {
-            values[key] = toStd(getFieldValue(f).trimmed());
+            values[key] = fieldSaveValue(f);
         }
     }
     // Only a picture picked on this page is uploaded; appendAvatar adds its two fields.

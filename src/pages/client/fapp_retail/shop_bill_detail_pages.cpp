@@ -106,9 +106,14 @@ bool ShopBillDetailPageState::hasWarehouseShopAndLines()
     return BillSaveChecks::hasLines(*this, BillSaveChecks::Say::Toast);
 }
 
+QString ShopBillDetailPageState::inputWaitsFor() const
+{
+    return rowText(dataItem, "shop_id").isEmpty() ? QStringLiteral("shop_id") : QString();
+}
+
 bool ShopBillDetailPageState::checkBeforeInput()
 {
-    if (rowText(dataItem, "shop_id").isEmpty()) {
+    if (!inputWaitsFor().isEmpty()) {
         MessageUtil::showToast(QStringLiteral("选择店铺后才能录入货品"));
         return false;
     }

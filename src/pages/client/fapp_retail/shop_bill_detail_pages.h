@@ -19,6 +19,8 @@ public:
     void beforeDoAdd() override;
     QCoro::Task<void> initAfterDoAdd() override;
     bool checkBeforeInput() override;
+    // The shop.
+    QString inputWaitsFor() const override;
     Row inputExtraFilter() const override { return barcodeFilter(false); }
     Row cameraExtraFilter() const override { return barcodeFilter(true); }
     // The shop picker: shops with a till, the shop's discount copied.

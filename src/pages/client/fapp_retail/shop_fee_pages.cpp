@@ -1,5 +1,4 @@
 #include "pages/client/fapp_retail/shop_fee_pages.h"
-#include "utils/text/typed_number.h"
 
 #include "pages/routes/route_table.h"
 #include "utils/session/app_perm.h"
@@ -71,13 +70,6 @@ std::optional<FormFieldModel> ShopFeeDetailPageState::formFieldModelByField(cons
                 start(self->selectSimpleItem(QStringLiteral("fee_item_id"), QStringLiteral("fee_item_name"),
                                              QStringLiteral("/client_fee_item_list")));
         });
-    if (field == QLatin1String("amount")) {
-        // The fee's money: what is no amount is refused as it is typed, and the save with it.
-        std::optional<FormFieldModel> model = getFormFieldModel(field);
-        if (model)
-            takeTypedNumbers(*model, TypedNumberRule::money(true));
-        return model;
-    }
     if (field == QLatin1String("bill_date")) {
         if (!canChangeBillDate())
             return getFormFieldModel(field, true);

@@ -15,9 +15,7 @@
 
 #include <QCheckBox>
 #include <algorithm>
-#include <memory>
 #include <QPointer>
-#include <QTimer>
 
 namespace {
 
@@ -81,18 +79,21 @@ QCoro::Task<void> ShopMoveDetailPageState::initAfterDoAdd()
 
 bool ShopMoveDetailPageState::checkInOutShop()
 {
-    const QString out = rowText(dataItem, "out_shop_id").trimmed();
-    const QString in = rowText(dataItem, "in_shop_id").trimmed();
-    const char *refused = nullptr;
-    if (out.isEmpty())
-        refused = "调出店铺不能为空";
-    else if (in.isEmpty())
-        refused = "调入店铺不能为空";
-    else if (out == in)
-        refused = "调出店铺和调入店铺不能相同";
-    if (refused)
-        MessageUtil::showToast(QString::fromUtf8(refused));
-    return refused == nullptr;
+    const std::optional<BillHeaderPicks::PlaceGap> gap = shopGap();
+    if (gap)
+        MessageUtil::showToast(gap->refusal);
+    return !gap;
+}
+
+std::optional<BillHeaderPicks::PlaceGap> ShopMoveDetailPageState::shopGap() const
+{
+    return BillHeaderPicks::transferGap(*this, "out_shop_id", "in_shop_id", QStringLiteral("店铺"));
+}
+
+QString ShopMoveDetailPageState::inputWaitsFor() const
+{
+    const std::optional<BillHeaderPicks::PlaceGap> gap = shopGap();
+    return gap ? gap->key : QString();
 }
 
 QCoro::Task<bool> ShopMoveDetailPageState::beforeSave(Row extra)
@@ -375,31 +376,8 @@ BillFilterDecl shopMoveFilterDecl(bool movein)
 
 // ---------------------------------------------------------------- pages
 
-namespace {
-
-// On a narrow window the barcode bar comes with every start of editing (wide: on request, 条码输入
-// or F2). A saved bill on a wide window shows its sizes as columns soon after it opens, as the
-// kind's row says.
-Page *withShopMoveLayout(BillGoodsEditorPage *page)
-{
-    auto wasEditing = std::make_shared<bool>(false);
-    QObject::connect(page->state(), &BillCommonCore::changed, page, [page, wasEditing] {
-        const bool editing = page->state()->editable;
-        const bool started = editing && !*wasEditing;
-        *wasEditing = editing;
-        if (started && Util::isMobileSize(page->width()) && !page->barcodeBar()->isVisible())
-            QTimer::singleShot(0, page, [page] {
-                if (page->state()->editable)
-                    page->runKeyAction(QStringLiteral("barcode"));
-            });
-    });
-    return page;
-}
-
-} // namespace
-
-Page *createShopMoveoutDetailPage() { return withShopMoveLayout(new BillGoodsEditorPage(new ShopMoveoutDetailPageState())); }
-Page *createShopMoveinDetailPage() { return withShopMoveLayout(new BillGoodsEditorPage(new ShopMoveinDetailPageState())); }
+Page *createShopMoveoutDetailPage() { return new BillGoodsEditorPage(new ShopMoveoutDetailPageState()); }
+Page *createShopMoveinDetailPage() { return new BillGoodsEditorPage(new ShopMoveinDetailPageState()); }
 
 void registerShopMovePages()
 {

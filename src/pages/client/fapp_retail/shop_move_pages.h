@@ -5,6 +5,7 @@
 // is their shared shop rules plus the move-in's declared link to its move-out. Their lists and filter
 // pages are declarations over the bill-list pieces.
 #include "mixins/bill_goods_entry.h"
+#include "mixins/bill_header_picks.h"
 #include "mixins/bill_list_page_state.h"
 #include "mixins/goods_entry_panel_args.h"
 #include "mixins/source_bill_relation.h"
@@ -23,7 +24,10 @@ public:
     QCoro::Task<bool> beforeSave(Row extra) override;
     // Both shops chosen and different; otherwise the reason is shown and nothing starts.
     bool checkInOutShop();
+    std::optional<BillHeaderPicks::PlaceGap> shopGap() const;
     bool checkBeforeInput() override { return checkInOutShop(); }
+    // The shop still to name: the out one, else the in one (also while it is the out one).
+    QString inputWaitsFor() const override;
     Row inputExtraFilter() const override;
     Row cameraExtraFilter() const override;
     // Shops: with a till on a narrow window, every enabled shop on a wide one. The clerk: the

@@ -243,7 +243,7 @@ QCoro::Task<bool> ShopPurchaseDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
     // No stock check on either bill.
-    co_return BillSaveChecks::hasLines(*this, BillSaveChecks::Say::Toast);
+    co_return moneyTaken() && BillSaveChecks::hasLines(*this, BillSaveChecks::Say::Toast);
 }
 
 QCoro::Task<void> ShopPurchaseDetailPageState::dispatchAction(QString key)
@@ -305,7 +305,6 @@ ShopPurchaseDetailPage::ShopPurchaseDetailPage(ShopPurchaseDetailPageState *stat
     card.objectName = QStringLiteral("shopPurchaseMoney");
     card.dueLabel = d.dueLabel;
     card.dueName = QStringLiteral("moneyDue");
-    card.moneyLabel = d.moneyLabel;
     card.switchName = QStringLiteral("moneySwitch");
     card.inputName = QStringLiteral("moneyInput");
     card.fullText = d.fullText;
@@ -318,11 +317,13 @@ ShopPurchaseDetailPage::ShopPurchaseDetailPage(ShopPurchaseDetailPageState *stat
 
     m_maker = new QLabel(m_money);
     m_maker->setObjectName(QStringLiteral("billMakerInfo"));
-    grid->addWidget(m_maker, 5, 0, 1, 3);
+    // Under the card's own rows.
+    const int below = grid->rowCount();
+    grid->addWidget(m_maker, below, 0, 1, 3);
     m_code = new QLabel(m_money);
     m_code->setObjectName(QStringLiteral("billCodeInfo"));
     m_code->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    grid->addWidget(m_code, 6, 0, 1, 3);
+    grid->addWidget(m_code, below + 1, 0, 1, 3);
 
     const int at = bodyLayout()->indexOf(payInfoLabel());
     bodyLayout()->insertWidget(at < 0 ? bodyLayout()->count() : at, m_money);

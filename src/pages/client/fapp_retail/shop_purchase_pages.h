@@ -38,6 +38,7 @@ public:
 
     QString moneyKey() const override { return m_decl.moneyKey; }
     QString moneyRight() const override { return m_decl.moneyRight; }
+    QString moneyLabel() const override { return m_decl.moneyLabel; }
     // A draft opens in editing and a final bill never becomes editable here: no 编辑.
     bool canEdit() const override { return false; }
     // 草稿 and 保存 as the money bills' footer offers them: with the add right for a new bill,

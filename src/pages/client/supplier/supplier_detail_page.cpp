@@ -11,7 +11,6 @@
 #include "utils/session/app_util.h"
 #include "utils/session/option_util.h"
 #include "utils/tasks.h"
-#include "utils/text/number_input_limit.h"
 #include "utils/text/pinyin_util.h"
 #include "utils/text/validator_util.h"
 #include "widgets/detail/detail_page.h"
@@ -26,16 +25,6 @@ const QString kGroup = QStringLiteral("group_name");
 const QString kArea = PartyRecordState::areaKey;
 const QString kCreatedAt = QStringLiteral("created_at");
 const QString kAvatarRow = PartyRecordState::avatarRowKey;
-
-// The discount: digits and one point, two decimals at most, no minus sign.
-InputFormatter discountFormatter()
-{
-    NumberInputRule rule;
-    rule.digit = 2;
-    return [rule](const TextEditValue &before, const TextEditValue &after) {
-        return rule.acceptsEdit(before.text, after.text) ? after : before;
-    };
-}
 
 } // namespace
 
@@ -56,8 +45,7 @@ QList<NamedFieldConfig> SupplierDetailPageState::fieldConfigList() const
     code.readOnlyBySet = true;
     code.validatorFunc = [](const QString &t) { return ValidatorUtil::lengthMax(t, 20, QStringLiteral("供应商编号")); };
     DetailFieldConfig discount = field(QStringLiteral("采购折扣(保留2位小数，默认为1表示无折扣)"), 50);
-    discount.inputFormatters = {discountFormatter()};
-    discount.keyboardType = KeyboardType::NumberDecimal;
+    discount.typedNumber = TypedNumberRule::discount().named(QStringLiteral("采购折扣"));
     DetailFieldConfig payable = field(QStringLiteral("应付欠款"), std::nullopt);
     payable.readOnly = true;
     DetailFieldConfig group = field(QStringLiteral("供应商组"), std::nullopt);
@@ -206,7 +194,7 @@ QCoro::Task<std::optional<Row>> SupplierDetailPageState::getSavePostData()
         else if (f == QLatin1String("group_id"))
             values[key] = rowValue(data, key);
         else
-            values[key] = toStd(getFieldValue(f));
+            values[key] = fieldSaveValue(f);
     }
     QCoro::Task<std::optional<Row>> body = partySaveBody(std::move(fields), std::move(values));
     co_return co_await std::move(body);

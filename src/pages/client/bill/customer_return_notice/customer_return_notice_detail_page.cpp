@@ -17,7 +17,10 @@ const BillKind &CustomerReturnNoticeDetailPageState::kind() const
 QCoro::Task<bool> CustomerReturnNoticeDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
-    co_return co_await ReturnSaveChecks::goodsAndOptions(*this, checkToken());
+    const CancelToken token = checkToken();
+    if (!(co_await goods.pricesSettled(token)))
+        co_return false;
+    co_return co_await ReturnSaveChecks::goodsAndOptions(*this, token);
 }
 
 QList<BillHeaderField> CustomerReturnNoticeDetailPageState::headerFields() const

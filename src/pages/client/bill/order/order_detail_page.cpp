@@ -179,7 +179,12 @@ QCoro::Task<bool> OrderDetailPageState::refreshAllPrice(bool force)
 
 bool OrderDetailPageState::checkBeforeInput()
 {
-    return BillHeaderPicks::partiesChosen(*this, {"customer_id"}, BillHeaderPicks::Say::Error);
+    return BillHeaderPicks::partiesChosen(*this, BillHeaderPicks::Say::Error);
+}
+
+QString OrderDetailPageState::inputWaitsFor() const
+{
+    return BillHeaderPicks::firstMissing(*this, {"customer_id"});
 }
 
 Row OrderDetailPageState::inputExtraFilter() const
@@ -222,13 +227,16 @@ Row OrderDetailPageState::goodsPickerArgs(int) const
 QCoro::Task<bool> OrderDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
+    const CancelToken token = checkToken();
+    if (!(co_await goods.pricesSettled(token)))
+        co_return false;
     if (!BillSaveChecks::requirements(*this, BillSaveChecks::Say::Toast))
         co_return false;
     if (!BillSaveChecks::saveDetail(*this, BillSaveChecks::Say::Error))
         co_return false;
     const QString noSalesman = QStringLiteral("销售员不能为空");
     co_return co_await BillSaveChecks::requiredByOption(*this, "must_salesman", "salesman_id", noSalesman, BillSaveChecks::Say::Error,
-                                                        checkToken());
+                                                        token);
 }
 
 // ---- receipt ----

@@ -34,6 +34,7 @@ public:
     QList<BillHeaderField> headerFields() const override;
     QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
     bool checkBeforeInput() override;
+    QString inputWaitsFor() const override;
     Row inputExtraFilter() const override;
     void applyConfiguredPriceFields() override;
     Row goodsPickerArgs(int) const override;

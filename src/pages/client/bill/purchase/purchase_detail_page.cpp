@@ -109,7 +109,12 @@ QCoro::Task<void> PurchaseDetailPageState::selectSupplier()
 
 bool PurchaseDetailPageState::checkBeforeInput()
 {
-    return BillHeaderPicks::partiesChosen(*this, {"supplier_id"}, BillHeaderPicks::Say::Error);
+    return BillHeaderPicks::partiesChosen(*this, BillHeaderPicks::Say::Error);
+}
+
+QString PurchaseDetailPageState::inputWaitsFor() const
+{
+    return BillHeaderPicks::firstMissing(*this, {"supplier_id"});
 }
 
 Row PurchaseDetailPageState::inputExtraFilter() const

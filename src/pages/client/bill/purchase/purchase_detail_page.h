@@ -26,6 +26,7 @@ public:
     QList<BillHeaderField> headerFields() const override;
     QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
     bool checkBeforeInput() override;
+    QString inputWaitsFor() const override;
     Row inputExtraFilter() const override;
     // A goods first read by its barcode is fetched once, as the entry panel does, so the
     // sizes-across grid (a saved order's default on a wide window) can place its rows.

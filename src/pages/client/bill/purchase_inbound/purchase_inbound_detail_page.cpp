@@ -197,7 +197,12 @@ QCoro::Task<void> PurchaseInboundDetailPageState::selectWarehouse()
 
 bool PurchaseInboundDetailPageState::checkBeforeInput()
 {
-    return BillHeaderPicks::partiesChosen(*this, {"supplier_id", "warehouse_id"}, BillHeaderPicks::Say::Error);
+    return BillHeaderPicks::partiesChosen(*this, BillHeaderPicks::Say::Error);
+}
+
+QString PurchaseInboundDetailPageState::inputWaitsFor() const
+{
+    return BillHeaderPicks::firstMissing(*this, {"supplier_id", "warehouse_id"});
 }
 
 Row PurchaseInboundDetailPageState::inputExtraFilter() const

@@ -35,6 +35,7 @@ public:
     bool headerFieldShown(const BillHeaderField &field) const override;
     QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
     bool checkBeforeInput() override;
+    QString inputWaitsFor() const override;
     Row inputExtraFilter() const override;
     std::optional<QString> sourceRelateMode() const override;
     // The picker offers the warehouse's goods with every stock; the panel reads the goods with

@@ -2,8 +2,8 @@
 
 #include "mixins/purchase_money_bill.h"
 #include "mixins/record_page_state.h"
-#include "utils/text/number_input_limit.h"
 #include "utils/theme/color_util.h"
+#include "widgets/controls/typed_number_field.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -12,15 +12,6 @@
 #include <QPushButton>
 
 namespace {
-
-// Two decimals, never negative.
-NumberInputRule moneyRule()
-{
-    NumberInputRule r;
-    r.digit = 2;
-    r.isNegative = false;
-    return r;
-}
 
 // The line between two rows of the card, in the border colour.
 QWidget *divider(QWidget *parent, const QString &name)
@@ -55,7 +46,7 @@ PurchaseMoneyCard::PurchaseMoneyCard(PurchaseMoneyBillState *state, PurchaseMone
     m_grid->addWidget(m_due, 0, 1, 1, 2);
     m_grid->addWidget(divider(this, m_decl.dividerName), 1, 0, 1, 3);
 
-    m_grid->addWidget(new QLabel(m_decl.moneyLabel, this), 2, 0);
+    m_grid->addWidget(new QLabel(m_state->moneyLabel(), this), 2, 0);
     m_switch = new QPushButton(this);
     m_switch->setObjectName(m_decl.switchName);
     m_switch->setFlat(true);
@@ -69,17 +60,23 @@ PurchaseMoneyCard::PurchaseMoneyCard(PurchaseMoneyBillState *state, PurchaseMone
     m_input->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_input->setMaxLength(10);
     m_input->setFrame(false);
-    auto *limit = new NumberInputLimit(moneyRule(), m_input);
-    limit->attachTo(m_input);
-    m_input->setValidator(limit);
+    m_grid->addWidget(m_input, 2, 2);
+    // Why a typed text is refused, right under the input.
+    m_refusal = new QLabel(this);
+    m_refusal->setObjectName(QStringLiteral("moneyRefusal"));
+    m_refusal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_refusal->setMinimumHeight(m_refusal->fontMetrics().height());
+    m_grid->addWidget(m_refusal, 3, 0, 1, 3);
+    // What is typed is read as every money field reads it: kept as typed, and what is no amount
+    // (or more than cents, or below 0) is said under the field instead of being made another figure.
+    ctl::takeTypedNumbers(m_input, PurchaseMoneyBillState::moneyRule(), m_refusal);
     connect(m_input, &QLineEdit::textEdited, this, [this](const QString &text) { m_state->setMoneyText(text); });
     connect(m_input, &QLineEdit::returnPressed, this, [this] { m_state->submitMoneyText(); });
     if (m_decl.commitOnLeave)
         m_input->installEventFilter(this);
-    m_grid->addWidget(m_input, 2, 2);
-    m_grid->addWidget(divider(this, m_decl.dividerName), 3, 0, 1, 3);
+    m_grid->addWidget(divider(this, m_decl.dividerName), 4, 0, 1, 3);
 
-    m_grid->addWidget(new QLabel(QStringLiteral("付款方式"), this), 4, 0);
+    m_grid->addWidget(new QLabel(QStringLiteral("付款方式"), this), 5, 0);
     m_account = new QPushButton(this);
     m_account->setObjectName(QStringLiteral("balanceAccount"));
     m_account->setFlat(true);
@@ -88,7 +85,7 @@ PurchaseMoneyCard::PurchaseMoneyCard(PurchaseMoneyBillState *state, PurchaseMone
         if (m_state->editable && m_state->canMoney())
             RecordPageState::start(m_state->pickHeaderField(m_decl.accountField));
     });
-    m_grid->addWidget(m_account, 4, 1, 1, 2);
+    m_grid->addWidget(m_account, 5, 1, 1, 2);
 
     connect(state, &BillCommonCore::changed, this, [this] { refresh(); });
 }
@@ -102,12 +99,17 @@ void PurchaseMoneyCard::refresh()
     m_switch->setVisible(canEditMoney);
     m_switch->setText(s.money().isZero() ? m_decl.fullText : m_decl.noneText);
     // "未付款" beside a paid figure reads like a state: the tooltip names what a click does.
-    m_switch->setToolTip(m_decl.moneyLabel + QStringLiteral("设为") + (s.money().isZero() ? m_decl.dueLabel : QStringLiteral("0")));
+    m_switch->setToolTip(m_state->moneyLabel() + QStringLiteral("设为") + (s.money().isZero() ? m_decl.dueLabel : QStringLiteral("0")));
     const QString text = rowText(s.dataItem, toStd(s.moneyKey()));
     // Typing keeps its cursor: the text is set only when the bill's differs.
     if (m_input->text() != text)
         m_input->setText(text);
     m_input->setReadOnly(!canEditMoney);
+    // While the money can be typed its reason keeps a line: a reason coming and going does not
+    // move the rows under it or resize the goods above.
+    QSizePolicy policy = m_refusal->sizePolicy();
+    policy.setRetainSizeWhenHidden(canEditMoney);
+    m_refusal->setSizePolicy(policy);
     m_account->setText(rowText(s.dataItem, "balance_account_name"));
     m_account->setEnabled(canEditMoney);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The money card under the goods of a purchase-side bill that carries its money (the purchase
-// return, the shop's purchase receiving and return bills): the amount due; the money input with
-// its full/none switch; the settlement account. It is there once the bill has goods, and the
-// money is edited only while editing with the money right.
+// return, the shop's purchase receiving and return bills): the amount due; the money input (named
+// by the bill's moneyLabel) with its full/none switch and the reason a typed text is refused; the
+// settlement account. It is there once the bill has goods, and the money is edited only while
+// editing with the money right.
 #include "mixins/bill_common_mixin_ex.h"
 
 #include <QFrame>
@@ -19,7 +20,6 @@ struct PurchaseMoneyCardDecl {
     QString objectName;
     QString dueLabel;   // 本单应收 / 本单应付
     QString dueName;
-    QString moneyLabel; // 本单实收 / 本单实付
     QString switchName;
     QString inputName;
     QString fullText;   // 收全款 / 付全款
@@ -40,6 +40,8 @@ public:
     QLabel *dueLabel() const { return m_due; }
     QPushButton *moneySwitch() const { return m_switch; }
     QLineEdit *moneyInput() const { return m_input; }
+    // Why the typed money is refused, under the input; hidden while it is taken.
+    QLabel *moneyRefusal() const { return m_refusal; }
     QPushButton *accountButton() const { return m_account; }
     // The card's grid (three columns), for rows a page adds under the account.
     QGridLayout *grid() const { return m_grid; }
@@ -56,5 +58,6 @@ private:
     QLabel *m_due = nullptr;
     QPushButton *m_switch = nullptr;
     QLineEdit *m_input = nullptr;
+    QLabel *m_refusal = nullptr;
     QPushButton *m_account = nullptr;
 };

@@ -16,6 +16,7 @@ public:
 
     QString moneyKey() const override { return QStringLiteral("received_money"); }
     QString moneyRight() const override { return QStringLiteral("receive_money"); }
+    QString moneyLabel() const override { return QStringLiteral("本单实收"); }
     bool canReceiveMoney() const { return canMoney(); }
     bool canEdit() const override;
 

@@ -14,7 +14,6 @@ PurchaseOutboundReturnDetailPage::PurchaseOutboundReturnDetailPage(PurchaseOutbo
     card.objectName = QStringLiteral("returnMoney");
     card.dueLabel = QStringLiteral("本单应收");
     card.dueName = QStringLiteral("receivable");
-    card.moneyLabel = QStringLiteral("本单实收");
     card.switchName = QStringLiteral("receivedSwitch");
     card.inputName = QStringLiteral("receivedInput");
     card.fullText = QStringLiteral("收全款");

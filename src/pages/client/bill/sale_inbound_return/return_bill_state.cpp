@@ -42,7 +42,6 @@ QCoro::Task<void> ReturnBillState::afterReload(Row record)
 
 void ReturnBillState::beforeDoAdd()
 {
-    ++billGeneration;
     dataItem = Row::object();
     dataItem["outbound_mode"] = toStd(OutboundMode::defaultMode());
     id.clear();
@@ -168,16 +167,19 @@ void ReturnBillState::applyConfiguredPriceFields()
 
 QCoro::Task<bool> ReturnBillState::refreshAllPrice(bool force, bool refreshLastPrice)
 {
-    const quint64 generation = billGeneration;
-    co_return co_await lastOutbound.refreshPrices(force, rowText(dataItem, "outbound_mode"), refreshLastPrice, false,
-                                                  [this, generation] { return generation == billGeneration; });
+    co_return co_await lastOutbound.refreshPrices(force, rowText(dataItem, "outbound_mode"), refreshLastPrice, false);
 }
 
 // ---- goods entry ----
 
 bool ReturnBillState::checkBeforeInput()
 {
-    return BillHeaderPicks::partiesChosen(*this, {"warehouse_id", "customer_id"}, BillHeaderPicks::Say::Toast);
+    return BillHeaderPicks::partiesChosen(*this, BillHeaderPicks::Say::Toast);
+}
+
+QString ReturnBillState::inputWaitsFor() const
+{
+    return BillHeaderPicks::firstMissing(*this, {"warehouse_id", "customer_id"});
 }
 
 Row ReturnBillState::inputExtraFilter() const

@@ -21,8 +21,6 @@ public:
     bool useUnitPrice = false;
     // The customer's last outbound of each goods; a reply marks a line only with its bill_date.
     LastOutboundInfos lastOutbound{*this, true};
-    // Counts the bills the page has held: a reply asked for an earlier bill is dropped.
-    quint64 billGeneration = 0;
 
     // ---- hooks ----
     QCoro::Task<void> afterReload(Row record) override;
@@ -31,6 +29,7 @@ public:
     QList<BillHeaderField> headerFields() const override;
     QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
     bool checkBeforeInput() override;
+    QString inputWaitsFor() const override;
     Row inputExtraFilter() const override;
     // The 结算价/吊牌价 switch of a viewed bill with goods: in the app bar of a wide window, or in
     // the tool block's strip for a kind that has one.

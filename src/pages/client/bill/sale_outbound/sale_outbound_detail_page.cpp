@@ -453,7 +453,12 @@ QCoro::Task<bool> SaleOutboundDetailPageState::refreshAllPrice(bool force, bool 
 
 bool SaleOutboundDetailPageState::checkBeforeInput()
 {
-    return BillHeaderPicks::partiesChosen(*this, {"warehouse_id", "customer_id"}, BillHeaderPicks::Say::Error);
+    return BillHeaderPicks::partiesChosen(*this, BillHeaderPicks::Say::Error);
+}
+
+QString SaleOutboundDetailPageState::inputWaitsFor() const
+{
+    return BillHeaderPicks::firstMissing(*this, {"warehouse_id", "customer_id"});
 }
 
 Row SaleOutboundDetailPageState::inputExtraFilter() const
@@ -566,6 +571,8 @@ QCoro::Task<bool> SaleOutboundDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
     const CancelToken token = checkToken();
+    if (!(co_await goods.pricesSettled(token)))
+        co_return false;
     if (!sourceBill()->checkReference())
         co_return false;
     if (!BillSaveChecks::requirements(*this, BillSaveChecks::Say::Toast))

@@ -47,6 +47,7 @@ public:
     QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
     void goodsChanged() override;
     bool checkBeforeInput() override;
+    QString inputWaitsFor() const override;
     Row inputExtraFilter() const override;
     void applyConfiguredPriceFields() override;
     QCoro::Task<bool> prepareGoodsEntry() override;

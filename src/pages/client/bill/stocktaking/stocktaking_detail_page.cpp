@@ -165,11 +165,16 @@ QCoro::Task<bool> PdStockDetailPageState::beforeSave(Row extra)
 
 bool PdStockDetailPageState::checkBeforeInput()
 {
-    if (rowText(dataItem, toStd(m_place.idKey)).isEmpty()) {
+    if (!inputWaitsFor().isEmpty()) {
         MessageUtil::showErrorMessage(m_place.refusal);
         return false;
     }
     return true;
+}
+
+QString PdStockDetailPageState::inputWaitsFor() const
+{
+    return rowText(dataItem, toStd(m_place.idKey)).isEmpty() ? m_place.idKey : QString();
 }
 
 Row PdStockDetailPageState::inputExtraFilter() const

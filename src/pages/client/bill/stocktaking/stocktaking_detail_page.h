@@ -38,6 +38,8 @@ public:
     QCoro::Task<void> initAfterDoAdd() override;
     QCoro::Task<bool> beforeSave(Row extra) override;
     bool checkBeforeInput() override;
+    // The counted place.
+    QString inputWaitsFor() const override;
     // {price_type, <place>}; the camera's adds the round as shown (mode).
     Row inputExtraFilter() const override;
     Row cameraExtraFilter() const override;

@@ -185,19 +185,22 @@ QCoro::Task<void> WarehouseMoveDetailPageState::selectOutboundMode()
 
 bool WarehouseMoveDetailPageState::checkInOutWarehouse()
 {
-    const QString out = rowText(dataItem, "out_warehouse_id");
-    const QString in = rowText(dataItem, "in_warehouse_id");
-    QString refusal;
-    if (out.isEmpty())
-        refusal = QStringLiteral("调出仓库不能为空");
-    else if (in.isEmpty())
-        refusal = QStringLiteral("调入仓库不能为空");
-    else if (out == in)
-        refusal = QStringLiteral("调出仓库和调入仓库不能相同");
-    if (refusal.isEmpty())
+    const std::optional<BillHeaderPicks::PlaceGap> gap = warehouseGap();
+    if (!gap)
         return true;
-    MessageUtil::showMessage(refusal);
+    MessageUtil::showMessage(gap->refusal);
     return false;
+}
+
+std::optional<BillHeaderPicks::PlaceGap> WarehouseMoveDetailPageState::warehouseGap() const
+{
+    return BillHeaderPicks::transferGap(*this, "out_warehouse_id", "in_warehouse_id", QStringLiteral("仓库"));
+}
+
+QString WarehouseMoveDetailPageState::inputWaitsFor() const
+{
+    const std::optional<BillHeaderPicks::PlaceGap> gap = warehouseGap();
+    return gap ? gap->key : QString();
 }
 
 // ---- prices and goods ----
@@ -283,6 +286,8 @@ Row WarehouseMoveDetailPageState::goodsPickerArgs(int stockType) const
 QCoro::Task<bool> WarehouseMoveDetailPageState::beforeSave(Row extra)
 {
     const CancelToken token = checkToken();
+    if (!(co_await goods.pricesSettled(token)))
+        co_return false;
     if (!checkInOutWarehouse())
         co_return false;
     if (!(co_await beforeSaveFirstChecks()) || token.isCancelled())

@@ -6,6 +6,7 @@
 // share every hook but the warehouse defaults, the stock check (move-out only) and the move-out
 // reference (move-in only).
 #include "mixins/bill_goods_entry.h"
+#include "mixins/bill_header_picks.h"
 #include "mixins/goods_entry_panel_args.h"
 #include "mixins/source_bill_link.h"
 
@@ -30,6 +31,8 @@ public:
     QList<BillHeaderField> headerFields() const override;
     QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
     bool checkBeforeInput() override { return checkInOutWarehouse(); }
+    // The warehouse still to name: the out one, else the in one (also while it is the out one).
+    QString inputWaitsFor() const override;
     Row inputExtraFilter() const override;
     // The picker shows the out warehouse's stock by the input type; a move-in's pick is checked
     // against its move-out.
@@ -46,6 +49,7 @@ public:
 
     // Both warehouses chosen and different; otherwise the page told the user why not.
     bool checkInOutWarehouse();
+    std::optional<BillHeaderPicks::PlaceGap> warehouseGap() const;
     // The price field of the bill's Outbound mode ("buprice" for any other text).
     QString billPriceField() const;
     void applyConfiguredPriceFields() override;

@@ -3,7 +3,6 @@
 #include "mixins/simple_detail_page_state_mixin.h"
 #include "pages/client/goods/goods/goods_list_page.h"
 #include "pages/routes/route_table.h"
-#include "utils/form/input_formatters.h"
 #include "utils/http/app_error.h"
 #include "utils/http/http_util.h"
 #include "utils/image/image_util.h"
@@ -182,8 +181,6 @@ QList<NamedFieldConfig> GoodsDetailPageState::fieldConfigList() const
     mnemonic.textCapitalization = TextCapitalization::Characters;
     list.append({QStringLiteral("mnemonic_code"), mnemonic});
 
-    NumberInputRule rule;
-    rule.digit = 2;
     const QStringList priceLabels{QStringLiteral("吊牌价"), QStringLiteral("吊牌价2"), QStringLiteral("吊牌价3"),
                                   QStringLiteral("吊牌价4"), QStringLiteral("吊牌价5")};
     const QStringList rightLabels{QStringLiteral("采购价"), QStringLiteral("批发价"), QStringLiteral("铺货价"),
@@ -192,8 +189,7 @@ QList<NamedFieldConfig> GoodsDetailPageState::fieldConfigList() const
         DetailFieldConfig p;
         p.labelText = label;
         p.maxLength = 50;
-        p.inputFormatters = {numberInputFormatter(rule)};
-        p.keyboardType = KeyboardType::NumberDecimal;
+        p.typedNumber = TypedNumberRule::price().named(label);
         list.append({key, p});
     };
     for (int i = 0; i < tagPrices().size(); ++i)
@@ -332,6 +328,9 @@ std::optional<FormFieldModel> GoodsDetailPageState::formFieldModelByField(const 
             m.suffixWidget = clear;
         }
     }
+    // A price reads its text as every price field does, named as the field shows it.
+    if (c.typedNumber)
+        takeTypedNumbers(m, c.typedNumber->named(m.labelText));
     return m;
 }
 
@@ -464,7 +463,7 @@ QCoro::Task<std::optional<Row>> GoodsDetailPageState::getSavePostData()
         else if (attributeIds.contains(f))
             values[k] = rowValue(data, k);
         else
-            values[k] = toStd(getFieldValue(f).trimmed());
+            values[k] = fieldSaveValue(f);
     }
     if (canShowSupplier()) {
         fields << kSuppliers;
@@ -474,7 +473,7 @@ QCoro::Task<std::optional<Row>> GoodsDetailPageState::getSavePostData()
         if (!canShow(priceRight(p)))
             continue;
         fields << p;
-        values[toStd(p)] = toStd(getFieldValue(p).trimmed());
+        values[toStd(p)] = fieldSaveValue(p);
     }
     if (ImageUtil::isPickedFile(avatarUrl)) {
         if (QFileInfo(avatarUrl).size() > kPictureLimit) {

@@ -1,6 +1,7 @@
 #include "pages/client/report/finance/summary_pages.h"
 
 #include "pages/routes/route_table.h"
+#include "utils/clock.h"
 #include "utils/http/app_error.h"
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
@@ -87,9 +88,9 @@ void SummaryPageState::commonInitState(const Row &args)
     m_beginField->setText(rowText(args, "begin_date"));
     m_endField->setText(rowText(args, "end_date"));
     if (m_beginField->text().isEmpty())
-        m_beginField->setText(today().addDays(-1).toString(kDay));
+        m_beginField->setText(Clock::today().addDays(-1).toString(kDay));
     if (m_endField->text().isEmpty())
-        m_endField->setText(today().toString(kDay));
+        m_endField->setText(Clock::today().toString(kDay));
     m_autoReload = rowIsTrue(args, "auto_reload");
 }
 
@@ -201,7 +202,7 @@ QCoro::Task<void> SummaryPageState::pickDate(bool begin)
     TextEditingController *field = begin ? m_beginField : m_endField;
     QDate initial = QDate::fromString(field->text(), kDay);
     if (!initial.isValid())
-        initial = today();
+        initial = Clock::today();
     const std::optional<QDate> chosen = co_await dateChooser(initial, QDate(1900, 1, 1), QDate(9999, 12, 31));
     if (self && chosen)
         field->setText(chosen->toString(kDay));

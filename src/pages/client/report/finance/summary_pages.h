@@ -4,7 +4,6 @@
 // customer or supplier, two dates) replaces the framework's bars; nothing is asked until "查询"
 // (or the route's "auto_reload"); a row opens its party's statement on the summary's dates.
 #include "mixins/list_page_state_mixin.h"
-#include "utils/clock.h"
 
 #include <QDate>
 #include <QPair>
@@ -56,8 +55,6 @@ public:
         Q_UNUSED(row);
         return {};
     }
-    // "Today" of the default dates; tests fix it.
-    virtual QDate today() const { return Clock::today(); }
 
     // ---- the header's fields ----
     TextEditingController *companyField() const { return m_companyField; }

@@ -245,29 +245,19 @@ QString goodsStockPermissionKey(const QString &stockKind)
     return QStringLiteral("rpt_goods_stock");
 }
 
-// The stock report's warehouse or shop chip names its stock item as the stock cards do: the preset
-// item by the route's name (its code, else its id, when the route has no name) and a picked record
-// by its name.
-void presetStockItem(Row &item, const Row &args, const char *idArg, const char *codeArg, const char *nameArg)
-{
-    presetPicker(item, args, idArg, codeArg, true);
-    if (const QString name = rowText(args, nameArg); !name.isEmpty() && !rowValue(args, idArg).is_null())
-        item["name"] = toStd(name);
-}
-
 Row goodsStockItems(const QString &stockKind, const Row &args)
 {
     Row items = Row::array();
     if (stockKind == QLatin1String("warehouse")) {
-        Row w = picker("warehouse_id", "全部仓库", "/warehouse_list", ReportItems::enabledFilter(), "name");
-        presetStockItem(w, args, "warehouse_id", "warehouse_code", "warehouse_name");
+        Row w = picker("warehouse_id", "全部仓库", "/warehouse_list", ReportItems::enabledFilter(), "code");
+        presetPicker(w, args, "warehouse_id", "warehouse_code", true);
         items.push_back(std::move(w));
     } else if (stockKind == QLatin1String("shop")) {
-        Row s = picker("shop_id", "全部店铺", "/client_shop_list", ReportItems::enabledFilter(), "name");
+        Row s = picker("shop_id", "全部店铺", "/client_shop_list", ReportItems::enabledFilter(), "code");
         if (!rowValue(args, "shop_id").is_null())
-            presetStockItem(s, args, "shop_id", "shop_code", "shop_name");
+            presetPicker(s, args, "shop_id", "shop_code", true);
         else if (!rowText(args, "customer_id").isEmpty())
-            presetStockItem(s, args, "customer_id", "customer_code", "customer_name");
+            presetPicker(s, args, "customer_id", "customer_code", true);
         items.push_back(std::move(s));
     } else {
         items.push_back(ReportItems::choiceItem(QStringLiteral("stock_item"),

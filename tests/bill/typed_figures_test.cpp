@@ -1,0 +1,287 @@
+// What a clerk types into each kind of field that takes a figure, against the sandbox: the reason
+// under the field for a text the field does not take (the save then posts nothing and says it
+// again), and for a figure the value the server stored, read back from the server. The kinds:
+// a field the server's form describes as a number without an input limit (收款's 金额 on
+// "/receipt_detail"), one with the server's NumberInputLimit that must be filled (店铺费用's 金额),
+// the money card of a purchase return (本单实收) and the pay-way grid of an outbound (现金).
+#include "common/bill_editor_test_helpers.h"
+#include "common/widget_test.h"
+#include "pages/client/bill/purchase_inbound/purchase_outbound_return_detail_page.h"
+#include "pages/client/bill/purchase_inbound/purchase_outbound_return_detail_view.h"
+#include "pages/client/bill/receipt/finance_receipt_pages.h"
+#include "pages/client/bill/sale_outbound/sale_outbound_detail_page.h"
+#include "pages/client/bill/sale_outbound/sale_outbound_detail_view.h"
+#include "pages/client/fapp_retail/shop_fee_pages.h"
+#include "utils/session/store.h"
+#include "widgets/detail/detail_page.h"
+#include "widgets/form/form_util.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+
+using json = sandbox::json;
+
+namespace {
+
+// Per text, what each kind makes of it: "=" and the JSON the server stores, or the reason shown.
+struct Typed {
+    const char *text;
+    const char *receipt; // a number field of the server's form, no limit: cents, below 0 allowed
+    const char *fee;     // the server's limit {digit: 2} (no minus), and required
+    const char *card;    // 本单实收: cents, never below 0
+    const char *payWay;  // 现金: cents, below 0 allowed; nothing typed is no pay line (null)
+};
+
+const Typed kTyped[] = {
+    {"abc", "“abc”不是金额", "“abc”不是金额", "“abc”不是金额", "现金：“abc”不是金额"},
+    {"1e12", "“1e12”不是金额", "“1e12”不是金额", "“1e12”不是金额", "现金：“1e12”不是金额"},
+    {"-5", "=-5", "金额不能小于0", "金额不能小于0", "=-5"},
+    {"-", "=null", "“-”不是金额", "=null", "=null"},
+    {"", "=null", "金额不能为空", "=null", "=null"},
+    {"2.555", "金额最多2位小数，“2.555”有3位", "金额最多2位小数，“2.555”有3位", "金额最多2位小数，“2.555”有3位",
+     "现金：金额最多2位小数，“2.555”有3位"},
+    {"12.5", "=12.5", "=12.5", "=12.5", "=12.5"},
+    {"500", "=500", "=500", "=500", "=500"},
+};
+
+bool taken(const char *outcome) { return outcome[0] == '='; }
+json storedOf(const char *outcome) { return json::parse(outcome + 1); }
+
+const char *const kReturns = R"({"extra": {"code_prefix": "CT"}, "rows": [
+    {"id": "1", "code": "CT0001", "state": 0, "bill_date": "2026-12-15", "warehouse_id": "1", "warehouse_name": "总仓",
+     "supplier_id": "1", "supplier_name": "广州华纺制衣厂", "received_money": 0, "remark": "",
+     "detail": [{"id": "7", "code": "LY25001", "name": "圆领纯棉T恤", "price": 32, "unit_price": 129, "size_count": 3,
+                 "size_group_id": "G1", "sizes": [{"id": "S", "group_id": "G1"}, {"id": "M", "group_id": "G1"}, {"id": "L", "group_id": "G1"}],
+                 "detail": [{"color_id": "1", "color_name": "黑色", "size_id": "M", "size_name": "M", "quantity": 4, "size_ordidx": 2}]}]}]})";
+
+const char *const kOutbounds = R"({"extra": {"code_prefix": "XS"}, "rows": [
+    {"id": "1", "code": "XS0001", "state": 0, "bill_date": "2026-12-15", "warehouse_id": "1", "warehouse_name": "总仓",
+     "customer_id": "1", "customer_name": "杭州衣尚服饰店", "salesman_id": "1", "salesman_name": "王磊", "outbound_mode": "补货",
+     "received_money": 0, "pay_datas": [],
+     "sizes": [{"id": "G1", "sizes": ["S", "M", "L"]}], "size_count": 3,
+     "detail": [{"id": "7", "code": "LY25001", "name": "圆领纯棉T恤", "price": 25, "unit_price": 59, "size_count": 3,
+                 "size_group_id": "G1", "sizes": [{"id": "S", "group_id": "G1"}, {"id": "M", "group_id": "G1"}, {"id": "L", "group_id": "G1"}],
+                 "detail": [{"color_id": "1", "color_name": "黑色", "size_id": "M", "size_name": "M", "quantity": 4}]}]}]})";
+
+// The shop fee's form as the demo's server gives it, its 金额 with the server's input limit.
+json feeForm()
+{
+    return json::parse(R"({"formFieldsGrouped": true, "fromGroupFieldsList": [["code", "shop_name", "fee_item_name", "bill_date"], ["amount", "remark"]],
+        "fieldsConfig": {
+            "code": {"labelText": "单据编号", "readOnly": true, "hideWhenAdd": true},
+            "shop_name": {"labelText": "店铺", "readOnly": true, "required": true},
+            "fee_item_name": {"labelText": "费用项目", "readOnly": true, "required": true},
+            "bill_date": {"labelText": "业务日期", "readOnly": true, "type": "date"},
+            "amount": {"labelText": "金额", "keyboardType": "number", "required": true,
+                       "inputFormatters": [{"type": "NumberInputLimit", "digit": 2}]},
+            "remark": {"labelText": "备注", "maxLength": 200}},
+        "saveFieldMaps": [{"field": "shop_id", "type": 0}, {"field": "fee_item_id", "type": 0}, {"field": "bill_date", "type": 0},
+                          {"field": "amount", "type": 1}, {"field": "state", "type": 0}, {"field": "remark", "type": 1}]})");
+}
+
+// Types into a line edit as a person does: everything selected, then the keys (none: emptied).
+void typeInto(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    uitest::typeText(edit, text);
+}
+
+} // namespace
+
+class TypedFiguresTest : public BillEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        startSignedIn();
+        // The server-configured record pages fetch their forms for the selected account set.
+        AppUtil::accountBindInfo = Row::parse(R"({"account_bind_id": "1", "account_id": "101"})");
+        clearCacheStoredData();
+        AppUtil::clientUserInfo = Row::parse(R"({"id": "U9", "name": "林一", "default_warehouse_id": "1", "default_warehouse_name": "总仓"})");
+        for (const char *app : {"app_shop_fee", "app_receipt", "app_purchase_outbound_return_detail"})
+            grantAll(app);
+        grantAll("app_sale_outbound_detail", R"({"isadmin": true, "receive_money": true})");
+        sandbox().setConfig("shop_fee_detail_ui.get", feeForm());
+        sandbox().setConfig("goods_warehouse_stock.get", json::parse(R"([{"goods_id": "7", "color_id": "1", "size_id": "M", "quantity": 50}])"));
+        sandbox().setConfig("print_setting.get", json::parse(R"({"exec_after_saved": ""})"));
+        sandbox().clearRequests();
+    }
+    void TearDown() override
+    {
+        AppUtil::accountBindInfo.reset();
+        clearCacheStoredData();
+        BillEditorTest::TearDown();
+    }
+
+    template<typename P>
+    static std::unique_ptr<P> show(P *page, const char *route, const Row &args, int width = 1000)
+    {
+        std::unique_ptr<P> owned(page);
+        owned->resize(width, 720);
+        owned->setRoute(QString::fromLatin1(route), args);
+        owned->show();
+        QApplication::setActiveWindow(owned.get());
+        owned->onReady();
+        return owned;
+    }
+    static FormTextField *field(DetailPage *page, const char *label)
+    {
+        for (FormTextField *f : page->findChildren<FormTextField *>())
+            if (f->label() && f->label()->text() == QString::fromUtf8(label) && f->isVisible())
+                return f;
+        return nullptr;
+    }
+    // A new record entered: editing, nothing running, the form built, 保存 offered.
+    static bool adding(DetailPage *page, const char *label)
+    {
+        return page->state()->editable && !page->state()->isBusy() && !page->rebuildPending()
+               && page->actionButton(QStringLiteral("save")) && field(page, label);
+    }
+    static bool press(QAbstractButton *button)
+    {
+        if (!button)
+            return false;
+        Util::debounceReset();
+        QTest::mouseClick(button, Qt::LeftButton);
+        return true;
+    }
+
+    // A record page's 金额 typed and saved: the reason under the field, or the amount stored.
+    void checkRecordField(DetailPage *page, const std::string &entity, const char *outcome, const char *text)
+    {
+        FormTextField *amount = field(page, "金额");
+        ASSERT_NE(amount, nullptr);
+        typeInto(amount->lineEdit(), QString::fromUtf8(text));
+        EXPECT_EQ(amount->lineEdit()->text(), QString::fromUtf8(text)) << "kept as typed";
+        // Said as it is typed; nothing typed is said by the save.
+        const bool typed = text[0] != '\0';
+        EXPECT_EQ(amount->errorText(), taken(outcome) || !typed ? QString() : QString::fromUtf8(outcome));
+        const size_t before = sandbox().rows(entity).size();
+        overlay.clear();
+        ASSERT_TRUE(press(page->actionButton(QStringLiteral("save"))));
+        if (!taken(outcome)) {
+            ASSERT_TRUE(waitFor([&] { return !overlay.toasts().isEmpty(); }));
+            EXPECT_EQ(overlay.toasts(), QStringList{"有未填写或不符合规则的数据，请检查!"});
+            EXPECT_EQ(amount->errorText(), QString::fromUtf8(outcome));
+            EXPECT_TRUE(sandbox().requests(entity + ".add").empty());
+            EXPECT_TRUE(page->state()->editable);
+            return;
+        }
+        ASSERT_TRUE(waitFor([&] { return sandbox().rows(entity).size() == before + 1 && !page->state()->editable; }))
+            << overlay.toasts().join(',').toStdString();
+        EXPECT_EQ(sandbox().rows(entity).back()["amount"], storedOf(outcome));
+    }
+};
+
+TEST_F(TypedFiguresTest, TheServersNumberFieldWithoutALimit)
+{
+    ASSERT_TRUE(sandbox().loadEntity("receipt", json::parse(R"({"extra": {"code_prefix": "SK"}, "rows": []})")));
+    for (const Typed &t : kTyped) {
+        SCOPED_TRACE(t.text);
+        sandbox().clearRequests();
+        auto page = show(new DetailPage(new finance::ReceiptDetailPageState()), "/receipt_detail", Row::object());
+        ASSERT_TRUE(waitFor([&] { return adding(page.get(), "客户"); }));
+        typeInto(field(page.get(), "客户")->lineEdit(), QStringLiteral("杭州衣尚服饰店"));
+        ASSERT_NO_FATAL_FAILURE(checkRecordField(page.get(), "receipt", t.receipt, t.text));
+        if (std::string(t.text) == "2.555")
+            testsupport::saveScreenshot(page.get(), QStringLiteral("typed_receipt_record_refused"));
+    }
+}
+
+TEST_F(TypedFiguresTest, TheServersNumberFieldWithItsLimitThatMustBeFilled)
+{
+    ASSERT_TRUE(sandbox().loadEntity("shop_fee", json::parse(R"({"extra": {"code_prefix": "DF"}, "rows": []})")));
+    for (const Typed &t : kTyped) {
+        SCOPED_TRACE(t.text);
+        sandbox().clearRequests();
+        auto page = show(new DetailPage(new ShopFeeDetailPageState()), "/shop_fee_detail", Row::object());
+        ASSERT_TRUE(waitFor([&] { return adding(page.get(), "费用项目"); }));
+        for (const auto &[label, row] : {std::pair{"店铺", R"({"id": "2", "name": "湖滨银泰店"})"},
+                                         std::pair{"费用项目", R"({"id": "2", "name": "房租"})"}}) {
+            nav.scriptResult(Row::parse(row));
+            QTest::mouseClick(field(page.get(), label)->lineEdit(), Qt::LeftButton);
+            // (The form is built anew with the picked value.)
+            ASSERT_TRUE(waitFor([&, label = label] {
+                FormTextField *now = field(page.get(), label);
+                return now && !now->text().isEmpty() && !page->rebuildPending();
+            })) << label;
+        }
+        ASSERT_NO_FATAL_FAILURE(checkRecordField(page.get(), "shop_fee", t.fee, t.text));
+    }
+}
+
+TEST_F(TypedFiguresTest, ThePurchaseReturnsMoneyCard)
+{
+    for (const Typed &t : kTyped) {
+        SCOPED_TRACE(t.text);
+        ASSERT_NO_FATAL_FAILURE(loadBills("purchase_outbound_return", kReturns));
+        sandbox().clearRequests();
+        auto page = openEditor<PurchaseOutboundReturnDetailPage>(createPurchaseOutboundReturnDetailPage(),
+                                                                 QStringLiteral("/client_purchase_outbound_return_detail"), "1", 1280);
+        ASSERT_TRUE(waitFor([&] { return ready(page.get(), true) && page->moneyCard()->isVisible(); }));
+        QLineEdit *input = page->receivedInput();
+        QLabel *reason = page->moneyCard()->findChild<QLabel *>(QStringLiteral("moneyRefusal"));
+        ASSERT_NE(reason, nullptr);
+        typeInto(input, QString::fromUtf8(t.text));
+        EXPECT_EQ(input->text(), QString::fromUtf8(t.text)) << "kept as typed";
+        EXPECT_EQ(reason->isVisibleTo(page.get()), !taken(t.card));
+        EXPECT_EQ(reason->text(), taken(t.card) ? QString() : QString::fromUtf8(t.card));
+        overlay.clear();
+        ASSERT_TRUE(press(page->actionButton(QStringLiteral("draft"))));
+        if (!taken(t.card)) {
+            ASSERT_TRUE(waitFor([&] { return !overlay.toasts().isEmpty(); }));
+            EXPECT_EQ(overlay.toasts(), QStringList{QStringLiteral("本单实收：") + QString::fromUtf8(t.card)});
+            EXPECT_TRUE(sandbox().requests("purchase_outbound_return.set").empty());
+            EXPECT_EQ(input->text(), QString::fromUtf8(t.text)) << "still as typed";
+            if (std::string(t.text) == "1e12")
+                testsupport::saveScreenshot(page.get(), QStringLiteral("typed_purchase_return_card_refused"));
+            continue;
+        }
+        ASSERT_TRUE(waitFor([&] { return !sandbox().requests("purchase_outbound_return.set").empty() && ready(page.get(), true); }))
+            << overlay.toasts().join(',').toStdString();
+        EXPECT_EQ(sandbox().rows("purchase_outbound_return").at(0)["received_money"], storedOf(t.card));
+    }
+}
+
+TEST_F(TypedFiguresTest, TheOutboundsPayWayGrid)
+{
+    for (const Typed &t : kTyped) {
+        SCOPED_TRACE(t.text);
+        ASSERT_NO_FATAL_FAILURE(loadBills("sale_outbound", kOutbounds));
+        sandbox().clearRequests();
+        auto page = openEditor<SaleOutboundDetailPage>(createSaleOutboundDetailPage(false), QStringLiteral("/client_sale_outbound_detail"),
+                                                       "1", 1280);
+        ASSERT_TRUE(waitFor([&] { return ready(page.get(), false) && !page->outbound()->payWays.isEmpty(); }));
+        clickEdit(page.get());
+        ASSERT_TRUE(waitFor([&] { return ready(page.get(), true) && page->payWayInput(0) && !page->payWayInput(0)->isReadOnly(); }));
+        QLineEdit *cash = page->payWayInput(0);
+        QLabel *reason = page->findChild<QLabel *>(QStringLiteral("payRefusal"));
+        ASSERT_NE(reason, nullptr);
+        typeInto(cash, QString::fromUtf8(t.text));
+        EXPECT_EQ(cash->text(), QString::fromUtf8(t.text)) << "kept as typed";
+        EXPECT_EQ(reason->isVisibleTo(page.get()), !taken(t.payWay));
+        EXPECT_EQ(reason->text(), taken(t.payWay) ? QString() : QString::fromUtf8(t.payWay));
+        overlay.clear();
+        dialogs.clear();
+        // What is paid differs from the goods' 100: the question is answered 确定.
+        dialogs.script(DialogAnswer::okay());
+        ASSERT_TRUE(press(page->actionButton(QStringLiteral("save"))));
+        if (!taken(t.payWay)) {
+            ASSERT_TRUE(waitFor([&] { return !overlay.toasts().isEmpty(); }, 5000)) << dialogTexts().size() << " " << clientMethods().size();
+            EXPECT_EQ(overlay.toasts(), QStringList{QString::fromUtf8(t.payWay)});
+            EXPECT_TRUE(sandbox().requests("sale_outbound.set").empty());
+            continue;
+        }
+        ASSERT_TRUE(waitFor([&] { return !sandbox().requests("sale_outbound.set").empty() && !page->state()->editable; }))
+            << overlay.toasts().join(',').toStdString();
+        const json stored = sandbox().rows("sale_outbound").at(0);
+        json cashLine;
+        for (const json &line : stored["pay_datas"])
+            if (line.value("id", json()) == page->outbound()->payWays.entries().front().id.toStdString())
+                cashLine = line["amount"];
+        EXPECT_EQ(cashLine, storedOf(t.payWay)) << stored["pay_datas"].dump();
+    }
+}

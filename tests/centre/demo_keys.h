@@ -1,0 +1,61 @@
+#pragma once
+// The demo window's keyboard tests: the program's own dialogs, waits and toasts in place of the
+// recording ones, and keys pressed where the keyboard is, as a person presses them.
+#include "centre/app_centre_demo.h"
+
+#include "widgets/messages/dialog_sheet.h"
+#include "widgets/messages/widget_dialogs.h"
+#include "widgets/messages/widget_overlay.h"
+
+#include <QTest>
+#include <functional>
+
+class DemoKeysTest : public AppCentreDemoTest
+{
+protected:
+    // The program's own dialogs, waits and toasts over the window in place of the recording ones,
+    // so that keys meet what a user meets.
+    WidgetDialogs *useProgramsDialogs()
+    {
+        ui.reset();
+        auto *dialogs = new WidgetDialogs(app.get());
+        Dialogs::install(dialogs);
+        Overlay::install(app->overlay());
+        return dialogs;
+    }
+
+    // ---- the keyboard as a person uses it ----
+    static QWidget *focused() { return QApplication::focusWidget(); }
+    // A key where the keyboard is, as the keyboard delivers it.
+    static void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QWidget *target = focused() ? focused() : QApplication::activeWindow();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, Qt::Key(key), mods);
+        QCoreApplication::processEvents();
+    }
+    // Tab until the focused widget is what `reached` wants; false after `most` presses without it.
+    static bool tabTo(const std::function<bool(QWidget *)> &reached, bool back = false, int most = 60)
+    {
+        for (int i = 0; i < most; ++i) {
+            if (focused() && reached(focused()))
+                return true;
+            QTest::keyClick(focused(), back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+            QCoreApplication::processEvents();
+        }
+        return focused() && reached(focused());
+    }
+    static std::function<bool(QWidget *)> named(const QString &name)
+    {
+        return [name](QWidget *w) { return w->objectName() == name; };
+    }
+    // The open sheets of the window, the lowest first.
+    QList<DialogSheet *> openSheets() const
+    {
+        QList<DialogSheet *> open;
+        for (QObject *child : app->children())
+            if (auto *sheet = qobject_cast<DialogSheet *>(child); sheet && sheet->isVisible())
+                open << sheet;
+        return open;
+    }
+};
