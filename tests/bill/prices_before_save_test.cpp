@@ -4,6 +4,7 @@
 // that come once the bill is no longer edited leave it as it was read. The sandbox holds the
 // "goods.prices" reply until the test lets it go; what it stored is read back.
 #include "common/bill_round_trip.h"
+#include "common/test_support.h"
 
 namespace {
 
@@ -64,11 +65,11 @@ protected:
     void SetUp() override
     {
         BillRoundTripTest::SetUp();
-        BillSaveOutcome::WriteWait::silentAfterMs = 300;
+        testsupport::setWriteSilence(300);
     }
     void TearDown() override
     {
-        BillSaveOutcome::WriteWait::silentAfterMs = 2000;
+        testsupport::setWriteSilence(HttpTimeouts{}.silentAfterMs);
         BillRoundTripTest::TearDown();
     }
 
