@@ -5,8 +5,6 @@
 #include "sandbox/sandbox_reports_common.h"
 #include "sandbox/sandbox_varying.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 
 namespace sandbox {
@@ -235,18 +233,7 @@ Reply SandboxServer::Impl::clientCall(Call &c)
 
 std::optional<Reply> SandboxServer::Impl::refusedForKeys(const std::string &method, const std::vector<std::string> &unapplied)
 {
-    if (unapplied.empty())
-        return std::nullopt;
-    std::string keys;
-    for (const auto &k : unapplied)
-        keys += (keys.empty() ? "" : ", ") + k;
-    const std::string why = "沙盒无法应用的过滤条件: " + keys + " (" + method + ")";
-    std::fprintf(stderr, "sandbox: %s\n", why.c_str());
-    // As the lists: a test cannot pass on a key nothing applied; the demo program answers as if
-    // it were not there.
-    if (opt.strictFilters)
-        return unansweredReply(why);
-    return std::nullopt;
+    return sandbox::refusedForKeys(method, unapplied, opt.strictFilters);
 }
 
 report::OneGoodsAsk SandboxServer::Impl::oneGoodsAsk(const std::string &method, const json &body,
@@ -576,15 +563,8 @@ Reply SandboxServer::Impl::clientAnswer(Call &c)
     if (m == "rpt_shop_sales_analyse.pay_info") {
         std::vector<std::string> unapplied;
         json data = report::retailPayInfo(body, opt.today, [this](const std::string &entity) { return entities.rows(entity); }, unapplied);
-        if (!unapplied.empty()) {
-            std::string keys;
-            for (const auto &k : unapplied)
-                keys += (keys.empty() ? "" : ", ") + k;
-            const std::string why = "沙盒无法应用的过滤条件: " + keys + " (" + m + ")";
-            std::fprintf(stderr, "sandbox: %s\n", why.c_str());
-            if (opt.strictFilters)
-                return unansweredReply(why);
-        }
+        if (const std::optional<Reply> refused = refusedForKeys(m, unapplied))
+            return *refused;
         return okReply(std::move(data));
     }
     if (m == "rpt_table.dispose") {

@@ -51,6 +51,20 @@ Reply unansweredReply(const std::string &why)
     return r;
 }
 
+std::optional<Reply> refusedForKeys(const std::string &method, const std::vector<std::string> &unapplied, bool strict)
+{
+    if (unapplied.empty())
+        return std::nullopt;
+    std::string keys;
+    for (const auto &k : unapplied)
+        keys += (keys.empty() ? "" : ", ") + k;
+    const std::string why = "沙盒无法应用的过滤条件: " + keys + " (" + method + ")";
+    std::fprintf(stderr, "sandbox: %s\n", why.c_str());
+    if (strict)
+        return unansweredReply(why);
+    return std::nullopt;
+}
+
 Reply failReply(int errcode, const std::string &errmsg)
 {
     Reply r;
@@ -508,17 +522,10 @@ Reply EntityStore::list(const std::string &entity, const json &body)
                                                    [this](const std::string &entity, const std::string &id) { return find(entity, id); }, rowsOf);
             query = queryRows(rowsInContext, asked, today_, rowsOf, keywordFields, e.extra.value("sort_columns", json()));
         }
-        if (!query.unapplied.empty()) {
-            std::string keys;
-            for (const auto &k : query.unapplied)
-                keys += (keys.empty() ? "" : ", ") + k;
-            const std::string why = "沙盒无法应用的过滤条件: " + keys + " (" + name + ".list)";
-            std::fprintf(stderr, "sandbox: %s\n", why.c_str());
-            // A test cannot pass on a filter nothing applied: the list fails. The demo program
-            // answers unfiltered, and the log names the key.
-            if (strictFilters_)
-                return unansweredReply(why);
-        }
+        // A test cannot pass on a filter nothing applied: the list fails. The demo program answers
+        // unfiltered, and the log names the key.
+        if (const std::optional<Reply> refused = refusedForKeys(name + ".list", query.unapplied, strictFilters_))
+            return *refused;
         rs.rows = std::move(query.rows);
         rs.request = body;
         // A picker of bills to take a bill from offers only those the server lets it take.

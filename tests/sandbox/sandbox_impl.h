@@ -132,13 +132,13 @@ struct SandboxServer::Impl {
     // The refusal of a request with keys the sandbox cannot apply (`unapplied`, named): a failure of
     // the test equipment in tests (Options::strictFilters), none in the demo program, which logs it.
     std::optional<Reply> refusedForKeys(const std::string &method, const std::vector<std::string> &unapplied);
-    // What a stock request of one goods asks for ("one_goods_stock.get", "one_goods_stock_v2.get",
-    // the goods report's "rpt_goods_stock.list", "rpt_goods_stock_detail.get"), the keys it cannot
-    // apply added to `unapplied`.
     // A reply of `configs` for the request (`config` as configured, `data` its answer to the body).
     Reply fixedReply(Call &call, const std::string &method, const json &body, const json &config, json data);
     // The keys of a ".print_data" request that say how and for whom the receipt is printed.
     std::set<std::string> printRequestKeys() const;
+    // What a stock request of one goods asks for ("one_goods_stock.get", "one_goods_stock_v2.get",
+    // the goods report's "rpt_goods_stock.list", "rpt_goods_stock_detail.get"), the keys it cannot
+    // apply added to `unapplied`.
     report::OneGoodsAsk oneGoodsAsk(const std::string &method, const json &body, std::vector<std::string> &unapplied);
     Reply fileUpload(Call &call);               // caller holds mu
     Reply appCall(const std::string &method, const json &body); // app.list and home lists

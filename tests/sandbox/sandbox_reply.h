@@ -38,6 +38,10 @@ Reply configuredReply(json data);
 Reply failReply(int errcode, const std::string &errmsg);
 // The failure of a request the sandbox cannot answer as a server would (Reply::unanswered).
 Reply unansweredReply(const std::string &why);
+// A request of `method` with keys the sandbox cannot apply (`unapplied`), named in the log: with
+// `strict` (a test's sandbox) the request fails, as a test cannot pass on a key nothing applied;
+// else (the demo program) none, and the request is answered as if they were not there.
+std::optional<Reply> refusedForKeys(const std::string &method, const std::vector<std::string> &unapplied, bool strict);
 
 // Strings as they are, integral numbers without ".0", booleans "1"/"0", null "".
 std::string jsonText(const json &v);
