@@ -62,9 +62,9 @@ struct MoneyCase {
 const std::vector<MoneyCase> kCases = {
     {"收尾款 on the company outbound GS0002", "/client_company_sale_outbound_detail", "5", "GS0002", Take::Rest,
      "/client_receipt_detail", nullptr, "receipt.add", "amount", "1116",
-     {{"/client_company_sale_outbound_list", "GS0002", "未审核", "全部状态", "received_money", "1416", "finished", false, false},
+     {{"/client_company_sale_outbound_list", "GS0002", "未审核", "全部状态", "received_money", "1416", "finished", true, false},
       // XS0002, the plain bill that the company bill's receipt reached while the kinds were numbered apart.
-      {"/client_sale_outbound_list", "XS0002", "未审核", "全部状态", "received_money", "2051", "finished", false, false}}},
+      {"/client_sale_outbound_list", "XS0002", "未审核", "全部状态", "received_money", "2051", "finished", true, false}}},
     {"收尾款 on the company distribution GP0002", "/client_company_sale_distribute_detail", "7", "GP0002", Take::Rest,
      "/client_receipt_detail", nullptr, "receipt.add", "amount", "1591",
      {{"/client_company_sale_distribute_list", "GP0002", "未审核", "全部状态", "received_money", "2091", "finished", true, false},
@@ -73,7 +73,7 @@ const std::vector<MoneyCase> kCases = {
     // XS0004, today's outbound to 南京紫金服饰: 2259 of goods, 1000 received, 1259 owed.
     {"收款 on the outbound XS0004", "/client_sale_outbound_detail", "6", "XS0004", Take::Receive, "/client_receipt_multipay", "1259",
      "receipt_multipay.add", "sale_outbound_id", R"("6")",
-     {{"/client_sale_outbound_list", "XS0004", "未审核", "全部状态", "received_money", "2259", "finished", false, false}}},
+     {{"/client_sale_outbound_list", "XS0004", "未审核", "全部状态", "received_money", "2259", "finished", true, false}}},
     {"收尾款 on the shop purchase receipt MS0002: a payment to its supplier", "/client_shop_purchase_inbound_detail", "2", "MS0002",
      Take::Rest, "/client_payment_detail", nullptr, "payment.add", "amount", "220",
      {{"/client_shop_purchase_inbound_list", "MS0002", "草稿", "已入库", nullptr, nullptr, "finished", false, false}}},
@@ -177,9 +177,8 @@ protected:
         if (app->currentRoute() != QLatin1String(editor))
             Tasks::detach(app->handleBack());
         EXPECT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String(editor); })) << app->currentRoute().toStdString();
-        // The bill is read again, and its print row drawn for what it now holds.
+        // The bill is read again.
         EXPECT_TRUE(waitUntil([&] { return sandbox().requests(get).size() > reads && showsBill(code); }));
-        EXPECT_TRUE(waitUntil([&] { return footerButton(QStringLiteral("打印小票")) != nullptr; })) << "the print row was not drawn";
         return saved;
     }
 
@@ -215,7 +214,7 @@ protected:
         if (l.column) {
             JsonListDataGridSource *source = list->grid()->gridView()->source();
             const int row = source->gridRowOf(at);
-            EXPECT_EQ(source->cellText(row, source->columnIndexOf(QString::fromLatin1(l.column))), QString::fromLatin1(l.shown));
+            EXPECT_EQ(source->cellText(row, source->columnIndexOf(QString::fromLatin1(l.column))).toStdString(), l.shown);
             if (l.coloured) {
                 EXPECT_EQ(source->rowStyle(row).background, list->state()->getRowStateBgColor(QString::fromLatin1(l.state)));
             }
@@ -324,7 +323,7 @@ const std::vector<PartsCase> kParts = {
     // XS0004: 2259 of goods, 现金 1000 received on its pay lines.
     {"XS0004, the outbound", "/client_sale_outbound_detail", "6", "XS0004", "/client_receipt_detail", "receipt.add", 2259, 1000, 500,
      outboundReceived, receivedText,
-     {"/client_sale_outbound_list", "XS0004", "未审核", "全部状态", "received_money", "2259", "finished", false, false}},
+     {"/client_sale_outbound_list", "XS0004", "未审核", "全部状态", "received_money", "2259", "finished", true, false}},
     // PH0002: 2091 of goods, 500 received.
     {"PH0002, the distribution", "/client_sale_distribute_detail", "2", "PH0002", "/client_receipt_detail", "receipt.add", 2091, 500, 591,
      outboundReceived, receivedText,
@@ -340,11 +339,12 @@ TEST_F(DemoMoneyTest, ARestTakenInPartsIsOfferedWhatIsLeftUntilTheBillIsSettled)
 {
     openDemoWindow(1280, 800);
     testsupport::runTask(AppUtil::getClientUserInfo(true));
+    const auto shown = [&](const PartsCase &c) { return c.shownReceived(editor()).toStdString(); };
     auto walk = [&](const PartsCase &c) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(openBill(c.editor, c.id, c.code));
         double received = c.received;
-        EXPECT_EQ(c.shownReceived(editor()), c.textOf(received));
+        EXPECT_TRUE(waitUntil([&] { return shown(c) == c.textOf(received).toStdString(); })) << shown(c);
         // First the part the clerk types, then what is left as it is offered.
         for (int step = 0; step < 2; ++step) {
             SCOPED_TRACE(step == 0 ? "the part" : "the rest");
@@ -354,9 +354,12 @@ TEST_F(DemoMoneyTest, ARestTakenInPartsIsOfferedWhatIsLeftUntilTheBillIsSettled)
             click(take);
             BillMoneyEditorPage *money = moneyPage(c.moneyRoute);
             ASSERT_NE(money, nullptr);
-            QLineEdit *amount = amountField(money);
+            // The page offers what is left; its header may be built anew as its form comes, so
+            // the field is looked up until it shows the figure.
+            QLineEdit *amount = nullptr;
+            EXPECT_TRUE(waitUntil([&] { return (amount = amountField(money)) != nullptr && amount->text().toDouble() == rest; }))
+                << (amount ? amount->text().toStdString() : std::string("no amount field"));
             ASSERT_NE(amount, nullptr);
-            EXPECT_DOUBLE_EQ(amount->text().toDouble(), rest) << amount->text().toStdString();
             const double taken = step == 0 ? c.part : rest;
             if (step == 0) {
                 amount->setFocus();
@@ -367,16 +370,19 @@ TEST_F(DemoMoneyTest, ARestTakenInPartsIsOfferedWhatIsLeftUntilTheBillIsSettled)
             ASSERT_FALSE(saved.is_null());
             EXPECT_DOUBLE_EQ(saved.value("amount", 0.0), taken) << saved.dump();
             received += taken;
-            EXPECT_EQ(c.shownReceived(editor()), c.textOf(received));
+            // The bill drawn anew shows what it has received now.
+            EXPECT_TRUE(waitUntil([&] { return shown(c) == c.textOf(received).toStdString(); })) << shown(c);
             if (step == 0) {
                 EXPECT_FALSE(OptionSetting::toBool(rowValue(editor()->state()->dataItem, "finished")));
                 testsupport::saveScreenshot(app.get(), QStringLiteral("demo_money_%1_part").arg(QLatin1String(c.code)));
             }
         }
-        // All taken: finished, and no 收尾款 is offered.
+        // All taken: finished, its print row drawn without 收尾款.
         EXPECT_DOUBLE_EQ(received, c.goods);
-        EXPECT_TRUE(OptionSetting::toBool(rowValue(editor()->state()->dataItem, "finished")));
-        EXPECT_EQ(restButton(), nullptr);
+        EXPECT_TRUE(waitUntil([&] {
+            return OptionSetting::toBool(rowValue(editor()->state()->dataItem, "finished"))
+                && footerButton(QStringLiteral("打印小票")) != nullptr && restButton() == nullptr;
+        })) << (restButton() ? "收尾款 still offered" : "not finished, or the print row was not drawn");
         expectListed(c.listed);
     };
     for (const PartsCase &c : kParts)
