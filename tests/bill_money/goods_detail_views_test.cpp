@@ -191,9 +191,15 @@ TEST_F(GoodsDetailViewsTest, TheDemoStockScreenShowsFoldableCardsThatUnfoldFromT
     page.onReady();
     ASSERT_TRUE(uitest::waitUntil([&] { return page.findChildren<GoodsFlodColorSizeDatasWidget *>().size() == 2; }));
     GoodsFlodColorSizeDatasWidget *first = page.findChildren<GoodsFlodColorSizeDatasWidget *>()[0];
+    // LY25001's stock as the demo's stock ledger holds it, over every stock item: 314 in 总仓, 27
+    // in 次品仓, 110 in 解放路店, 33 in 湖滨银泰店.
+    QStringList lines;
+    for (QLabel *l : first->goodsCard()->findChildren<QLabel *>())
+        lines << l->text();
+    EXPECT_TRUE(lines.contains(QStringLiteral("库存:484"))) << lines.join(QLatin1Char('|')).toStdString();
     QTest::mouseClick(first->foldButton(), Qt::LeftButton);
     ASSERT_TRUE(uitest::waitUntil([&] { return first->isUnfolded(); }));
     EXPECT_EQ(sandbox().requests("rpt_goods_stock_detail.get").size(), 1u);
     ASSERT_NE(first->detailCard(), nullptr);
-    EXPECT_TRUE(first->detailCard()->scrollsSideways()); // the demo goods has 7 sizes
+    EXPECT_FALSE(first->detailCard()->scrollsSideways()); // LY25001 has the five sizes S–XXL
 }

@@ -2,11 +2,14 @@
 // 收尾款, 收款 or 付款 opens the money page, which saves; back on the bill, it is loaded again and
 // offers no second 收尾款; its list shows the new settled money, without the owed tag, in the
 // colour of a finished bill, and a plain bill of the same number beside a company one keeps its
-// own money.
+// own money. A rest taken in parts: the bill read again shows what was taken and offers what is
+// left, by the bill's own figures (goods amount − (received + round-off)), until nothing is.
 #include "centre/app_centre_demo.h"
 
 #include "mixins/bill_common_mixin_ex.h"
 #include "pages/client/bill/receipt/receipt_multipay_view.h"
+#include "pages/client/bill/sale_outbound/sale_outbound_detail_view.h"
+#include "pages/client/fapp_retail/shop_purchase_pages.h"
 #include "utils/session/option_util.h"
 #include "utils/tasks.h"
 #include "widgets/bill/bill_goods_editor_page.h"
@@ -18,6 +21,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+
+#include <cmath>
 
 using accounttest::click;
 using accounttest::waitUntil;
@@ -57,9 +62,9 @@ struct MoneyCase {
 const std::vector<MoneyCase> kCases = {
     {"收尾款 on the company outbound GS0002", "/client_company_sale_outbound_detail", "5", "GS0002", Take::Rest,
      "/client_receipt_detail", nullptr, "receipt.add", "amount", "1116",
-     {{"/client_company_sale_outbound_list", "GS0002", "未审核", "全部状态", "received_money", "1416", "finished", false, false},
+     {{"/client_company_sale_outbound_list", "GS0002", "未审核", "全部状态", "received_money", "1416", "finished", true, false},
       // XS0002, the plain bill that the company bill's receipt reached while the kinds were numbered apart.
-      {"/client_sale_outbound_list", "XS0002", "未审核", "全部状态", "received_money", "2051", "finished", false, false}}},
+      {"/client_sale_outbound_list", "XS0002", "未审核", "全部状态", "received_money", "2051", "finished", true, false}}},
     {"收尾款 on the company distribution GP0002", "/client_company_sale_distribute_detail", "7", "GP0002", Take::Rest,
      "/client_receipt_detail", nullptr, "receipt.add", "amount", "1591",
      {{"/client_company_sale_distribute_list", "GP0002", "未审核", "全部状态", "received_money", "2091", "finished", true, false},
@@ -68,7 +73,7 @@ const std::vector<MoneyCase> kCases = {
     // XS0004, today's outbound to 南京紫金服饰: 2259 of goods, 1000 received, 1259 owed.
     {"收款 on the outbound XS0004", "/client_sale_outbound_detail", "6", "XS0004", Take::Receive, "/client_receipt_multipay", "1259",
      "receipt_multipay.add", "sale_outbound_id", R"("6")",
-     {{"/client_sale_outbound_list", "XS0004", "未审核", "全部状态", "received_money", "2259", "finished", false, false}}},
+     {{"/client_sale_outbound_list", "XS0004", "未审核", "全部状态", "received_money", "2259", "finished", true, false}}},
     {"收尾款 on the shop purchase receipt MS0002: a payment to its supplier", "/client_shop_purchase_inbound_detail", "2", "MS0002",
      Take::Rest, "/client_payment_detail", nullptr, "payment.add", "amount", "220",
      {{"/client_shop_purchase_inbound_list", "MS0002", "草稿", "已入库", nullptr, nullptr, "finished", false, false}}},
@@ -119,6 +124,110 @@ protected:
         }));
     }
 
+    // The bill's editor from its route, showing the bill loaded.
+    void openBill(const char *editor, const char *id, const char *code)
+    {
+        Row args = Row::object();
+        args["id"] = id;
+        app->replaceAll(QString::fromLatin1(editor), args);
+        ASSERT_TRUE(waitUntil([&] { return showsBill(code); })) << app->currentRoute().toStdString();
+        m_billGet = this->editor()->state()->appId().toStdString() + ".get";
+    }
+
+    // The bill's read: "<kind>.get" of the kind of the editor openBill opened.
+    std::string m_billGet;
+
+    // The money page on top, once it is ready to take the money.
+    BillMoneyEditorPage *moneyPage(const char *route) const
+    {
+        if (!waitUntil([&] { return app->currentRoute() == QLatin1String(route); })) {
+            ADD_FAILURE() << app->currentRoute().toStdString();
+            return nullptr;
+        }
+        auto *money = qobject_cast<BillMoneyEditorPage *>(app->currentPage());
+        if (!money || !waitUntil([&] { return money->state()->editable && !money->state()->loading; })) {
+            ADD_FAILURE() << "the money page did not open";
+            return nullptr;
+        }
+        return money;
+    }
+
+    static QLineEdit *amountField(BillMoneyEditorPage *money) { return qobject_cast<QLineEdit *>(money->headerControl(QStringLiteral("amount"))); }
+
+    // The clerk saves the money page: the data it posted with `saveMethod`; then back on the bill
+    // of `editor`, read again.
+    sandbox::json saveAndGoBack(BillMoneyEditorPage *money, const char *saveMethod, const char *editor, const char *code)
+    {
+        const std::string get = m_billGet;
+        const size_t reads = sandbox().requests(get).size();
+        const size_t saves = sandbox().requests(saveMethod).size();
+        QAbstractButton *save = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return (save = money->actionButton(QStringLiteral("save"))) != nullptr; }));
+        if (!save)
+            return {};
+        click(save);
+        if (!waitUntil([&] { return sandbox().requests(saveMethod).size() > saves; })) {
+            ADD_FAILURE() << "not saved: " << ui->overlay.toasts().join(',').toStdString() << " " << ui->dialogs.calls().size() << " "
+                          << (ui->dialogs.calls().empty() ? std::string() : ui->dialogs.calls().back().text.toStdString()) << " "
+                          << money->actionKeys().join(',').toStdString();
+            return {};
+        }
+        const sandbox::json saved = sandbox().requests(saveMethod).back().jsonBody()["data"];
+        EXPECT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String(editor) || !money->state()->editable; }));
+        if (app->currentRoute() != QLatin1String(editor))
+            Tasks::detach(app->handleBack());
+        EXPECT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String(editor); })) << app->currentRoute().toStdString();
+        // The bill is read again.
+        EXPECT_TRUE(waitUntil([&] { return sandbox().requests(get).size() > reads && showsBill(code); }));
+        return saved;
+    }
+
+    // The bill in its list, in the list's table where it has one: the money it shows, the row state
+    // it is coloured by and whether it says money is still owed on it.
+    void expectListed(const ListedBill &l)
+    {
+        SCOPED_TRACE(l.code);
+        app->replaceAll(QString::fromLatin1(l.list));
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String(l.list); }));
+        auto *list = qobject_cast<ListPage *>(app->currentPage());
+        ASSERT_NE(list, nullptr);
+        // The list opens on the month's unaudited bills, as cards: the clerk asks for every
+        // state and for the table.
+        ASSERT_NO_FATAL_FAILURE(chooseHeaderItem(list, QString::fromUtf8(l.states), QString::fromUtf8(l.picked)));
+        if (l.column) {
+            // The header is built anew after the choice; its toggle shows once it is.
+            ASSERT_TRUE(waitUntil([&] {
+                return list->shownBody() == ListPage::Body::Grid || (list->toggleButton() && list->toggleButton()->isVisible());
+            }));
+            if (list->shownBody() != ListPage::Body::Grid)
+                click(list->toggleButton());
+        }
+        int at = -1;
+        ASSERT_TRUE(waitUntil([&] {
+            at = -1;
+            const Rows &rows = list->state()->datas();
+            for (int i = 0; !list->state()->isLoading() && i < int(rows.size()); ++i)
+                if (rowText(rows[size_t(i)], "code") == QLatin1String(l.code))
+                    at = i;
+            return at >= 0 && (l.column ? list->shownBody() == ListPage::Body::Grid && list->grid() : list->card(at) != nullptr);
+        })) << "no " << l.code << " in " << l.list;
+        if (l.column) {
+            JsonListDataGridSource *source = list->grid()->gridView()->source();
+            const int row = source->gridRowOf(at);
+            EXPECT_EQ(source->cellText(row, source->columnIndexOf(QString::fromLatin1(l.column))).toStdString(), l.shown);
+            if (l.coloured) {
+                EXPECT_EQ(source->rowStyle(row).background, list->state()->getRowStateBgColor(QString::fromLatin1(l.state)));
+            }
+        }
+        // The row state the list colours the row by.
+        EXPECT_EQ(rowText(list->state()->datas()[size_t(at)], "state_code"), QString::fromLatin1(l.state));
+        bool owes = false;
+        for (const ListCardTag &tag : list->state()->itemTrailingTags(list->state()->datas()[size_t(at)]))
+            owes = owes || tag.text.startsWith(QStringLiteral("还有未"));
+        EXPECT_EQ(owes, l.owes);
+        testsupport::saveScreenshot(app.get(), QStringLiteral("demo_money_%1_list").arg(QLatin1String(l.code)));
+    }
+
     // The button of the bill's print row with this text, while the row shows it.
     QAbstractButton *footerButton(const QString &text) const
     {
@@ -140,48 +249,24 @@ TEST_F(DemoMoneyTest, MoneyTakenForABillSettlesItAndItsListShowsIt)
     // Each case in a function of its own, so that one that fails leaves the others to run.
     auto walk = [&](const MoneyCase &c) {
         SCOPED_TRACE(c.name);
-        Row args = Row::object();
-        args["id"] = c.id;
-        app->replaceAll(QString::fromLatin1(c.editor), args);
-        ASSERT_TRUE(waitUntil([&] { return showsBill(c.code); })) << app->currentRoute().toStdString();
-        // The bill's read: "<kind>.get" of the editor's kind.
-        const std::string get = editor()->state()->appId().toStdString() + ".get";
-        const size_t reads = sandbox().requests(get).size();
-
+        ASSERT_NO_FATAL_FAILURE(openBill(c.editor, c.id, c.code));
         QAbstractButton *take = nullptr;
         ASSERT_TRUE(waitUntil([&] {
             take = c.take == Take::Rest ? restButton() : editor()->actionButton(QStringLiteral("receipt"));
             return take != nullptr && take->isVisible();
         }));
         click(take);
-        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String(c.moneyRoute); })) << app->currentRoute().toStdString();
-        auto *money = qobject_cast<BillMoneyEditorPage *>(app->currentPage());
+        BillMoneyEditorPage *money = moneyPage(c.moneyRoute);
         ASSERT_NE(money, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return money->state()->editable && !money->state()->loading; }));
         if (c.typed) {
             auto *multipay = qobject_cast<ReceiptMultipayPage *>(money);
             ASSERT_TRUE(multipay && waitUntil([&] { return multipay->payWayField(0) && multipay->payWayField(0)->isVisible(); }));
             multipay->payWayField(0)->setFocus();
             QTest::keyClicks(multipay->payWayField(0), QString::fromLatin1(c.typed));
         }
-        const size_t saves = sandbox().requests(c.saveMethod).size();
-        // The clerk saves and goes back to the bill.
-        QAbstractButton *save = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (save = money->actionButton(QStringLiteral("save"))) != nullptr; }));
-        click(save);
-        ASSERT_TRUE(waitUntil([&] { return sandbox().requests(c.saveMethod).size() > saves; }))
-            << ui->overlay.toasts().join(',').toStdString() << " " << ui->dialogs.calls().size() << " "
-            << (ui->dialogs.calls().empty() ? std::string() : ui->dialogs.calls().back().text.toStdString()) << " "
-            << money->actionKeys().join(',').toStdString();
-        const sandbox::json saved = sandbox().requests(c.saveMethod).back().jsonBody()["data"];
+        // The clerk saves and goes back to the bill, which is read again: settled, it offers no 收尾款.
+        const sandbox::json saved = saveAndGoBack(money, c.saveMethod, c.editor, c.code);
         EXPECT_EQ(saved.value(c.saved, sandbox::json()), sandbox::json::parse(c.savedValue)) << saved.dump();
-        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String(c.editor) || !money->state()->editable; }));
-        if (app->currentRoute() != QLatin1String(c.editor))
-            Tasks::detach(app->handleBack());
-        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String(c.editor); })) << app->currentRoute().toStdString();
-
-        // The bill is read again: settled, its print row is drawn for it without 收尾款.
-        ASSERT_TRUE(waitUntil([&] { return sandbox().requests(get).size() > reads && showsBill(c.code); }));
         EXPECT_TRUE(waitUntil([&] {
             return OptionSetting::toBool(rowValue(editor()->state()->dataItem, "finished"))
                 && footerButton(QStringLiteral("打印小票")) != nullptr && restButton() == nullptr;
@@ -189,49 +274,117 @@ TEST_F(DemoMoneyTest, MoneyTakenForABillSettlesItAndItsListShowsIt)
         testsupport::saveScreenshot(app.get(), QStringLiteral("demo_money_%1_bill").arg(QLatin1String(c.code)));
 
         // Its list, and the other bill's.
-        for (const ListedBill &l : c.listed) {
-            SCOPED_TRACE(l.code);
-            app->replaceAll(QString::fromLatin1(l.list));
-            ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String(l.list); }));
-            auto *list = qobject_cast<ListPage *>(app->currentPage());
-            ASSERT_NE(list, nullptr);
-            // The list opens on the month's unaudited bills, as cards: the clerk asks for every
-            // state and for the table.
-            ASSERT_NO_FATAL_FAILURE(chooseHeaderItem(list, QString::fromUtf8(l.states), QString::fromUtf8(l.picked)));
-            if (l.column) {
-                // The header is built anew after the choice; its toggle shows once it is.
-                ASSERT_TRUE(waitUntil([&] {
-                    return list->shownBody() == ListPage::Body::Grid || (list->toggleButton() && list->toggleButton()->isVisible());
-                }));
-                if (list->shownBody() != ListPage::Body::Grid)
-                    click(list->toggleButton());
-            }
-            int at = -1;
-            ASSERT_TRUE(waitUntil([&] {
-                at = -1;
-                const Rows &rows = list->state()->datas();
-                for (int i = 0; !list->state()->isLoading() && i < int(rows.size()); ++i)
-                    if (rowText(rows[size_t(i)], "code") == QLatin1String(l.code))
-                        at = i;
-                return at >= 0 && (l.column ? list->shownBody() == ListPage::Body::Grid && list->grid() : list->card(at) != nullptr);
-            })) << "no " << l.code << " in " << l.list;
-            if (l.column) {
-                JsonListDataGridSource *source = list->grid()->gridView()->source();
-                const int row = source->gridRowOf(at);
-                EXPECT_EQ(source->cellText(row, source->columnIndexOf(QString::fromLatin1(l.column))), QString::fromLatin1(l.shown));
-                if (l.coloured) {
-                    EXPECT_EQ(source->rowStyle(row).background, list->state()->getRowStateBgColor(QString::fromLatin1(l.state)));
-                }
-            }
-            // The row state the list colours the row by.
-            EXPECT_EQ(rowText(list->state()->datas()[size_t(at)], "state_code"), QString::fromLatin1(l.state));
-            bool owes = false;
-            for (const ListCardTag &tag : list->state()->itemTrailingTags(list->state()->datas()[size_t(at)]))
-                owes = owes || tag.text.startsWith(QStringLiteral("还有未"));
-            EXPECT_EQ(owes, l.owes);
-            testsupport::saveScreenshot(app.get(), QStringLiteral("demo_money_%1_list").arg(QLatin1String(l.code)));
-        }
+        for (const ListedBill &l : c.listed)
+            expectListed(l);
     };
     for (const MoneyCase &c : kCases)
+        walk(c);
+}
+
+namespace {
+
+// A bill's rest taken in two parts through 收尾款. The figures are the bill's own: the rest offered
+// is goods amount − (received + round-off), the express fee left out (none on these bills, no
+// round-off either); what is received after each part is what was received plus the part.
+struct PartsCase {
+    const char *name;
+    const char *editor;
+    const char *id;
+    const char *code;
+    const char *moneyRoute;
+    const char *saveMethod;
+    double goods;    // the goods amount
+    double received; // settled on the bill before
+    double part;     // what the clerk types for the first part
+    // What the bill shows it has received: 实收, or the purchase's 本单实付, and the text it shows
+    // a settled figure in.
+    QString (*shownReceived)(BillGoodsEditorPage *);
+    QString (*textOf)(double);
+    ListedBill listed; // the bill in its list once all is taken
+};
+
+QString outboundReceived(BillGoodsEditorPage *page)
+{
+    auto *outbound = qobject_cast<SaleOutboundDetailPage *>(page);
+    return outbound && outbound->receivedLabel() ? outbound->receivedLabel()->text() : QString();
+}
+
+QString purchasePaid(BillGoodsEditorPage *page)
+{
+    auto *purchase = qobject_cast<ShopPurchaseDetailPage *>(page);
+    return purchase && purchase->moneyInput() ? purchase->moneyInput()->text() : QString();
+}
+
+// The text a figure shows in as 实收 ("实收：1500") and as the purchase's money ("220").
+QString paidText(double v) { return QString::number(v, 'f', v == std::floor(v) ? 0 : 2); }
+QString receivedText(double v) { return QStringLiteral("实收：") + paidText(v); }
+
+const std::vector<PartsCase> kParts = {
+    // XS0004: 2259 of goods, 现金 1000 received on its pay lines.
+    {"XS0004, the outbound", "/client_sale_outbound_detail", "6", "XS0004", "/client_receipt_detail", "receipt.add", 2259, 1000, 500,
+     outboundReceived, receivedText,
+     {"/client_sale_outbound_list", "XS0004", "未审核", "全部状态", "received_money", "2259", "finished", true, false}},
+    // PH0002: 2091 of goods, 500 received.
+    {"PH0002, the distribution", "/client_sale_distribute_detail", "2", "PH0002", "/client_receipt_detail", "receipt.add", 2091, 500, 591,
+     outboundReceived, receivedText,
+     {"/client_sale_distribute_list", "PH0002", "未审核", "全部状态", "received_money", "2091", "finished", true, false}},
+    // MS0002, the shop purchase receipt: 320 of goods, 100 paid to the supplier.
+    {"MS0002, the shop purchase receipt", "/client_shop_purchase_inbound_detail", "2", "MS0002", "/client_payment_detail", "payment.add",
+     320, 100, 120, purchasePaid, paidText, {"/client_shop_purchase_inbound_list", "MS0002", "草稿", "已入库", nullptr, nullptr, "finished", false, false}},
+};
+
+} // namespace
+
+TEST_F(DemoMoneyTest, ARestTakenInPartsIsOfferedWhatIsLeftUntilTheBillIsSettled)
+{
+    openDemoWindow(1280, 800);
+    testsupport::runTask(AppUtil::getClientUserInfo(true));
+    const auto shown = [&](const PartsCase &c) { return c.shownReceived(editor()).toStdString(); };
+    auto walk = [&](const PartsCase &c) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(openBill(c.editor, c.id, c.code));
+        double received = c.received;
+        EXPECT_TRUE(waitUntil([&] { return shown(c) == c.textOf(received).toStdString(); })) << shown(c);
+        // First the part the clerk types, then what is left as it is offered.
+        for (int step = 0; step < 2; ++step) {
+            SCOPED_TRACE(step == 0 ? "the part" : "the rest");
+            const double rest = c.goods - received;
+            QAbstractButton *take = nullptr;
+            ASSERT_TRUE(waitUntil([&] { return (take = restButton()) != nullptr && take->isVisible(); })) << "no 收尾款";
+            click(take);
+            BillMoneyEditorPage *money = moneyPage(c.moneyRoute);
+            ASSERT_NE(money, nullptr);
+            // The page offers what is left; its header may be built anew as its form comes, so
+            // the field is looked up until it shows the figure.
+            QLineEdit *amount = nullptr;
+            EXPECT_TRUE(waitUntil([&] { return (amount = amountField(money)) != nullptr && amount->text().toDouble() == rest; }))
+                << (amount ? amount->text().toStdString() : std::string("no amount field"));
+            ASSERT_NE(amount, nullptr);
+            const double taken = step == 0 ? c.part : rest;
+            if (step == 0) {
+                amount->setFocus();
+                amount->selectAll();
+                QTest::keyClicks(amount, QString::number(c.part));
+            }
+            const sandbox::json saved = saveAndGoBack(money, c.saveMethod, c.editor, c.code);
+            ASSERT_FALSE(saved.is_null());
+            EXPECT_DOUBLE_EQ(saved.value("amount", 0.0), taken) << saved.dump();
+            received += taken;
+            // The bill drawn anew shows what it has received now.
+            EXPECT_TRUE(waitUntil([&] { return shown(c) == c.textOf(received).toStdString(); })) << shown(c);
+            if (step == 0) {
+                EXPECT_FALSE(OptionSetting::toBool(rowValue(editor()->state()->dataItem, "finished")));
+                testsupport::saveScreenshot(app.get(), QStringLiteral("demo_money_%1_part").arg(QLatin1String(c.code)));
+            }
+        }
+        // All taken: finished, its print row drawn without 收尾款.
+        EXPECT_DOUBLE_EQ(received, c.goods);
+        EXPECT_TRUE(waitUntil([&] {
+            return OptionSetting::toBool(rowValue(editor()->state()->dataItem, "finished"))
+                && footerButton(QStringLiteral("打印小票")) != nullptr && restButton() == nullptr;
+        })) << (restButton() ? "收尾款 still offered" : "not finished, or the print row was not drawn");
+        expectListed(c.listed);
+    };
+    for (const PartsCase &c : kParts)
         walk(c);
 }

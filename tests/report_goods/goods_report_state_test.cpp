@@ -264,10 +264,12 @@ TEST_F(GoodsReportTest, UnfoldFoldUnfoldAsksForTheStockOnce)
     EXPECT_EQ(bodies[0].dump(), R"({"goods_id":"1","stock_type":2,"stock_item_id":"8"})");
     EXPECT_TRUE(state.isUnfolded(0));
     EXPECT_TRUE(rowIsTrue(state.datas()[0], "__unfolded__"));
-    // The reply by stock item: one group per item, the sizes' stock summed.
+    // The reply by stock item: one group per item, the sizes' stock summed; the stock of the shop
+    // asked for only (湖滨银泰店 holds 33 of LY25001 in the demo's stock ledger).
     const Rows groups = state.itemGroupsOf(0);
-    ASSERT_FALSE(groups.empty());
-    EXPECT_EQ(rowText(groups[0], "stock_item_name"), QStringLiteral("总仓"));
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(rowText(groups[0], "stock_item_name"), QStringLiteral("湖滨银泰店"));
+    EXPECT_EQ(rowText(groups[0], "stock"), QStringLiteral("33"));
 
     // A failed load unfolds without tables and tries again at the next unfolding.
     sandbox().setFault(sandbox::Server::Client, "one_goods_stock.get", errorFault("库存读取失败"));

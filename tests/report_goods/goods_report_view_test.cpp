@@ -323,10 +323,11 @@ TEST_F(GoodsReportViewTest, OneItemCardsUnfoldAndKeepTheirTablesThroughRebuilds)
     EXPECT_EQ(page.findChild<QLabel *>(QStringLiteral("oneItemStockCode"))->text(), QStringLiteral("仓库编号: CK01"));
     EXPECT_EQ(page.findChild<QLabel *>(QStringLiteral("oneItemStockName"))->text(), QStringLiteral("仓库名称: 总仓"));
     clickCenter(page.goodsCard(0)->findChild<QToolButton *>(QStringLiteral("goodsStockFold")));
-    QTest::qWait(80);
-    // One table per stock item of the reply.
+    // One table per stock item of the reply: the warehouse asked for.
+    ASSERT_TRUE(waitFor([&] { return !page.itemState()->itemGroupsOf(0).empty(); }));
     const int groups = int(page.itemState()->itemGroupsOf(0).size());
-    ASSERT_GE(groups, 1);
+    EXPECT_EQ(groups, 1);
+    QCoreApplication::processEvents();
     EXPECT_EQ(page.goodsCard(0)->findChildren<GoodsSizeTables::GoodsHSizeDataTableWidget *>().size(), groups);
     // A resize rebuilds the cards: the unfolded card shows its tables again without a request.
     page.resize(900, 800);
@@ -426,7 +427,9 @@ TEST_F(GoodsReportViewTest, DetailPageRequestsFiguresAndTabs)
     for (QLabel *l : page.findChildren<QLabel *>(QStringLiteral("rptGoodsFigureValue")))
         if (!page.tabWidget()->isAncestorOf(l))
             figures << l->text();
-    EXPECT_EQ(figures, (QStringList{"86", "83", "0", "35.5 %"}));
+    // LY25001's stock and usable stock as the demo's stock ledger holds them, over every stock
+    // item: 314 in 总仓, 27 in 次品仓, 110 in 解放路店, 33 in 湖滨银泰店; 3 of them reserved.
+    EXPECT_EQ(figures, (QStringList{"484", "481", "0", "35.5 %"}));
     EXPECT_EQ(page.tabs()->stockDatas.size(), 2u);
 
     // A search that finds no warehouse keeps the search row and says so.

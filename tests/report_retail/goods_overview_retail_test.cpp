@@ -41,7 +41,8 @@ TEST_F(GoodsOverviewRetailTest, TheCardAndTabsMadeOnFirstShowAndKept)
     RptGoodsOverviewRetailPage *p = openOverview(Row::parse(R"({"id":"1"})"));
     ASSERT_NE(p, nullptr);
     ASSERT_TRUE(waitUntil([&] { return p->cardName() == QStringLiteral("圆领纯棉T恤"); }));
-    EXPECT_EQ(p->cardTexts(), (QStringList{"编号: LY25001", "吊牌价: 129", "累计销量: 214", "总库存: 86"}));
+    // 总库存: LY25001 over every stock item of the demo's stock ledger (314 + 27 + 110 + 33).
+    EXPECT_EQ(p->cardTexts(), (QStringList{"编号: LY25001", "吊牌价: 129", "累计销量: 214", "总库存: 484"}));
     EXPECT_EQ(bodies("goods.overview").at(0).dump(), R"({"id":"1"})");
     // Only the shown tab exists and loads.
     ASSERT_TRUE(waitUntil([&] { return sent("one_goods_stock.get") == 1; }));

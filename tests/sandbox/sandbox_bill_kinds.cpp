@@ -109,6 +109,10 @@ std::vector<BillKindDecl> buildKinds()
         if (id == "sale_inbound_return" || id == "company_sale_inbound_return" || id == "purchase_inbound"
             || id == "shop_purchase_inbound")
             k.settledKey = "paid_money";
+        // The wholesale bills take their money through the pay ways; the purchase bills carry it
+        // on their face.
+        k.payLines = id == "sale_outbound" || id == "company_sale_outbound" || id == "sale_distribute"
+                     || id == "company_sale_distribute" || id == "sale_inbound_return" || id == "company_sale_inbound_return";
         if (id == "sale_inbound_return" || id == "company_sale_inbound_return")
             k.parties.push_back({"return_id", "shop_return", "return"});
         k.retail = id == "shop_retailsale";
@@ -571,47 +575,52 @@ long long regularPayCents(const json &bill)
     return sum;
 }
 
-// Adds `change` cents to the amount of the pay_datas line `id` (a new line when it has none).
+// Adds `change` cents to the amount of the pay_datas line `id` (a new line when it has none); a
+// line that comes to nothing goes, as a save sends only the lines that hold money.
 void addToPayLine(json &bill, const std::string &id, long long change)
 {
+    if (change == 0)
+        return;
     if (!bill.contains("pay_datas") || !bill["pay_datas"].is_array())
         bill["pay_datas"] = json::array();
-    for (auto &line : bill["pay_datas"])
-        if (line.is_object() && jsonText(line.value("id", json())) == id) {
-            line["amount"] = moneyValue(cents(numberOf(line.value("amount", json(0)))) + change);
+    json &lines = bill["pay_datas"];
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].is_object() && jsonText(lines[i].value("id", json())) == id) {
+            const long long now = cents(numberOf(lines[i].value("amount", json(0)))) + change;
+            if (now == 0)
+                lines.erase(i);
+            else
+                lines[i]["amount"] = moneyValue(now);
             return;
         }
     json line = json::object();
     line["id"] = id;
     line["amount"] = moneyValue(change);
-    bill["pay_datas"].push_back(std::move(line));
+    lines.push_back(std::move(line));
+}
+
+bool activeRow(const json &row)
+{
+    return row.is_object() && (!row.contains("state") || truthy(row["state"]));
 }
 
 // A bill whose rest its money bills have settled is finished, as the servers mark it (it offers no
 // 收尾款 any more); one they finished that is owed again (a receipt deleted) is open again. A
 // bill finished otherwise (完成) stays finished.
-void followSettlement(json &bill, const BillKindDecl &kind)
+void followSettlement(json &bill, const BillKindDecl &kind, const std::string &key, Settlements &settlements)
 {
     if (!kind.settledKey)
         return;
     const bool settled = isAudited(bill) && restCents(bill, kind.settledKey) <= 0;
     if (settled && !truthy(bill.value("finished", json()))) {
         bill["finished"] = true;
-        bill["finished_by_settlement"] = true;
-    } else if (!settled && truthy(bill.value("finished_by_settlement", json()))) {
+        settlements.finished.insert(key);
+    } else if (!settled && settlements.finished.erase(key)) {
         bill["finished"] = false;
-        bill.erase("finished_by_settlement");
     }
 }
 
 } // namespace
-
-long long owedCents(const json &bill, const char *settledKey)
-{
-    const long long settled = settledKey ? cents(numberOf(bill.value(settledKey, json(0)))) : 0;
-    return cents(numberOf(bill.value("amount", json(0)))) + payLineCents(bill, "-express-") - settled
-        - payLineCents(bill, "-change-");
-}
 
 long long restCents(const json &bill, const char *settledKey)
 {
@@ -619,7 +628,23 @@ long long restCents(const json &bill, const char *settledKey)
     return cents(numberOf(bill.value("amount", json(0)))) - (settled + payLineCents(bill, "-change-"));
 }
 
-void settleLinkedBills(const BillKindDecl &kind, const json &before, const json *after, const MutableLookup &find)
+std::string payWayOfAccount(const json *account, const json &payWays)
+{
+    if (!payWays.is_array())
+        return {};
+    const std::string name = account ? jsonText(account->value("name", json())) : std::string();
+    if (!name.empty())
+        for (const auto &way : payWays)
+            if (activeRow(way) && jsonText(way.value("name", json())) == name)
+                return jsonText(way.value("id", json()));
+    for (const auto &way : payWays)
+        if (activeRow(way))
+            return jsonText(way.value("id", json()));
+    return {};
+}
+
+void settleLinkedBills(const BillKindDecl &kind, const json &before, const json *after, const MutableLookup &find,
+                       const json &payWays, Settlements &settlements)
 {
     for (const MoneyLink &link : kind.settles) {
         // What one state of the money bill adds to its linked bill.
@@ -630,14 +655,29 @@ void settleLinkedBills(const BillKindDecl &kind, const json &before, const json 
             json *bill = id.empty() ? nullptr : find(link.entity, id);
             if (!bill)
                 return;
+            const int sign = link.sign * direction;
             const long long received = kind.paysByWays ? regularPayCents(money) : cents(numberOf(money.value("amount", json(0))));
-            (*bill)[link.moneyKey] =
-                moneyValue(cents(numberOf(bill->value(link.moneyKey, json(0)))) + received * link.sign * direction);
-            if (const long long writtenOff = kind.paysByWays ? payLineCents(money, "-change-") : 0; writtenOff != 0)
-                addToPayLine(*bill, "-change-", writtenOff * link.sign * direction);
+            (*bill)[link.moneyKey] = moneyValue(cents(numberOf(bill->value(link.moneyKey, json(0)))) + received * sign);
             // A company bill found in the plain kind's id space follows the same rules.
-            if (const BillKindDecl *billKind = billKindDecl(link.entity)) {
-                followSettlement(*bill, *billKind);
+            const BillKindDecl *billKind = billKindDecl(link.entity);
+            // The bill's pay lines take the money by the ways it came: the multi-payment
+            // receipt's own, a receipt's by its balance account.
+            if (billKind && billKind->payLines) {
+                if (kind.paysByWays) {
+                    for (const auto &line : money.value("pay_datas", json::array()))
+                        if (line.is_object())
+                            if (const std::string way = jsonText(line.value("id", json())); way != "-express-" && way != "-change-")
+                                addToPayLine(*bill, way, cents(numberOf(line.value("amount", json(0)))) * sign);
+                } else if (const std::string way =
+                               payWayOfAccount(find("balance_account", jsonText(money.value("balance_account_id", json()))), payWays);
+                           !way.empty()) {
+                    addToPayLine(*bill, way, received * sign);
+                }
+            }
+            if (const long long writtenOff = kind.paysByWays ? payLineCents(money, "-change-") : 0; writtenOff != 0)
+                addToPayLine(*bill, "-change-", writtenOff * sign);
+            if (billKind) {
+                followSettlement(*bill, *billKind, Settlements::key(link.entity, id), settlements);
                 refreshStateCode(*bill, *billKind);
             }
         };
@@ -799,11 +839,11 @@ void refreshStateCode(json &bill, const BillKindDecl &kind)
         code = "finished";
     else if (!truthy(bill.value("state", json())))
         code = "draft";
-    else if (truthy(bill.value("distributing", json())))
+    else if (truthy(bill.value(kDistributingMark, json())))
         code = "distributing";
     else {
-        const bool printed = truthy(bill.value("printed", json()));
-        const bool owed = kind.settledKey && owedCents(bill, kind.settledKey) > 0;
+        const bool printed = truthy(bill.value(kPrintedMark, json()));
+        const bool owed = kind.settledKey && restCents(bill, kind.settledKey) > 0;
         if (owed)
             code = printed ? "debt_printed" : "debt_unprinted";
         else if (!printed)
@@ -940,25 +980,33 @@ json billPrintData(const BillKindDecl &kind, const json &bill, const json &extra
     cut["type"] = "cut";
     datas.push_back(std::move(cut));
 
-    // The printer's commands follow the print setting the request carries: its command set and
-    // paper width (58 or 80), and an HTML page where the setting prints HTML.
-    const std::string cmd = jsonText(request.value("printer_cmd", json()));
-    const int pageSize = intOf(request.value("page_size", json(0)), 0);
     json out = json::object();
-    out["cmd"] = cmd == "html" || cmd == "tsc" ? cmd : std::string("esc");
-    out["size"] = pageSize == 58 ? 58 : 80;
-    if (cmd == "html") {
-        std::string html = "<html><body>";
-        for (const auto &d : datas)
-            if (d.contains("data"))
-                html += "<p>" + htmlEscaped(jsonText(d["data"])) + "</p>";
-        out["html"] = html + "</body></html>";
-    }
     out["datas"] = std::move(datas);
     out["widget"] = "Column";
     out["crossAxisAlignment"] = "start";
     out["children"] = std::move(children);
-    return printDataForMode(std::move(out), request);
+    return printDataForMode(forPrinter(std::move(out), request), request);
+}
+
+json forPrinter(json data, const json &request)
+{
+    if (!data.is_object() || !data.contains("datas"))
+        return data;
+    // The printer's commands follow the print setting the request carries: its command set and
+    // paper width (58 or 80), and an HTML page where the setting prints HTML.
+    const std::string cmd = jsonText(request.value("printer_cmd", json()));
+    const int pageSize = intOf(request.value("page_size", json(0)), 0);
+    data["cmd"] = cmd == "html" || cmd == "tsc" ? cmd : std::string("esc");
+    data["size"] = pageSize == 58 ? 58 : 80;
+    data.erase("html");
+    if (cmd == "html") {
+        std::string html = "<html><body>";
+        for (const auto &d : data["datas"])
+            if (d.is_object() && d.contains("data"))
+                html += "<p>" + htmlEscaped(jsonText(d["data"])) + "</p>";
+        data["html"] = html + "</body></html>";
+    }
+    return data;
 }
 
 json printDataForMode(json data, const json &request)

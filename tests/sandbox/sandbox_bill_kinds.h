@@ -46,8 +46,10 @@ struct PartyCopy {
 // A goods bill a money bill settles, named by one of its ids: an audited money bill adds its
 // amount (times `sign`) to that bill's settled money (`moneyKey`). A receipt of 100 for an
 // outbound raises its `received_money` by 100; a refund (a negative receipt for a return) raises
-// the return's `paid_money`. The bill is found by id in its kind's id space (a company bill by
-// the plain kind's link), and once nothing of it is left to collect it is finished.
+// the return's `paid_money`. On a bill that keeps its money in its pay ways (`payLines`) the money
+// goes on the pay line it was taken by as well, so the pay lines still add up to the settled money.
+// The bill is found by id in its kind's id space (a company bill by the plain kind's link), and
+// once nothing of it is left to collect it is finished.
 struct MoneyLink {
     const char *idKey;
     const char *entity;
@@ -98,6 +100,10 @@ struct BillKindDecl {
     // `amount`: the regular ones are received, "-change-" (抹零) is written off the bill it
     // settles, "-express-" moves nothing.
     bool paysByWays = false;
+    // The bill's settled money (`settledKey`) is the sum of its regular pay lines (`pay_datas`):
+    // the bills whose pages take money through the pay ways and read it back from those lines
+    // (the outbound, the distribution, the wholesale return).
+    bool payLines = false;
 };
 
 // The declared kind of an entity, or null.
@@ -118,11 +124,26 @@ void completeSavedBill(const BillKindDecl &kind, json &bill, const json &before,
 // A row of another entity by id that the server changes (the bill a receipt settles), or null.
 using MutableLookup = std::function<json *(const std::string &entity, const std::string &id)>;
 
+// What the server remembers of settlements besides the bills: the bills its money bills finished,
+// so that one owed again (a receipt deleted) opens again while a bill finished by 完成 stays
+// finished. Kept apart from the bills: a mark of the server's own is no key of a bill's reply.
+struct Settlements {
+    std::set<std::string> finished; // settlementKey() of each bill finished by its money bills
+    static std::string key(const std::string &kind, const std::string &id) { return kind + "#" + id; }
+};
+
 // What a money bill's save or deletion does to the bills it settles: the money of the bill as it
 // was (`before`, an empty object for a new one) is taken back from its linked bill and that of
 // the bill as it is now (`after`, null when deleted) is added to its linked bill; those bills' row
-// states follow.
-void settleLinkedBills(const BillKindDecl &kind, const json &before, const json *after, const MutableLookup &find);
+// states follow. `payWays` are the account set's pay ways ("payway" rows, in their order): a
+// receipt's money goes on the pay line of the pay way its balance account is named by.
+void settleLinkedBills(const BillKindDecl &kind, const json &before, const json *after, const MutableLookup &find,
+                       const json &payWays, Settlements &settlements);
+
+// The pay way a receipt of `account` (a balance account row, or null) is booked under on the bill
+// it settles: the active pay way of the account's name, else the first active pay way; empty when
+// the account set has none.
+std::string payWayOfAccount(const json *account, const json &payWays);
 
 // "sale_distribute.change_price" {id, goods_id, price}: the line of that goods takes the new
 // price and the line's and the bill's amounts follow. The refusal text, or empty when done.
@@ -160,15 +181,20 @@ void refreshStateCode(json &bill, const BillKindDecl &kind);
 // The audit state as the servers keep it: the integer 0 or 1, whatever form a save sent it in.
 json stateValue(const json &sent);
 
-// What a bill leaves owing, in cents: goods amount + express fee ("-express-" of its pay_datas) −
-// its settled money (`settledKey`) − its round-off ("-change-"). What is left to collect on it
-// (收尾款, 付尾款) leaves the express fee out: goods amount − (settled + round-off).
-long long owedCents(const json &bill, const char *settledKey);
+// What is left to collect on a bill, in cents, as its pages count it for 收尾款 and 付尾款 and its
+// list for 还有未收款: goods amount − (settled money (`settledKey`) + round-off ("-change-" of its
+// pay_datas)). The express fee is owed on top (the customer's credit counts it) but is no part of
+// what the bill waits for: a bill with nothing left to collect is settled in every view (its row
+// state, its list's receipt state, finished once its money bills settled it).
 long long restCents(const json &bill, const char *settledKey);
 
 // What a ".print_data" reply holds for the request: with "mode" 1 the printer's data {datas or
 // base64Datas, cmd, size, html}; without it the preview's view tree. Never both.
 json printDataForMode(json data, const json &request);
+// Print data ({datas: lines, ...}) for the printer of the print setting `request` carries: its
+// command set ("printer_cmd": esc, tsc or html, with the HTML page of the lines) and paper width
+// ("page_size" 58 or 80). Data without lines is left as it is.
+json forPrinter(json data, const json &request);
 
 // "goods.get_by_barcode": the goods, colour and size a barcode row {id: code, goods_id, color_id,
 // size_id} names, priced for the kind of the request's "price_type" (and its "mode"); null when

@@ -116,9 +116,229 @@ void withoutSandboxBillKeys(json &reply)
         strip(*data);
 }
 
+// A value of a request that asks for nothing in particular: none, an empty text or list, the
+// "all" mark, false, a map of such values.
+bool asksNothing(const json &v)
+{
+    if (v.is_null() || (v.is_array() && v.empty()) || (v.is_boolean() && !v.get<bool>()))
+        return true;
+    if (v.is_object())
+        return std::all_of(v.begin(), v.end(), [](const json &x) { return asksNothing(x); });
+    return v.is_string() && (v.get<std::string>().empty() || v.get<std::string>() == "^#_all_#^");
+}
+
+// The keys of a request that say who asks and how the answer comes rather than what it is about:
+// the app's own marks, the asking page's rights (`app_id`), a list's paging and layout, a choice of
+// figures to include ("fetch_stock": the answer holds them), and the name shown beside a chosen
+// value ("date_type_name" beside "date_type").
+bool asksHow(const std::string &key, const json &value, const json &body)
+{
+    static const std::set<std::string> kHow = {"appkey", "app_id", "limit", "offset", "reset", "rpttag", "nocolumns", "outfields", "orderby"};
+    if (kHow.contains(key) || key.rfind("fetch_", 0) == 0)
+        return true;
+    if (key == "from" && value == json("corvane"))
+        return true;
+    const std::string tail = "_name";
+    return key.size() > tail.size() && key.compare(key.size() - tail.size(), tail.size(), tail) == 0
+           && body.contains(key.substr(0, key.size() - tail.size()));
+}
+
+// The keys of `body` that ask for something and are not among `applied`, in the body's order; a
+// list request's filter is read key by key ("filter.date_range"), unless the answer applied the
+// whole filter.
+std::vector<std::string> keysNotApplied(const json &body, const std::set<std::string> &applied)
+{
+    std::vector<std::string> out;
+    if (!body.is_object())
+        return out;
+    for (const auto &[k, v] : body.items()) {
+        if (applied.contains(k) || asksHow(k, v, body) || asksNothing(v))
+            continue;
+        if (k == "filter" && v.is_object()) {
+            for (const auto &[fk, fv] : v.items())
+                if (!applied.contains("filter." + fk) && !asksHow(fk, fv, v) && !asksNothing(fv))
+                    out.push_back("filter." + fk);
+            continue;
+        }
+        out.push_back(k);
+    }
+    return out;
+}
+
+// One goods' stock in the shape of the method asked: "rpt_goods_stock.list" (the goods report's
+// stock tab) names the warehouse of each row and gives its usable stock; "rpt_goods_stock_detail.get"
+// (a stock card unfolded) adds the colour and size stock of every stock item kept; the stock pages
+// ("one_goods_stock.get", "one_goods_stock_v2.get") give it per stock item.
+json oneGoodsStockAs(const std::string &method, json stock)
+{
+    if (method == "rpt_goods_stock.list") {
+        json rows = json::array();
+        for (const auto &r : stock["detail"])
+            rows.push_back({{"warehouse_id", r["stock_item_id"]}, {"warehouse_name", r["stock_item_name"]}, {"color_id", r["color_id"]},
+                            {"color_name", r["color_name"]}, {"size_id", r["size_id"]}, {"stock", r["stock"]},
+                            {"usable_stock", r.value("usable_stock", r["stock"])}});
+        json out = json::object();
+        out["sizes"] = stock["sizes"];
+        out["detail"] = std::move(rows);
+        return out;
+    }
+    if (method == "rpt_goods_stock_detail.get") {
+        std::vector<std::pair<std::string, std::string>> order;
+        std::map<std::pair<std::string, std::string>, std::pair<std::string, double>> cells;
+        for (const auto &r : stock["detail"]) {
+            const std::pair<std::string, std::string> at{jsonText(r["color_id"]), jsonText(r["size_id"])};
+            if (!cells.contains(at))
+                order.push_back(at);
+            auto &cell = cells[at];
+            cell.first = jsonText(r["color_name"]);
+            cell.second += report::numberOf(r["stock"]);
+        }
+        json rows = json::array();
+        for (const auto &at : order)
+            rows.push_back({{"goods_id", stock["goods_id"]}, {"color_id", at.first}, {"color_name", cells[at].first},
+                            {"size_id", at.second}, {"quantity", report::money(cells[at].second)}});
+        json out = json::object();
+        for (const char *key : {"goods_id", "goods_code", "goods_name", "sizes", "quantity"})
+            out[key] = stock[key];
+        out["detail"] = std::move(rows);
+        return out;
+    }
+    return stock;
+}
+
+// A reply without the marks the sandbox keeps on its rows for itself (kSandboxMarkPrefix): no
+// server speaking the protocol sends them.
+void withoutSandboxMarks(json &v)
+{
+    if (v.is_object()) {
+        for (auto it = v.begin(); it != v.end();)
+            if (it.key().rfind(kSandboxMarkPrefix, 0) == 0)
+                it = v.erase(it);
+            else
+                withoutSandboxMarks(*it++);
+    } else if (v.is_array()) {
+        for (auto &x : v)
+            withoutSandboxMarks(x);
+    }
+}
+
 } // namespace
 
 Reply SandboxServer::Impl::clientCall(Call &c)
+{
+    Reply r = clientAnswer(c);
+    withoutSandboxMarks(r.body);
+    return r;
+}
+
+std::optional<Reply> SandboxServer::Impl::refusedForKeys(const std::string &method, const std::vector<std::string> &unapplied)
+{
+    return sandbox::refusedForKeys(method, unapplied, opt.strictFilters);
+}
+
+report::OneGoodsAsk SandboxServer::Impl::oneGoodsAsk(const std::string &method, const json &body,
+                                                                    std::vector<std::string> &unapplied)
+{
+    report::OneGoodsAsk ask;
+    const auto text = [&body](const char *key) { return body.contains(key) && !asksNothing(body[key]) ? jsonText(body[key]) : std::string(); };
+    const auto only = [&ask](const char *kind) { ask.kinds = {kind}; };
+    std::set<std::string> applied;
+    if (method == "one_goods_stock_v2.get") {
+        // item_type 0 every stock item, 1 the warehouses, 2 the shops; stock_type 1 the usable stock.
+        applied = {"goods_id", "item_type", "stock_type", "keywords"};
+        if (const std::string type = text("item_type"); type == "1")
+            only("warehouse");
+        else if (type == "2")
+            only("shop");
+        else if (!type.empty() && type != "0")
+            unapplied.push_back("item_type");
+        ask.usable = text("stock_type") == "1";
+        ask.needle = text("keywords");
+    } else if (method == "one_goods_stock.get") {
+        // A stock report's card: stock_type 1 a warehouse, 2 a shop, with the stock item's id; the
+        // goods overview's tab: the search text, and the usable stock beside the stock.
+        applied = {"goods_id", "stock_type", "stock_item_id", "keywords", "out_usable_stock"};
+        const std::string type = text("stock_type");
+        if (type == "1")
+            only("warehouse");
+        else if (type == "2")
+            only("shop");
+        else if (!type.empty())
+            unapplied.push_back("stock_type");
+        if (const std::string id = text("stock_item_id"); !id.empty()) {
+            if (ask.kinds.size() == 1)
+                ask.chosen[*ask.kinds.begin()].insert(id);
+            else
+                unapplied.push_back("stock_item_id");
+        }
+        ask.needle = text("keywords");
+        ask.withUsable = truthy(body.value("out_usable_stock", json()));
+    } else if (method == "rpt_goods_stock.list") {
+        // The goods report's stock tab: the warehouses, found by their code or name.
+        applied = {"id", "keywords", "out_warehouse"};
+        only("warehouse");
+        ask.needle = text("keywords");
+        ask.withUsable = true;
+    } else if (method == "rpt_goods_stock_detail.get") {
+        // A card of a stock report unfolded: the stock items its report kept (its result tag), every
+        // stock item where the card names no report.
+        applied = {"goods_id", "rpttag"};
+        if (const std::string tag = text("rpttag"); !tag.empty()) {
+            const json *asked = entities.resultRequest(tag);
+            if (asked)
+                ask = report::stockItemsAsked(report::filterOf(*asked), unapplied);
+            else
+                unapplied.push_back("rpttag");
+        }
+    }
+    for (const std::string &k : keysNotApplied(body, applied))
+        unapplied.push_back(k);
+    return ask;
+}
+
+std::set<std::string> SandboxServer::Impl::printRequestKeys() const
+{
+    // The print setting's own keys, as the data set keeps the settings (its `id` is the kind's, the
+    // request's `id` the bill's), and the signed-in user and account set the print is for.
+    std::set<std::string> keys = {"user_id", "account_id"};
+    for (const auto &row : entities.rows("print_setting"))
+        if (row.is_object())
+            for (const auto &[k, v] : row.items())
+                if (k != "id")
+                    keys.insert(k);
+    return keys;
+}
+
+Reply SandboxServer::Impl::fixedReply(Call &c, const std::string &m, const json &body, const json &config, json data)
+{
+    if (isVaryingReply(config) && data.is_null())
+        return okNoData();
+    // A one-goods report of the data set is a template laid over the goods asked for.
+    if (data.is_object() && data.contains("__per_goods__")) {
+        const json *goods = entities.find("goods", c.text("goods_id"));
+        if (!goods)
+            return failReply(1, "数据不存在或已被删除");
+        data = perGoodsReport(data, *goods);
+    }
+    // A reply keyed by the ids the request lists answers those ids, each false where the data
+    // set has nothing for it.
+    if (config.is_object() && config.contains("__keyed_by__") && data.is_object()) {
+        json keyed = json::object();
+        for (const auto &id : body.value(jsonText(config["__keyed_by__"]), json::array()))
+            keyed[jsonText(id)] = data.value(jsonText(id), json(false));
+        data = std::move(keyed);
+    }
+    // A dashboard card of the data set adds up the stored bills.
+    if (hasDerivedFigures(data))
+        data = derivedCard(data, opt.today, [this](const std::string &entity) { return entities.rows(entity); }, body);
+    // A fixed receipt answers the printer's data for the printer asked or the preview's view
+    // tree, as asked.
+    if (endsWith(m, ".print_data"))
+        data = printDataForMode(forPrinter(std::move(data), body), body);
+    return configuredReply(std::move(data));
+}
+
+Reply SandboxServer::Impl::clientAnswer(Call &c)
 {
     const std::string &m = c.method;
     const json body = c.body.is_object() ? c.body : json::object();
@@ -142,22 +362,40 @@ Reply SandboxServer::Impl::clientCall(Call &c)
     if (auto it = configs.find(m); it != configs.end() && !varyingFallsThrough(it->second, body)) {
         const bool varying = isVaryingReply(it->second);
         json data = varying ? varyingReply(it->second, body) : it->second;
-        if (varying && data.is_null())
-            return okNoData();
-        // A one-goods report of the data set is a template laid over the goods asked for.
-        if (data.is_object() && data.contains("__per_goods__")) {
-            const json *goods = entities.find("goods", c.text("goods_id"));
-            if (!goods)
-                return failReply(1, "数据不存在或已被删除");
-            data = perGoodsReport(data, *goods);
+        // A reply of the data set applies what its cases compare and what it is laid over; a key it
+        // was given that it cannot apply fails the request, as a list's does, or, where the reply
+        // falls through, leaves the request to the generic answer (a test's own reply is the test's
+        // to answer).
+        bool generic = false;
+        if (!testConfigs.contains(m)) {
+            const std::vector<std::string> answeredBy = keysAnsweredBy(it->second, body);
+            std::set<std::string> applied(answeredBy.begin(), answeredBy.end());
+            if (data.is_object() && data.contains("__per_goods__"))
+                applied.insert("goods_id");
+            if (it->second.is_object() && it->second.contains("__keyed_by__"))
+                applied.insert(jsonText(it->second["__keyed_by__"]));
+            // Wholesale figures are the audited outbound of the period asked.
+            if (marksWholesale(data)) {
+                for (const char *key : {"date_type", "date_range", "begin_date", "end_date"})
+                    applied.insert(key);
+                if (jsonText(body.value("state", json())) == "1")
+                    applied.insert("state");
+            }
+            // A receipt is printed with the setting the client sends, and for whom it asks; it is
+            // the printer's data or the preview's as `mode` asks (printDataForMode).
+            if (endsWith(m, ".print_data")) {
+                for (const std::string &k : printRequestKeys())
+                    applied.insert(k);
+                applied.insert("mode");
+            }
+            const std::vector<std::string> unapplied = keysNotApplied(body, applied);
+            generic = !unapplied.empty() && it->second.is_object() && it->second.value("__fallthrough__", false) == true;
+            if (!generic)
+                if (const std::optional<Reply> refused = refusedForKeys(m, unapplied))
+                    return *refused;
         }
-        // A dashboard card of the data set adds up the stored bills.
-        if (hasDerivedFigures(data))
-            data = derivedCard(data, opt.today, [this](const std::string &entity) { return entities.rows(entity); });
-        // A fixed receipt answers the printer's data or the preview's view tree, as asked.
-        if (endsWith(m, ".print_data"))
-            data = printDataForMode(std::move(data), body);
-        return configuredReply(std::move(data));
+        if (!generic)
+            return fixedReply(c, m, body, it->second, std::move(data));
     }
 
     if (m == "option_setting.get") {
@@ -224,6 +462,28 @@ Reply SandboxServer::Impl::clientCall(Call &c)
             return okReply(*row);
         return failReply(1, "用户不存在");
     }
+    // The price refresh: each goods of the lines at the price the server gives the asking bill (its
+    // kind's price field or the Outbound mode's, the customer's own where it prices by the party).
+    if (m == "goods.prices") {
+        if (const std::optional<Reply> refused = refusedForKeys(m, keysNotApplied(body, {"from", "detail", "mode", "customer_id"})))
+            return *refused;
+        json asking = json::object();
+        asking["price_type"] = body.value("from", json());
+        asking["mode"] = body.value("mode", json());
+        asking["customer_id"] = body.value("customer_id", json());
+        const EntityLookup lookup = [this](const std::string &entity, const std::string &id) -> const json * {
+            return entities.find(entity, id);
+        };
+        json prices = json::array();
+        for (const auto &line : body.value("detail", json::array()))
+            if (const json *goods = line.is_object() ? entities.find("goods", jsonText(line.value("goods_id", json()))) : nullptr) {
+                json one = json::object();
+                one["goods_id"] = jsonText(goods->value("id", json()));
+                one["price"] = goodsPrice(*goods, asking, lookup);
+                prices.push_back(std::move(one));
+            }
+        return okReply(std::move(prices));
+    }
     if (m == "goods.get_by_barcode") {
         const json goods = barcodeGoods(body, [this](const std::string &entity, const std::string &id) -> const json * {
             return entities.find(entity, id);
@@ -253,6 +513,15 @@ Reply SandboxServer::Impl::clientCall(Call &c)
             } else {
                 data["stocks"] = goodsStocks(data, usable);
             }
+        } else if (r && r->body.value("errcode", 1) == 0 && r->body.contains("data") && r->body["data"].is_object()) {
+            // Read without a stock context, the goods' stock is that of every stock item, as the
+            // ledger holds it (a goods it does not know keeps its record's figures).
+            json &data = r->body["data"];
+            const report::StockBook book = report::stockBook(rowsOf);
+            if (const std::string id = jsonText(data.value("id", json())); book.knows(id))
+                for (const auto &[key, isUsable] : {std::pair{"stock", false}, std::pair{"usable_stock", true}})
+                    if (data.contains(key))
+                        data[key] = report::money(book.total(id, "", "", isUsable));
         }
         // The price for the asking party, where the server prices by it.
         if (r && r->body.value("errcode", 1) == 0 && r->body.contains("data") && r->body["data"].is_object() && extra.is_object()) {
@@ -264,15 +533,23 @@ Reply SandboxServer::Impl::clientCall(Call &c)
         }
         return *r;
     }
-    if (m == "one_goods_stock_v2.get") {
-        const json *goods = entities.find("goods", c.text("goods_id"));
+    // The stock pages of one goods: its stock per stock item, colour and size, as the ledger holds it.
+    if (m == "one_goods_stock_v2.get" || m == "one_goods_stock.get" || m == "rpt_goods_stock_detail.get"
+        || (m == "rpt_goods_stock.list" && truthy(body.value("out_warehouse", json())))) {
+        std::vector<std::string> unapplied;
+        const report::OneGoodsAsk ask = oneGoodsAsk(m, body, unapplied);
+        if (const std::optional<Reply> refused = refusedForKeys(m, unapplied))
+            return *refused;
+        const std::string goodsId = m == "rpt_goods_stock.list" ? c.text("id") : c.text("goods_id");
+        const json *goods = entities.find("goods", goodsId);
         if (!goods)
             return failReply(1, "数据不存在或已被删除");
-        if (report::stockBook(rowsOf).knows(c.text("goods_id")))
-            return okReply(report::oneGoodsStock(*goods, body, rowsOf));
-        const json warehouses = entities.rows("warehouse");
-        const json *first = warehouses.is_array() && !warehouses.empty() ? &warehouses[0] : nullptr;
-        return okReply(oneGoodsStock(*goods, first, jsonText(body.value("stock_type", json(0))) == "1"));
+        if (!report::stockBook(rowsOf).knows(goodsId)) {
+            const json warehouses = entities.rows("warehouse");
+            const json *first = warehouses.is_array() && !warehouses.empty() ? &warehouses[0] : nullptr;
+            return okReply(oneGoodsStockAs(m, oneGoodsStock(*goods, first, ask.usable)));
+        }
+        return okReply(oneGoodsStockAs(m, report::oneGoodsStock(*goods, ask, rowsOf)));
     }
     if (m == "goods_warehouse_stock.get")
         return okReply(report::warehouseStock(body, rowsOf));
@@ -286,15 +563,8 @@ Reply SandboxServer::Impl::clientCall(Call &c)
     if (m == "rpt_shop_sales_analyse.pay_info") {
         std::vector<std::string> unapplied;
         json data = report::retailPayInfo(body, opt.today, [this](const std::string &entity) { return entities.rows(entity); }, unapplied);
-        if (!unapplied.empty()) {
-            std::string keys;
-            for (const auto &k : unapplied)
-                keys += (keys.empty() ? "" : ", ") + k;
-            const std::string why = "沙盒无法应用的过滤条件: " + keys + " (" + m + ")";
-            std::fprintf(stderr, "sandbox: %s\n", why.c_str());
-            if (opt.strictFilters)
-                return unansweredReply(why);
-        }
+        if (const std::optional<Reply> refused = refusedForKeys(m, unapplied))
+            return *refused;
         return okReply(std::move(data));
     }
     if (m == "rpt_table.dispose") {
@@ -331,7 +601,9 @@ Reply SandboxServer::Impl::clientCall(Call &c)
         const std::string entity = m.substr(0, dot);
         const std::string verb = m.substr(dot + 1);
         if (auto r = entities.call(entity, verb, body, caller)) {
-            if (!opt.sandboxBillKeys && (verb == "list" || verb == "get") && billKindDecl(entities.storageName(entity)))
+            // Whatever a bill kind's method answers with (a list, a record, the record saved or
+            // audited) carries the bill as the protocol gives it.
+            if (!opt.sandboxBillKeys && billKindDecl(entities.storageName(entity)))
                 withoutSandboxBillKeys(r->body);
             return *r;
         }

@@ -51,6 +51,20 @@ Reply unansweredReply(const std::string &why)
     return r;
 }
 
+std::optional<Reply> refusedForKeys(const std::string &method, const std::vector<std::string> &unapplied, bool strict)
+{
+    if (unapplied.empty())
+        return std::nullopt;
+    std::string keys;
+    for (const auto &k : unapplied)
+        keys += (keys.empty() ? "" : ", ") + k;
+    const std::string why = "沙盒无法应用的过滤条件: " + keys + " (" + method + ")";
+    std::fprintf(stderr, "sandbox: %s\n", why.c_str());
+    if (strict)
+        return unansweredReply(why);
+    return std::nullopt;
+}
+
 Reply failReply(int errcode, const std::string &errmsg)
 {
     Reply r;
@@ -209,10 +223,10 @@ bool EntityStore::load(const std::string &entity, const json &content, std::stri
             if (row.contains("state"))
                 row["state"] = stateValue(row["state"]);
             const std::string code = jsonText(row.value("state_code", json()));
-            if (code == "distributing" && !row.contains("distributing"))
-                row["distributing"] = true;
-            if ((code == "debt_printed" || (row.contains("state_code") && code.empty())) && !row.contains("printed"))
-                row["printed"] = true;
+            if (code == "distributing" && !row.contains(kDistributingMark))
+                row[kDistributingMark] = true;
+            if ((code == "debt_printed" || (row.contains("state_code") && code.empty())) && !row.contains(kPrintedMark))
+                row[kPrintedMark] = true;
         }
     if (storageName(entity) == "shop")
         markShops(e.rows);
@@ -306,6 +320,12 @@ std::vector<std::string> EntityStore::openResults(const std::string &entity) con
     return out;
 }
 
+const json *EntityStore::resultRequest(const std::string &rpttag) const
+{
+    const auto it = results_.find(rpttag);
+    return it == results_.end() ? nullptr : &it->second.request;
+}
+
 std::optional<Reply> EntityStore::call(const std::string &entity, const std::string &verb, const json &body,
                                        const json *caller)
 {
@@ -356,7 +376,7 @@ std::optional<Reply> EntityStore::call(const std::string &entity, const std::str
     // The printed mark: the bill's row state says it was printed.
     if (verb == "print") {
         if (json *row = kind ? find(entity, jsonText(b.value("id", json()))) : nullptr) {
-            (*row)["printed"] = true;
+            (*row)[kPrintedMark] = true;
             refreshStateCode(*row, *kind);
         }
         return okNoData();
@@ -502,18 +522,12 @@ Reply EntityStore::list(const std::string &entity, const json &body)
                                                    [this](const std::string &entity, const std::string &id) { return find(entity, id); }, rowsOf);
             query = queryRows(rowsInContext, asked, today_, rowsOf, keywordFields, e.extra.value("sort_columns", json()));
         }
-        if (!query.unapplied.empty()) {
-            std::string keys;
-            for (const auto &k : query.unapplied)
-                keys += (keys.empty() ? "" : ", ") + k;
-            const std::string why = "沙盒无法应用的过滤条件: " + keys + " (" + name + ".list)";
-            std::fprintf(stderr, "sandbox: %s\n", why.c_str());
-            // A test cannot pass on a filter nothing applied: the list fails. The demo program
-            // answers unfiltered, and the log names the key.
-            if (strictFilters_)
-                return unansweredReply(why);
-        }
+        // A test cannot pass on a filter nothing applied: the list fails. The demo program answers
+        // unfiltered, and the log names the key.
+        if (const std::optional<Reply> refused = refusedForKeys(name + ".list", query.unapplied, strictFilters_))
+            return *refused;
         rs.rows = std::move(query.rows);
+        rs.request = body;
         // A picker of bills to take a bill from offers only those the server lets it take.
         const json filter = body.value("filter", json::object());
         if (filter.is_object() && filter.contains("for")) {
@@ -788,13 +802,19 @@ Reply EntityStore::save(const std::string &entity, const json &body, bool adding
         completeSavedBill(*kind, *row, before, saved, [this](const std::string &other, const std::string &id) -> const json * {
             return find(other, id);
         });
-        if (saved.count("detail"))
-            markFirstOutbounds(*kind, *row);
         refreshStateCode(*row, *kind);
         markDistributing(*kind, *row);
-        settleLinkedBills(*kind, before, row, [this](const std::string &other, const std::string &id) { return find(other, id); });
+        settle(*kind, before, row);
+        if (movesFirstOutbounds(kind->id))
+            refreshFirstOutbounds();
     }
     return okReply(*row);
+}
+
+void EntityStore::settle(const BillKindDecl &kind, const json &before, const json *after)
+{
+    settleLinkedBills(kind, before, after, [this](const std::string &other, const std::string &id) { return find(other, id); },
+                      rows("payway"), settlements_);
 }
 
 std::string EntityStore::unnamedRecord(const std::string &entity, const json &body, bool adding)
@@ -930,6 +950,23 @@ void EntityStore::markFirstOutbounds(const BillKindDecl &kind, json &bill)
             line["first_outbound"] = !had.count(jsonText(line["id"]));
 }
 
+bool EntityStore::movesFirstOutbounds(const std::string &storage)
+{
+    return storage == "sale_outbound" || storage == "company_sale_outbound";
+}
+
+void EntityStore::refreshFirstOutbounds()
+{
+    for (const char *name : {"sale_outbound", "company_sale_outbound"}) {
+        const BillKindDecl *kind = billKindDecl(name);
+        const auto it = entities_.find(name);
+        if (!kind || it == entities_.end())
+            continue;
+        for (auto &row : it->second.rows)
+            markFirstOutbounds(*kind, row);
+    }
+}
+
 void EntityStore::composeSampleBills()
 {
     for (auto &[name, e] : entities_) {
@@ -964,7 +1001,7 @@ void EntityStore::markDistributing(const BillKindDecl &kind, const json &bill)
     const BillKindDecl *orderKind = billKindDecl("order");
     if (!order || !orderKind)
         return;
-    (*order)["distributing"] = true;
+    (*order)[kDistributingMark] = true;
     refreshStateCode(*order, *orderKind);
 }
 
@@ -977,12 +1014,14 @@ Reply EntityStore::del(const std::string &entity, const json &body)
         for (std::size_t i = 0; i < rows.size(); ++i) {
             if (jsonText(rows[i]["id"]) == id) {
                 // A deleted receipt or payment no longer settles its bill.
-                if (const BillKindDecl *kind = billKindDecl(it->first)) {
+                const BillKindDecl *kind = billKindDecl(it->first);
+                if (kind) {
                     const json gone = rows[i];
-                    settleLinkedBills(*kind, gone, nullptr,
-                                      [this](const std::string &other, const std::string &otherId) { return find(other, otherId); });
+                    settle(*kind, gone, nullptr);
                 }
                 rows.erase(i);
+                if (kind && movesFirstOutbounds(kind->id))
+                    refreshFirstOutbounds();
                 json data = json::object();
                 data["id"] = id;
                 return okReply(std::move(data));
@@ -1019,6 +1058,9 @@ Reply EntityStore::carryOutUnaudit(const json &body, const json *caller)
         return failReply(1, "单据[" + jsonText(bill->value("code", json())) + "]未审核，不能反审核");
     (*bill)["state"] = 0;
     refreshStateCode(*bill);
+    if (const BillKindDecl *kind = billKindDecl(route.substr(head.size(), route.size() - head.size() - tail.size()));
+        kind && movesFirstOutbounds(kind->id))
+        refreshFirstOutbounds();
     (*request)["state"] = 1;
     if (caller && caller->is_object()) {
         (*request)["upuser_id"] = jsonText(caller->value("id", json()));
@@ -1038,7 +1080,13 @@ Reply EntityStore::flag(const std::string &entity, const json &body, const std::
     if (const BillKindDecl *kind = billKindDecl(storageName(entity))) {
         if (rowKey == "state")
             (*row)["state"] = stateValue((*row)["state"]);
+        // Finished (or opened) by 完成 is no longer the settlement's doing.
+        if (rowKey == "finished")
+            settlements_.finished.erase(Settlements::key(kind->company && kind->sharesIdsWith ? kind->sharesIdsWith : kind->id,
+                                                         jsonText(row->value("id", json()))));
         refreshStateCode(*row, *kind);
+        if (rowKey == "state" && movesFirstOutbounds(kind->id))
+            refreshFirstOutbounds();
     }
     return okReply(*row);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Generic in-memory rows per entity with the list, get, add, set, del, state, finish and cancel
 // methods every entity of the servers answers. Not thread-safe: the server holds its lock.
+#include "sandbox/sandbox_bill_kinds.h"
 #include "sandbox/sandbox_reply.h"
 
 #include <deque>
@@ -9,8 +10,6 @@
 #include <vector>
 
 namespace sandbox {
-
-struct BillKindDecl;
 
 class EntityStore
 {
@@ -41,6 +40,8 @@ public:
     void dispose(const std::string &rpttag);
     // The tags of the result sets of an entity still kept (not yet disposed), oldest first.
     std::vector<std::string> openResults(const std::string &entity) const;
+    // The list request whose result set a tag names, while it is kept; null for a tag it does not.
+    const json *resultRequest(const std::string &rpttag) const;
 
     // The day ("yyyy-MM-dd") that a list's "date_type" counts from; empty: lenient lists.
     void setToday(std::string today) { today_ = std::move(today); }
@@ -63,6 +64,7 @@ private:
         json rows;
         json total;
         json extra = json::object(); // what a computed report adds to its first page's extra
+        json request;                // the list request it answers
     };
 
     Reply list(const std::string &entity, const json &body);
@@ -80,6 +82,12 @@ private:
     json partyRows(const std::string &name, const json &own) const;
     static void markShops(json &rows);
     void markFirstOutbounds(const BillKindDecl &kind, json &bill);
+    // Every outbound's first-outbound marks worked out again: a bill stored, audited, un-audited
+    // or deleted changes what the customer's later bills were the first to ship.
+    void refreshFirstOutbounds();
+    static bool movesFirstOutbounds(const std::string &storage);
+    // What a money bill's save or deletion settles (settleLinkedBills), with the account set's pay ways.
+    void settle(const BillKindDecl &kind, const json &before, const json *after);
     void completeSavedRecord(const std::string &entity, json &row, const std::vector<std::string> &fields, const json &data);
     // Why a save of a master record is refused for its name (empty when it is not).
     std::string unnamedRecord(const std::string &entity, const json &body, bool adding);
@@ -89,6 +97,7 @@ private:
     std::map<std::string, ResultSet> results_;
     std::deque<std::string> resultOrder_; // oldest first, so old result sets are dropped
     int tagCounter_ = 0;
+    Settlements settlements_;
     std::string today_;
     bool strictFilters_ = true;
 };

@@ -2,6 +2,7 @@
 // Inside of the sandbox server: shared by its .cpp files, not by tests.
 #include "sandbox/sandbox_entities.h"
 #include "sandbox/sandbox_reports.h"
+#include "sandbox/sandbox_reports_common.h"
 #include "sandbox/sandbox_reply.h"
 #include "sandbox/sandbox_server.h"
 
@@ -86,6 +87,7 @@ struct SandboxServer::Impl {
     // Account-set server.
     EntityStore entities;
     std::map<std::string, json> configs; // method -> data
+    std::set<std::string> testConfigs;   // the methods of `configs` a test gave (setConfig), not the data set
     std::map<std::string, json> optionContents;
     // The groups of "option_setting.list" ({id, title, children: [option]}); each option's content
     // is the stored one of optionContents when there is one.
@@ -125,7 +127,19 @@ struct SandboxServer::Impl {
     // Writes a hostile reply straight to the request's socket, then closes it.
     void sendRawReply(const httplib::Request &req, const Fault &fault, const Reply &reply);
     Reply tenantCall(Call &call);               // caller holds mu
-    Reply clientCall(Call &call);               // caller holds mu
+    Reply clientCall(Call &call);               // caller holds mu; clientAnswer without the sandbox's own marks
+    Reply clientAnswer(Call &call);             // caller holds mu
+    // The refusal of a request with keys the sandbox cannot apply (`unapplied`, named): a failure of
+    // the test equipment in tests (Options::strictFilters), none in the demo program, which logs it.
+    std::optional<Reply> refusedForKeys(const std::string &method, const std::vector<std::string> &unapplied);
+    // A reply of `configs` for the request (`config` as configured, `data` its answer to the body).
+    Reply fixedReply(Call &call, const std::string &method, const json &body, const json &config, json data);
+    // The keys of a ".print_data" request that say how and for whom the receipt is printed.
+    std::set<std::string> printRequestKeys() const;
+    // What a stock request of one goods asks for ("one_goods_stock.get", "one_goods_stock_v2.get",
+    // the goods report's "rpt_goods_stock.list", "rpt_goods_stock_detail.get"), the keys it cannot
+    // apply added to `unapplied`.
+    report::OneGoodsAsk oneGoodsAsk(const std::string &method, const json &body, std::vector<std::string> &unapplied);
     Reply fileUpload(Call &call);               // caller holds mu
     Reply appCall(const std::string &method, const json &body); // app.list and home lists
     // A file of the data set's docs/ (tenant) or exports/ (account set: generated files).

@@ -571,11 +571,11 @@ bool Query::derivedMatches(const json &row) const
             return false;
     }
     if (!m_recvState.empty()) {
-        // Received in full: nothing owed, as the bill's owed money counts it (its express fee on
-        // top, its round-off written off).
+        // Received in full: nothing left to collect, as the bill's row state and its 收尾款 count it
+        // (its round-off written off; the express fee is owed on top, not waited for).
         const double received = row.value("received_money", json(0)).is_number() ? row["received_money"].get<double>() : 0;
         const bool none = received == 0;
-        const bool all = !none && owedCents(row, "received_money") <= 0;
+        const bool all = !none && restCents(row, "received_money") <= 0;
         if ((m_recvState == "0" && !none) || (m_recvState == "1" && none) || (m_recvState == "2" && (none || all))
             || (m_recvState == "3" && !all))
             return false;

@@ -24,6 +24,12 @@ struct Reply {
     bool unanswered = false;
 };
 
+// The keys the sandbox keeps on its rows for itself (a bill's printed mark, an order being
+// distributed) begin with this; the account-set server's replies go out without them.
+inline constexpr char kSandboxMarkPrefix[] = "__sandbox_";
+inline constexpr char kPrintedMark[] = "__sandbox_printed__";
+inline constexpr char kDistributingMark[] = "__sandbox_distributing__";
+
 Reply okReply(json data);        // {errcode: 0, errmsg: "", data}
 Reply okNoData();                // {errcode: 0, errmsg: ""}: no data key at all
 // A configured reply: its data, or with {"__envelope__": {data, extra, ...}} those keys beside
@@ -32,6 +38,10 @@ Reply configuredReply(json data);
 Reply failReply(int errcode, const std::string &errmsg);
 // The failure of a request the sandbox cannot answer as a server would (Reply::unanswered).
 Reply unansweredReply(const std::string &why);
+// A request of `method` with keys the sandbox cannot apply (`unapplied`), named in the log: with
+// `strict` (a test's sandbox) the request fails, as a test cannot pass on a key nothing applied;
+// else (the demo program) none, and the request is answered as if they were not there.
+std::optional<Reply> refusedForKeys(const std::string &method, const std::vector<std::string> &unapplied, bool strict);
 
 // Strings as they are, integral numbers without ".0", booleans "1"/"0", null "".
 std::string jsonText(const json &v);

@@ -1940,10 +1940,16 @@ std::optional<Reply> derivedRecord(const std::string &derived, const std::string
 namespace {
 
 // 今日批发额 and its companions: the audited outbound of the server's day.
-json wholesaleToday(const std::string &today, const RowsOf &rowsOf)
+json wholesaleToday(const std::string &today, const RowsOf &rowsOf, const json &request)
 {
+    // The server's day, or the period the request names (its date type or its bounds).
     json body = json::object();
     body["filter"]["date_range"]["dtype"] = 0;
+    for (const char *key : {"date_type", "date_range", "begin_date", "end_date"})
+        if (request.is_object() && request.contains(key) && !jsonText(request[key]).empty()) {
+            body = json::object();
+            body["filter"] = request;
+        }
     const Sales sales = wholesaleLines(readReportFilter(body, today), "", rowsOf);
     double quantity = 0, amount = 0;
     std::set<std::string> bills, customers;
@@ -2003,7 +2009,14 @@ void markedSets(const json &v, std::set<std::string> &names)
             markedSets(x, names);
 }
 
-json derivedCard(const json &templ, const std::string &today, const RowsOf &rowsOf)
+bool marksWholesale(const json &templ)
+{
+    std::set<std::string> asked;
+    markedSets(templ, asked);
+    return asked.contains("wholesale_today");
+}
+
+json derivedCard(const json &templ, const std::string &today, const RowsOf &rowsOf, const json &request)
 {
     json out = templ;
     json sets = json::object();
@@ -2011,15 +2024,15 @@ json derivedCard(const json &templ, const std::string &today, const RowsOf &rows
     markedSets(templ, asked);
     for (const std::string &name : asked) {
         if (name == "wholesale_today")
-            sets[name] = wholesaleToday(today, rowsOf);
+            sets[name] = wholesaleToday(today, rowsOf, request);
         else if (name == "retail_today")
             sets[name] = retailToday(today, rowsOf);
         else if (name == "stock")
             sets[name] = stockFigures(rowsOf);
-        // The stock of one brand's or category's goods ("stock_brand_1").
-        for (const char *by : {"brand", "category"})
+        // The stock of one brand's or category's goods ("stock_brand_1"), or of one goods ("stock_goods_1").
+        for (const char *by : {"brand", "category", "goods"})
             if (const std::string prefix = std::string("stock_") + by + "_"; name.rfind(prefix, 0) == 0) {
-                const std::string id = name.substr(prefix.size()), key = std::string(by) + "_id";
+                const std::string id = name.substr(prefix.size()), key = std::string(by) == "goods" ? "id" : std::string(by) + "_id";
                 sets[name] = stockFigures(rowsOf, [&](const json &g) { return jsonText(g.value(key, json())) == id; });
             }
     }

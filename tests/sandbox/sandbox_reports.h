@@ -49,7 +49,11 @@ json perGoodsReport(const json &templ, const json &goods);
 // "__derived__": "wholesale_today" gets them all as its keys, one that also names a "field" becomes
 // that figure; "retail_today" marks today's retail figures, "stock" the stock now (and
 // "stock_brand_<id>", "stock_category_<id>" that of a brand's or category's goods).
-json derivedCard(const json &templ, const std::string &today, const RowsOf &rowsOf);
+// `request` may name the period of the wholesale figures (`date_type`, its bounds `begin_date` and
+// `end_date`, a `date_range`): the audited outbound of that period then, not of the server's day.
+json derivedCard(const json &templ, const std::string &today, const RowsOf &rowsOf, const json &request = json::object());
+// Whether a reply holds wholesale figures (which read the request's period).
+bool marksWholesale(const json &templ);
 bool hasDerivedFigures(const json &reply);
 
 // A statement's export ("<statement>.create_file" {file_type, data_type, filter}): the PDF of the

@@ -157,8 +157,23 @@ json goodsStockCells(const StockBook &book, const json &goods, const std::string
 // "goods_warehouse_stock.get" {goods_ids, warehouse_id | shop_id, stock_type}: the stock of each colour
 // and size of the goods asked for at that stock item.
 json warehouseStock(const json &body, const RowsOf &rowsOf);
-// "one_goods_stock_v2.get" {goods_id, item_type, stock_type}: a goods' stock per stock item, colour and size.
-json oneGoodsStock(const json &goods, const json &body, const RowsOf &rowsOf);
+// The stock of one goods per stock item, colour and size, at the stock items asked for.
+struct OneGoodsAsk {
+    std::set<std::string> kinds = {"warehouse", "shop"};
+    std::map<std::string, std::set<std::string>> chosen; // ids of the stock items kept per kind; none: every one
+    std::string needle;                                  // in the stock item's code or name
+    bool usable = false;                                 // the figure is the usable stock
+    bool withUsable = false;                             // each row carries its usable stock beside it
+    bool keeps(const std::string &kind, const std::string &id) const;
+};
+// {goods_id, goods_code, goods_name, avatar_url, sizes, detail: [{stock_item, stock_item_id,
+// stock_item_code, stock_item_name, color_id, color_name, size_id, stock (, usable_stock)}], quantity};
+// a stock item that never held the goods has no rows.
+json oneGoodsStock(const json &goods, const OneGoodsAsk &ask, const RowsOf &rowsOf);
+// The stock items a stock report's filter keeps ("stock_item_type" 0/1/2, "stock_item" with its
+// "stock_item_id", "warehouses"/"warehouse_id", "shops"/"shop_id") and whether it asks for the usable
+// stock ("stock_type" 1); the keys it cannot read are added to `unapplied`.
+OneGoodsAsk stockItemsAsked(const json &filter, std::vector<std::string> &unapplied);
 // The stock figures of the dashboards ("stock": every stock item, "warehouse_stock", "shop_stock",
 // their amounts at the tag price and the counts of stock items), of the goods `goodsKept` keeps.
 json stockFigures(const RowsOf &rowsOf, const std::function<bool(const json &goods)> &goodsKept = {});

@@ -162,39 +162,13 @@ ReportData stockReport(const char *entity, const json &body, const std::string &
     const auto unknown = [&](const char *key) { unapplied.push_back(key); };
     const bool perItem = std::string(entity) == "rpt_goods_stock";
 
-    // Which stock items: 0 all, 1 warehouses, 2 shops; "stock_item" names one kind.
-    std::set<std::string> kinds = {"warehouse", "shop"};
-    const auto only = [&kinds](const std::string &kind) { std::erase_if(kinds, [&](const std::string &k) { return k != kind; }); };
-    if (const std::string type = textOf(filter, "stock_item_type"); type == "1")
-        only("warehouse");
-    else if (type == "2")
-        only("shop");
-    else if (!type.empty() && type != "0")
-        unknown("stock_item_type");
-    const std::string item = textOf(filter, "stock_item");
-    if (item == "warehouse" || item == "shop")
-        only(item);
-    else if (!item.empty())
-        unknown("stock_item");
-    // A choice of warehouses or shops keeps only the stock items chosen.
-    std::map<std::string, std::set<std::string>> chosen;
-    static const std::pair<const char *, const char *> kItemKeys[] = {
-        {"warehouses", "warehouse"}, {"warehouse_id", "warehouse"}, {"shops", "shop"}, {"shop_id", "shop"}};
-    for (const auto &[key, kind] : kItemKeys)
-        if (filter.contains(key) && !meansEverything(filter[key]))
-            chosen[kind].merge(idsOf(filter[key]));
-    if (const std::string id = textOf(filter, "stock_item_id"); !id.empty()) {
-        if (item.empty())
-            unknown("stock_item_id");
-        else
-            chosen[item].insert(id);
-    }
+    // Which stock items: 0 all, 1 warehouses, 2 shops; "stock_item" names one kind; a choice of
+    // warehouses or shops keeps only the stock items chosen.
+    const OneGoodsAsk items = stockItemsAsked(filter, unapplied);
+    const std::set<std::string> &kinds = items.kinds;
+    const auto &chosen = items.chosen;
     const auto itemKept = [&](const json &x) {
-        const std::string kind = jsonText(x.value("stock_item", json()));
-        if (!kinds.contains(kind))
-            return false;
-        const auto c = chosen.find(kind);
-        return chosen.empty() || (c != chosen.end() && c->second.contains(jsonText(x.value("stock_item_id", json()))));
+        return items.keeps(jsonText(x.value("stock_item", json())), jsonText(x.value("stock_item_id", json())));
     };
 
     // Which goods: chosen ones, or those of a barcode (exactly, as 条形码精确查询 says).
@@ -240,10 +214,7 @@ ReportData stockReport(const char *entity, const json &body, const std::string &
         return true;
     };
 
-    const std::string stockType = textOf(filter, "stock_type");
-    const bool usable = stockType == "1";
-    if (!stockType.empty() && stockType != "0" && !usable)
-        unknown("stock_type");
+    const bool usable = items.usable;
     if (const std::string perm = textOf(filter, "perm_id"); !perm.empty() && !kStockPerms.contains(perm))
         unknown("perm_id");
 
@@ -616,12 +587,17 @@ json warehouseStock(const json &body, const RowsOf &rowsOf)
     return out;
 }
 
-json oneGoodsStock(const json &goods, const json &body, const RowsOf &rowsOf)
+bool OneGoodsAsk::keeps(const std::string &kind, const std::string &id) const
+{
+    if (!kinds.contains(kind))
+        return false;
+    const auto c = chosen.find(kind);
+    return chosen.empty() || (c != chosen.end() && c->second.contains(id));
+}
+
+json oneGoodsStock(const json &goods, const OneGoodsAsk &ask, const RowsOf &rowsOf)
 {
     const StockBook book = stockBook(rowsOf);
-    const bool usable = jsonText(body.value("stock_type", json(0))) == "1";
-    const std::string type = jsonText(body.value("item_type", json(0)));
-    const std::string needle = jsonText(body.value("keywords", json("")));
     const std::string id = jsonText(goods.value("id", json()));
     json out = json::object();
     out["goods_id"] = id;
@@ -634,27 +610,33 @@ json oneGoodsStock(const json &goods, const json &body, const RowsOf &rowsOf)
     out["detail"] = json::array();
     double total = 0;
     for (const StockItem &si : stockItems(rowsOf)) {
-        if ((type == "1" && si.item != "warehouse") || (type == "2" && si.item != "shop"))
+        if (!ask.keeps(si.item, si.id))
             continue;
-        if (!needle.empty() && si.code.find(needle) == std::string::npos && si.name.find(needle) == std::string::npos)
+        if (!ask.needle.empty() && si.code.find(ask.needle) == std::string::npos && si.name.find(ask.needle) == std::string::npos)
             continue;
         // A stock item that never held the goods has no rows.
         if (std::none_of(book.cells.begin(), book.cells.end(),
                          [&](const auto &c) { return c.first.goodsId == id && c.first.item == si.item && c.first.itemId == si.id; }))
             continue;
-        for (const auto &cell : goodsStockCells(book, goods, si.item, si.id, usable)) {
+        const json cells = goodsStockCells(book, goods, si.item, si.id, ask.usable);
+        const json usableCells = ask.withUsable ? goodsStockCells(book, goods, si.item, si.id, true) : json::array();
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const json &cell = cells[i];
             std::string colorName;
             for (const auto &c : goods.value("colors", json::array()))
                 if (jsonText(c.value("id", json())) == jsonText(cell["color_id"]))
                     colorName = jsonText(c.value("name", json()));
-            out["detail"].push_back({{"stock_item", si.item},
-                                     {"stock_item_id", si.id},
-                                     {"stock_item_code", si.code},
-                                     {"stock_item_name", si.name},
-                                     {"color_id", cell["color_id"]},
-                                     {"color_name", colorName},
-                                     {"size_id", cell["size_id"]},
-                                     {"stock", cell["quantity"]}});
+            json row = {{"stock_item", si.item},
+                        {"stock_item_id", si.id},
+                        {"stock_item_code", si.code},
+                        {"stock_item_name", si.name},
+                        {"color_id", cell["color_id"]},
+                        {"color_name", colorName},
+                        {"size_id", cell["size_id"]},
+                        {"stock", cell["quantity"]}};
+            if (ask.withUsable)
+                row["usable_stock"] = usableCells[i]["quantity"];
+            out["detail"].push_back(std::move(row));
             total += numberOf(cell["quantity"]);
         }
     }
@@ -662,16 +644,51 @@ json oneGoodsStock(const json &goods, const json &body, const RowsOf &rowsOf)
     return out;
 }
 
+OneGoodsAsk stockItemsAsked(const json &filter, std::vector<std::string> &unapplied)
+{
+    OneGoodsAsk ask;
+    const auto only = [&ask](const std::string &kind) { std::erase_if(ask.kinds, [&](const std::string &k) { return k != kind; }); };
+    if (const std::string type = textOf(filter, "stock_item_type"); type == "1")
+        only("warehouse");
+    else if (type == "2")
+        only("shop");
+    else if (!type.empty() && type != "0")
+        unapplied.push_back("stock_item_type");
+    const std::string item = textOf(filter, "stock_item");
+    if (item == "warehouse" || item == "shop")
+        only(item);
+    else if (!item.empty())
+        unapplied.push_back("stock_item");
+    static const std::pair<const char *, const char *> kItemKeys[] = {
+        {"warehouses", "warehouse"}, {"warehouse_id", "warehouse"}, {"shops", "shop"}, {"shop_id", "shop"}};
+    for (const auto &[key, kind] : kItemKeys)
+        if (filter.contains(key) && !meansEverything(filter[key]))
+            ask.chosen[kind].merge(idsOf(filter[key]));
+    if (const std::string id = textOf(filter, "stock_item_id"); !id.empty()) {
+        if (item.empty())
+            unapplied.push_back("stock_item_id");
+        else
+            ask.chosen[item].insert(id);
+    }
+    const std::string stockType = textOf(filter, "stock_type");
+    ask.usable = stockType == "1";
+    if (!stockType.empty() && stockType != "0" && !ask.usable)
+        unapplied.push_back("stock_type");
+    return ask;
+}
+
 json stockFigures(const RowsOf &rowsOf, const std::function<bool(const json &goods)> &goodsKept)
 {
     const StockBook book = stockBook(rowsOf);
     const auto records = recordsById(rowsOf, {"goods"});
     std::map<std::string, double> quantity, amount;
+    double usable = 0;
     for (const auto &[k, cell] : book.cells) {
         const json &g = goodsRecord(records, k.goodsId);
         if (goodsKept && !goodsKept(g))
             continue;
         quantity[k.item] += cell.stock;
+        usable += cell.stock - cell.reserved;
         amount[k.item] += cell.stock * numberOf(g.value("unit_price", json()));
     }
     std::map<std::string, int> count;
@@ -679,6 +696,7 @@ json stockFigures(const RowsOf &rowsOf, const std::function<bool(const json &goo
         ++count[si.item];
     json out = json::object();
     out["stock"] = money(quantity["warehouse"] + quantity["shop"]);
+    out["usable_stock"] = money(usable);
     out["stock_unit_amount"] = money(amount["warehouse"] + amount["shop"]);
     out["stock_item_count"] = count["warehouse"] + count["shop"];
     out["warehouse_stock"] = money(quantity["warehouse"]);

@@ -852,6 +852,7 @@ void SandboxServer::setConfig(const std::string &method, json data)
 {
     std::lock_guard lock(d->mu);
     d->configs[method.substr(0, method.find('?'))] = std::move(data);
+    d->testConfigs.insert(method.substr(0, method.find('?')));
 }
 
 void SandboxServer::setOption(const std::string &id, json content)

@@ -9,10 +9,17 @@
 // answered as it is.
 #include <nlohmann/json.hpp>
 
+#include <string>
+#include <vector>
+
 namespace sandbox {
 
 bool isVaryingReply(const nlohmann::ordered_json &config);
 bool varyingFallsThrough(const nlohmann::ordered_json &config, const nlohmann::ordered_json &body);
 nlohmann::ordered_json varyingReply(const nlohmann::ordered_json &config, const nlohmann::ordered_json &body);
+// The keys of the request a configured reply answers by: those the matching case compares; where
+// no case matches, the default answers every other value of the keys its cases compare (all of
+// them); none for a reply without cases.
+std::vector<std::string> keysAnsweredBy(const nlohmann::ordered_json &config, const nlohmann::ordered_json &body);
 
 } // namespace sandbox

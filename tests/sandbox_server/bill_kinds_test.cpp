@@ -487,6 +487,45 @@ TEST_F(SandboxBillKinds, TheServersComposeTheKeysTheBillsRead)
     EXPECT_EQ(sale["pay_datas"][1]["name"], "微信");
 }
 
+// Whether a goods is new to the customer follows what happened to her earlier bills after a later
+// one was stored: an earlier bill audited makes the later one a restock, un-audited or deleted
+// again makes it new; a bill dated after the later one changes nothing of it.
+TEST_F(SandboxBillKinds, TheFirstOutboundMarkFollowsTheCustomersEarlierBills)
+{
+    auto body = [this](const char *date) {
+        json b = saveBody(json::parse(R"({"customer_id": "1", "warehouse_id": "1"})"));
+        b["data"]["bill_date"] = date;
+        return b;
+    };
+    auto audit = [this](const std::string &id, int state) {
+        json b = idBody(id);
+        b["state"] = state;
+        data("sale_outbound.state", b);
+    };
+    auto marks = [this](const std::string &id) {
+        const json bill = data("sale_outbound.get", idBody(id));
+        std::vector<json> out;
+        for (const auto &line : bill.value("detail", json::array()))
+            out.push_back(line.value("first_outbound", json()));
+        return out;
+    };
+    const std::vector<json> news{true, true}, restocks{false, false};
+    const std::string earlier = data("sale_outbound.add", body("2026-12-10"))["id"];
+    const std::string later = data("sale_outbound.add", body("2026-12-12"))["id"];
+    const std::string after = data("sale_outbound.add", body("2026-12-14"))["id"];
+    EXPECT_EQ(marks(later), news) << "the earlier bill is a draft: it shipped nothing";
+    audit(after, 1);
+    EXPECT_EQ(marks(later), news) << "a bill of a later day shipped after it";
+    audit(earlier, 1);
+    EXPECT_EQ(marks(later), restocks) << "the earlier bill audited after the later one was stored";
+    EXPECT_EQ(marks(earlier), news);
+    audit(earlier, 0);
+    EXPECT_EQ(marks(later), news) << "the earlier bill un-audited";
+    audit(earlier, 1);
+    data("sale_outbound.del", idBody(earlier));
+    EXPECT_EQ(marks(later), news) << "the earlier bill deleted";
+}
+
 // The data set's sample bills read back with the keys the server composes on every bill of a
 // customer: a bill to one of the tenant's own shops is marked so (it offers no pay ways, credit or
 // 收尾款), one to a customer is not, and an outbound's lines say whether the customer had the

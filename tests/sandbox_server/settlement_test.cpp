@@ -1,9 +1,13 @@
 // The money the servers move for a bill: a receipt or payment settles the bill it names by id (a
 // company bill as well as a plain one: a kind and its company variant are one id space), the
-// multi-payment receipt by its pay ways, a bill nothing is left to collect on is finished, what a
-// bill owes counts its express fee and its round-off, and a company bill is its customer's
-// company's. Over the demo data set, each case on a fresh server.
+// multi-payment receipt by its pay ways, a bill that takes its money through the pay ways gets the
+// money on the pay line it came by (its pay lines add up to its settled money, as its page reads
+// them), a bill nothing is left to collect on is finished and settled in every view (its express
+// fee owed on top, its round-off written off), and a company bill is its customer's company's.
+// Over the demo data set, each case on a fresh server.
 #include "wire.h"
+
+#include "sandbox/sandbox_bill_kinds.h"
 
 #include <gtest/gtest.h>
 
@@ -42,14 +46,19 @@ json saveBody(const json &body)
 }
 
 // The outbound lists of the cases' new bills (numbered from XS1005) by their receipt state:
-// 2 已部分收款, 3 已全部收款.
+// 2 已部分收款, 3 已全部收款; and of XS0003's.
 const char *const kPartlyReceived = R"({"filter": {"keywords": "XS10", "recv_state": "2"}, "limit": 50, "offset": 0,
     "reset": true, "rpttag": "", "outfields": [], "orderby": []})";
 const char *const kAllReceived = R"({"filter": {"keywords": "XS10", "recv_state": "3"}, "limit": 50, "offset": 0,
     "reset": true, "rpttag": "", "outfields": [], "orderby": []})";
+const char *const kXS0003Partly = R"({"filter": {"keywords": "XS0003", "recv_state": "2"}, "limit": 50, "offset": 0,
+    "reset": true, "rpttag": "", "outfields": [], "orderby": []})";
+const char *const kXS0003All = R"({"filter": {"keywords": "XS0003", "recv_state": "3"}, "limit": 50, "offset": 0,
+    "reset": true, "rpttag": "", "outfields": [], "orderby": []})";
 
 // The demo's bills these cases settle: XS0002 (id 2, 2091, 2051 received, finished), XS0003 (id 3,
-// 1416, 500 received, a 20 express fee), GS0002 (company, id 5, 1416, 300 received), PH0002 (id 2,
+// 1416, 500 received, a 20 express fee), XS0004 (id 6, 2259, 1000 received in 现金, pay way 1;
+// balance account 1 现金), GS0002 (company, id 5, 1416, 300 received), PH0002 (id 2,
 // 2091, 500 received), GP0002 (company, id 7, 2091, 500 received), XT0002 (id 2, 2091, 1000 paid
 // back), CS0002 (id 2, 640, 300 paid), DH0004 (id 4, an audited order); the receipts SK0001-3
 // (ids 1-3) and the multi-payment receipt DZF0001 (id 1). The outbounds and the company outbounds
@@ -87,8 +96,8 @@ std::vector<Case> cases()
          {{"receipt_multipay.get", R"({"id": "2"})", "/state", "1"},
           {"receipt_multipay.get", R"({"id": "2"})", "/bill_date", R"("2026-12-17")"},
           {"sale_outbound.get", R"({"id": "3"})", "/received_money", "1400"},
-          {"sale_outbound.get", R"({"id": "3"})", "/pay_datas", R"([{"id": "1", "amount": 500}, {"id": "-express-", "amount": 20},
-             {"id": "-change-", "amount": 16}])"},
+          {"sale_outbound.get", R"({"id": "3"})", "/pay_datas", R"([{"id": "1", "amount": 1100}, {"id": "-express-", "amount": 20},
+             {"id": "2", "amount": 300}, {"id": "-change-", "amount": 16}])"},
           {"sale_outbound.get", R"({"id": "3"})", "/finished", "true"},
           {"sale_outbound.get", R"({"id": "3"})", "/state_code", R"("finished")"}}},
         {"收款 on an order keeps what was received on it, and the order stays open",
@@ -105,9 +114,11 @@ std::vector<Case> cases()
           {"receipt.add", R"({"data": {"customer_id": "2", "amount": 100, "sale_distribute_id": "2", "state": 1}})"},
           {"receipt.del", R"({"id": "4"})"}},
          {{"sale_distribute.get", R"({"id": "2"})", "/received_money", "500"}, {"sale_distribute.get", R"({"id": "2"})", "/finished", "true"}}},
-        {"付尾款 on the return XT0002: the refund is paid back and the return finished",
-         {{"receipt.add", R"({"data": {"customer_id": "1", "amount": -1091, "sale_inbound_return_id": "2", "state": 1}})"}},
+        {"付尾款 on the return XT0002: the refund is paid back on its pay line and the return finished",
+         {{"receipt.add", R"({"data": {"customer_id": "1", "amount": -1091, "balance_account_id": "1", "sale_inbound_return_id": "2",
+             "state": 1}})"}},
          {{"sale_inbound_return.get", R"({"id": "2"})", "/paid_money", "2091"},
+          {"sale_inbound_return.get", R"({"id": "2"})", "/pay_datas", R"([{"id": "1", "amount": 2091}])"},
           {"sale_inbound_return.get", R"({"id": "2"})", "/state_code", R"("finished")"}}},
         {"付款 on the purchase receipt CS0002 pays its rest and finishes it",
          {{"payment.add", R"({"data": {"supplier_id": "1", "amount": 340, "balance_account_id": "1", "purchase_inbound_id": "2", "state": 1}})"}},
@@ -127,17 +138,51 @@ std::vector<Case> cases()
           {"company_sale_outbound.get", R"({"id": "8"})", "/company_id", R"("")"},
           {"company_sale_outbound.list", R"({"filter": {"company_id": "1", "keywords": "GS10"}, "limit": 50, "offset": 0, "reset": true})",
            "/0/id", R"("7")"}}},
-        {"what a bill owes counts its express fee on top and its round-off off",
+        {"what is left to collect leaves the express fee out and the round-off off, in the row state and the receipt state alike",
          {{"sale_outbound.add", R"({"data": {"customer_id": "1", "warehouse_id": "1", "amount": 500, "received_money": 500,
              "pay_datas": [{"id": "1", "amount": 500}, {"id": "-express-", "amount": 20}], "state": 1}})"},
           {"sale_outbound.add", R"({"data": {"customer_id": "1", "warehouse_id": "1", "amount": 500, "received_money": 484,
-             "pay_datas": [{"id": "1", "amount": 484}, {"id": "-change-", "amount": 16}], "state": 1}})"}},
-         {{"sale_outbound.get", R"({"id": "7"})", "/state_code", R"("debt_unprinted")"},
+             "pay_datas": [{"id": "1", "amount": 484}, {"id": "-change-", "amount": 16}], "state": 1}})"},
+          {"sale_outbound.add", R"({"data": {"customer_id": "1", "warehouse_id": "1", "amount": 500, "received_money": 300,
+             "pay_datas": [{"id": "1", "amount": 300}, {"id": "-change-", "amount": 16}], "state": 1}})"}},
+         {{"sale_outbound.get", R"({"id": "7"})", "/state_code", R"("unprinted")"},
           {"sale_outbound.get", R"({"id": "8"})", "/state_code", R"("unprinted")"},
-          {"sale_outbound.list", kPartlyReceived, "/0/code", R"("XS1005")"},
+          {"sale_outbound.get", R"({"id": "9"})", "/state_code", R"("debt_unprinted")"},
+          {"sale_outbound.list", kPartlyReceived, "/0/code", R"("XS1007")"},
           {"sale_outbound.list", kPartlyReceived, "/1", "null"},
-          {"sale_outbound.list", kAllReceived, "/0/code", R"("XS1006")"},
-          {"sale_outbound.list", kAllReceived, "/1", "null"}}},
+          {"sale_outbound.list", kAllReceived, "/0/code", R"("XS1005")"},
+          {"sale_outbound.list", kAllReceived, "/1/code", R"("XS1006")"},
+          {"sale_outbound.list", kAllReceived, "/2", "null"}}},
+        // XS0004: 2259 of goods, 现金 1000 on its pay lines. The rest, 1259, taken in two parts.
+        {"收尾款 of part of XS0004 goes on its 现金 line; the rest taken next finishes it",
+         {{"receipt.add", R"({"data": {"customer_id": "4", "amount": 500, "balance_account_id": "1", "sale_outbound_id": "6", "state": 1}})"}},
+         {{"sale_outbound.get", R"({"id": "6"})", "/received_money", "1500"},
+          {"sale_outbound.get", R"({"id": "6"})", "/pay_datas", R"([{"id": "1", "amount": 1500}])"},
+          {"sale_outbound.get", R"({"id": "6"})", "/finished", "null"},
+          {"sale_outbound.get", R"({"id": "6"})", "/state_code", R"("debt_unprinted")"}}},
+        {"收尾款 of XS0004 in two parts: 500, then the 759 left",
+         {{"receipt.add", R"({"data": {"customer_id": "4", "amount": 500, "balance_account_id": "1", "sale_outbound_id": "6", "state": 1}})"},
+          {"receipt.add", R"({"data": {"customer_id": "4", "amount": 759, "balance_account_id": "1", "sale_outbound_id": "6", "state": 1}})"}},
+         {{"sale_outbound.get", R"({"id": "6"})", "/received_money", "2259"},
+          {"sale_outbound.get", R"({"id": "6"})", "/pay_datas", R"([{"id": "1", "amount": 2259}])"},
+          {"sale_outbound.get", R"({"id": "6"})", "/finished", "true"},
+          {"sale_outbound.get", R"({"id": "6"})", "/state_code", R"("finished")"}}},
+        {"a receipt goes on the pay way its account is named by, else on the first pay way",
+         {{"receipt.add", R"({"data": {"customer_id": "4", "amount": 200, "balance_account_id": "3", "sale_outbound_id": "6", "state": 1}})"},
+          {"receipt.add", R"({"data": {"customer_id": "4", "amount": 100, "balance_account_id": "2", "sale_outbound_id": "6", "state": 1}})"}},
+         {{"sale_outbound.get", R"({"id": "6"})", "/received_money", "1300"},
+          {"sale_outbound.get", R"({"id": "6"})", "/pay_datas", R"([{"id": "1", "amount": 1100}, {"id": "2", "amount": 200}])"}}},
+        {"a deleted receipt takes its money off the pay line it went on",
+         {{"receipt.add", R"({"data": {"customer_id": "4", "amount": 200, "balance_account_id": "3", "sale_outbound_id": "6", "state": 1}})"},
+          {"receipt.del", R"({"id": "4"})"}},
+         {{"sale_outbound.get", R"({"id": "6"})", "/received_money", "1000"},
+          {"sale_outbound.get", R"({"id": "6"})", "/pay_datas", R"([{"id": "1", "amount": 1000}])"}}},
+        {"收尾款 of XS0003's rest finishes it with its express fee owed on top: finished, received in full",
+         {{"receipt.add", R"({"data": {"customer_id": "7", "amount": 916, "balance_account_id": "1", "sale_outbound_id": "3", "state": 1}})"}},
+         {{"sale_outbound.get", R"({"id": "3"})", "/state_code", R"("finished")"},
+          {"sale_outbound.get", R"({"id": "3"})", "/pay_datas", R"([{"id": "1", "amount": 1416}, {"id": "-express-", "amount": 20}])"},
+          {"sale_outbound.list", kXS0003All, "/0/code", R"("XS0003")"},
+          {"sale_outbound.list", kXS0003Partly, "/0", "null"}}},
     };
 }
 
@@ -161,4 +206,27 @@ TEST(SandboxSettlement, MoneyBillsSettleTheBillTheyNameAndFinishWhatIsSettled)
         for (const wire::ReadBack &check : c.checks)
             wire::expectReadBack(s, check);
     }
+}
+
+// The demo's bills that take their money through the pay ways read back as their pages read them:
+// the regular pay lines add up to the money settled on the bill.
+TEST(SandboxSettlement, TheDemosPayLinesAddUpToWhatEachBillSettled)
+{
+    SandboxServer server;
+    ASSERT_TRUE(server.start()) << server.lastError();
+    int bills = 0;
+    for (const sandbox::BillKindDecl &kind : sandbox::billKindDecls()) {
+        if (!kind.payLines)
+            continue;
+        for (const json &bill : server.rows(kind.id)) {
+            SCOPED_TRACE(kind.id + std::string(" ") + bill.value("code", std::string()));
+            double lines = 0;
+            for (const json &line : bill.value("pay_datas", json::array()))
+                if (line.value("id", std::string()) != "-express-" && line.value("id", std::string()) != "-change-")
+                    lines += line.value("amount", 0.0);
+            EXPECT_DOUBLE_EQ(lines, bill.value(kind.settledKey, 0.0));
+            ++bills;
+        }
+    }
+    EXPECT_GT(bills, 20);
 }

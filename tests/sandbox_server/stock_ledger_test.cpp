@@ -8,7 +8,11 @@
 //   of them, 黑色/S 19 of which 1 is reserved; 1 in 次品仓; 29 in 解放路店 (2 of every colour and
 //   size, less LS0003's 黑色/L): 331 in all.
 //   解放路店 holds LY25001 110, LY25002 24, LY25004 12, LY25006 29, LY25007 11.
+//   圆领纯棉T恤 LY25001 (goods 1): 314 in 总仓, 27 in 次品仓, 110 in 解放路店 and 33 in 湖滨银泰店:
+//   484 in all, 3 of them reserved.
 #include "report_test_base.h"
+
+#include <map>
 
 using wire::json;
 
@@ -210,3 +214,66 @@ TEST_F(SandboxStock, BillsMoveTheStockInTheOrderOfTheirDays)
 }
 
 } // namespace
+
+// The stock pages of one goods read the ledger and the stock items they were asked for: a stock
+// report's card its warehouse or shop, the goods overview's tab the stock items its search finds,
+// the goods report's tab the warehouses, an unfolded card the stock items its report kept. A key
+// such a page sends that the sandbox cannot apply fails the request, as a list's does.
+TEST_F(SandboxStock, TheStockPagesOfOneGoodsGiveTheStockItemsAsked)
+{
+    // Per stock item name: the stock of LY25001's rows of a reply, and the sum of another figure.
+    auto byItem = [](const json &rows, const char *item = "stock_item_name", const char *figure = "stock") {
+        std::map<std::string, double> out;
+        for (const auto &r : rows)
+            out[sandbox::jsonText(r.value(item, json()))] += r.value(figure, 0.0);
+        return out;
+    };
+    using Items = std::map<std::string, double>;
+    // A shop report's card of 解放路店 (a shop, id 7).
+    const json card = data("one_goods_stock.get", {{"goods_id", "1"}, {"stock_type", 2}, {"stock_item_id", "7"}});
+    EXPECT_EQ(byItem(card["detail"]), (Items{{"解放路店", 110}}));
+    EXPECT_EQ(card.value("quantity", json()), 110);
+    // The warehouse report's card of 总仓.
+    EXPECT_EQ(byItem(data("one_goods_stock.get", {{"goods_id", "1"}, {"stock_type", 1}, {"stock_item_id", "1"}})["detail"]),
+              (Items{{"总仓", 314}}));
+    // The goods overview's tab: every stock item, its search, and the usable stock beside the stock.
+    const json tab = data("one_goods_stock.get", {{"goods_id", "1"}, {"keywords", ""}, {"out_usable_stock", true}});
+    EXPECT_EQ(byItem(tab["detail"]), (Items{{"总仓", 314}, {"次品仓", 27}, {"解放路店", 110}, {"湖滨银泰店", 33}}));
+    EXPECT_EQ(tab.value("quantity", json()), 484);
+    double usable = 0;
+    for (const auto &r : tab["detail"])
+        usable += r.value("usable_stock", 0.0);
+    EXPECT_EQ(usable, 481);
+    EXPECT_EQ(byItem(data("one_goods_stock.get", {{"goods_id", "1"}, {"keywords", "MD0"}, {"out_usable_stock", true}})["detail"]),
+              (Items{{"解放路店", 110}, {"湖滨银泰店", 33}}));
+    // The goods report's stock tab: the warehouses, by name.
+    const json warehouses = data("rpt_goods_stock.list", {{"id", "1"}, {"keywords", ""}, {"out_warehouse", true}});
+    EXPECT_EQ(byItem(warehouses["detail"], "warehouse_name"), (Items{{"总仓", 314}, {"次品仓", 27}}));
+    EXPECT_EQ(byItem(warehouses["detail"], "warehouse_name", "usable_stock")["总仓"], 311);
+    // A card unfolded: the stock items its report kept, every one without a report.
+    const auto detailTotal = [&](const json &body) {
+        double q = 0;
+        const json detail = data("rpt_goods_stock_detail.get", body);
+        for (const auto &r : detail["detail"])
+            q += r.value("quantity", 0.0);
+        return q;
+    };
+    EXPECT_EQ(detailTotal({{"goods_id", "1"}}), 484);
+    const json shops = list("rpt_goods_stock_v2", {{"stock_item_type", 2}, {"stock_type", 0},
+                                                   {"shops", json::array({{{"id", "7"}, {"code", "MD01"}, {"name", "解放路店"}}})}});
+    const std::string tag = shops["extra"].value("rpttag", std::string());
+    ASSERT_FALSE(tag.empty()) << shops.dump().substr(0, 300);
+    EXPECT_EQ(detailTotal({{"goods_id", "1"}, {"rpttag", tag}}), 110);
+
+    // What the sandbox cannot apply: a stock item's id without its kind, a tag of no kept report,
+    // a key no stock page sends.
+    const json refusals[] = {
+        s->client("one_goods_stock.get", {{"goods_id", "1"}, {"stock_item_id", "7"}}),
+        s->client("rpt_goods_stock_detail.get", {{"goods_id", "1"}, {"rpttag", "rpt999999"}}),
+        s->client("one_goods_stock.get", {{"goods_id", "1"}, {"brand_id", "1"}}),
+    };
+    for (const json &r : refusals)
+        EXPECT_NE(r.value("errcode", 0), 0) << r.dump();
+    EXPECT_EQ(server.unansweredRequests().size(), 3u);
+    server.forgetUnansweredRequests();
+}
