@@ -934,17 +934,22 @@ void EntityStore::markFirstOutbounds(const BillKindDecl &kind, json &bill)
     };
     const auto mine = when(bill);
     std::set<std::string> had;
-    for (const char *other : {"sale_outbound", "company_sale_outbound"})
-        for (const auto &row : rows(other)) {
-            const bool earlier = when(row) < mine;
+    for (const char *other : {"sale_outbound", "company_sale_outbound"}) {
+        // The stored rows themselves: a copy of every bill for each bill marked made a day of a few
+        // hundred outbounds take seconds on each save.
+        const auto stored = entities_.find(other);
+        if (stored == entities_.end())
+            continue;
+        for (const auto &row : stored->second.rows) {
             if (jsonText(row.value("id", json())) == self || jsonText(row.value("customer_id", json())) != customer
-                || stateValue(row.value("state", json(0))) != 1 || !earlier || !row.contains("detail")
-                || !row["detail"].is_array())
+                || stateValue(row.value("state", json(0))) != 1 || !row.contains("detail") || !row["detail"].is_array()
+                || !(when(row) < mine))
                 continue;
             for (const auto &line : row["detail"])
                 if (line.is_object())
                     had.insert(jsonText(line.value("id", line.value("goods_id", json()))));
         }
+    }
     for (auto &line : bill["detail"])
         if (line.is_object() && line.contains("id"))
             line["first_outbound"] = !had.count(jsonText(line["id"]));
