@@ -186,6 +186,9 @@ public:
     virtual QCoro::Task<void> initAfterDoAdd() { co_return; }
     virtual QCoro::Task<bool> beforeAudit() { co_return true; }
     virtual QCoro::Task<bool> beforeSave(Row extra) { Q_UNUSED(extra); co_return true; }
+    // What a save waits for before the kind's checks read the bill (new prices on their way);
+    // false when the wait was stopped. Started with checkToken() set, as beforeSave is.
+    virtual QCoro::Task<bool> settledBeforeSave() { co_return true; }
     // The envelope; by default built from the kind's save fields.
     virtual QCoro::Task<Row> getSavePostData(Row extra);
     // The remark field's text (the record's remark unless the page keeps its own field).
@@ -368,6 +371,8 @@ public:
     // "print" and "preview" of a saved bill (a draft is refused while "print_must_audit" is on).
     BillPrintActions print;
 
+    // A save pressed while new prices are on their way goes with them (see pricesSettled).
+    QCoro::Task<bool> settledBeforeSave() override { return goods.pricesSettled(checkToken()); }
     bool canEdit() const override;
     bool canDel() const override;
     bool canAudit() const override;

@@ -35,8 +35,6 @@ struct SaveRoad::Busy {
 
 namespace {
 
-QCoro::Task<bool> passes() { co_return true; }
-
 // Until `a` or `b` is cancelled.
 QCoro::Task<void> untilEither(CancelToken a, CancelToken b)
 {
@@ -134,14 +132,20 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::post(SaveSteps steps)
     wait->follow(page);
 
     // The checks before the save may ask the server too: the save's wait, its text and way out.
-    std::optional<bool> checked;
+    std::optional<bool> checked = true;
     std::exception_ptr failure;
     try {
-        // The checks end with the wait: they take its token as they start.
-        m_checkToken = wait->token();
-        QCoro::Task<bool> checks = steps.checks ? steps.checks() : passes();
-        m_checkToken.reset();
-        checked = co_await wait->race(std::move(checks));
+        for (const auto *step : {&steps.waitsFor, &steps.checks}) {
+            if (!*step)
+                continue;
+            // A step ends with the wait: it takes its token as it starts.
+            m_checkToken = wait->token();
+            QCoro::Task<bool> running = (*step)();
+            m_checkToken.reset();
+            checked = co_await wait->race(std::move(running));
+            if (!checked || !*checked)
+                break;
+        }
     } catch (...) {
         m_checkToken.reset();
         failure = std::current_exception();

@@ -69,6 +69,9 @@ public:
         // arrived bill twice) or after them, with the body they let through (a record, whose body
         // may upload its pictures first).
         bool settleFirst = true;
+        // What the page waits for before its checks can read it (new prices on their way); as
+        // the checks, under the save's wait, taking checkToken() before its first wait.
+        std::function<QCoro::Task<bool>()> waitsFor;
         // The checks before the post; they take checkToken() before their first wait.
         std::function<QCoro::Task<bool>()> checks;
         // The post's method, for a new one or an edit.

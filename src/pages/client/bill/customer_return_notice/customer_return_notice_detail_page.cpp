@@ -18,8 +18,6 @@ QCoro::Task<bool> CustomerReturnNoticeDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
     const CancelToken token = checkToken();
-    if (!(co_await goods.pricesSettled(token)))
-        co_return false;
     co_return co_await ReturnSaveChecks::goodsAndOptions(*this, token);
 }
 

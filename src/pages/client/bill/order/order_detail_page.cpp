@@ -228,8 +228,6 @@ QCoro::Task<bool> OrderDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
     const CancelToken token = checkToken();
-    if (!(co_await goods.pricesSettled(token)))
-        co_return false;
     if (!BillSaveChecks::requirements(*this, BillSaveChecks::Say::Toast))
         co_return false;
     if (!BillSaveChecks::saveDetail(*this, BillSaveChecks::Say::Error))

@@ -244,8 +244,6 @@ QCoro::Task<bool> SaleInboundReturnDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
     const CancelToken token = checkToken();
-    if (!(co_await goods.pricesSettled(token)))
-        co_return false;
     if (!sourceBill()->checkReference())
         co_return false;
     if (!BillSaveChecks::requirements(*this, BillSaveChecks::Say::Toast))

@@ -286,8 +286,6 @@ Row WarehouseMoveDetailPageState::goodsPickerArgs(int stockType) const
 QCoro::Task<bool> WarehouseMoveDetailPageState::beforeSave(Row extra)
 {
     const CancelToken token = checkToken();
-    if (!(co_await goods.pricesSettled(token)))
-        co_return false;
     if (!checkInOutWarehouse())
         co_return false;
     if (!(co_await beforeSaveFirstChecks()) || token.isCancelled())
