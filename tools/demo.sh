@@ -7,7 +7,7 @@ BUILD_TARGETS="corvane corvane-sandbox" build "$ROOT/build" RelWithDebInfo
 TENANT_PORT="${CORVANE_DEMO_TENANT_PORT:-18200}"
 CLIENT_PORT="${CORVANE_DEMO_CLIENT_PORT:-18201}"
 "$ROOT/build/tests/sandbox/corvane-sandbox" --tenant-port "$TENANT_PORT" --client-port "$CLIENT_PORT" \
-    --fixtures "$ROOT/tests/sandbox/fixtures" &
+    --fixtures "$ROOT/tests/sandbox/fixtures" ${CORVANE_SANDBOX_ARGS:-} &
 SANDBOX=$!
 trap 'kill $SANDBOX 2>/dev/null || true' EXIT
 sleep 0.5

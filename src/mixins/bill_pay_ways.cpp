@@ -66,6 +66,7 @@ bool type(BillCommonCore &page, PayWays &ways, int index, const QString &text, c
 
 void fill(BillCommonCore &page, PayWays &ways, const char *moneyKey)
 {
+    ways.keepSettled(rowDecimal(page.dataItem, moneyKey));
     ways.fillFromPayDatas(rowValue(page.dataItem, "pay_datas"));
     ways.writeInto(page.dataItem, moneyKey);
     page.repaint();

@@ -25,7 +25,8 @@ QCoro::Task<void> load(BillCommonCore &page, PayWays &ways, QString showOption, 
 bool type(BillCommonCore &page, PayWays &ways, int index, const QString &text, const char *moneyKey);
 
 // The bill's pay ways after a load: the inputs from its pay_datas, then the amounts back into it
-// (received_money or paid_money follows the inputs).
+// (received_money or paid_money follows the inputs); what the bill held settled before is kept
+// (PayWays::settled), so the rest offered is never more than the server holds open.
 void fill(BillCommonCore &page, PayWays &ways, const char *moneyKey);
 
 // What the save sends for `field` when it is the bill's money (`moneyKey`) or its pay_datas: what

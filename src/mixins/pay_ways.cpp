@@ -166,3 +166,10 @@ BillMoney BillMoney::of(const Decimal &goodsAmount, const Row &record, const cha
     m.received = rowDecimal(record, moneyKey);
     return m;
 }
+
+BillMoney BillMoney::of(const Decimal &goodsAmount, const Row &record, const PayWays &ways, const char *moneyKey)
+{
+    BillMoney m = of(goodsAmount, record, moneyKey);
+    m.settled = ways.settled();
+    return m;
+}

@@ -12,6 +12,7 @@
 #include "utils/text/typed_number.h"
 
 #include <QString>
+#include <algorithm>
 #include <vector>
 
 class PayWays
@@ -42,6 +43,11 @@ public:
     // received money. Without entries the record is left alone.
     // `moneyKey` names the record's money: a return pays out (paid_money) where a sale receives.
     void writeInto(Row &record, const char *moneyKey = "received_money") const;
+    // The money the server holds settled on the bill (its `moneyKey` as the bill was read), kept
+    // before the inputs overwrite it: a server may book a later receipt on that money alone and
+    // leave the pay lines as they were.
+    void keepSettled(const Decimal &settled) { m_settled = settled; }
+    const Decimal &settled() const { return m_settled; }
 
     Decimal amount(int index) const;
     Decimal amountOf(const QString &id) const;
@@ -73,6 +79,7 @@ public:
 
 private:
     std::vector<Entry> m_entries;
+    Decimal m_settled;
 };
 
 // The money figures of a bill from its goods amount and its record.
@@ -81,13 +88,17 @@ struct BillMoney {
     Decimal express;  // the "-express-" line of pay_datas
     Decimal change;   // the "-change-" line
     Decimal received; // the record's received_money
+    Decimal settled;  // what the server held settled when the bill was read (PayWays::settled)
     Decimal receivable() const { return goodsAmount + express; }
     // What this bill leaves owing (the credit test).
     Decimal owed() const { return goodsAmount + express - received - change; }
-    // What 收尾款 collects: the express fee is not part of it.
-    Decimal rest() const { return goodsAmount - (received + change); }
+    // What 收尾款 (付尾款) collects: the express fee is not part of it. Never more than the server
+    // holds open: a receipt it booked on its settled money alone is not in the pay lines.
+    Decimal rest() const { return goodsAmount - (std::max(received, settled) + change); }
 
     static BillMoney of(const Decimal &goodsAmount, const Row &record, const char *moneyKey = "received_money");
+    // The same with what the server held settled, as the bill's pay ways kept it.
+    static BillMoney of(const Decimal &goodsAmount, const Row &record, const PayWays &ways, const char *moneyKey);
 };
 
 // The amount of a pay_datas line of the record (none without the line).

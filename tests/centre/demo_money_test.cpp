@@ -81,6 +81,69 @@ const std::vector<MoneyCase> kCases = {
 
 } // namespace
 
+namespace {
+
+// A bill's rest taken in two parts through 收尾款. The figures are the bill's own: the rest offered
+// is goods amount − (received + round-off), received being the larger of the pay lines' sum and
+// what the server holds settled (received_money), the express fee left out (none on these bills,
+// no round-off either); what is received after each part is what was received plus the part.
+struct PartsCase {
+    const char *name;
+    const char *editor;
+    const char *id;
+    const char *code;
+    const char *moneyRoute;
+    const char *saveMethod;
+    double goods;    // the goods amount
+    double received; // settled on the bill before
+    double part;     // what the clerk types for the first part
+    // What the bill shows it has received: 实收, or the purchase's 本单实付, and the text it shows
+    // a settled figure in.
+    QString (*shownReceived)(BillGoodsEditorPage *);
+    QString (*textOf)(double);
+    ListedBill listed; // the bill in its list once all is taken
+    bool payLines;     // the bill takes its money through the pay ways
+    // The customer who owes the bill and what the customer owed before (应收欠款, receivable_money):
+    // each receipt lowers it by its amount. Null: not looked at.
+    const char *customer;
+    double owedBefore;
+};
+
+QString outboundReceived(BillGoodsEditorPage *page)
+{
+    auto *outbound = qobject_cast<SaleOutboundDetailPage *>(page);
+    return outbound && outbound->receivedLabel() ? outbound->receivedLabel()->text() : QString();
+}
+
+QString purchasePaid(BillGoodsEditorPage *page)
+{
+    auto *purchase = qobject_cast<ShopPurchaseDetailPage *>(page);
+    return purchase && purchase->moneyInput() ? purchase->moneyInput()->text() : QString();
+}
+
+// The text a figure shows in as 实收 ("实收：1500") and as the purchase's money ("220").
+QString paidText(double v) { return QString::number(v, 'f', v == std::floor(v) ? 0 : 2); }
+QString receivedText(double v) { return QStringLiteral("实收：") + paidText(v); }
+
+const std::vector<PartsCase> kParts = {
+    // XS0004: 2259 of goods, 现金 1000 received on its pay lines.
+    {"XS0004, the outbound", "/client_sale_outbound_detail", "6", "XS0004", "/client_receipt_detail", "receipt.add", 2259, 1000, 500,
+     outboundReceived, receivedText,
+     {"/client_sale_outbound_list", "XS0004", "未审核", "全部状态", "received_money", "2259", "finished", true, false}, true,
+     // 南京紫金服饰, owing 8800.
+     "6", 8800},
+    // PH0002: 2091 of goods, 500 received.
+    {"PH0002, the distribution", "/client_sale_distribute_detail", "2", "PH0002", "/client_receipt_detail", "receipt.add", 2091, 500, 591,
+     outboundReceived, receivedText,
+     {"/client_sale_distribute_list", "PH0002", "未审核", "全部状态", "received_money", "2091", "finished", true, false}, true, nullptr, 0},
+    // MS0002, the shop purchase receipt: 320 of goods, 100 paid to the supplier.
+    {"MS0002, the shop purchase receipt", "/client_shop_purchase_inbound_detail", "2", "MS0002", "/client_payment_detail", "payment.add",
+     320, 100, 120, purchasePaid, paidText, {"/client_shop_purchase_inbound_list", "MS0002", "草稿", "已入库", nullptr, nullptr, "finished", false, false},
+     false, nullptr, 0},
+};
+
+} // namespace
+
 class DemoMoneyTest : public AppCentreDemoTest
 {
 protected:
@@ -240,6 +303,65 @@ protected:
         return nullptr;
     }
     QAbstractButton *restButton() const { return footerButton(QStringLiteral("收尾款")); }
+
+    // The clerk takes the bill's rest in two parts, first the part typed, then what is left as it
+    // is offered; the server books each receipt on its pay lines too (`onPayLines`) or on its
+    // received money alone, where the lines stay as they were and 实收 shows what they hold.
+    void takeRestInParts(const PartsCase &c, bool onPayLines)
+    {
+        const auto shown = [&] { return c.shownReceived(editor()).toStdString(); };
+        ASSERT_NO_FATAL_FAILURE(openBill(c.editor, c.id, c.code));
+        double received = c.received;
+        const auto shownFor = [&](double settled) { return c.textOf(onPayLines || !c.payLines ? settled : c.received).toStdString(); };
+        EXPECT_TRUE(waitUntil([&] { return shown() == shownFor(received); })) << shown();
+        for (int step = 0; step < 2; ++step) {
+            SCOPED_TRACE(step == 0 ? "the part" : "the rest");
+            const double rest = c.goods - received;
+            QAbstractButton *take = nullptr;
+            ASSERT_TRUE(waitUntil([&] { return (take = restButton()) != nullptr && take->isVisible(); })) << "no 收尾款";
+            click(take);
+            BillMoneyEditorPage *money = moneyPage(c.moneyRoute);
+            ASSERT_NE(money, nullptr);
+            // The page offers what is left; its header may be built anew as its form comes, so
+            // the field is looked up until it shows the figure.
+            QLineEdit *amount = nullptr;
+            EXPECT_TRUE(waitUntil([&] { return (amount = amountField(money)) != nullptr && amount->text().toDouble() == rest; }))
+                << (amount ? amount->text().toStdString() : std::string("no amount field"));
+            ASSERT_NE(amount, nullptr);
+            const double taken = step == 0 ? c.part : rest;
+            if (step == 0) {
+                amount->setFocus();
+                amount->selectAll();
+                QTest::keyClicks(amount, QString::number(c.part));
+            }
+            const sandbox::json saved = saveAndGoBack(money, c.saveMethod, c.editor, c.code);
+            ASSERT_FALSE(saved.is_null());
+            EXPECT_DOUBLE_EQ(saved.value("amount", 0.0), taken) << saved.dump();
+            received += taken;
+            // The bill drawn anew shows what it has received now.
+            EXPECT_TRUE(waitUntil([&] { return shown() == shownFor(received); })) << shown();
+            if (step == 0) {
+                EXPECT_FALSE(OptionSetting::toBool(rowValue(editor()->state()->dataItem, "finished")));
+                testsupport::saveScreenshot(app.get(), QStringLiteral("demo_money_%1_part%2").arg(QLatin1String(c.code),
+                                                                                                onPayLines ? QString() : QStringLiteral("_money_only")));
+            }
+        }
+        // All taken: finished, its print row drawn without 收尾款.
+        EXPECT_DOUBLE_EQ(received, c.goods);
+        EXPECT_TRUE(waitUntil([&] {
+            return OptionSetting::toBool(rowValue(editor()->state()->dataItem, "finished"))
+                && footerButton(QStringLiteral("打印小票")) != nullptr && restButton() == nullptr;
+        })) << (restButton() ? "收尾款 still offered" : "not finished, or the print row was not drawn");
+        // The customer owes what was taken less.
+        if (c.customer) {
+            double owed = -1;
+            for (const sandbox::json &customer : sandbox().rows("customer"))
+                if (customer.value("id", std::string()) == c.customer)
+                    owed = customer.value("receivable_money", 0.0);
+            EXPECT_DOUBLE_EQ(owed, c.owedBefore - (c.goods - c.received));
+        }
+        expectListed(c.listed);
+    }
 };
 
 TEST_F(DemoMoneyTest, MoneyTakenForABillSettlesItAndItsListShowsIt)
@@ -281,110 +403,28 @@ TEST_F(DemoMoneyTest, MoneyTakenForABillSettlesItAndItsListShowsIt)
         walk(c);
 }
 
-namespace {
-
-// A bill's rest taken in two parts through 收尾款. The figures are the bill's own: the rest offered
-// is goods amount − (received + round-off), the express fee left out (none on these bills, no
-// round-off either); what is received after each part is what was received plus the part.
-struct PartsCase {
-    const char *name;
-    const char *editor;
-    const char *id;
-    const char *code;
-    const char *moneyRoute;
-    const char *saveMethod;
-    double goods;    // the goods amount
-    double received; // settled on the bill before
-    double part;     // what the clerk types for the first part
-    // What the bill shows it has received: 实收, or the purchase's 本单实付, and the text it shows
-    // a settled figure in.
-    QString (*shownReceived)(BillGoodsEditorPage *);
-    QString (*textOf)(double);
-    ListedBill listed; // the bill in its list once all is taken
-};
-
-QString outboundReceived(BillGoodsEditorPage *page)
-{
-    auto *outbound = qobject_cast<SaleOutboundDetailPage *>(page);
-    return outbound && outbound->receivedLabel() ? outbound->receivedLabel()->text() : QString();
-}
-
-QString purchasePaid(BillGoodsEditorPage *page)
-{
-    auto *purchase = qobject_cast<ShopPurchaseDetailPage *>(page);
-    return purchase && purchase->moneyInput() ? purchase->moneyInput()->text() : QString();
-}
-
-// The text a figure shows in as 实收 ("实收：1500") and as the purchase's money ("220").
-QString paidText(double v) { return QString::number(v, 'f', v == std::floor(v) ? 0 : 2); }
-QString receivedText(double v) { return QStringLiteral("实收：") + paidText(v); }
-
-const std::vector<PartsCase> kParts = {
-    // XS0004: 2259 of goods, 现金 1000 received on its pay lines.
-    {"XS0004, the outbound", "/client_sale_outbound_detail", "6", "XS0004", "/client_receipt_detail", "receipt.add", 2259, 1000, 500,
-     outboundReceived, receivedText,
-     {"/client_sale_outbound_list", "XS0004", "未审核", "全部状态", "received_money", "2259", "finished", true, false}},
-    // PH0002: 2091 of goods, 500 received.
-    {"PH0002, the distribution", "/client_sale_distribute_detail", "2", "PH0002", "/client_receipt_detail", "receipt.add", 2091, 500, 591,
-     outboundReceived, receivedText,
-     {"/client_sale_distribute_list", "PH0002", "未审核", "全部状态", "received_money", "2091", "finished", true, false}},
-    // MS0002, the shop purchase receipt: 320 of goods, 100 paid to the supplier.
-    {"MS0002, the shop purchase receipt", "/client_shop_purchase_inbound_detail", "2", "MS0002", "/client_payment_detail", "payment.add",
-     320, 100, 120, purchasePaid, paidText, {"/client_shop_purchase_inbound_list", "MS0002", "草稿", "已入库", nullptr, nullptr, "finished", false, false}},
-};
-
-} // namespace
-
 TEST_F(DemoMoneyTest, ARestTakenInPartsIsOfferedWhatIsLeftUntilTheBillIsSettled)
 {
     openDemoWindow(1280, 800);
     testsupport::runTask(AppUtil::getClientUserInfo(true));
-    const auto shown = [&](const PartsCase &c) { return c.shownReceived(editor()).toStdString(); };
-    auto walk = [&](const PartsCase &c) {
+    for (const PartsCase &c : kParts) {
         SCOPED_TRACE(c.name);
-        ASSERT_NO_FATAL_FAILURE(openBill(c.editor, c.id, c.code));
-        double received = c.received;
-        EXPECT_TRUE(waitUntil([&] { return shown(c) == c.textOf(received).toStdString(); })) << shown(c);
-        // First the part the clerk types, then what is left as it is offered.
-        for (int step = 0; step < 2; ++step) {
-            SCOPED_TRACE(step == 0 ? "the part" : "the rest");
-            const double rest = c.goods - received;
-            QAbstractButton *take = nullptr;
-            ASSERT_TRUE(waitUntil([&] { return (take = restButton()) != nullptr && take->isVisible(); })) << "no 收尾款";
-            click(take);
-            BillMoneyEditorPage *money = moneyPage(c.moneyRoute);
-            ASSERT_NE(money, nullptr);
-            // The page offers what is left; its header may be built anew as its form comes, so
-            // the field is looked up until it shows the figure.
-            QLineEdit *amount = nullptr;
-            EXPECT_TRUE(waitUntil([&] { return (amount = amountField(money)) != nullptr && amount->text().toDouble() == rest; }))
-                << (amount ? amount->text().toStdString() : std::string("no amount field"));
-            ASSERT_NE(amount, nullptr);
-            const double taken = step == 0 ? c.part : rest;
-            if (step == 0) {
-                amount->setFocus();
-                amount->selectAll();
-                QTest::keyClicks(amount, QString::number(c.part));
-            }
-            const sandbox::json saved = saveAndGoBack(money, c.saveMethod, c.editor, c.code);
-            ASSERT_FALSE(saved.is_null());
-            EXPECT_DOUBLE_EQ(saved.value("amount", 0.0), taken) << saved.dump();
-            received += taken;
-            // The bill drawn anew shows what it has received now.
-            EXPECT_TRUE(waitUntil([&] { return shown(c) == c.textOf(received).toStdString(); })) << shown(c);
-            if (step == 0) {
-                EXPECT_FALSE(OptionSetting::toBool(rowValue(editor()->state()->dataItem, "finished")));
-                testsupport::saveScreenshot(app.get(), QStringLiteral("demo_money_%1_part").arg(QLatin1String(c.code)));
-            }
-        }
-        // All taken: finished, its print row drawn without 收尾款.
-        EXPECT_DOUBLE_EQ(received, c.goods);
-        EXPECT_TRUE(waitUntil([&] {
-            return OptionSetting::toBool(rowValue(editor()->state()->dataItem, "finished"))
-                && footerButton(QStringLiteral("打印小票")) != nullptr && restButton() == nullptr;
-        })) << (restButton() ? "收尾款 still offered" : "not finished, or the print row was not drawn");
-        expectListed(c.listed);
-    };
-    for (const PartsCase &c : kParts)
-        walk(c);
+        takeRestInParts(c, true);
+    }
+}
+
+// A server that books a receipt on the bill's received money alone: the pay lines still hold what
+// the bill was saved with, and the rest offered is what the server holds open, never the lines'.
+// XS0004: 1259 open, 500 taken, then 1259 − 500 = 759 offered.
+TEST_F(DemoMoneyTest, ARestBookedOnTheReceivedMoneyAloneIsOfferedWhatIsLeft)
+{
+    sandbox().setSettlementOnPayLines(false);
+    openDemoWindow(1280, 800);
+    testsupport::runTask(AppUtil::getClientUserInfo(true));
+    for (const PartsCase &c : kParts) {
+        if (!c.payLines)
+            continue;
+        SCOPED_TRACE(c.name);
+        takeRestInParts(c, false);
+    }
 }

@@ -7,6 +7,8 @@
 //                                           then its answer never comes; may be repeated)
 //                   [--sandbox-bill-keys no] (bill lists and bills read without the keys only the
 //                                           sandbox stamps, created_at and cuser_id)
+//                   [--settlement-on-pay-lines no] (a receipt's money goes on the received money
+//                                           of the bill it settles alone, not on its pay lines)
 #include "sandbox/sandbox_list_query.h"
 #include "sandbox/sandbox_server.h"
 
@@ -25,7 +27,7 @@ void usage()
 {
     std::cerr << "usage: corvane-sandbox [--tenant-port N] [--client-port M] [--fixtures DIR]"
                  " [--data-set NAME] [--host HOST] [--today yyyy-MM-dd] [--lose-answer METHOD]"
-                 " [--sandbox-bill-keys yes|no]\n";
+                 " [--sandbox-bill-keys yes|no] [--settlement-on-pay-lines yes|no]\n";
 }
 
 bool parsePort(const char *text, int &port)
@@ -83,6 +85,8 @@ int main(int argc, char **argv)
             loseAnswers.emplace_back(value);
         } else if (arg == "--sandbox-bill-keys" && (std::strcmp(value, "yes") == 0 || std::strcmp(value, "no") == 0)) {
             options.sandboxBillKeys = std::strcmp(value, "yes") == 0;
+        } else if (arg == "--settlement-on-pay-lines" && (std::strcmp(value, "yes") == 0 || std::strcmp(value, "no") == 0)) {
+            options.settlementOnPayLines = std::strcmp(value, "yes") == 0;
         } else {
             usage();
             return 2;

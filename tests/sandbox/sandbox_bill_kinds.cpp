@@ -1,5 +1,6 @@
 #include "sandbox/sandbox_bill_kinds.h"
 #include "sandbox/sandbox_list_query.h"
+#include "sandbox/sandbox_number.h"
 
 #include <cmath>
 #include <cstdio>
@@ -178,24 +179,6 @@ std::vector<BillKindDecl> buildKinds()
                  {{"单据类型", "bill_type_name"}, {"单据编号", "bill_code"}}, false});
     t.back().datedByServer = true;
     return t;
-}
-
-bool isNumberText(const std::string &s)
-{
-    if (s.empty())
-        return false;
-    char *end = nullptr;
-    std::strtod(s.c_str(), &end);
-    return end && *end == '\0';
-}
-
-double numberOf(const json &v)
-{
-    if (v.is_number())
-        return v.get<double>();
-    if (v.is_string() && isNumberText(v.get<std::string>()))
-        return std::strtod(v.get<std::string>().c_str(), nullptr);
-    return 0;
 }
 
 long long cents(double value)
@@ -661,20 +644,33 @@ void settleLinkedBills(const BillKindDecl &kind, const json &before, const json 
             // A company bill found in the plain kind's id space follows the same rules.
             const BillKindDecl *billKind = billKindDecl(link.entity);
             // The bill's pay lines take the money by the ways it came: the multi-payment
-            // receipt's own, a receipt's by its balance account.
-            if (billKind && billKind->payLines) {
+            // receipt's own, a receipt's by its balance account, on the line it was booked on
+            // when it is taken back.
+            if (billKind && billKind->payLines && settlements.onPayLines) {
                 if (kind.paysByWays) {
                     for (const auto &line : money.value("pay_datas", json::array()))
                         if (line.is_object())
                             if (const std::string way = jsonText(line.value("id", json())); way != "-express-" && way != "-change-")
                                 addToPayLine(*bill, way, cents(numberOf(line.value("amount", json(0)))) * sign);
-                } else if (const std::string way =
-                               payWayOfAccount(find("balance_account", jsonText(money.value("balance_account_id", json()))), payWays);
-                           !way.empty()) {
-                    addToPayLine(*bill, way, received * sign);
+                } else {
+                    const std::string booking = Settlements::key(kind.id, jsonText(money.value("id", json()))) + "#" + link.idKey;
+                    std::string way;
+                    if (const auto booked = settlements.bookedLines.find(booking); direction < 0 && booked != settlements.bookedLines.end()) {
+                        way = booked->second;
+                        settlements.bookedLines.erase(booked);
+                    } else {
+                        // A receipt of the data set, booked before the server ran, is taken
+                        // back from the line its account names.
+                        way = payWayOfAccount(find("balance_account", jsonText(money.value("balance_account_id", json()))), payWays);
+                        if (direction > 0 && !way.empty())
+                            settlements.bookedLines[booking] = way;
+                    }
+                    if (!way.empty())
+                        addToPayLine(*bill, way, received * sign);
                 }
             }
-            if (const long long writtenOff = kind.paysByWays ? payLineCents(money, "-change-") : 0; writtenOff != 0)
+            if (const long long writtenOff = kind.paysByWays && settlements.onPayLines ? payLineCents(money, "-change-") : 0;
+                writtenOff != 0)
                 addToPayLine(*bill, "-change-", writtenOff * sign);
             if (billKind) {
                 followSettlement(*bill, *billKind, Settlements::key(link.entity, id), settlements);
@@ -691,7 +687,7 @@ std::string changeLinePrice(json &bill, const json &body)
 {
     const std::string goodsId = jsonText(body.value("goods_id", json()));
     const json price = body.value("price", json());
-    if (goodsId.empty() || !(price.is_number() || (price.is_string() && isNumberText(price.get<std::string>()))))
+    if (goodsId.empty() || !numberIn(price))
         return "缺少货品或价格";
     if (!bill.contains("detail") || !bill["detail"].is_array())
         return "货品[" + goodsId + "]不在单据中";
@@ -877,7 +873,7 @@ void normalizeSavedValues(const BillKindDecl &kind, json &bill, const json &befo
     }
     for (const char *key : kind.numberKeys) {
         const json v = bill.value(key, json());
-        if (v.is_string() && isNumberText(v.get<std::string>()))
+        if (v.is_string() && numberIn(v))
             bill[key] = moneyValue(cents(numberOf(v)));
     }
 }

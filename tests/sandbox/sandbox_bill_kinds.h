@@ -5,6 +5,7 @@
 #include "sandbox/sandbox_reply.h"
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -129,6 +130,13 @@ using MutableLookup = std::function<json *(const std::string &entity, const std:
 // finished. Kept apart from the bills: a mark of the server's own is no key of a bill's reply.
 struct Settlements {
     std::set<std::string> finished; // settlementKey() of each bill finished by its money bills
+    // The pay line each audited receipt's money went on, by key(receipt kind, id) and the link's
+    // id key: its deletion or un-audit takes the money off that line, whatever its account or the
+    // pay ways are named by then.
+    std::map<std::string, std::string> bookedLines;
+    // Whether a receipt's money goes on the settled bill's pay line as well as on its settled
+    // money (Options::settlementOnPayLines).
+    bool onPayLines = true;
     static std::string key(const std::string &kind, const std::string &id) { return kind + "#" + id; }
 };
 

@@ -1,5 +1,6 @@
 #include "sandbox/sandbox_entities.h"
 #include "sandbox/sandbox_list_query.h"
+#include "sandbox/sandbox_number.h"
 
 #include "sandbox/sandbox_bill_kinds.h"
 #include "sandbox/sandbox_reports.h"
@@ -770,8 +771,8 @@ Reply EntityStore::save(const std::string &entity, const json &body, bool adding
         const json &credit = data["credit"];
         if (credit.is_number())
             (*row)["credit_money"] = credit;
-        else if (credit.is_string() && !credit.get<std::string>().empty())
-            (*row)["credit_money"] = std::stod(credit.get<std::string>());
+        else if (const std::optional<double> limit = numberIn(credit))
+            (*row)["credit_money"] = *limit;
     }
     if (!kind) {
         completeSavedRecord(storageName(entity), *row, fields, data);
@@ -815,6 +816,29 @@ void EntityStore::settle(const BillKindDecl &kind, const json &before, const jso
 {
     settleLinkedBills(kind, before, after, [this](const std::string &other, const std::string &id) { return find(other, id); },
                       rows("payway"), settlements_);
+    moveBalances(kind, before, after);
+}
+
+void EntityStore::moveBalances(const BillKindDecl &kind, const json &before, const json *after)
+{
+    for (const BalanceMove &m : balanceMoves(kind.id)) {
+        auto move = [&](const json &bill, int direction) {
+            if (!bill.is_object() || !report::audited(bill))
+                return;
+            const std::string id = jsonText(bill.value(m.partyKey, json()));
+            json *party = find(m.entity, id);
+            // A shop is a customer record too.
+            if (!party && std::string(m.entity) == "customer")
+                party = find("shop", id);
+            if (!party)
+                return;
+            const double moved = m.sign * direction * numberOf(bill.value("amount", json(0)));
+            (*party)[m.field] = report::money(numberOf(party->value(m.field, json(0))) + moved);
+        };
+        move(before, -1);
+        if (after)
+            move(*after, 1);
+    }
 }
 
 std::string EntityStore::unnamedRecord(const std::string &entity, const json &body, bool adding)
@@ -1061,11 +1085,15 @@ Reply EntityStore::carryOutUnaudit(const json &body, const json *caller)
         return failReply(1, "没有找到要反审核的单据");
     if (!boolOf(bill->value("state", json()), false))
         return failReply(1, "单据[" + jsonText(bill->value("code", json())) + "]未审核，不能反审核");
+    const json audited = *bill;
     (*bill)["state"] = 0;
     refreshStateCode(*bill);
-    if (const BillKindDecl *kind = billKindDecl(route.substr(head.size(), route.size() - head.size() - tail.size()));
-        kind && movesFirstOutbounds(kind->id))
-        refreshFirstOutbounds();
+    if (const BillKindDecl *kind = billKindDecl(storageName(route.substr(head.size(), route.size() - head.size() - tail.size())))) {
+        // Un-audited, it no longer settles its bill nor moves its party's balance.
+        settle(*kind, audited, bill);
+        if (movesFirstOutbounds(kind->id))
+            refreshFirstOutbounds();
+    }
     (*request)["state"] = 1;
     if (caller && caller->is_object()) {
         (*request)["upuser_id"] = jsonText(caller->value("id", json()));
@@ -1081,10 +1109,15 @@ Reply EntityStore::flag(const std::string &entity, const json &body, const std::
     json *row = find(entity, jsonText(body.value("id", json())));
     if (!row)
         return failReply(1, "数据不存在或已被删除");
+    const json before = *row;
     (*row)[rowKey] = body.contains(bodyKey) && !body[bodyKey].is_null() ? body[bodyKey] : defaultValue;
     if (const BillKindDecl *kind = billKindDecl(storageName(entity))) {
-        if (rowKey == "state")
+        if (rowKey == "state") {
             (*row)["state"] = stateValue((*row)["state"]);
+            // Audited, a bill settles what it names and moves its party's balance; un-audited,
+            // it no longer does.
+            settle(*kind, before, row);
+        }
         // Finished (or opened) by 完成 is no longer the settlement's doing.
         if (rowKey == "finished")
             settlements_.finished.erase(Settlements::key(kind->company && kind->sharesIdsWith ? kind->sharesIdsWith : kind->id,

@@ -48,6 +48,8 @@ public:
     // Whether a list request with a filter key the sandbox cannot apply fails (tests) or is
     // answered as if the key were not there (the demo program, which logs it).
     void setStrictFilters(bool strict) { strictFilters_ = strict; }
+    // Whether a receipt's money goes on the pay line of the bill it settles too (Options).
+    void setSettlementOnPayLines(bool onPayLines) { settlements_.onPayLines = onPayLines; }
 
 private:
     struct Entity {
@@ -86,8 +88,12 @@ private:
     // or deleted changes what the customer's later bills were the first to ship.
     void refreshFirstOutbounds();
     static bool movesFirstOutbounds(const std::string &storage);
-    // What a money bill's save or deletion settles (settleLinkedBills), with the account set's pay ways.
+    // What a bill's save, audit, un-audit or deletion moves, from the bill as it was (`before`, an
+    // empty object for a new one) to the bill as it is (`after`, null when deleted): the bills a
+    // money bill settles (settleLinkedBills, with the account set's pay ways) and the balances of
+    // the parties its audited amount is owed by (a customer's receivable, a supplier's payable).
     void settle(const BillKindDecl &kind, const json &before, const json *after);
+    void moveBalances(const BillKindDecl &kind, const json &before, const json *after);
     void completeSavedRecord(const std::string &entity, json &row, const std::vector<std::string> &fields, const json &data);
     // Why a save of a master record is refused for its name (empty when it is not).
     std::string unnamedRecord(const std::string &entity, const json &body, bool adding);

@@ -1,6 +1,7 @@
 #include "sandbox/sandbox_list_query.h"
 
 #include "sandbox/sandbox_bill_kinds.h"
+#include "sandbox/sandbox_number.h"
 
 #include <algorithm>
 #include <chrono>
@@ -222,32 +223,6 @@ bool meansAll(const json &v)
         return v.empty();
     const std::string t = filterText(v);
     return t.empty() || t == kAllChoice;
-}
-
-// The number a value holds: a JSON number, or a text of nothing but a decimal number (the ids,
-// sent as texts, are numbers on the server's side).
-std::optional<double> numberIn(const json &v)
-{
-    if (v.is_number())
-        return v.get<double>();
-    if (!v.is_string())
-        return std::nullopt;
-    const std::string &t = v.get_ref<const std::string &>();
-    if (t.empty() || t.size() > 30)
-        return std::nullopt;
-    std::size_t i = t[0] == '-' ? 1 : 0;
-    bool digits = false, point = false;
-    for (; i < t.size(); ++i) {
-        if (t[i] >= '0' && t[i] <= '9')
-            digits = true;
-        else if (t[i] == '.' && !point)
-            point = true;
-        else
-            return std::nullopt;
-    }
-    if (!digits)
-        return std::nullopt;
-    return std::stod(t);
 }
 
 // Orders numbers numerically (numbers sent as texts too, as a server's number columns sort),

@@ -79,20 +79,6 @@ const StatementDecl *statementDecl(const std::string &name)
     return nullptr;
 }
 
-double numberOf(const json &v)
-{
-    if (v.is_number())
-        return v.get<double>();
-    if (v.is_string()) {
-        try {
-            return std::stod(v.get<std::string>());
-        } catch (...) {
-            return 0;
-        }
-    }
-    return 0;
-}
-
 // Money to the cent, as the servers keep it; whole numbers stay integers.
 json money(double v)
 {
@@ -1782,6 +1768,17 @@ ReportData salesmanPfAnalyse(const json &body, const std::string &today, const R
 } // namespace report
 
 using namespace report;
+
+std::vector<BalanceMove> balanceMoves(const std::string &kind)
+{
+    std::vector<BalanceMove> out;
+    for (const StatementDecl &d : statements())
+        if (d.balanceField[0])
+            for (const StatementSource &src : d.sources)
+                if (kind == src.kind)
+                    out.push_back({d.partyEntity, d.partyKeys.front(), d.balanceField, src.sign});
+    return out;
+}
 
 json perGoodsReport(const json &templ, const json &goods)
 {

@@ -18,6 +18,17 @@ struct ReportData {
     json extra = json::object();         // keys of the first page's extra besides the totals ("footerDatas")
 };
 
+// A party's balance that an audited bill of a kind moves by its amount, as the party's statement
+// counts the bill: the party's record (`entity`, named by the bill's `partyKey`), its balance
+// field and the sign the amount counts with (+1 raises the debt).
+struct BalanceMove {
+    const char *entity;
+    const char *partyKey;
+    const char *field;
+    int sign;
+};
+std::vector<BalanceMove> balanceMoves(const std::string &kind);
+
 // Whether `entity` is a report (its filter keys are the report forms' and filter panels').
 bool isReportEntity(const std::string &entity);
 

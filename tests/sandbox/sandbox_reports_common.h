@@ -3,6 +3,7 @@
 // it, the goods lines of the bills it keeps, sorting, and the money as the servers round it. Each
 // area's reports (wholesale, retail, purchase, orders) are computed in their own file and named in
 // its table of computed reports.
+#include "sandbox/sandbox_number.h"
 #include "sandbox/sandbox_reports.h"
 
 #include <functional>
@@ -16,7 +17,7 @@
 
 namespace sandbox::report {
 
-double numberOf(const json &v);
+using sandbox::numberOf;
 // Money to the cent, as the servers keep it; whole numbers stay integers.
 json money(double v);
 // A money figure as a report's text cell shows it ("1234.50").

@@ -559,6 +559,7 @@ SandboxServer::SandboxServer(Options options)
     d->tenantEntities.setToday(d->opt.today);
     d->entities.setStrictFilters(d->opt.strictFilters);
     d->tenantEntities.setStrictFilters(d->opt.strictFilters);
+    d->entities.setSettlementOnPayLines(d->opt.settlementOnPayLines);
 }
 
 SandboxServer::~SandboxServer()
@@ -885,6 +886,13 @@ void SandboxServer::setSandboxBillKeys(bool given)
 {
     std::lock_guard lock(d->mu);
     d->opt.sandboxBillKeys = given;
+}
+
+void SandboxServer::setSettlementOnPayLines(bool onPayLines)
+{
+    std::lock_guard lock(d->mu);
+    d->opt.settlementOnPayLines = onPayLines;
+    d->entities.setSettlementOnPayLines(onPayLines);
 }
 
 void SandboxServer::setExitTimeout(std::optional<int> seconds)

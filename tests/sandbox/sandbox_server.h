@@ -109,6 +109,12 @@ struct Options {
     // bill lists and a bill's ".get" answer without them, as such a server does; the program must not
     // rest on them.
     bool sandboxBillKeys = true;
+    // Where the server books the money of a receipt (or a refund) on a bill that takes its money
+    // through the pay ways (the outbound, the distribution, the wholesale return): on the bill's
+    // settled money (received_money, paid_money) and on the pay line the money came by, so that
+    // the lines add up to it (true); or on the settled money alone, the pay lines staying as the
+    // bill was saved (false). Servers do either; the program must offer the right rest with both.
+    bool settlementOnPayLines = true;
 };
 
 // The keys of a bill that only the sandbox gives (see Options::sandboxBillKeys).
@@ -180,6 +186,8 @@ public:
     void setToday(const std::string &day);
     // See Options::sandboxBillKeys.
     void setSandboxBillKeys(bool given);
+    // See Options::settlementOnPayLines.
+    void setSettlementOnPayLines(bool onPayLines);
 
     // Outages. A server that is down closes its port: every connection to it is refused, as to a
     // stopped server, until it is up again on the same port. A restart forgets the server's

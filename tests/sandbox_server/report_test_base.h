@@ -1,6 +1,7 @@
 #pragma once
 // A signed-in session with the demo data set on its own day (2026-12-17), for the tests of the
 // reports the sandbox computes: a report's list and a column of its rows.
+#include "sandbox/sandbox_reply.h"
 #include "wire.h"
 
 #include <gtest/gtest.h>

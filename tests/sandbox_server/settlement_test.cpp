@@ -4,6 +4,10 @@
 // money on the pay line it came by (its pay lines add up to its settled money, as its page reads
 // them), a bill nothing is left to collect on is finished and settled in every view (its express
 // fee owed on top, its round-off written off), and a company bill is its customer's company's.
+// A receipt's money comes off the line it was booked on; every change of its audit (.state, an
+// un-audit request, a deletion) settles its bill; a party's balance (a customer's receivable, a
+// supplier's payable) moves with its audited bills as its statement counts them. A server may
+// book a receipt on the bill's received money alone and leave the pay lines as they were.
 // Over the demo data set, each case on a fresh server.
 #include "wire.h"
 
@@ -31,6 +35,8 @@ struct Case {
     const char *name;
     std::vector<Step> steps;
     std::vector<wire::ReadBack> checks;
+    // The server books a receipt on the pay line of the bill it settles as well (Options).
+    bool onPayLines = true;
 };
 
 json saveBody(const json &body)
@@ -120,10 +126,11 @@ std::vector<Case> cases()
          {{"sale_inbound_return.get", R"({"id": "2"})", "/paid_money", "2091"},
           {"sale_inbound_return.get", R"({"id": "2"})", "/pay_datas", R"([{"id": "1", "amount": 2091}])"},
           {"sale_inbound_return.get", R"({"id": "2"})", "/state_code", R"("finished")"}}},
-        {"付款 on the purchase receipt CS0002 pays its rest and finishes it",
+        {"付款 on the purchase receipt CS0002 pays its rest and finishes it; 广州华纺制衣厂 is owed 18000 − 340",
          {{"payment.add", R"({"data": {"supplier_id": "1", "amount": 340, "balance_account_id": "1", "purchase_inbound_id": "2", "state": 1}})"}},
          {{"purchase_inbound.get", R"({"id": "2"})", "/paid_money", "640"},
-          {"purchase_inbound.get", R"({"id": "2"})", "/finished", "true"}}},
+          {"purchase_inbound.get", R"({"id": "2"})", "/finished", "true"},
+          {"supplier.get", R"({"id": "1"})", "/payable_money", "17660"}}},
         {"a new company bill and a new plain one take ids neither kind has",
          {{"company_sale_outbound.add", R"({"data": {"customer_id": "1", "warehouse_id": "1", "state": 0}})"},
           {"sale_outbound.add", R"({"data": {"customer_id": "1", "warehouse_id": "1", "state": 0}})"}},
@@ -177,6 +184,75 @@ std::vector<Case> cases()
           {"receipt.del", R"({"id": "4"})"}},
          {{"sale_outbound.get", R"({"id": "6"})", "/received_money", "1000"},
           {"sale_outbound.get", R"({"id": "6"})", "/pay_datas", R"([{"id": "1", "amount": 1000}])"}}},
+        // The line a receipt was booked on is the one its deletion or un-audit takes it off: 微信
+        // (account 3) is booked on the pay way 微信 (2), whatever they are named or marked later.
+        {"a deleted receipt takes its money off the line it was booked on, its account renamed since",
+         {{"receipt.add", R"({"data": {"customer_id": "6", "amount": 200, "balance_account_id": "3", "sale_outbound_id": "6", "state": 1}})"},
+          {"balance_account.set", R"({"data": {"id": "3", "name": "微信支付"}})"},
+          {"receipt.del", R"({"id": "4"})"}},
+         {{"sale_outbound.get", R"({"id": "6"})", "/received_money", "1000"},
+          {"sale_outbound.get", R"({"id": "6"})", "/pay_datas", R"([{"id": "1", "amount": 1000}])"}}},
+        {"a deleted receipt takes its money off the line it was booked on, that pay way stopped since",
+         {{"receipt.add", R"({"data": {"customer_id": "6", "amount": 200, "balance_account_id": "3", "sale_outbound_id": "6", "state": 1}})"},
+          {"payway.set", R"({"data": {"id": "2", "state": 0}})"},
+          {"receipt.del", R"({"id": "4"})"}},
+         {{"sale_outbound.get", R"({"id": "6"})", "/received_money", "1000"},
+          {"sale_outbound.get", R"({"id": "6"})", "/pay_datas", R"([{"id": "1", "amount": 1000}])"}}},
+        {"a receipt un-audited (.state) no longer settles its bill: XS0004 and 南京紫金服饰 as before it",
+         {{"receipt.add", R"({"data": {"customer_id": "6", "amount": 1259, "balance_account_id": "3", "sale_outbound_id": "6", "state": 1}})"},
+          {"receipt.state", R"({"id": "4", "state": 0})"}},
+         {{"sale_outbound.get", R"({"id": "6"})", "/received_money", "1000"},
+          {"sale_outbound.get", R"({"id": "6"})", "/pay_datas", R"([{"id": "1", "amount": 1000}])"},
+          {"sale_outbound.get", R"({"id": "6"})", "/finished", "false"},
+          {"sale_outbound.get", R"({"id": "6"})", "/state_code", R"("debt_unprinted")"},
+          {"customer.get", R"({"id": "6"})", "/receivable_money", "8800"}}},
+        {"a draft receipt audited (.state) settles its bill: XS0004 finished, 南京紫金服饰 owes 8800 − 1259",
+         {{"receipt.add", R"({"data": {"customer_id": "6", "amount": 1259, "balance_account_id": "1", "sale_outbound_id": "6", "state": 0}})"},
+          {"receipt.state", R"({"id": "4", "state": 1})"}},
+         {{"sale_outbound.get", R"({"id": "6"})", "/received_money", "2259"},
+          {"sale_outbound.get", R"({"id": "6"})", "/pay_datas", R"([{"id": "1", "amount": 2259}])"},
+          {"sale_outbound.get", R"({"id": "6"})", "/finished", "true"},
+          {"customer.get", R"({"id": "6"})", "/receivable_money", "7541"}}},
+        {"a receipt un-audited by an un-audit request no longer settles its bill",
+         {{"receipt.add", R"({"data": {"customer_id": "6", "amount": 1259, "balance_account_id": "1", "sale_outbound_id": "6", "state": 1}})"},
+          {"unaudit_bill_type.add", R"({"data": {"name": "收款单", "state": 1, "route_page_name": "/client_receipt_list"}})"},
+          {"unaudit_apply.add", R"({"data": {"bill_type_id": "7", "bill_code": "SK1004", "remark": ""}})"},
+          {"unaudit_apply.state", R"({"id": "3"})"}},
+         {{"receipt.get", R"({"id": "4"})", "/state", "0"},
+          {"sale_outbound.get", R"({"id": "6"})", "/received_money", "1000"},
+          {"sale_outbound.get", R"({"id": "6"})", "/pay_datas", R"([{"id": "1", "amount": 1000}])"},
+          {"sale_outbound.get", R"({"id": "6"})", "/finished", "false"},
+          {"customer.get", R"({"id": "6"})", "/receivable_money", "8800"}}},
+        // 南京紫金服饰 owes 8800, XS0004 (2259) among it: what a customer owes moves with each
+        // audited bill as its statement counts it, sales and fees up, returns and receipts down.
+        {"a customer's receivable moves with its audited bills and receipts",
+         {{"sale_outbound.add", R"({"data": {"customer_id": "6", "warehouse_id": "1", "amount": 500, "state": 1}})"},
+          {"sale_outbound.add", R"({"data": {"customer_id": "6", "warehouse_id": "1", "amount": 70, "state": 0}})"},
+          {"sale_inbound_return.add", R"({"data": {"customer_id": "6", "warehouse_id": "1", "amount": 120, "state": 1}})"},
+          {"receivable_fee.add", R"({"data": {"customer_id": "6", "amount": 30, "state": 1}})"},
+          {"receipt.add", R"({"data": {"customer_id": "6", "amount": 300, "balance_account_id": "1", "state": 1}})"}},
+         {{"customer.get", R"({"id": "6"})", "/receivable_money", "8910"}}},
+        {"an outbound un-audited by an un-audit request is owed no more: 8800 − 2259",
+         {{"unaudit_apply.add", R"({"data": {"bill_type_id": "1", "bill_code": "XS0004", "remark": ""}})"},
+          {"unaudit_apply.state", R"({"id": "3"})"}},
+         {{"sale_outbound.get", R"({"id": "6"})", "/state", "0"}, {"customer.get", R"({"id": "6"})", "/receivable_money", "6541"}}},
+        // A server that keeps a settlement on the bill's received money alone: the pay lines stay
+        // as XS0004 was saved (现金 1000), and what is left is 2259 − received_money.
+        {"收尾款 of part of XS0004 on a server that books it on the received money alone",
+         {{"receipt.add", R"({"data": {"customer_id": "6", "amount": 500, "balance_account_id": "1", "sale_outbound_id": "6", "state": 1}})"}},
+         {{"sale_outbound.get", R"({"id": "6"})", "/received_money", "1500"},
+          {"sale_outbound.get", R"({"id": "6"})", "/pay_datas", R"([{"id": "1", "amount": 1000}])"},
+          {"sale_outbound.get", R"({"id": "6"})", "/finished", "null"},
+          {"sale_outbound.get", R"({"id": "6"})", "/state_code", R"("debt_unprinted")"}},
+         false},
+        {"收尾款 of XS0004 in two parts on a server that books them on the received money alone: 500, then 759",
+         {{"receipt.add", R"({"data": {"customer_id": "6", "amount": 500, "balance_account_id": "1", "sale_outbound_id": "6", "state": 1}})"},
+          {"receipt.add", R"({"data": {"customer_id": "6", "amount": 759, "balance_account_id": "1", "sale_outbound_id": "6", "state": 1}})"}},
+         {{"sale_outbound.get", R"({"id": "6"})", "/received_money", "2259"},
+          {"sale_outbound.get", R"({"id": "6"})", "/pay_datas", R"([{"id": "1", "amount": 1000}])"},
+          {"sale_outbound.get", R"({"id": "6"})", "/finished", "true"},
+          {"customer.get", R"({"id": "6"})", "/receivable_money", "7541"}},
+         false},
         {"收尾款 of XS0003's rest finishes it with its express fee owed on top: finished, received in full",
          {{"receipt.add", R"({"data": {"customer_id": "7", "amount": 916, "balance_account_id": "1", "sale_outbound_id": "3", "state": 1}})"}},
          {{"sale_outbound.get", R"({"id": "3"})", "/state_code", R"("finished")"},
@@ -192,7 +268,9 @@ TEST(SandboxSettlement, MoneyBillsSettleTheBillTheyNameAndFinishWhatIsSettled)
 {
     for (const settlementtest::Case &c : settlementtest::cases()) {
         SCOPED_TRACE(c.name);
-        SandboxServer server;
+        sandbox::Options options;
+        options.settlementOnPayLines = c.onPayLines;
+        SandboxServer server(options);
         ASSERT_TRUE(server.start()) << server.lastError();
         const wire::Session s = wire::login(server);
         bool sent = true;

@@ -152,7 +152,7 @@ QCoro::Task<void> SaleInboundReturnDetailPageState::pickHeaderField(BillHeaderFi
 
 BillMoney SaleInboundReturnDetailPageState::money() const
 {
-    return BillMoney::of(goods.lines().totals().amount, dataItem, "paid_money");
+    return BillMoney::of(goods.lines().totals().amount, dataItem, payWays, "paid_money");
 }
 
 void SaleInboundReturnDetailPageState::refreshPaywayFields()
@@ -183,19 +183,17 @@ bool SaleInboundReturnDetailPageState::offersRestPayment() const
     if (goods.lines().size() == 0 || editable || id.isEmpty() || isDraft() || !canPayMoney()
         || truthy(rowValue(dataItem, "finished")))
         return false;
-    const BillMoney m = money();
-    return m.goodsAmount > m.received + m.change;
+    return money().rest().sign() > 0;
 }
 
 Row SaleInboundReturnDetailPageState::restPaymentArgs() const
 {
-    const BillMoney m = money();
     Row args = Row::object();
     args["customer_id"] = rowValue(dataItem, "customer_id");
     args["customer_name"] = rowValue(dataItem, "customer_name");
     args["sale_inbound_return_id"] = toStd(id);
     // Money paid out: a receipt of a negative amount.
-    args["amount"] = (m.received + m.change - m.goodsAmount).toDouble();
+    args["amount"] = (-money().rest()).toDouble();
     for (const char *key : {"balance_account_id", "balance_account_name", "salesman_id", "salesman_name"})
         args[key] = rowValue(dataItem, key);
     return args;

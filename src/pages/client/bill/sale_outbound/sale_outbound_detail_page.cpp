@@ -165,7 +165,7 @@ QCoro::Task<void> SaleOutboundDetailPageState::initAfterDoAdd()
 
 BillMoney SaleOutboundDetailPageState::money() const
 {
-    return BillMoney::of(goods.lines().totals().amount, dataItem);
+    return BillMoney::of(goods.lines().totals().amount, dataItem, payWays, "received_money");
 }
 
 void SaleOutboundDetailPageState::refreshPaywayFields()
