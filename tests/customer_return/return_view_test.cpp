@@ -104,6 +104,30 @@ TEST_F(ReturnViewTest, PayWaysShowWhatIsDueAndPaidAndTheRestIsPaidOut)
     }
 }
 
+// A server that booked a refund of 500 on XT0002's paid money alone holds 1500 paid while its pay
+// line still says 1000: 付尾款 pays out what it holds open, 2091 − max(1000, 1500) = 591, never
+// the 1091 its lines alone leave.
+TEST_F(ReturnViewTest, TheRestPaidOutIsWhatTheServerHoldsOpen)
+{
+    json returns = sandbox().rows("sale_inbound_return");
+    for (json &r : returns)
+        if (r.value("id", std::string()) == "2")
+            r["paid_money"] = 1500;
+    sandbox().setRows("sale_inbound_return", returns);
+    auto page = openReturn(Row::parse(R"({"id": "2"})"), 1280);
+    ASSERT_TRUE(waitFor([&] { return ready(page.get(), false) && !ret(page.get())->payWays.isEmpty(); }));
+    EXPECT_EQ(page->payWayInput(0)->text(), "1000");
+    QAbstractButton *rest = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        rest = page->toolButton(QStringLiteral("payRest"));
+        return rest != nullptr && rest->isVisible();
+    }));
+    QTest::mouseClick(rest, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
+    EXPECT_EQ(nav.calls().back().route, "/client_receipt_detail");
+    EXPECT_EQ(nav.calls().back().args["amount"], -591.0);
+}
+
 // A phone's new notice leaves an empty salesman empty: the user's own id is no salesman.
 TEST_F(ReturnViewTest, ANarrowNewNoticeKeepsAnEmptySalesman)
 {
