@@ -47,6 +47,19 @@ protected:
     {
         return static_cast<SaleInboundReturnDetailPageState *>(p->state());
     }
+    // 付尾款 in the wide tool block's strip, clicked: the receipt editor is opened.
+    void payRest(ReturnDetailPage *page)
+    {
+        QAbstractButton *rest = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            rest = page->toolButton(QStringLiteral("payRest"));
+            return rest != nullptr && rest->isVisible();
+        }));
+        const size_t opened = nav.calls().size();
+        QTest::mouseClick(rest, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return nav.calls().size() > opened; }));
+        EXPECT_EQ(nav.calls().back().route, "/client_receipt_detail");
+    }
 };
 
 TEST_F(ReturnViewTest, PayWaysShowWhatIsDueAndPaidAndTheRestIsPaidOut)
@@ -62,14 +75,7 @@ TEST_F(ReturnViewTest, PayWaysShowWhatIsDueAndPaidAndTheRestIsPaidOut)
     EXPECT_TRUE(waitFor([&] { return page->dueField()->isVisible() && page->dueField()->text() == "2091"; }));
     EXPECT_EQ(page->paidField()->text(), "1000");
     // A wide window offers it in the tool block's strip.
-    QAbstractButton *rest = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        rest = page->toolButton(QStringLiteral("payRest"));
-        return rest != nullptr && rest->isVisible();
-    }));
-    QTest::mouseClick(rest, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
-    EXPECT_EQ(nav.calls().back().route, "/client_receipt_detail");
+    ASSERT_NO_FATAL_FAILURE(payRest(page.get()));
     EXPECT_EQ(nav.calls().back().args["amount"], -1091.0);
 
     // A draft edited: typing a pay way moves 本单实退.
@@ -117,14 +123,7 @@ TEST_F(ReturnViewTest, TheRestPaidOutIsWhatTheServerHoldsOpen)
     auto page = openReturn(Row::parse(R"({"id": "2"})"), 1280);
     ASSERT_TRUE(waitFor([&] { return ready(page.get(), false) && !ret(page.get())->payWays.isEmpty(); }));
     EXPECT_EQ(page->payWayInput(0)->text(), "1000");
-    QAbstractButton *rest = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        rest = page->toolButton(QStringLiteral("payRest"));
-        return rest != nullptr && rest->isVisible();
-    }));
-    QTest::mouseClick(rest, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
-    EXPECT_EQ(nav.calls().back().route, "/client_receipt_detail");
+    ASSERT_NO_FATAL_FAILURE(payRest(page.get()));
     EXPECT_EQ(nav.calls().back().args["amount"], -591.0);
 }
 
