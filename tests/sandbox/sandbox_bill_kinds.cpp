@@ -659,8 +659,8 @@ void settleLinkedBills(const BillKindDecl &kind, const json &before, const json 
                         way = booked->second;
                         settlements.bookedLines.erase(booked);
                     } else {
-                        // A receipt of the data set, booked before the server ran, is taken
-                        // back from the line its account names.
+                        // Booked now on the line its account names; a receipt of the data set,
+                        // booked before the server ran, is taken back from that line too.
                         way = payWayOfAccount(find("balance_account", jsonText(money.value("balance_account_id", json()))), payWays);
                         if (direction > 0 && !way.empty())
                             settlements.bookedLines[booking] = way;
