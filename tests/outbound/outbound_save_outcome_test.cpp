@@ -523,8 +523,11 @@ TEST_F(OutboundSaveOutcomeTest, AFailedReadOfThePrintSettingAfterASaveIsSaidANoS
         overlay.clear();
         pressSave(page.get());
         ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()) && !sandbox().requests("print_setting.get").empty(); })) << trail();
+        // The read has ended and the save's step after it with it (the save holds the page busy
+        // until what follows it is done); what it said is said by then.
+        ASSERT_TRUE(waitUntilEnded(QStringLiteral("print_setting.get")));
         ASSERT_TRUE(waitFor([&] { return !page->state()->isBusy(); }));
-        testsupport::spin(100);
+        QCoreApplication::sendPostedEvents();
         const QString said = QStringLiteral("单据已保存，但读取打印设置失败，没有按打印设置打印或预览。\n原因：与服务器的连接在回应前断开");
         EXPECT_EQ(overlay.toasts().contains(said), c.said) << trail();
         if (!c.said) {
@@ -996,9 +999,12 @@ TEST_F(OutboundSaveOutcomeTest, AStoppedWaitAsksNoneOfTheLaterChecksQuestions)
     overlay.pressLoadingCancel();
     ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
     EXPECT_EQ(dialogs.calls()[0].text, "单据未保存：已停止等待保存前的检查。");
+    const size_t mark = callsEnded();
     sandbox().release(Server::Client, "option_setting.get");
+    // The late answer has come back to the stopped check, and whatever it did on it is done.
+    ASSERT_TRUE(waitUntilAnswered(QStringLiteral("option_setting.get"), mark)) << trail();
     ASSERT_TRUE(waitUntilNoRequestRuns());
-    testsupport::spin(100);
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(dialogTextList(), QStringList{QStringLiteral("单据未保存：已停止等待保存前的检查。")}) << trail();
     EXPECT_TRUE(sandbox().requests("goods_warehouse_stock.get").empty()) << trail();
     EXPECT_EQ(adds(), 0u);
@@ -1058,8 +1064,10 @@ TEST_F(OutboundSaveOutcomeTest, TheCreditAndStockChecksRunUnderTheSavesWaitAndFa
         // Said in that dialog, not in a toast that goes.
         EXPECT_FALSE(overlay.toasts().join(QLatin1Char('|')).contains(QStringLiteral("timeout"), Qt::CaseInsensitive)) << trail();
         EXPECT_FALSE(overlay.isLoadingVisible());
+        // The check's read has ended (cut by the stop, or timed out), and what its end woke is run.
+        ASSERT_TRUE(waitUntilEnded(QString::fromUtf8(c.method)));
         ASSERT_TRUE(waitUntilNoRequestRuns());
-        testsupport::spin(100);
+        QCoreApplication::sendPostedEvents();
         EXPECT_EQ(dialogs.calls().size(), 1u) << trail();
         EXPECT_EQ(adds(), 0u);
         EXPECT_EQ(storedBills(), 1u);
