@@ -1012,6 +1012,35 @@ TEST_F(OutboundSaveOutcomeTest, AStoppedWaitAsksNoneOfTheLaterChecksQuestions)
     EXPECT_TRUE(page->state()->editable);
 }
 
+// The page goes (closed, or replaced as a logout replaces every page) while its save waits on
+// the stock check: the check's request is cut, and the save, woken after the page was destroyed,
+// touches nothing of it (under the sanitizers a touch of the freed page stops the program).
+// Nothing is posted, and the server's late answer finds nobody.
+TEST_F(OutboundSaveOutcomeTest, APageThatGoesDuringItsSavesStockCheckIsNotTouchedAfterwards)
+{
+    sandbox().setOption("sale_outbound_input_stock_type", "0");
+    auto page = openNewBill();
+    ASSERT_TRUE(waitForOptionAnswered("sale_outbound_price_integer"));
+    sandbox::Fault held;
+    held.hold = true;
+    held.times = 1;
+    sandbox().setFault(Server::Client, "goods_warehouse_stock.get", held);
+    sandbox().clearRequests();
+    dialogs.clear();
+    pressSave(page.get());
+    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("goods_warehouse_stock.get").empty(); })) << trail();
+    page.reset();
+    ASSERT_TRUE(waitUntilEnded(QStringLiteral("goods_warehouse_stock.get")));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    sandbox().release(Server::Client, "goods_warehouse_stock.get");
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(adds(), 0u) << trail();
+    EXPECT_EQ(storedBills(), 1u);
+    EXPECT_TRUE(dialogs.calls().empty()) << trail();
+}
+
 // The credit and stock checks of a save run under the save's wait: a silent server shows the
 // save's own text and its way out (not a mask of the check's own), and a read that fails says
 // that the bill was not saved, as the save says it.
