@@ -30,6 +30,11 @@ QCoro::Task<void> BillCommonMixin::doSave(Row params)
     if (!Util::debounceAllows(QStringLiteral("save"), pageToken()))
         co_return;
     const Util::DebounceScope window(QStringLiteral("save"), pageToken());
+    co_await saveAsPressed(std::move(params));
+}
+
+QCoro::Task<void> BillCommonMixin::saveAsPressed(Row params)
+{
     const CancelToken token = pageToken();
     const bool audited = rowInt(params, "state") == 1;
     std::optional<Row> reply;

@@ -45,6 +45,7 @@ public:
     virtual bool offersReceipt() const { return true; }
 
 protected:
+    QCoro::Task<void> saveAsPressed(Row extra) override;
     // A draft found on the server stays open for editing, as a saved draft does.
     void showTakenBill() override { setEditable(isDraft()); }
     // "draft", "save", "delete", "add", "print", "preview", and the shared ones.

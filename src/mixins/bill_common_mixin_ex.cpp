@@ -46,6 +46,12 @@ bool allowed(const Row &perms, const char *flag)
     return rowIsTrue(perms, "isadmin") || rowIsTrue(perms, flag);
 }
 
+// A leave with no question of the page's own.
+QCoro::Task<bool> nothingToAsk()
+{
+    co_return true;
+}
+
 } // namespace
 
 BillCommonCore::BillCommonCore(QObject *parent) : QObject(parent) {}
@@ -340,11 +346,6 @@ QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
     co_return posted;
 }
 
-QString BillCommonCore::roadWhere() const
-{
-    return QStringLiteral("“%1”的单据列表").arg(title());
-}
-
 QCoro::Task<std::optional<Row>> BillCommonCore::roadEnvelope(Row extra, bool quiet)
 {
     // A load that began before this save would show the bill as it was.
@@ -358,13 +359,13 @@ QCoro::Task<std::optional<Row>> BillCommonCore::roadEnvelope(Row extra, bool qui
 QString BillCommonCore::roadWhyNotEditable(const Row &found)
 {
     if (BillSaveOutcome::isAudited(found))
-        return QStringLiteral("这张单据已审核，不能再修改");
+        return SaveRoad::notEditableText(BillSaveOutcome::SaveNoun::bill(), true);
     // The rights of the page's kind, asked of the bill found as of a saved one.
     const QString pageId = id;
     id = rowText(found, "id");
     const bool mayEdit = canEdit();
     id = pageId;
-    return mayEdit ? QString() : QStringLiteral("没有修改这张单据的权限");
+    return mayEdit ? QString() : SaveRoad::notEditableText(BillSaveOutcome::SaveNoun::bill(), false);
 }
 
 QCoro::Task<void> BillCommonCore::roadBecome(Row found)
@@ -412,16 +413,21 @@ void BillCommonCore::showBillUnknown(const QString &text)
     repaint();
 }
 
+QCoro::Task<void> BillCommonCore::roadSaveNow(Row extra)
+{
+    QCoro::Task<void> saving = saveAsPressed(std::move(extra));
+    co_await std::move(saving);
+}
+
 QCoro::Task<void> BillCommonCore::cancel()
 {
     if (id.isEmpty()) {
-        // A new bill whose save may have arrived is looked for first, as leaving does.
+        // A new bill whose save may have arrived is looked for first, as leaving does; nothing
+        // else is asked of a new bill given up.
         const CancelToken token = pageToken();
-        QCoro::Task<SaveRoad::Leaving> leaving = m_road.leave();
-        const SaveRoad::Leaving left = co_await std::move(leaving);
-        if (left == SaveRoad::Leaving::Stay || token.isCancelled())
-            co_return;
-        closePage();
+        QCoro::Task<bool> leaving = m_road.mayLeave({});
+        if (co_await std::move(leaving) && !token.isCancelled())
+            closePage();
         co_return;
     }
     setEditable(false);
@@ -430,27 +436,13 @@ QCoro::Task<void> BillCommonCore::cancel()
 
 QCoro::Task<bool> BillCommonCore::onWillPop()
 {
-    const CancelToken token = pageToken();
-    QCoro::Task<SaveRoad::Leaving> leaving = m_road.leave();
-    const SaveRoad::Leaving left = co_await std::move(leaving);
-    if (token.isCancelled() || left == SaveRoad::Leaving::Stay)
-        co_return false;
-    if (left == SaveRoad::Leaving::Go)
-        co_return true;
-    co_return co_await leaveQuestion();
+    return m_road.mayLeave([this] { return leaveQuestion(); });
 }
 
 QCoro::Task<bool> BillCommonCore::mayReplacePage()
 {
-    const CancelToken token = pageToken();
-    QCoro::Task<SaveRoad::Leaving> leaving = m_road.leave();
-    const SaveRoad::Leaving left = co_await std::move(leaving);
-    if (token.isCancelled() || left == SaveRoad::Leaving::Stay)
-        co_return false;
-    if (left == SaveRoad::Leaving::Go || !dataChanged)
-        co_return true;
-    const bool leave = co_await LeaveQuestion::askLeave(LeaveQuestion::Over::Unsaved);
-    co_return leave && !token.isCancelled();
+    // Another bill takes this page's place: only a change is asked about, edited or not.
+    return m_road.mayLeave([this] { return dataChanged ? LeaveQuestion::askLeave(LeaveQuestion::Over::Unsaved) : nothingToAsk(); });
 }
 
 QCoro::Task<bool> BillCommonCore::leaveQuestion()
@@ -937,10 +929,15 @@ QCoro::Task<void> BillCommonMixinEx::doSave()
     if (!Util::debounceAllows(QStringLiteral("save"), pageToken()))
         co_return;
     const Util::DebounceScope window(QStringLiteral("save"), pageToken());
+    co_await saveAsPressed(Row::object());
+}
+
+QCoro::Task<void> BillCommonMixinEx::saveAsPressed(Row extra)
+{
     const CancelToken token = pageToken();
     std::optional<Row> reply;
     try {
-        reply = co_await save(Row::object());
+        reply = co_await save(std::move(extra));
     } catch (...) {
         // save has shown it.
         co_return;

@@ -170,6 +170,9 @@ public:
     // A new bill's last save went out without an answer (the next save, and leaving the page,
     // look for it first).
     bool hasUnsureSave() const { return m_road.hasUnsureAdd(); }
+    // The bill a lost save made, kept beside the page's content by the user's choice: the page
+    // names it ("服务器上已有 XS1005 …"); empty otherwise.
+    QString keptBesideText() const { return m_road.keptBesideText(); }
     // What closing the page now would lose, as the sign-in page names it after the server ended
     // the session: the bill ("销售出库（新单据）", "销售出库 XS1002") and that its edits were not
     // saved, or that its last save may have arrived; empty when nothing would be lost.
@@ -311,6 +314,9 @@ protected:
     // What each family does for the actions.
     virtual QCoro::Task<void> dispatchAction(QString key);
     virtual QCoro::Task<void> doAdd(bool startUp) = 0;
+    // 保存 as its button runs it for the press `extra` (草稿 {}, 保存 of a money bill {state: 1}),
+    // past the button's one-second window: the save, what the family shows after it.
+    virtual QCoro::Task<void> saveAsPressed(Row extra) = 0;
     // After the load put the record into dataItem, before afterReload.
     virtual void applyLoaded(Row &record) { Q_UNUSED(record); }
     // A bill found on the server by the look that leaving the page made is shown as the family
@@ -340,12 +346,14 @@ private:
     // ---- what the page declares to its save road ----
     const CancelToken &roadPageToken() const override { return m_pageToken; }
     BillSaveOutcome::AddFinder roadFinder() const override { return BillSaveOutcome::AddFinder::bills(kind()); }
-    QString roadWhere() const override;
+    QString roadKindName() const override { return title(); }
     bool roadAdding() const override { return id.isEmpty(); }
     QCoro::Task<std::optional<Row>> roadEnvelope(Row extra, bool quiet) override;
     QString roadWhyNotEditable(const Row &found) override;
     QCoro::Task<void> roadBecome(Row found) override;
     void roadCarryOnto(const Row &found) override;
+    QCoro::Task<void> roadSaveNow(Row extra) override;
+    void roadRepaint() override { repaint(); }
     // What the page shows of a bill the server holds (a load's reply, a read back).
     QCoro::Task<void> showBill(Row record);
     // A saved bill whose fate the server did not tell: nothing of it is offered until it loads.
@@ -431,6 +439,7 @@ public:
 protected:
     QCoro::Task<void> dispatchAction(QString key) override;
     QCoro::Task<void> doAdd(bool startUp) override;
+    QCoro::Task<void> saveAsPressed(Row extra) override;
     void applyLoaded(Row &record) override;
     // The relation of that kind, for a page whose kind() cannot be asked yet (its constructor).
     SourceBillRelation *sourceBillOf(const QString &kindId);

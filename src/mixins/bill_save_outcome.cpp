@@ -803,9 +803,10 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
     const std::function<QString(const Row &)> line = steps.finder.line;
     const QString lookText = QStringLiteral("正在向服务器查询上次保存的%1…").arg(noun.noun);
     Settlement outcome;
+    const auto leaving = [&steps] { return steps.leaving || (steps.leavingNow && steps.leavingNow()); };
     // Where the look cannot tell: a save may post anew knowingly, leaving asks its own question.
-    const auto undecided = [&steps, noun, page]() -> QCoro::Task<Settled> {
-        if (steps.undecided)
+    const auto undecided = [&steps, leaving, noun, page]() -> QCoro::Task<Settled> {
+        if (steps.undecided && leaving())
             co_return co_await steps.undecided();
         co_return co_await postNewOrStop(noun, page);
     };
@@ -827,7 +828,7 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
         if (page.isCancelled())
             co_return outcome;
         if (stopped) {
-            if (steps.leaving) {
+            if (leaving()) {
                 outcome.settled = co_await undecided();
                 co_return outcome;
             }
@@ -840,7 +841,7 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
             options.canCancel = true;
             options.cancelText = QStringLiteral("不再查询");
             const QString text = QStringLiteral("无法向服务器查询上次保存的%1是否已到达").arg(noun.noun)
-                + (steps.leaving ? QStringLiteral("。") : QStringLiteral("，这次没有保存。")) + QStringLiteral("\n原因：")
+                + (leaving() ? QStringLiteral("。") : QStringLiteral("，这次没有保存。")) + QStringLiteral("\n原因：")
                 + MessageUtil::errorString(failure);
             QCoro::Task<bool> dialog = DialogUtil::showBaseDialog(DialogContent::fromText(text), QStringLiteral("再查一次"),
                                                                   QStringLiteral("提示信息"), options);
@@ -879,7 +880,7 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
             }
             ListTileItem fresh;
             fresh.id = -1;
-            fresh.name = steps.leaving ? QStringLiteral("都不是") : QStringLiteral("都不是，另存为新") + noun.noun;
+            fresh.name = leaving() ? QStringLiteral("都不是") : QStringLiteral("都不是，另存为新") + noun.noun;
             fresh.onTap = [](const ListTileItem &) {};
             items << fresh;
             QString toast = QStringLiteral("上次保存的%1可能已到达服务器，找到%2%3相同的%1，请选择").arg(noun.noun).arg(found.size()).arg(noun.measure);
@@ -925,8 +926,9 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
             QElapsedTimer waited;
             waited.start();
             const auto secondsLeft = [left, &waited] { return std::max<qint64>(1, (left - waited.elapsed() + 999) / 1000); };
-            const QString then = steps.leaving ? QStringLiteral("%2 秒后再查询一次。") : QStringLiteral("%2 秒后再查询一次，之前不会再保存。");
-            const auto say = [&wait, secondsLeft, noun, then] {
+            // Read at every tick: a leave may join the save's countdown meanwhile.
+            const auto say = [&wait, secondsLeft, noun, leaving] {
+                const QString then = leaving() ? QStringLiteral("%2 秒后再查询一次。") : QStringLiteral("%2 秒后再查询一次，之前不会再保存。");
                 wait.offerStopNow((QStringLiteral("上次保存的%1服务器还没有查到，它可能仍在处理。\n") + then).arg(noun.noun).arg(secondsLeft()));
             };
             say();

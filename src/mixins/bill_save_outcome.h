@@ -247,6 +247,8 @@ struct SettleSteps {
     // nothing of a save, and where the look cannot tell (stopped, failed, none of the found) the
     // user is asked `undecided` (leave knowingly: Leave, or stay: Stop) instead of posting anew.
     bool leaving = false;
+    // A save's look that a leave waits for now is asked as a leaving look from then on.
+    std::function<bool()> leavingNow;
     std::function<QCoro::Task<Settled>()> undecided;
 };
 QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, CancelToken page);

@@ -437,7 +437,7 @@ QCoro::Task<void> DetailPageStateMixin::tapAvatarImage()
 
 QCoro::Task<bool> DetailPageStateMixin::appendAvatar(QStringList &fields, Row &values, QString uploadName)
 {
-    if (avatarUrl.isEmpty() || !ImageUtil::isPickedFile(avatarUrl))
+    if (avatarUrl.isEmpty() || !ImageUtil::isPickedFile(avatarUrl) || buildingForComparison())
         co_return true;
     if (QFileInfo(avatarUrl).size() > 1048576) {
         MessageUtil::showToast(QStringLiteral("头像文件大小不能超过1M"));

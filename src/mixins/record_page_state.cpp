@@ -65,6 +65,12 @@ const BillKind &lookKind(const QString &entity)
     return it->second;
 }
 
+// A leave with no question of the page's own.
+QCoro::Task<bool> nothingToAsk()
+{
+    co_return true;
+}
+
 } // namespace
 
 RecordPageState::RecordPageState(QObject *parent) : QObject(parent) {}
@@ -119,14 +125,7 @@ void RecordPageState::setNewState(bool on)
 
 QCoro::Task<bool> RecordPageState::onWillPop()
 {
-    const PageLife self = life();
-    QCoro::Task<SaveRoad::Leaving> leaving = m_road.leave();
-    const SaveRoad::Leaving left = co_await std::move(leaving);
-    if (!self || left == SaveRoad::Leaving::Stay)
-        co_return false;
-    if (left == SaveRoad::Leaving::Go || !editable)
-        co_return true;
-    co_return co_await LeaveQuestion::askLeave(LeaveQuestion::Over::Unsaved);
+    return m_road.mayLeave([this] { return editable ? LeaveQuestion::askLeave(LeaveQuestion::Over::Unsaved) : nothingToAsk(); });
 }
 
 QString RecordPageState::kindName() const
@@ -274,9 +273,8 @@ QCoro::Task<void> RecordPageState::cancel()
 {
     if (id.isEmpty()) {
         const PageLife self = life();
-        QCoro::Task<SaveRoad::Leaving> leaving = m_road.leave();
-        const SaveRoad::Leaving left = co_await std::move(leaving);
-        if (self && left != SaveRoad::Leaving::Stay)
+        QCoro::Task<bool> leaving = m_road.mayLeave({});
+        if (co_await std::move(leaving) && self)
             closePage();
         co_return;
     }
@@ -433,11 +431,6 @@ BillSaveOutcome::AddFinder RecordPageState::roadFinder() const
     return holdsBill() ? BillSaveOutcome::AddFinder::bills(lookKind(entityName())) : BillSaveOutcome::AddFinder::records(entityName());
 }
 
-QString RecordPageState::roadWhere() const
-{
-    return holdsBill() ? QStringLiteral("“%1”的单据列表").arg(kindName()) : QStringLiteral("“%1”的列表").arg(kindName());
-}
-
 QCoro::Task<std::optional<Row>> RecordPageState::roadEnvelope(Row extra, bool quiet)
 {
     Q_UNUSED(extra);
@@ -445,20 +438,41 @@ QCoro::Task<std::optional<Row>> RecordPageState::roadEnvelope(Row extra, bool qu
     // A load that began before this save would show the record as it was.
     if (!quiet)
         ++m_loadGeneration;
-    std::optional<Row> body = co_await savePostBody();
+    // A body for a comparison uploads nothing (a write the close would not wait for, and a new
+    // file id for the same picture).
+    m_comparing = quiet;
+    std::optional<Row> body;
+    std::exception_ptr failure;
+    try {
+        body = co_await savePostBody();
+    } catch (...) {
+        failure = std::current_exception();
+    }
     if (!self)
         co_return std::nullopt;
+    m_comparing = false;
+    if (failure)
+        std::rethrow_exception(failure);
     co_return body;
+}
+
+QStringList RecordPageState::roadUploadFields() const
+{
+    return {QStringLiteral("avatar_url"), QStringLiteral("static_file_id")};
+}
+
+QCoro::Task<void> RecordPageState::roadSaveNow(Row extra)
+{
+    Q_UNUSED(extra);
+    QCoro::Task<void> saving = save();
+    co_await std::move(saving);
 }
 
 QString RecordPageState::roadWhyNotEditable(const Row &found)
 {
     if (canEditRecord(found))
         return QString();
-    const BillSaveOutcome::SaveNoun noun = saveNoun();
-    if (holdsBill() && BillSaveOutcome::isAudited(found))
-        return QStringLiteral("这%1%2已审核，不能再修改").arg(noun.measure, noun.noun);
-    return QStringLiteral("没有修改这%1%2的权限").arg(noun.measure, noun.noun);
+    return SaveRoad::notEditableText(saveNoun(), holdsBill() && BillSaveOutcome::isAudited(found));
 }
 
 QCoro::Task<void> RecordPageState::roadBecome(Row found)

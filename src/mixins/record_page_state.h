@@ -123,6 +123,12 @@ public:
     // The token of the checks before a save (beforeSave takes it before its first wait): the
     // save's wait's while they are being started, cancelled by its 停止等待; the page's otherwise.
     const CancelToken &checkToken() const { return m_road.checkToken(); }
+    // The record a lost save made, kept beside the page's content by the user's choice: the page
+    // names it ("服务器上已有 NBCSFL …"); empty otherwise.
+    QString keptBesideText() const { return m_road.keptBesideText(); }
+    // The body being built is for a comparison only (leaving the page): it uploads nothing and
+    // leaves the upload's fields out.
+    bool buildingForComparison() const { return m_comparing; }
     // Whether the page may edit `record` (a found one of a lost save): by default canEdit().
     virtual bool canEditRecord(const Row &record) const { Q_UNUSED(record); return canEdit(); }
 
@@ -268,12 +274,15 @@ private:
     // ---- what the page declares to its save road ----
     const CancelToken &roadPageToken() const override { return m_pageToken; }
     BillSaveOutcome::AddFinder roadFinder() const override;
-    QString roadWhere() const override;
+    QString roadKindName() const override { return kindName(); }
     bool roadAdding() const override { return id.isEmpty(); }
     QCoro::Task<std::optional<Row>> roadEnvelope(Row extra, bool quiet) override;
+    QStringList roadUploadFields() const override;
     QString roadWhyNotEditable(const Row &found) override;
     QCoro::Task<void> roadBecome(Row found) override;
     void roadCarryOnto(const Row &found) override;
+    QCoro::Task<void> roadSaveNow(Row extra) override;
+    void roadRepaint() override { rebuild(); }
     // The server holds the record `newId` this page added: the list hears of it, the page is
     // that record from now on.
     void adoptAdded(const QString &newId);
@@ -290,5 +299,6 @@ private:
     LoadState m_load;
     bool m_openStepsFailed = false;
     QHash<QString, QString> m_filledFromName;
+    bool m_comparing = false;
     SaveRoad m_road{*this};
 };

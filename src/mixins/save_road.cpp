@@ -9,10 +9,19 @@
 
 using namespace BillSaveOutcome;
 
+// One run of saves and looks, from the first that began to the last that ended: the leaves that
+// wait for it, and the answer its user gave to leaving, which they take (an answer belongs to the
+// leave it was given for, and to those that joined it, never to a later one).
+struct SaveRoad::Round {
+    int leavesWaiting = 0;
+    std::optional<Leaving> answer;
+};
+
 // How many of the road's saves and looks run now; `ended` is cancelled when the last one ends.
 struct SaveRoad::BusyState {
     int depth = 0;
     CancelToken ended;
+    std::shared_ptr<Round> round = std::make_shared<Round>();
 };
 
 // Held by a save or a look for its whole run. It keeps its state alive by itself: the page, and
@@ -21,8 +30,10 @@ struct SaveRoad::Busy {
     std::shared_ptr<BusyState> state;
     explicit Busy(std::shared_ptr<BusyState> s) : state(std::move(s))
     {
-        if (state->depth++ == 0)
+        if (state->depth++ == 0) {
             state->ended = CancelToken();
+            state->round = std::make_shared<Round>();
+        }
     }
     ~Busy()
     {
@@ -49,6 +60,17 @@ QCoro::Task<void> untilEither(CancelToken a, CancelToken b)
 QString stoppedChecksText(const SaveNoun &noun)
 {
     return QStringLiteral("%1未保存：已停止等待保存前的检查。").arg(noun.noun);
+}
+
+// What a lost save sent, or what the page would send now, as a comparison reads it: without the
+// fields an upload fills (each upload gives a new file id for the same picture).
+Row comparable(const Row &envelope, const QStringList &uploadFields)
+{
+    Row data = rowValue(envelope, "data");
+    if (data.is_object())
+        for (const QString &field : uploadFields)
+            data.erase(toStd(field));
+    return data;
 }
 
 } // namespace
@@ -98,9 +120,14 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::save(SaveSteps steps)
     if (page.isCancelled())
         co_return Saved{};
     const Busy busy(m_busy);
-    // Staying to save again: leaving asks again.
-    m_leaveChosen = false;
     m_lastSaveTook = false;
+    if (m_host.roadAdding() && !m_unsure && !m_keptId.isEmpty()) {
+        // The user kept the one found beside the page's content: a second one only when asked for.
+        QCoro::Task<bool> asking = secondBesideKept();
+        const bool second = co_await std::move(asking);
+        if (page.isCancelled() || !second)
+            co_return Saved{};
+    }
     if (steps.settleFirst && m_host.roadAdding() && m_unsure) {
         // What the page would send now, told apart from what the lost save sent.
         std::optional<Row> present = co_await presentEnvelope(steps.extra, false);
@@ -143,11 +170,13 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::post(SaveSteps steps)
             QCoro::Task<bool> running = (*step)();
             m_checkToken.reset();
             checked = co_await wait->race(std::move(running));
-            if (!checked || !*checked)
+            // The page (and this road with it) may have gone during the check: nothing of it is
+            // touched before its token says it is still there.
+            if (page.isCancelled() || !checked || !*checked)
                 break;
         }
     } catch (...) {
-        m_checkToken.reset();
+        // A check's request cut because the page went wakes here after the page was destroyed.
         failure = std::current_exception();
     }
     if (page.isCancelled())
@@ -286,10 +315,12 @@ QCoro::Task<SaveRoad::Outcome> SaveRoad::settle(std::optional<Row> present, bool
     const UnsureAdd sent = *m_unsure;
     SettleSteps steps;
     steps.finder = m_host.roadFinder();
-    if (leaving) {
-        steps.leaving = true;
-        steps.undecided = [this] { return leaveOrStay(); };
-    }
+    steps.leaving = leaving;
+    // A save's look that a leave waits for is the leave's look too: where it cannot tell, the
+    // leave's question is asked, and its answer is the leave's.
+    const std::shared_ptr<Round> round = m_busy->round;
+    steps.leavingNow = [round] { return round->leavesWaiting > 0; };
+    steps.undecided = [this] { return leaveOrStay(); };
     QCoro::Task<Settlement> settling = settleUnsureAdd(sent, std::move(steps), page);
     Settlement settled = co_await std::move(settling);
     if (page.isCancelled())
@@ -318,7 +349,11 @@ QCoro::Task<SaveRoad::Outcome> SaveRoad::adopt(Row found, UnsureAdd sent, std::o
     // the one of a later look.
     m_unsure.reset();
     noteAdded(rowText(found, "id"));
-    const QString change = present ? changeSince(rowValue(sent.envelope, "data"), rowValue(*present, "data")) : QString();
+    // What the page cannot make into a body (its lines all removed, a picture that failed to
+    // upload) is not known to be what was sent: the user is asked, as over any change.
+    const QStringList uploads = m_host.roadUploadFields();
+    const QString change = present ? changeSince(comparable(sent.envelope, uploads), comparable(*present, uploads))
+                                   : QStringLiteral("本页现在的内容无法组成要保存的数据，不能和它比较");
     if (change.isEmpty()) {
         QCoro::Task<void> becoming = m_host.roadBecome(std::move(found));
         co_await std::move(becoming);
@@ -353,16 +388,65 @@ QCoro::Task<SaveRoad::Outcome> SaveRoad::adopt(Row found, UnsureAdd sent, std::o
     const bool ok = co_await std::move(asked);
     if (page.isCancelled())
         co_return Outcome::Stop;
-    if (!ok)
+    if (!ok) {
+        // Both kept: the page names the found one from now on, and a save asks before a second.
+        m_keptLine = line;
+        m_keptId = rowText(found, "id");
+        m_host.roadRepaint();
         co_return Outcome::Kept;
+    }
     if (!why.isEmpty()) {
         QCoro::Task<void> becoming = m_host.roadBecome(std::move(found));
         co_await std::move(becoming);
         co_return page.isCancelled() ? Outcome::Stop : Outcome::Taken;
     }
     m_carriedOnto = rowText(found, "id");
+    // Saved onto it as the lost press asked (a leave saves with it).
+    m_saveOntoExtra = sent.extra;
     m_host.roadCarryOnto(found);
     co_return Outcome::Carry;
+}
+
+QString SaveRoad::where() const
+{
+    const bool bills = m_host.roadFinder().kind != nullptr;
+    return (bills ? QStringLiteral("“%1”的单据列表") : QStringLiteral("“%1”的列表")).arg(m_host.roadKindName());
+}
+
+QString SaveRoad::notEditableText(const SaveNoun &noun, bool audited)
+{
+    return audited ? QStringLiteral("这%1%2已审核，不能再修改").arg(noun.measure, noun.noun)
+                   : QStringLiteral("没有修改这%1%2的权限").arg(noun.measure, noun.noun);
+}
+
+QString SaveRoad::keptBesideText() const
+{
+    if (m_keptId.isEmpty() || !m_host.roadAdding())
+        return QString();
+    const SaveNoun noun = m_host.roadFinder().noun;
+    return QStringLiteral("服务器上已有 %1（上次保存的这%3%2），本页的内容没有保存到它上面").arg(m_keptLine, noun.noun, noun.measure);
+}
+
+QCoro::Task<bool> SaveRoad::secondBesideKept()
+{
+    const CancelToken page = m_host.roadPageToken();
+    const SaveNoun noun = m_host.roadFinder().noun;
+    BaseDialogOptions options;
+    options.canCancel = true;
+    options.cancelText = QStringLiteral("取消");
+    // A second one cannot be taken back: Enter posts nothing.
+    options.cancelIsDefault = true;
+    const QString text = keptBesideText()
+        + QStringLiteral("。\n现在保存会另存为一%2新%1，服务器上会有两%2%1。").arg(noun.noun, noun.measure);
+    QCoro::Task<bool> dialog = DialogUtil::showBaseDialog(DialogContent::fromText(text), QStringLiteral("另存为新") + noun.noun,
+                                                          QStringLiteral("提示信息"), options);
+    const bool second = co_await std::move(dialog);
+    if (!second || page.isCancelled())
+        co_return false;
+    m_keptLine.clear();
+    m_keptId.clear();
+    m_host.roadRepaint();
+    co_return true;
 }
 
 QCoro::Task<Settled> SaveRoad::leaveOrStay()
@@ -376,27 +460,35 @@ QCoro::Task<Settled> SaveRoad::leaveOrStay()
     options.cancelIsDefault = true;
     const QString text = QStringLiteral("上次保存时服务器没有回应，这%2%1可能已经保存在服务器上。\n"
                                         "离开后请到%3里查看，不要重新录入；留在本页再次保存时，会先向服务器查询这%2%1。")
-                             .arg(noun.noun, noun.measure, m_host.roadWhere());
+                             .arg(noun.noun, noun.measure, where());
+    // The answer is this run's: the leave that asked and those that joined it take it.
+    const std::shared_ptr<Round> round = m_busy->round;
     QCoro::Task<bool> dialog = DialogUtil::showBaseDialog(DialogContent::fromText(text), QStringLiteral("离开本页"),
                                                           QStringLiteral("提示信息"), options);
     const bool leave = co_await std::move(dialog);
-    if (!leave || page.isCancelled())
+    if (page.isCancelled())
         co_return Settled::Stop;
-    m_leaveChosen = true;
-    co_return Settled::Leave;
+    round->answer = leave ? Leaving::Go : Leaving::Stay;
+    co_return leave ? Settled::Leave : Settled::Stop;
 }
 
 QCoro::Task<SaveRoad::Leaving> SaveRoad::leave()
 {
     const CancelToken page = m_host.roadPageToken();
-    // A save or a look of this page still runs: its end decides (one look at a time).
-    co_await joinIdle();
-    if (page.isCancelled())
-        co_return Leaving::Stay;
+    if (m_busy->depth > 0) {
+        // A save or a look of this page still runs: its end decides (one look at a time), and
+        // what its user answered to leaving answers this leave.
+        const std::shared_ptr<Round> round = m_busy->round;
+        ++round->leavesWaiting;
+        co_await joinIdle();
+        --round->leavesWaiting;
+        if (page.isCancelled())
+            co_return Leaving::Stay;
+        if (round->answer)
+            co_return *round->answer;
+    }
     if (!m_host.roadAdding() || !m_unsure)
         co_return Leaving::Ask;
-    if (m_leaveChosen)
-        co_return Leaving::Go;
     const Busy busy(m_busy);
     // What the page would send now for the press that was lost: a found one it differs from may
     // take it (the page then stays).
@@ -411,10 +503,11 @@ QCoro::Task<SaveRoad::Leaving> SaveRoad::leave()
         co_return Leaving::Ask;
     case Outcome::Leave:
         co_return Leaving::Go;
+    case Outcome::Carry:
+        // The page is that one now with the user's later content on it: saved as the user chose.
+        co_return Leaving::Save;
     case Outcome::Taken:
         // The page shows the one that is on the server: leaving it now loses nothing.
-    case Outcome::Carry:
-        // The page is that one now with the user's later content on it, still to be saved.
     case Outcome::Kept:
     case Outcome::Stop:
         break;
@@ -422,10 +515,40 @@ QCoro::Task<SaveRoad::Leaving> SaveRoad::leave()
     co_return Leaving::Stay;
 }
 
+QCoro::Task<bool> SaveRoad::mayLeave(std::function<QCoro::Task<bool>()> pageQuestion)
+{
+    const CancelToken page = m_host.roadPageToken();
+    QCoro::Task<Leaving> leaving = leave();
+    const Leaving left = co_await std::move(leaving);
+    if (page.isCancelled())
+        co_return false;
+    switch (left) {
+    case Leaving::Go:
+        co_return true;
+    case Leaving::Stay:
+        co_return false;
+    case Leaving::Save: {
+        // The page's own 保存 saves onto the one found; the page stays to show what became of it.
+        QCoro::Task<void> saving = m_host.roadSaveNow(m_saveOntoExtra);
+        co_await std::move(saving);
+        co_return false;
+    }
+    case Leaving::Ask:
+        break;
+    }
+    if (!pageQuestion)
+        co_return true;
+    QCoro::Task<bool> asking = pageQuestion();
+    const bool go = co_await std::move(asking);
+    co_return go && !page.isCancelled();
+}
+
 QString SaveRoad::unsavedWorkText(const QString &which, bool unsaved) const
 {
     if (m_host.roadAdding() && m_unsure)
-        return which + QStringLiteral("：上次保存没有收到服务器的回应，可能已经保存，请到%1里查看，不要重新录入").arg(m_host.roadWhere());
+        return which + QStringLiteral("：上次保存没有收到服务器的回应，可能已经保存，请到%1里查看，不要重新录入").arg(where());
+    if (const QString kept = keptBesideText(); !kept.isEmpty())
+        return which + QStringLiteral("：修改没有保存（") + kept + QStringLiteral("）");
     if (unsaved)
         return which + QStringLiteral("：修改没有保存");
     return QString();

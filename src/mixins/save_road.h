@@ -9,9 +9,13 @@
 //  - a new one whose answer was lost is never posted again on a guess: the next save and every way
 //    off the page (Esc, ×, 取消, the title drop-down, a logout that asks) look for it on the server
 //    first, one look at a time; a leave while a save or a look runs waits for it to end;
-//  - the adopt step: a found one the page holds no more than is taken; where the page holds more,
-//    the user is asked, Enter keeping both (the found one untouched, the page's content unsaved);
-//    a found one that takes no edit is never written onto;
+//  - the adopt step: a found one the page holds no more than is taken; where the page holds more
+//    (or what it holds cannot be read out), the user is asked: 保存到这张单据 saves the page's
+//    content onto it (the page's own 保存, an edit), Enter keeps both (the found one untouched,
+//    the page's content unsaved: the page names the found one from then on, and the next save
+//    asks before it makes a second one); a found one that takes no edit is never written onto;
+//  - an answer given to a leave belongs to that leave alone: a leave that waits on a save's look
+//    is asked with the leave's own texts, and takes that answer without a second look;
 //  - what the page holds unsaved, as the sign-in page names it after the server ended the session;
 //  - the writes to a saved one (删除, 审核, 完成, 作废) under their wait; one whose answer was lost
 //    is read back, and the page shows what the server holds.
@@ -22,6 +26,7 @@
 #include <QCoroTask>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -36,19 +41,27 @@ public:
     virtual const CancelToken &roadPageToken() const = 0;
     // How a new one of the page's kind is fenced before its post and found again.
     virtual BillSaveOutcome::AddFinder roadFinder() const = 0;
-    // Where the user finds the page's kind on the server: "“店铺零售”的单据列表", "“客户”的列表".
-    virtual QString roadWhere() const = 0;
+    // What the user calls the page's kind where they find it on the server: "店铺零售", "客户".
+    virtual QString roadKindName() const = 0;
     // The page holds a new one, never saved.
     virtual bool roadAdding() const = 0;
     // What 保存 would send now for the press `extra`; none when it cannot be made (the page has
     // said why or, `quiet`, says nothing). Failures are raised.
     virtual QCoro::Task<std::optional<Row>> roadEnvelope(Row extra, bool quiet) = 0;
+    // The fields an upload fills (a picture's url and file id): a body built `quiet` uploads
+    // nothing and leaves them out, and no comparison reads them.
+    virtual QStringList roadUploadFields() const { return {}; }
     // Why a found one takes no edit from this page (already audited, no right); empty: it does.
     virtual QString roadWhyNotEditable(const Row &found) = 0;
     // The page becomes the found one, as the server holds it.
     virtual QCoro::Task<void> roadBecome(Row found) = 0;
     // The page keeps its content and holds the found one's id: its next post is an edit of it.
     virtual void roadCarryOnto(const Row &found) = 0;
+    // The page shows anew what the road knows of it (the one kept beside its content).
+    virtual void roadRepaint() = 0;
+    // The page's own 保存 of the press `extra`, as its button runs it (its checks, its wait, the
+    // post, the read-back), for a leave whose user chose to save onto the one found.
+    virtual QCoro::Task<void> roadSaveNow(Row extra) = 0;
 };
 
 class SaveRoad
@@ -97,18 +110,27 @@ public:
     const CancelToken &checkToken() const;
 
     // ---- leaving ----
-    // Every way off the page asks here first. Ask: nothing unsure, the page's own question
-    // follows; Go: the user chose to leave knowing (or nothing was found within the server's
-    // time); Stay: the page stays (it shows what was found, or the user chose to stay).
-    enum class Leaving { Ask, Go, Stay };
-    QCoro::Task<Leaving> leave();
+    // Every way off the page (Esc, ×, 取消, the title drop-down, a logout that asks) asks here:
+    // the road's own look and question first (a new one whose last save is unsure is looked for,
+    // a save or a look still running is waited for and its answer taken), then, where the road
+    // has nothing to say, `pageQuestion` (the page's own "数据还没有保存…"). True: the page may go.
+    QCoro::Task<bool> mayLeave(std::function<QCoro::Task<bool>()> pageQuestion);
 
     // ---- what the road knows ----
+    // A new one's last save went out without an answer: the next save and every leave look for it.
     bool hasUnsureAdd() const { return m_unsure.has_value(); }
+    // The one a lost save made, which the user chose to keep beside the page's content (留在本页):
+    // "服务器上已有 XS1005 草稿…，本页的内容没有保存到它上面"; empty otherwise.
+    QString keptBesideText() const;
     // The ones this page added: never the one of a later unsure save.
     void noteAdded(const QString &id);
     // The last save() took the one an earlier save had made on the server instead of posting.
     bool lastSaveTook() const { return m_lastSaveTook; }
+    // Where the user finds the page's kind on the server: "“店铺零售”的单据列表", "“客户”的列表".
+    QString where() const;
+    // Why a found one takes no edit from the page, as both hosts say it: it is audited, or the
+    // user has no right to change it.
+    static QString notEditableText(const BillSaveOutcome::SaveNoun &noun, bool audited);
     // What closing the page now would lose, as the sign-in page names it: `which` ("销售出库（新单
     // 据）") and that its last save may have arrived and where to look, or (`unsaved`) that its
     // edits were not saved; empty when nothing would be lost.
@@ -139,14 +161,22 @@ public:
     QCoro::Task<Changed> change(ChangeSteps steps);
 
 private:
+    // Ask: nothing unsure, the page's own question follows; Go: the user chose to leave knowing
+    // (or nothing was found within the server's time); Stay: the page stays (it shows what was
+    // found, or the user chose to stay); Save: the user chose to save onto the one found.
+    enum class Leaving { Ask, Go, Stay, Save };
+    QCoro::Task<Leaving> leave();
     enum class Outcome { Taken, Carry, Kept, PostNew, Leave, Stop };
     QCoro::Task<Outcome> settle(std::optional<Row> present, bool leaving);
     QCoro::Task<Outcome> adopt(Row found, BillSaveOutcome::UnsureAdd sent, std::optional<Row> present, bool announce);
     QCoro::Task<BillSaveOutcome::Settled> leaveOrStay();
+    // Before a new one is posted beside the one kept (留在本页): whether the user wants a second.
+    QCoro::Task<bool> secondBesideKept();
     QCoro::Task<void> joinIdle();
     QCoro::Task<std::optional<Row>> presentEnvelope(Row extra, bool quiet);
     QCoro::Task<Saved> post(SaveSteps steps);
 
+    struct Round;
     struct Busy;
     struct BusyState;
 
@@ -156,6 +186,10 @@ private:
     QSet<QString> m_addedIds;
     std::optional<CancelToken> m_checkToken;
     QString m_carriedOnto;
-    bool m_leaveChosen = false;
+    // The press a leave's user chose to save onto the one found with.
+    Row m_saveOntoExtra;
+    // The one kept beside the page's content: its line as the look showed it, its id.
+    QString m_keptLine;
+    QString m_keptId;
     bool m_lastSaveTook = false;
 };

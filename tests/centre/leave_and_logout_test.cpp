@@ -10,8 +10,11 @@
 #include "mixins/bill_common_mixin.h"
 #include "mixins/bill_common_mixin_ex.h"
 #include "mixins/bill_save_outcome.h"
+#include "mixins/detail_page_state_mixin.h"
+#include "mixins/leave_question.h"
 #include "pages/client/fapp_retail/shop_bill_detail_pages.h"
 #include "utils/debounce.h"
+#include "utils/image/image_util.h"
 #include "utils/session/page_util.h"
 #include "utils/tasks.h"
 #include "widgets/bill/bill_goods_editor_page.h"
@@ -19,6 +22,7 @@
 #include "widgets/bill/bill_money_editor_page.h"
 #include "widgets/detail/detail_page.h"
 #include "widgets/form/form_util.h"
+#include "widgets/views/picture_views.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -33,8 +37,8 @@ using sandbox::Server;
 
 namespace {
 
-// The bill kinds the tests drive: a shop's retail sale (goods, paid in its payment step) and a
-// receipt (money only).
+// The bill kinds the tests drive: a shop's retail sale (goods, paid in its payment step), a
+// receipt (money only) and a sale outbound (goods, its stock checked before the save).
 struct Kind {
     const char *name;
     const char *route;
@@ -43,6 +47,7 @@ struct Kind {
 };
 const Kind kSale = {"店铺零售", "/client_shop_retailsale_detail", "shop_retailsale", true};
 const Kind kReceipt = {"收款单", "/client_receipt_detail", "receipt", false};
+const Kind kOutbound = {"销售出库", "/client_sale_outbound_detail", "sale_outbound", true};
 
 } // namespace
 
@@ -71,13 +76,17 @@ protected:
     // The window on the main page with a new bill of the kind over it, filled in as a clerk
     // fills it: the sale with one scanned goods (its payment answered by the clerk), the receipt
     // with its account and 30 yuan.
-    Page *openBill(const Kind &k)
+    // `overTop`: pushed over the pages open now, else over the main page alone.
+    Page *openBill(const Kind &k, bool overTop = false)
     {
-        app->replaceAll(QStringLiteral("/main"));
-        if (!waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }))
-            return nullptr;
-        const Row args = k.goods ? Row::parse(R"({"shop_id": "1", "shop_name": "解放路店"})")
-                                 : Row::parse(R"({"customer_id": "1", "customer_name": "杭州衣尚服饰店"})");
+        if (!overTop) {
+            app->replaceAll(QStringLiteral("/main"));
+            if (!waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }))
+                return nullptr;
+        }
+        const bool shop = std::string(k.entity) == "shop_retailsale";
+        const Row args = shop ? Row::parse(R"({"shop_id": "1", "shop_name": "解放路店"})")
+                              : Row::parse(R"({"customer_id": "1", "customer_name": "杭州衣尚服饰店"})");
         const size_t mark = callsEnded();
         pushes.push_back(app->push(QString::fromLatin1(k.route), args));
         if (!waitUntil([&] { return app->currentRoute() == QLatin1String(k.route); }))
@@ -89,6 +98,11 @@ protected:
             return nullptr;
         }
         if (auto *goods = qobject_cast<BillGoodsEditorPage *>(page)) {
+            if (!shop) {
+                // The outbound's warehouse, as the clerk picks it before the goods.
+                s->dataItem["warehouse_id"] = "1";
+                s->dataItem["warehouse_name"] = "总仓";
+            }
             if (auto *sale = qobject_cast<ShopRetailSaleDetailPageState *>(goods->state()))
                 sale->payDialog = [](Decimal, bool, Row) -> QCoro::Task<std::optional<Row>> {
                     co_return Row::parse(R"([{"id": "1", "amount": 94, "balance": 0}])");
@@ -98,7 +112,7 @@ protected:
             QTest::keyClicks(goods->barcodeInput(), QStringLiteral("6900000000011"));
             QTest::keyClick(goods->barcodeInput(), Qt::Key_Return);
             if (!waitUntil([&] { return goods->state()->goods.lines().size() == 1 && !goods->state()->goods.barcodeBusy(); })) {
-                ADD_FAILURE() << "the scanned goods did not come";
+                ADD_FAILURE() << "the scanned goods did not come: " << trail();
                 return nullptr;
             }
         } else if (auto *money = qobject_cast<BillMoneyEditorPage *>(page)) {
@@ -122,7 +136,7 @@ protected:
         }
         // The bill's opening reads have come back: the user's rights, and a sale's pay ways.
         EXPECT_TRUE(waitUntilAnswered(QStringLiteral("app_user_perm.get"), mark));
-        if (k.goods) {
+        if (shop) {
             EXPECT_TRUE(waitUntilAnswered(QStringLiteral("retailpayment.list"), mark));
         }
         return page;
@@ -157,6 +171,39 @@ protected:
         QTest::keyClick(target, Qt::Key_Escape);
     }
     size_t stored(const Kind &k) { return sandbox().rows(k.entity).size(); }
+    std::string lastStoredId(const Kind &k) { return sandbox().rows(k.entity).back().value("id", std::string()); }
+    // The receipt's amount typed anew, as the clerk types it.
+    void typeAmount(Page *page, const char *amount)
+    {
+        auto *money = qobject_cast<BillMoneyEditorPage *>(page);
+        ASSERT_NE(money, nullptr);
+        auto *field = qobject_cast<QLineEdit *>(money->headerControl(QStringLiteral("amount")));
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return !field->isReadOnly(); }));
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromUtf8(amount));
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    // 草稿 of the receipt, whose answer is lost after the server stored it.
+    void draftWithTheAnswerLost(Page *page)
+    {
+        auto *money = qobject_cast<BillMoneyEditorPage *>(page);
+        ASSERT_NE(money, nullptr);
+        loseTheNextAnswer(kReceipt);
+        ui->dialogs.clear();
+        Util::debounceReset();
+        ASSERT_TRUE(waitUntil([&] { return money->actionButton(QStringLiteral("draft")) != nullptr; })) << trail();
+        QTest::mouseClick(money->actionButton(QStringLiteral("draft")), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !money->state()->isBusy(); })) << trail();
+        ASSERT_TRUE(ui->dialogs.calls()[0].text.startsWith(QStringLiteral("单据可能已保存："))) << trail();
+    }
+    // The note the page shows of a found one kept beside its content (empty: none shown).
+    static QString keptNote(QWidget *page)
+    {
+        auto *note = page->findChild<QLabel *>(QStringLiteral("keptBesideNote"));
+        return note && note->isVisible() ? note->text() : QString();
+    }
     size_t adds(const Kind &k) { return sandbox().requests(std::string(k.entity) + ".add").size(); }
     // The server stores the next new bill of the kind, then the connection drops before its answer.
     void loseTheNextAnswer(const Kind &k)
@@ -708,4 +755,313 @@ TEST_F(RecordLeaveTest, AForcedLogoutNamesTheRecordsUnsavedAndStartsNoWriteOnIts
     EXPECT_TRUE(sandbox().requests("customer.add").empty());
     const QString reason = signInReason();
     EXPECT_TRUE(reason.contains(QStringLiteral("客户（新数据）：修改没有保存"))) << reason.toStdString();
+}
+
+// ---- a page that goes during a check, the choices of the leave's question, and whose answer it is
+
+// The server ends the session (a login elsewhere) while a 销售出库's save waits on its stock check:
+// the pages go at once (a read is no write the logout waits for), the check's request is cut, and
+// the save that wakes after its page was destroyed touches nothing of it (under the sanitizers a
+// touch of the freed page stops the program). Nothing is posted; the sign-in page names the bill.
+TEST_F(SaveLeaveLogoutTest, AForcedLogoutDuringASavesStockCheckTakesThePageAndNothingIsPosted)
+{
+    openDemoWindow(1280, 820);
+    ASSERT_NO_FATAL_FAILURE(watchTheSession());
+    Page *page = openBill(kOutbound);
+    ASSERT_NE(page, nullptr);
+    const size_t before = stored(kOutbound);
+    sandbox::Fault held;
+    held.hold = true;
+    held.times = 1;
+    sandbox().setFault(Server::Client, "goods_warehouse_stock.get", held);
+    sandbox().clearRequests();
+    ui->dialogs.clear();
+    // 继续保存: the bill is not paid in full (the checks before the stock's ask so).
+    ui->dialogs.script(DialogAnswer::okay());
+    pressSave(page);
+    ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("goods_warehouse_stock.get").empty(); })) << trail();
+    sandbox().setExitTimeout(1);
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); })) << trail();
+    // The server answers the cut read now; the program has long let it go.
+    sandbox().release(Server::Client, "goods_warehouse_stock.get");
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    testsupport::spin(100);
+    EXPECT_EQ(app->currentRoute(), QStringLiteral("/login"));
+    EXPECT_TRUE(sandbox().requests("sale_outbound.add").empty()) << trail();
+    EXPECT_EQ(stored(kOutbound), before);
+    EXPECT_TRUE(signInReason().contains(QStringLiteral("销售出库（新单据）：修改没有保存"))) << signInReason().toStdString();
+}
+
+// The look that leaving made finds the receipt a lost 草稿 stored, the page has changed since, and
+// the clerk stays beside it (留在本页, Enter): the page names the receipt on the server from then
+// on, and the next save says that it would make a second one, Enter posting nothing; only the
+// clerk's 另存为新单据 posts it.
+TEST_F(SaveLeaveLogoutTest, AfterStayingBesideTheFoundBillThePageNamesItAndTheNextSaveAsksBeforeASecond)
+{
+    openDemoWindow(1280, 820);
+    Page *page = openBill(kReceipt);
+    ASSERT_NE(page, nullptr);
+    auto *money = qobject_cast<BillMoneyEditorPage *>(page);
+    ASSERT_NE(money, nullptr);
+    BillCommonCore *s = stateOf(page);
+    const size_t before = stored(kReceipt);
+    ASSERT_NO_FATAL_FAILURE(draftWithTheAnswerLost(page));
+    ASSERT_EQ(stored(kReceipt), before + 1);
+    const std::string code = sandbox().rows("receipt").back().value("code", std::string());
+    ASSERT_NO_FATAL_FAILURE(typeAmount(page, "40"));
+    EXPECT_TRUE(keptNote(page).isEmpty());
+
+    sandbox().clearRequests();
+    ui->dialogs.clear();
+    ui->dialogs.script(DialogAnswer::cancel()); // Enter: 留在本页
+    pressEsc();
+    ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !s->isBusy(); })) << trail();
+    EXPECT_EQ(ui->dialogs.calls()[0].cancelText, "留在本页");
+    ASSERT_TRUE(waitUntil([&] { return !keptNote(page).isEmpty(); })) << trail();
+    EXPECT_TRUE(keptNote(page).startsWith(QStringLiteral("服务器上已有 ") + QString::fromStdString(code))) << keptNote(page).toStdString();
+    EXPECT_EQ(app->currentPage(), page);
+    EXPECT_TRUE(s->id.isEmpty());
+
+    struct Press {
+        const char *name;
+        bool second; // 另存为新单据, else Enter
+        size_t adds;
+    };
+    for (const Press p : {Press{"Enter", false, 0}, Press{"另存为新单据", true, 1}}) {
+        SCOPED_TRACE(p.name);
+        sandbox().clearRequests();
+        ui->dialogs.clear();
+        ui->dialogs.script(p.second ? DialogAnswer::okay() : DialogAnswer::cancel());
+        Util::debounceReset();
+        QTest::mouseClick(money->actionButton(QStringLiteral("draft")), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !s->isBusy(); })) << trail();
+        const auto &asked = ui->dialogs.calls()[0];
+        EXPECT_TRUE(asked.text.startsWith(QStringLiteral("服务器上已有 ") + QString::fromStdString(code))) << trail();
+        EXPECT_TRUE(asked.text.contains(QStringLiteral("现在保存会另存为一张新单据，服务器上会有两张单据。"))) << trail();
+        EXPECT_EQ(asked.okText, "另存为新单据");
+        EXPECT_TRUE(asked.cancelIsDefault);
+        if (p.second) {
+            ASSERT_TRUE(waitUntil([&] { return !s->id.isEmpty() && !s->isBusy(); })) << trail();
+        }
+        EXPECT_EQ(adds(kReceipt), p.adds) << trail();
+        EXPECT_EQ(stored(kReceipt), before + 1 + p.adds);
+        EXPECT_EQ(keptNote(page).isEmpty(), p.second);
+    }
+}
+
+// A leave answered 离开本页 belongs to that leave alone: the window's close that another page then
+// refused leaves the receipt's page open, and the next Esc asks again (the look, then the
+// question), instead of leaving at once on the earlier answer.
+TEST_F(RecordLeaveTest, AnAnswerToLeavingBelongsToTheLeaveItWasGivenFor)
+{
+    openDemoWindow(1280, 820);
+    DetailPage *customer = openRecord(kCustomer);
+    ASSERT_NE(customer, nullptr);
+    Page *page = openBill(kReceipt, true);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NO_FATAL_FAILURE(saveWithTheAnswerLost(page, kReceipt));
+    sandbox().clearRequests();
+    sandbox::Fault busy;
+    busy.errcode = 500;
+    busy.errmsg = "查询繁忙";
+    sandbox().setFault(Server::Client, "receipt.list", busy);
+    ui->dialogs.clear();
+    ui->dialogs.script(DialogAnswer::cancel()); // 不再查询
+    ui->dialogs.script(DialogAnswer::okay());   // 离开本页
+    ui->dialogs.script(DialogAnswer::cancel()); // the customer's page: stays
+    app->close();
+    ASSERT_TRUE(waitUntil([&] { return ui->dialogs.calls().size() == 3u && app->currentPage() == page; })) << trail();
+    EXPECT_EQ(ui->dialogs.calls()[1].okText, "离开本页");
+    EXPECT_EQ(ui->dialogs.calls()[2].text, LeaveQuestion::text(LeaveQuestion::Over::Unsaved));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(app->isVisible());
+
+    ui->dialogs.clear();
+    ui->dialogs.script(DialogAnswer::cancel()); // 不再查询
+    ui->dialogs.script(DialogAnswer::cancel()); // 留在本页
+    const size_t looks = sandbox().requests("receipt.list").size();
+    pressEsc();
+    ASSERT_TRUE(waitUntil([&] { return ui->dialogs.calls().size() == 2u || app->currentPage() != page; })) << trail();
+    EXPECT_EQ(app->currentPage(), page) << "the page left on the answer given to the window's close";
+    ASSERT_EQ(ui->dialogs.calls().size(), 2u) << trail();
+    EXPECT_EQ(ui->dialogs.calls()[1].okText, "离开本页");
+    EXPECT_GT(sandbox().requests("receipt.list").size(), looks);
+    EXPECT_TRUE(stateOf(page)->hasUnsureSave());
+    EXPECT_EQ(adds(kReceipt), 0u);
+}
+
+// The window closed while a save waits out the server's time before it looks again, and the clerk
+// then stops that countdown: the close waits on the save's look, so it is asked as a leave (where
+// to find the receipt, 离开本页 or 留在本页; never "另存为新单据"), once, and its answer is the
+// close's: no second look follows, nothing is posted.
+TEST_F(SaveLeaveLogoutTest, StoppingASavesCountdownThatTheWindowsCloseJoinedAsksTheLeavesQuestionOnce)
+{
+    HttpTimeouts t = HttpUtil::timeouts();
+    t.receiveMs = 8000; // the server's receive time-out, short here
+    HttpUtil::setTimeouts(t);
+    openDemoWindow(1280, 820);
+    struct Case {
+        const char *name;
+        bool leave;
+    };
+    for (const Case c : {Case{"留在本页", false}, Case{"离开本页", true}}) {
+        SCOPED_TRACE(c.name);
+        Page *page = openBill(kReceipt);
+        ASSERT_NE(page, nullptr);
+        QPointer<BillCommonCore> s = stateOf(page);
+        // The server holds the post; the clerk stops waiting for it.
+        sandbox::Fault held;
+        held.hold = true;
+        held.times = 1;
+        sandbox().setFault(Server::Client, "receipt.add", held);
+        ui->dialogs.clear();
+        ui->overlay.clear();
+        pressSave(page);
+        ASSERT_TRUE(waitUntil([&] { return ui->overlay.loadingCancelText() == "停止等待" && !sandbox().requests("receipt.add").empty(); }))
+            << trail();
+        ui->overlay.pressLoadingCancel();
+        ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !s->isBusy(); })) << trail();
+        ASSERT_TRUE(s->hasUnsureSave());
+
+        // 保存 again: nothing there yet, the look waits for the server's time.
+        ui->dialogs.clear();
+        ui->overlay.clear();
+        pressSave(page);
+        ASSERT_TRUE(waitUntil([&] { return ui->overlay.loadingText().contains(QStringLiteral("之前不会再保存")); })) << trail();
+        const size_t looks = sandbox().requests("receipt.list").size();
+        app->close();
+        // The countdown speaks for the leave now: it promises nothing of a save.
+        ASSERT_TRUE(waitUntil([&] {
+            const QString shown = ui->overlay.loadingText();
+            return shown.contains(QStringLiteral("秒后再查询一次")) && !shown.contains(QStringLiteral("之前不会再保存"));
+        })) << trail();
+        ui->dialogs.script(c.leave ? DialogAnswer::okay() : DialogAnswer::cancel());
+        ui->overlay.pressLoadingCancel();
+        ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && (!s || !s->isBusy()); })) << trail();
+        const auto asked = ui->dialogs.calls()[0];
+        EXPECT_TRUE(asked.text.contains(QStringLiteral("可能已经保存在服务器上"))) << trail();
+        EXPECT_TRUE(asked.text.contains(QStringLiteral("“收款单”的单据列表"))) << trail();
+        EXPECT_EQ(asked.okText, "离开本页");
+        EXPECT_EQ(asked.cancelText, "留在本页");
+        if (c.leave) {
+            ASSERT_TRUE(waitUntil([&] { return !app->isVisible(); })) << trail();
+        } else {
+            QCoreApplication::sendPostedEvents();
+            EXPECT_TRUE(app->isVisible());
+            EXPECT_EQ(app->currentPage(), page);
+            EXPECT_TRUE(s && s->hasUnsureSave());
+        }
+        ASSERT_TRUE(waitUntil([&] { return s.isNull() || !s->isBusy(); }));
+        testsupport::spin(100);
+        EXPECT_EQ(ui->dialogs.calls().size(), 1u) << "a second question: " << trail();
+        EXPECT_EQ(sandbox().requests("receipt.list").size(), looks) << "a second look: " << trail();
+        EXPECT_EQ(sandbox().requests("receipt.add").size(), 1u);
+        sandbox().release(Server::Client, "receipt.add");
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        sandbox().clearFaults();
+        sandbox().clearRequests();
+    }
+}
+
+// 保存到这张单据 / 保存到这条数据, chosen on the question that leaving asks over a page changed
+// since its lost save, saves the page onto the one found (its post, its wait, the read back): the
+// server holds the change, the page stays and shows it saved, and Esc then leaves at once.
+TEST_F(RecordLeaveTest, SavingOntoTheFoundOneWhenLeavingSavesIt)
+{
+    openDemoWindow(1280, 820);
+    {
+        SCOPED_TRACE("收款单, its 草稿 lost, the amount typed anew");
+        Page *page = openBill(kReceipt);
+        ASSERT_NE(page, nullptr);
+        BillCommonCore *s = stateOf(page);
+        const size_t before = stored(kReceipt);
+        ASSERT_NO_FATAL_FAILURE(draftWithTheAnswerLost(page));
+        const std::string arrived = lastStoredId(kReceipt);
+        ASSERT_NO_FATAL_FAILURE(typeAmount(page, "40"));
+        sandbox().clearRequests();
+        ui->dialogs.clear();
+        ui->dialogs.script(DialogAnswer::okay());
+        pressEsc();
+        ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("receipt.set").empty() && !s->isBusy() && !s->dataChanged; })) << trail();
+        ASSERT_FALSE(ui->dialogs.calls().empty());
+        EXPECT_TRUE(ui->dialogs.calls()[0].text.contains(QStringLiteral("要把本页现在的内容保存到这张单据上吗？"))) << trail();
+        EXPECT_EQ(ui->dialogs.calls()[0].okText, "保存到这张单据");
+        EXPECT_EQ(app->currentPage(), page);
+        EXPECT_EQ(adds(kReceipt), 0u);
+        EXPECT_EQ(sandbox().requests("receipt.set").size(), 1u);
+        EXPECT_EQ(stored(kReceipt), before + 1);
+        EXPECT_EQ(s->id.toStdString(), arrived);
+        EXPECT_EQ(sandbox().rows("receipt").back().value("amount", 0.0), 40.0) << trail();
+        ui->dialogs.clear();
+        pressEsc();
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); })) << trail();
+        EXPECT_TRUE(ui->dialogs.calls().empty()) << trail();
+    }
+    {
+        SCOPED_TRACE("客户, its add lost, a mobile number typed since");
+        DetailPage *page = openRecord(kCustomer);
+        ASSERT_NE(page, nullptr);
+        const size_t before = storedOf("customer");
+        ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page, kCustomer));
+        const std::string arrived = sandbox().rows("customer").back().value("id", std::string());
+        FormTextField *mobile = labelled(page, QStringLiteral("手机号码"));
+        ASSERT_NE(mobile, nullptr);
+        QTest::mouseClick(mobile->lineEdit(), Qt::LeftButton);
+        uitest::typeText(mobile->lineEdit(), QStringLiteral("13900000009"));
+        sandbox().clearRequests();
+        ui->dialogs.clear();
+        ui->dialogs.script(DialogAnswer::okay());
+        pressEsc();
+        ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("customer.set").empty() && !page->state()->isBusy() && !page->state()->editable; }))
+            << trail();
+        EXPECT_EQ(ui->dialogs.calls()[0].okText, "保存到这条数据");
+        EXPECT_EQ(app->currentPage(), page);
+        EXPECT_TRUE(sandbox().requests("customer.add").empty());
+        EXPECT_EQ(storedOf("customer"), before + 1);
+        EXPECT_EQ(page->state()->id.toStdString(), arrived);
+        EXPECT_EQ(sandbox().rows("customer").back().value("mobile", std::string()), "13900000009");
+        // The leave ends once the page has read the customer back (a look's read came before).
+        ASSERT_TRUE(waitUntil([&] { return sandbox().requests("customer.get").size() >= 2u; })) << trail();
+        ASSERT_TRUE(waitUntilEnded(QStringLiteral("customer.get")));
+        QCoreApplication::sendPostedEvents();
+        ASSERT_TRUE(waitUntil([&] { return !page->rebuildPending(); }));
+        ui->dialogs.clear();
+        pressEsc();
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); })) << trail();
+        EXPECT_TRUE(ui->dialogs.calls().empty()) << trail();
+    }
+}
+
+// A new customer with its picture, whose add lost its answer: leaving compares the page with what
+// was sent without uploading the picture again (a write the close would not wait for, under a new
+// file id that would read as a change never made), finds the customer and shows it.
+TEST_F(RecordLeaveTest, LeavingComparesWithoutUploadingThePictureAgain)
+{
+    openDemoWindow(1280, 820);
+    DetailPage *page = openRecord(kCustomer);
+    ASSERT_NE(page, nullptr);
+    auto *state = qobject_cast<DetailPageStateMixin *>(page->state());
+    ASSERT_NE(state, nullptr);
+    const QString file = smallPicture(QStringLiteral("avatar.png"));
+    ImageUtil::markPicked(file);
+    state->avatarChooser = [file](QString) -> QCoro::Task<std::optional<QString>> { co_return file; };
+    PictureBox *avatar = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (avatar = page->findChild<PictureBox *>(QStringLiteral("avatarPicture"))) != nullptr; }));
+    QTest::mouseClick(avatar, Qt::LeftButton, Qt::NoModifier, QPoint(avatar->width() / 2, 6));
+    ASSERT_TRUE(waitUntil([&] { return state->avatarUrl == file; }));
+    sandbox().clearRequests();
+    ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page, kCustomer));
+    ASSERT_EQ(uploads().size(), 1u);
+    const size_t before = storedOf("customer");
+
+    sandbox().clearRequests();
+    ui->dialogs.clear();
+    pressEsc();
+    ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
+    EXPECT_TRUE(ui->dialogs.calls()[0].text.endsWith(QStringLiteral("本页现在显示的就是这条已保存的数据，没有再保存一次。"))) << trail();
+    EXPECT_TRUE(uploads().empty()) << "leaving uploaded the picture again";
+    EXPECT_EQ(page->state()->id.toStdString(), sandbox().rows("customer").back().value("id", std::string()));
+    EXPECT_TRUE(sandbox().requests("customer.add").empty());
+    EXPECT_TRUE(sandbox().requests("customer.set").empty());
+    EXPECT_EQ(storedOf("customer"), before);
 }

@@ -435,6 +435,12 @@ TEST_F(RecordSaveOutcomeTest, AfterALostAnswerTheNextSavePostsOnlyWhatTheServerD
             EXPECT_TRUE(page->state()->id.isEmpty());
             EXPECT_EQ(arrived.value("mobile", std::string()), "");
             EXPECT_EQ(field(page.get(), QStringLiteral("手机号码"))->text().toStdString(), c.mobile);
+            // The page names the customer on the server, beside which its content is unsaved.
+            ASSERT_TRUE(waitFor([&] { return !page->rebuildPending(); }));
+            auto *note = page->findChild<QLabel *>(QStringLiteral("keptBesideNote"));
+            ASSERT_NE(note, nullptr);
+            EXPECT_TRUE(note->isVisible());
+            EXPECT_TRUE(note->text().startsWith(QStringLiteral("服务器上已有 编码 HZXK，名称 杭州新客"))) << note->text().toStdString();
         }
         if (c.sets) {
             EXPECT_EQ(sandbox().requests("customer.set")[0].jsonBody().value("id", std::string()), arrived.value("id", std::string()));
@@ -516,9 +522,10 @@ TEST_F(RecordSaveOutcomeTest, ACheckWhoseWaitWasStoppedTellsNothingWhenItsAnswer
     ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
     EXPECT_EQ(dialogs.calls()[0].text, "数据未保存：已停止等待保存前的检查。");
     // The server answers now: the check's read comes back to the program, which says nothing.
+    const size_t mark = callsEnded();
     sandbox().release(Server::Client, "option_setting.get");
-    ASSERT_TRUE(waitUntilAnswered(QStringLiteral("option_setting.get")));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitUntilAnswered(QStringLiteral("option_setting.get"), mark)) << trail();
+    QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(overlay.toasts().contains(QStringLiteral("区域不能为空"))) << trail();
     EXPECT_EQ(dialogs.calls().size(), 1u) << trail();
     EXPECT_EQ(calls("customer.add"), 0u);
@@ -583,4 +590,32 @@ TEST_F(RecordSaveOutcomeTest, ADeleteWhoseAnswerWasLostReadsTheFeeBackAndShowsWh
             EXPECT_FALSE(page->actionKeys().contains(QStringLiteral("delete")));
         }
     }
+}
+
+// What a lost save sent and what the server shows of the one found are compared by what they
+// name: a number by its value whatever its text ("88" sent, "88.00" kept), a date by its day, a
+// text trimmed, null and "" alike.
+TEST(SavedValueComparison, ASentValueAndTheServersAgreeByWhatTheyName)
+{
+    struct Case {
+        const char *field;
+        const char *sent;
+        const char *shown;
+        bool same;
+    };
+    const Case cases[] = {
+        {"amount", R"("88")", R"("88.00")", true},
+        {"amount", "88", R"("88.00")", true},
+        {"amount", "88.5", R"("88.50")", true},
+        {"amount", R"("88")", R"("88.01")", false},
+        {"amount", R"("88")", R"("")", false},
+        {"bill_date", R"("2026-12-17")", R"("2026-12-17 00:00:00")", true},
+        {"bill_date", R"("2026-12-17")", R"("2026-12-18 00:00:00")", false},
+        {"remark", R"(" 解放路 ")", R"("解放路")", true},
+        {"remark", "null", R"("")", true},
+        {"remark", R"("解放路")", R"("解放路店")", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(BillSaveOutcome::sameValue(QString::fromLatin1(c.field), Row::parse(c.sent), Row::parse(c.shown)), c.same)
+            << c.field << ": " << c.sent << " / " << c.shown;
 }

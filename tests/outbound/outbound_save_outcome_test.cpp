@@ -523,8 +523,11 @@ TEST_F(OutboundSaveOutcomeTest, AFailedReadOfThePrintSettingAfterASaveIsSaidANoS
         overlay.clear();
         pressSave(page.get());
         ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()) && !sandbox().requests("print_setting.get").empty(); })) << trail();
+        // The read has ended and the save's step after it with it (the save holds the page busy
+        // until what follows it is done); what it said is said by then.
+        ASSERT_TRUE(waitUntilEnded(QStringLiteral("print_setting.get")));
         ASSERT_TRUE(waitFor([&] { return !page->state()->isBusy(); }));
-        testsupport::spin(100);
+        QCoreApplication::sendPostedEvents();
         const QString said = QStringLiteral("单据已保存，但读取打印设置失败，没有按打印设置打印或预览。\n原因：与服务器的连接在回应前断开");
         EXPECT_EQ(overlay.toasts().contains(said), c.said) << trail();
         if (!c.said) {
@@ -996,14 +999,46 @@ TEST_F(OutboundSaveOutcomeTest, AStoppedWaitAsksNoneOfTheLaterChecksQuestions)
     overlay.pressLoadingCancel();
     ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
     EXPECT_EQ(dialogs.calls()[0].text, "单据未保存：已停止等待保存前的检查。");
+    const size_t mark = callsEnded();
     sandbox().release(Server::Client, "option_setting.get");
+    // The late answer has come back to the stopped check, and whatever it did on it is done.
+    ASSERT_TRUE(waitUntilAnswered(QStringLiteral("option_setting.get"), mark)) << trail();
     ASSERT_TRUE(waitUntilNoRequestRuns());
-    testsupport::spin(100);
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(dialogTextList(), QStringList{QStringLiteral("单据未保存：已停止等待保存前的检查。")}) << trail();
     EXPECT_TRUE(sandbox().requests("goods_warehouse_stock.get").empty()) << trail();
     EXPECT_EQ(adds(), 0u);
     EXPECT_EQ(storedBills(), 1u);
     EXPECT_TRUE(page->state()->editable);
+}
+
+// The page goes (closed, or replaced as a logout replaces every page) while its save waits on
+// the stock check: the check's request is cut, and the save, woken after the page was destroyed,
+// touches nothing of it (under the sanitizers a touch of the freed page stops the program).
+// Nothing is posted, and the server's late answer finds nobody.
+TEST_F(OutboundSaveOutcomeTest, APageThatGoesDuringItsSavesStockCheckIsNotTouchedAfterwards)
+{
+    sandbox().setOption("sale_outbound_input_stock_type", "0");
+    auto page = openNewBill();
+    ASSERT_TRUE(waitForOptionAnswered("sale_outbound_price_integer"));
+    sandbox::Fault held;
+    held.hold = true;
+    held.times = 1;
+    sandbox().setFault(Server::Client, "goods_warehouse_stock.get", held);
+    sandbox().clearRequests();
+    dialogs.clear();
+    pressSave(page.get());
+    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("goods_warehouse_stock.get").empty(); })) << trail();
+    page.reset();
+    ASSERT_TRUE(waitUntilEnded(QStringLiteral("goods_warehouse_stock.get")));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    sandbox().release(Server::Client, "goods_warehouse_stock.get");
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(adds(), 0u) << trail();
+    EXPECT_EQ(storedBills(), 1u);
+    EXPECT_TRUE(dialogs.calls().empty()) << trail();
 }
 
 // The credit and stock checks of a save run under the save's wait: a silent server shows the
@@ -1058,8 +1093,10 @@ TEST_F(OutboundSaveOutcomeTest, TheCreditAndStockChecksRunUnderTheSavesWaitAndFa
         // Said in that dialog, not in a toast that goes.
         EXPECT_FALSE(overlay.toasts().join(QLatin1Char('|')).contains(QStringLiteral("timeout"), Qt::CaseInsensitive)) << trail();
         EXPECT_FALSE(overlay.isLoadingVisible());
+        // The check's read has ended (cut by the stop, or timed out), and what its end woke is run.
+        ASSERT_TRUE(waitUntilEnded(QString::fromUtf8(c.method)));
         ASSERT_TRUE(waitUntilNoRequestRuns());
-        testsupport::spin(100);
+        QCoreApplication::sendPostedEvents();
         EXPECT_EQ(dialogs.calls().size(), 1u) << trail();
         EXPECT_EQ(adds(), 0u);
         EXPECT_EQ(storedBills(), 1u);

@@ -5,6 +5,7 @@
 #include "widgets/bill/bill_goods_card_list.h"
 #include "widgets/bill/bill_goods_grid_view.h"
 #include "widgets/bill/bill_header_form.h"
+#include "widgets/views/kept_beside_note.h"
 #include "widgets/bill/bill_kind_drop_down.h"
 #include "widgets/bill/bill_load_failure.h"
 #include "widgets/bill/bill_money_editor_page.h"
@@ -107,6 +108,8 @@ BillGoodsEditorPage::BillGoodsEditorPage(BillCommonMixinEx *state, QWidget *pare
     m_state->setParent(this);
     setTitle(m_state->title());
 
+    m_keptBeside = new KeptBesideNote(this);
+    bodyLayout()->addWidget(m_keptBeside);
     m_header = new BillHeaderForm(m_state, this);
     bodyLayout()->addWidget(m_header);
     // The party the goods waited for is chosen, by key or by click: the keyboard goes on from its
@@ -653,6 +656,7 @@ void BillGoodsEditorPage::arrangeBody()
 void BillGoodsEditorPage::rebuildNow()
 {
     m_rebuildQueued = false;
+    m_keptBeside->say(m_state->keptBesideText());
     if (m_loadFailure->show(m_state->failureInPlace())) {
         rebuildActions();
         return;

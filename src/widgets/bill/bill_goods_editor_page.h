@@ -13,6 +13,7 @@
 #include <QPushButton>
 
 class QAbstractButton;
+class KeptBesideNote;
 class QCheckBox;
 class QFrame;
 class QComboBox;
@@ -172,6 +173,7 @@ private:
     bool m_shownCards = false;
     QLabel *m_totals = nullptr;
     QLabel *m_payInfo = nullptr;
+    KeptBesideNote *m_keptBeside = nullptr;
     QComboBox *m_dropDown = nullptr;
     KeyedButtons m_actionButtons;
     QStringList m_printRowIds;

@@ -8,6 +8,7 @@
 #include "utils/util.h"
 #include "widgets/bill/bill_footer_bar.h"
 #include "widgets/bill/bill_header_form.h"
+#include "widgets/views/kept_beside_note.h"
 #include "widgets/bill/bill_kind_drop_down.h"
 #include "widgets/bill/bill_load_failure.h"
 #include "widgets/controls/control_support.h"
@@ -60,6 +61,8 @@ BillMoneyEditorPage::BillMoneyEditorPage(BillCommonMixin *state, QWidget *parent
 {
     m_state->setParent(this);
     setTitle(m_state->appBar.appTitleText());
+    m_keptBeside = new KeptBesideNote(this);
+    bodyLayout()->addWidget(m_keptBeside);
     m_header = new BillHeaderForm(m_state, this);
     bodyLayout()->addWidget(m_header);
     bodyLayout()->addStretch(1);
@@ -183,6 +186,7 @@ void BillMoneyEditorPage::rebuildNow()
 {
     m_rebuildQueued = false;
     const BillCommonMixin &s = *m_state;
+    m_keptBeside->say(s.keptBesideText());
     const bool editable = s.editable;
     const bool narrow = Util::isMobileSize(width());
     m_builtNarrow = narrow;

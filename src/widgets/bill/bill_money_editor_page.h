@@ -13,6 +13,7 @@
 
 class QComboBox;
 class BillHeaderForm;
+class KeptBesideNote;
 class BillLoadFailure;
 class QGridLayout;
 class QLabel;
@@ -71,6 +72,7 @@ private:
 
     BillCommonMixin *m_state;
     BillLoadFailure *m_loadFailure = nullptr;
+    KeptBesideNote *m_keptBeside = nullptr;
     BillHeaderForm *m_header = nullptr;
     QWidget *m_footer = nullptr;
     QLabel *m_totals = nullptr;

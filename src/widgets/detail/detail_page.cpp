@@ -6,6 +6,7 @@
 #include "widgets/image_widgets.h"
 #include "widgets/list/list_date_pickers.h"
 #include "widgets/views/picture_views.h"
+#include "widgets/views/kept_beside_note.h"
 #include "widgets/views/small_views.h"
 
 #include "mixins/simple_detail_page_state_mixin.h"
@@ -54,6 +55,8 @@ DetailPage::DetailPage(RecordPageState *state, QWidget *parent) : Page(parent), 
     });
     column->addWidget(m_stateRow);
 
+    m_keptBeside = new KeptBesideNote(m_content);
+    column->addWidget(m_keptBeside);
     m_form = new FormView(m_content);
     m_form->setObjectName(QStringLiteral("detailForm"));
     column->addWidget(m_form);
@@ -112,6 +115,7 @@ void DetailPage::rebuildNow()
     m_rebuildQueued = false;
     setTitle(m_state->pageTitle());
     rebuildActions();
+    m_keptBeside->say(m_state->keptBesideText());
 
     // A record that did not load shows why, with its retry, instead of an empty form.
     const QString failure = m_state->recordMissing() ? m_state->loadFailure() : QString();

@@ -12,6 +12,7 @@
 #include <QPointer>
 
 class QScrollArea;
+class KeptBesideNote;
 class QLabel;
 class QFrame;
 class QHBoxLayout;
@@ -62,6 +63,7 @@ private:
     QWidget *m_stateRow = nullptr;
     QPointer<LoadFailureView> m_failure;
     SwitchButton *m_switch = nullptr;
+    KeptBesideNote *m_keptBeside = nullptr;
     QFrame *m_bottom = nullptr;
     KeyedButtons m_actionButtons;
     QList<QPointer<QWidget>> m_extraControls;
