@@ -626,8 +626,14 @@ Row BillCommonCore::getPayDataAmount(const QString &payWayId) const
 
 QCoro::Task<void> BillCommonCore::retryLoad()
 {
-    if (!billMissing() || isBusy() || loading)
+    if (!billMissing() || loading)
         co_return;
+    // A write still on its way (a change whose wait was stopped) reads the bill itself once it
+    // ended: the tap is not dropped without a word.
+    if (isBusy()) {
+        MessageUtil::showToast(RecordPageState::busyText());
+        co_return;
+    }
     co_await reload(false);
 }
 

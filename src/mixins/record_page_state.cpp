@@ -423,8 +423,14 @@ QCoro::Task<void> RecordPageState::startAdding()
 
 QCoro::Task<void> RecordPageState::retryOpen()
 {
-    if (!recordMissing() || isBusy())
+    if (!recordMissing())
         co_return;
+    // A write still on its way (a delete whose wait was stopped) reads the record itself once it
+    // ended: the tap is not dropped without a word.
+    if (isBusy()) {
+        MessageUtil::showToast(busyText());
+        co_return;
+    }
     QCoro::Task<void> again = m_openStepsFailed ? openRecord() : reload(false);
     co_await std::move(again);
 }

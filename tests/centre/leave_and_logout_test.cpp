@@ -735,7 +735,9 @@ TEST_F(RecordLeaveTest, ASwitchOfAccountSetAsksThePagesAndStartsNoWriteUntilTheN
     EXPECT_TRUE(sandbox().requests("account.select").empty()) << trail();
     EXPECT_EQ(app->currentPage(), page.data());
 
-    // 确定: the tenant server holds the selection; 保存 meanwhile is refused before anything goes out.
+    // 确定: the tenant server holds the selection, behind the switch's mask. A save the page
+    // starts meanwhile (as a late answer of one of its questions would) is refused before
+    // anything of it goes out, and said.
     sandbox::Fault held;
     held.hold = true;
     held.times = 1;
@@ -747,7 +749,7 @@ TEST_F(RecordLeaveTest, ASwitchOfAccountSetAsksThePagesAndStartsNoWriteUntilTheN
     Tasks::detach(switchAccount(&ended));
     ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("account.select").empty(); })) << trail();
     ASSERT_TRUE(page);
-    pressF9(page);
+    RecordPageState::start(page->state()->runAction(QStringLiteral("save")));
     ASSERT_TRUE(waitUntil([&] { return page && !page->state()->isBusy() && !ui->overlay.toasts().isEmpty(); })) << trail();
     EXPECT_TRUE(ui->overlay.toasts().contains(QStringLiteral("正在切换账套，这次没有发给服务器。"))) << trail();
     sandbox().release(Server::Tenant, "account.select");

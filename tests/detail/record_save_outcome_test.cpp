@@ -524,6 +524,29 @@ TEST_F(RecordSaveOutcomeTest, ACheckWhoseWaitWasStoppedTellsNothingWhenItsAnswer
     EXPECT_EQ(calls("customer.add"), 0u);
 }
 
+// ---- what the sign-in page names
+
+// A record page names itself unsaved once what it holds differs from what editing began with, as
+// the bill editors do: not while it merely is in edit mode.
+TEST_F(RecordSaveOutcomeTest, ARecordPageNamesItselfUnsavedOnlyOnceItsEditsDiffer)
+{
+    auto page = show(new DetailPage(new ShopFeeDetailPageState()), "/shop_fee_detail", Row::parse(R"({"id": "2"})"));
+    ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()) && page->actionButton(QStringLiteral("edit")); })) << trail();
+    EXPECT_TRUE(page->unsavedWork().isEmpty());
+    QTest::mouseClick(page->actionButton(QStringLiteral("edit")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return page->state()->editable && field(page.get(), QStringLiteral("金额")) && !page->rebuildPending(); }));
+    EXPECT_TRUE(page->unsavedWork().isEmpty()) << page->unsavedWork().toStdString();
+    ASSERT_NO_FATAL_FAILURE(type(page.get(), "金额", "99"));
+    EXPECT_TRUE(page->unsavedWork().endsWith(QStringLiteral("：修改没有保存"))) << page->unsavedWork().toStdString();
+
+    // A new one counts from what its set-up filled in.
+    auto fresh = show(new DetailPage(new ShopFeeDetailPageState()), "/shop_fee_detail");
+    ASSERT_TRUE(waitFor([&] { return adding(fresh.get()) && !fresh->rebuildPending(); })) << trail();
+    EXPECT_TRUE(fresh->unsavedWork().isEmpty()) << fresh->unsavedWork().toStdString();
+    ASSERT_NO_FATAL_FAILURE(type(fresh.get(), "金额", "300"));
+    EXPECT_TRUE(fresh->unsavedWork().endsWith(QStringLiteral("（新单据）：修改没有保存"))) << fresh->unsavedWork().toStdString();
+}
+
 // ---- deletes
 
 TEST_F(RecordSaveOutcomeTest, ADeleteWhoseAnswerWasLostReadsTheFeeBackAndShowsWhatTheServerHolds)
@@ -663,6 +686,12 @@ TEST_F(RecordSaveOutcomeTest, ADeleteWhoseWaitWasStoppedIsSettledOnceItsRequestE
         EXPECT_EQ(calls("shop_fee.get"), 0u) << trail();
         EXPECT_TRUE(nav.calls().empty() || nav.calls().back().kind != QLatin1String("pop"));
         EXPECT_FALSE(storedRow("shop_fee", "2").is_null()); // the server has not acted yet
+        // F5 meanwhile reads nothing either, and says why.
+        overlay.clear();
+        page->setFocus();
+        QTest::keyClick(page.get(), Qt::Key_F5);
+        ASSERT_TRUE(waitFor([&] { return overlay.toasts().contains(QStringLiteral("正在处理，请稍候")); })) << trail();
+        EXPECT_EQ(calls("shop_fee.get"), 0u) << trail();
 
         // The server goes on: the page learns what became of the fee.
         sandbox().release(Server::Client, "shop_fee.del");

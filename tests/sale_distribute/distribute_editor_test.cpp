@@ -6,6 +6,7 @@
 #include "mixins/source_bill_relation.h"
 #include "common/bill_editor_test_helpers.h"
 #include "common/edit_price_refresh_checks.h"
+#include "mixins/record_page_state.h"
 #include "pages/client/bill/sale_distribute/sale_distribute_detail_page.h"
 #include "utils/debounce.h"
 #include "utils/http/app_error.h"

@@ -19,9 +19,20 @@ const char *const kReturns = R"({"extra": {"code_prefix": "CT"}, "rows": [
 class ShopPurchaseSaveOutcomeTest : public ShopPurchaseTest
 {
 protected:
+    // What happened, for a failure's message: the toasts and the account-set methods called.
+    std::string trail()
+    {
+        QStringList methods;
+        for (const auto &r : sandbox().requests())
+            methods << QString::fromStdString(r.method);
+        return ("toasts: " + overlay.toasts().join(QLatin1Char('|')) + " calls: " + methods.join(QLatin1Char(' '))).toStdString();
+    }
     void SetUp() override
     {
         ShopPurchaseTest::SetUp();
+        // The signed-in user is the one the server's session belongs to (user 1 of the data set),
+        // who makes the bills it stores: a look takes no bill another user made.
+        (*AppUtil::clientUserInfo)["id"] = "1";
         ASSERT_TRUE(sandbox().loadEntity("purchase_outbound_return", json::parse(kReturns)));
         sandbox().setOption("purchase_outbound_return_input_stock_type", "stock");
         sandbox().setOption("purchase_outbound_return_select_goods_by_supplier", json());
@@ -77,7 +88,7 @@ TEST_F(ShopPurchaseSaveOutcomeTest, ALostDraftThenSaveFindsTheUsersOwnDraftAndSa
         dialogs.script(DialogAnswer::okay());
         Util::debounceReset();
         runTask(page->runAction(QStringLiteral("save")));
-        ASSERT_FALSE(dialogs.calls().empty());
+        ASSERT_FALSE(dialogs.calls().empty()) << trail();
         const auto &asked = dialogs.calls()[0];
         EXPECT_EQ(asked.kind, "base");
         EXPECT_FALSE(asked.text.contains(QStringLiteral("没有修改这张单据的权限"))) << asked.text.toStdString();
