@@ -55,6 +55,10 @@ TESTS=(
   "test_detail   RecordSaveOutcomeTest.* CORVANE_SANDBOX_BILL_KEYS=no"
   "test_shell    WindowCloseTest.*"
   "test_bill     *PricesBeforeSaveTest.*"
+  "test_sale_distribute DistributeChangeOutcomeTest.*"
+  "test_stocktaking UnauditSaveOutcomeTest.*"
+  "test_shop_purchase ShopPurchaseSaveOutcomeTest.*"
+  "test_centre   PermRoleSaveOutcomeTest.* copy_mb=320"
 )
 
 # What the copies of an entry share, and what one copy holds of its own unless its entry says.

@@ -360,12 +360,9 @@ QString BillCommonCore::roadWhyNotEditable(const Row &found)
 {
     if (BillSaveOutcome::isAudited(found))
         return SaveRoad::notEditableText(BillSaveOutcome::SaveNoun::bill(), true);
-    // The rights of the page's kind, asked of the bill found as of a saved one.
-    const QString pageId = id;
-    id = rowText(found, "id");
-    const bool mayEdit = canEdit();
-    id = pageId;
-    return mayEdit ? QString() : SaveRoad::notEditableText(BillSaveOutcome::SaveNoun::bill(), false);
+    // The user's right to change a saved bill of the kind, and the found bill's state: not whether
+    // the page offers 编辑 now (a kind that opens its drafts in editing offers none).
+    return allowed(perms, "set") ? QString() : SaveRoad::notEditableText(BillSaveOutcome::SaveNoun::bill(), false);
 }
 
 QCoro::Task<void> BillCommonCore::roadBecome(Row found)
@@ -621,8 +618,14 @@ Row BillCommonCore::getPayDataAmount(const QString &payWayId) const
 
 QCoro::Task<void> BillCommonCore::retryLoad()
 {
-    if (!billMissing() || isBusy() || loading)
+    if (!billMissing() || loading)
         co_return;
+    // A write still on its way (a change whose wait was stopped) reads the bill itself once it
+    // ended: the tap is not dropped without a word.
+    if (isBusy()) {
+        MessageUtil::showToast(RecordPageState::busyText());
+        co_return;
+    }
     co_await reload(false);
 }
 
@@ -689,35 +692,33 @@ void BillCommonCore::reportToList(bool deleted)
         DetailChangeSink::notify(routeArgs, DetailChangeSink::change(0, id));
 }
 
-QCoro::Task<bool> BillCommonCore::changeState(QString verb, QString word, Row body, std::function<bool(const Row &)> done)
+QCoro::Task<SaveRoad::Fate> BillCommonCore::changeState(QString method, QString word, Row body, std::function<bool(const Row &)> done,
+                                                     std::function<QCoro::Task<void>()> then)
 {
-    const CancelToken token = pageToken();
     SaveRoad::ChangeSteps steps;
     steps.verb = std::move(word);
-    steps.method = kind().method(verb);
+    steps.method = std::move(method);
     steps.body = std::move(body);
     steps.getMethod = kind().method(QStringLiteral("get"));
     steps.recordId = rowText(dataItem, "id");
     steps.done = std::move(done);
-    QCoro::Task<SaveRoad::Changed> changing = m_road.change(std::move(steps));
-    SaveRoad::Changed changed = co_await std::move(changing);
-    if (token.isCancelled())
-        co_return false;
-    switch (changed.fate) {
-    case SaveRoad::Fate::Done:
-        reportToList();
-        co_return true;
-    case SaveRoad::Fate::NotDone:
-        co_await showBill(std::move(changed.record));
-        break;
-    case SaveRoad::Fate::Unknown:
-        reportToList();
-        showBillUnknown(changed.text);
-        break;
-    case SaveRoad::Fate::Failed:
-        break;
-    }
-    co_return false;
+    steps.afterDone = [this, then = std::move(then)] { return stateChanged(then); };
+    QCoro::Task<SaveRoad::Fate> changing = m_road.change(std::move(steps));
+    co_return co_await std::move(changing);
+}
+
+QCoro::Task<void> BillCommonCore::stateChanged(std::function<QCoro::Task<void>()> then)
+{
+    reportToList();
+    if (then)
+        co_await then();
+}
+
+QCoro::Task<void> BillCommonCore::shownAnew(bool leaveEditing)
+{
+    if (leaveEditing)
+        setEditable(false);
+    co_await Util::execFuture(reload(true));
 }
 
 QCoro::Task<void> BillCommonCore::confirmAndPost(QString question, QString verb, QString word, Row body, bool leaveEditing,
@@ -728,12 +729,9 @@ QCoro::Task<void> BillCommonCore::confirmAndPost(QString question, QString verb,
     QCoro::Task<bool> asked = verb == QLatin1String("cancel") ? DialogUtil::showRiskyConfirmDialog(question) : DialogUtil::showConfirmDialog(question);
     if (!(co_await std::move(asked)) || token.isCancelled())
         co_return;
-    QCoro::Task<bool> changing = changeState(std::move(verb), std::move(word), std::move(body), std::move(done));
-    if (!(co_await std::move(changing)) || token.isCancelled())
-        co_return;
-    if (leaveEditing)
-        setEditable(false);
-    co_await Util::execFuture(reload(true));
+    QCoro::Task<SaveRoad::Fate> changing = changeState(kind().method(verb), std::move(word), std::move(body), std::move(done),
+                                                       [this, leaveEditing] { return shownAnew(leaveEditing); });
+    co_await std::move(changing);
 }
 
 QCoro::Task<void> BillCommonCore::deleteBill()
@@ -748,26 +746,29 @@ QCoro::Task<void> BillCommonCore::deleteBill()
     steps.body = idBody(rowText(dataItem, "id"));
     steps.getMethod = kind().method(QStringLiteral("get"));
     steps.recordId = rowText(dataItem, "id");
-    QCoro::Task<SaveRoad::Changed> deleting = m_road.change(std::move(steps));
-    SaveRoad::Changed changed = co_await std::move(deleting);
-    if (token.isCancelled())
-        co_return;
-    switch (changed.fate) {
-    case SaveRoad::Fate::Done:
-        reportToList(true);
-        closePage();
-        break;
-    case SaveRoad::Fate::NotDone:
-        co_await showBill(std::move(changed.record));
-        break;
-    case SaveRoad::Fate::Unknown:
-        // The list asks the server anew; the page offers nothing of the bill until it loads.
-        reportToList(true);
-        showBillUnknown(changed.text);
-        break;
-    case SaveRoad::Fate::Failed:
-        break;
-    }
+    steps.afterDone = [this] { return billDeleted(); };
+    QCoro::Task<SaveRoad::Fate> deleting = m_road.change(std::move(steps));
+    co_await std::move(deleting);
+}
+
+QCoro::Task<void> BillCommonCore::billDeleted()
+{
+    reportToList(true);
+    closePage();
+    co_return;
+}
+
+QCoro::Task<void> BillCommonCore::roadShowHeld(Row record)
+{
+    co_await showBill(std::move(record));
+}
+
+QCoro::Task<void> BillCommonCore::roadShowUnknown(QString text, bool deleting)
+{
+    // The list asks the server anew; the page offers nothing of the bill until it loads.
+    reportToList(deleting);
+    showBillUnknown(text);
+    co_return;
 }
 
 // ---- goods bills ----
@@ -974,10 +975,14 @@ QCoro::Task<void> BillCommonMixinEx::doAudit()
         co_return;
     if (!(co_await beforeAudit()) || token.isCancelled())
         co_return;
-    QCoro::Task<bool> auditing = changeState(QStringLiteral("state"), QStringLiteral("审核"), flagBody(rowText(dataItem, "id"), "state", 1),
-                                             [](const Row &bill) { return BillSaveOutcome::isAudited(bill); });
-    if (!(co_await std::move(auditing)) || token.isCancelled())
-        co_return;
+    QCoro::Task<SaveRoad::Fate> auditing =
+        changeState(kind().method(QStringLiteral("state")), QStringLiteral("审核"), flagBody(rowText(dataItem, "id"), "state", 1),
+                    [](const Row &bill) { return BillSaveOutcome::isAudited(bill); }, [this] { return audited(); });
+    co_await std::move(auditing);
+}
+
+QCoro::Task<void> BillCommonMixinEx::audited()
+{
     co_await Util::execFuture(afterAudit());
 }
 

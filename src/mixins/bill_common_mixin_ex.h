@@ -330,9 +330,13 @@ protected:
     // 删除 of a saved bill: the question, the post under the road's wait, read back when its
     // answer was lost; the page closes once the bill is gone.
     QCoro::Task<void> deleteBill();
-    // A change of state (审核, 完成, 作废) under the road's wait; true when the server did it (the
-    // page then loads the bill again as the family does).
-    QCoro::Task<bool> changeState(QString verb, QString word, Row body, std::function<bool(const Row &)> done);
+    // A change of the saved bill (审核, 完成, 作废, 反审核, 改价: `method`, said as `word`) under the
+    // road's wait; once the server did it (also when learnt only later) the list hears of it and
+    // `then` runs (the page loads the bill again as the family does).
+    QCoro::Task<SaveRoad::Fate> changeState(QString method, QString word, Row body, std::function<bool(const Row &)> done,
+                                            std::function<QCoro::Task<void>()> then);
+    // The bill read anew after a change the server did (`leaveEditing`: no longer edited).
+    QCoro::Task<void> shownAnew(bool leaveEditing);
     // Tells the list that opened the editor that the bill changed, as far as the kind reports
     // (BillKind::reportsToList): after a save or a state change, or (`deleted`) its deletion.
     void reportToList(bool deleted = false);
@@ -354,6 +358,12 @@ private:
     void roadCarryOnto(const Row &found) override;
     QCoro::Task<void> roadSaveNow(Row extra) override;
     void roadRepaint() override { repaint(); }
+    QCoro::Task<void> roadShowHeld(Row record) override;
+    QCoro::Task<void> roadShowUnknown(QString text, bool deleting) override;
+    // What follows a change the server did: the list hears of it, then `then`.
+    QCoro::Task<void> stateChanged(std::function<QCoro::Task<void>()> then);
+    // A bill the server deleted: the list hears of it and the page closes.
+    QCoro::Task<void> billDeleted();
     // What the page shows of a bill the server holds (a load's reply, a read back).
     QCoro::Task<void> showBill(Row record);
     // A saved bill whose fate the server did not tell: nothing of it is offered until it loads.
@@ -401,6 +411,8 @@ public:
     QCoro::Task<void> doFinish();
     QCoro::Task<void> doCancel();
     QCoro::Task<void> afterAudit() { co_await reload(true); }
+    // What follows an audit the server did (also when learnt only later).
+    QCoro::Task<void> audited();
 
     std::optional<Row> goodsDetailForSave() const override { return goods.getDetailForSave(); }
     Row recordForLeaving() const override;

@@ -110,8 +110,34 @@ void RecordPageState::setEditable(bool value)
     if (value)
         ++m_loadGeneration;
     editable = value;
+    if (value)
+        m_editStart = editedContent();
     rebuild();
 }
+
+Row RecordPageState::editedContent() const
+{
+    // What the user changes on the page: the fields' texts, the pickers' choices in the record,
+    // the switch and the multiple choices.
+    Row content = Row::object();
+    content["data"] = data;
+    content["state"] = state;
+    Row texts = Row::array();
+    for (const TextEditingController *field : findChildren<TextEditingController *>())
+        texts.push_back(toStd(field->text()));
+    content["texts"] = std::move(texts);
+    Row chosen = Row::object();
+    for (auto it = multiSelectedIds.constBegin(); it != multiSelectedIds.constEnd(); ++it) {
+        Row ids = Row::array();
+        for (const QString &one : it.value())
+            ids.push_back(toStd(one));
+        chosen[toStd(it.key())] = std::move(ids);
+    }
+    content["chosen"] = std::move(chosen);
+    return content;
+}
+
+bool RecordPageState::editsChanged() const { return editable && editedContent() != m_editStart; }
 
 void RecordPageState::setNewState(bool on)
 {
@@ -144,7 +170,7 @@ QString RecordPageState::unsavedWorkText() const
     const QString key = rowText(data, toStd(displayKey())).trimmed();
     const QString which = id.isEmpty() ? kindName() + QStringLiteral("（新") + saveNoun().noun + QStringLiteral("）")
                                        : (key.isEmpty() ? kindName() : kindName() + QLatin1Char(' ') + key);
-    return m_road.unsavedWorkText(which, editable);
+    return m_road.unsavedWorkText(which, editsChanged());
 }
 
 bool RecordPageState::canAdd() const { return permCanAdd(perms); }
@@ -191,7 +217,7 @@ QCoro::Task<void> RecordPageState::dispatchAction(QString key)
     else if (key == QLatin1String("save"))
         co_await save();
     else if (key == QLatin1String("add"))
-        co_await doAdd();
+        co_await startAdding();
     else if (key == QLatin1String("edit"))
         setEditable(true);
     else if (key == QLatin1String("delete"))
@@ -378,15 +404,31 @@ QCoro::Task<void> RecordPageState::openRecord()
         QCoro::Task<bool> load = Util::execFuture(reload(true));
         co_await std::move(load);
     } else {
-        QCoro::Task<void> adding = doAdd();
+        QCoro::Task<void> adding = startAdding();
         co_await std::move(adding);
     }
 }
 
+QCoro::Task<void> RecordPageState::startAdding()
+{
+    const PageLife self = life();
+    QCoro::Task<void> adding = doAdd();
+    co_await std::move(adding);
+    // A new one counts as changed from what its set-up filled in (a code, the defaults).
+    if (self && editable)
+        m_editStart = editedContent();
+}
+
 QCoro::Task<void> RecordPageState::retryOpen()
 {
-    if (!recordMissing() || isBusy())
+    if (!recordMissing())
         co_return;
+    // A write still on its way (a delete whose wait was stopped) reads the record itself once it
+    // ended: the tap is not dropped without a word.
+    if (isBusy()) {
+        MessageUtil::showToast(busyText());
+        co_return;
+    }
     QCoro::Task<void> again = m_openStepsFailed ? openRecord() : reload(false);
     co_await std::move(again);
 }
@@ -574,8 +616,8 @@ QString RecordPageState::deleteConfirmText() const
     return name.isEmpty() ? QStringLiteral("确定要删除吗？") : QStringLiteral("确定要删除[") + name + QStringLiteral("]吗？");
 }
 
-QCoro::Task<SaveRoad::Changed> RecordPageState::changeOnRoad(QString verb, QString method, Row body,
-                                                             std::function<bool(const Row &)> done)
+QCoro::Task<SaveRoad::Fate> RecordPageState::changeOnRoad(QString verb, QString method, Row body, std::function<bool(const Row &)> done,
+                                                          std::function<QCoro::Task<void>()> afterDone)
 {
     SaveRoad::ChangeSteps steps;
     steps.verb = std::move(verb);
@@ -584,32 +626,42 @@ QCoro::Task<SaveRoad::Changed> RecordPageState::changeOnRoad(QString verb, QStri
     steps.getMethod = getApiUrl();
     steps.recordId = rowText(data, "id");
     steps.done = std::move(done);
-    QCoro::Task<SaveRoad::Changed> changing = m_road.change(std::move(steps));
-    SaveRoad::Changed changed = co_await std::move(changing);
-    co_return changed;
+    steps.afterDone = std::move(afterDone);
+    QCoro::Task<SaveRoad::Fate> changing = m_road.change(std::move(steps));
+    co_return co_await std::move(changing);
 }
 
-QCoro::Task<bool> RecordPageState::settleChange(SaveRoad::Changed changed)
+QCoro::Task<void> RecordPageState::roadShowHeld(Row record)
 {
-    switch (changed.fate) {
-    case SaveRoad::Fate::Done:
-        co_return true;
-    case SaveRoad::Fate::NotDone:
-        // The answer was lost and the server did not do it: the page shows what it holds.
-        ++m_loadGeneration;
-        co_await showLoaded(std::move(changed.record));
-        break;
-    case SaveRoad::Fate::Unknown:
-        // Neither done nor undone for sure: nothing of the record is offered (no 编辑, no 删除)
-        // until its load succeeds again.
-        m_load.reset();
-        m_load.fail(changed.text);
-        rebuild();
-        break;
-    case SaveRoad::Fate::Failed:
-        break;
-    }
-    co_return false;
+    // The answer was lost and the server did not do it: the page shows what it holds.
+    ++m_loadGeneration;
+    co_await showLoaded(std::move(record));
+}
+
+QCoro::Task<void> RecordPageState::roadShowUnknown(QString text, bool deleting)
+{
+    // Neither done nor undone for sure: nothing of the record is offered (no 编辑, no 删除) until
+    // its load succeeds again.
+    const Row recordId = rowValue(data, "id");
+    m_load.reset();
+    m_load.fail(text);
+    rebuild();
+    // Perhaps deleted: the list asks the server anew.
+    if (deleting)
+        co_await onDeleted(recordId);
+}
+
+QCoro::Task<void> RecordPageState::recordDeleted(Row recordId)
+{
+    const PageLife self = life();
+    co_await onDeleted(recordId);
+    if (self)
+        closePage();
+}
+
+QCoro::Task<void> RecordPageState::shownAnew()
+{
+    co_await Util::execFuture(reload(true));
 }
 
 QCoro::Task<void> RecordPageState::doDelete()
@@ -618,18 +670,9 @@ QCoro::Task<void> RecordPageState::doDelete()
     if (!(co_await DialogUtil::showRiskyConfirmDialog(deleteConfirmText())) || !self)
         co_return;
     const Row recordId = rowValue(data, "id");
-    QCoro::Task<SaveRoad::Changed> deleting = changeOnRoad(QStringLiteral("删除"), delApiUrl(), idMap(rowText(data, "id")), {});
-    SaveRoad::Changed changed = co_await std::move(deleting);
-    if (!self)
-        co_return;
-    const SaveRoad::Fate fate = changed.fate;
-    const bool done = co_await settleChange(std::move(changed));
-    if (!self || (!done && fate != SaveRoad::Fate::Unknown))
-        co_return;
-    // Deleted, or perhaps: the list asks the server anew.
-    co_await onDeleted(recordId);
-    if (self && done)
-        closePage();
+    QCoro::Task<SaveRoad::Fate> deleting = changeOnRoad(QStringLiteral("删除"), delApiUrl(), idMap(rowText(data, "id")), {},
+                                                        [this, recordId] { return recordDeleted(recordId); });
+    co_await std::move(deleting);
 }
 
 QCoro::Task<void> RecordPageState::doAudit()
@@ -644,12 +687,8 @@ QCoro::Task<void> RecordPageState::doAudit()
         co_return;
     if (!(co_await beforeAudit()) || !self)
         co_return;
-    QCoro::Task<SaveRoad::Changed> auditing = changeOnRoad(QStringLiteral("审核"), stateApiUrl(), auditBody(rowText(data, "id")),
-                                                          [](const Row &record) { return BillSaveOutcome::isAudited(record); });
-    SaveRoad::Changed changed = co_await std::move(auditing);
-    if (!self)
-        co_return;
-    const bool done = co_await settleChange(std::move(changed));
-    if (self && done)
-        co_await Util::execFuture(reload(true));
+    QCoro::Task<SaveRoad::Fate> auditing = changeOnRoad(QStringLiteral("审核"), stateApiUrl(), auditBody(rowText(data, "id")),
+                                                       [](const Row &record) { return BillSaveOutcome::isAudited(record); },
+                                                       [this] { return shownAnew(); });
+    co_await std::move(auditing);
 }

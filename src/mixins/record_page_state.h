@@ -120,6 +120,8 @@ public:
     // What closing the page now would lose, as the sign-in page names it after the server ended
     // the session; empty when nothing would be lost.
     QString unsavedWorkText() const;
+    // The page is being edited and holds something else than when editing began.
+    bool editsChanged() const;
     // The token of the checks before a save (beforeSave takes it before its first wait): the
     // save's wait's while they are being started, cancelled by its 停止等待; the page's otherwise.
     const CancelToken &checkToken() const { return m_road.checkToken(); }
@@ -288,11 +290,22 @@ private:
     void adoptAdded(const QString &newId);
     // After a save the server took: the record, out of edit mode, read back.
     QCoro::Task<void> becomeSaved(QString newId, bool adding);
-    // A write to the record that is no save (删除, 审核) on the road, and what the page shows of its
-    // outcome; true when the server did it.
-    QCoro::Task<SaveRoad::Changed> changeOnRoad(QString verb, QString method, Row body, std::function<bool(const Row &)> done);
-    QCoro::Task<bool> settleChange(SaveRoad::Changed changed);
+    QCoro::Task<void> roadShowHeld(Row record) override;
+    QCoro::Task<void> roadShowUnknown(QString text, bool deleting) override;
+    // A write to the record that is no save (删除, 审核) on the road; `afterDone` once the server
+    // did it.
+    QCoro::Task<SaveRoad::Fate> changeOnRoad(QString verb, QString method, Row body, std::function<bool(const Row &)> done,
+                                             std::function<QCoro::Task<void>()> afterDone);
+    // A record the server deleted: the list hears of it and the page closes.
+    QCoro::Task<void> recordDeleted(Row recordId);
+    // The record read anew after a change the server did.
+    QCoro::Task<void> shownAnew();
 
+    // What the page held when editing began (editedContent).
+    Row editedContent() const;
+    // doAdd, and what the new one holds from then on counts as unchanged.
+    QCoro::Task<void> startAdding();
+    Row m_editStart;
     QSet<QString> m_running;
     CancelToken m_pageToken;
     quint64 m_loadGeneration = 0;

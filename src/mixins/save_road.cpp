@@ -550,80 +550,165 @@ QString SaveRoad::unsavedWorkText(const QString &which, bool unsaved) const
     if (const QString kept = keptBesideText(); !kept.isEmpty())
         return which + QStringLiteral("：修改没有保存（") + kept + QStringLiteral("）");
     if (unsaved)
-        return which + QStringLiteral("：修改没有保存");
+        return notSavedText(which);
     return QString();
 }
 
-QCoro::Task<SaveRoad::Changed> SaveRoad::change(ChangeSteps steps)
+QString SaveRoad::notSavedText(const QString &which) { return which + QStringLiteral("：修改没有保存"); }
+
+namespace {
+
+// A write to a saved one, running to its end whether anyone waits for it or not.
+struct WriteRun {
+    Row reply;
+    std::exception_ptr failure;
+    bool ended = false;
+    CancelToken endedToken;
+};
+
+QCoro::Task<void> runWrite(QString method, Row body, std::shared_ptr<WriteRun> run)
+{
+    // Its own token: neither 停止等待 nor the page's going cuts it; only its answer, or the HTTP
+    // layer's time-outs, end it.
+    const CancelToken own;
+    try {
+        QCoro::Task<Row> request = postWithPageToken(own, std::move(method), std::move(body));
+        run->reply = co_await std::move(request);
+    } catch (...) {
+        run->failure = std::current_exception();
+    }
+    run->ended = true;
+    run->endedToken.cancel();
+}
+
+} // namespace
+
+QCoro::Task<SaveRoad::Fate> SaveRoad::change(ChangeSteps steps)
 {
     const CancelToken page = m_host.roadPageToken();
     const SaveNoun noun = m_host.roadFinder().noun;
-    Changed changed;
+    const auto run = std::make_shared<WriteRun>();
+    bool stopped = false;
+    {
+        WriteWait wait(QStringLiteral("正在%1%2…").arg(steps.verb, noun.noun));
+        wait.follow(page);
+        QCoro::Task<void> writing = runWrite(steps.method, steps.body, run);
+        Q_UNUSED(writing);
+        if (!run->ended) {
+            QCoro::Task<void> until = untilEither(run->endedToken, wait.token());
+            co_await std::move(until);
+        }
+        stopped = !run->ended && wait.stoppedByUser();
+    }
+    if (page.isCancelled())
+        co_return Fate::Failed;
+    if (stopped) {
+        // Whatever the server shows while the write may still reach it proves nothing: the page
+        // says that nobody knows yet, and reads what the server holds once the request ended.
+        const QString text = noun.noun
+            + QStringLiteral("可能已%1：已停止等待，但%1请求已发给服务器，还没有收到它的回应。\n请求结束后，本页会再向服务器确认这%2%3。")
+                  .arg(steps.verb, noun.measure, noun.noun);
+        QCoro::Task<Fate> unknown = settleChange(steps, Fate::Unknown, Row(), text);
+        co_await std::move(unknown);
+        if (page.isCancelled())
+            co_return Fate::Failed;
+        if (!run->ended) {
+            QCoro::Task<void> until = untilEither(run->endedToken, page);
+            co_await std::move(until);
+        }
+        if (page.isCancelled())
+            co_return Fate::Failed;
+    }
+    if (!run->failure) {
+        if (stopped)
+            DialogUtil::showTextDialog(QStringLiteral("服务器已回应：这%1%2已%3。").arg(noun.measure, noun.noun, steps.verb));
+        co_return co_await settleChange(std::move(steps), Fate::Done, Row(), QString());
+    }
+    QString lost = QStringLiteral("%1时服务器没有回应。").arg(steps.verb);
+    if (!mayHaveArrived(run->failure)) {
+        // Not done: the server's refusal, or it was never reached.
+        if (!stopped) {
+            MessageUtil::showErrorMessage(run->failure);
+            co_return Fate::Failed;
+        }
+        // The page said it did not know: what the server holds is shown again.
+        lost = QStringLiteral("服务器没有%1：%2。").arg(steps.verb, MessageUtil::errorString(run->failure));
+    }
+    // It went out and no answer came, and its request has ended: what the server holds now tells.
+    co_return co_await readBack(std::move(steps), lost);
+}
+
+QCoro::Task<SaveRoad::Fate> SaveRoad::readBack(ChangeSteps steps, QString lost)
+{
+    const CancelToken page = m_host.roadPageToken();
+    const SaveNoun noun = m_host.roadFinder().noun;
     Row idBody = Row::object();
     idBody["id"] = toStd(steps.recordId);
-    QCoro::Task<WaitedPost> writing =
-        postUnderWait(QStringLiteral("正在%1%2…").arg(steps.verb, noun.noun), page, steps.method, std::move(steps.body));
-    const WaitedPost written = co_await std::move(writing);
-    if (page.isCancelled())
-        co_return changed;
-    if (!written.failure) {
-        changed.fate = Fate::Done;
-        co_return changed;
-    }
-    if (!mayHaveArrived(written.failure)) {
-        // Not done: the server's refusal, or it was never reached.
-        if (written.stopped)
-            DialogUtil::showTextDialog(QStringLiteral("%1未%2：已停止等待服务器的回应").arg(noun.noun, steps.verb));
-        else
-            MessageUtil::showErrorMessage(written.failure);
-        co_return changed;
-    }
-    // It went out and no answer came: what the server holds now tells.
     QCoro::Task<WaitedPost> reading = postUnderWait(
         QStringLiteral("正在向服务器确认这%1%2是否已%3…").arg(noun.measure, noun.noun, steps.verb), page, steps.getMethod, idBody);
     const WaitedPost read = co_await std::move(reading);
     if (page.isCancelled())
-        co_return changed;
+        co_return Fate::Failed;
     const bool deleting = !steps.done;
-    const QString lost = QStringLiteral("%1时服务器没有回应。").arg(steps.verb);
-    const QString gone = lost + QStringLiteral("这%1%2已经不在服务器上，删除已完成。").arg(noun.measure, noun.noun);
     QString cause;
     if (!read.failure) {
         const bool there = read.reply.is_object() && rowText(read.reply, "id") == steps.recordId;
         if (deleting && !there) {
-            DialogUtil::showTextDialog(gone);
-            changed.fate = Fate::Done;
-            co_return changed;
+            // The server answered, and holds no such one: that is what gone looks like.
+            DialogUtil::showTextDialog(lost + QStringLiteral("这%1%2已经不在服务器上，删除已完成。").arg(noun.measure, noun.noun));
+            co_return co_await settleChange(std::move(steps), Fate::Done, Row(), QString());
         }
         if (there) {
-            changed.record = read.reply;
+            Fate fate = Fate::NotDone;
             if (deleting) {
-                changed.fate = Fate::NotDone;
                 DialogUtil::showTextDialog(lost + QStringLiteral("服务器上这%1%2现在还在，没有删除；页面显示的是它现在的样子。").arg(noun.measure, noun.noun));
             } else if (steps.done(read.reply)) {
-                changed.fate = Fate::Done;
+                fate = Fate::Done;
                 DialogUtil::showTextDialog(lost + QStringLiteral("服务器上这%1%2已%3。").arg(noun.measure, noun.noun, steps.verb));
             } else {
-                changed.fate = Fate::NotDone;
                 DialogUtil::showTextDialog(lost + QStringLiteral("服务器上这%1%2没有%3；页面显示的是它现在的样子。").arg(noun.measure, noun.noun, steps.verb));
             }
-            co_return changed;
+            co_return co_await settleChange(std::move(steps), fate, read.reply, QString());
         }
         cause = QStringLiteral("服务器上找不到这%1%2").arg(noun.measure, noun.noun);
     } else if (!read.stopped && refusedByServer(read.failure)) {
-        // The server answers, and no longer gives the record: its own words say why.
-        cause = MessageUtil::errorString(read.failure);
-        if (deleting) {
-            DialogUtil::showTextDialog(gone + QStringLiteral("\n服务器的答复：") + cause);
-            changed.fate = Fate::Done;
-            co_return changed;
-        }
+        // The server said no to the read, in its own words: a busy server says no as well as one
+        // that holds it no more, so they tell nothing for sure.
+        cause = QStringLiteral("服务器没有给出这%1%2，它的答复：").arg(noun.measure, noun.noun) + MessageUtil::errorString(read.failure);
     } else {
         cause = read.stopped ? QStringLiteral("已停止等待服务器的回应") : MessageUtil::errorString(read.failure);
     }
     // Neither done nor undone for sure.
-    changed.fate = Fate::Unknown;
-    changed.text = noun.noun + QStringLiteral("可能已%1：%1请求已发给服务器，但没有收到它的回应，也无法确认。\n原因：").arg(steps.verb) + cause;
-    DialogUtil::showTextDialog(changed.text + (deleting ? QStringLiteral("\n刷新页面可查看它是否还在。") : QStringLiteral("\n刷新页面可查看它现在的样子。")));
-    co_return changed;
+    const QString text = noun.noun + QStringLiteral("可能已%1：%1请求已发给服务器，但没有收到它的回应，也无法确认。\n原因：").arg(steps.verb) + cause;
+    DialogUtil::showTextDialog(text + (deleting ? QStringLiteral("\n刷新页面可查看它是否还在。") : QStringLiteral("\n刷新页面可查看它现在的样子。")));
+    co_return co_await settleChange(std::move(steps), Fate::Unknown, Row(), text);
+}
+
+QCoro::Task<SaveRoad::Fate> SaveRoad::settleChange(ChangeSteps steps, Fate fate, Row record, QString text)
+{
+    // What each outcome makes of the page, for every host alike. Nothing of the road is touched
+    // after the page's own step: a delete done closes the page.
+    if (m_host.roadPageToken().isCancelled())
+        co_return Fate::Failed;
+    switch (fate) {
+    case Fate::Done:
+        if (steps.afterDone) {
+            QCoro::Task<void> after = steps.afterDone();
+            co_await std::move(after);
+        }
+        break;
+    case Fate::NotDone: {
+        QCoro::Task<void> showing = m_host.roadShowHeld(std::move(record));
+        co_await std::move(showing);
+        break;
+    }
+    case Fate::Unknown: {
+        QCoro::Task<void> showing = m_host.roadShowUnknown(std::move(text), !steps.done);
+        co_await std::move(showing);
+        break;
+    }
+    case Fate::Failed:
+        break;
+    }
+    co_return fate;
 }

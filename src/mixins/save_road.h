@@ -62,6 +62,12 @@ public:
     // The page's own 保存 of the press `extra`, as its button runs it (its checks, its wait, the
     // post, the read-back), for a leave whose user chose to save onto the one found.
     virtual QCoro::Task<void> roadSaveNow(Row extra) = 0;
+    // A write to the page's saved one (删除, 审核 ...) was not done: the page shows `record`, as the
+    // server holds it now.
+    virtual QCoro::Task<void> roadShowHeld(Row record) = 0;
+    // What became of a write to the page's saved one is not known (`text` says so): nothing of it
+    // is offered until it is read again. `deleting`: it may be gone, and whoever lists it asks anew.
+    virtual QCoro::Task<void> roadShowUnknown(QString text, bool deleting) = 0;
 };
 
 class SaveRoad
@@ -135,6 +141,8 @@ public:
     // 据）") and that its last save may have arrived and where to look, or (`unsaved`) that its
     // edits were not saved; empty when nothing would be lost.
     QString unsavedWorkText(const QString &which, bool unsaved) const;
+    // The sign-in page's word for edits not saved, of a page off the road too.
+    static QString notSavedText(const QString &which);
 
     // ---- writes to a saved one ----
     struct ChangeSteps {
@@ -146,19 +154,23 @@ public:
         // A change of state: whether the record read back shows it done. None: a delete (gone is
         // done).
         std::function<bool(const Row &)> done;
+        // What the page does once the server did it, also when that is learnt only later: a delete
+        // closes the page, a change of state shows the record anew. Run only while the page is there.
+        std::function<QCoro::Task<void>()> afterDone;
     };
     enum class Fate {
-        Done,     // the server did it (said so when the answer was lost)
-        NotDone,  // the answer was lost and the server did not: `record` is what it holds
-        Unknown,  // the answer was lost and the read back failed too: `text` says so
-        Failed,   // refused, never sent or stopped before it went: told
+        Done,     // the server did it (said so when the answer was lost); afterDone ran
+        NotDone,  // the answer was lost and the server did not: the page shows what it holds
+        Unknown,  // neither done nor undone for sure: said so, and the page offers nothing of it
+        Failed,   // refused or never sent: told; or the page went
     };
-    struct Changed {
-        Fate fate = Fate::Failed;
-        Row record;
-        QString text;
-    };
-    QCoro::Task<Changed> change(ChangeSteps steps);
+    // The write under its wait, with 停止等待. Its request runs to its end whatever the wait: cut,
+    // nobody could learn whether the server did it. Where its answer was lost, what the server
+    // holds is read back and the page shows it (SaveRoadHost::roadShowHeld, roadShowUnknown);
+    // only a read made after the write's request ended tells that it was not done. A wait
+    // stopped while the write is on its way says that the outcome is unknown, and the read follows
+    // once the request ended.
+    QCoro::Task<Fate> change(ChangeSteps steps);
 
 private:
     // Ask: nothing unsure, the page's own question follows; Go: the user chose to leave knowing
@@ -175,6 +187,8 @@ private:
     QCoro::Task<void> joinIdle();
     QCoro::Task<std::optional<Row>> presentEnvelope(Row extra, bool quiet);
     QCoro::Task<Saved> post(SaveSteps steps);
+    QCoro::Task<Fate> readBack(ChangeSteps steps, QString lost);
+    QCoro::Task<Fate> settleChange(ChangeSteps steps, Fate fate, Row record, QString text);
 
     struct Round;
     struct Busy;

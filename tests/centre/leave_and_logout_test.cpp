@@ -1065,3 +1065,51 @@ TEST_F(RecordLeaveTest, LeavingComparesWithoutUploadingThePictureAgain)
     EXPECT_TRUE(sandbox().requests("customer.set").empty());
     EXPECT_EQ(storedOf("customer"), before);
 }
+
+// A switch of account set is a way off every page, as the logout is: the page being typed asks
+// first and may stay, and from then until the new account set's pages are up no write starts.
+TEST_F(RecordLeaveTest, ASwitchOfAccountSetAsksThePagesAndStartsNoWriteUntilTheNewPagesAreUp)
+{
+    openDemoWindow(1280, 820);
+    QPointer<DetailPage> page = openRecord(kCustomer);
+    ASSERT_NE(page, nullptr);
+    const size_t before = storedOf("customer");
+    const auto switchAccount = [](bool *ended) -> QCoro::Task<void> {
+        co_await PageUtil::changeAccount(QStringLiteral("1"));
+        *ended = true;
+    };
+
+    // 取消 on the page's question: the switch stops, the page and what was typed stay.
+    ui->dialogs.clear();
+    ui->dialogs.script(DialogAnswer::cancel());
+    sandbox().clearRequests();
+    bool ended = false;
+    Tasks::detach(switchAccount(&ended));
+    ASSERT_TRUE(waitUntil([&] { return ended; })) << trail();
+    ASSERT_EQ(ui->dialogs.calls().size(), 1u) << trail();
+    EXPECT_EQ(ui->dialogs.calls()[0].text, QStringLiteral("数据还没有保存，确定要退出吗？"));
+    EXPECT_TRUE(sandbox().requests("account.select").empty()) << trail();
+    EXPECT_EQ(app->currentPage(), page.data());
+
+    // 确定: the tenant server holds the selection, behind the switch's mask. A save the page
+    // starts meanwhile (as a late answer of one of its questions would) is refused before
+    // anything of it goes out, and said.
+    sandbox::Fault held;
+    held.hold = true;
+    held.times = 1;
+    sandbox().setFault(Server::Tenant, "account.select", held);
+    ui->dialogs.clear();
+    ui->overlay.clear();
+    ui->dialogs.script(DialogAnswer::okay());
+    ended = false;
+    Tasks::detach(switchAccount(&ended));
+    ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("account.select").empty(); })) << trail();
+    ASSERT_TRUE(page);
+    RecordPageState::start(page->state()->runAction(QStringLiteral("save")));
+    ASSERT_TRUE(waitUntil([&] { return page && !page->state()->isBusy() && !ui->overlay.toasts().isEmpty(); })) << trail();
+    EXPECT_TRUE(ui->overlay.toasts().contains(QStringLiteral("正在切换账套，这次没有发给服务器。"))) << trail();
+    sandbox().release(Server::Tenant, "account.select");
+    ASSERT_TRUE(waitUntil([&] { return ended && app->currentRoute() == QLatin1String("/main"); })) << trail();
+    EXPECT_TRUE(sandbox().requests("customer.add").empty());
+    EXPECT_EQ(storedOf("customer"), before);
+}

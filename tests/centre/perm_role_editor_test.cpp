@@ -11,6 +11,7 @@
 #include "pages/account_bind/tenant_record_view.h"
 #include "pages/client/system/perm_role_detail_page.h"
 #include "utils/http/app_error.h"
+#include "utils/http/http_util.h"
 #include "utils/text/text_editing_controller.h"
 #include "widgets/form/form_util.h"
 #include "widgets/list/list_card.h"
@@ -467,4 +468,67 @@ TEST_F(PermRoleEditorTest, TheRolesListTakesWhatTheEditorDid)
     pages->pop(std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return !pages->top && sandbox().requests("perm_role.list").size() > before; }));
     ASSERT_TRUE(waitUntil([&] { return !list->state()->isLoading(); }));
+}
+
+// A role is saved on the save road: a new one whose answer was lost is looked for by its name
+// before anything is posted again, and the server ends up holding it once.
+class PermRoleSaveOutcomeTest : public PermRoleEditorTest
+{
+protected:
+    size_t rolesNamed(const char *name)
+    {
+        size_t n = 0;
+        for (const auto &row : sandbox().rows("perm_role"))
+            if (row.value("name", sandbox::json()) == name)
+                ++n;
+        return n;
+    }
+};
+
+TEST_F(PermRoleSaveOutcomeTest, ARoleSavedAgainAfterALostAnswerIsStoredOnce)
+{
+    testsupport::setWriteSilence(300);
+    auto *p = openEditor(Row::object());
+    ASSERT_EQ(p->title(), "新增角色");
+    replaceText(p, 0, QStringLiteral("夜班店员"));
+    // The server stores the role, then the connection drops before its answer.
+    sandbox::Fault lost;
+    lost.afterHandling = true;
+    lost.dropConnection = true;
+    lost.times = 1;
+    sandbox().setFault(sandbox::Server::Client, "perm_role.add", lost);
+    ui->dialogs.clear();
+    press(p, "saveAction");
+    ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !ui->overlay.isLoadingVisible(); }));
+    EXPECT_TRUE(ui->dialogs.calls()[0].text.startsWith(QStringLiteral("数据可能已保存："))) << ui->dialogs.calls()[0].text.toStdString();
+    EXPECT_EQ(rolesNamed("夜班店员"), 1u);
+    EXPECT_EQ(p->title(), "新增角色");
+    // The page names what closing it now could lose, as the sign-in page shows it.
+    EXPECT_TRUE(p->unsavedWork().startsWith(QStringLiteral("角色（新数据）：上次保存没有收到服务器的回应"))) << p->unsavedWork().toStdString();
+
+    // 保存 again: the role the server holds is the page's, nothing is posted a second time.
+    sandbox().clearRequests();
+    ui->dialogs.clear();
+    press(p, "saveAction");
+    ASSERT_TRUE(waitUntil([&] { return p->title() == "角色详情" && !ui->overlay.isLoadingVisible(); }));
+    settle(p);
+    EXPECT_TRUE(sandbox().requests("perm_role.add").empty());
+    EXPECT_TRUE(sandbox().requests("perm_role.set").empty());
+    EXPECT_EQ(rolesNamed("夜班店员"), 1u);
+    EXPECT_FALSE(p->controller()->roleId().isEmpty());
+    EXPECT_EQ(field(p, 0)->text(), "夜班店员");
+    ASSERT_FALSE(ui->dialogs.calls().empty());
+    EXPECT_TRUE(ui->dialogs.calls().back().text.contains(QStringLiteral("夜班店员"))) << ui->dialogs.calls().back().text.toStdString();
+    EXPECT_TRUE(p->unsavedWork().isEmpty()) << p->unsavedWork().toStdString();
+    HttpUtil::resetTimeouts();
+}
+
+TEST_F(PermRoleSaveOutcomeTest, TheSignInPageHearsOfARoleOnlyWhenItsEditsDiffer)
+{
+    auto *p = openEditor(Row::object({{"id", "2"}}));
+    press(p, "editAction");
+    ASSERT_TRUE(waitUntil([&] { return p->title() == "编辑角色"; }));
+    EXPECT_TRUE(p->unsavedWork().isEmpty()) << p->unsavedWork().toStdString();
+    replaceText(p, 0, QStringLiteral("店员改"));
+    EXPECT_EQ(p->unsavedWork(), QStringLiteral("角色 门店店员：修改没有保存"));
 }

@@ -236,6 +236,22 @@ TEST_F(AccountBindDetailTest, BackWhileEditingAsksAndUndoDropsTheInput)
     EXPECT_TRUE(sandbox().requests("account.set").empty());
 }
 
+// The sign-in page names the account set's edits as unsaved once they differ from what editing
+// began with: not while the page merely is in edit mode.
+TEST_F(AccountBindDetailTest, TheSignInPageHearsOfTheEditsOnlyOnceTheyDiffer)
+{
+    loginAndStore();
+    AccountBindDetailPage *p = openDetail();
+    EXPECT_TRUE(p->unsavedWork().isEmpty());
+    click(action(p, "editAction"));
+    ASSERT_TRUE(p->controller()->editor()->isEditing());
+    EXPECT_TRUE(p->unsavedWork().isEmpty()) << p->unsavedWork().toStdString();
+    retype(fieldByLabel(p->form(), "帐套名称"), "改过的名字");
+    EXPECT_EQ(p->unsavedWork(), QStringLiteral("账套详情：修改没有保存"));
+    retype(fieldByLabel(p->form(), "帐套名称"), "岚曜服饰总部");
+    EXPECT_TRUE(p->unsavedWork().isEmpty()) << p->unsavedWork().toStdString();
+}
+
 // ---------------------------------------------------------------- tenant company
 
 class SaasCustomerTest : public CentreTest
@@ -275,6 +291,17 @@ TEST_F(SaasCustomerTest, TheFormShowsTheCompanyAndOnlyAnAdministratorEdits)
             EXPECT_TRUE(isReadOnly(f));
     }
     shoot(QStringLiteral("saas_customer"));
+}
+
+TEST_F(SaasCustomerTest, TheSignInPageHearsOfTheCompanysEditsOnlyOnceTheyDiffer)
+{
+    loginAndStore();
+    SaasCustomerPage *p = openCompany();
+    click(p->actions()->button("editAction"));
+    ASSERT_TRUE(p->controller()->editor()->isEditing());
+    EXPECT_TRUE(p->unsavedWork().isEmpty()) << p->unsavedWork().toStdString();
+    retype(fieldByLabel(p->form(), "联系电话"), "0571-88000009");
+    EXPECT_EQ(p->unsavedWork(), QStringLiteral("企业信息：修改没有保存"));
 }
 
 TEST_F(SaasCustomerTest, SavingChecksTheTelAndPostsTheWholeRecordWithoutAnUnchangedLogo)

@@ -531,23 +531,55 @@ TEST_F(RecordSaveOutcomeTest, ACheckWhoseWaitWasStoppedTellsNothingWhenItsAnswer
     EXPECT_EQ(calls("customer.add"), 0u);
 }
 
+// ---- what the sign-in page names
+
+// A record page names itself unsaved once what it holds differs from what editing began with, as
+// the bill editors do: not while it merely is in edit mode.
+TEST_F(RecordSaveOutcomeTest, ARecordPageNamesItselfUnsavedOnlyOnceItsEditsDiffer)
+{
+    auto page = show(new DetailPage(new ShopFeeDetailPageState()), "/shop_fee_detail", Row::parse(R"({"id": "2"})"));
+    ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()) && page->actionButton(QStringLiteral("edit")); })) << trail();
+    EXPECT_TRUE(page->unsavedWork().isEmpty());
+    QTest::mouseClick(page->actionButton(QStringLiteral("edit")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return page->state()->editable && field(page.get(), QStringLiteral("金额")) && !page->rebuildPending(); }));
+    EXPECT_TRUE(page->unsavedWork().isEmpty()) << page->unsavedWork().toStdString();
+    ASSERT_NO_FATAL_FAILURE(type(page.get(), "金额", "99"));
+    EXPECT_TRUE(page->unsavedWork().endsWith(QStringLiteral("：修改没有保存"))) << page->unsavedWork().toStdString();
+
+    // A new one counts from what its set-up filled in.
+    auto fresh = show(new DetailPage(new ShopFeeDetailPageState()), "/shop_fee_detail");
+    ASSERT_TRUE(waitFor([&] { return adding(fresh.get()) && !fresh->rebuildPending(); })) << trail();
+    EXPECT_TRUE(fresh->unsavedWork().isEmpty()) << fresh->unsavedWork().toStdString();
+    ASSERT_NO_FATAL_FAILURE(type(fresh.get(), "金额", "300"));
+    EXPECT_TRUE(fresh->unsavedWork().endsWith(QStringLiteral("（新单据）：修改没有保存"))) << fresh->unsavedWork().toStdString();
+}
+
 // ---- deletes
 
 TEST_F(RecordSaveOutcomeTest, ADeleteWhoseAnswerWasLostReadsTheFeeBackAndShowsWhatTheServerHolds)
 {
+    // How the server answers the read that follows the lost delete.
+    enum class Read { AsStored, Lost, Busy, EmptyAnswer };
     struct Case {
         const char *name;
         bool deleted;       // the server deleted the fee before the answer was lost
-        bool readFails;     // the read that follows fails on its way too
+        Read read;
         bool closed;        // the page closed as after a delete
         bool stillStored;
         const char *said;   // the dialog begins so
+        const char *cause;  // and holds this ("": nothing asked of it)
         bool offersRecord;  // 编辑 and 删除 still offered
     };
     const Case cases[] = {
-        {"the server deleted it", true, false, true, false, "删除时服务器没有回应。这张单据已经不在服务器上，删除已完成。", false},
-        {"the server did not get it", false, false, false, true, "删除时服务器没有回应。服务器上这张单据现在还在，没有删除", true},
-        {"deleted, and the read back is lost too", true, true, false, false, "单据可能已删除：删除请求已发给服务器", false},
+        // The server answers a read of what it no longer holds with a refusal in its own words:
+        // words that a busy server's refusal could be, so they do not prove it gone.
+        {"the server deleted it", true, Read::AsStored, false, false, "单据可能已删除：删除请求已发给服务器", "数据不存在或已被删除", false},
+        {"the server answers that it holds none", true, Read::EmptyAnswer, true, false,
+         "删除时服务器没有回应。这张单据已经不在服务器上，删除已完成。", "", false},
+        {"the server did not get it", false, Read::AsStored, false, true, "删除时服务器没有回应。服务器上这张单据现在还在，没有删除", "", true},
+        {"deleted, and the read back is lost too", true, Read::Lost, false, false, "单据可能已删除：删除请求已发给服务器", "", false},
+        {"not deleted, and the server is busy for the read", false, Read::Busy, false, true, "单据可能已删除：删除请求已发给服务器",
+         "系统繁忙", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -556,8 +588,18 @@ TEST_F(RecordSaveOutcomeTest, ADeleteWhoseAnswerWasLostReadsTheFeeBackAndShowsWh
         auto page = show(new DetailPage(new ShopFeeDetailPageState()), "/shop_fee_detail", Row::parse(R"({"id": "2"})"));
         ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()) && page->actionButton(QStringLiteral("delete")); })) << trail();
         loseAnswer("shop_fee.del", c.deleted);
-        if (c.readFails)
+        if (c.read == Read::Lost)
             loseAnswer("shop_fee.get", false);
+        if (c.read == Read::Busy || c.read == Read::EmptyAnswer) {
+            sandbox::Fault answer;
+            answer.errcode = c.read == Read::Busy ? 1 : 0;
+            if (c.read == Read::Busy)
+                answer.errmsg = "系统繁忙";
+            else
+                answer.data = json();
+            answer.times = 1;
+            sandbox().setFault(Server::Client, "shop_fee.get", answer);
+        }
         nav.clear();
         dialogs.clear();
         dialogs.script(DialogAnswer::okay()); // 确定 on the delete question
@@ -568,6 +610,8 @@ TEST_F(RecordSaveOutcomeTest, ADeleteWhoseAnswerWasLostReadsTheFeeBackAndShowsWh
         EXPECT_EQ(dialogs.calls()[0].kind, "confirm");
         EXPECT_EQ(dialogs.calls()[1].kind, "text");
         EXPECT_TRUE(dialogs.calls()[1].text.startsWith(QString::fromUtf8(c.said))) << trail();
+        EXPECT_TRUE(dialogs.calls()[1].text.contains(QString::fromUtf8(c.cause))) << trail();
+        EXPECT_FALSE(dialogs.calls()[1].text.contains(QStringLiteral("删除已完成")) && !c.closed) << trail();
         EXPECT_EQ(calls("shop_fee.del"), 1u);
         EXPECT_EQ(calls("shop_fee.get"), 1u); // read back once
         EXPECT_EQ(storedRow("shop_fee", "2").is_null(), !c.stillStored);
@@ -580,14 +624,96 @@ TEST_F(RecordSaveOutcomeTest, ADeleteWhoseAnswerWasLostReadsTheFeeBackAndShowsWh
         EXPECT_EQ(keys.contains(QStringLiteral("delete")), c.offersRecord) << keys.join(',').toStdString();
         EXPECT_EQ(page->loadFailureView() != nullptr, !c.offersRecord);
         if (!c.offersRecord) {
-            // F5 reads it again: the server no longer has it, and the page says so in place.
+            // F5 reads it again and the page shows what the server says now.
             sandbox().clearRequests();
             page->setFocus();
             QTest::keyClick(page.get(), Qt::Key_F5);
-            ASSERT_TRUE(waitFor([&] { return calls("shop_fee.get") == 1u && !page->rebuildPending() && page->loadFailureView()
-                                              && page->state()->loadFailure() == QStringLiteral("数据不存在或已被删除"); }))
-                << trail() << page->state()->loadFailure().toStdString();
-            EXPECT_FALSE(page->actionKeys().contains(QStringLiteral("delete")));
+            if (c.stillStored) {
+                ASSERT_TRUE(waitFor([&] { return calls("shop_fee.get") == 1u && shownAsSaved(page.get())
+                                                  && page->actionKeys().contains(QStringLiteral("delete")); }))
+                    << trail();
+            } else {
+                ASSERT_TRUE(waitFor([&] { return calls("shop_fee.get") == 1u && !page->rebuildPending() && page->loadFailureView()
+                                                  && page->state()->loadFailure() == QStringLiteral("数据不存在或已被删除"); }))
+                    << trail() << page->state()->loadFailure().toStdString();
+                EXPECT_FALSE(page->actionKeys().contains(QStringLiteral("delete")));
+            }
+        }
+    }
+}
+
+// The server is paused while it holds the delete, and the user stops waiting: what the server
+// shows then proves nothing, as the delete may still reach it. The page says that the outcome is
+// unknown, reads nothing while the delete is on its way, and once it ended shows what became of it.
+TEST_F(RecordSaveOutcomeTest, ADeleteWhoseWaitWasStoppedIsSettledOnceItsRequestEnded)
+{
+    struct Case {
+        const char *name;
+        const char *refusal; // the server refuses the delete once resumed ("": it deletes the fee)
+        const char *said;    // what the page says once the delete ended
+        bool closed;
+    };
+    const Case cases[] = {
+        {"the server deletes it once resumed", "", "服务器已回应：这张单据已删除。", true},
+        {"the server refuses it once resumed", "单据已审核，不能删除", "服务器没有删除：单据已审核，不能删除。服务器上这张单据现在还在，没有删除", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(sandbox().loadEntity("shop_fee", json::parse(kFees)));
+        sandbox().clearFaults();
+        auto page = show(new DetailPage(new ShopFeeDetailPageState()), "/shop_fee_detail", Row::parse(R"({"id": "2"})"));
+        WidgetOverlay shown(page.get());
+        const RecordingOverlay::ShowingOn showing(overlay, shown);
+        ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()) && page->actionButton(QStringLiteral("delete")); })) << trail();
+        sandbox::Fault paused;
+        paused.hold = true;
+        paused.times = 1;
+        if (*c.refusal) {
+            paused.errcode = 1;
+            paused.errmsg = c.refusal;
+        }
+        sandbox().setFault(Server::Client, "shop_fee.del", paused);
+        nav.clear();
+        dialogs.clear();
+        dialogs.script(DialogAnswer::okay()); // 确定 on the delete question
+        sandbox().clearRequests();
+        QTest::mouseClick(page->actionButton(QStringLiteral("delete")), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return shown.loadingCancelButton() != nullptr; })) << trail();
+        EXPECT_EQ(shown.loadingText(), "正在删除单据…\n服务器还没有回应，仍在等待");
+        QTest::mouseClick(shown.loadingCancelButton(), Qt::LeftButton);
+
+        // Unknown, said in place; nothing of the fee is offered, and nothing is read yet.
+        ASSERT_TRUE(waitFor([&] { return !shown.isLoadingVisible() && !page->rebuildPending() && page->loadFailureView(); }))
+            << trail();
+        EXPECT_TRUE(page->state()->loadFailure().startsWith(QStringLiteral("单据可能已删除：已停止等待，但删除请求已发给服务器，还没有收到它的回应。")))
+            << page->state()->loadFailure().toStdString();
+        EXPECT_FALSE(page->actionKeys().contains(QStringLiteral("delete")));
+        EXPECT_FALSE(page->actionKeys().contains(QStringLiteral("edit")));
+        EXPECT_EQ(dialogs.calls().size(), 1u) << trail(); // the question alone
+        EXPECT_EQ(calls("shop_fee.get"), 0u) << trail();
+        EXPECT_TRUE(nav.calls().empty() || nav.calls().back().kind != QLatin1String("pop"));
+        EXPECT_FALSE(storedRow("shop_fee", "2").is_null()); // the server has not acted yet
+        // F5 meanwhile reads nothing either, and says why.
+        overlay.clear();
+        page->setFocus();
+        QTest::keyClick(page.get(), Qt::Key_F5);
+        ASSERT_TRUE(waitFor([&] { return overlay.toasts().contains(QStringLiteral("正在处理，请稍候")); })) << trail();
+        EXPECT_EQ(calls("shop_fee.get"), 0u) << trail();
+
+        // The server goes on: the page learns what became of the fee.
+        sandbox().release(Server::Client, "shop_fee.del");
+        ASSERT_TRUE(waitFor([&] { return dialogs.calls().size() >= 2u && !page->state()->isBusy() && !page->rebuildPending(); }))
+            << trail();
+        EXPECT_TRUE(dialogs.calls()[1].text.startsWith(QString::fromUtf8(c.said))) << trail();
+        EXPECT_EQ(calls("shop_fee.del"), 1u);
+        EXPECT_EQ(storedRow("shop_fee", "2").is_null(), c.closed);
+        const bool popped = !nav.calls().empty() && nav.calls().back().kind == QLatin1String("pop");
+        EXPECT_EQ(popped, c.closed);
+        if (!c.closed) {
+            // The fee as the server holds it, offered again.
+            EXPECT_EQ(calls("shop_fee.get"), 1u);
+            EXPECT_TRUE(page->actionKeys().contains(QStringLiteral("delete"))) << page->actionKeys().join(',').toStdString();
+            EXPECT_EQ(page->loadFailureView(), nullptr);
         }
     }
 }

@@ -238,6 +238,7 @@ TEST(PendingWritesTest, AWriteIsACallThatChangesWhatTheServerHolds)
         {"passwd.reset", "修改密码"},
         {"account_bind.admin", "修改管理员权限"},
         {"account_bind.pass", "审核"},
+        {"bind_by_email", "绑定"},
         {"mptessary_bind.message_notify", "保存"},
         {"file.upload?name=a&file_type=image", "上传"},
         {"sale_outbound.list", ""},

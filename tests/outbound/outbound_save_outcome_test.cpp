@@ -1196,7 +1196,9 @@ TEST_F(OutboundSaveOutcomeTest, ADeleteOrAuditWhoseAnswerWasLostReadsTheBillBack
         int stateShown;     // the bill on the page afterwards (-1: none shown)
     };
     const Case cases[] = {
-        {"删除, done", "delete", "sale_outbound.del", true, false, "删除时服务器没有回应。这张单据已经不在服务器上，删除已完成。", true, -1},
+        // The server refuses the read of a bill it no longer holds, in words a busy server's
+        // refusal could be: no proof that it is gone.
+        {"删除, done", "delete", "sale_outbound.del", true, false, "单据可能已删除：删除请求已发给服务器", false, -1},
         {"删除, not done", "delete", "sale_outbound.del", false, false, "删除时服务器没有回应。服务器上这张单据现在还在，没有删除", false, 0},
         {"删除, the read lost too", "delete", "sale_outbound.del", true, true, "单据可能已删除：删除请求已发给服务器", false, -1},
         {"审核, done", "audit", "sale_outbound.state", true, false, "审核时服务器没有回应。服务器上这张单据已审核。", false, 1},

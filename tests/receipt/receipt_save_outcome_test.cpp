@@ -6,6 +6,7 @@
 #include "pages/client/bill/receipt/receipt_detail_page.h"
 #include "pages/client/bill/receivable_fee/receivable_fee_detail_page.h"
 #include "utils/debounce.h"
+#include "utils/http/http_util.h"
 #include "widgets/bill/bill_money_editor_page.h"
 #include "widgets/detail/detail_page.h"
 
@@ -273,4 +274,76 @@ TEST_F(ReceiptSaveOutcomeTest, AReceiptTakenAsArrivedShowsItsOwnStateAndThePress
         EXPECT_NE(s->id.toStdString(), arrived);
         EXPECT_EQ(rowInt(storedReceipt(arrived), "state"), c.storedState);
     }
+}
+
+// 删除 of a money bill whose answer was lost, or whose wait the user stopped while the server
+// held it: what the server holds decides, read once the delete's request ended.
+TEST_F(ReceiptSaveOutcomeTest, AReceiptsDeleteWhoseAnswerWasLostIsSettledByWhatTheServerHolds)
+{
+    enum class Fault { DeletedThenLost, LostBeforeDeleting, HeldAndStopped };
+    struct Case {
+        const char *name;
+        Fault fault;
+        const char *said; // the dialog after the question
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"deleted, then the answer lost", Fault::DeletedThenLost, "删除时服务器没有回应。这张单据已经不在服务器上，删除已完成。", true},
+        {"lost before the server deleted it", Fault::LostBeforeDeleting, "删除时服务器没有回应。服务器上这张单据现在还在，没有删除；页面显示的是它现在的样子。",
+         false},
+        {"held, the wait stopped, then deleted", Fault::HeldAndStopped, "服务器已回应：这张单据已删除。", true},
+    };
+    testsupport::setWriteSilence(300);
+    const json rows = sandbox().rows("receipt");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox().setRows("receipt", rows);
+        sandbox().clearFaults();
+        auto page = open<BillMoneyEditorPage>(createReceiptDetailPage(false), "/client_receipt_detail", Row::parse(R"({"id": "3"})"), 800);
+        ASSERT_TRUE(waitFor([&] { return !page->state()->loading && page->actionButton(QStringLiteral("delete")); }));
+        sandbox::Fault fault;
+        fault.times = 1;
+        if (c.fault == Fault::HeldAndStopped) {
+            fault.hold = true;
+        } else {
+            fault.afterHandling = c.fault == Fault::DeletedThenLost;
+            fault.dropConnection = true;
+        }
+        sandbox().setFault(sandbox::Server::Client, "receipt.del", fault);
+        if (c.fault == Fault::DeletedThenLost) {
+            // The server's answer to a read of what it no longer holds: nothing.
+            sandbox::Fault none;
+            none.errcode = 0;
+            none.data = json();
+            none.times = 1;
+            sandbox().setFault(sandbox::Server::Client, "receipt.get", none);
+        }
+        dialogs.clear();
+        nav.clear();
+        overlay.clear();
+        dialogs.script(DialogAnswer::okay()); // 确定 on the question
+        sandbox().clearRequests();
+        click(page.get(), "delete");
+        if (c.fault == Fault::HeldAndStopped) {
+            ASSERT_TRUE(waitFor([&] { return overlay.loadingCancelText() == "停止等待"; })) << overlay.loadingsText().toStdString();
+            overlay.pressLoadingCancel();
+            ASSERT_TRUE(waitFor([&] { return page->state()->billMissing(); }));
+            EXPECT_TRUE(page->state()->failureInPlace().startsWith(QStringLiteral("单据可能已删除：已停止等待")))
+                << page->state()->failureInPlace().toStdString();
+            EXPECT_EQ(dialogs.calls().size(), 1u);
+            EXPECT_EQ(count("receipt.get"), 0u);
+            sandbox().release(sandbox::Server::Client, "receipt.del");
+        }
+        ASSERT_TRUE(waitFor([&] { return dialogs.calls().size() >= 2u && !page->state()->isBusy() && !page->state()->loading; }));
+        EXPECT_EQ(dialogs.calls()[1].text, QString::fromUtf8(c.said));
+        EXPECT_EQ(count("receipt.del"), 1u);
+        EXPECT_EQ(storedReceipt("3").is_null(), c.deleted);
+        const bool closed = !nav.calls().empty() && nav.calls().back().kind == "pop";
+        EXPECT_EQ(closed, c.deleted);
+        if (!c.deleted) {
+            EXPECT_FALSE(page->state()->billMissing());
+            EXPECT_TRUE(waitFor([&] { return page->actionButton(QStringLiteral("delete")) != nullptr; }));
+        }
+    }
+    HttpUtil::resetTimeouts();
 }

@@ -6,9 +6,11 @@
 #include "mixins/source_bill_relation.h"
 #include "common/bill_editor_test_helpers.h"
 #include "common/edit_price_refresh_checks.h"
+#include "mixins/record_page_state.h"
 #include "pages/client/bill/sale_distribute/sale_distribute_detail_page.h"
 #include "utils/debounce.h"
 #include "utils/http/app_error.h"
+#include "utils/http/http_util.h"
 #include "utils/session/app_util.h"
 
 using testsupport::runTask;
@@ -604,4 +606,129 @@ TEST_F(DistributeEditorTest, ACopyAndANewBillForgetTheOrderAndThePreviousBill)
     EXPECT_TRUE(page.sourceBill()->sourceData.empty());
     EXPECT_TRUE(page.customerCredit.empty());
     EXPECT_TRUE(page.lastOutbound.infos.empty());
+}
+
+// The changes of a saved distribution bill that meet a server in trouble: 完成 and 作废 whose
+// answer was lost are read back, and a price change waits as a save does, with 停止等待, and is
+// settled by what the server holds once its request ended.
+class DistributeChangeOutcomeTest : public DistributeEditorTest
+{
+protected:
+    // The next call of `method` is done by the server (when `done`), then its connection drops.
+    void loseAnswer(const std::string &method, bool done)
+    {
+        sandbox::Fault lost;
+        lost.afterHandling = done;
+        lost.dropConnection = true;
+        lost.times = 1;
+        sandbox().setFault(sandbox::Server::Client, method, lost);
+    }
+    json storedBill(const std::string &id)
+    {
+        for (const auto &row : sandbox().rows("sale_distribute"))
+            if (row.value("id", json()) == id)
+                return row;
+        return json();
+    }
+    static bool flagged(const Row &bill, const char *key) { return rowIsTrue(bill, key) || rowInt(bill, key) == 1; }
+};
+
+TEST_F(DistributeChangeOutcomeTest, AFinishOrCancelWhoseAnswerWasLostReadsTheBillBack)
+{
+    struct Case {
+        const char *action;
+        const char *method;
+        const char *flag;
+        bool done;         // the server did it before the answer was lost
+        const char *said;  // the dialog after the question begins so
+    };
+    const Case cases[] = {
+        {"finish", "sale_distribute.finish", "finished", true, "完成时服务器没有回应。服务器上这张单据已完成。"},
+        {"finish", "sale_distribute.finish", "finished", false, "完成时服务器没有回应。服务器上这张单据没有完成；页面显示的是它现在的样子。"},
+        {"cancelBill", "sale_distribute.cancel", "canceled", true, "作废时服务器没有回应。服务器上这张单据已作废。"},
+        {"cancelBill", "sale_distribute.cancel", "canceled", false, "作废时服务器没有回应。服务器上这张单据没有作废；页面显示的是它现在的样子。"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.action) + (c.done ? " done" : " not done"));
+        ASSERT_NO_FATAL_FAILURE(reloadBills());
+        sandbox().clearFaults();
+        SaleDistributeDetailPageState page;
+        runTask(page.initState(args(R"({"id": "2"})")));
+        ASSERT_TRUE(c.flag == std::string("finished") ? page.canFinish() : page.canCancelBill());
+        loseAnswer(c.method, c.done);
+        dialogs.clear();
+        dialogs.script(DialogAnswer::okay()); // 确定 on the question
+        sandbox().clearRequests();
+        run(page, c.action);
+        ASSERT_TRUE(waitFor([&] { return dialogs.calls().size() >= 2u && !page.loading; })) << dialogTexts().size();
+        EXPECT_EQ(dialogs.calls()[1].kind, "text");
+        EXPECT_EQ(dialogs.calls()[1].text, QString::fromUtf8(c.said));
+        // Sent once, never again on a guess; the bill on the page is the server's.
+        EXPECT_EQ(sandbox().requests(c.method).size(), 1u);
+        EXPECT_EQ(flagged(storedBill("2"), c.flag), c.done);
+        EXPECT_EQ(flagged(page.dataItem, c.flag), c.done);
+        EXPECT_FALSE(page.billMissing());
+        // A bill finished or cancelled offers neither again; one the server left as it was does.
+        EXPECT_EQ(page.canFinish(), !c.done);
+    }
+}
+
+TEST_F(DistributeChangeOutcomeTest, APriceChangeWhoseWaitWasStoppedIsSettledOnceItsRequestEnded)
+{
+    struct Case {
+        const char *name;
+        const char *refusal; // the server refuses the change once resumed ("": it changes the price)
+        const char *said;    // the dialog once the change ended
+        int priceShown;
+    };
+    const Case cases[] = {
+        {"the server changes the price once resumed", "", "服务器已回应：这张单据已改价。", 28},
+        {"the server refuses once resumed", "单据已完成，不能改价",
+         "服务器没有改价：单据已完成，不能改价。服务器上这张单据没有改价；页面显示的是它现在的样子。", 25},
+    };
+    testsupport::setWriteSilence(300);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(reloadBills());
+        sandbox().clearFaults();
+        SaleDistributeDetailPageState page;
+        runTask(page.initState(args(R"({"id": "2"})")));
+        sandbox::Fault paused;
+        paused.hold = true;
+        paused.times = 1;
+        if (*c.refusal) {
+            paused.errcode = 1;
+            paused.errmsg = c.refusal;
+        }
+        sandbox().setFault(sandbox::Server::Client, "sale_distribute.change_price", paused);
+        dialogs.clear();
+        overlay.clear();
+        sandbox().clearRequests();
+        std::optional<bool> closesDialog;
+        RecordPageState::start([](SaleDistributeDetailPageState *p, std::optional<bool> *out) -> QCoro::Task<void> {
+            *out = co_await p->changePrice(QStringLiteral("7"), QStringLiteral("28"));
+        }(&page, &closesDialog));
+        // The change waits as a save does: its text, then the way out.
+        ASSERT_TRUE(waitFor([&] { return overlay.loadingCancelText() == "停止等待"; })) << overlay.loadingsText().toStdString();
+        EXPECT_EQ(overlay.loadingText(), "正在改价单据…\n服务器还没有回应，仍在等待");
+        overlay.pressLoadingCancel();
+        // Unknown, said in place; nothing of the bill is offered and nothing is read meanwhile.
+        ASSERT_TRUE(waitFor([&] { return page.billMissing(); }));
+        EXPECT_TRUE(page.failureInPlace().startsWith(QStringLiteral("单据可能已改价：已停止等待，但改价请求已发给服务器，还没有收到它的回应。")))
+            << page.failureInPlace().toStdString();
+        EXPECT_TRUE(sandbox().requests("sale_distribute.get").empty());
+        EXPECT_TRUE(dialogs.calls().empty());
+
+        sandbox().release(sandbox::Server::Client, "sale_distribute.change_price");
+        ASSERT_TRUE(waitFor([&] { return closesDialog.has_value() && !page.loading && !page.billMissing(); }))
+            << page.failureInPlace().toStdString();
+        ASSERT_FALSE(dialogs.calls().empty());
+        EXPECT_EQ(dialogs.calls()[0].text, QString::fromUtf8(c.said));
+        EXPECT_EQ(sandbox().requests("sale_distribute.change_price").size(), 1u);
+        const Row *line = page.goods.lines().entry(QStringLiteral("7"));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(rowDecimal(*line, "price"), Decimal(c.priceShown));
+        EXPECT_EQ(overlay.toasts().contains(QStringLiteral("修改成功")), !*c.refusal);
+    }
+    HttpUtil::resetTimeouts();
 }

@@ -884,3 +884,52 @@ TEST_F(UnauditTest, ASavedRequestReadsBackWholeIsListedAndItsBillIsUnauditedOnce
             EXPECT_EQ(bill["state"], 0);
         }
 }
+
+namespace {
+
+// 反审核 is a write to a saved request as 审核 is: under its wait, and read back when its answer
+// was lost, so that the page shows what the server did.
+class UnauditSaveOutcomeTest : public UnauditTest
+{
+};
+
+} // namespace
+
+TEST_F(UnauditSaveOutcomeTest, AnUnauditWhoseAnswerWasLostReadsTheRequestBack)
+{
+    struct Case {
+        bool done;        // the server carried the request out before the answer was lost
+        const char *said; // the dialog after the question
+    };
+    const Case cases[] = {
+        {true, "反审核时服务器没有回应。服务器上这张单据已反审核。"},
+        {false, "反审核时服务器没有回应。服务器上这张单据没有反审核；页面显示的是它现在的样子。"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.done);
+        ASSERT_TRUE(sandbox().loadEntity("unaudit_apply", json::parse(R"({"rows": [{"id": "1", "code": "FS0001", "state": 0,
+            "bill_type_id": "1", "bill_type_name": "销售出库单", "bill_code": "XS0003"}]})")));
+        sandbox().clearFaults();
+        auto page = openPage(Row::parse(R"({"id": "1"})"));
+        ASSERT_TRUE(waitFor([&] { return ready(page.get()) && footerKeys(page.get()).contains(QStringLiteral("unaudit")); }));
+        sandbox::Fault lost;
+        lost.afterHandling = c.done;
+        lost.dropConnection = true;
+        lost.times = 1;
+        sandbox().setFault(sandbox::Server::Client, "unaudit_apply.state", lost);
+        dialogs.clear();
+        overlay.clear();
+        dialogs.script(DialogAnswer::okay()); // 确定 on the question
+        sandbox().clearRequests();
+        Util::debounceReset();
+        QTest::mouseClick(page->actionButton(QStringLiteral("unaudit")), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return dialogs.calls().size() >= 2u && !page->state()->loading && !page->state()->isBusy(); }));
+        EXPECT_EQ(dialogs.calls()[1].kind, "text");
+        EXPECT_EQ(dialogs.calls()[1].text, QString::fromUtf8(c.said));
+        // The wait said what it waited for, not a bare mask.
+        EXPECT_TRUE(overlay.loadingsText().contains(QStringLiteral("正在反审核单据…"))) << overlay.loadingsText().toStdString();
+        EXPECT_EQ(sandbox().requests("unaudit_apply.state").size(), 1u);
+        EXPECT_EQ(rowInt(page->state()->dataItem, "state"), c.done ? 1 : 0);
+        EXPECT_EQ(footerKeys(page.get()).contains(QStringLiteral("unaudit")), !c.done);
+    }
+}

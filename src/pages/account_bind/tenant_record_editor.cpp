@@ -1,6 +1,7 @@
 #include "pages/account_bind/tenant_record_editor.h"
 
 #include "mixins/leave_question.h"
+#include "mixins/save_road.h"
 #include "utils/http/app_error.h"
 #include "utils/http/http_util.h"
 #include "utils/messages/exec_future.h"
@@ -16,7 +17,17 @@ void TenantRecordEditor::setEditing(bool editing)
     if (m_editing == editing)
         return;
     m_editing = editing;
+    m_editStart = editing && contents ? contents() : QStringList();
     Q_EMIT editingChanged(editing);
+}
+
+QString TenantRecordEditor::unsavedWorkText(const QString &which) const
+{
+    if (!m_editing)
+        return QString();
+    if (hasPickedPicture() || (contents && contents() != m_editStart))
+        return SaveRoad::notSavedText(which);
+    return QString();
 }
 
 void TenantRecordEditor::setLoadedPicture(const QString &url)

@@ -39,6 +39,12 @@ public:
 
     // Back: outside edit mode at once; in edit mode only after "数据还没有保存，确定要退出吗？".
     QCoro::Task<bool> onWillPop();
+    // What the user changes while editing, as a comparison reads it (the page's field texts).
+    std::function<QStringList()> contents;
+    // What closing the page now would lose, as the sign-in page names it: `which` and that its
+    // edits were not saved, when editing and a picture was picked or a text differs from when
+    // editing began; empty otherwise.
+    QString unsavedWorkText(const QString &which) const;
 
     // Whether a picked file is within the limit; shows "头像文件大小不能超过1M" when it is not.
     static bool checkPictureSize(const QString &path);
@@ -65,6 +71,7 @@ Q_SIGNALS:
 
 private:
     bool m_editing = false;
+    QStringList m_editStart;
     QString m_loaded;
     QString m_picked;
 };

@@ -68,6 +68,12 @@ AccountBindDetailController::AccountBindDetailController(Page *page)
         m_fields.insert(key, new TextEditingController(this));
     connect(m_editor, &TenantRecordEditor::editingChanged, this, &AccountBindDetailController::changed);
     connect(m_editor, &TenantRecordEditor::pictureChanged, this, &AccountBindDetailController::changed);
+    m_editor->contents = [this] {
+        QStringList texts;
+        for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it)
+            texts << it.key() + QLatin1Char('=') + it.value()->text();
+        return texts;
+    };
 }
 
 QCoro::Task<void> AccountBindDetailController::reload(bool throwError)

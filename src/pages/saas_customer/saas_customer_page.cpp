@@ -57,6 +57,13 @@ SaasCustomerController::SaasCustomerController(Page *page)
         m_fields.insert(f.key, new TextEditingController(this));
     connect(m_editor, &TenantRecordEditor::editingChanged, this, &SaasCustomerController::changed);
     connect(m_editor, &TenantRecordEditor::pictureChanged, this, &SaasCustomerController::changed);
+    m_editor->contents = [this] {
+        QStringList texts;
+        for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it)
+            texts << it.key() + QLatin1Char('=') + it.value()->text();
+        texts << province << city << district << locationCode;
+        return texts;
+    };
 }
 
 QCoro::Task<void> SaasCustomerController::reload(bool throwError)

@@ -78,6 +78,7 @@ public:
     explicit SaasCustomerPage(QWidget *parent = nullptr);
     void onReady() override;
     QCoro::Task<bool> onWillPop() override { return m_controller->onWillPop(); }
+    QString unsavedWork() const override { return m_controller->editor()->unsavedWorkText(title()); }
 
     SaasCustomerController *controller() const { return m_controller; }
     TenantRecordView::Actions *actions() const { return m_actions; }

@@ -26,6 +26,7 @@ QString PendingWrites::wordOf(const QString &method)
     static const QHash<QString, QString> methods = {
         {QStringLiteral("passwd.reset"), QStringLiteral("修改密码")},
         {QStringLiteral("account_bind.admin"), QStringLiteral("修改管理员权限")},
+        {QStringLiteral("bind_by_email"), QStringLiteral("绑定")},
     };
     static const QHash<QString, QString> words = {
         {QStringLiteral("print"), QStringLiteral("标记已打印")},

@@ -262,9 +262,23 @@ QCoro::Task<void> awaitEnd(CancelToken token)
 
 } // namespace
 
-QCoro::Task<void> AppUtil::selectAccount(QString accountBindId)
+QCoro::Task<void> AppUtil::selectAccount(QString accountBindId, std::function<QCoro::Task<void>()> openPages)
 {
-    // The pages of the account set being left go with it: their writes on their way end first.
+    // A switch from open pages is a way off every page, as the user's logout is: the writes on
+    // their way end first (their pages show what became of them), then each page is asked (a bill
+    // whose save is unsure is looked for, one being edited asks), and any one may stay.
+    if (openPages) {
+        if (!(co_await waitForWrites()))
+            throw AppError::cancelled();
+        if (Navigator *nav = Navigator::instance()) {
+            if (!(co_await nav->askPagesToLeave()))
+                throw AppError::cancelled();
+        }
+    }
+    // The pages of the account set being left go with it: their writes on their way end first,
+    // and from here until the new pages are up none starts (one that would is refused before
+    // anything of it goes out, and says so on its page), as the logout holds them.
+    const PendingWrites::Closed closed(QStringLiteral("正在切换账套，这次没有发给服务器。"));
     if (!(co_await waitForWrites()))
         throw AppError::cancelled();
     // A logout, or a newer selection, while this one waits makes it void: it must not bring
@@ -317,6 +331,10 @@ QCoro::Task<void> AppUtil::selectAccount(QString accountBindId)
 
     co_await takeClientSession(std::move(reply), previousUrl, previousJarName, stillCurrent);
     OptionUtil::initOptions();
+    if (openPages) {
+        QCoro::Task<void> opening = openPages();
+        co_await std::move(opening);
+    }
 }
 
 QCoro::Task<void> AppUtil::takeClientSession(Row reply, QString previousUrl, QString previousJarName,

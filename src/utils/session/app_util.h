@@ -66,8 +66,10 @@ public:
     // the tenant session, binding and user re-read, the account-set session cookie stored and
     // checked, the session watch started and the common options loaded (not awaited). Raises
     // the failure of any step; the watch of the account set being left is stopped first and
-    // runs again only when the selection failed before anything was changed.
-    static QCoro::Task<void> selectAccount(QString accountBindId);
+    // runs again only when the selection failed before anything was changed. With `openPages`
+    // (a switch from open pages) each page is asked first as the logout asks it, and no write
+    // starts from the first wait until `openPages` has replaced the pages.
+    static QCoro::Task<void> selectAccount(QString accountBindId, std::function<QCoro::Task<void>()> openPages = {});
     // Whether the account-set session a refused call went with (`sentWith`) is lost: the current
     // session's "session.check" is refused too (the server answered and does not know it), or
     // the session was renewed (or is being renewed) since the call left. False when the server

@@ -21,8 +21,8 @@ void replaceAll(const QString &route)
 
 QCoro::Task<void> selectAndOpenMain(QString accountBindId)
 {
-    co_await AppUtil::selectAccount(accountBindId);
-    co_await PageUtil::gotoMainPage();
+    // The main page replaces the pages of the account set being left while writes are closed.
+    co_await AppUtil::selectAccount(accountBindId, [] { return PageUtil::gotoMainPage(); });
 }
 
 Row userGetBody()

@@ -60,6 +60,8 @@ PermRoleDetailController::PermRoleDetailController(Page *page)
 {
 }
 
+PermRoleDetailController::~PermRoleDetailController() { m_pageToken.cancel(); }
+
 bool PermRoleDetailController::canAdd() const { return permCanAdd(m_perms); }
 bool PermRoleDetailController::canEdit() const { return permCanSet(m_perms); }
 bool PermRoleDetailController::canDel() const { return permCanDel(m_perms); }
@@ -174,6 +176,13 @@ Row PermRoleDetailController::saveBody() const
 
 void PermRoleDetailController::report(const Row &c) { DetailChangeSink::notify(m_page->routeArgs(), c); }
 
+void PermRoleDetailController::reportListAnew()
+{
+    Row change = DetailChangeSink::change(0, QString());
+    change["id"] = Row();
+    report(change);
+}
+
 QCoro::Task<void> PermRoleDetailController::onReady()
 {
     m_roleId = rowText(m_page->routeArgs(), "id");
@@ -230,6 +239,11 @@ QCoro::Task<void> PermRoleDetailController::reload()
             Q_EMIT changed();
         std::rethrow_exception(failure);
     }
+    show(data);
+}
+
+void PermRoleDetailController::show(const Row &data)
+{
     m_load.succeeded();
     // The whole tree is kept: the interface's restriction only hides entries from view.
     ClientPermRole role = ClientPermRole::fromJson(data);
@@ -241,11 +255,20 @@ QCoro::Task<void> PermRoleDetailController::reload()
     Q_EMIT changed();
 }
 
+void PermRoleDetailController::markEditStart() { m_editStart = rowValue(saveBody(), "data"); }
+
+QString PermRoleDetailController::unsavedWorkText() const
+{
+    const QString which = isAdd() ? QStringLiteral("角色（新数据）") : QStringLiteral("角色 ") + m_role.name;
+    return m_road.unsavedWorkText(which, m_editable && rowValue(saveBody(), "data") != m_editStart);
+}
+
 void PermRoleDetailController::setEditable()
 {
     if (recordMissing())
         return;
     m_editable = true;
+    markEditStart();
     Q_EMIT changed();
 }
 
@@ -264,7 +287,10 @@ QCoro::Task<void> PermRoleDetailController::doAdd()
     m_remark->clear();
     m_editable = true;
     Q_EMIT changed();
+    QPointer<PermRoleDetailController> self(this);
     co_await Util::execFuture(reload());
+    if (self)
+        markEditStart();
 }
 
 void PermRoleDetailController::doCopy()
@@ -273,6 +299,8 @@ void PermRoleDetailController::doCopy()
     m_roleState = 1;
     m_name->clear();
     m_editable = true;
+    // A copy is new work: what it took from the role counts as unsaved once it is named.
+    markEditStart();
     Q_EMIT changed();
 }
 
@@ -281,34 +309,53 @@ QCoro::Task<void> PermRoleDetailController::save()
     if (m_busy || (validate && !validate()))
         co_return;
     m_busy = true;
-    QPointer<PermRoleDetailController> self(this);
-    auto work = [](QPointer<PermRoleDetailController> s) -> QCoro::Task<void> {
-        ApiPostArgs args;
-        args.data = s->saveBody();
-        const QString method = s->m_roleId.isEmpty() ? QStringLiteral("perm_role.add") : QStringLiteral("perm_role.set");
-        const Row reply = co_await HttpUtil::apiClientPost(method, std::move(args));
-        if (!s)
-            co_return;
-        const QString id = rowText(reply, "id");
-        if (id.isEmpty())
-            throw AppError::text(HttpUtil::badReplyText());
-        // A role added here, also with 新增 on a page opened for another one, is new to the list.
-        if (s->m_roleId.isEmpty())
-            s->m_openedForAdd = true;
-        s->m_roleId = id;
-        s->m_editable = false;
-        // The server holds the role: a failed read-back leaves the saved form, not "load failed".
-        s->m_load.succeeded();
-        Q_EMIT s->changed();
-        try {
-            co_await s->reload();
-        } catch (...) {
-            throw AppError::text(LoadState::savedButNotReadText(MessageUtil::errorString(std::current_exception())));
+    const CancelToken page = m_pageToken;
+    SaveRoad::SaveSteps steps;
+    steps.waitText = QStringLiteral("正在保存数据…");
+    steps.method = [](bool adding) { return adding ? QStringLiteral("perm_role.add") : QStringLiteral("perm_role.set"); };
+    steps.refusalAsToast = true;
+    QCoro::Task<SaveRoad::Saved> saving = m_road.save(std::move(steps));
+    const SaveRoad::Saved saved = co_await std::move(saving);
+    if (page.isCancelled())
+        co_return;
+    m_busy = false;
+    if (saved.kind != SaveRoad::Saved::Kind::Posted)
+        co_return;
+    const QString id = rowText(saved.reply, "id");
+    if (id.isEmpty()) {
+        MessageUtil::showErrorMessage(HttpUtil::badReplyText());
+        // The server may hold a new role this page cannot address: another save here would add
+        // it a second time. The list asks anew and the page closes.
+        if (saved.adding) {
+            m_editable = false;
+            reportListAnew();
+            if (Navigator *nav = Navigator::instance())
+                nav->pop(std::nullopt);
         }
-    };
-    co_await Util::execFuture(work(self));
-    if (self)
-        self->m_busy = false;
+        co_return;
+    }
+    // A role added here, also with 新增 on a page opened for another one, is new to the list.
+    if (saved.adding) {
+        m_openedForAdd = true;
+        m_road.noteAdded(id);
+    }
+    m_roleId = id;
+    m_editable = false;
+    // The server holds the role: a failed read-back leaves the saved form, not "load failed".
+    m_load.succeeded();
+    Q_EMIT changed();
+    co_await readBackSaved();
+}
+
+QCoro::Task<void> PermRoleDetailController::readBackSaved()
+{
+    QPointer<PermRoleDetailController> self(this);
+    try {
+        co_await reload();
+    } catch (...) {
+        if (self)
+            MessageUtil::showErrorMessage(LoadState::savedButNotReadText(MessageUtil::errorString(std::current_exception())));
+    }
 }
 
 QCoro::Task<void> PermRoleDetailController::doDelete()
@@ -320,25 +367,94 @@ QCoro::Task<void> PermRoleDetailController::doDelete()
     if (!ok || !self || self->m_busy)
         co_return;
     m_busy = true;
-    auto work = [](QPointer<PermRoleDetailController> s) -> QCoro::Task<void> {
-        ApiPostArgs args;
-        args.data = idBody(s->m_roleId);
-        co_await HttpUtil::apiClientPost(QStringLiteral("perm_role.del"), std::move(args));
-        if (!s)
-            co_return;
-        s->report(DetailChangeSink::change(0, s->m_role.id, std::nullopt));
-        if (Navigator *nav = Navigator::instance())
-            nav->pop(std::nullopt);
-    };
-    co_await Util::execFuture(work(self));
-    if (self)
-        self->m_busy = false;
+    const CancelToken page = m_pageToken;
+    SaveRoad::ChangeSteps steps;
+    steps.verb = QStringLiteral("删除");
+    steps.method = QStringLiteral("perm_role.del");
+    steps.body = idBody(m_roleId);
+    steps.getMethod = QStringLiteral("perm_role.get");
+    steps.recordId = m_roleId;
+    steps.afterDone = [this] { return roleDeleted(); };
+    QCoro::Task<SaveRoad::Fate> deleting = m_road.change(std::move(steps));
+    co_await std::move(deleting);
+    if (!page.isCancelled())
+        m_busy = false;
+}
+
+QCoro::Task<void> PermRoleDetailController::roleDeleted()
+{
+    report(DetailChangeSink::change(0, m_role.id, std::nullopt));
+    if (Navigator *nav = Navigator::instance())
+        nav->pop(std::nullopt);
+    co_return;
+}
+
+QCoro::Task<std::optional<Row>> PermRoleDetailController::roadEnvelope(Row extra, bool quiet)
+{
+    Q_UNUSED(extra);
+    Q_UNUSED(quiet);
+    co_return saveBody();
+}
+
+QString PermRoleDetailController::roadWhyNotEditable(const Row &found)
+{
+    Q_UNUSED(found);
+    return canEdit() ? QString() : SaveRoad::notEditableText(BillSaveOutcome::SaveNoun::record(), false);
+}
+
+QCoro::Task<void> PermRoleDetailController::roadSaveNow(Row extra)
+{
+    Q_UNUSED(extra);
+    QCoro::Task<void> saving = save();
+    co_await std::move(saving);
+}
+
+QCoro::Task<void> PermRoleDetailController::roadBecome(Row found)
+{
+    // The page is the role the lost save made, read as any saved one is.
+    m_roleId = rowText(found, "id");
+    m_openedForAdd = true;
+    m_editable = false;
+    show(found);
+    co_await readBackSaved();
+}
+
+void PermRoleDetailController::roadCarryOnto(const Row &found)
+{
+    // What the user typed since goes onto the role found, as its edit.
+    m_roleId = rowText(found, "id");
+    m_openedForAdd = true;
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> PermRoleDetailController::roadShowHeld(Row record)
+{
+    show(record);
+    co_return;
+}
+
+QCoro::Task<void> PermRoleDetailController::roadShowUnknown(QString text, bool deleting)
+{
+    // Nothing of the role is offered until it loads again; the list asks anew.
+    m_editable = false;
+    m_load.reset();
+    m_load.fail(text);
+    if (deleting)
+        reportListAnew();
+    Q_EMIT changed();
+    co_return;
 }
 
 QCoro::Task<void> PermRoleDetailController::cancel()
 {
     if (m_roleId.isEmpty()) {
-        // A new or copied role has nothing to go back to.
+        // A new or copied role has nothing to go back to; one whose last save may have arrived is
+        // looked for first, as leaving does.
+        const CancelToken page = m_pageToken;
+        QCoro::Task<bool> leaving = m_road.mayLeave({});
+        const bool mayGo = co_await std::move(leaving);
+        if (page.isCancelled() || !mayGo)
+            co_return;
         if (Navigator *nav = Navigator::instance())
             nav->pop(std::nullopt);
         co_return;
@@ -350,9 +466,14 @@ QCoro::Task<void> PermRoleDetailController::cancel()
 
 QCoro::Task<bool> PermRoleDetailController::onWillPop()
 {
-    if (!m_editable)
-        co_return true;
-    co_return co_await LeaveQuestion::askLeave(LeaveQuestion::Over::Unsaved);
+    const CancelToken page = m_pageToken;
+    QCoro::Task<bool> leaving = m_road.mayLeave([this]() -> QCoro::Task<bool> {
+        if (!m_editable)
+            co_return true;
+        co_return co_await LeaveQuestion::askLeave(LeaveQuestion::Over::Unsaved);
+    });
+    const bool mayGo = co_await std::move(leaving);
+    co_return !page.isCancelled() && mayGo;
 }
 
 // ---------------------------------------------------------------- page

@@ -7,6 +7,7 @@
 //
 // The editor tells the roles list below it what it loaded and deleted through "_fromState".
 #include "mixins/load_state.h"
+#include "mixins/save_road.h"
 #include "models/client_perm_role.h"
 #include "widgets/page.h"
 
@@ -24,11 +25,14 @@ namespace TenantRecordView {
 class Actions;
 }
 
-class PermRoleDetailController : public QObject
+// A role is saved on the save road (SaveRoad): the wait with 停止等待, a new role whose answer was
+// lost is looked for by its name before anything is posted again, every way off the page asks it.
+class PermRoleDetailController : public QObject, private SaveRoadHost
 {
     Q_OBJECT
 public:
     explicit PermRoleDetailController(Page *page);
+    ~PermRoleDetailController() override;
 
     // ---- state ----
     const QString &roleId() const { return m_roleId; }
@@ -74,6 +78,8 @@ public:
     QCoro::Task<void> doDelete();
     QCoro::Task<void> cancel();
     QCoro::Task<bool> onWillPop();
+    // What closing the page now would lose, as the sign-in page names it; empty when nothing would.
+    QString unsavedWorkText() const;
 
     // The form's validation, set by the view.
     std::function<bool()> validate;
@@ -84,6 +90,29 @@ Q_SIGNALS:
 
 private:
     void report(const Row &change);
+    // The list asks the server anew (a role that may be gone, or one the page cannot name).
+    void reportListAnew();
+    // The role as the server holds it, on the page.
+    void show(const Row &data);
+    // What editing began with: changes are counted from it.
+    void markEditStart();
+
+    // ---- what the page declares to its save road ----
+    const CancelToken &roadPageToken() const override { return m_pageToken; }
+    BillSaveOutcome::AddFinder roadFinder() const override { return BillSaveOutcome::AddFinder::records(QStringLiteral("perm_role")); }
+    QString roadKindName() const override { return QStringLiteral("角色"); }
+    bool roadAdding() const override { return m_roleId.isEmpty(); }
+    QCoro::Task<std::optional<Row>> roadEnvelope(Row extra, bool quiet) override;
+    QString roadWhyNotEditable(const Row &found) override;
+    QCoro::Task<void> roadBecome(Row found) override;
+    void roadCarryOnto(const Row &found) override;
+    void roadRepaint() override { Q_EMIT changed(); }
+    QCoro::Task<void> roadSaveNow(Row extra) override;
+    QCoro::Task<void> roadShowHeld(Row record) override;
+    QCoro::Task<void> roadShowUnknown(QString text, bool deleting) override;
+    QCoro::Task<void> roleDeleted();
+    // The role read back after a save the server took.
+    QCoro::Task<void> readBackSaved();
 
     Page *m_page;
     QString m_roleId;
@@ -96,6 +125,9 @@ private:
     TextEditingController *m_name;
     TextEditingController *m_remark;
     bool m_busy = false;
+    Row m_editStart;
+    CancelToken m_pageToken;
+    SaveRoad m_road{*this};
 };
 
 class PermRoleDetailPage : public Page
@@ -105,6 +137,7 @@ public:
     explicit PermRoleDetailPage(QWidget *parent = nullptr);
     void onReady() override;
     QCoro::Task<bool> onWillPop() override { return m_controller->onWillPop(); }
+    QString unsavedWork() const override { return m_controller->unsavedWorkText(); }
 
     PermRoleDetailController *controller() const { return m_controller; }
     class LoadFailureView *loadFailureView() const { return m_failure; }

@@ -199,14 +199,31 @@ QCoro::Task<bool> SaleDistributeDetailPageState::changePrice(QString goodsId, QS
     body["id"] = toStd(id);
     body["goods_id"] = toStd(goodsId.trimmed());
     body["price"] = price.toDouble();
-    // The price change has one method for both variants.
-    const std::optional<Row> done =
-        co_await Util::execFuture(post(QStringLiteral("sale_distribute.change_price"), std::move(body)));
-    if (!done || token.isCancelled())
-        co_return false;
+    // The price change has one method for both variants. On the road: its wait with 停止等待, and
+    // when its answer was lost the bill read back shows whether the goods has the new price.
+    const QString goods = goodsId.trimmed();
+    QCoro::Task<SaveRoad::Fate> changing = changeState(
+        QStringLiteral("sale_distribute.change_price"), QStringLiteral("改价"), std::move(body),
+        [goods, price](const Row &bill) { return hasPrice(bill, goods, price); }, [this] { return priceChanged(); });
+    const SaveRoad::Fate fate = co_await std::move(changing);
+    co_return !token.isCancelled() && fate != SaveRoad::Fate::Failed;
+}
+
+bool SaleDistributeDetailPageState::hasPrice(const Row &bill, const QString &goodsId, const Decimal &price)
+{
+    const Row &lines = rowValue(bill, "detail");
+    if (!lines.is_array())
+        return false;
+    for (const Row &line : lines)
+        if (rowText(line, "id").trimmed() == goodsId || rowText(line, "goods_id").trimmed() == goodsId)
+            return rowDecimal(line, "price") == price;
+    return false;
+}
+
+QCoro::Task<void> SaleDistributeDetailPageState::priceChanged()
+{
     MessageUtil::showMessage(QStringLiteral("修改成功"));
-    co_await Util::execFuture(reload(true));
-    co_return true;
+    co_await shownAnew(false);
 }
 
 QCoro::Task<void> SaleDistributeDetailPageState::showChangePrice(QString goodsId, QString goodsCode, double price)

@@ -41,6 +41,9 @@ public:
     // "sale_distribute.change_price" {id, goods_id, price}; an empty or unreadable price is refused
     // ("请输入价格"), never sent as 0. Reloads the bill after a change.
     QCoro::Task<bool> changePrice(QString goodsId, QString priceText);
+    // The bill holds `price` for the goods: a lost answer's change that was done.
+    static bool hasPrice(const Row &bill, const QString &goodsId, const Decimal &price);
+    QCoro::Task<void> priceChanged();
     // The dialog "输入[<code>]的新价格" over the current price; 确定 runs changePrice.
     QCoro::Task<void> showChangePrice(QString goodsId, QString goodsCode, double price);
     // A saved bill's grid row offers "修改价格" to those with edit_price_when_checked.

@@ -244,17 +244,15 @@ QCoro::Task<void> UnauditApplyDetailPageState::doUnaudit()
     QCoro::Task<bool> asked = related.isEmpty() ? DialogUtil::showConfirmDialog(question) : DialogUtil::showRiskyConfirmDialog(question);
     if (!(co_await std::move(asked)) || token.isCancelled())
         co_return;
-    auto carryOut = [](QPointer<UnauditApplyDetailPageState> self) -> QCoro::Task<void> {
-        Row body = Row::object();
-        body["id"] = toStd(rowText(self->dataItem, "id"));
-        body["state"] = 1;
-        co_await self->post(self->kind().method(QStringLiteral("state")), std::move(body));
-        if (!self)
-            co_return;
-        self->reportToList();
-        co_await self->reload(true);
-    };
-    co_await Util::execFuture(carryOut(QPointer<UnauditApplyDetailPageState>(this)));
+    // On the road, as every change of a saved bill: its wait with 停止等待, and a read back when
+    // its answer was lost (the request carried out shows state 1).
+    Row body = Row::object();
+    body["id"] = toStd(rowText(dataItem, "id"));
+    body["state"] = 1;
+    QCoro::Task<SaveRoad::Fate> carrying =
+        changeState(kind().method(QStringLiteral("state")), QStringLiteral("反审核"), std::move(body),
+                    [](const Row &request) { return rowInt(request, "state") == 1; }, [this] { return shownAnew(false); });
+    co_await std::move(carrying);
 }
 
 QCoro::Task<void> UnauditApplyDetailPageState::addFromIcon()
