@@ -59,6 +59,7 @@ TESTS=(
   "test_stocktaking UnauditSaveOutcomeTest.*"
   "test_shop_purchase ShopPurchaseSaveOutcomeTest.*"
   "test_centre   PermRoleSaveOutcomeTest.* copy_mb=320"
+  "test_list     ListReloadScrolledTest.* copy_mb=320"
 )
 
 # What the copies of an entry share, and what one copy holds of its own unless its entry says.

@@ -121,6 +121,14 @@ ListPageStateMixin::ListPageStateMixin(QObject *parent) : QObject(parent)
 {
     m_beginDate = Clock::today();
     m_endDate = Clock::today();
+    // The grid's source is a view of the rows too: it goes with them, so neither the grid nor the
+    // cards can meet a row that is gone, in whatever order the reload's scroll and paint come.
+    connect(&m_results, &PagedResultSet::rowsDropped, this, [this] {
+        m_tableConfig.reset();
+        m_summaryColumns.clear();
+        delete m_gridSource.data();
+        Q_EMIT rowsDropped();
+    });
 }
 
 ListPageStateMixin::~ListPageStateMixin()

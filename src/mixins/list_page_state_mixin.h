@@ -407,6 +407,10 @@ Q_SIGNALS:
     void stateChanged();
     // The rows were replaced as a whole (a reset): cards and the grid are built anew.
     void rowsReset();
+    // The rows shown went (a reload emptied them), sent at once: a view lets go of every card and
+    // grid row it built from them before it lays out, scrolls or paints again, whatever comes
+    // first; rowsReset follows with the new rows.
+    void rowsDropped();
     // Rows first..last changed or were appended (a further page, a replaced row).
     void rowsChanged(int first, int last);
     // The card list and the grid jump to the top.

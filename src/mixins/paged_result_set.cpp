@@ -246,9 +246,12 @@ PageApplied PagedResultSet::apply(const PageTicket &ticket, const Row &reply)
         m_showSn = showSn;
         m_allowTriStateSorting = triState;
         m_extra = extra;
+        const bool held = !m_rows->empty();
         m_rows = std::make_shared<Rows>(received.begin(), received.end());
         out.first = 0;
         out.last = rowCount() - 1;
+        if (held)
+            Q_EMIT rowsDropped();
     } else {
         m_rpttag = rpttag;
         const int n = out.received;
@@ -293,6 +296,7 @@ void PagedResultSet::cancel()
 
 void PagedResultSet::clear()
 {
+    const bool held = !m_rows->empty();
     m_exhausted = false;
     m_rows = std::make_shared<Rows>();
     m_total = Row::object();
@@ -306,6 +310,8 @@ void PagedResultSet::clear()
     m_sortedColumns.reset();
     m_showSn = false;
     m_allowTriStateSorting = false;
+    if (held)
+        Q_EMIT rowsDropped();
 }
 
 void PagedResultSet::replaceRow(int index, Row row)

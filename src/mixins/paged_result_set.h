@@ -140,6 +140,13 @@ public:
     // The grid's remote sort and the row replacement of a record page reach the rows here.
     void replaceRow(int index, Row row);
 
+Q_SIGNALS:
+    // The rows held went: a reset emptied them, or a reset's reply put others in their place.
+    // Sent the moment it happens, before anything else can run (a scroll, a layout, a repaint),
+    // so a view built over the rows lets go of everything it built from them and never builds
+    // again from a row that is gone; it builds from rows() once told of the new rows.
+    void rowsDropped();
+
 private:
     void forget(const CancelToken &token);
 

@@ -421,20 +421,29 @@ TEST_F(HttpUtilTest, APostIsSentOnceEvenWhenTheServerClosesAfterReadingIt)
     closeAfterRead.dropConnection = true;
     sandbox().setFault(Server::Tenant, "t.save", closeAfterRead);
 
+    // Without a body the headers are the whole write: Qt's channel would send them again by
+    // itself, whatever the method, as it does a read's.
     struct Case {
         const char *name;
-        Row body;
-    } cases[] = {{"small", Row::parse(R"({"bill": "A1", "qty": 3})")}, {"large", Row(std::string(2000000, 'q'))}};
+        Row body; // null: none
+    } cases[] = {{"small", Row::parse(R"({"bill": "A1", "qty": 3})")}, {"large", Row(std::string(2000000, 'q'))},
+                 {"no body", Row()}};
     for (const Case &c : cases) {
-        sandbox().clearRequests();
-        const AppError e = failureOf(HttpUtil::apiPost(QStringLiteral("t.save"), {.data = c.body}));
-        EXPECT_EQ(e.kind(), AppError::Kind::Transport) << c.name;
-        EXPECT_FALSE(e.message().isEmpty()) << c.name;
-        testsupport::spin(200); // a resend would arrive within milliseconds
-        const auto reqs = sandbox().requests("t.save");
-        EXPECT_EQ(reqs.size(), 1u) << c.name;
-        if (!reqs.empty()) {
-            EXPECT_EQ(reqs.front().jsonBody(), c.body) << c.name;
+        for (const bool afterHandling : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (afterHandling ? ", closed after storing it" : ", closed once read"));
+            closeAfterRead.afterHandling = afterHandling;
+            sandbox().setFault(Server::Tenant, "t.save", closeAfterRead);
+            sandbox().clearRequests();
+            const AppError e = failureOf(HttpUtil::apiPost(QStringLiteral("t.save"), {.data = c.body}));
+            EXPECT_EQ(e.kind(), AppError::Kind::Transport);
+            EXPECT_EQ(int(e.delivery()), int(AppError::Delivery::Unknown)) << e.message().toStdString();
+            EXPECT_FALSE(e.message().isEmpty());
+            testsupport::spin(200); // a resend would arrive within milliseconds
+            const auto reqs = sandbox().requests("t.save");
+            EXPECT_EQ(reqs.size(), 1u);
+            if (!reqs.empty() && !c.body.is_null()) {
+                EXPECT_EQ(reqs.front().jsonBody(), c.body);
+            }
         }
     }
 

@@ -16,11 +16,40 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <QDir>
 #include <QElapsedTimer>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 
 using sandbox::Server;
 using testsupport::runTask;
+
+namespace {
+
+// The connections this process (the program under test) holds to `port`: sockets connected to
+// it, such as one Qt keeps unused from an earlier call. A server that closes its end leaves the
+// program's socket in place until Qt's network thread has heard of the close; a request handed
+// to Qt before that goes out on it and never reaches the server.
+int connectionsTo(int port)
+{
+    int n = 0;
+    const QStringList fds = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &fd : fds) {
+        sockaddr_storage peer {};
+        socklen_t size = sizeof peer;
+        if (getpeername(fd.toInt(), reinterpret_cast<sockaddr *>(&peer), &size) != 0)
+            continue;
+        const int peerPort = peer.ss_family == AF_INET    ? ntohs(reinterpret_cast<const sockaddr_in &>(peer).sin_port)
+                           : peer.ss_family == AF_INET6 ? ntohs(reinterpret_cast<const sockaddr_in6 &>(peer).sin6_port)
+                                                        : -1;
+        n += peerPort == port;
+    }
+    return n;
+}
+
+} // namespace
 
 class SessionRenewalTest : public SandboxTest
 {
@@ -346,6 +375,10 @@ TEST_F(SessionRenewalTest, ALostSessionIsKnownByTheServersAnswersWhateverItsCode
 
 // A refusal of a live session is the call's own, whatever its code: it is not sent again and
 // nothing is renewed; and a call that got no answer is never sent again by the renewal.
+// Each call goes out on a new connection: the program holds none to the server from before
+// (after a restart, none that the restart closed), so the server gets the call and the count of
+// what it got is the program's doing. (A call that meets a kept connection closed under it never
+// reaches the server and fails the same way, unsent again: HttpUtilTest.APostIsSentOnce….)
 TEST_F(SessionRenewalTest, OnlyARefusalForALostSessionIsSentAgain)
 {
     struct Case {
@@ -370,6 +403,8 @@ TEST_F(SessionRenewalTest, OnlyARefusalForALostSessionIsSentAgain)
             sandbox().restart(Server::Client);
         sandbox().setFault(Server::Client, "customer.add", c.fault);
         sandbox().clearRequests();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return connectionsTo(sandbox().clientPort()) == 0; }))
+            << "the program kept a connection to the account-set server";
         Row added = Row::object();
         added["name"] = "新客户";
         try {

@@ -325,6 +325,14 @@ ListPage::ListPage(ListPageStateMixin *state, QWidget *parent) : Page(parent), m
         m_gridDirty = true;
         scheduleRefresh();
     });
+    connect(m_state, &ListPageStateMixin::rowsDropped, this, [this] {
+        // Nothing built from the rows that went stays, and no place is left to build one at: the
+        // scroll to the top that a reload asks for finds no cards to build.
+        m_cardColumns->reset(0);
+        m_grid->resetSource();
+        m_gridDirty = true;
+        scheduleRefresh();
+    });
     connect(m_state, &ListPageStateMixin::rowsChanged, this, [this](int first, int last) {
         updateCards(first, last);
         scheduleRefresh();
