@@ -48,6 +48,7 @@ public:
     // Whether a list request with a filter key the sandbox cannot apply fails (tests) or is
     // answered as if the key were not there (the demo program, which logs it).
     void setStrictFilters(bool strict) { strictFilters_ = strict; }
+    void setListOrder(ListOrder order) { listOrder_ = order; }
 
 private:
     struct Entity {
@@ -100,6 +101,7 @@ private:
     Settlements settlements_;
     std::string today_;
     bool strictFilters_ = true;
+    ListOrder listOrder_ = ListOrder::AsAsked;
 };
 
 } // namespace sandbox

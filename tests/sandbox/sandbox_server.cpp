@@ -887,6 +887,12 @@ void SandboxServer::setSandboxBillKeys(bool given)
     d->opt.sandboxBillKeys = given;
 }
 
+void SandboxServer::setListOrder(ListOrder order)
+{
+    std::lock_guard lock(d->mu);
+    d->entities.setListOrder(order);
+}
+
 void SandboxServer::setExitTimeout(std::optional<int> seconds)
 {
     std::lock_guard lock(d->mu);
