@@ -2,9 +2,10 @@
 // post (the read that fences a later look for a lost answer) and how long from the press until
 // the post reaches the server. A fee with 10 and with 2,000 fees of the kind on that day; a
 // customer whose typed name 5 and 5,000 customers hold. The goal: one short request before the
-// post, and no growth with what the server holds. Each case reports the requests before the post
-// (the fence's list; the release of its result set, posted without waiting, is counted apart) and
-// the median and p99 of the time from the press to the post, in ms.
+// post, and no growth with what the server holds. Each case reports the requests before the post:
+// the lists (the fence's), the releases of their result sets (posted without waiting) and the
+// page's own checks (a customer's options), and the median and p99 of the time from the press to
+// the post, in ms.
 #include "widget_bench_main.h"
 
 #include "bench_sandbox.h"
@@ -82,7 +83,7 @@ void measureSaves(benchmark::State &state, const std::function<void(sandbox::San
         return;
     }
     std::vector<double> ms;
-    size_t lists = 0, releases = 0;
+    size_t lists = 0, releases = 0, others = 0;
     for (auto _ : state) {
         state.PauseTiming();
         prepare(server);
@@ -97,19 +98,24 @@ void measureSaves(benchmark::State &state, const std::function<void(sandbox::San
         pressed.start();
         RecordPageState::start(page->runAction(QStringLiteral("save")));
         if (!waitFor([&] { return !server.requests(addMethod).empty(); })) {
-            state.SkipWithError("the post never came");
+            std::string asked;
+            for (const auto &r : server.requests())
+                asked += r.method + " ";
+            state.SkipWithError(("the post never came; asked: " + asked).c_str());
             break;
         }
         ms.push_back(double(pressed.nsecsElapsed()) / 1e6);
         state.PauseTiming();
-        lists = releases = 0;
+        lists = releases = others = 0;
         for (const auto &r : server.requests()) {
             if (r.method == addMethod)
                 break;
             if (r.method == "rpt_table.dispose")
                 ++releases;
-            else
+            else if (r.method.size() > 5 && r.method.compare(r.method.size() - 5, 5, ".list") == 0)
                 ++lists;
+            else
+                ++others;
         }
         server.release(sandbox::Server::Client, addMethod);
         waitFor([&] { return !page->isBusy(); });
@@ -119,8 +125,9 @@ void measureSaves(benchmark::State &state, const std::function<void(sandbox::San
     }
     if (!ms.empty()) {
         std::sort(ms.begin(), ms.end());
-        state.counters["requests_before_post"] = double(lists);
+        state.counters["lists_before_post"] = double(lists);
         state.counters["releases_before_post"] = double(releases);
+        state.counters["checks_before_post"] = double(others);
         state.counters["median_ms"] = ms[ms.size() / 2];
         state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
     }
