@@ -644,9 +644,6 @@ TEST_F(RecordSaveOutcomeTest, AFeeWhoseAnswerWasLostIsFoundOnAServerThatListsOth
         {"the list ignores the order asked for, a day of two", sandbox::ListOrder::IgnoresOrderBy, 1, 2, "2", true},
         {"the list ignores the order asked for, a day past the first page", sandbox::ListOrder::IgnoresOrderBy, 1, 30, "5", false},
     };
-    HttpTimeouts t = HttpUtil::timeouts();
-    t.receiveMs = 1500; // the server's receive time-out, after which a fee not found did not arrive
-    HttpUtil::setTimeouts(t);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         sandbox().clearFaults();
@@ -712,9 +709,6 @@ TEST_F(RecordSaveOutcomeTest, TheReadBeforeThePostIsOneShortRequestAndLeavesNoRe
         {"a customer among 250 matches", 250, false},
         {"a customer among 250 matches, its answer lost", 250, true},
     };
-    HttpTimeouts t = HttpUtil::timeouts();
-    t.receiveMs = 1500;
-    HttpUtil::setTimeouts(t);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         sandbox().clearFaults();
