@@ -547,8 +547,9 @@ QCoro::Task<bool> MyApp::askPagesToClose()
         // A guard that failed keeps the window open, as a no would.
         agreed = false;
     }
-    // Refused: the top page is shown again, as it was.
-    if (!agreed)
+    // Each page was shown while it answered: the top page is shown again whatever the answer, as
+    // what follows a yes may fail (a logout the server did not take) and leave the pages open.
+    if (self)
         refreshTop();
     co_return agreed;
 }

@@ -2,6 +2,7 @@
 
 #include "mixins/page_post.h"
 #include "mixins/paged_result_set.h"
+#include "mixins/simple_list_page_state_mixin.h"
 #include "utils/http/app_error.h"
 #include "utils/http/http_util.h"
 #include "utils/http/server_time.h"
@@ -398,8 +399,9 @@ Maker makerOf(const UnsureAdd &sent, const Row &shown)
     return Maker::Unknown;
 }
 
-// The bills are listed newest first by id: the fence's newest bill stands where the bills the
-// server held before the post begin.
+// The lists the fence and the look read, newest first by id as the kinds' lists are asked for.
+// Only a hint of where the ones made since the fence stand: the order of creation is nothing the
+// servers promise.
 Row newestFirst()
 {
     Row orderBy = Row::array();
@@ -436,6 +438,7 @@ PagedQuery keyQuery(const QString &entity, const QString &key)
     Row filter = Row::object();
     filter["keywords"] = toStd(key);
     query.filter = std::move(filter);
+    query.orderBy = newestFirst();
     query.noColumns = true;
     return query;
 }
@@ -451,23 +454,33 @@ std::pair<std::string, QString> recordKeyOf(const Row &envelope)
 }
 
 // Rows of a list query, page by page to its end (`pageSize` a page; with `onePage` only the
-// first). The set is handed back for what its first reply told (the row count).
+// first). The set is handed back for what its first reply told (the row count). The server keeps
+// the result set until told: it is released once read, or as far as it was read when the reading
+// stopped (a first page cut on its way brings no tag to release, as on the list pages).
 QCoro::Task<Rows> listRows(PagedQuery query, CancelToken token, int pageSize, bool onePage, int *rowCount = nullptr)
 {
     PagedResultSet set;
     QObject::connect(token.state(), &CancelTokenState::cancelled, &set, [&set] { set.cancel(); });
-    bool reset = true;
-    for (int page = 0; reset || (!onePage && set.hasMore()); ++page) {
-        const std::optional<PageTicket> ticket = set.begin(reset, page, pageSize);
-        if (!ticket || token.isCancelled())
-            throw AppError::cancelled();
-        const PageApplied applied = co_await set.fetch(*ticket, query);
-        if (token.isCancelled() || applied.stale)
-            throw AppError::cancelled();
-        reset = false;
-        if (applied.received == 0)
-            break;
+    std::exception_ptr failure;
+    try {
+        bool reset = true;
+        for (int page = 0; reset || (!onePage && set.hasMore()); ++page) {
+            const std::optional<PageTicket> ticket = set.begin(reset, page, pageSize);
+            if (!ticket || token.isCancelled())
+                throw AppError::cancelled();
+            const PageApplied applied = co_await set.fetch(*ticket, query);
+            if (token.isCancelled() || applied.stale)
+                throw AppError::cancelled();
+            reset = false;
+            if (applied.received == 0)
+                break;
+        }
+    } catch (...) {
+        failure = std::current_exception();
     }
+    SimpleListPageStateMixin::releaseTagOf(query.appId, set.rpttag());
+    if (failure)
+        std::rethrow_exception(failure);
     if (rowCount)
         *rowCount = set.rptcount();
     co_return set.rows();
@@ -494,23 +507,26 @@ std::pair<QDate, QDate> lookDays(const UnsureAdd &sent)
     return {first, last};
 }
 
-// Where the rows of a look (newest first by id) stand against the fence: before the fence's
-// newest bill the ones made since, from it on those the server held before the post. A list
-// that does not agree with the fence (its newest bill gone, more bills from it on than the day
-// held: a server that numbers or sorts otherwise) places none.
+// Where the rows of a look stand against the fence. Only proof excludes a row: one the page saved
+// before, one another user made, one the fence saw on the server before the post. A fence that
+// saw the whole list makes every other row (of the days it covered) new. Otherwise a row's place
+// only ever promotes it: listed before the fence's first row, while the list agrees with the fence
+// (its first row still there, no more rows from it on than the list held), it is new; any other
+// row cannot be placed and is found for the user to judge. A server may list in an order other
+// than the one its rows were made in (ids as texts across "99" and "100", ids from several
+// nodes, a list that does not apply the order asked for): a row's place alone never says that
+// it was there before.
 class Placement
 {
 public:
+    // A bill's look covers the days `first` to `last`; a record's none (invalid dates).
     Placement(const UnsureAdd &sent, const Rows &rows, QDate first, QDate last) : m_sent(sent)
     {
-        m_withinFence = sent.fence && first >= sent.fence->first && last <= sent.fence->last;
-        if (!sent.fence || sent.fence->count < 0)
+        if (!sent.fence)
             return;
-        if (sent.fence->count == 0) {
-            m_placeable = true;
-            m_newestAt = int(rows.size());
+        m_withinFence = !sent.fence->first.isValid() || (first >= sent.fence->first && last <= sent.fence->last);
+        if (sent.fence->complete || sent.fence->count < 0 || sent.fence->newestId.isEmpty())
             return;
-        }
         for (int i = 0; i < int(rows.size()); ++i)
             if (rowText(rows[i], "id") == sent.fence->newestId) {
                 m_newestAt = i;
@@ -522,7 +538,7 @@ public:
         for (int i = m_newestAt; i < int(rows.size()); ++i)
             if (covered(rows[i]))
                 ++held;
-        m_placeable = held <= sent.fence->count;
+        m_agrees = held <= sent.fence->count;
     }
 
     // `shown` at `index` of the look's rows (a row or the record read for it).
@@ -531,21 +547,29 @@ public:
         const QString id = rowText(shown, "id");
         if (m_sent.earlierIds.contains(id) || makerOf(m_sent, shown) == Maker::Other)
             return Place::Outside;
-        if (!m_placeable || !covered(shown))
+        if (!m_sent.fence)
             return Place::Unknown;
-        return index < m_newestAt ? Place::Inside : Place::Outside;
+        if (m_sent.fence->ids.contains(id))
+            return Place::Outside;
+        if (!covered(shown))
+            return Place::Unknown;
+        if (m_sent.fence->complete)
+            return Place::Inside;
+        return m_agrees && index < m_newestAt ? Place::Inside : Place::Unknown;
     }
 
 private:
     bool covered(const Row &shown) const
     {
+        if (!m_sent.fence->first.isValid())
+            return true;
         const QDate day = dayOfText(rowText(shown, "bill_date"));
         return day.isValid() ? day >= m_sent.fence->first && day <= m_sent.fence->last : m_withinFence;
     }
 
     const UnsureAdd &m_sent;
     bool m_withinFence = false;
-    bool m_placeable = false;
+    bool m_agrees = false;
     int m_newestAt = -1;
 };
 
@@ -609,21 +633,23 @@ QCoro::Task<LookResult> findArrivedRecords(QString entity, UnsureAdd sent, Cance
         throw AppError::text(QStringLiteral("保存的数据没有编码和名称，无法在服务器上查找"));
     const Rows rows = co_await allRows(keyQuery(entity, key), token);
     const QString getMethod = entity + QStringLiteral(".get");
+    const Placement placement(sent, rows, QDate(), QDate());
     LookResult result;
-    for (const Row &row : rows) {
-        const QString rowId = rowText(row, "id");
-        // The search matches parts of texts: only the very code (or name) is this record's, and
-        // one that held it before the post is another's.
-        if (rowId.isEmpty() || sent.earlierIds.contains(rowId) || (sent.fence && sent.fence->ids.contains(rowId))
-            || rowText(row, keyField).trimmed() != key)
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const QString rowId = rowText(rows[i], "id");
+        // The search matches parts of texts: only the very code (or name) is this record's.
+        if (rowId.isEmpty() || rowText(rows[i], keyField).trimmed() != key || placement.of(i, rows[i]) == Place::Outside)
             continue;
         Row body = Row::object();
         body["id"] = toStd(rowId);
         Row record = co_await postWithPageToken(token, getMethod, std::move(body));
         if (!record.is_object() || rowText(record, keyField).trimmed() != key)
             continue;
-        // Surely this save's only where the fence was read and it holds what was sent.
-        const bool same = sent.fence.has_value() && headerMatches(data, record);
+        const Place place = placement.of(i, record);
+        if (place == Place::Outside)
+            continue;
+        // Surely this save's only where it is new since the fence and holds what was sent.
+        const bool same = place == Place::Inside && headerMatches(data, record);
         result.found << ArrivedBill{std::move(record), same};
     }
     co_return result;
@@ -667,26 +693,33 @@ AddFinder AddFinder::records(const QString &entity)
 QCoro::Task<Fence> readFence(AddFinder finder, Row envelope, CancelToken token)
 {
     Fence fence;
+    PagedQuery query;
     if (finder.kind) {
         const QDate day = billDayOf(envelope);
         fence.first = day;
         fence.last = day;
-        int count = 0;
-        const Rows newest = co_await listRows(dayQuery(*finder.kind, day, day), token, 1, true, &count);
-        if (!newest.empty()) {
-            fence.newestId = rowText(newest.front(), "id");
-            // A reply that does not say how many bills the day holds cannot place the later ones.
-            fence.count = count > 0 ? count : -1;
+        query = dayQuery(*finder.kind, day, day);
+    } else {
+        const QString key = recordKeyOf(envelope).second;
+        if (key.isEmpty()) {
+            // Nothing to look for later: nothing was there before.
+            fence.complete = true;
+            co_return fence;
         }
-        co_return fence;
+        query = keyQuery(finder.entity, key);
     }
-    const auto [keyField, key] = recordKeyOf(envelope);
-    if (key.isEmpty())
-        co_return fence;
-    const Rows rows = co_await allRows(keyQuery(finder.entity, key), token);
+    // One short page, whatever the list holds.
+    constexpr int kFencePage = 20;
+    int count = 0;
+    const Rows rows = co_await listRows(std::move(query), token, kFencePage, true, &count);
     for (const Row &row : rows)
-        if (rowText(row, keyField).trimmed() == key)
-            fence.ids.insert(rowText(row, "id"));
+        if (const QString id = rowText(row, "id"); !id.isEmpty())
+            fence.ids.insert(id);
+    if (!rows.empty())
+        fence.newestId = rowText(rows.front(), "id");
+    // A reply that does not say how many the list holds tells only by a page it did not fill.
+    fence.count = count > 0 || rows.empty() ? count : -1;
+    fence.complete = fence.count >= 0 ? int(rows.size()) >= fence.count : int(rows.size()) < kFencePage;
     co_return fence;
 }
 

@@ -123,16 +123,18 @@ struct AddFinder {
     static AddFinder records(const QString &entity);
 };
 
-// What the server held before a new one's post, read with one short request whatever the day
-// holds. Of a bill: how many bills of its kind the day `first` (to `last`) held and the newest of
-// them by id; the kind's list sorted by id, descending, then shows every bill made since before
-// that one. Of a record: the ids of the records that held the sent code (or name) already.
+// What the server held before a new one's post, read with one short request whatever the list
+// holds: the first page, newest first by id, of the list a later look reads (a bill: its kind's
+// bills of the day `first` to `last`; a record: the entity's search for the sent code or name).
+// Every id it shows was on the server before the post; `count` is how many the list held (-1: the
+// reply did not say), `newestId` its first row, `complete` that the page showed them all.
 struct Fence {
     QDate first;
     QDate last;
     int count = 0;
     QString newestId;
     QSet<QString> ids;
+    bool complete = false;
 };
 
 // A new bill or record whose save went out without an answer: what was sent, and what fences the
@@ -164,7 +166,8 @@ struct UnsureAdd {
 // before; its receive time-out counts from now.
 UnsureAdd unsureAddOf(const Row &envelope, const Row &extra, const QSet<QString> &earlierIds);
 
-// Reads what the server holds before the post of `envelope` (see Fence). Failures are raised.
+// Reads what the server holds before the post of `envelope` (see Fence), and releases the result
+// set the read opened. Failures are raised.
 QCoro::Task<Fence> readFence(AddFinder finder, Row envelope, CancelToken token);
 
 // A post under the save's wait (`text`, after a silence 停止等待 and Esc) that follows the page's
@@ -176,10 +179,10 @@ struct WaitedPost {
 };
 QCoro::Task<WaitedPost> postUnderWait(QString text, CancelToken page, QString method, Row body);
 
-// One found on the server with the sent content. `fenced`: it is new since the fence (see
-// UnsureAdd); one the client cannot place (the fence could not be read, a day it did not cover,
-// a list that does not agree with it) is found but not fenced. One the fence excludes is never
-// found.
+// One found on the server with the sent content. `fenced`: it is surely new since the fence (see
+// UnsureAdd); one the client cannot place (the fence could not be read or did not see the whole
+// list, a day it did not cover, a list that does not agree with it) is found but not fenced. Only
+// one the page saved before, another user made or the fence saw is never found.
 struct ArrivedBill {
     Row record;
     bool fenced = false;
@@ -201,10 +204,11 @@ QDate billDayOf(const Row &envelope);
 // end); the rows whose header agrees with the sent one (ids and texts trimmed, numbers by value,
 // dates by day) and that the fence does not exclude are read, several at once, and those whose
 // goods lines (goods, colour, size, quantity) are the sent ones are found. Of a record: the
-// entity's list searched for the sent code (or name); the rows that hold exactly that code (or
-// name) and are none of the page's earlier ones nor held it before the post are read; one whose
-// every sent plain value agrees is fenced, the others are found for the user to judge; a save
-// sent with neither raises the reason. Failures are raised.
+// entity's list searched for the sent code (or name), sorted as the bills' are; the rows that hold
+// exactly that code (or name) and that the fence does not exclude are read; one new since the
+// fence whose every sent plain value agrees is fenced, the others are found for the user to
+// judge; a save sent with neither raises the reason. Every result set the look opens is released.
+// Failures are raised.
 QCoro::Task<LookResult> findArrived(AddFinder finder, UnsureAdd sent, CancelToken token);
 
 // A found bill as the user is shown it: its code, its state, when and by whom it was made (when

@@ -108,7 +108,8 @@ QCoro::Task<bool> TabHost::mayClose()
     const std::optional<bool> agreed = co_await askInTurn(pages, owner, show);
     if (!agreed)
         co_return true;
-    if (!*agreed)
-        setCurrentIndex(shownBefore);
+    // The tab shown before comes back whatever the answer: what follows a yes may fail and leave
+    // the screen open.
+    setCurrentIndex(shownBefore);
     co_return *agreed;
 }

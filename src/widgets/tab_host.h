@@ -37,8 +37,8 @@ public:
     // Every started page's close (Page::onClose), once.
     void closeAll();
     // Asks the started pages whether the window may close (Page::onWillClose), the shown one
-    // first, each shown while it asks; false as soon as one refuses (the tab shown before comes
-    // back then).
+    // first, each shown while it asks; false as soon as one refuses. The tab shown before comes
+    // back after the answer, whatever it is.
     QCoro::Task<bool> mayClose();
 
     // Asks `pages` in turn whether the window may close, each put in view by `show` while it

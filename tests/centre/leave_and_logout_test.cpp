@@ -12,6 +12,8 @@
 #include "mixins/bill_save_outcome.h"
 #include "mixins/detail_page_state_mixin.h"
 #include "mixins/leave_question.h"
+#include "pages/main/my/my_page.h"
+#include "pages/setting/setting_page.h"
 #include "pages/client/fapp_retail/shop_bill_detail_pages.h"
 #include "utils/debounce.h"
 #include "utils/image/image_util.h"
@@ -453,6 +455,81 @@ TEST_F(SaveLeaveLogoutTest, AForcedLogoutOverABillBeingTypedSaysOnTheSignInPageT
     EXPECT_EQ(stored(kSale), before);
     testsupport::spin(100);
     testsupport::saveScreenshot(app.get(), QStringLiteral("sign_in_after_forced_logout"));
+}
+
+// ---- the user's own logout that fails
+
+// 我的 → 系统设置 → 退出登录 while the tenant server is stopped, or refuses the logout: every page
+// was shown while it was asked, and the user stays signed in. The window shows the page that Back
+// and the keys act on, the settings page, as before the question; Back then shows the main page
+// on the tab it was on.
+TEST_F(SaveLeaveLogoutTest, AFailedLogoutLeavesTheTopPageShownAndBackShowsThePageBelowIt)
+{
+    struct Case {
+        const char *name;
+        bool stopped; // else the server refuses
+    };
+    const Case cases[] = {{"the tenant server is stopped", true}, {"the tenant server refuses the logout", false}};
+    openDemoWindow(1280, 820);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        app->replaceAll(QStringLiteral("/main"));
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
+        QPointer<MainPage> main = qobject_cast<MainPage *>(app->currentPage());
+        ASSERT_NE(main, nullptr);
+        uitest::click(main->bottomBar()->button(4)); // 我的
+        QPointer<MyPage> my = qobject_cast<MyPage *>(main->currentTabPage());
+        ASSERT_TRUE(my && waitUntil([&] { return my->loaded(); })) << trail();
+        uitest::click(my->tile(QStringLiteral("系统设置")));
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/setting"); })) << trail();
+        QPointer<SettingPage> setting = qobject_cast<SettingPage *>(app->currentPage());
+        ASSERT_NE(setting, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return setting->logoutButton()->isVisible(); }));
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        if (c.stopped) {
+            sandbox().setDown(Server::Tenant, true);
+        } else {
+            sandbox::Fault busy;
+            busy.errcode = 500;
+            busy.errmsg = "系统繁忙";
+            sandbox().setFault(Server::Tenant, "logout", busy);
+        }
+        ui->dialogs.clear();
+        ui->overlay.clear();
+        ui->dialogs.script(DialogAnswer::okay()); // 确定 on the question
+        QTest::mouseClick(setting->logoutButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !ui->overlay.toasts().isEmpty(); })) << trail();
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        ASSERT_EQ(ui->dialogs.calls().size(), 1u) << trail();
+        EXPECT_EQ(ui->dialogs.calls()[0].text, "您确定要退出登录吗？");
+        if (!c.stopped) {
+            EXPECT_TRUE(ui->overlay.toasts().contains(QStringLiteral("系统繁忙"))) << trail();
+        }
+        // Still signed in, on the settings page: it is the one shown, filling the window's page
+        // area, and nothing of the main page shows.
+        EXPECT_EQ(app->currentRoute(), "/setting");
+        ASSERT_EQ(app->currentPage(), setting.data());
+        EXPECT_TRUE(setting->isVisible()) << "the window shows another page than the one Back acts on";
+        EXPECT_FALSE(main->isVisible());
+        EXPECT_TRUE(setting->logoutButton()->isVisible());
+        EXPECT_FALSE(setting->visibleRegion().isEmpty());
+        EXPECT_EQ(setting->mapTo(app.get(), QPoint(0, 0)), main->mapTo(app.get(), QPoint(0, 0)));
+        EXPECT_EQ(setting->size(), main->size());
+        testsupport::saveScreenshot(app.get(), QStringLiteral("failed_logout_%1").arg(c.stopped ? "stopped" : "refused"));
+
+        // Back: the main page, on the tab it was on.
+        sandbox().setDown(Server::Tenant, false);
+        sandbox().clearFaults();
+        pressEsc();
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); })) << trail();
+        ASSERT_TRUE(main);
+        EXPECT_TRUE(waitUntil([&] { return setting.isNull(); })) << "the settings page did not go";
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_EQ(main->bottomBar()->currentIndex(), 4);
+        EXPECT_EQ(main->currentTabPage(), my.data());
+        EXPECT_TRUE(my->isVisible()) << "the tab shown is not the one the bottom bar names";
+        EXPECT_TRUE(my->tile(QStringLiteral("系统设置"))->isVisible());
+    }
 }
 
 // The user switches to an account set while a save waits for its answer: the switch waits for it,

@@ -191,6 +191,15 @@ protected:
                 + " calls: " + methods.join(QLatin1Char(' ')))
             .toStdString();
     }
+    // A new fee as the clerk fills it in: 湖滨银泰店's rent of `amount`.
+    void openFilledFee(std::unique_ptr<DetailPage> &page, const char *amount)
+    {
+        page = show(new DetailPage(new ShopFeeDetailPageState()), "/shop_fee_detail");
+        ASSERT_TRUE(waitFor([&] { return adding(page.get()); })) << trail();
+        ASSERT_NO_FATAL_FAILURE(pick(page.get(), "店铺", R"({"id": "2", "name": "湖滨银泰店"})"));
+        ASSERT_NO_FATAL_FAILURE(pick(page.get(), "费用项目", R"({"id": "2", "name": "房租"})"));
+        ASSERT_NO_FATAL_FAILURE(type(page.get(), "金额", amount));
+    }
     // 保存 whose answer is lost; the dialog said that the record may have been saved.
     void saveLosingTheAnswer(DetailPage *page, const std::string &method, bool stored, const char *noun)
     {
@@ -744,4 +753,182 @@ TEST(SavedValueComparison, ASentValueAndTheServersAgreeByWhatTheyName)
     for (const Case &c : cases)
         EXPECT_EQ(BillSaveOutcome::sameValue(QString::fromLatin1(c.field), Row::parse(c.sent), Row::parse(c.shown)), c.same)
             << c.field << ": " << c.sent << " / " << c.shown;
+}
+
+// ---- what the server holds before the post, on servers that list otherwise
+
+namespace {
+
+// The fees of the day with ids `first` to `last`, each of the other shop and its own amount.
+json feesWithIds(int first, int last)
+{
+    json rows = json::array();
+    for (int id = first; id <= last; ++id) {
+        json fee = json::object();
+        fee["id"] = std::to_string(id);
+        fee["code"] = "DF" + std::to_string(5000 + id);
+        fee["shop_id"] = "1";
+        fee["shop_name"] = "解放路店";
+        fee["fee_item_id"] = "3";
+        fee["fee_item_name"] = "水电";
+        fee["bill_date"] = "2026-12-17";
+        fee["amount"] = 1000 + id;
+        fee["remark"] = "";
+        fee["state"] = 1;
+        rows.push_back(std::move(fee));
+    }
+    json fixture = json::object();
+    fixture["extra"] = json::parse(R"({"code_prefix": "DF"})");
+    fixture["rows"] = std::move(rows);
+    return fixture;
+}
+
+} // namespace
+
+// A server whose list order is not the order its fees were made in, and a fee of the day deleted
+// between the read before the post and the look: the fee whose answer was lost is found all the
+// same. Where the read before the post saw the whole day the fee is surely the new one and taken;
+// where it saw only the first page, the fee cannot be placed and the user is asked. Either way the
+// next 保存 posts nothing without a question.
+TEST_F(RecordSaveOutcomeTest, AFeeWhoseAnswerWasLostIsFoundOnAServerThatListsOtherwise)
+{
+    struct Case {
+        const char *name;
+        sandbox::ListOrder order;
+        int first, last;     // the ids of the day's fees before the post
+        const char *deleted; // the fee deleted meanwhile
+        bool taken;          // taken without a question (else offered, and taken when chosen)
+    };
+    const Case cases[] = {
+        {"ids listed as texts, 98 and 99 before 100, a day of two", sandbox::ListOrder::IdsAsText, 98, 99, "98", true},
+        {"ids listed as texts, a day past the first page", sandbox::ListOrder::IdsAsText, 70, 99, "75", false},
+        {"the list ignores the order asked for, a day of two", sandbox::ListOrder::IgnoresOrderBy, 1, 2, "2", true},
+        {"the list ignores the order asked for, a day past the first page", sandbox::ListOrder::IgnoresOrderBy, 1, 30, "5", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox().clearFaults();
+        sandbox().setListOrder(c.order);
+        ASSERT_TRUE(sandbox().loadEntity("shop_fee", feesWithIds(c.first, c.last)));
+        std::unique_ptr<DetailPage> page;
+        ASSERT_NO_FATAL_FAILURE(openFilledFee(page, "300"));
+        ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page.get(), "shop_fee.add", true, "单据"));
+        json rows = sandbox().rows("shop_fee");
+        const std::string arrivedId = std::to_string(c.last + 1);
+        ASSERT_EQ(rows.back().value("id", std::string()), arrivedId);
+        const std::string arrivedCode = rows.back().value("code", std::string());
+        // Another user deletes a fee of the day.
+        json kept = json::array();
+        for (const auto &row : rows)
+            if (row.value("id", std::string()) != c.deleted)
+                kept.push_back(row);
+        sandbox().setRows("shop_fee", kept);
+        const size_t before = stored("shop_fee");
+
+        ScriptedSheets sheets;
+        if (!c.taken) {
+            sheets.answers.push_back(Row(0)); // the fee offered first
+            dialogs.script(DialogAnswer::okay()); // and, asked once more, it is this page's
+        }
+        pressF9(page.get());
+        ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
+        EXPECT_EQ(calls("shop_fee.add"), 0u) << trail();
+        EXPECT_EQ(calls("shop_fee.set"), 0u);
+        EXPECT_EQ(stored("shop_fee"), before);
+        EXPECT_EQ(page->state()->id.toStdString(), arrivedId);
+        if (c.taken) {
+            EXPECT_TRUE(sheets.calls.empty());
+            EXPECT_EQ(dialogs.calls().size(), 1u) << trail();
+            EXPECT_TRUE(!dialogs.calls().empty()
+                        && dialogs.calls()[0].text.contains(QStringLiteral("单据已经保存在服务器上：\n") + QString::fromStdString(arrivedCode)))
+                << trail();
+        } else {
+            EXPECT_EQ(sheets.calls.size(), 1u) << trail();
+            const QStringList offered = sheets.calls.empty() ? QStringList() : sheets.calls[0].first;
+            EXPECT_TRUE(offered.size() == 2
+                        && offered[0].startsWith(QStringLiteral("这张单据可能是之前的单据：") + QString::fromStdString(arrivedCode))
+                        && offered[1] == QStringLiteral("都不是，另存为新单据"))
+                << offered.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(!dialogs.calls().empty() && dialogs.calls()[0].kind == QLatin1String("confirm")) << trail();
+        }
+    }
+    sandbox().setListOrder(sandbox::ListOrder::AsAsked);
+}
+
+// Before a new record's or bill's post the page reads what the server holds in one short request,
+// whatever the list holds (a typed name with thousands of matches), and the result sets that read
+// and a later look open on the server are released.
+TEST_F(RecordSaveOutcomeTest, TheReadBeforeThePostIsOneShortRequestAndLeavesNoResultSetOpen)
+{
+    struct Case {
+        const char *name;
+        int matches;     // customers whose code holds the typed one besides the house's HZXK01
+        bool lost;       // the answer is lost and the next 保存 looks
+    };
+    const Case cases[] = {
+        {"a customer among 5 matches", 5, false},
+        {"a customer among 250 matches", 250, false},
+        {"a customer among 250 matches, its answer lost", 250, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox().clearFaults();
+        json customers = json::parse(kCustomers);
+        for (int i = 0; i < c.matches; ++i) {
+            json other = customers[0];
+            other["id"] = std::to_string(10 + i);
+            other["code"] = "HZXK" + std::to_string(100 + i);
+            other["name"] = "杭州新客分店" + std::to_string(i);
+            customers.push_back(std::move(other));
+        }
+        sandbox().setRows("customer", customers);
+        auto page = show(new classic::CustomerDetailPage(), "/client_customer_detail", Row::parse(R"({"id": ""})"));
+        ASSERT_TRUE(waitFor([&] { return adding(page.get()) && field(page.get(), QStringLiteral("客户名称")); })) << trail();
+        ASSERT_NO_FATAL_FAILURE(type(page.get(), "客户名称", "杭州新客"));
+        ASSERT_EQ(field(page.get(), QStringLiteral("客户编号"))->text(), "HZXK");
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        sandbox().clearRequests();
+        if (c.lost) {
+            loseAnswer("customer.add", true);
+            dialogs.clear();
+            pressF9(page.get());
+            ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
+            ASSERT_EQ(calls("customer.add"), 1u);
+            dialogs.clear();
+        }
+        pressF9(page.get());
+        ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
+        EXPECT_EQ(calls("customer.add"), 1u) << trail();
+        EXPECT_EQ(stored("customer"), customers.size() + 1);
+        std::vector<json> beforeThePost;
+        for (const auto &r : sandbox().requests()) {
+            if (r.method == "customer.add")
+                break;
+            if (r.method == "customer.list")
+                beforeThePost.push_back(r.jsonBody());
+        }
+        ASSERT_EQ(beforeThePost.size(), 1u) << trail();
+        EXPECT_GT(beforeThePost[0].value("limit", 0), 0);
+        EXPECT_LE(beforeThePost[0].value("limit", 0), 20);
+        EXPECT_EQ(beforeThePost[0]["offset"], 0);
+        EXPECT_EQ(beforeThePost[0]["filter"]["keywords"], "HZXK");
+        if (c.lost) {
+            // The look read every match, newest first, and took the customer that arrived.
+            EXPECT_GE(calls("customer.list"), 3u);
+            ASSERT_FALSE(dialogs.calls().empty());
+            EXPECT_TRUE(dialogs.calls().back().text.contains(QStringLiteral("编码 HZXK，名称 杭州新客"))) << trail();
+        }
+        EXPECT_TRUE(waitFor([&] { return sandbox().openResultTags("customer").empty(); }, 5000))
+            << sandbox().openResultTags("customer").size() << " result sets left open";
+    }
+
+    // A new fee: the day's first page, released.
+    std::unique_ptr<DetailPage> page;
+    ASSERT_NO_FATAL_FAILURE(openFilledFee(page, "300"));
+    sandbox().clearRequests();
+    pressF9(page.get());
+    ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
+    EXPECT_EQ(calls("shop_fee.list"), 1u);
+    EXPECT_TRUE(waitFor([&] { return sandbox().openResultTags("shop_fee").empty(); }, 5000))
+        << sandbox().openResultTags("shop_fee").size() << " result sets left open";
 }

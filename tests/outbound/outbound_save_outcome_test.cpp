@@ -1248,7 +1248,8 @@ TEST_F(OutboundSaveOutcomeTest, ADeleteOrAuditWhoseAnswerWasLostReadsTheBillBack
 }
 
 // Before a new bill's post the page reads what the server holds in one short request, whatever
-// the day holds: the newest bill of the day, one row.
+// the day holds: the first short page of the day's bills, newest first; the server's result set of
+// it is released.
 TEST_F(OutboundSaveOutcomeTest, TheReadBeforeThePostIsOneShortRequestWhateverTheDayHolds)
 {
     for (const int others : {10, 400}) {
@@ -1267,9 +1268,12 @@ TEST_F(OutboundSaveOutcomeTest, TheReadBeforeThePostIsOneShortRequestWhateverThe
         }
         ASSERT_EQ(beforeThePost.size(), 1u) << trail();
         const json list = json::parse(beforeThePost[0]);
-        EXPECT_EQ(list["limit"], 1);
+        EXPECT_GT(list.value("limit", 0), 0);
+        EXPECT_LE(list.value("limit", 0), 20);
         EXPECT_EQ(list["offset"], 0);
         EXPECT_EQ(list["orderby"], json::parse(R"([{"field": "id", "order": -1}])"));
         EXPECT_EQ(list["filter"]["date_type"], "custom");
+        EXPECT_TRUE(waitFor([&] { return sandbox().openResultTags("sale_outbound").empty(); }, 5000))
+            << sandbox().openResultTags("sale_outbound").size() << " result sets left open";
     }
 }

@@ -521,7 +521,7 @@ Reply EntityStore::list(const std::string &entity, const json &body)
             json asked = body;
             const json rowsInContext = contextRows(name, partyRows(name, e.rows), asked, rows("warehouse"),
                                                    [this](const std::string &entity, const std::string &id) { return find(entity, id); }, rowsOf);
-            query = queryRows(rowsInContext, asked, today_, rowsOf, keywordFields, e.extra.value("sort_columns", json()));
+            query = queryRows(rowsInContext, asked, today_, rowsOf, keywordFields, e.extra.value("sort_columns", json()), listOrder_);
         }
         // A test cannot pass on a filter nothing applied: the list fails. The demo program answers
         // unfiltered, and the log names the key.

@@ -50,6 +50,7 @@ public:
     void setStrictFilters(bool strict) { strictFilters_ = strict; }
     // Whether a receipt's money goes on the pay line of the bill it settles too (Options).
     void setSettlementOnPayLines(bool onPayLines) { settlements_.onPayLines = onPayLines; }
+    void setListOrder(ListOrder order) { listOrder_ = order; }
 
 private:
     struct Entity {
@@ -106,6 +107,7 @@ private:
     Settlements settlements_;
     std::string today_;
     bool strictFilters_ = true;
+    ListOrder listOrder_ = ListOrder::AsAsked;
 };
 
 } // namespace sandbox

@@ -668,12 +668,16 @@ const std::vector<UnsupportedFilter> &unsupportedFilters()
 }
 
 QueryResult queryRows(const json &rows, const json &body, const std::string &today, const RowsOf &rowsOf,
-                      const std::vector<std::string> &keywordFields, const json &sortColumns)
+                      const std::vector<std::string> &keywordFields, const json &sortColumns, ListOrder listOrder)
 {
     QueryResult result;
     if (!rows.is_array())
         return result;
-    const Query query(rows, body.is_object() ? body : json::object(), today, rowsOf, keywordFields, sortColumns);
+    json asked = body.is_object() ? body : json::object();
+    // A server that does not apply "orderby" takes it without a word.
+    if (listOrder == ListOrder::IgnoresOrderBy)
+        asked.erase("orderby");
+    const Query query(rows, asked, today, rowsOf, keywordFields, sortColumns);
     result.unapplied = query.unapplied();
     std::sort(result.unapplied.begin(), result.unapplied.end());
     result.unapplied.erase(std::unique(result.unapplied.begin(), result.unapplied.end()), result.unapplied.end());
@@ -683,9 +687,11 @@ QueryResult queryRows(const json &rows, const json &body, const std::string &tod
             kept.push_back(row);
     const auto order = query.order();
     if (!order.empty())
-        std::stable_sort(kept.begin(), kept.end(), [&order](const json &a, const json &b) {
+        std::stable_sort(kept.begin(), kept.end(), [&order, listOrder](const json &a, const json &b) {
             for (const auto &[field, dir] : order) {
-                const int c = compareValues(a.value(field, json()), b.value(field, json()));
+                const json x = a.value(field, json()), y = b.value(field, json());
+                const int c = listOrder == ListOrder::IdsAsText && isIdKey(field) ? jsonText(x).compare(jsonText(y))
+                                                                                   : compareValues(x, y);
                 if (c != 0)
                     return dir > 0 ? c < 0 : c > 0;
             }

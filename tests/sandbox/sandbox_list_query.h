@@ -56,7 +56,9 @@ struct QueryResult {
 // `keywordFields`: the fields "keywords" searches (what the list's search hint names: a bill's
 // number and its parties' codes and names); empty: every text of the row. `sortColumns`: the
 // list's own {sort column: row field}, where its rows keep what a sort names under another name.
+// `order`: how the server orders what the request asks for (see ListOrder).
 QueryResult queryRows(const json &rows, const json &body, const std::string &today, const RowsOf &rowsOf,
-                      const std::vector<std::string> &keywordFields = {}, const json &sortColumns = json());
+                      const std::vector<std::string> &keywordFields = {}, const json &sortColumns = json(),
+                      ListOrder order = ListOrder::AsAsked);
 
 } // namespace sandbox

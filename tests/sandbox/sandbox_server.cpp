@@ -895,6 +895,12 @@ void SandboxServer::setSettlementOnPayLines(bool onPayLines)
     d->entities.setSettlementOnPayLines(onPayLines);
 }
 
+void SandboxServer::setListOrder(ListOrder order)
+{
+    std::lock_guard lock(d->mu);
+    d->entities.setListOrder(order);
+}
+
 void SandboxServer::setExitTimeout(std::optional<int> seconds)
 {
     std::lock_guard lock(d->mu);

@@ -17,6 +17,15 @@ using json = nlohmann::ordered_json;
 
 enum class Server { Tenant, Client };
 
+// How the account-set server's lists order their rows. The servers promise no more than the
+// order a request asks for; a server may also list in an order other than the rows were made in,
+// and the client must never take a row's place in a list for when it was made.
+enum class ListOrder {
+    AsAsked,        // by "orderby" and the sort type; numbers, ids sent as texts too, by value
+    IgnoresOrderBy, // "orderby" is not applied: the rows come as stored, oldest first
+    IdsAsText,      // ids are ordered as texts: newest first by id lists "99" before "100"
+};
+
 // One part of a multipart upload as the server received it.
 struct RecordedFile {
     std::string field;       // form field name ("file")
@@ -188,6 +197,8 @@ public:
     void setSandboxBillKeys(bool given);
     // See Options::settlementOnPayLines.
     void setSettlementOnPayLines(bool onPayLines);
+    // How the account-set server's lists order their rows (AsAsked unless set).
+    void setListOrder(ListOrder order);
 
     // Outages. A server that is down closes its port: every connection to it is refused, as to a
     // stopped server, until it is up again on the same port. A restart forgets the server's
