@@ -60,6 +60,7 @@ TESTS=(
   "test_shop_purchase ShopPurchaseSaveOutcomeTest.*"
   "test_centre   PermRoleSaveOutcomeTest.* copy_mb=320"
   "test_list     ListReloadScrolledTest.* copy_mb=320"
+  "test_bill     TypedFiguresTest.*"
 )
 
 # What the copies of an entry share, and what one copy holds of its own unless its entry says.

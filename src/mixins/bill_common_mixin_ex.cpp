@@ -305,6 +305,7 @@ QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
     // stock it took, the credit it used) and refuse the save that is to find it.
     steps.settleFirst = true;
     steps.waitsFor = [this] { return settledBeforeSave(); };
+    steps.typedTaken = [this] { return typedFiguresTaken(); };
     steps.checks = [this, extra] { return beforeSave(extra); };
     const BillKind *billKind = &kind();
     steps.method = [billKind](bool adding) { return billKind->method(adding ? QStringLiteral("add") : QStringLiteral("set")); };

@@ -192,6 +192,9 @@ public:
     // What a save waits for before the kind's checks read the bill (new prices on their way);
     // false when the wait was stopped. Started with checkToken() set, as beforeSave is.
     virtual QCoro::Task<bool> settledBeforeSave() { co_return true; }
+    // Whether the figures typed on the bill's face outside its goods are taken; false when one is
+    // refused, with its reason said. Read after settledBeforeSave, before beforeSave.
+    virtual QCoro::Task<bool> typedFiguresTaken() { co_return true; }
     // The envelope; by default built from the kind's save fields.
     virtual QCoro::Task<Row> getSavePostData(Row extra);
     // The remark field's text (the record's remark unless the page keeps its own field).

@@ -73,8 +73,8 @@ Row lineRow(const Row &line, int sn, const Decimal &price, const Decimal &unitPr
     r["goods_id"] = rowValue(line, "id");
     r["goods_code"] = rowValue(line, "code");
     r["goods_name"] = rowValue(line, "name");
-    r["price"] = numberValue(price);
-    r["unit_price"] = numberValue(unitPrice);
+    r["price"] = numberRow(price);
+    r["unit_price"] = numberRow(unitPrice);
     r["discount"] = toStd(discountText(price, unitPrice));
     return r;
 }
@@ -92,8 +92,6 @@ QString mismatchText(const Row &line)
 }
 
 } // namespace
-
-Row numberValue(const Decimal &value) { return numberRow(value); }
 
 QString discountText(const Decimal &price, const Decimal &unitPrice)
 {
@@ -130,7 +128,7 @@ struct ScaledPrice {
     Row times(qint64 quantity) const
     {
         if (!exact || std::abs(quantity) >= (qint64(1) << 20))
-            return numberValue(value * Decimal(quantity));
+            return numberRow(value * Decimal(quantity));
         const qint64 product = mantissa * quantity;
         if (product % unit == 0)
             return product / unit;
@@ -168,8 +166,8 @@ Rows vSizeLineRows(const GoodsLines &lines, int index, int firstSn)
         for (const char *key : {"color_id", "color_name", "size_id", "size_name"})
             r[key] = rowValue(cs, key);
         r["quantity"] = q;
-        r["amount"] = isWhole ? scaledPrice.times(whole) : numberValue(quantity * price);
-        r["unit_amount"] = isWhole ? scaledUnitPrice.times(whole) : numberValue(quantity * unitPrice);
+        r["amount"] = isWhole ? scaledPrice.times(whole) : numberRow(quantity * price);
+        r["unit_amount"] = isWhole ? scaledUnitPrice.times(whole) : numberRow(quantity * unitPrice);
         rows.push_back(std::move(r));
     }
     return rows;
@@ -373,8 +371,8 @@ Rows detailHSizeDatas(const GoodsLines &lines)
             for (const char *key : {"avatar_url", "id", "code", "name", "size_group_id", "delivery_date"})
                 e[key] = toStd(rowText(line, key));
             e["remark"] = toStd(lines.remark(goodsId));
-            e["price"] = numberValue(price);
-            e["unit_price"] = numberValue(unitPrice);
+            e["price"] = numberRow(price);
+            e["unit_price"] = numberRow(unitPrice);
             e["color_id"] = c.id;
             e["color_name"] = c.name;
             qint64 sum = 0;

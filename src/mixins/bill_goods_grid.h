@@ -25,8 +25,6 @@ constexpr const char *kFillerKey = "-empty-row-";
 constexpr const char *kActionsField = "-actions-";
 constexpr const char *kDeleteText = "删除";
 
-// A number as the grids write it: a whole value as an integer.
-Row numberValue(const Decimal &value);
 // price / tag price cut after 2 decimals, written with 2; empty when the tag price is 0.
 QString discountText(const Decimal &price, const Decimal &unitPrice);
 bool isFiller(const Row &gridRow);

@@ -317,18 +317,7 @@ std::map<LineKey, Decimal> linesOf(const Row &detail)
 }
 
 // A value read as a number: a JSON number, or a text that holds nothing but one.
-std::optional<Decimal> numberOf(const Row &value)
-{
-    if (value.is_number())
-        return Decimal::fromRow(value);
-    if (value.is_string()) {
-        const QString text = jsonText(value).trimmed();
-        if (text.isEmpty())
-            return std::nullopt;
-        return Decimal::parse(QStringView(text));
-    }
-    return std::nullopt;
-}
+std::optional<Decimal> numberOf(const Row &value) { return Decimal::ofRow(value); }
 
 // The payments of a bill: each pay way's amount.
 std::map<QString, Decimal> paymentsOf(const Row &lines)

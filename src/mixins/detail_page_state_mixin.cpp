@@ -75,7 +75,12 @@ QCoro::Task<void> DetailPageStateMixin::openSteps()
 QCoro::Task<void> DetailPageStateMixin::applyLoaded(Row record)
 {
     notifyList(reloadNotice());
+    const PageLife self = life();
     co_await afterReload(std::move(record));
+    if (!self)
+        co_return;
+    rememberLoadedTexts(fieldConfigs());
+    rebuild();
 }
 
 Row DetailPageStateMixin::reloadNotice() const
@@ -114,6 +119,7 @@ QCoro::Task<void> DetailPageStateMixin::doAdd()
     for (auto &config : fieldConfigs())
         if (config.controller)
             config.controller->clear();
+    loadedTexts.clear();
     const PageLife self = life();
     co_await beforeDoAdd();
     if (self)
@@ -240,7 +246,7 @@ std::optional<FormFieldModel> DetailPageStateMixin::getFormFieldModel(const QStr
     m.suffixWidget = std::move(suffixWidget);
     m.readOnly = !editable || c.readOnly;
     if (c.typedNumber)
-        takeTypedNumbers(m, *c.typedNumber);
+        takeTypedNumbers(m, *c.typedNumber, textAsLoaded(field));
     return m;
 }
 
@@ -282,7 +288,7 @@ Row DetailPageStateMixin::fieldSaveValue(const QString &field)
     auto &configs = fieldConfigs();
     auto it = configs.find(field);
     if (it != configs.end() && it->typedNumber && it->controller)
-        return typedNumberValue(it->controller->text(), *it->typedNumber);
+        return toStd(typedNumberText(it->controller->text(), *it->typedNumber));
     return toStd(getFieldValue(field));
 }
 

@@ -32,7 +32,7 @@ struct DetailFieldConfig {
     std::optional<KeyboardType> keyboardType;
     std::optional<TextCapitalization> textCapitalization;
     // A money, price or discount field: its text is read as a figure by the one reader (no input
-    // rule filters its keys), and fieldSaveValue sends the figure.
+    // rule filters its keys); fieldSaveValue sends the text the figure was read from.
     std::optional<TypedNumberRule> typedNumber;
     // A field filled by a picker: {"idField", "nameField", "pageName"}.
     Row tapParams;
@@ -96,8 +96,8 @@ public:
     void setFieldValue(const QString &field, const QString &text);
     QString getFieldValue(const QString &field);
     void setRowWidgetValue(const Row &record, const QStringList &fields);
-    // What a save sends for a field: a figure field's number as read (null when nothing is
-    // typed), any other field's trimmed text.
+    // What a save sends for a field: its trimmed text; a figure field's as typedNumberText gives
+    // it ("" when nothing is typed). The figure read serves the check only.
     Row fieldSaveValue(const QString &field);
     // The fields' save values (fieldSaveValue) as a "data" map.
     Row fieldTexts(const QStringList &fields);

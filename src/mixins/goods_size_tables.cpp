@@ -78,7 +78,7 @@ struct Sum {
     {
         if (!exact)
             return whole;
-        return BillGoodsGrid::numberValue(*exact + Decimal(whole));
+        return numberRow(*exact + Decimal(whole));
     }
 };
 
@@ -365,12 +365,12 @@ HSizeTotals hSizeTotals(const Row &colourRows, const std::string &valueField)
                 }
             }
             total += colourTotal;
-            out.colourTotals.push_back(BillGoodsGrid::numberValue(colourTotal));
+            out.colourTotals.push_back(numberRow(colourTotal));
         }
     }
     for (const QString &label : order)
-        out.sizeTotals[label.toStdString()] = BillGoodsGrid::numberValue(perSize[label]);
-    out.total = BillGoodsGrid::numberValue(total);
+        out.sizeTotals[label.toStdString()] = numberRow(perSize[label]);
+    out.total = numberRow(total);
     return out;
 }
 

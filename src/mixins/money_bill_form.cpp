@@ -107,7 +107,7 @@ void MoneyBillFormState::headerTextSubmitted(const QString &idKey)
     if (!typed.taken())
         return;
     m_amountText = amountFieldText(*typed.value);
-    dataItem["amount"] = BillGoodsGrid::numberValue(*typed.value);
+    dataItem["amount"] = numberRow(*typed.value);
 }
 
 void MoneyBillFormState::headerLinkTapped(const QString &idKey)
@@ -147,7 +147,7 @@ std::optional<Row> MoneyBillFormState::pageSaveValue(const QString &field) const
     if (field != QLatin1String("amount"))
         return std::nullopt;
     const TypedNumber typed = readTypedNumber(m_amountText, amountRule());
-    return typed.taken() && !typed.blank ? BillGoodsGrid::numberValue(*typed.value) : Row();
+    return typed.taken() && !typed.blank ? numberRow(*typed.value) : Row();
 }
 
 QString MoneyBillFormState::amountFieldText(const Decimal &value)
@@ -207,7 +207,7 @@ QCoro::Task<void> MoneyBillFormState::initAfterDoAdd()
         dataItem[toStd(key)] = toStd(rowText(args, toStd(key)));
     if (m_decl.presetsAmount) {
         const Decimal amount = rowDecimal(args, "amount");
-        dataItem["amount"] = BillGoodsGrid::numberValue(amount);
+        dataItem["amount"] = numberRow(amount);
         m_amountText = amountFieldText(amount);
     }
     repaint();

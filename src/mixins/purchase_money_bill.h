@@ -121,8 +121,9 @@ public:
 protected:
     // After a load: the money input shows the amount as the server wrote it (empty when none).
     void showLoadedMoney();
-    // The first check of a save: a money text that is no figure stops it with its reason.
+    // A save's step before its checks: a money text that is no figure stops it with its reason.
     bool moneyTaken() const;
+    QCoro::Task<bool> typedFiguresTaken() override { co_return moneyTaken(); }
     // "draft" and "save"; "audit" does nothing.
     QCoro::Task<void> dispatchAction(QString key) override;
 };

@@ -79,6 +79,24 @@ public:
     bool openedForAdd = false;
     QHash<QString, QStringList> multiSelectedIds;
     Row routeArgs = Row::object();
+    // What each text field showed once the record was loaded (empty for a new one): a figure the
+    // user left as it came is not his to mend.
+    QHash<QString, QString> loadedTexts;
+    std::optional<QString> textAsLoaded(const QString &field) const
+    {
+        const auto it = loadedTexts.constFind(field);
+        return it == loadedTexts.cend() ? std::nullopt : std::optional<QString>(*it);
+    }
+    // After a load has filled the fields: what each field of `configs` (field name to a config
+    // with its `controller`) shows now.
+    template <class Configs>
+    void rememberLoadedTexts(const Configs &configs)
+    {
+        loadedTexts.clear();
+        for (auto it = configs.cbegin(); it != configs.cend(); ++it)
+            if (it->controller)
+                loadedTexts.insert(it.key(), it->controller->text());
+    }
 
     // ---- operations ----
     // Opening: reads "id" and "_fromState", runs openSteps, and loads the record or starts adding.

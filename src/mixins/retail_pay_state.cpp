@@ -171,8 +171,8 @@ Row RetailPayWidgetState::getPayResults() const
             continue;
         Row r = Row::object();
         r["id"] = toStd(m_lines[i].id);
-        r["amount"] = BillGoodsGrid::numberValue(amount);
-        r["balance"] = int(i) == defaultLine ? BillGoodsGrid::numberValue(change) : Row(0);
+        r["amount"] = numberRow(amount);
+        r["balance"] = int(i) == defaultLine ? numberRow(change) : Row(0);
         out.push_back(std::move(r));
     }
     return out;

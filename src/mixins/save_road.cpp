@@ -162,7 +162,7 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::post(SaveSteps steps)
     std::optional<bool> checked = true;
     std::exception_ptr failure;
     try {
-        for (const auto *step : {&steps.waitsFor, &steps.checks}) {
+        for (const auto *step : {&steps.waitsFor, &steps.typedTaken, &steps.checks}) {
             if (!*step)
                 continue;
             // A step ends with the wait: it takes its token as it starts.

@@ -91,6 +91,9 @@ public:
         // What the page waits for before its checks can read it (new prices on their way); as
         // the checks, under the save's wait, taking checkToken() before its first wait.
         std::function<QCoro::Task<bool>()> waitsFor;
+        // The figures typed on the page's face, read before any check (the purchase card's
+        // money): one refused stops the save with its reason.
+        std::function<QCoro::Task<bool>()> typedTaken;
         // The checks before the post; they take checkToken() before their first wait.
         std::function<QCoro::Task<bool>()> checks;
         // The post's method, for a new one or an edit.

@@ -191,9 +191,20 @@ QCoro::Task<void> SimpleDetailPageStateMixin::defaultBeforeDoAdd()
     co_return;
 }
 
+QCoro::Task<void> SimpleDetailPageStateMixin::applyLoaded(Row record)
+{
+    const PageLife self = life();
+    co_await afterReload(std::move(record));
+    if (!self)
+        co_return;
+    rememberLoadedTexts(defaultFieldsConfig());
+    rebuild();
+}
+
 QCoro::Task<void> SimpleDetailPageStateMixin::doAdd()
 {
     fieldsConfigClear();
+    loadedTexts.clear();
     const PageLife self = life();
     co_await beforeDoAdd();
     if (self)
@@ -270,7 +281,7 @@ bool SimpleDetailPageStateMixin::showStateWidget() const
 // ---- fields ----
 
 SimpleFieldConfig SimpleDetailPageStateMixin::fieldConfigByMap(const Row &entry, QObject *controllerParent,
-                                                               bool lengthMaxNeedsText)
+                                                               bool lengthMaxNeedsText, std::optional<TypedNumberRule> figure)
 {
     SimpleFieldConfig c;
     c.labelText = rowText(entry, "labelText");
@@ -290,14 +301,18 @@ SimpleFieldConfig SimpleDetailPageStateMixin::fieldConfigByMap(const Row &entry,
     c.height = optReal(entry, "height");
     // A number field's input limit is the rule its text is read by, not a filter of its keys: a
     // filter would hand the check another text than the one typed ("1e12" typed, "112" checked).
-    // Without one, a figure of money as this system writes money: cents, below 0 allowed.
+    // Without one, the figure the page names the field by. A number keyboard alone is a keyboard:
+    // account numbers, staff numbers and postal codes have one, so the text only has to be a
+    // figure, of any length, its leading zeros kept.
     const Row &formatters = rowValue(entry, "inputFormatters");
     if (formatters.is_array())
         for (const Row &f : formatters)
             if (!c.number && rowText(f, "type") == QLatin1String("NumberInputLimit"))
                 c.number = TypedNumberRule::ofLimit(NumberInputRule::fromJson(f), c.labelText);
+    if (!c.number && figure)
+        c.number = figure->named(c.labelText);
     if (!c.number && c.keyboardType == QLatin1String("number"))
-        c.number = TypedNumberRule::money(true).named(c.labelText);
+        c.number = TypedNumberRule::figure().named(c.labelText);
     const Row &isText = rowValue(entry, "isTextInput");
     if (!(isText.is_boolean() && !isText.get<bool>()))
         c.controller = new TextEditingController(controllerParent);
@@ -336,7 +351,7 @@ QHash<QString, SimpleFieldConfig> &SimpleDetailPageStateMixin::defaultFieldsConf
         if (fields.is_object())
             for (const auto &[name, entry] : fields.items())
                 if (entry.is_object())
-                    m_fields.insert(toQ(name), fieldConfigByMap(entry, this, lengthMaxNeedsText));
+                    m_fields.insert(toQ(name), fieldConfigByMap(entry, this, lengthMaxNeedsText, figureOf(toQ(name))));
     }
     return m_fields;
 }
@@ -440,7 +455,7 @@ std::optional<FormFieldModel> SimpleDetailPageStateMixin::getFormFieldModel(cons
     m.onChanged = std::move(onChanged);
     m.suffixWidget = std::move(suffixWidget);
     if (c.number)
-        takeTypedNumbers(m, *c.number);
+        takeTypedNumbers(m, *c.number, textAsLoaded(field));
     return m;
 }
 
@@ -524,13 +539,12 @@ Row SimpleDetailPageStateMixin::buildSavePostData()
             // Only a field the form shows holds the user's text; any other keeps the record's
             // value instead of being blanked.
             TextEditingController *c = shown.contains(field) ? fieldController(field) : nullptr;
-            const std::optional<TypedNumberRule> number = defaultFieldsConfig().value(field).number;
+            // A figure field's text too: the figure read serves the check only.
+            const std::optional<TypedNumberRule> figure = defaultFieldsConfig().value(field).number;
             if (!c)
                 values[key] = recordValue(field);
-            else if (number)
-                values[key] = typedNumberValue(c->text(), *number);
             else
-                values[key] = toStd(c->text().trimmed());
+                values[key] = toStd(figure ? typedNumberText(c->text(), *figure) : c->text().trimmed());
         } else if (type == 2) {
             // No picture control on these pages: nothing is uploaded, and the stored picture's
             // file id is kept rather than cleared.

@@ -36,8 +36,9 @@ struct SimpleFieldConfig {
     TextEditingController *controller = nullptr; // none for isTextInput false
     Row validatorFuncMap;
     FieldValidator validatorFunc;
-    // A field the configuration calls a number (the "number" keyboard, or a NumberInputLimit):
-    // what is typed is read as a figure, and a save sends the figure.
+    // A field whose text must be a figure: its NumberInputLimit read as a rule of the whole text,
+    // the page's figure for it, or, for a bare "number" keyboard, any plain figure. The check
+    // only: a save sends the field's text.
     std::optional<TypedNumberRule> number;
 };
 
@@ -62,6 +63,15 @@ public:
     virtual QCoro::Task<void> afterReloadCustomExtra(Row record) { Q_UNUSED(record); co_return; }
     virtual QCoro::Task<bool> afterSave() { co_return true; }
     virtual std::optional<FormFieldModel> formFieldModelByField(const QString &field) { return getFormFieldModel(field); }
+    // The figure a field of the page's takes where the page names it money, a price, a quantity or
+    // a discount; none: the field's own NumberInputLimit, or any figure where its keyboard is
+    // "number", or any text.
+    virtual std::optional<TypedNumberRule> figureOf(const QString &field) const { Q_UNUSED(field); return std::nullopt; }
+    // figureOf of a page whose money is its field `moneyField`: money, below 0 allowed.
+    static std::optional<TypedNumberRule> moneyAt(const QString &field, QLatin1String moneyField)
+    {
+        return field == moneyField ? std::optional(TypedNumberRule::money(true)) : std::nullopt;
+    }
     // The value of a type 4 save entry (default none: sent as null).
     virtual Row getSaveFieldNewValue(const QString &field) { Q_UNUSED(field); return Row(); }
 
@@ -96,8 +106,10 @@ public:
 
     // ---- fields ----
     QHash<QString, SimpleFieldConfig> &defaultFieldsConfig();
+    // `figure`: what the page names the field (figureOf).
     static SimpleFieldConfig fieldConfigByMap(const Row &entry, QObject *controllerParent,
-                                              bool lengthMaxNeedsText = false);
+                                              bool lengthMaxNeedsText = false,
+                                              std::optional<TypedNumberRule> figure = std::nullopt);
     // Null when the text passes, else the message. A check of another type passes.
     static std::optional<QString> execValidatorFunc(const Row &check, const QString &text, const QString &label,
                                                     bool lengthMaxNeedsText = false);
@@ -128,7 +140,7 @@ protected:
     // The detail configuration and the permissions, fetched side by side; the first failure is
     // raised.
     QCoro::Task<void> openSteps() override;
-    QCoro::Task<void> applyLoaded(Row record) override { co_await afterReload(std::move(record)); }
+    QCoro::Task<void> applyLoaded(Row record) override;
     QCoro::Task<std::optional<Row>> savePostBody() override;
     QString invalidFormText() const override { return QStringLiteral("有未填写或不符合规则的数据，请检查!"); }
     QCoro::Task<void> onSaved() override { co_await afterSave(); }

@@ -1,9 +1,11 @@
 // What a clerk types into each kind of field that takes a figure, against the sandbox: the reason
 // under the field for a text the field does not take (the save then posts nothing and says it
 // again), and for a figure the value the server stored, read back from the server. The kinds:
-// a field the server's form describes as a number without an input limit (收款's 金额 on
+// a field of the server's form without an input limit that its page names money (收款's 金额 on
 // "/receipt_detail"), one with the server's NumberInputLimit that must be filled (店铺费用's 金额),
-// the money card of a purchase return (本单实收) and the pay-way grid of an outbound (现金).
+// the money card of a purchase return (本单实收) and the pay-way grid of an outbound (现金). A
+// record sends its fields as their texts; a bill sends its money as numbers. Then what the server's
+// form gives only a number keyboard, and a stored figure nobody touched.
 #include "common/bill_editor_test_helpers.h"
 #include "common/widget_test.h"
 #include "pages/client/bill/purchase_inbound/purchase_outbound_return_detail_page.h"
@@ -11,6 +13,8 @@
 #include "pages/client/bill/receipt/finance_receipt_pages.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_page.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_view.h"
+#include "pages/client/customer/customer_detail_page.h"
+#include "pages/client/fapp_basic/basic_detail_pages.h"
 #include "pages/client/fapp_retail/shop_fee_pages.h"
 #include "utils/session/store.h"
 #include "widgets/detail/detail_page.h"
@@ -27,7 +31,7 @@ namespace {
 // Per text, what each kind makes of it: "=" and the JSON the server stores, or the reason shown.
 struct Typed {
     const char *text;
-    const char *receipt; // a number field of the server's form, no limit: cents, below 0 allowed
+    const char *receipt; // named money by its page, no limit: cents, below 0 allowed; sent as text
     const char *fee;     // the server's limit {digit: 2} (no minus), and required
     const char *card;    // 本单实收: cents, never below 0
     const char *payWay;  // 现金: cents, below 0 allowed; nothing typed is no pay line (null)
@@ -36,13 +40,17 @@ struct Typed {
 const Typed kTyped[] = {
     {"abc", "“abc”不是金额", "“abc”不是金额", "“abc”不是金额", "现金：“abc”不是金额"},
     {"1e12", "“1e12”不是金额", "“1e12”不是金额", "“1e12”不是金额", "现金：“1e12”不是金额"},
-    {"-5", "=-5", "金额不能小于0", "金额不能小于0", "=-5"},
-    {"-", "=null", "“-”不是金额", "=null", "=null"},
-    {"", "=null", "金额不能为空", "=null", "=null"},
+    {"-5", "=\"-5\"", "金额不能小于0", "金额不能小于0", "=-5"},
+    {"-", "=\"\"", "“-”不是金额", "=null", "=null"},
+    {"", "=\"\"", "金额不能为空", "=null", "=null"},
     {"2.555", "金额最多2位小数，“2.555”有3位", "金额最多2位小数，“2.555”有3位", "金额最多2位小数，“2.555”有3位",
      "现金：金额最多2位小数，“2.555”有3位"},
-    {"12.5", "=12.5", "=12.5", "=12.5", "=12.5"},
-    {"500", "=500", "=500", "=500", "=500"},
+    {"12.5", "=\"12.5\"", "=12.5", "=12.5", "=12.5"},
+    {"500", "=\"500\"", "=500", "=500", "=500"},
+    // A Chinese input method in full-width mode: its digits, point and minus are the figure's.
+    {"１２．５", "=\"12.5\"", "=12.5", "=12.5", "=12.5"},
+    {"－５", "=\"-5\"", "金额不能小于0", "金额不能小于0", "=-5"},
+    {"１，０００", "“１，０００”不是金额", "“１，０００”不是金额", "“１，０００”不是金额", "现金：“１，０００”不是金额"},
 };
 
 bool taken(const char *outcome) { return outcome[0] == '='; }
@@ -79,6 +87,27 @@ json feeForm()
         "saveFieldMaps": [{"field": "shop_id", "type": 0}, {"field": "fee_item_id", "type": 0}, {"field": "bill_date", "type": 0},
                           {"field": "amount", "type": 1}, {"field": "state", "type": 0}, {"field": "remark", "type": 1}]})");
 }
+
+// The company form as the demo's server gives it, with what a server may add: a postal code and a
+// bank account number with the number keyboard only, and a rate with a limit of any decimals.
+json companyForm()
+{
+    return json::parse(R"({"formFieldsGrouped": true, "fromGroupFieldsList": [["code", "name"], ["zip_code", "bank_account_no", "rate"]],
+        "fieldsConfig": {
+            "code": {"labelText": "编号", "readOnlyBySet": true, "validatorFunc": {"type": "isLengthBetween", "min": 1, "max": 20}},
+            "name": {"labelText": "公司名称", "validatorFunc": {"type": "isLengthBetween", "min": 1, "max": 50}},
+            "zip_code": {"labelText": "邮政编码", "keyboardType": "number"},
+            "bank_account_no": {"labelText": "银行账号", "keyboardType": "number", "validatorFunc": {"type": "lengthMax", "max": 30}},
+            "rate": {"labelText": "费率", "keyboardType": "number", "inputFormatters": [{"type": "NumberInputLimit"}]}},
+        "saveFieldMaps": [{"field": "code", "type": 1}, {"field": "name", "type": 1}, {"field": "zip_code", "type": 1},
+                          {"field": "bank_account_no", "type": 1}, {"field": "rate", "type": 1}, {"field": "state", "type": 1}]})");
+}
+
+// A customer whose discounts another client set: 补货折扣 with three decimals.
+const char *const kCustomer = R"([{"id": "1", "code": "K0001", "name": "杭州衣尚服饰店", "abbrev": "衣尚", "contact": "王丽",
+    "mobile": "13900000001", "state": 1, "credit": 5000, "discount": 0.855, "qi_discount": 0.8, "pu_discount": 0.9,
+    "mai_discount": 0.7, "opn_mode": "批发", "balance_price_get_from_goods": 1, "dp_price_type": "吊牌价",
+    "balance_price_type": "吊牌价", "tags": []}])";
 
 // Types into a line edit as a person does: everything selected, then the keys (none: emptied).
 void typeInto(QLineEdit *edit, const QString &text)
@@ -284,4 +313,100 @@ TEST_F(TypedFiguresTest, TheOutboundsPayWayGrid)
                 cashLine = line["amount"];
         EXPECT_EQ(cashLine, storedOf(t.payWay)) << stored["pay_datas"].dump();
     }
+}
+
+// A field the server's form gives the number keyboard and nothing else is a keyboard, not money:
+// what is no figure is refused with its reason, and a postal code or a 19-digit account number is
+// stored as typed, leading zero and all, as the text a record's field sends. A figure with more
+// decimals than a double holds goes out as typed too.
+TEST_F(TypedFiguresTest, ANumberKeyboardIsOnlyAKeyboard)
+{
+    sandbox().setConfig("company_detail_ui_v2.get", companyForm());
+    grantAll("app_company");
+    const size_t before = sandbox().rows("company").size();
+    auto page = show(new DetailPage(new basic::CompanyDetailPageState()), "/company_detail", Row::object());
+    ASSERT_TRUE(waitFor([&] { return adding(page.get(), "邮政编码"); }));
+    typeInto(field(page.get(), "编号")->lineEdit(), QStringLiteral("GS9"));
+    typeInto(field(page.get(), "公司名称")->lineEdit(), QStringLiteral("岚曜北方服饰"));
+    FormTextField *zip = field(page.get(), "邮政编码");
+    const std::pair<const char *, const char *> refused[] = {
+        {"abc", "“abc”不是邮政编码"}, {"1e12", "“1e12”不是邮政编码"}, {"1,000", "“1,000”不是邮政编码"}, {"0100 20", "“0100 20”不是邮政编码"}};
+    for (const auto &[text, reason] : refused) {
+        SCOPED_TRACE(text);
+        typeInto(zip->lineEdit(), QString::fromUtf8(text));
+        EXPECT_EQ(zip->lineEdit()->text(), QString::fromUtf8(text)) << "kept as typed";
+        EXPECT_EQ(zip->errorText(), QString::fromUtf8(reason));
+        overlay.clear();
+        ASSERT_TRUE(press(page->actionButton(QStringLiteral("save"))));
+        ASSERT_TRUE(waitFor([&] { return !overlay.toasts().isEmpty(); }));
+        EXPECT_EQ(overlay.toasts(), QStringList{"有未填写或不符合规则的数据，请检查!"});
+        EXPECT_TRUE(sandbox().requests("company.add").empty());
+    }
+    typeInto(zip->lineEdit(), QStringLiteral("010020"));
+    EXPECT_EQ(zip->errorText(), QString());
+    FormTextField *account = field(page.get(), "银行账号");
+    typeInto(account->lineEdit(), QStringLiteral("6222020200112233445"));
+    EXPECT_EQ(account->errorText(), QString());
+    typeInto(field(page.get(), "费率")->lineEdit(), QStringLiteral("0.12345678901234567"));
+    testsupport::saveScreenshot(page.get(), QStringLiteral("typed_number_keyboard"));
+    ASSERT_TRUE(press(page->actionButton(QStringLiteral("save"))));
+    ASSERT_TRUE(waitFor([&] { return sandbox().rows("company").size() == before + 1 && !page->state()->editable; }))
+        << overlay.toasts().join(',').toStdString();
+    const json stored = sandbox().rows("company").back();
+    EXPECT_EQ(stored["zip_code"], "010020");
+    EXPECT_EQ(stored["bank_account_no"], "6222020200112233445");
+    EXPECT_EQ(stored["rate"], "0.12345678901234567");
+    const std::string body = sandbox().requests("company.add").back().body;
+    EXPECT_NE(body.find(R"("rate":"0.12345678901234567")"), std::string::npos) << body;
+    // Read back, the page shows what was stored.
+    EXPECT_TRUE(waitFor([&] { FormTextField *f = field(page.get(), "邮政编码"); return f && f->text() == "010020"; }));
+}
+
+// A figure the record came with is not the user's to mend: a customer whose 补货折扣 was set to
+// 0.855 elsewhere has its phone changed and saved, the discount going back as it came (as the text
+// the field sends). A discount the user types is still read by the page's rule.
+TEST_F(TypedFiguresTest, AStoredFigureNobodyTouchedNeverBlocksASave)
+{
+    sandbox().setRows("customer", json::parse(kCustomer));
+    for (const char *option : {"customer_must_region", "customer_must_salesman", "customer_auto_create_code"})
+        sandbox().setOption(option, "false");
+    grantAll("app_customer");
+    Row args = Row::object();
+    args["id"] = "1";
+    auto page = show(new classic::CustomerDetailPage(), "/client_customer_detail", args);
+    ASSERT_TRUE(waitFor([&] {
+        FormTextField *f = field(page.get(), "补货折扣");
+        return f && f->text() == "0.855" && page->actionButton(QStringLiteral("edit"));
+    }));
+    ASSERT_TRUE(press(page->actionButton(QStringLiteral("edit"))));
+    ASSERT_TRUE(waitFor([&] { return adding(page.get(), "手机号码") && !field(page.get(), "手机号码")->lineEdit()->isReadOnly(); }));
+    EXPECT_EQ(field(page.get(), "补货折扣")->errorText(), QString());
+    typeInto(field(page.get(), "手机号码")->lineEdit(), QStringLiteral("13900000002"));
+    overlay.clear();
+    ASSERT_TRUE(press(page->actionButton(QStringLiteral("save"))));
+    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("customer.set").empty() && !page->state()->editable; }))
+        << overlay.toasts().join(',').toStdString();
+    const json stored = sandbox().rows("customer").at(0);
+    EXPECT_EQ(stored["mobile"], "13900000002");
+    EXPECT_EQ(stored["discount"], "0.855");
+    const json sent = sandbox().requests("customer.set").back().jsonBody()["data"];
+    for (const char *key : {"discount", "qi_discount", "pu_discount", "mai_discount", "credit"})
+        EXPECT_TRUE(sent[key].is_string()) << key << " " << sent.dump();
+    EXPECT_EQ(sent["qi_discount"], "0.8");
+
+    // Typed, the same figure is refused.
+    ASSERT_TRUE(waitFor([&] { return page->actionButton(QStringLiteral("edit")) && !page->state()->isBusy(); }));
+    ASSERT_TRUE(press(page->actionButton(QStringLiteral("edit"))));
+    ASSERT_TRUE(waitFor([&] { return adding(page.get(), "补货折扣") && !field(page.get(), "补货折扣")->lineEdit()->isReadOnly(); }));
+    FormTextField *discount = field(page.get(), "补货折扣");
+    typeInto(discount->lineEdit(), QStringLiteral("0.865"));
+    EXPECT_EQ(discount->errorText(), QStringLiteral("补货折扣最多2位小数，“0.865”有3位"));
+    sandbox().clearRequests();
+    // The page's own form says it under the field, with no toast of its own.
+    ASSERT_TRUE(press(page->actionButton(QStringLiteral("save"))));
+    ASSERT_TRUE(waitFor([&] { return !page->state()->isBusy(); }));
+    EXPECT_TRUE(page->state()->editable);
+    EXPECT_EQ(field(page.get(), "补货折扣")->errorText(), QStringLiteral("补货折扣最多2位小数，“0.865”有3位"));
+    EXPECT_TRUE(sandbox().requests("customer.set").empty());
+    EXPECT_EQ(jsonText(sandbox().rows("customer").at(0)["discount"]), "0.855");
 }

@@ -55,7 +55,7 @@ public:
         const std::optional<Decimal> amount = Decimal::parse(QStringView(text));
         if (!amount)
             throw AppError::text(QStringLiteral("金额必须是数字"));
-        return BillGoodsGrid::numberValue(*amount);
+        return numberRow(*amount);
     }
 };
 

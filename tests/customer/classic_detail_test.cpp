@@ -93,10 +93,10 @@ TEST_F(ClassicDetailTest, ANewCustomerStartsWithTheHouseDefaultsAndTheBoundSales
                 "tag_ids","group_id","sort_id","region_id","salesman_id","opn_mode","balance_price_get_from_goods","dp_price_type",
                 "balance_price_type","credit"],
                 "data":{"code":"HZXKD","name":"杭州新客店","abbrev":"新客","contact":"","tel":"","mobile":"","province":"","city":"",
-                "district":"","location_code":"","address":"","state":1,"discount":1,"qi_discount":1,"pu_discount":1,
-                "mai_discount":1,"remark":"","category_id":null,"tag_ids":null,"group_id":null,"sort_id":null,"region_id":null,
+                "district":"","location_code":"","address":"","state":1,"discount":"1","qi_discount":"1","pu_discount":"1",
+                "mai_discount":"1","remark":"","category_id":null,"tag_ids":null,"group_id":null,"sort_id":null,"region_id":null,
                 "salesman_id":"3","opn_mode":"批发","balance_price_get_from_goods":1,"dp_price_type":"吊牌价",
-                "balance_price_type":"吊牌价","credit":0}})").dump());
+                "balance_price_type":"吊牌价","credit":"0"}})").dump());
 }
 
 TEST_F(ClassicDetailTest, AutoCreatedCodesAreNotTouchedAndSavedCustomersKeepTheirCode)
@@ -155,7 +155,7 @@ TEST_F(ClassicDetailTest, CreditAndReceivableFollowTheRights)
         const Row body = lastBody("customer.set");
         EXPECT_EQ(body["data"].contains("credit"), c.creditSent);
         if (c.creditSent) {
-            EXPECT_EQ(body["data"]["credit"], 800);
+            EXPECT_EQ(body["data"]["credit"], "800");
         }
     }
 }

@@ -454,7 +454,7 @@ TEST_F(DetailStateTest, ShopFeeSaveKeepsUntouchedValues)
     EXPECT_EQ(methods(), (std::vector<std::string>{"shop_fee.set", "shop_fee.get"}));
     EXPECT_EQ(body("shop_fee.set"), json::parse(R"({"appkey": "corvane",
         "fields": ["code", "bill_date", "amount", "remark", "shop_name", "shop_id", "state", "avatar_url", "avatar_url", "static_file_id"],
-        "data": {"code": "SF001", "bill_date": "2024-05-01", "amount": 120.5, "remark": "水电", "shop_name": "一店",
+        "data": {"code": "SF001", "bill_date": "2024-05-01", "amount": "120.5", "remark": "水电", "shop_name": "一店",
                  "shop_id": "3", "state": 0, "avatar_url": "/img/a.png", "static_file_id": "f9"},
         "id": "1"})"));
 
@@ -490,10 +490,12 @@ TEST_F(DetailStateTest, ShopFeeAddValidatesAndPostsAdd)
     EXPECT_EQ(overlay.toasts().back(), "有未填写或不符合规则的数据，请检查!");
     auto code = page.getFormFieldModel("code");
     EXPECT_EQ(code->validatorFunc(""), QString("单号长度不能小于1且不能大于20"));
-    // The amount is a figure first (its limit: two decimals, no minus), then the server's check.
+    // The amount is a figure first (its limit: two decimals, no minus, no size of its own), then
+    // the server's check.
     auto amount = page.getFormFieldModel("amount");
-    EXPECT_EQ(amount->validatorFunc("1234567890123"), QString("金额最多10位数"));
+    EXPECT_EQ(amount->validatorFunc("1234567890123"), QString("金额长度不能为空且不能大于12"));
     EXPECT_EQ(amount->validatorFunc("1234567890.12"), QString("金额长度不能为空且不能大于12"));
+    EXPECT_EQ(amount->validatorFunc("12345678901"), std::nullopt);
     EXPECT_EQ(amount->validatorFunc("-5"), QString("金额不能小于0"));
     EXPECT_TRUE(amount->inputFormatters.isEmpty()) << "no filter of keys before the check";
     EXPECT_FALSE(page.getFormFieldModel("remark")->validatorFunc("x"));

@@ -83,7 +83,7 @@ TEST_F(GoodsDetailTest, AddBodyWithCodeRuleAndNeverSetAttributes)
     EXPECT_FALSE(add.contains("id"));
     const Row &d = add["data"];
     EXPECT_EQ(d["code"], "NZA1");
-    EXPECT_EQ(d["unit_price"], 99);
+    EXPECT_EQ(d["unit_price"], "99");
     EXPECT_EQ(d["sizes"].dump(), "[]");
     EXPECT_EQ(d["colors"].dump(), "[]");
     EXPECT_EQ(d["size_group_id"], "");

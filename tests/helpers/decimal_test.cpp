@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
+#include <clocale>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -224,6 +228,50 @@ TEST(Decimal, ConvertsFromRowValues)
     EXPECT_EQ(rowDecimal(row, "missing"), Decimal());
     EXPECT_EQ(rowDecimal(row, "u").toString(), QStringLiteral("18446744073709551615"));
     EXPECT_EQ(rowDecimal(row, "noise").toString(), QStringLiteral("0.30000000000000004"));
+}
+
+// The one reader of a figure that came in a Row: a number or a text holding one, none for anything
+// else, the same under a locale that writes a decimal comma.
+TEST(Decimal, ReadsAFigureOfARowAsANumberOrANumericText)
+{
+    const char *const saved = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string before = saved ? saved : "C";
+    const bool comma = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    const QLocale qtBefore;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const std::pair<const char *, const char *> read[] = {
+        {"12.5", "12.5"}, {"\"12.5\"", "12.5"}, {"\" 500.00 \"", "500"}, {"-3", "-3"}, {"\"1e-2\"", "0.01"},
+        {"18446744073709551615", "18446744073709551615"}, {"\"0.12345678901234567\"", "0.12345678901234567"},
+        {"\"\"", nullptr}, {"\" \"", nullptr}, {"\"12,5\"", nullptr}, {"\"abc\"", nullptr}, {"null", nullptr}, {"true", nullptr},
+        {"[1]", nullptr}};
+    for (const auto &[json, figure] : read) {
+        SCOPED_TRACE(json);
+        const std::optional<Decimal> d = Decimal::ofRow(Row::parse(json));
+        ASSERT_EQ(d.has_value(), figure != nullptr);
+        if (figure) {
+            EXPECT_EQ(d->toString(), QString::fromLatin1(figure));
+        }
+        EXPECT_EQ(numberOrNull(Row::parse(json)), figure ? numberRow(*d) : Row());
+    }
+    QLocale::setDefault(qtBefore);
+    std::setlocale(LC_NUMERIC, before.c_str());
+    if (!comma)
+        GTEST_LOG_(INFO) << "no de_DE locale here: read under the C locale only";
+}
+
+// A figure sent as a number keeps every digit it has: whole ones as integers, others as a double
+// while the double's shortest text is the figure, else as the figure's exact text.
+TEST(Decimal, SendsAFigureAsANumberThatKeepsItsDigits)
+{
+    const std::pair<const char *, const char *> sent[] = {
+        {"500", "500"}, {"-7", "-7"}, {"12.5", "12.5"}, {"0.1", "0.1"}, {"9999999999.99", "9999999999.99"},
+        {"18446744073709551615", "18446744073709551615"}, {"0.12345678901234567", "\"0.12345678901234567\""},
+        {"123456789012345678901234567890", "\"123456789012345678901234567890\""}, {"9999999999999999.99", "\"9999999999999999.99\""}};
+    for (const auto &[figure, json] : sent) {
+        SCOPED_TRACE(figure);
+        EXPECT_EQ(dumpJson(numberRow(D(figure))), QByteArray(json));
+    }
+    EXPECT_TRUE(numberRow(D("12.00")).is_number_integer());
 }
 
 TEST(Decimal, ConvertsToTheNearestDouble)

@@ -45,7 +45,12 @@ TEST(TypedNumber, EachTextIsTakenAsWrittenOrRefusedWithItsReason)
           {"5.", "5", ""}, {".5", "0.5", ""}, {"-5", "-5", ""}, {"-0.01", "-0.01", ""}, {"9999999999.99", "9999999999.99", ""},
           {"", "0", ""}, {"-", "0", ""}, {".", "0", ""}, {"-.", "0", ""},
           {"abc", nullptr, "“abc”不是金额"}, {"1e12", nullptr, "“1e12”不是金额"}, {"1,000", nullptr, "“1,000”不是金额"},
-          {"+5", nullptr, "“+5”不是金额"}, {"1.2.3", nullptr, "“1.2.3”不是金额"}, {"５", nullptr, "“５”不是金额"},
+          {"+5", nullptr, "“+5”不是金额"}, {"1.2.3", nullptr, "“1.2.3”不是金额"}, {"0.1+0.2", nullptr, "“0.1+0.2”不是金额"},
+          // A Chinese input method's full-width digits, point and minus are the figure's; its
+          // comma, plus and letters are no more a figure than the ASCII ones.
+          {"５", "5", ""}, {"１２", "12", ""}, {"１２．５", "12.5", ""}, {"－５", "-5", ""}, {" －０．０１ ", "-0.01", ""},
+          {"１，０００", nullptr, "“１，０００”不是金额"}, {"＋５", nullptr, "“＋５”不是金额"}, {"１ｅ１２", nullptr, "“１ｅ１２”不是金额"},
+          {"１２．３４５", nullptr, "金额最多2位小数，“１２．３４５”有3位"},
           {"2.555", nullptr, "金额最多2位小数，“2.555”有3位"}, {"-12.345", nullptr, "金额最多2位小数，“-12.345”有3位"},
           {"10000000000", nullptr, "金额最多10位数"}}},
         {"money not below 0", TypedNumberRule::money(false), {{"-5", nullptr, "金额不能小于0"}, {"-0", "0", ""}}},
@@ -70,6 +75,15 @@ TEST(TypedNumber, EachTextIsTakenAsWrittenOrRefusedWithItsReason)
         {"limit without a point or minus in its characters", TypedNumberRule::ofLimit(limit("0123456789", 2, true), "件数"),
          {{"12", "12", ""}, {"2.5", nullptr, "件数只能是整数，“2.5”有小数"}, {"-3", nullptr, "件数不能小于0"}}},
         {"limit without a name", TypedNumberRule::ofLimit(limit("-.0123456789", 0, false), ""), {{"x", nullptr, "“x”不是金额，只能输入整数"}}},
+        // A limit says nothing of size: a 19-digit card number is a whole figure.
+        {"limit of digits only", TypedNumberRule::ofLimit(limit("0123456789", std::nullopt, false), "银行账号"),
+         {{"6222020200112233445", "6222020200112233445", ""}, {"010020", "10020", ""}, {"6222 0202", nullptr, "“6222 0202”不是银行账号，只能输入整数"}}},
+        // A bare number keyboard: any plain figure, of any size and decimals, below 0 too.
+        {"figure", TypedNumberRule::figure(),
+         {{"010020", "10020", ""}, {"6222020200112233445", "6222020200112233445", ""}, {"0.12345678901234567", "0.12345678901234567", ""},
+          {"-5", "-5", ""}, {"０１００２０", "10020", ""}, {"", "0", ""}, {"abc", nullptr, "“abc”不是数字"}, {"1e12", nullptr, "“1e12”不是数字"},
+          {"1,000", nullptr, "“1,000”不是数字"}, {"+5", nullptr, "“+5”不是数字"}}},
+        {"figure named", TypedNumberRule::figure().named("邮政编码"), {{"01002O", nullptr, "“01002O”不是邮政编码"}}},
     };
     for (const Rule &r : rules) {
         for (const Case &c : r.cases) {
@@ -119,5 +133,21 @@ TEST(TypedNumber, TheSavedValueIsTheFigureRead)
         const Row value = typedNumberValue(QString::fromUtf8(c.text), TypedNumberRule::money(true));
         EXPECT_EQ(value, Row::parse(c.json));
         EXPECT_EQ(value.is_number_integer(), std::string(c.json) == "500" || std::string(c.json) == "0");
+    }
+}
+
+// What a record's save sends for a figure field, which it takes as text: the text as typed (its
+// leading zeros and every decimal), "" for nothing typed, the full-width characters as the ASCII
+// ones read; never the number read.
+TEST(TypedNumber, TheSavedTextIsTheTextTyped)
+{
+    struct Case {
+        const char *text;
+        const char *sent;
+    } cases[] = {{" 010020 ", "010020"}, {"6222020200112233445", "6222020200112233445"}, {"0.12345678901234567", "0.12345678901234567"},
+                 {"12.50", "12.50"}, {"", ""}, {" - ", ""}, {".", ""}, {"１２．５", "12.5"}, {"－５", "-5"}, {"abc", "abc"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(typedNumberText(QString::fromUtf8(c.text), TypedNumberRule::figure()), QString::fromUtf8(c.sent));
     }
 }

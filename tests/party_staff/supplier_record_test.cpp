@@ -48,7 +48,7 @@ TEST_F(SupplierRecordTest, AShownSupplierIsSavedBackWithoutItsServerPicture)
               R"("district","location_code","address","bank_name","bank_account","bank_account_no","discount","state",)"
               R"("remark","group_id"],"data":{"code":"G001","name":"广州华纺制衣厂","contact":"黄伟","tel":"","mobile":"137",)"
               R"("email":"","website":"","province":"广东省","city":"广州市","district":"海珠区","location_code":"440105",)"
-              R"("address":"","bank_name":"","bank_account":"","bank_account_no":"","discount":0.9,"state":1,"remark":"",)"
+              R"("address":"","bank_name":"","bank_account":"","bank_account_no":"","discount":"0.9","state":1,"remark":"",)"
               R"("group_id":"2"},"id":"1"})");
 }
 
@@ -73,13 +73,13 @@ TEST_F(SupplierRecordTest, ANewSupplierTakesItsCodeFromTheNameUnlessTheAccountSe
         const auto adds = bodies("supplier.add");
         ASSERT_EQ(adds.size(), 1u);
         EXPECT_TRUE(adds[0]["data"]["group_id"].is_null());
-        EXPECT_EQ(adds[0]["data"]["discount"], 1);
+        EXPECT_EQ(adds[0]["data"]["discount"], "1");
         EXPECT_FALSE(adds[0].contains("id"));
     }
 }
 
 // The discount is read as typed, never filtered into another figure: two decimals, no minus, and
-// the figure read is what the save sends.
+// the text the figure was read from is what the save sends.
 TEST_F(SupplierRecordTest, TheDiscountTakesTwoDecimalsAndNoMinus)
 {
     SupplierDetailPageState page;
@@ -98,9 +98,9 @@ TEST_F(SupplierRecordTest, TheDiscountTakesTwoDecimalsAndNoMinus)
         EXPECT_EQ(m->validatorFunc(QString::fromUtf8(c.typed)).value_or(QString()), QString::fromUtf8(c.refusal));
     }
     page.setFieldValue(QStringLiteral("discount"), QStringLiteral("0.85"));
-    EXPECT_EQ(page.fieldSaveValue(QStringLiteral("discount")), Row(0.85));
+    EXPECT_EQ(page.fieldSaveValue(QStringLiteral("discount")), Row("0.85"));
     page.setFieldValue(QStringLiteral("discount"), QString());
-    EXPECT_TRUE(page.fieldSaveValue(QStringLiteral("discount")).is_null());
+    EXPECT_EQ(page.fieldSaveValue(QStringLiteral("discount")), Row(""));
 }
 
 TEST_F(SupplierRecordTest, TheQrTextAndTheJumpsByRightAndInterfaceKind)

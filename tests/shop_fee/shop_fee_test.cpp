@@ -225,7 +225,7 @@ TEST_F(ShopFeeTest, ANewFeeHoldsTodayAsADraftAndSavesThenSets)
     EXPECT_EQ(add["data"]["shop_id"], "2");
     EXPECT_EQ(add["data"]["fee_item_id"], "2");
     EXPECT_EQ(add["data"]["bill_date"], today());
-    EXPECT_EQ(add["data"]["amount"], 300);
+    EXPECT_EQ(add["data"]["amount"], "300");
     EXPECT_EQ(add["data"]["state"], 0);
     ASSERT_TRUE(press(page.get(), "edit"));
     ASSERT_TRUE(waitFor([&] { return page->state()->editable; }));
@@ -384,9 +384,9 @@ TEST_F(ShopFeeTest, TheAmountTakesMoneyAsTypedOrRefusesIt)
         EXPECT_TRUE(page->state()->editable);
     }
     saveScreenshot(page.get(), QStringLiteral("shop_fee_amount_typed"));
-    // The last value typed is an amount: it is saved as the figure typed.
+    // The last value typed is an amount: it is saved as typed, a text.
     Util::debounceReset();
     ASSERT_TRUE(press(page.get(), "save"));
     ASSERT_TRUE(waitFor([&] { return !bodies("shop_fee.add").empty() && !page->state()->editable; }));
-    EXPECT_EQ(bodies("shop_fee.add")[0]["data"]["amount"], 500);
+    EXPECT_EQ(bodies("shop_fee.add")[0]["data"]["amount"], "500");
 }

@@ -105,5 +105,6 @@ struct TypedNumberRule;
 // (readTypedNumber), refused with its reason as it is typed, before the field's own check. The
 // reader judges the whole text, so no input rule filters the keys first (a filter would make
 // "1e12" the 112 the check then takes); a field marked required refuses nothing typed as well. A
-// read-only field is left as it is.
-void takeTypedNumbers(FormFieldModel &model, TypedNumberRule rule);
+// read-only field is left as it is. `loaded`: what the field showed as its record was loaded; that
+// text is not the user's and is never refused (none: a new record, every text is typed).
+void takeTypedNumbers(FormFieldModel &model, TypedNumberRule rule, std::optional<QString> loaded = std::nullopt);

@@ -212,7 +212,7 @@ Decimal Decimal::fromDouble(double value)
     return *parse(std::string_view(buf, static_cast<size_t>(res.ptr - buf)));
 }
 
-Decimal Decimal::fromRow(const Row &value, const Decimal &def)
+std::optional<Decimal> Decimal::ofRow(const Row &value)
 {
     switch (value.type()) {
     case Row::value_t::number_integer:
@@ -221,15 +221,18 @@ Decimal Decimal::fromRow(const Row &value, const Decimal &def)
         return Decimal(value.get<unsigned long long>());
     case Row::value_t::number_float: {
         const double d = value.get<double>();
-        return std::isfinite(d) ? fromDouble(d) : def;
+        return std::isfinite(d) ? std::optional(fromDouble(d)) : std::nullopt;
     }
-    case Row::value_t::string: {
-        auto parsed = parse(std::string_view(value.get_ref<const std::string &>()));
-        return parsed ? *parsed : def;
-    }
+    case Row::value_t::string:
+        return parse(std::string_view(value.get_ref<const std::string &>()));
     default:
-        return def;
+        return std::nullopt;
     }
+}
+
+Decimal Decimal::fromRow(const Row &value, const Decimal &def)
+{
+    return ofRow(value).value_or(def);
 }
 
 Decimal Decimal::operator-() const
@@ -414,19 +417,22 @@ Row numberRow(const Decimal &value)
 {
     if (value.isInteger()) {
         bool ok = false;
-        const qint64 n = value.toString().toLongLong(&ok);
-        if (ok)
+        const QString whole = value.toString();
+        if (const qint64 n = whole.toLongLong(&ok); ok)
+            return n;
+        if (const quint64 n = whole.toULongLong(&ok); ok)
             return n;
     }
-    return value.toDouble();
+    // A double carries a figure exactly when its shortest text is the figure (any of up to 15
+    // digits is); a longer one goes as its exact text rather than as a neighbour of it.
+    const double d = value.toDouble();
+    if (std::isfinite(d) && Decimal::fromDouble(d) == value)
+        return d;
+    return value.toStdString();
 }
 
 Row numberOrNull(const Row &value)
 {
-    if (value.is_number())
-        return value;
-    if (!value.is_string())
-        return Row();
-    const std::optional<Decimal> read = Decimal::parse(std::string_view(value.get_ref<const std::string &>()));
-    return read ? Row(read->toDouble()) : Row();
+    const std::optional<Decimal> read = Decimal::ofRow(value);
+    return read ? numberRow(*read) : Row();
 }

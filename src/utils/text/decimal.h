@@ -42,8 +42,12 @@ public:
     static std::optional<Decimal> parse(QStringView text);
     // The value of the double's shortest round-trip text. NaN and infinities raise AppError.
     static Decimal fromDouble(double value);
-    // A Row value: a number (exact for integers, by shortest text for doubles) or a text
-    // holding a number; anything else (null, absent, malformed text, true/false) gives def.
+    // The one reader of a figure that came in a Row: a number (exact for integers, by shortest
+    // text for doubles) or a text holding nothing but one ("500.00", as some servers send money;
+    // blanks around ignored, never the machine's locale); none for anything else (null, absent,
+    // an empty or malformed text, true/false).
+    static std::optional<Decimal> ofRow(const Row &value);
+    // ofRow, def where it reads none.
     static Decimal fromRow(const Row &value, const Decimal &def = Decimal());
 
     Decimal operator-() const;
@@ -95,7 +99,9 @@ private:
     friend struct DecimalAccess;
 };
 
-// The value as a JSON number: an integer while it is whole and fits, else the nearest double.
+// The value as a JSON number: an integer while it is whole and fits, else a double whose shortest
+// text is the value; a value no double carries exactly (more than 15 digits, as
+// "0.12345678901234567") goes as its exact text.
 Row numberRow(const Decimal &value);
 
 // A stored figure as a save sends it back: a number as it is, a text that reads as a number

@@ -34,6 +34,16 @@ TypedNumberRule TypedNumberRule::discount()
     return r;
 }
 
+TypedNumberRule TypedNumberRule::figure()
+{
+    TypedNumberRule r;
+    r.name = QStringLiteral("数字");
+    r.decimals = anyDecimals;
+    r.negative = true;
+    r.integerDigits = 0;
+    return r;
+}
+
 TypedNumberRule TypedNumberRule::named(const QString &fieldName) const
 {
     TypedNumberRule r = *this;
@@ -47,12 +57,38 @@ TypedNumberRule TypedNumberRule::ofLimit(const NumberInputRule &limit, const QSt
     TypedNumberRule r = TypedNumberRule().named(name);
     r.decimals = !limit.inputScope.contains(QLatin1Char('.')) ? 0 : limit.digit ? std::max(0, *limit.digit) : anyDecimals;
     r.negative = limit.isNegative && limit.inputScope.contains(QLatin1Char('-'));
+    // The limit says nothing of size: the field's length is its only bound.
+    r.integerDigits = 0;
     return r;
 }
 
+namespace {
+
+// The text as the reader reads it: blanks around removed, full-width digits, point and minus as
+// ASCII.
+QString asciiFigure(QStringView typed)
+{
+    QString text = typed.trimmed().toString();
+    // A Chinese input method in full-width mode types these for the keys of a figure.
+    for (QChar &c : text) {
+        const char16_t u = c.unicode();
+        if (u >= u'０' && u <= u'９')
+            c = QChar(u'0' + (u - u'０'));
+        else if (u == u'．')
+            c = QLatin1Char('.');
+        else if (u == u'－')
+            c = QLatin1Char('-');
+    }
+    return text;
+}
+
+} // namespace
+
 TypedNumber readTypedNumber(QStringView typed, const TypedNumberRule &rule)
 {
-    const QString text = typed.trimmed().toString();
+    // The reasons quote what the user typed; the figure is read from its ASCII form.
+    const QString shown = typed.trimmed().toString();
+    const QString text = asciiFigure(typed);
     // A lone minus (and, where the field takes decimals, a lone point) is a figure not yet typed.
     const bool point = rule.decimals != 0 && (text == QLatin1String(".") || text == QLatin1String("-."));
     if (text.isEmpty() || text == QLatin1String("-") || point) {
@@ -60,15 +96,15 @@ TypedNumber readTypedNumber(QStringView typed, const TypedNumberRule &rule)
             return {Decimal(), {}, true};
         if (text.isEmpty())
             return {std::nullopt, QStringLiteral("%1不能为空").arg(rule.name), true};
-        return {std::nullopt, QStringLiteral("“%1”不是%2").arg(text, rule.name), true};
+        return {std::nullopt, QStringLiteral("“%1”不是%2").arg(shown, rule.name), true};
     }
     // At least one digit, before or after the point.
     static const QRegularExpression plain(QStringLiteral("^(-?)(?=\\.?[0-9])([0-9]*)(?:\\.([0-9]*))?$"));
     const QRegularExpressionMatch m = plain.match(text);
     if (!m.hasMatch()) {
         if (rule.decimals == 0)
-            return {std::nullopt, QStringLiteral("“%1”不是%2，只能输入整数").arg(text, rule.name), false};
-        return {std::nullopt, QStringLiteral("“%1”不是%2").arg(text, rule.name), false};
+            return {std::nullopt, QStringLiteral("“%1”不是%2，只能输入整数").arg(shown, rule.name), false};
+        return {std::nullopt, QStringLiteral("“%1”不是%2").arg(shown, rule.name), false};
     }
     QString whole = m.captured(2);
     QString fraction = m.captured(3);
@@ -79,16 +115,16 @@ TypedNumber readTypedNumber(QStringView typed, const TypedNumberRule &rule)
         whole.remove(0, 1);
     if (rule.decimals != TypedNumberRule::anyDecimals && fraction.size() > rule.decimals) {
         if (rule.decimals == 0)
-            return {std::nullopt, QStringLiteral("%1只能是整数，“%2”有小数").arg(rule.name, text), false};
+            return {std::nullopt, QStringLiteral("%1只能是整数，“%2”有小数").arg(rule.name, shown), false};
         return {std::nullopt,
-                QStringLiteral("%1最多%2位小数，“%3”有%4位").arg(rule.name).arg(rule.decimals).arg(text).arg(fraction.size()), false};
+                QStringLiteral("%1最多%2位小数，“%3”有%4位").arg(rule.name).arg(rule.decimals).arg(shown).arg(fraction.size()), false};
     }
     if (rule.integerDigits > 0 && whole.size() > rule.integerDigits)
         return {std::nullopt, QStringLiteral("%1最多%2位数").arg(rule.name).arg(rule.integerDigits), false};
     // The text is plain now: the exact figure it writes.
     const std::optional<Decimal> value = Decimal::parse(QStringView(text));
     if (!value)
-        return {std::nullopt, QStringLiteral("“%1”不是%2").arg(text, rule.name), false};
+        return {std::nullopt, QStringLiteral("“%1”不是%2").arg(shown, rule.name), false};
     if (value->isNegative() && !rule.negative)
         return {std::nullopt, QStringLiteral("%1不能小于0").arg(rule.name), false};
     return {*value, {}, false};
@@ -99,6 +135,11 @@ TypedNumberValidator::TypedNumberValidator(TypedNumberRule rule, QObject *parent
 QValidator::State TypedNumberValidator::validate(QString &input, int &) const
 {
     return readTypedNumber(input, m_rule).taken() ? Acceptable : Intermediate;
+}
+
+QString typedNumberText(QStringView text, const TypedNumberRule &rule)
+{
+    return readTypedNumber(text, rule).blank ? QString() : asciiFigure(text);
 }
 
 Row typedNumberValue(QStringView text, const TypedNumberRule &rule)

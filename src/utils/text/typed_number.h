@@ -4,7 +4,8 @@
 // field's decimals, within its digits, negative only where the field allows it. What is no such
 // figure is refused with the reason and never made into another number: "1e12" is not 112 or a
 // trillion, "2.555" is not 2.55 and "-5" is not 5. The field keeps the text as typed, so the user
-// sees what is wrong; what it takes is the exact Decimal.
+// sees what is wrong; what it takes is the exact Decimal. The full-width digits, point and minus
+// of a Chinese input method are the ASCII ones ("１２．５" is 12.5).
 #include "utils/text/decimal.h"
 #include "utils/text/number_input_limit.h"
 
@@ -32,11 +33,14 @@ struct TypedNumberRule {
     static TypedNumberRule quantity(bool mustPositive);
     // A discount rate (0.9 for ten off): two decimals, never below 0.
     static TypedNumberRule discount();
+    // Any plain figure, of any size and decimals, below 0 too: what a field with a number keyboard
+    // and no rule of its own takes ("010020" and a 19-digit card number stand as typed).
+    static TypedNumberRule figure();
     // The same rule named as its field is (an empty name keeps the rule's own).
     TypedNumberRule named(const QString &fieldName) const;
     // What a number field's input limit (a server's NumberInputLimit) allows, read as a rule for
     // the whole text instead of a filter of keys: its decimals (none where its characters have no
-    // point), a minus only where it allows one and its characters hold one.
+    // point), a minus only where it allows one and its characters hold one; no size.
     static TypedNumberRule ofLimit(const NumberInputRule &limit, const QString &name);
 };
 
@@ -52,7 +56,12 @@ struct TypedNumber {
 // The text read by the field's rule (blanks around it are ignored).
 TypedNumber readTypedNumber(QStringView text, const TypedNumberRule &rule);
 
-// What a save sends for the field's text: the figure read as a JSON number, null when nothing is
+// What a record save sends for a figure field, which the record takes as text: "" when nothing is
+// typed (a lone minus or point too), else the text as typed (leading zeros and every decimal
+// kept), blanks around removed and full-width digits, point and minus as the ASCII ones read.
+QString typedNumberText(QStringView text, const TypedNumberRule &rule);
+
+// What a bill's save sends for the field's text: the figure read as a JSON number, null when nothing is
 // typed, and a refused text as it stands (only a field nobody could edit holds one: it is the
 // server's own value, sent back untouched).
 Row typedNumberValue(QStringView text, const TypedNumberRule &rule);

@@ -50,9 +50,10 @@ public:
     // A new fee holds today's date only and starts as a draft (state 0), also when 新增 is pressed
     // on an audited fee.
     QCoro::Task<void> beforeDoAdd() override;
-    // The shop and the fee item are picked, the date chosen (with the date right, on a draft); the
-    // amount takes money only.
+    // The shop and the fee item are picked, the date chosen (with the date right, on a draft).
     std::optional<FormFieldModel> formFieldModelByField(const QString &field) override;
+    // 金额 takes money only.
+    std::optional<TypedNumberRule> figureOf(const QString &field) const override { return moneyAt(field, QLatin1String("amount")); }
     // The "启用" switch sets state 1, the audit, only for a user who may audit.
     bool mayTurnStateOn() const override;
 };

@@ -243,7 +243,7 @@ QCoro::Task<bool> ShopPurchaseDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
     // No stock check on either bill.
-    co_return moneyTaken() && BillSaveChecks::hasLines(*this, BillSaveChecks::Say::Toast);
+    co_return BillSaveChecks::hasLines(*this, BillSaveChecks::Say::Toast);
 }
 
 QCoro::Task<void> ShopPurchaseDetailPageState::dispatchAction(QString key)

@@ -252,7 +252,7 @@ QCoro::Task<bool> PurchaseOutboundReturnDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
     const CancelToken token = checkToken();
-    if (!moneyTaken() || !BillSaveChecks::hasLines(*this, BillSaveChecks::Say::Toast))
+    if (!BillSaveChecks::hasLines(*this, BillSaveChecks::Say::Toast))
         co_return false;
     const int stockType = co_await goods.getInputStockType();
     if (token.isCancelled())

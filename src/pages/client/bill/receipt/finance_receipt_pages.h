@@ -134,6 +134,8 @@ public:
     bool holdsBill() const override { return true; }
     // An audited receipt is read-only, as audited bills are everywhere: no 编辑, 删除 or 审核.
     bool draftOnly() const override { return true; }
+    // 金额 is money received (below 0 for money paid back).
+    std::optional<TypedNumberRule> figureOf(const QString &field) const override { return moneyAt(field, QLatin1String("amount")); }
 };
 
 } // namespace finance

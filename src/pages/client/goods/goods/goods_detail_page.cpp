@@ -330,7 +330,7 @@ std::optional<FormFieldModel> GoodsDetailPageState::formFieldModelByField(const 
     }
     // A price reads its text as every price field does, named as the field shows it.
     if (c.typedNumber)
-        takeTypedNumbers(m, c.typedNumber->named(m.labelText));
+        takeTypedNumbers(m, c.typedNumber->named(m.labelText), textAsLoaded(field));
     return m;
 }
 
