@@ -301,6 +301,8 @@ struct PartsCase {
     QString (*shownReceived)(BillGoodsEditorPage *);
     QString (*textOf)(double);
     ListedBill listed; // the bill in its list once all is taken
+    // The money page's row naming the bill (by its code); null: the page has none.
+    const char *linkRow = nullptr;
 };
 
 QString outboundReceived(BillGoodsEditorPage *page)
@@ -323,11 +325,11 @@ const std::vector<PartsCase> kParts = {
     // XS0004: 2259 of goods, 现金 1000 received on its pay lines.
     {"XS0004, the outbound", "/client_sale_outbound_detail", "6", "XS0004", "/client_receipt_detail", "receipt.add", 2259, 1000, 500,
      outboundReceived, receivedText,
-     {"/client_sale_outbound_list", "XS0004", "未审核", "全部状态", "received_money", "2259", "finished", true, false}},
+     {"/client_sale_outbound_list", "XS0004", "未审核", "全部状态", "received_money", "2259", "finished", true, false}, "sale_outbound_id"},
     // PH0002: 2091 of goods, 500 received.
     {"PH0002, the distribution", "/client_sale_distribute_detail", "2", "PH0002", "/client_receipt_detail", "receipt.add", 2091, 500, 591,
      outboundReceived, receivedText,
-     {"/client_sale_distribute_list", "PH0002", "未审核", "全部状态", "received_money", "2091", "finished", true, false}},
+     {"/client_sale_distribute_list", "PH0002", "未审核", "全部状态", "received_money", "2091", "finished", true, false}, "sale_distribute_id"},
     // MS0002, the shop purchase receipt: 320 of goods, 100 paid to the supplier.
     {"MS0002, the shop purchase receipt", "/client_shop_purchase_inbound_detail", "2", "MS0002", "/client_payment_detail", "payment.add",
      320, 100, 120, purchasePaid, paidText, {"/client_shop_purchase_inbound_list", "MS0002", "草稿", "已入库", nullptr, nullptr, "finished", false, false}},
@@ -360,6 +362,15 @@ TEST_F(DemoMoneyTest, ARestTakenInPartsIsOfferedWhatIsLeftUntilTheBillIsSettled)
             EXPECT_TRUE(waitUntil([&] { return (amount = amountField(money)) != nullptr && amount->text().toDouble() == rest; }))
                 << (amount ? amount->text().toStdString() : std::string("no amount field"));
             ASSERT_NE(amount, nullptr);
+            // Offered as every figure reads ("1259", once "1259.0"), for the bill named by its code
+            // (once its id, "6").
+            EXPECT_EQ(amount->text(), paidText(rest));
+            if (c.linkRow) {
+                auto *link = qobject_cast<QAbstractButton *>(money->headerControl(QString::fromLatin1(c.linkRow)));
+                ASSERT_NE(link, nullptr);
+                EXPECT_TRUE(link->isVisibleTo(money));
+                EXPECT_EQ(link->text(), QString::fromLatin1(c.code));
+            }
             const double taken = step == 0 ? c.part : rest;
             if (step == 0) {
                 amount->setFocus();

@@ -226,6 +226,8 @@ QCoro::Task<void> SaleOutboundDetailPageState::doReceiveMoney()
     args["customer_id"] = rowValue(dataItem, "customer_id");
     args["customer_name"] = rowValue(dataItem, "customer_name");
     args[toStd(receiptBillKey())] = toStd(id);
+    // The receipt names the bill as the user knows it (XS0004), and links it by its id.
+    args[toStd(kind().optionKind() + QStringLiteral("_code"))] = toStd(rowText(dataItem, "code"));
     args["amount"] = money().rest().toDouble();
     for (const char *key : {"balance_account_id", "balance_account_name", "salesman_id", "salesman_name"})
         args[key] = rowValue(dataItem, key);
