@@ -68,7 +68,7 @@ GoodsEntryPanelArgs customerPanelArgs(const BillCommonCore &page, const QString 
     return a;
 }
 
-QCoro::Task<void> receiveForBill(BillCommonCore &page, QString linkKey)
+QCoro::Task<void> receiveForBill(BillCommonCore &page, QString linkKey, QString codeKey)
 {
     Navigator *nav = Navigator::instance();
     if (!nav)
@@ -78,9 +78,8 @@ QCoro::Task<void> receiveForBill(BillCommonCore &page, QString linkKey)
     for (const char *key : {"customer_id", "customer_name", "salesman_id", "salesman_name"})
         args[key] = toStd(rowText(page.dataItem, key));
     args[toStd(linkKey)] = toStd(page.id);
-    // Named by its code on the receipt ("sale_outbound_code" beside "sale_outbound_id").
-    if (linkKey.endsWith(QLatin1String("_id")))
-        args[toStd(linkKey.chopped(3) + QStringLiteral("_code"))] = toStd(rowText(page.dataItem, "code"));
+    if (!codeKey.isEmpty())
+        args[toStd(codeKey)] = toStd(rowText(page.dataItem, "code"));
     co_await nav->push(QStringLiteral("/client_receipt_multipay"), std::move(args));
     if (!token.isCancelled() && !page.id.isEmpty())
         co_await Util::execFuture(page.reload(true));
