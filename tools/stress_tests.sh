@@ -54,6 +54,7 @@ TESTS=(
   "test_detail   RecordSaveOutcomeTest.* CORVANE_SANDBOX_BILL_KEYS=no"
   "test_shell    WindowCloseTest.*"
   "test_bill     *PricesBeforeSaveTest.*"
+  "test_outbound OutboundViewTest.TheBatch*:OutboundEntryPanelTest.TheBatch*"
 )
 
 # What the copies of an entry share, and what one copy holds of its own unless its entry says.
