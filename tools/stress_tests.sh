@@ -61,6 +61,7 @@ TESTS=(
   "test_centre   PermRoleSaveOutcomeTest.* copy_mb=320"
   "test_list     ListReloadScrolledTest.* copy_mb=320"
   "test_bill     TypedFiguresTest.*"
+  "test_outbound OutboundViewTest.TheBatch*:OutboundEntryPanelTest.TheBatch*"
 )
 
 # What the copies of an entry share, and what one copy holds of its own unless its entry says.

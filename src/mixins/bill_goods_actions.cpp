@@ -207,35 +207,6 @@ QCoro::Task<bool> BillCommonGoodsMixin::scanGoodsBarcode(Row filter)
 
 // ---- batch edit ----
 
-std::optional<int> BillCommonGoodsMixin::applyBatchEdit(GoodsLines &lines, const QString &choice, const QString &value,
-                                                         bool wholePrices)
-{
-    const std::optional<Decimal> number = Decimal::parse(QStringView(value));
-    if (!number)
-        return std::nullopt;
-    const bool discount = choice == QLatin1String("discount");
-    int leftAlone = 0;
-    lines.forEachEntry([&](const QString &, Row &e) {
-        if (!GoodsLines::isLine(e))
-            return;
-        Decimal price = *number;
-        if (discount) {
-            // A discount needs a tag price to work from: without one the line keeps its price
-            // rather than becoming free.
-            const Decimal tag = rowDecimal(e, "unit_price");
-            if (tag.sign() <= 0) {
-                ++leftAlone;
-                return;
-            }
-            price = (tag * *number).rounded(2);
-        }
-        if (wholePrices)
-            price = price.rounded(0);
-        e["price"] = price.toDouble();
-    });
-    return leftAlone;
-}
-
 namespace {
 
 Row batchItem(const char *id, const char *name)
@@ -248,6 +219,39 @@ Row batchItem(const char *id, const char *name)
 }
 
 } // namespace
+
+std::optional<int> BillCommonGoodsMixin::applyBatchEdit(GoodsLines &lines, const QString &choice, const QString &value,
+                                                         bool wholePrices)
+{
+    // Read as the dialog's field reads it: "1e12" or "0.855" is no price or discount.
+    const TypedNumber typed = readTypedNumber(value, *DialogUtil::batchInputRule(batchItem("price", "")).figure);
+    if (!typed.taken())
+        return std::nullopt;
+    if (typed.blank)
+        return 0;
+    const Decimal number = *typed.value;
+    const bool discount = choice == QLatin1String("discount");
+    int leftAlone = 0;
+    lines.forEachEntry([&](const QString &, Row &e) {
+        if (!GoodsLines::isLine(e))
+            return;
+        Decimal price = number;
+        if (discount) {
+            // A discount needs a tag price to work from: without one the line keeps its price
+            // rather than becoming free.
+            const Decimal tag = rowDecimal(e, "unit_price");
+            if (tag.sign() <= 0) {
+                ++leftAlone;
+                return;
+            }
+            price = (tag * number).rounded(2);
+        }
+        if (wholePrices)
+            price = price.rounded(0);
+        e["price"] = price.toDouble();
+    });
+    return leftAlone;
+}
 
 QString BillCommonGoodsMixin::batchLeftAloneText(int lines)
 {

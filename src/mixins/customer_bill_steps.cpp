@@ -68,7 +68,7 @@ GoodsEntryPanelArgs customerPanelArgs(const BillCommonCore &page, const QString 
     return a;
 }
 
-QCoro::Task<void> receiveForBill(BillCommonCore &page, QString linkKey)
+QCoro::Task<void> receiveForBill(BillCommonCore &page, QString linkKey, QString codeKey)
 {
     Navigator *nav = Navigator::instance();
     if (!nav)
@@ -78,6 +78,8 @@ QCoro::Task<void> receiveForBill(BillCommonCore &page, QString linkKey)
     for (const char *key : {"customer_id", "customer_name", "salesman_id", "salesman_name"})
         args[key] = toStd(rowText(page.dataItem, key));
     args[toStd(linkKey)] = toStd(page.id);
+    if (!codeKey.isEmpty())
+        args[toStd(codeKey)] = toStd(rowText(page.dataItem, "code"));
     co_await nav->push(QStringLiteral("/client_receipt_multipay"), std::move(args));
     if (!token.isCancelled() && !page.id.isEmpty())
         co_await Util::execFuture(page.reload(true));

@@ -39,7 +39,8 @@ GoodsEntryPanelArgs customerPanelArgs(const BillCommonCore &page, const QString 
 // 收款: the multi-payment receipt opened for the bill's customer and salesman, linked to the bill
 // by `linkKey` ("order_id", "sale_outbound_id" ...: its id, empty for a new bill); once it closes,
 // whatever it returns, a saved bill is read again behind the loading overlay (a failure shown).
-QCoro::Task<void> receiveForBill(BillCommonCore &page, QString linkKey);
+// With `codeKey`, the receipt is given the bill's code there, to name the bill by.
+QCoro::Task<void> receiveForBill(BillCommonCore &page, QString linkKey, QString codeKey = {});
 
 // The stock input type the picker and the panel show by: the kind's as read, none (-1) before it
 // was read.

@@ -22,6 +22,15 @@ bool hasArg(const Row &args, const QString &key)
     return args.is_object() && args.contains(k) && !args[k].is_null();
 }
 
+// Where a source row's bill code is kept: "sale_outbound_code" beside "sale_outbound_id".
+std::string codeKeyOf(const QString &idKey)
+{
+    QString key = idKey;
+    if (key.endsWith(QLatin1String("_id")))
+        key.chop(3);
+    return toStd(key + QStringLiteral("_code"));
+}
+
 } // namespace
 
 MoneyBillFormState::MoneyBillFormState(MoneyFormDecl decl, QObject *parent) : BillCommonMixin(parent), m_decl(std::move(decl)) {}
@@ -41,7 +50,7 @@ QList<BillHeaderField> MoneyBillFormState::headerFields() const
     }
     fields << m_decl.pickersAfter;
     for (const auto &[label, key] : m_decl.sourceRows)
-        fields << BillHeaderField{label, T::Shown, key, key, {}};
+        fields << BillHeaderField{label, T::Shown, key, toQ(codeKeyOf(key)), {}};
     const BillHeaderField remark = BillHeaderField::remark(QStringLiteral("备注信息"));
     fields << BillHeaderField{QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}};
     if (m_decl.showsMakerAndCode)
@@ -152,18 +161,14 @@ std::optional<Row> MoneyBillFormState::pageSaveValue(const QString &field) const
 
 QString MoneyBillFormState::amountFieldText(const Decimal &value)
 {
-    if (value.isZero())
-        return {};
-    QString text = value.toString();
-    if (!text.contains(QLatin1Char('.')))
-        text += QStringLiteral(".0");
-    return text;
+    return value.isZero() ? QString() : value.toString();
 }
 
 QCoro::Task<void> MoneyBillFormState::afterReload(Row record)
 {
     const Row &amount = rowValue(record, "amount");
     m_amountText = amount.is_null() ? QString() : Decimal::fromRow(amount).toString();
+    nameSourceBills(Row::object());
     if (isDraft())
         setEditable(true);
     repaint();
@@ -205,6 +210,7 @@ QCoro::Task<void> MoneyBillFormState::initAfterDoAdd()
     }
     for (const QString &key : m_decl.presetKeys)
         dataItem[toStd(key)] = toStd(rowText(args, toStd(key)));
+    nameSourceBills(args);
     if (m_decl.presetsAmount) {
         const Decimal amount = rowDecimal(args, "amount");
         dataItem["amount"] = numberRow(amount);
@@ -212,6 +218,17 @@ QCoro::Task<void> MoneyBillFormState::initAfterDoAdd()
     }
     repaint();
     co_return;
+}
+
+void MoneyBillFormState::nameSourceBills(const Row &args)
+{
+    for (const auto &row : m_decl.sourceRows) {
+        const std::string codeKey = codeKeyOf(row.second);
+        QString code = rowText(args, codeKey);
+        if (code.isEmpty())
+            code = rowText(dataItem, codeKey);
+        dataItem[codeKey] = toStd(code.isEmpty() ? rowText(dataItem, toStd(row.second)) : code);
+    }
 }
 
 bool MoneyBillFormState::refuse(const char *text)

@@ -46,13 +46,15 @@ struct MoneyFormDecl {
     QStringList confirmedPickers;
     // The amount field's label; empty: no amount field (a kind that takes its amounts elsewhere).
     QString amountLabel;
-    // The bill a payment or fee settles: read-only rows (label, key), each only while its key is set.
+    // The bill a payment or fee settles: read-only rows (label, key of its id), each only while its
+    // key is set. A row names the bill by its code (`..._code` beside `..._id`, as its opener gives
+    // it), by its id only where nobody gave the code.
     QList<QPair<QString, QString>> sourceRows;
     // Picker rows a new bill presets (the salesman: the route's, else the user's bound one).
     QList<MoneyFormPreset> pickerPresets;
     // Route arguments a new bill takes under the same key (the empty text when absent).
     QStringList presetKeys;
-    // A new bill takes the route's `amount` ("120.0" for 120; empty for none or 0).
+    // A new bill takes the route's `amount` ("120" for 120; empty for none or 0).
     bool presetsAmount = false;
     // The bill information shows 制单人 (viewing) and 单据编号 (a saved bill) under 业务日期.
     bool showsMakerAndCode = true;
@@ -98,7 +100,8 @@ public:
     // The save's check of the amount: a text that is no amount is refused with its reason, an
     // amount of 0 with "金额不能为0"; true when the amount may be saved.
     bool amountChecked() const;
-    // The shown text of an amount: "120.0" for 120, empty for 0.
+    // The shown text of an amount, as every figure of the program reads: "120" for 120 (also when
+    // it came as the binary 120.0), "-80.5", empty for 0.
     static QString amountFieldText(const Decimal &value);
 
     // A check's refusal: an error toast without sound; false.
@@ -111,6 +114,10 @@ protected:
     QCoro::Task<void> dispatchAction(QString key) override;
 
 private:
+    // The code each source row shows: the one `args` gives, else the one the bill holds, else
+    // its id.
+    void nameSourceBills(const Row &args);
+
     MoneyFormDecl m_decl;
     QString m_amountText;
 };

@@ -106,12 +106,7 @@ void PurchaseMoneyBillState::submitMoneyText()
     const TypedNumber typed = readTypedNumber(rowText(dataItem, key), moneyRule());
     if (!typed.taken())
         return;
-    QString shown = QStringLiteral("0.00");
-    if (!typed.blank) {
-        shown = typed.value->toString();
-        if (!shown.contains(QLatin1Char('.')))
-            shown += QStringLiteral(".0");
-    }
+    const QString shown = typed.blank ? QStringLiteral("0.00") : typed.value->toString();
     dataItem[key] = toStd(shown);
     repaint();
 }

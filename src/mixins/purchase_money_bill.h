@@ -48,8 +48,8 @@ public:
     void toggleMoney();
     // Typing into the money input: the text is what the save reads; a change of the bill.
     void setMoneyText(const QString &text);
-    // The input submitted: nothing typed shows 0.00, a figure taken shows in its shortest form
-    // with a decimal (12 shows as 12.0); a refused text stays as typed, for the save to refuse.
+    // The input submitted: nothing typed shows 0.00, a figure taken shows as every figure of the
+    // program reads (12 as 12, 12.50 as 12.5); a refused text stays as typed, for the save to refuse.
     void submitMoneyText();
     // The save's money: the typed figure as a number, null when nothing is typed.
     std::optional<Row> pageSaveValue(const QString &field) const override;

@@ -3,9 +3,10 @@
 // again), and for a figure the value the server stored, read back from the server. The kinds:
 // a field of the server's form without an input limit that its page names money (收款's 金额 on
 // "/receipt_detail"), one with the server's NumberInputLimit that must be filled (店铺费用's 金额),
-// the money card of a purchase return (本单实收) and the pay-way grid of an outbound (现金). A
-// record sends its fields as their texts; a bill sends its money as numbers. Then what the server's
-// form gives only a number keyboard, and a stored figure nobody touched.
+// the money cards of a purchase return (本单实收) and of the two shop purchases, and the pay-way
+// grid of an outbound (现金). A record sends its fields as their texts; a bill sends its money as
+// numbers. Then what the server's form gives only a number keyboard, and a stored figure nobody
+// touched.
 #include "common/bill_editor_test_helpers.h"
 #include "common/widget_test.h"
 #include "pages/client/bill/purchase_inbound/purchase_outbound_return_detail_page.h"
@@ -16,11 +17,14 @@
 #include "pages/client/customer/customer_detail_page.h"
 #include "pages/client/fapp_basic/basic_detail_pages.h"
 #include "pages/client/fapp_retail/shop_fee_pages.h"
+#include "pages/client/fapp_retail/shop_purchase_pages.h"
 #include "utils/session/store.h"
 #include "widgets/detail/detail_page.h"
 #include "widgets/form/form_util.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -272,6 +276,71 @@ TEST_F(TypedFiguresTest, ThePurchaseReturnsMoneyCard)
         ASSERT_TRUE(waitFor([&] { return !sandbox().requests("purchase_outbound_return.set").empty() && ready(page.get(), true); }))
             << overlay.toasts().join(',').toStdString();
         EXPECT_EQ(sandbox().rows("purchase_outbound_return").at(0)["received_money"], storedOf(t.card));
+    }
+}
+
+// The money cards of 店铺采购收货 (本单实付) and 店铺采购退货 (本单实收), typed on the demo's drafts
+// and saved as drafts: the reason under the input and the save's toast, or the figure stored.
+TEST_F(TypedFiguresTest, TheShopPurchasesMoneyCards)
+{
+    struct Kind {
+        const char *entity;
+        const char *route;
+        const char *node;
+        const char *key;
+        const char *label;
+        Page *(*make)();
+    };
+    const Kind kinds[] = {
+        {"shop_purchase_inbound", "/client_shop_purchase_inbound_detail", "app_shop_purchase_inbound_detail", "paid_money", "本单实付",
+         createShopPurchaseInboundDetailPage},
+        {"shop_purchase_outbound_return", "/client_shop_purchase_outbound_return_detail", "app_shop_purchase_outbound_return_detail",
+         "received_money", "本单实收", createShopPurchaseOutboundReturnDetailPage},
+    };
+    for (const Kind &k : kinds) {
+        grantAll(k.node);
+        for (const Typed &t : kTyped) {
+            SCOPED_TRACE(std::string(k.entity) + " " + t.text);
+            QFile demo(testsupport::fixturesDir() + QStringLiteral("/demo/entities/") + QString::fromLatin1(k.entity) + QStringLiteral(".json"));
+            ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+            ASSERT_TRUE(sandbox().loadEntity(k.entity, json::parse(demo.readAll().toStdString())));
+            sandbox().clearRequests();
+            // The demo's draft: one line of LY25001.
+            auto page = openEditor<ShopPurchaseDetailPage>(k.make(), QString::fromLatin1(k.route), "1", 1280);
+            ASSERT_TRUE(waitFor([&] {
+                return !page->state()->loading && page->state()->editable && page->moneyInput() && page->moneyInput()->isVisible()
+                       && !page->moneyInput()->isReadOnly() && page->editingFooter() && page->editingFooter()->isVisible();
+            }));
+            QLineEdit *input = page->moneyInput();
+            QLabel *reason = page->findChild<QLabel *>(QStringLiteral("moneyRefusal"));
+            ASSERT_NE(reason, nullptr);
+            typeInto(input, QString::fromUtf8(t.text));
+            EXPECT_EQ(input->text(), QString::fromUtf8(t.text)) << "kept as typed";
+            EXPECT_EQ(reason->isVisibleTo(page.get()), !taken(t.card));
+            EXPECT_EQ(reason->text(), taken(t.card) ? QString() : QString::fromUtf8(t.card));
+            QAbstractButton *draft = nullptr;
+            for (QAbstractButton *b : page->editingFooter()->findChildren<QAbstractButton *>())
+                if (b->text() == QStringLiteral("草稿"))
+                    draft = b;
+            overlay.clear();
+            ASSERT_TRUE(press(draft));
+            const std::string set = std::string(k.entity) + ".set";
+            if (!taken(t.card)) {
+                ASSERT_TRUE(waitFor([&] { return !overlay.toasts().isEmpty(); }));
+                EXPECT_EQ(overlay.toasts(), QStringList{QString::fromUtf8(k.label) + QStringLiteral("：") + QString::fromUtf8(t.card)});
+                EXPECT_TRUE(sandbox().requests(set).empty());
+                EXPECT_EQ(input->text(), QString::fromUtf8(t.text)) << "still as typed";
+                continue;
+            }
+            ASSERT_TRUE(waitFor([&] { return !sandbox().requests(set).empty() && !page->state()->isBusy(); }))
+                << overlay.toasts().join(',').toStdString();
+            // Nothing typed: the input shows 0.00 once the press takes the keyboard from it, and
+            // the draft saves what it shows.
+            const bool nothing = storedOf(t.card).is_null();
+            if (nothing)
+                EXPECT_EQ(input->text(), QStringLiteral("0.00"));
+            EXPECT_EQ(sandbox().rows(k.entity).at(0)[k.key], nothing ? json(0) : storedOf(t.card));
+        }
     }
 }
 

@@ -107,6 +107,8 @@ struct PartsCase {
     // each receipt lowers it by its amount. Null: not looked at.
     const char *customer;
     double owedBefore;
+    // The money page's row naming the bill (by its code); null: the page has none.
+    const char *linkRow = nullptr;
 };
 
 QString outboundReceived(BillGoodsEditorPage *page)
@@ -131,11 +133,11 @@ const std::vector<PartsCase> kParts = {
      outboundReceived, receivedText,
      {"/client_sale_outbound_list", "XS0004", "未审核", "全部状态", "received_money", "2259", "finished", true, false}, true,
      // 南京紫金服饰, owing 8800.
-     "6", 8800},
+     "6", 8800, "sale_outbound_id"},
     // PH0002: 2091 of goods, 500 received.
     {"PH0002, the distribution", "/client_sale_distribute_detail", "2", "PH0002", "/client_receipt_detail", "receipt.add", 2091, 500, 591,
      outboundReceived, receivedText,
-     {"/client_sale_distribute_list", "PH0002", "未审核", "全部状态", "received_money", "2091", "finished", true, false}, true, nullptr, 0},
+     {"/client_sale_distribute_list", "PH0002", "未审核", "全部状态", "received_money", "2091", "finished", true, false}, true, nullptr, 0, "sale_distribute_id"},
     // MS0002, the shop purchase receipt: 320 of goods, 100 paid to the supplier.
     {"MS0002, the shop purchase receipt", "/client_shop_purchase_inbound_detail", "2", "MS0002", "/client_payment_detail", "payment.add",
      320, 100, 120, purchasePaid, paidText, {"/client_shop_purchase_inbound_list", "MS0002", "草稿", "已入库", nullptr, nullptr, "finished", false, false},
@@ -328,6 +330,15 @@ protected:
             EXPECT_TRUE(waitUntil([&] { return (amount = amountField(money)) != nullptr && amount->text().toDouble() == rest; }))
                 << (amount ? amount->text().toStdString() : std::string("no amount field"));
             ASSERT_NE(amount, nullptr);
+            // Offered as every figure reads ("1259", once "1259.0"), for the bill named by its code
+            // (once its id, "6").
+            EXPECT_EQ(amount->text(), paidText(rest));
+            if (c.linkRow) {
+                auto *link = qobject_cast<QAbstractButton *>(money->headerControl(QString::fromLatin1(c.linkRow)));
+                ASSERT_NE(link, nullptr);
+                EXPECT_TRUE(link->isVisibleTo(money));
+                EXPECT_EQ(link->text(), QString::fromLatin1(c.code));
+            }
             const double taken = step == 0 ? c.part : rest;
             if (step == 0) {
                 amount->setFocus();

@@ -112,39 +112,50 @@ TEST(DialogUtilRecorded, MultiCheckTapsStayInTheCallersItems)
     EXPECT_TRUE(rowIsTrue(items[1], "checked"));
 }
 
-// The input rule and keyboard of every batch-input type, by what each accepts.
+// The figure rule and keyboard of every batch-input type, by what each makes of a whole text typed
+// ("=" and the figure taken, or the reason; no rule: any text stands). The text is never filtered
+// into another figure: "1e12" once became 112, "0.855" 0.85, "1e2" 12.
 TEST(BatchInputRule, EveryType)
 {
     struct Case {
         const char *item;
         KeyboardType keyboard;
-        const char *from;
-        const char *to;
-        bool accepted;
+        const char *typed;
+        const char *outcome; // nullptr: the item reads no figures
     };
     const Case cases[] = {
-        {R"({"type":"int"})", KeyboardType::Number, "", "-", false},
-        {R"({"type":"int"})", KeyboardType::Number, "1.2", "1.234", true},
-        {R"({"type":"int2"})", KeyboardType::NumberSigned, "", "-", true},
-        {R"({"type":"int2"})", KeyboardType::NumberSigned, "-1.25", "-1.257", true},
-        {R"({"type":"int3"})", KeyboardType::NumberSigned, "", "-", false},
-        {R"({"type":"numeric"})", KeyboardType::NumberDecimal, "5.5", "5.55", true},
-        {R"({"type":"numeric2"})", KeyboardType::NumberDecimal, "1.25", "1.255", false},
-        {R"({"type":"numeric2"})", KeyboardType::NumberDecimal, "1.25", "11.25", true},
-        {R"({"type":"numeric2"})", KeyboardType::NumberDecimal, "1", "1a", false},
-        {R"({"type":"date"})", KeyboardType::Datetime, "2024", "2024-01-01 x", true},
-        {R"({"type":"text","keyboardType":"number","inputFormatters":{"digit":1,"isNegative":true}})", KeyboardType::Number, "-1.2",
-         "-1.25", false},
-        {R"({"type":"text","inputFormatters":[{"inputScope":"0123"}]})", KeyboardType::Text, "1", "14", false},
-        {R"({"type":"memo"})", KeyboardType::Text, "", "任何文字", true},
+        {R"({"type":"int"})", KeyboardType::Number, "12", "=12"},
+        {R"({"type":"int"})", KeyboardType::Number, "-3", "数字不能小于0"},
+        {R"({"type":"int"})", KeyboardType::Number, "1.5", "数字只能是整数，“1.5”有小数"},
+        {R"({"type":"int2"})", KeyboardType::NumberSigned, "-3", "=-3"},
+        {R"({"type":"int2"})", KeyboardType::NumberSigned, "1e2", "“1e2”不是数字，只能输入整数"},
+        {R"({"type":"int2"})", KeyboardType::NumberSigned, "1234567890", "数字最多9位数"},
+        {R"({"type":"int3"})", KeyboardType::NumberSigned, "-3", "数字不能小于0"},
+        {R"({"type":"numeric"})", KeyboardType::NumberDecimal, "5.555", "=5.555"},
+        {R"({"type":"numeric2"})", KeyboardType::NumberDecimal, "0.85", "=0.85"},
+        {R"({"type":"numeric2"})", KeyboardType::NumberDecimal, "0.855", "数字最多2位小数，“0.855”有3位"},
+        {R"({"type":"numeric2"})", KeyboardType::NumberDecimal, "1e12", "“1e12”不是数字"},
+        {R"({"type":"numeric2"})", KeyboardType::NumberDecimal, "-1", "数字不能小于0"},
+        {R"({"type":"date"})", KeyboardType::Datetime, "2024-01-01 x", nullptr},
+        {R"({"type":"text","keyboardType":"number","inputFormatters":{"digit":1,"isNegative":true}})", KeyboardType::Number, "-1.25",
+         "数字最多1位小数，“-1.25”有2位"},
+        {R"({"type":"text","inputFormatters":[{"inputScope":"0123"}]})", KeyboardType::Text, "1.5", "数字只能是整数，“1.5”有小数"},
+        {R"({"type":"memo"})", KeyboardType::Text, "任何文字", nullptr},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.item) + " " + c.from + " -> " + c.to);
+        SCOPED_TRACE(std::string(c.item) + " " + c.typed);
         const DialogUtil::BatchInputRule rule = DialogUtil::batchInputRule(Row::parse(c.item));
         EXPECT_EQ(rule.keyboard, c.keyboard);
-        const TextEditValue from{QString::fromUtf8(c.from), int(QString::fromUtf8(c.from).size())};
-        const TextEditValue to{QString::fromUtf8(c.to), int(QString::fromUtf8(c.to).size())};
-        EXPECT_EQ(applyInputFormatters(rule.formatters, from, to) == to, c.accepted);
+        ASSERT_EQ(rule.figure.has_value(), c.outcome != nullptr);
+        if (!c.outcome)
+            continue;
+        const TypedNumber read = readTypedNumber(QString::fromUtf8(c.typed), *rule.figure);
+        if (c.outcome[0] == '=') {
+            ASSERT_TRUE(read.taken()) << read.refusal.toStdString();
+            EXPECT_EQ(read.value->toString(), QString::fromUtf8(c.outcome + 1));
+        } else {
+            EXPECT_EQ(read.refusal, QString::fromUtf8(c.outcome));
+        }
     }
 }
 

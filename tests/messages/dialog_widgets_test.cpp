@@ -508,13 +508,27 @@ TEST_F(WidgetDialogTest, BatchInputKeepsTheTextAndFollowsTheChosenRule)
     EXPECT_TRUE(edit->hasFocus());
     saveScreenshot(&host, QStringLiteral("dialog_batch_input"));
 
-    // numeric2: two decimals at most, no minus sign.
+    // numeric2: the text stays as typed and is read whole, its reason under the field; 确定 and
+    // Enter leave it (a key filter once made "12.255" into 12.25 and dropped the minus).
+    auto *reason = sheet()->panel()->findChild<QLabel *>(QStringLiteral("inputRefusal"));
+    ASSERT_NE(reason, nullptr);
+    EXPECT_FALSE(reason->isVisibleTo(sheet()));
     edit->end(false);
     QTest::keyClicks(edit, QStringLiteral(".255"));
-    EXPECT_EQ(edit->text(), QStringLiteral("12.25"));
+    EXPECT_EQ(edit->text(), QStringLiteral("12.255"));
+    EXPECT_TRUE(reason->isVisibleTo(sheet()));
+    EXPECT_EQ(reason->text(), QStringLiteral("数字最多2位小数，“12.255”有3位"));
+    EXPECT_GE(reason->geometry().top(), edit->geometry().bottom()) << "under the field";
+    saveScreenshot(&host, QStringLiteral("dialog_batch_input_refused"));
+    click(sheet()->okButton());
+    QTest::keyClick(edit, Qt::Key_Return);
+    spin(20);
+    ASSERT_NE(sheet(), nullptr) << "the dialog stays open";
+    EXPECT_TRUE(values.empty());
     edit->home(false);
     QTest::keyClicks(edit, QStringLiteral("-"));
-    EXPECT_EQ(edit->text(), QStringLiteral("12.25"));
+    EXPECT_EQ(edit->text(), QStringLiteral("-12.255"));
+    EXPECT_EQ(reason->text(), QStringLiteral("数字最多2位小数，“-12.255”有3位"));
 
     // Open the menu and choose the second item as a person would.
     QTest::mouseClick(button, Qt::LeftButton);
@@ -527,20 +541,25 @@ TEST_F(WidgetDialogTest, BatchInputKeepsTheTextAndFollowsTheChosenRule)
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions()[1]).center());
     spin(20);
     EXPECT_EQ(button->text(), QStringLiteral("批量修改数量"));
-    EXPECT_EQ(edit->text(), QStringLiteral("12.25")) << "the typed text stays";
-
-    // int2: a leading minus sign is allowed, decimals are no longer limited.
-    edit->end(false);
-    QTest::keyClicks(edit, QStringLiteral("7"));
-    EXPECT_EQ(edit->text(), QStringLiteral("12.257"));
-    edit->setText(QString());
-    QTest::keyClicks(edit, QStringLiteral("-3.125"));
-    EXPECT_EQ(edit->text(), QStringLiteral("-3.125"));
+    EXPECT_EQ(edit->text(), QStringLiteral("-12.255")) << "the typed text stays";
+    // int2: judged anew by its own rule at once, a minus allowed, whole numbers only.
+    EXPECT_EQ(reason->text(), QStringLiteral("数字只能是整数，“-12.255”有小数"));
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QStringLiteral("1e2"));
+    EXPECT_EQ(edit->text(), QStringLiteral("1e2"));
+    EXPECT_EQ(reason->text(), QStringLiteral("“1e2”不是数字，只能输入整数"));
+    click(sheet()->okButton());
+    spin(20);
+    ASSERT_NE(sheet(), nullptr);
+    EXPECT_TRUE(values.empty());
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QStringLiteral("-3"));
+    EXPECT_FALSE(reason->isVisibleTo(sheet()));
 
     click(sheet()->okButton());
     EXPECT_TRUE(runTask(std::move(task)));
     ASSERT_EQ(values.size(), 1u);
-    EXPECT_EQ(values[0], Row::parse(R"({"id":"qty","value":"-3.125"})"));
+    EXPECT_EQ(values[0], Row::parse(R"({"id":"qty","value":"-3"})"));
 }
 
 TEST_F(WidgetDialogTest, BatchInputWaitsForItsActionAndCancels)

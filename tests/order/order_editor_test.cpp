@@ -501,6 +501,12 @@ TEST_F(OrderEditorTest, GoodsNeedACustomerAndLookupsCarryTheOrderTypeAndCustomer
     EXPECT_EQ(runTask(page.goods.inputByBarcode(QStringLiteral("690001"))), std::optional<bool>(true));
     EXPECT_EQ(body("goods.get_by_barcode"), json::parse(R"({"price_type": "order", "customer_id": "C1", "mode": "买断", "barcode": "690001"})"));
     EXPECT_EQ(page.goods.totalDatas().quantity, 1);
+    // An order names no warehouse to take goods: the customer is all it waits for.
+    page.dataItem["warehouse_id"] = "";
+    page.dataItem["warehouse_name"] = "";
+    EXPECT_EQ(page.inputWaitsFor(), QString());
+    EXPECT_EQ(runTask(page.goods.inputByBarcode(QStringLiteral("690001"))), std::optional<bool>(true));
+    EXPECT_EQ(page.goods.totalDatas().quantity, 2);
 
     // Without a customer: refused with its text, nothing asked.
     page.dataItem["customer_id"] = "";

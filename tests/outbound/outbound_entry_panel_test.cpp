@@ -3,6 +3,7 @@
 // cannot be refused where they are typed or pasted with the reason (nothing committed, the panel
 // kept open), and at 420 px the steppers: a click selects the figure, Enter and Tab move on, the
 // colour's tag counts along.
+#include "common/batch_dialog.h"
 #include "common/bill_editor_test_helpers.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_page.h"
 #include "pages/client/common/one_goods_views.h"
@@ -18,6 +19,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
@@ -58,6 +60,20 @@ protected:
         return panel;
     }
     static QWidget *focus() { return QApplication::focusWidget(); }
+    // 保存 with the recorded dialogs back, nothing paid: 确定 to the question; true once saved.
+    bool saveUnpaid()
+    {
+        Dialogs::install(&dialogs);
+        dialogs.script(DialogAnswer::okay());
+        if (!waitFor([&] { return page->actionButton(QStringLiteral("save")) != nullptr; }))
+            return false;
+        Util::debounceReset();
+        QTest::mouseClick(page->actionButton(QStringLiteral("save")), Qt::LeftButton);
+        const bool saved = waitFor([&] { return !page->state()->id.isEmpty() && !page->state()->editable; });
+        if (!saved)
+            ADD_FAILURE() << overlay.toasts().join(',').toStdString();
+        return saved;
+    }
     qint64 lineQuantity()
     {
         qint64 n = 0;
@@ -379,13 +395,58 @@ TEST_F(OutboundEntryPanelTest, ThePriceIsTakenAsTypedOrRefusedInItsDialog)
     EXPECT_EQ(rowDecimal(*page->state()->goods.lines().entry(QStringLiteral("3")), "price"), Decimal(500));
 
     // Saved (nothing paid: 确定 to the question), the server holds that price for the line.
-    Dialogs::install(&dialogs);
-    dialogs.script(DialogAnswer::okay());
-    ASSERT_TRUE(waitFor([&] { return page->actionButton(QStringLiteral("save")) != nullptr; }));
-    Util::debounceReset();
-    QTest::mouseClick(page->actionButton(QStringLiteral("save")), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return !page->state()->id.isEmpty() && !page->state()->editable; })) << overlay.toasts().join(',').toStdString();
+    ASSERT_TRUE(saveUnpaid());
     const sandbox::json stored = sandbox().rows("sale_outbound").back();
     ASSERT_EQ(stored["detail"].size(), 1u) << stored.dump();
     EXPECT_EQ(stored["detail"][0]["price"], 500) << stored["detail"].dump();
+}
+
+// The table's 批量修改所有数据 typed into its real dialog: "1e2" is no quantity (a key filter once
+// made it 12 in every size), nor "2.5" or ten digits; each is said under the field and fills
+// nothing. 2 fills every size, and the saved bill holds 2 of each.
+TEST_F(OutboundEntryPanelTest, TheBatchDialogOfTheTableRefusesWhatIsNoWholeNumberUnderItsField)
+{
+    GoodsEntryPanelView *panel = openPanel(1400);
+    ASSERT_TRUE(panel);
+    auto *widgets = new WidgetDialogs(page.get()); // goes with the page
+    Dialogs::install(widgets);
+    DialogSheet *under = widgets->topSheet();
+    auto *view = static_cast<GoodsEntryTableView *>(panel->table());
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(0, 1));
+    QTest::keyClick(view, Qt::Key_Menu);
+    ASSERT_TRUE(waitFor([&] { return view->shownMenu && view->shownMenu->isVisible(); }));
+    QAction *all = nullptr;
+    for (QAction *a : view->shownMenu->actions())
+        if (a->text() == QStringLiteral("批量修改所有数据"))
+            all = a;
+    ASSERT_NE(all, nullptr);
+    QTest::mouseClick(view->shownMenu, Qt::LeftButton, {}, view->shownMenu->actionGeometry(all).center());
+    const std::optional<batchdialog::Shown> d = batchdialog::waitShown(*widgets);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->item->text(), QStringLiteral("批量修改数量"));
+    const std::pair<const char *, const char *> refused[] = {{"1e2", "“1e2”不是数字，只能输入整数"},
+                                                             {"2.5", "数字只能是整数，“2.5”有小数"},
+                                                             {"1234567890", "数字最多9位数"}};
+    for (const auto &[typed, why] : refused) {
+        SCOPED_TRACE(typed);
+        ASSERT_NO_FATAL_FAILURE(batchdialog::expectRefused(*widgets, *d, typed, why));
+        EXPECT_EQ(panel->model().totalQuantity(), 0) << "nothing filled";
+    }
+    testsupport::saveScreenshot(page.get(), QStringLiteral("outbound_entry_panel_batch_refused"));
+    batchdialog::typeOver(*d, QStringLiteral("2"));
+    EXPECT_FALSE(d->reason->isVisibleTo(d->sheet));
+    QTest::mouseClick(d->sheet->okButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return widgets->topSheet() == under; }));
+    // Three colours by four sizes, two of each.
+    ASSERT_TRUE(waitFor([&] { return panel->model().totalQuantity() == 24; }));
+    QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return lineQuantity() == 24; }));
+
+    ASSERT_TRUE(saveUnpaid());
+    const sandbox::json stored = sandbox().rows("sale_outbound").back();
+    ASSERT_EQ(stored["detail"].size(), 1u) << stored["detail"].dump();
+    ASSERT_EQ(stored["detail"][0]["detail"].size(), 12u) << stored["detail"].dump();
+    for (const sandbox::json &r : stored["detail"][0]["detail"])
+        EXPECT_EQ(r["quantity"], 2) << r.dump();
 }

@@ -15,9 +15,11 @@
 #include "common/bill_round_trip.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_view.h"
 #include "widgets/bill/goods_entry_panel.h"
+#include "common/batch_dialog.h"
 
 #include <QAbstractItemView>
 #include <QPointer>
+#include <QScopeGuard>
 
 namespace {
 
@@ -51,6 +53,47 @@ protected:
     {
         GoodsEntryPanel::install({});
         BillRoundTripTest::TearDown();
+    }
+
+    // 批量修改折扣 through the real dialog, typed as a clerk types: the refused texts first, each
+    // leaving the dialog open and every line's price as it was, then `discount`.
+    void typeBatchDiscount(BillGoodsEditorPage *page, const QString &discount, bool *done)
+    {
+        *done = false;
+        const auto prices = [page] {
+            QStringList out;
+            const GoodsLines &lines = page->state()->goods.lines();
+            for (int i = 0; i < lines.size(); ++i)
+                out << rowText(lines.entryAt(i), "price");
+            return out;
+        };
+        const QStringList before = prices();
+        WidgetDialogs sheets(page);
+        Dialogs::install(&sheets);
+        const auto restore = qScopeGuard([this] { Dialogs::install(&dialogs); });
+        Util::debounceReset();
+        QTest::mouseClick(page->toolButton(QStringLiteral("batchEdit")), Qt::LeftButton);
+        const std::optional<batchdialog::Shown> d = batchdialog::waitShown(sheets);
+        ASSERT_TRUE(d);
+        ASSERT_TRUE(batchdialog::choose(*d, 1, QStringLiteral("批量修改折扣")));
+        for (const auto &[typed, why] : batchdialog::kRefusedFigures) {
+            SCOPED_TRACE(typed);
+            ASSERT_NO_FATAL_FAILURE(batchdialog::expectRefused(sheets, *d, typed, why));
+            EXPECT_EQ(prices(), before) << "no line changed";
+        }
+        batchdialog::typeOver(*d, discount);
+        EXPECT_FALSE(d->reason->isVisibleTo(d->sheet));
+        QTest::mouseClick(d->sheet->okButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return sheets.topSheet() == nullptr; }));
+        // (Offscreen has no window manager to give the window back its activation after the menu.)
+        QApplication::setActiveWindow(page->window());
+        *done = true;
+    }
+    bool typeBatchDiscount(BillGoodsEditorPage *page, const QString &discount)
+    {
+        bool done = false;
+        typeBatchDiscount(page, discount, &done);
+        return done;
     }
 
     // A bill as the test states it: its lines and the pay-way inputs as typed.
@@ -295,10 +338,10 @@ TEST_F(OutboundTypedRoundTripTest, WhatTheClerkTypesIsSavedReopenedAndPrintedAsT
     ASSERT_TRUE(scan(page.get(), QStringLiteral("6900000000011")));
     ASSERT_TRUE(scan(page.get(), QStringLiteral("6900000000021")));
 
-    // 批量修改: the discount 0.8 over every line.
-    dialogs.script(DialogAnswer::choose(1, QStringLiteral("0.8")));
-    Util::debounceReset();
-    QTest::mouseClick(page->toolButton(QStringLiteral("batchEdit")), Qt::LeftButton);
+    // 批量修改: the discount typed into its dialog. "1e12" and "0.855" are no discount: each says why
+    // under the field and 确定 changes no line (a key filter once made them 112 and 0.85); then
+    // 0.8 over every line.
+    ASSERT_TRUE(typeBatchDiscount(page.get(), QStringLiteral("0.8")));
     ASSERT_TRUE(waitFor([&] { return rowText(*page->state()->goods.lines().entry(QStringLiteral("2")), "price") == "127.2"; }))
         << dialogTexts().toStdString();
 

@@ -22,6 +22,7 @@
 #include "widgets/views/small_views.h"
 #include "widgets/viewtree/parse_widget.h"
 #include "widgets/viewtree/vt_widgets.h"
+#include "common/batch_dialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -803,5 +804,58 @@ TEST_F(OutboundViewTest, TheMoneyAndTotalsLinesShowTheirWholeTextAtEveryWidth)
             // A phone's cards carry their own figures; where the totals line shows, it is whole.
             EXPECT_EQ(fits(totals), page->showsGoodsCards() && !totals->isVisible() ? QStringLiteral("hidden") : QStringLiteral("fits"));
         }
+    }
+}
+
+// 批量修改折扣 on a draft outbound, wide and on a phone, through the real dialog opened with F4:
+// "1e12" and "0.855" stay in the field as typed with their reason under it, and 确定 leaves every
+// price as it was (a key filter once made them 112 and 0.85); 0.8 then makes the tag price 59 a
+// price of 47.2, which the server stores.
+TEST_F(OutboundViewTest, TheBatchDiscountIsReadWholeInItsDialogAndSavedAsTyped)
+{
+    sandbox().setConfig("goods_warehouse_stock.get", json::parse(R"([{"goods_id": "7", "color_id": "1", "size_id": "M", "quantity": 50}])"));
+    for (int width : {1400, 420}) {
+        SCOPED_TRACE(width);
+        ASSERT_NO_FATAL_FAILURE(loadBills("sale_outbound", kViewBills));
+        auto page = openPage("1", width);
+        QApplication::setActiveWindow(page.get());
+        ASSERT_TRUE(waitFor([&] { return ready(page.get(), false); }));
+        clickEdit(page.get());
+        ASSERT_TRUE(waitFor([&] { return ready(page.get(), true); }));
+        const auto price = [&] { return rowText(*page->state()->goods.lines().entry(QStringLiteral("7")), "price"); };
+        ASSERT_EQ(price(), "25");
+        WidgetDialogs sheets(page.get());
+        Dialogs::install(&sheets);
+        Util::debounceReset();
+        QTest::keyClick(page.get(), Qt::Key_F4);
+        const std::optional<batchdialog::Shown> d = batchdialog::waitShown(sheets);
+        ASSERT_TRUE(d);
+        ASSERT_TRUE(batchdialog::choose(*d, 1, QStringLiteral("批量修改折扣")));
+        for (const auto &[typed, why] : batchdialog::kRefusedFigures) {
+            SCOPED_TRACE(typed);
+            ASSERT_NO_FATAL_FAILURE(batchdialog::expectRefused(sheets, *d, typed, why));
+            // Whole under the field, inside the card.
+            EXPECT_GE(d->reason->geometry().top(), d->edit->geometry().bottom());
+            EXPECT_TRUE(d->sheet->rect().contains(QRect(d->reason->mapTo(d->sheet, QPoint(0, 0)), d->reason->size())));
+            testsupport::saveScreenshot(page.get(), QStringLiteral("outbound_batch_discount_%1_%2").arg(QString::fromUtf8(typed)).arg(width));
+            EXPECT_EQ(price(), "25") << "no price changed";
+        }
+        batchdialog::typeOver(*d, QStringLiteral("0.8"));
+        EXPECT_FALSE(d->reason->isVisibleTo(d->sheet));
+        QTest::mouseClick(d->sheet->okButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return sheets.topSheet() == nullptr && price() == "47.2"; })) << price().toStdString();
+        Dialogs::install(&dialogs);
+
+        // Saved: what is paid differs from the goods, the question is answered 确定.
+        dialogs.clear();
+        dialogs.script(DialogAnswer::okay());
+        sandbox().clearRequests();
+        Util::debounceReset();
+        QTest::mouseClick(page->actionButton(QStringLiteral("save")), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !sandbox().requests("sale_outbound.set").empty() && !page->state()->editable; }))
+            << overlay.toasts().join(',').toStdString();
+        const json stored = sandbox().rows("sale_outbound").at(0);
+        ASSERT_EQ(stored["detail"].size(), 1u) << stored["detail"].dump();
+        EXPECT_EQ(stored["detail"][0]["price"], 47.2) << stored["detail"].dump();
     }
 }

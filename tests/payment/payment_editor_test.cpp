@@ -77,7 +77,7 @@ TEST_F(PaymentEditorTest, EachOpenerPresetsTheNewBill)
          "-35.5", "purchase_outbound_return_id"},
         {"payment from a shop purchase receipt, whole amount", Kind::Payment,
          R"({"supplier_id": "3", "shop_purchase_inbound_id": "DC1", "amount": 120})", true,
-         R"({"supplier_id": "3", "supplier_name": "", "shop_purchase_inbound_id": "DC1", "amount": 120})", "120.0",
+         R"({"supplier_id": "3", "supplier_name": "", "shop_purchase_inbound_id": "DC1", "amount": 120})", "120",
          "shop_purchase_inbound_id"},
         {"payment from a supplier page: an empty supplier stays empty", Kind::Payment, R"({"supplier_id": "", "supplier_discount": 0.8})",
          true, R"({"supplier_id": "", "supplier_name": ""})", "", nullptr},
@@ -308,7 +308,7 @@ TEST_F(PaymentEditorTest, AddOverUnsavedEditsAsksAndTheNewBillStartsUnchanged)
     EXPECT_TRUE(s.editable);
     EXPECT_FALSE(s.dataChanged);
     EXPECT_EQ(rowText(s.dataItem, "purchase_inbound_id"), "CG9");
-    EXPECT_EQ(s.amountText(), "80.0");
+    EXPECT_EQ(s.amountText(), "80");
     EXPECT_EQ(rowText(s.dataItem, "balance_account_id"), "");
 
     // Unchanged: no question; without the right to add: nothing at all.
@@ -385,7 +385,7 @@ TEST_F(PaymentEditorTest, TheAmountFieldIsRewrittenWhenSubmitted)
         const char *shown;
         json amount;
     } cases[] = {
-        {"120", "120.0", 120}, {"-7.50", "-7.5", -7.5}, {"", "", 0}, {"0", "", 0}, {"-", "", 0},
+        {"120", "120", 120}, {"-7.50", "-7.5", -7.5}, {"", "", 0}, {"0", "", 0}, {"-", "", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);

@@ -88,7 +88,7 @@ TEST_F(PaymentViewTest, ThePaymentEditorsRowsAmountAndFooterWithoutRights)
     amount->selectAll();
     QTest::keyClicks(amount, QStringLiteral("120"));
     QTest::keyClick(amount, Qt::Key_Return);
-    EXPECT_EQ(amount->text(), "120.0");
+    EXPECT_EQ(amount->text(), "120");
     EXPECT_EQ(s->dataItem["amount"], 120);
 
     // Without an account 保存 says so and sends nothing.

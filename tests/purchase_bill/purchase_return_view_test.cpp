@@ -138,7 +138,7 @@ TEST_F(PurchaseReturnViewTest, MoneyCardFollowsTheBillAndTheTypedMoney)
         const char *shownAfterReturn;
         double sent; // what 草稿 posts
     } cases[] = {
-        {"12", "12.0", 12.0},
+        {"12", "12", 12.0},
         {"12.50", "12.5", 12.5},
         {"", "0.00", 0.0},
     };

@@ -255,9 +255,9 @@ TEST_F(MoneyWalkTest, EachMoneyBillsAmountTakesMoneyAsTypedOrRefusesIt)
             EXPECT_EQ(reason->text(), typedvalues::reason(t.money));
             QTest::keyClick(amount, Qt::Key_Return);
             if (typedvalues::taken(t.money)) {
-                // Written back in the field's form, a whole amount with ".0".
+                // Written back as every figure of the program reads (500, once 500.0).
                 const QString figure = typedvalues::figure(t.money);
-                EXPECT_EQ(amount->text(), figure.contains(QLatin1Char('.')) ? figure : figure + QStringLiteral(".0"));
+                EXPECT_EQ(amount->text(), figure);
                 EXPECT_EQ(Decimal::fromRow(s->dataItem["amount"]).toString(), figure);
                 continue;
             }

@@ -50,7 +50,7 @@ TEST_F(ReceiptEditorTest, EachOpenerPrefillsTheNewReceipt)
         {"no arguments: the user's defaults", "{}", "4", "上海简衣工作室", "2", "", nullptr, ""},
         {"outbound 收尾款", R"({"customer_id": "1", "customer_name": "杭州衣尚服饰店", "sale_outbound_id": "CK9", "amount": 150,
             "balance_account_id": "1", "balance_account_name": "现金", "salesman_id": "1", "salesman_name": "郑海峰"})",
-         "1", "杭州衣尚服饰店", "1", "1", "sale_outbound_id", "150.0"},
+         "1", "杭州衣尚服饰店", "1", "1", "sale_outbound_id", "150"},
         {"return 付尾款 is negative", R"({"customer_id": "2", "customer_name": "宁波潮流前线", "sale_inbound_return_id": "XT9",
             "amount": -35.5, "salesman_id": "", "salesman_name": ""})",
          "2", "宁波潮流前线", "", "", "sale_inbound_return_id", "-35.5"},
@@ -193,7 +193,7 @@ TEST_F(ReceiptEditorTest, TheAmountIsRewrittenOnSubmitAndKeptExact)
         json stored;
     } cases[] = {
         // What is no amount stays as typed and leaves the bill's amount as it was (it once became 0).
-        {"150", "150.0", 150}, {"0.10", "0.1", 0.1}, {"-0", "", 0}, {"abc", "abc", 0}, {"1e3", "1e3", 0}, {"", "", 0.0},
+        {"150", "150", 150}, {"0.10", "0.1", 0.1}, {"-0", "", 0}, {"abc", "abc", 0}, {"1e3", "1e3", 0}, {"", "", 0.0},
         {"-12.05", "-12.05", -12.05}, {"2.555", "2.555", -12.05},
     };
     ReceiptDetailPageState s(false);

@@ -43,7 +43,7 @@ TEST_F(ReceiptViewTest, TheEditorsRowsFollowTheReceiptAndTheAmountIsRewrittenOnE
     ASSERT_TRUE(waitFor([&] { return s->editable && page->actionButton(QStringLiteral("save")); }));
     auto *amount = qobject_cast<QLineEdit *>(page->headerControl(QStringLiteral("amount")));
     ASSERT_NE(amount, nullptr);
-    EXPECT_EQ(amount->text(), "150.0");
+    EXPECT_EQ(amount->text(), "150");
     EXPECT_TRUE(page->headerControl(QStringLiteral("sale_outbound_id"))->isVisibleTo(page.get()));
     EXPECT_FALSE(page->headerControl(QStringLiteral("sale_distribute_id"))->isVisibleTo(page.get()));
     EXPECT_FALSE(page->headerControl(QStringLiteral("code"))->isVisibleTo(page.get()));

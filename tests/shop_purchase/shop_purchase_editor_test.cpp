@@ -362,7 +362,7 @@ TEST_F(ShopPurchaseTest, TheMoneyInputAndItsSwitch)
     struct Submit {
         const char *typed;
         const char *shown;
-    } submits[] = {{"", "0.00"}, {"-", "0.00"}, {"100", "100.0"}, {"12.50", "12.5"}, {"0.1", "0.1"}, {"abc", "abc"}, {"-5", "-5"},
+    } submits[] = {{"", "0.00"}, {"-", "0.00"}, {"100", "100"}, {"12.50", "12.5"}, {"0.1", "0.1"}, {"abc", "abc"}, {"-5", "-5"},
                    {"2.555", "2.555"}};
     for (const ShopPurchaseKindCase *k : bothShopKinds()) {
         SCOPED_TRACE(k->kind);

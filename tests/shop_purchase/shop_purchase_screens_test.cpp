@@ -80,30 +80,30 @@ TEST_F(ShopPurchaseScreenTest, ANewBillIsEnteredPaidAndSavedFromTheScreen)
         EXPECT_EQ(page->moneySwitch()->text(), inbound ? "未付款" : "未收款");
         // What a click does, since the text alone reads like the bill's state.
         EXPECT_EQ(page->moneySwitch()->toolTip(), inbound ? "本单实付设为0" : "本单实收设为0");
-        // Typed and committed with Enter: shortest form with a decimal.
+        // Typed and committed with Enter: as every figure of the program reads (45, not 45.0).
         page->moneyInput()->selectAll();
         QTest::keyClicks(page->moneyInput(), QStringLiteral("45"));
         QTest::keyClick(page->moneyInput(), Qt::Key_Return);
-        ASSERT_TRUE(waitFor([&] { return page->moneyInput()->text() == "45.0"; }));
+        ASSERT_TRUE(waitFor([&] { return page->moneyInput()->text() == "45"; }));
         // A minus sign stays as typed and is said wrong under the input; Enter keeps it.
         QTest::keyClicks(page->moneyInput(), QStringLiteral("-"));
-        EXPECT_EQ(page->moneyInput()->text(), "45.0-");
+        EXPECT_EQ(page->moneyInput()->text(), "45-");
         QLabel *refusal = page->findChild<QLabel *>(QStringLiteral("moneyRefusal"));
         ASSERT_NE(refusal, nullptr);
         EXPECT_TRUE(refusal->isVisibleTo(page.get()));
-        EXPECT_EQ(refusal->text(), "“45.0-”不是金额");
+        EXPECT_EQ(refusal->text(), "“45-”不是金额");
         QTest::keyClick(page->moneyInput(), Qt::Key_Return);
-        EXPECT_EQ(page->moneyInput()->text(), "45.0-");
+        EXPECT_EQ(page->moneyInput()->text(), "45-");
         // Leaving the input commits it as Enter does.
         page->moneyInput()->selectAll();
         QTest::keyClicks(page->moneyInput(), QStringLiteral("7"));
         QFocusEvent leaving(QEvent::FocusOut, Qt::TabFocusReason);
         QApplication::sendEvent(page->moneyInput(), &leaving);
-        ASSERT_TRUE(waitFor([&] { return page->moneyInput()->text() == "7.0"; }));
+        ASSERT_TRUE(waitFor([&] { return page->moneyInput()->text() == "7"; }));
         page->moneyInput()->selectAll();
         QTest::keyClicks(page->moneyInput(), QStringLiteral("45"));
         QTest::keyClick(page->moneyInput(), Qt::Key_Return);
-        ASSERT_TRUE(waitFor([&] { return page->moneyInput()->text() == "45.0"; }));
+        ASSERT_TRUE(waitFor([&] { return page->moneyInput()->text() == "45"; }));
         EXPECT_TRUE(grab(page.get(), QStringLiteral("shop_purchase_") + QString::fromLatin1(k->kind) + QStringLiteral("_new_600")));
 
         // 草稿 keeps editing and gives the bill its number; the print row appears.

@@ -10,20 +10,20 @@
 
 namespace {
 
-InputFormatter numberFormatter(const NumberInputRule &rule)
-{
-    return [rule](const TextEditValue &oldValue, const TextEditValue &newValue) {
-        return rule.acceptsEdit(oldValue.text, newValue.text) ? newValue : oldValue;
-    };
-}
+// What a batch figure is called in the reasons under the field ("“1e12”不是数字").
+const QString kBatchFigure = QStringLiteral("数字");
 
-NumberInputRule numberRule(bool isNegative, std::optional<int> digit)
+// A figure of the given decimals (anyDecimals: any), negative only where allowed.
+TypedNumberRule batchFigure(int decimals, bool negative)
 {
-    NumberInputRule rule;
-    rule.isNegative = isNegative;
-    rule.digit = digit;
+    TypedNumberRule rule = TypedNumberRule().named(kBatchFigure);
+    rule.decimals = decimals;
+    rule.negative = negative;
     return rule;
 }
+
+// The whole numbers of the "int" types: pieces, so nine digits as every quantity.
+TypedNumberRule batchWhole(bool negative) { return TypedNumberRule::quantity(!negative).named(kBatchFigure); }
 
 // The keyboard names that server field configurations use.
 KeyboardType keyboardByName(const QString &name)
@@ -79,25 +79,28 @@ BatchInputRule batchInputRule(const Row &item)
 {
     const QString type = rowText(item, "type");
     if (type == u"int")
-        return {{numberFormatter(numberRule(false, std::nullopt))}, KeyboardType::Number};
+        return {batchWhole(false), KeyboardType::Number};
     if (type == u"int2")
-        return {{numberFormatter(numberRule(true, std::nullopt))}, KeyboardType::NumberSigned};
+        return {batchWhole(true), KeyboardType::NumberSigned};
     if (type == u"int3")
-        return {{numberFormatter(numberRule(false, std::nullopt))}, KeyboardType::NumberSigned};
+        return {batchWhole(false), KeyboardType::NumberSigned};
     if (type == u"numeric")
-        return {{numberFormatter(numberRule(false, std::nullopt))}, KeyboardType::NumberDecimal};
+        return {batchFigure(TypedNumberRule::anyDecimals, false), KeyboardType::NumberDecimal};
     if (type == u"numeric2")
-        return {{numberFormatter(numberRule(false, 2))}, KeyboardType::NumberDecimal};
+        return {batchFigure(2, false), KeyboardType::NumberDecimal};
     if (type == u"date")
-        return {{}, KeyboardType::Datetime};
+        return {std::nullopt, KeyboardType::Datetime};
     BatchInputRule rule;
+    // An item of its own kind: the first number limit it names is its figure rule.
     const Row &formatters = rowValue(item, "inputFormatters");
     if (formatters.is_object()) {
-        rule.formatters.append(numberFormatter(NumberInputRule::fromJson(formatters)));
+        rule.figure = TypedNumberRule::ofLimit(NumberInputRule::fromJson(formatters), kBatchFigure);
     } else if (formatters.is_array()) {
         for (const Row &f : formatters)
-            if (f.is_object())
-                rule.formatters.append(numberFormatter(NumberInputRule::fromJson(f)));
+            if (f.is_object()) {
+                rule.figure = TypedNumberRule::ofLimit(NumberInputRule::fromJson(f), kBatchFigure);
+                break;
+            }
     }
     rule.keyboard = keyboardByName(rowText(item, "keyboardType"));
     return rule;

@@ -3,6 +3,7 @@
 // installed Dialogs (dialogs.h); the change of password, the version log, the policy links and the
 // batch-input rules are built here. With no Dialogs installed every dialog answers false.
 #include "utils/messages/dialogs.h"
+#include "utils/text/typed_number.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -46,9 +47,11 @@ QCoro::Task<void> openPolicyDocument(QString link);
 // as a toast) and completes with true either way.
 QCoro::Task<bool> changePassword(QString text);
 
-// The input rule and keyboard of a batch-input item by its "type".
+// The figure rule and keyboard of a batch-input item by its "type". The field keeps its text as
+// typed and is read whole by the rule (readTypedNumber): a key filter made "1e12" into 112 and
+// "0.855" into 0.85 before anyone saw it. No rule: the text is free (a date, a plain item).
 struct BatchInputRule {
-    InputFormatters formatters;
+    std::optional<TypedNumberRule> figure;
     KeyboardType keyboard = KeyboardType::Text;
 };
 BatchInputRule batchInputRule(const Row &item);

@@ -18,13 +18,24 @@ namespace {
 constexpr int kWriteTimeoutMs = 20000;
 constexpr int kBluetoothConnectTimeoutMs = 10000;
 
+// Why the print data did not get through. A printer that stays connected but takes nothing for
+// the whole wait has no socket error to name (a Bluetooth socket's is "no error", worded as
+// nothing), so the wait is the reason; a socket that says nothing either has gone.
+AppError writeFailure(bool timedOutConnected, const QString &socketReason)
+{
+    const QString why = timedOutConnected        ? QStringLiteral("发送超时，打印机没有收下数据")
+                        : !socketReason.isEmpty() ? socketReason
+                                                  : QStringLiteral("打印机连接已断开");
+    return AppError::transport(QStringLiteral("发送打印数据失败: ") + why);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- TCP
 
 TcpPrinterTransport::TcpPrinterTransport(QString host, quint16 port, int connectTimeoutMs, QObject *parent)
     : PrinterTransport(parent), m_socket(new QTcpSocket(this)), m_host(std::move(host)), m_port(port),
-      m_timeoutMs(connectTimeoutMs)
+      m_timeoutMs(connectTimeoutMs), m_writeTimeoutMs(kWriteTimeoutMs)
 {
 }
 
@@ -57,11 +68,12 @@ QCoro::Task<void> TcpPrinterTransport::write(QByteArray bytes)
     if (m_socket->state() != QAbstractSocket::ConnectedState)
         throw AppError::transport(QStringLiteral("打印机连接已断开"));
     if (m_socket->write(bytes) != bytes.size())
-        throw AppError::transport(QStringLiteral("发送打印数据失败: %1").arg(NetworkErrorText::of(m_socket->error())));
+        throw writeFailure(false, NetworkErrorText::of(m_socket->error()));
     while (m_socket->bytesToWrite() > 0) {
-        const auto written = co_await qCoro(m_socket).waitForBytesWritten(kWriteTimeoutMs);
-        if (!written || m_socket->state() != QAbstractSocket::ConnectedState)
-            throw AppError::transport(QStringLiteral("发送打印数据失败: %1").arg(NetworkErrorText::of(m_socket->error())));
+        const auto written = co_await qCoro(m_socket).waitForBytesWritten(m_writeTimeoutMs);
+        const bool connected = m_socket->state() == QAbstractSocket::ConnectedState;
+        if (!written || !connected)
+            throw writeFailure(!written && connected, NetworkErrorText::of(m_socket->error()));
     }
 }
 
@@ -123,11 +135,12 @@ public:
         if (m_socket->state() != QBluetoothSocket::SocketState::ConnectedState)
             throw AppError::transport(QStringLiteral("蓝牙打印机连接已断开"));
         if (m_socket->write(bytes) != bytes.size())
-            throw AppError::transport(QStringLiteral("发送打印数据失败: %1").arg(NetworkErrorText::of(m_socket->error())));
+            throw writeFailure(false, NetworkErrorText::of(m_socket->error()));
         while (m_socket->bytesToWrite() > 0) {
             const auto written = co_await qCoro(m_socket, &QBluetoothSocket::bytesWritten, std::chrono::milliseconds(kWriteTimeoutMs));
-            if (!written || m_socket->state() != QBluetoothSocket::SocketState::ConnectedState)
-                throw AppError::transport(QStringLiteral("发送打印数据失败: %1").arg(NetworkErrorText::of(m_socket->error())));
+            const bool connected = m_socket->state() == QBluetoothSocket::SocketState::ConnectedState;
+            if (!written || !connected)
+                throw writeFailure(!written && connected, NetworkErrorText::of(m_socket->error()));
         }
     }
 

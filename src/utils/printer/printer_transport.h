@@ -48,12 +48,15 @@ public:
     QCoro::Task<void> write(QByteArray bytes) override;
     QCoro::Task<void> close() override;
     bool isOpen() const override;
+    // How long a write waits for the printer to take its data (20 s unless set).
+    void setWriteTimeout(int ms) { m_writeTimeoutMs = ms; }
 
 private:
     class QTcpSocket *m_socket;
     QString m_host;
     quint16 m_port;
     int m_timeoutMs;
+    int m_writeTimeoutMs;
 };
 
 // One printer found by a Bluetooth scan.

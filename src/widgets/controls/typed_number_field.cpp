@@ -60,6 +60,8 @@ TypedNumberValidator *takeTypedNumbers(QLineEdit *edit, TypedNumberRule rule, QL
         }
     };
     QObject::connect(edit, &QLineEdit::textChanged, edit, refresh);
+    // A field whose rule changes (or that lets its validator go) judges its text anew.
+    QObject::connect(validator, &QValidator::changed, edit, [edit, refresh] { refresh(edit->text()); });
     refresh(edit->text());
     return validator;
 }

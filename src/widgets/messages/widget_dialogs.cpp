@@ -6,6 +6,7 @@
 #include "widgets/controls/control_support.h"
 #include "widgets/controls/label_focus.h"
 #include "widgets/controls/line_edit_binding.h"
+#include "widgets/controls/typed_number_field.h"
 #include "widgets/messages/dialog_sheet.h"
 
 #include <QAbstractButton>
@@ -529,10 +530,15 @@ QCoro::Task<bool> WidgetDialogs::showDropdownDialog(Rows items, RowOkAction onOk
     edit->setObjectName(QStringLiteral("batchValueEdit"));
     edit->setText(rowText(items.front(), "value"));
     layout->addWidget(edit);
+    // Why the text is no figure of the selected item, under the field while it holds one.
+    auto *reason = new QLabel(content);
+    reason->setObjectName(QStringLiteral("inputRefusal"));
+    reason->setContentsMargins(0, 4, 0, 0);
+    layout->addWidget(reason);
+    TypedNumberValidator *figures = ctl::takeTypedNumbers(edit, TypedNumberRule(), reason);
 
-    // The selected item, its input rule and the menu with the mark on the selected one.
+    // The selected item, its figure rule and the menu with the mark on the selected one.
     auto selected = std::make_shared<size_t>(0);
-    auto binding = std::make_shared<QPointer<LineEditBinding>>();
     auto *menu = new QMenu(button);
     menu->setObjectName(QStringLiteral("batchItemMenu"));
     const QColor markColor = isDark(host->palette()) ? host->palette().color(QPalette::WindowText)
@@ -542,9 +548,12 @@ QCoro::Task<bool> WidgetDialogs::showDropdownDialog(Rows items, RowOkAction onOk
         *selected = index;
         button->setText(rowText(items[index], "name"));
         button->update();
+        // The text stays as typed; only the rule it is read by changes.
         const DialogUtil::BatchInputRule rule = DialogUtil::batchInputRule(items[index]);
-        delete binding->data();
-        *binding = rule.formatters.isEmpty() ? nullptr : new LineEditBinding(edit, nullptr, nullptr, rule.formatters);
+        if (rule.figure)
+            figures->setRule(*rule.figure);
+        edit->setValidator(rule.figure ? figures : nullptr);
+        Q_EMIT figures->changed();
         LineEditBinding::applyKeyboardType(edit, rule.keyboard);
         const QList<QAction *> actions = menu->actions();
         for (int i = 0; i < actions.size(); ++i)
@@ -570,15 +579,20 @@ QCoro::Task<bool> WidgetDialogs::showDropdownDialog(Rows items, RowOkAction onOk
             guard->deliver({AnswerKind::Ok, {}});
     });
     QPointer<QLineEdit> field(edit);
-    std::function<QCoro::Task<bool>()> ok;
-    if (onOk) {
-        ok = [onOk, field, selected, items] {
-            Row value = Row::object();
-            value["id"] = rowValue(items[*selected], "id");
-            value["value"] = toStd(field ? field->text() : QString());
-            return onOk(std::move(value));
-        };
-    }
+    // 确定 applies only a text the selected item takes: a refused one stays, its reason shown.
+    std::function<QCoro::Task<bool>()> ok = [onOk, field, selected, items]() -> QCoro::Task<bool> {
+        if (field && !ctl::typedRefusal(field).isEmpty()) {
+            field->setFocus(Qt::OtherFocusReason);
+            co_return false;
+        }
+        if (!onOk)
+            co_return true;
+        const RowOkAction action = onOk;
+        Row value = Row::object();
+        value["id"] = rowValue(items[*selected], "id");
+        value["value"] = toStd(field ? field->text() : QString());
+        co_return co_await action(std::move(value));
+    };
     co_return co_await runSheet(sheet, std::move(ok));
 }
 

@@ -192,6 +192,7 @@ Row SaleInboundReturnDetailPageState::restPaymentArgs() const
     args["customer_id"] = rowValue(dataItem, "customer_id");
     args["customer_name"] = rowValue(dataItem, "customer_name");
     args["sale_inbound_return_id"] = toStd(id);
+    args["sale_inbound_return_code"] = toStd(rowText(dataItem, "code"));
     // Money paid out: a receipt of a negative amount.
     args["amount"] = (-money().rest()).toDouble();
     for (const char *key : {"balance_account_id", "balance_account_name", "salesman_id", "salesman_name"})

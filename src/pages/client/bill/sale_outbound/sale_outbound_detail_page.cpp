@@ -213,7 +213,8 @@ bool SaleOutboundDetailPageState::offersRestReceipt() const
 
 QCoro::Task<void> SaleOutboundDetailPageState::toReceiptMultiPay()
 {
-    co_await CustomerBillSteps::receiveForBill(*this, receiptBillKey());
+    // The receipt names the bill as the user knows it (XS0004), and links it by its id.
+    co_await CustomerBillSteps::receiveForBill(*this, receiptBillKey(), receiptCodeKey());
 }
 
 QCoro::Task<void> SaleOutboundDetailPageState::doReceiveMoney()
@@ -226,6 +227,7 @@ QCoro::Task<void> SaleOutboundDetailPageState::doReceiveMoney()
     args["customer_id"] = rowValue(dataItem, "customer_id");
     args["customer_name"] = rowValue(dataItem, "customer_name");
     args[toStd(receiptBillKey())] = toStd(id);
+    args[toStd(receiptCodeKey())] = toStd(rowText(dataItem, "code"));
     args["amount"] = money().rest().toDouble();
     for (const char *key : {"balance_account_id", "balance_account_name", "salesman_id", "salesman_name"})
         args[key] = rowValue(dataItem, key);

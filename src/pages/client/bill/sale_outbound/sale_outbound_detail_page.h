@@ -78,6 +78,8 @@ public:
     bool offersRestReceipt() const;
     // The receipt's link to this bill ("sale_outbound_id"; the plain kind's on a company page).
     QString receiptBillKey() const { return kind().optionKind() + QStringLiteral("_id"); }
+    // Where the receipt finds the bill's code, to name it by ("sale_outbound_code").
+    QString receiptCodeKey() const { return kind().optionKind() + QStringLiteral("_code"); }
     QCoro::Task<void> toReceiptMultiPay();
     QCoro::Task<void> doReceiveMoney();
 
