@@ -548,6 +548,41 @@ bool BillCommonCore::headerFieldShown(const BillHeaderField &field) const
     return true;
 }
 
+QList<SaveRequirement> BillCommonCore::requiredFields() const
+{
+    QList<SaveRequirement> fields;
+    for (const SaveRequirement &r : kind().saveRequires)
+        if (!r.key.isEmpty())
+            fields << r;
+    return fields;
+}
+
+QString BillCommonCore::keyboardWaitsFor() const
+{
+    if (const QString party = inputWaitsFor(); !party.isEmpty())
+        return party;
+    for (const SaveRequirement &r : requiredFields())
+        if (!holdsField(r.key))
+            return r.key;
+    return {};
+}
+
+bool BillCommonCore::refuseMissing(Say say)
+{
+    for (const SaveRequirement &r : requiredFields()) {
+        const QString refusal = refusalFor(r);
+        if (refusal.isEmpty())
+            continue;
+        if (say == Say::Toast)
+            MessageUtil::showToast(refusal);
+        else
+            MessageUtil::showErrorMessage(refusal);
+        refusedFor(r.key);
+        return false;
+    }
+    return true;
+}
+
 int BillHeaderField::choiceIndex(const Row &record) const
 {
     const QString code = rowText(record, toStd(idKey));

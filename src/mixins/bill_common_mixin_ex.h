@@ -265,6 +265,26 @@ public:
     // whose checkBeforeInput refuses until a party is chosen names it here, and its check reads it,
     // so the editor starts a new bill on that field and goes on to the goods once it is filled.
     virtual QString inputWaitsFor() const { return {}; }
+    // The header fields the save refuses the bill without, in the order its checks ask for them,
+    // each with its refusal: by default those of the kind's row (BillKind::saveRequires). A kind
+    // whose checks ask for others names them here and its checks read them (refuseMissing), so
+    // the keyboard is taken to what the save will ask for before it asks.
+    virtual QList<SaveRequirement> requiredFields() const;
+    // Whether the bill holds a required field: by default the record names it.
+    virtual bool holdsField(const QString &idKey) const { return !rowText(dataItem, toStd(idKey)).isEmpty(); }
+    // What the save says of a required field: its refusal while the bill does not hold it, else
+    // nothing.
+    virtual QString refusalFor(const SaveRequirement &field) const { return holdsField(field.key) ? QString() : field.refusal; }
+    // Where the keyboard goes on a bill being edited: what goods wait for, else the first required
+    // field the bill does not hold; empty when it holds them all.
+    QString keyboardWaitsFor() const;
+    // The save's check of the required fields: the first one missing is said (a toast or an error
+    // message) and the editor takes the keyboard to it; true when the bill holds them all.
+    enum class Say { Toast, Error };
+    bool refuseMissing(Say say);
+    // A check of the save refused the bill for what this header field lacks (after saying so):
+    // the editor takes the keyboard there.
+    void refusedFor(const QString &idKey) { Q_EMIT fieldRefused(idKey); }
     virtual Row inputExtraFilter() const { return Row::object(); }
     // The filter of a code read by the camera (扫码添加); by default the barcode bar's.
     virtual Row cameraExtraFilter() const { return inputExtraFilter(); }
@@ -312,6 +332,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // A save check refused the bill for lacking the field (its idKey).
+    void fieldRefused(const QString &idKey);
 
 protected:
     // What each family does for the actions.

@@ -308,6 +308,7 @@ QList<BillKind> buildTable()
     BillKind receive = shopBill(goodsKind("shop_receive", "店铺收货", false));
     receive.saveFields = {{"warehouse_id"}, {"shop_id"}, {"bill_date"}, {"outbound_id"}, {"salesman_id"}, {"order_id"},
                           {"detail", S::GoodsDetail}, {"state", S::StateInt}, {"remark", S::TrimmedRemark}};
+    receive.saveRequires = {required("warehouse_id", "仓库不能为空"), required("shop_id", "店铺不能为空"), requiredLines()};
     receive.copyClearKeys = {QStringLiteral("outbound_id"), QStringLiteral("outbound_code"), QStringLiteral("order_id"),
                              QStringLiteral("order_code")};
     t << receive;
@@ -315,6 +316,7 @@ QList<BillKind> buildTable()
     BillKind returnToWarehouse = shopBill(goodsKind("shop_return", "店铺退货", false));
     returnToWarehouse.saveFields = {{"warehouse_id"}, {"shop_id"}, {"bill_date"}, {"detail", S::GoodsDetail}, {"state", S::StateInt},
                              {"remark", S::TrimmedRemark}};
+    returnToWarehouse.saveRequires = {required("warehouse_id", "仓库不能为空"), required("shop_id", "店铺不能为空"), requiredLines()};
     returnToWarehouse.newBillInPlace = true;
     t << returnToWarehouse;
 

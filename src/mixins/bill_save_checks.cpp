@@ -28,14 +28,15 @@ bool hasLines(const BillCommonMixinEx &page, Say how)
     return false;
 }
 
-bool requirements(const BillCommonMixinEx &page, Say how)
+bool requirements(BillCommonMixinEx &page, Say how)
 {
     for (const SaveRequirement &r : page.kind().saveRequires) {
         if (r.key.isEmpty()) {
             if (!hasLines(page, how))
                 return false;
-        } else if (rowText(page.dataItem, toStd(r.key)).isEmpty()) {
-            say(how, r.refusal);
+        } else if (const QString refusal = page.refusalFor(r); !refusal.isEmpty()) {
+            say(how, refusal);
+            page.refusedFor(r.key);
             return false;
         }
     }
@@ -116,6 +117,7 @@ QCoro::Task<bool> requiredByOption(BillCommonMixinEx &page, const char *optionSu
         co_return false;
     if (must.value_or(false) && rowText(page.dataItem, field).isEmpty()) {
         say(how, message);
+        page.refusedFor(QString::fromLatin1(field));
         co_return false;
     }
     co_return true;

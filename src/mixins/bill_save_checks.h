@@ -26,8 +26,8 @@ enum class Say { Toast, Error };
 bool hasLines(const BillCommonMixinEx &page, Say how);
 
 // What the kind's row says the bill must hold (BillKind::saveRequires), in order: the first one
-// missing stops the save with its refusal.
-bool requirements(const BillCommonMixinEx &page, Say how);
+// missing stops the save with its refusal, and a header field refused takes the keyboard.
+bool requirements(BillCommonMixinEx &page, Say how);
 
 // The pay-ways lines against the bill's amount: an input that is no amount is refused with its
 // reason, change alone (不允许单独抹零), both with their sound; a sum that differs asks

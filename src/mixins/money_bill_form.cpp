@@ -139,16 +139,30 @@ Decimal MoneyBillFormState::amountValue() const
     return readTypedNumber(m_amountText, amountRule()).value.value_or(Decimal());
 }
 
-bool MoneyBillFormState::amountChecked() const
+QList<SaveRequirement> MoneyBillFormState::requiredFields() const
 {
+    QList<SaveRequirement> fields = m_decl.required;
+    if (!m_decl.amountLabel.isEmpty())
+        fields << SaveRequirement{QStringLiteral("amount"), QStringLiteral("金额不能为0")};
+    return fields;
+}
+
+bool MoneyBillFormState::holdsField(const QString &idKey) const
+{
+    if (idKey != QLatin1String("amount") || m_decl.amountLabel.isEmpty())
+        return BillCommonMixin::holdsField(idKey);
     const TypedNumber typed = readTypedNumber(m_amountText, amountRule());
-    if (!typed.taken()) {
-        MessageUtil::showErrorMessage(m_decl.amountLabel + QStringLiteral("：") + typed.refusal);
-        return false;
-    }
-    if (typed.value->isZero())
-        return refuse("金额不能为0");
-    return true;
+    return typed.taken() && !typed.value->isZero();
+}
+
+QString MoneyBillFormState::refusalFor(const SaveRequirement &field) const
+{
+    if (field.key != QLatin1String("amount") || m_decl.amountLabel.isEmpty())
+        return BillCommonMixin::refusalFor(field);
+    const TypedNumber typed = readTypedNumber(m_amountText, amountRule());
+    if (!typed.taken())
+        return m_decl.amountLabel + QStringLiteral("：") + typed.refusal;
+    return typed.value->isZero() ? field.refusal : QString();
 }
 
 std::optional<Row> MoneyBillFormState::pageSaveValue(const QString &field) const

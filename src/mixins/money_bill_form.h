@@ -44,6 +44,9 @@ struct MoneyFormDecl {
     QList<BillHeaderField> pickersAfter;
     // Pickers confirmed with 确认 (selectType 1), whose empty pick clears the field (the company).
     QStringList confirmedPickers;
+    // The fields the save refuses the bill without, in the order it asks for them, before the
+    // amount (which a form with an amount field always requires: 金额不能为0).
+    QList<SaveRequirement> required;
     // The amount field's label; empty: no amount field (a kind that takes its amounts elsewhere).
     QString amountLabel;
     // The bill a payment or fee settles: read-only rows (label, key of its id), each only while its
@@ -97,9 +100,11 @@ public:
     Decimal amountValue() const;
     // The amount field's text read as an amount of money (two decimals, a sign).
     static TypedNumberRule amountRule() { return TypedNumberRule::money(true); }
-    // The save's check of the amount: a text that is no amount is refused with its reason, an
-    // amount of 0 with "金额不能为0"; true when the amount may be saved.
-    bool amountChecked() const;
+    // The declared fields, then the amount: a text that is no amount is refused with its reason
+    // (收款金额：…), an amount of 0 with "金额不能为0". The save's checks run them (refuseMissing).
+    QList<SaveRequirement> requiredFields() const override;
+    bool holdsField(const QString &idKey) const override;
+    QString refusalFor(const SaveRequirement &field) const override;
     // The shown text of an amount, as every figure of the program reads: "120" for 120 (also when
     // it came as the binary 120.0), "-80.5", empty for 0.
     static QString amountFieldText(const Decimal &value);

@@ -2,6 +2,8 @@
 
 #include "mixins/bill_goods_grid.h"
 
+#include <utility>
+
 void RetailPayWidgetState::setPaymentMethods(const Row &rows)
 {
     m_lines.clear();
@@ -108,18 +110,27 @@ QString RetailPayWidgetState::summary() const
            + QStringLiteral("元");
 }
 
+void RetailPayWidgetState::typeInto(int index, const QString &text)
+{
+    if (index < 0 || size_t(index) >= m_lines.size())
+        return;
+    m_lines[size_t(index)].text = text;
+    m_lines[size_t(index)].typed = true;
+}
+
 void RetailPayWidgetState::leaveField(int index)
 {
     if (index < 0 || size_t(index) >= m_lines.size())
         return;
     Line &left = m_lines[size_t(index)];
+    const bool paidWith = std::exchange(left.typed, false);
     const TypedNumberRule rule = amountRule();
     const TypedNumber typed = readTypedNumber(left.text, rule);
     // What is no amount stays as typed, and nothing is balanced while a line holds one.
     if (!typed.taken())
         return;
     left.text = typed.value->isZero() ? QString() : numberText(*typed.value);
-    if (refusedLine() >= 0)
+    if (!paidWith || refusedLine() >= 0)
         return;
 
     int changeLine = -1;

@@ -18,6 +18,9 @@ public:
         bool isDefault = false;
         bool returnChange = false;
         QString text; // the field's text; what is no amount counts 0
+        // The cashier typed into the field since it was last left: only such a field is one she
+        // pays with, and only its leaving balances the others.
+        bool typed = false;
     };
 
     RetailPayWidgetState(Decimal billAmount, bool editable) : m_billAmount(std::move(billAmount)), m_editable(editable) {}
@@ -51,8 +54,13 @@ public:
     // "支付" + paid + "元，找零" + change + "元"; paid less than the bill: "支付" + paid + "元，还差" +
     // what is missing + "元".
     QString summary() const;
-    // A field left: its text normalised, and an underpayment moved into the balancing line
-    // unless the field is the change line's.
+    // What the cashier typed into a field (every keystroke): the line's text, and the field
+    // counts as one she pays with when she leaves it.
+    void typeInto(int index, const QString &text);
+    // A field left: its text normalised; when the cashier typed into it, an underpayment moved
+    // into the balancing line unless the field is the change line's. A field only passed
+    // through (Tab past an empty 微信) changes no other: its shortfall would become change that
+    // nobody is owed.
     void leaveField(int index);
     QString getPayResultsStr() const;
     Row getPayResults() const;

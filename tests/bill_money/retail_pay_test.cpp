@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <array>
+
 using json = nlohmann::ordered_json;
 
 namespace {
@@ -61,32 +63,54 @@ TEST(RetailPayState, Prefill)
 
 TEST(RetailPayState, LeavingAFieldBalancesAndNormalises)
 {
+    // `typed` is what the cashier typed into each field (null: she typed nothing there), over
+    // what the fields `held` before.
     struct Case {
         const char *name;
         const char *bill;
-        QStringList typed;
+        QStringList held;
+        std::array<const char *, 3> typed;
         int left;
         QStringList expected;
         QString summary;
     } cases[] = {
-        {"second left: the first takes the shortfall", "150", {"100", "30", ""}, 1, {"120", "30", ""}, "支付150元，找零0元"},
-        {"first left: the second takes it", "150", {"100", "", ""}, 0, {"100", "50", ""}, "支付150元，找零0元"},
-        {"the change line is not balanced", "150", {"100", "", "20"}, 2, {"100", "", "20"}, "支付120元，还差30元"},
-        {"normalised text", "50", {"050", "", ""}, 0, {"50", "", ""}, "支付50元，找零0元"},
+        {"second left: the first takes the shortfall", "150", {"100", "", ""}, {nullptr, "30", nullptr}, 1, {"120", "30", ""}, "支付150元，找零0元"},
+        {"first left: the second takes it", "150", {"150", "", ""}, {"100", nullptr, nullptr}, 0, {"100", "50", ""}, "支付150元，找零0元"},
+        {"the change line is not balanced", "150", {"100", "", ""}, {nullptr, nullptr, "20"}, 2, {"100", "", "20"}, "支付120元，还差30元"},
+        {"normalised text", "50", {"", "", ""}, {"050", nullptr, nullptr}, 0, {"50", "", ""}, "支付50元，找零0元"},
         // What is no amount stays as typed (it once became "" and the shortfall went elsewhere).
-        {"junk stays as typed, nothing balanced", "10", {"abc", "", ""}, 0, {"abc", "", ""}, "支付0元，还差10元"},
-        {"nothing balanced while a line holds junk", "150", {"100", "", "1e12"}, 0, {"100", "", "1e12"}, "支付100元，还差50元"},
-        {"exact decimals: 0.1 + 0.7 pays 0.8", "0.8", {"0.1", "0.70", ""}, 1, {"0.1", "0.7", ""}, "支付0.8元，找零0元"},
-        {"12.50 written 12.5", "12.5", {"12.50", "", ""}, 0, {"12.5", "", ""}, "支付12.5元，找零0元"},
+        {"junk stays as typed, nothing balanced", "10", {"", "", ""}, {"abc", nullptr, nullptr}, 0, {"abc", "", ""}, "支付0元，还差10元"},
+        {"nothing balanced while a line holds junk", "150", {"", "", ""}, {"100", nullptr, "1e12"}, 0, {"100", "", "1e12"}, "支付100元，还差50元"},
+        {"exact decimals: 0.1 + 0.7 pays 0.8", "0.8", {"0.1", "", ""}, {nullptr, "0.70", nullptr}, 1, {"0.1", "0.7", ""}, "支付0.8元，找零0元"},
+        {"12.50 written 12.5", "12.5", {"", "", ""}, {"12.50", nullptr, nullptr}, 0, {"12.5", "", ""}, "支付12.5元，找零0元"},
+        // A field only passed through is no payment: its leaving moves nothing (the shortfall once
+        // went into the first line and came back as change nobody was owed).
+        {"an empty field passed through", "228", {"100", "", ""}, {nullptr, nullptr, nullptr}, 1, {"100", "", ""}, "支付100元，还差128元"},
+        {"a held amount passed through", "150", {"100", "30", ""}, {nullptr, nullptr, nullptr}, 0, {"100", "30", ""}, "支付130元，还差20元"},
+        {"passed through, still normalised", "150", {"100", "030", ""}, {nullptr, nullptr, nullptr}, 1, {"100", "30", ""}, "支付130元，还差20元"},
+        // Clearing a field is changing it.
+        {"a field typed empty balances", "150", {"100", "50", ""}, {nullptr, "", nullptr}, 1, {"150", "", ""}, "支付150元，找零0元"},
     };
     for (const Case &c : cases) {
         RetailPayWidgetState s = state(c.bill, json::array({json{{"id", "2"}, {"amount", 0.0001}}}));
         for (int i = 0; i < 3; ++i)
-            s.lines()[size_t(i)].text = c.typed[i];
+            s.lines()[size_t(i)].text = c.held[i];
+        for (int i = 0; i < 3; ++i)
+            if (c.typed[size_t(i)])
+                s.typeInto(i, QString::fromUtf8(c.typed[size_t(i)]));
         s.leaveField(c.left);
         EXPECT_EQ(texts(s), c.expected) << c.name;
         EXPECT_EQ(s.summary(), c.summary) << c.name;
     }
+
+    // Typed and left once, the field has paid: left again untyped it moves nothing more.
+    RetailPayWidgetState twice = state("150", json::array({json{{"id", "2"}, {"amount", 0.0001}}}));
+    twice.typeInto(0, QStringLiteral("100"));
+    twice.leaveField(0);
+    EXPECT_EQ(texts(twice), (QStringList{"100", "50", ""}));
+    twice.lines()[1].text.clear();
+    twice.leaveField(0);
+    EXPECT_EQ(texts(twice), (QStringList{"100", "", ""}));
 }
 
 TEST(RetailPayState, ResultLinesAndPaymentText)

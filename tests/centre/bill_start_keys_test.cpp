@@ -60,6 +60,32 @@ const MoneyStart kMoneyStarts[] = {
     {"/client_payment_list", "/client_payment_detail", "payment", "supplier_id"},
 };
 
+// A kind whose save requires a header field its goods do not wait for: the new bill from its list,
+// the field the save names, and a code of the demo scanned in.
+struct RequiredStart {
+    const char *list;
+    const char *editor;
+    const char *kind;
+    const char *party;    // what the goods wait for, picked first
+    const char *required; // what the save requires besides, refused by name
+    const char *refusal;
+};
+const RequiredStart kRequiredStarts[] = {
+    {"/client_shop_return_list", "/client_shop_return_detail", "shop_return", "shop_id", "warehouse_id", "仓库不能为空"},
+};
+
+// A money bill: its party, then the way of payment the save requires and names, then the amount.
+struct MoneyRequired {
+    const char *list;
+    const char *editor;
+    const char *kind;
+    const char *party;
+};
+const MoneyRequired kMoneyRequired[] = {
+    {"/client_receipt_list", "/client_receipt_detail", "receipt", "customer_id"},
+    {"/client_payment_list", "/client_payment_detail", "payment", "supplier_id"},
+};
+
 } // namespace billstart
 
 class BillStartKeysTest : public DemoKeysTest
@@ -244,7 +270,193 @@ protected:
         }
         app.reset();
     }
+
+    // Whether the text is said now: a toast, or a message over the window.
+    bool says(const QString &text)
+    {
+        if (app->overlay()->toastText().contains(text))
+            return true;
+        for (DialogSheet *sheet : openSheets())
+            for (QLabel *l : sheet->findChildren<QLabel *>())
+                if (l->text().contains(text))
+                    return true;
+        return false;
+    }
+
+    // A goods bill whose save requires more than its goods wait for: after the party the keyboard
+    // goes on to the required field; a save refused for it takes the keyboard there; picked, the
+    // keyboard goes on to the goods and the bill is saved by keys.
+    void requiredGoodsFields(int width)
+    {
+        // The user names no default warehouse: a new bill starts without one.
+        sandbox::json users = sandbox().rows("user");
+        for (auto &u : users) {
+            u["default_warehouse_id"] = "";
+            u["default_warehouse_name"] = "";
+        }
+        sandbox().setRows("user", users);
+        ASSERT_NO_FATAL_FAILURE(openWindow(width));
+        for (const billstart::RequiredStart &s : billstart::kRequiredStarts) {
+            SCOPED_TRACE(s.editor);
+            sandbox().clearRequests();
+            auto *editor = addFromList<BillGoodsEditorPage>(s.list, s.editor);
+            if (!editor)
+                continue;
+            const QString route = QString::fromLatin1(s.editor).mid(8);
+            BillCommonCore *state = editor->state();
+            ASSERT_TRUE(rowText(state->dataItem, s.required).isEmpty());
+            QWidget *party = editor->headerControl(QString::fromLatin1(s.party));
+            QWidget *required = editor->headerControl(QString::fromLatin1(s.required));
+            ASSERT_TRUE(party && required);
+            EXPECT_SOON_EQ(focused(), party) << chainOf(focused()).toStdString();
+            if (focused() != party)
+                continue;
+            ASSERT_TRUE(pickByKeys(editor, state, s.party));
+            // On to what the save requires, not to the goods.
+            EXPECT_SOON_EQ(focused(), required) << chainOf(focused()).toStdString();
+            EXPECT_TRUE(focuscheck::inSight(required));
+            EXPECT_TRUE(focuscheck::focusShows(required));
+            testsupport::saveScreenshot(app.get(), QStringLiteral("required_keys_%1_after_party_%2").arg(route).arg(width));
+
+            // Scanned without it: F9 says what is missing and the keyboard goes there.
+            press(Qt::Key_F2);
+            ASSERT_EQ(focused(), editor->barcodeInput()) << chainOf(focused()).toStdString();
+            QTest::keyClicks(focused(), QStringLiteral("6900000000011"));
+            press(Qt::Key_Return);
+            ASSERT_TRUE(waitUntil([&] {
+                return editor->state()->goods.lines().size() == 1 && !editor->state()->goods.barcodeBusy() && !editor->rebuildPending();
+            })) << "the scan did not come in";
+            ASSERT_EQ(focused(), editor->barcodeInput()) << chainOf(focused()).toStdString();
+            Util::debounceReset();
+            press(Qt::Key_F9);
+            EXPECT_TRUE(waitUntil([&] { return says(QString::fromUtf8(s.refusal)); })) << app->overlay()->toastText().toStdString();
+            EXPECT_SOON_EQ(focused(), required) << chainOf(focused()).toStdString();
+            EXPECT_TRUE(sandbox().requests(std::string(s.kind) + ".add").empty());
+            testsupport::saveScreenshot(app.get(), QStringLiteral("required_keys_%1_refused_%2").arg(route).arg(width));
+            if (focused() != required)
+                continue;
+
+            // Picked: on to the goods (the bar holds the code's line), and saved by keys.
+            ASSERT_TRUE(pickByKeys(editor, state, s.required));
+            QWidget *next = editor->barcodeBar()->isVisible() ? static_cast<QWidget *>(editor->barcodeInput()) : static_cast<QWidget *>(editor->goodsGrid());
+            EXPECT_SOON_EQ(focused(), next) << chainOf(focused()).toStdString();
+            Util::debounceReset();
+            ASSERT_TRUE(saveByKeys(state)) << "not saved; the keyboard is on " << chainOf(focused()).toStdString();
+            const auto added = sandbox().requests(std::string(s.kind) + ".add");
+            ASSERT_EQ(added.size(), 1u);
+            const sandbox::json data = added[0].jsonBody()["data"];
+            EXPECT_EQ(data.value(s.required, sandbox::json()), sandbox::json(toStd(rowText(state->dataItem, s.required)))) << data.dump();
+            EXPECT_FALSE(data.value(s.required, std::string()).empty()) << data.dump();
+            EXPECT_EQ(data["detail"].size(), 1u) << data.dump();
+            testsupport::saveScreenshot(app.get(), QStringLiteral("required_keys_%1_saved_%2").arg(route).arg(width));
+        }
+        app.reset();
+    }
+
+    // A money bill by keys alone: the party picked, the keyboard goes on to the way of payment;
+    // a save refused for it takes the keyboard back there; picked, on to the amount, typed at
+    // once, and the bill is saved.
+    void requiredMoneyFields(int width)
+    {
+        ASSERT_NO_FATAL_FAILURE(openWindow(width));
+        for (const billstart::MoneyRequired &s : billstart::kMoneyRequired) {
+            SCOPED_TRACE(s.editor);
+            sandbox().clearRequests();
+            auto *money = addFromList<BillMoneyEditorPage>(s.list, s.editor);
+            if (!money)
+                continue;
+            BillCommonCore *state = money->state();
+            QWidget *party = money->headerControl(QString::fromLatin1(s.party));
+            QWidget *account = money->headerControl(QStringLiteral("balance_account_id"));
+            QWidget *amount = money->headerControl(QStringLiteral("amount"));
+            ASSERT_TRUE(party && account && amount);
+            EXPECT_SOON_EQ(focused(), party) << chainOf(focused()).toStdString();
+            if (focused() != party)
+                continue;
+            ASSERT_TRUE(pickByKeys(money, state, s.party));
+            EXPECT_SOON_EQ(focused(), account) << chainOf(focused()).toStdString();
+            testsupport::saveScreenshot(app.get(), QStringLiteral("required_keys_%1_after_party_%2").arg(QLatin1String(s.kind)).arg(width));
+
+            // Back on the party, F9: the way of payment is named and takes the keyboard.
+            ASSERT_TRUE(tabTo(named(QStringLiteral("header_") + QLatin1String(s.party)), true)) << chainOf(focused()).toStdString();
+            Util::debounceReset();
+            press(Qt::Key_F9);
+            EXPECT_TRUE(waitUntil([&] { return says(QStringLiteral("付款方式不能为空")); })) << app->overlay()->toastText().toStdString();
+            if (!openSheets().isEmpty())
+                press(Qt::Key_Return);
+            EXPECT_SOON_EQ(focused(), account) << chainOf(focused()).toStdString();
+            if (focused() != account)
+                continue;
+
+            // Picked: on to the amount, where the figure typed at once lands; F9 saves it.
+            ASSERT_TRUE(pickByKeys(money, state, "balance_account_id"));
+            EXPECT_SOON_EQ(focused(), amount) << chainOf(focused()).toStdString();
+            if (focused() != amount)
+                continue;
+            QTest::keyClicks(focused(), QStringLiteral("100"));
+            testsupport::saveScreenshot(app.get(), QStringLiteral("required_keys_%1_amount_%2").arg(QLatin1String(s.kind)).arg(width));
+            Util::debounceReset();
+            ASSERT_TRUE(saveByKeys(state)) << "not saved; the keyboard is on " << chainOf(focused()).toStdString();
+            const auto added = sandbox().requests(std::string(s.kind) + ".add");
+            ASSERT_EQ(added.size(), 1u);
+            const sandbox::json data = added[0].jsonBody()["data"];
+            EXPECT_EQ(data.value("amount", sandbox::json()), sandbox::json(100)) << data.dump();
+            EXPECT_FALSE(data.value("balance_account_id", std::string()).empty()) << data.dump();
+        }
+        app.reset();
+    }
 };
+
+// A new bill from its list's 新增 shows its save actions inside the window, at a phone's width and a
+// tablet's: 付款单 its 草稿 and 保存 (once only F9 saved it on a phone), 销售退货 its 取消 and
+// 保存 before its first line (once they came with the first line).
+TEST_F(BillStartKeysTest, ANewBillShowsItsSaveActionsInTheWindowAtEveryWidth)
+{
+    struct Case {
+        const char *list;
+        const char *editor;
+        bool money;
+        QStringList actions;
+    };
+    const Case cases[] = {
+        {"/client_payment_list", "/client_payment_detail", true, {QStringLiteral("draft"), QStringLiteral("save")}},
+        {"/client_receipt_list", "/client_receipt_detail", true, {QStringLiteral("draft"), QStringLiteral("save")}},
+        {"/client_sale_inbound_return_list", "/client_sale_inbound_return_detail", false, {QStringLiteral("cancel"), QStringLiteral("save")}},
+    };
+    for (int width : {420, 900}) {
+        ASSERT_NO_FATAL_FAILURE(openWindow(width));
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.editor) + " " + std::to_string(width));
+            Page *page = c.money ? static_cast<Page *>(addFromList<BillMoneyEditorPage>(c.list, c.editor))
+                                 : static_cast<Page *>(addFromList<BillGoodsEditorPage>(c.list, c.editor));
+            if (!page)
+                continue;
+            testsupport::spin(100);
+            for (const QString &key : c.actions) {
+                QAbstractButton *b = nullptr;
+                const bool shown = waitUntil([&] {
+                    b = c.money ? static_cast<BillMoneyEditorPage *>(page)->actionButton(key)
+                                : static_cast<BillGoodsEditorPage *>(page)->actionButton(key);
+                    return b && focuscheck::inSight(b);
+                }, 5000);
+                EXPECT_TRUE(shown) << key.toStdString() << (b ? " stands outside the window at " : " is not shown")
+                                   << (b ? QStringLiteral("%1,%2 %3x%4").arg(b->mapTo(app.get(), QPoint()).x()).arg(b->mapTo(app.get(), QPoint()).y())
+                                               .arg(b->width()).arg(b->height()).toStdString()
+                                         : std::string());
+            }
+            testsupport::saveScreenshot(app.get(), QStringLiteral("save_actions_%1_%2").arg(QString::fromLatin1(c.editor).mid(8)).arg(width));
+        }
+        app.reset();
+    }
+}
+
+TEST_F(BillStartKeysTest, AtAPhonesWidthAFieldTheSaveRequiresTakesTheKeyboardAfterTheParty) { requiredGoodsFields(420); }
+
+TEST_F(BillStartKeysTest, AtATabletsWidthAFieldTheSaveRequiresTakesTheKeyboardAfterTheParty) { requiredGoodsFields(900); }
+
+TEST_F(BillStartKeysTest, AtAPhonesWidthAMoneyBillGoesOnToItsWayOfPaymentAndAmount) { requiredMoneyFields(420); }
+
+TEST_F(BillStartKeysTest, AtATabletsWidthAMoneyBillGoesOnToItsWayOfPaymentAndAmount) { requiredMoneyFields(900); }
 
 TEST_F(BillStartKeysTest, AtAPhonesWidthEachNewGoodsBillStartsWhereItTakesInputAndIsSavedByKeys) { startGoodsBills(420); }
 

@@ -202,3 +202,47 @@ TEST_F(PickerKeysTest, DownPressedAsTheFoundRowsComeGoesToTheFirstOfThem)
         EXPECT_TRUE(waitUntil([&] { return customer->text() == QStringLiteral("宁波潮流前线"); })) << customer->text().toStdString();
     }
 }
+
+// A card picker of two columns (选择店铺 of a new 店铺退货 at a tablet's width): Right goes to the
+// card beside, Left back; Down past a column's last card goes on to the next card, so Down, Down,
+// Enter takes the second shop (Down once stayed on the first, and Enter took it again).
+TEST_F(PickerKeysTest, TheArrowsMoveThroughATwoColumnCardPickerByItsColumns)
+{
+    for (const bool byRight : {true, false}) {
+        SCOPED_TRACE(byRight ? "Right" : "Down, Down");
+        auto *editor = qobject_cast<BillGoodsEditorPage *>(openOnDemoRoad(QStringLiteral("/client_shop_return_detail"), 900));
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return editor->state()->editable && !editor->rebuildPending(); }));
+        auto *shop = qobject_cast<QAbstractButton *>(editor->headerControl(QStringLiteral("shop_id")));
+        ASSERT_NE(shop, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == shop; })) << describe(QApplication::focusWidget()).toStdString();
+        focuscheck::press(app.get(), Qt::Key_Return);
+        ListPage *picker = shownPicker(QStringLiteral("/client_shop_return_detail"));
+        ASSERT_NE(picker, nullptr);
+        ASSERT_EQ(picker->shownBody(), ListPage::Body::Cards);
+        ASSERT_GE(picker->cardCount(), 2);
+        ASSERT_NE(picker->cardColumnOf(0), picker->cardColumnOf(1)) << "the shops stand in one column";
+        ASSERT_EQ(focuscheck::press(app.get(), Qt::Key_Down), picker->card(0)) << describe(QApplication::focusWidget()).toStdString();
+        QWidget *second = nullptr;
+        if (byRight) {
+            second = focuscheck::press(app.get(), Qt::Key_Right);
+            ASSERT_EQ(second, picker->card(1)) << describe(second).toStdString();
+            EXPECT_GT(second->mapTo(app.get(), QPoint()).x(), picker->card(0)->mapTo(app.get(), QPoint()).x());
+            EXPECT_EQ(focuscheck::press(app.get(), Qt::Key_Left), picker->card(0));
+            EXPECT_EQ(focuscheck::press(app.get(), Qt::Key_Right), picker->card(1));
+            // Nothing beyond the last column.
+            EXPECT_EQ(focuscheck::press(app.get(), Qt::Key_Right), picker->card(1));
+        } else {
+            second = focuscheck::press(app.get(), Qt::Key_Down);
+            ASSERT_EQ(second, picker->card(1)) << describe(second).toStdString();
+        }
+        EXPECT_TRUE(focuscheck::inSight(second));
+        EXPECT_TRUE(focuscheck::focusShows(second));
+        const QString name = rowText(picker->state()->datas()[1], "name");
+        testsupport::saveScreenshot(app.get(), QStringLiteral("picker_keys_shop_columns_900"));
+        focuscheck::press(app.get(), Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return app->currentPage() == editor; }));
+        EXPECT_TRUE(waitUntil([&] { return rowText(editor->state()->dataItem, "shop_name") == name; }))
+            << rowText(editor->state()->dataItem, "shop_name").toStdString() << " for " << name.toStdString();
+    }
+}

@@ -6,6 +6,7 @@
 #include "retail_fixture.h"
 
 #include "common/dialog_checks.h"
+#include "common/focus_checks.h"
 #include "widgets/bill/bill_goods_grid_view.h"
 #include "widgets/bill/retail_pay_widget.h"
 #include "widgets/messages/widget_dialogs.h"
@@ -184,6 +185,54 @@ TEST_F(RetailPayDialogTest, ASplitPaymentIsTakenAndSavedOnceTheDialogShownWhole)
         EXPECT_SOON_EQ(QApplication::focusWidget(), page->restingFocus());
         EXPECT_EQ(bodies("shop_retailsale.add").size(), 1u);
         EXPECT_TRUE(bodies("shop_retailsale.set").empty());
+    }
+}
+
+// A sale of 120 paid by keys alone: 现金 100 (the change line), Tab, Tab past the empty 微信, 支付宝
+// 20, Enter. Passing through 微信 pays nothing with it and moves nothing: leaving it once filled
+// 现金 up to 120, and the sale was saved paid 140 with 找零 20 that nobody was owed.
+TEST_F(RetailPayDialogTest, AFieldPassedThroughByTabBalancesNothing)
+{
+    for (const Widths &size : {kWidths[0], kWidths[1]}) {
+        SCOPED_TRACE(size.width);
+        auto page = openWithOneLine(size);
+        press(Qt::Key_F9);
+        ASSERT_TRUE(waitFor([&] { return payDialog() != nullptr && payDialog()->field(0)->hasFocus(); }));
+        RetailPayWidget *pay = payDialog();
+        DialogSheet *sheet = widgets->topSheet();
+        // The cashier types once the dialog stands whole, every amount in sight.
+        auto *lines = pay->findChild<QScrollArea *>();
+        ASSERT_NE(lines, nullptr);
+        const auto inSight = [&](int i) {
+            const QRect at(pay->field(i)->mapTo(lines->viewport(), QPoint(0, 0)), pay->field(i)->size());
+            return lines->viewport()->rect().contains(at);
+        };
+        ASSERT_TRUE(waitFor([&] { return dialogcheck::showsWhole(sheet) && inSight(0) && inSight(1) && inSight(2); }));
+        EXPECT_EQ(pay->field(0)->selectedText(), "120");
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("100"));
+        press(Qt::Key_Tab);
+        ASSERT_TRUE(waitFor([&] { return pay->field(1)->hasFocus(); })) << focuscheck::chainOf(QApplication::focusWidget()).toStdString();
+        press(Qt::Key_Tab);
+        ASSERT_TRUE(waitFor([&] { return pay->field(2)->hasFocus(); })) << focuscheck::chainOf(QApplication::focusWidget()).toStdString();
+        EXPECT_EQ(pay->field(0)->text(), "100");
+        EXPECT_EQ(pay->field(1)->text(), "");
+        EXPECT_EQ(pay->summaryLabel()->text(), "支付100元，还差20元");
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("20"));
+        EXPECT_EQ(pay->summaryLabel()->text(), "支付120元，找零0元");
+        press(Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return widgets->topSheet() && widgets->topSheet() != sheet; }));
+        DialogSheet *info = widgets->topSheet();
+        EXPECT_EQ(info->titleLabel()->text(), QStringLiteral("支付信息"));
+        QStringList texts;
+        for (QLabel *l : info->findChildren<QLabel *>())
+            texts << l->text();
+        EXPECT_TRUE(texts.contains(QStringLiteral("现金100元,支付宝20元"))) << texts.join('|').toStdString();
+        press(Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return !page->state()->editable && !page->state()->id.isEmpty() && !page->state()->loading; }));
+        const auto saved = bodies("shop_retailsale.add");
+        ASSERT_EQ(saved.size(), 1u);
+        EXPECT_EQ(saved[0]["data"]["pay_datas"],
+                  json::parse(R"([{"id":"1","amount":100,"balance":0},{"id":"3","amount":20,"balance":0}])"));
     }
 }
 

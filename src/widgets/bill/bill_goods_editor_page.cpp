@@ -112,12 +112,15 @@ BillGoodsEditorPage::BillGoodsEditorPage(BillCommonMixinEx *state, QWidget *pare
     bodyLayout()->addWidget(m_keptBeside);
     m_header = new BillHeaderForm(m_state, this);
     bodyLayout()->addWidget(m_header);
-    // The party the goods waited for is chosen, by key or by click: the keyboard goes on from its
-    // field to the next input that takes anything (the next party missing, the bar or the goods).
+    // The field the keyboard waited for is chosen, by key or by click: the keyboard goes on from
+    // it to the next input that takes anything (the next party or required field missing, the
+    // bar or the goods).
     connect(m_header, &BillHeaderForm::pickEnded, this, [this](const QString &key, const QString &waitedFor) {
-        if (key == waitedFor && m_state->inputWaitsFor() != waitedFor)
+        if (key == waitedFor && m_state->keyboardWaitsFor() != waitedFor)
             goOnFrom(m_header->control(key));
     });
+    // A save refused for what a field lacks: the keyboard goes there.
+    connect(m_state, &BillCommonCore::fieldRefused, this, [this](const QString &key) { m_header->takeKeyboardTo(key); });
 
     // The barcode line: a scanner gun types the code and Enter submits it.
     m_barcodeBar = new QWidget(this);
@@ -398,35 +401,13 @@ QWidget *BillGoodsEditorPage::awaitedParty() const
 {
     if (!m_state->editable)
         return nullptr;
-    QWidget *party = m_header->control(m_state->inputWaitsFor());
+    QWidget *party = m_header->control(m_state->keyboardWaitsFor());
     return party && party->isVisible() && party->isEnabled() ? party : nullptr;
 }
 
 void BillGoodsEditorPage::goOnFrom(QWidget *field)
 {
-    const auto goOn = [this] {
-        if (QWidget *next = restingFocus(); next && next->isVisible())
-            next->setFocus(Qt::OtherFocusReason);
-    };
-    QWidget *focus = QApplication::focusWidget();
-    if (focus == field) {
-        goOn();
-        return;
-    }
-    // The user went on in the page meanwhile.
-    if (!field || (focus && isAncestorOf(focus)))
-        return;
-    // A wait or a question over the page holds the keyboard (what the choice set off: the party's
-    // credit, the prices): on once it hands the keyboard back to the field, and not when it comes
-    // back anywhere else in the page.
-    auto watch = std::make_shared<QMetaObject::Connection>();
-    *watch = connect(qApp, &QApplication::focusChanged, this, [this, field = QPointer<QWidget>(field), watch, goOn](QWidget *, QWidget *now) {
-        if (!now || !isAncestorOf(now))
-            return;
-        QObject::disconnect(*watch);
-        if (now == field)
-            goOn();
-    });
+    m_header->goOnFrom(field, this, [this] { return restingFocus(); });
 }
 
 void BillGoodsEditorPage::showBarcodeBar()
@@ -689,8 +670,9 @@ void BillGoodsEditorPage::rebuildNow()
     barPolicy.setRetainSizeWhenHidden(editable && m_state->kind().barcodeBarOnRequest);
     m_barcodeBar->setSizePolicy(barPolicy);
     m_barcodeBar->setVisible(barShown);
-    // Each new bill starts at its first input that takes anything: the party its goods wait for,
-    // else the barcode bar (the next scan goes onto it), else the goods.
+    // Each new bill starts at its first input that takes anything: the party its goods wait for
+    // or a field its save requires, else the barcode bar (the next scan goes onto it), else the
+    // goods.
     if (newBill && !m_wasNewBill && isVisible())
         if (QWidget *start = restingFocus(); start && start->isVisible())
             start->setFocus(Qt::OtherFocusReason);

@@ -128,8 +128,8 @@ protected:
 private:
     // The goods grid, or the goods cards of a narrow window; nullptr while neither is shown.
     QWidget *goodsView() const;
-    // The header field of the party the goods wait for, while the bill is edited and it takes the
-    // keyboard; nullptr otherwise.
+    // The header field the keyboard waits for (the party the goods wait for, else a field the save
+    // requires), while the bill is edited and it takes the keyboard; nullptr otherwise.
     QWidget *awaitedParty() const;
     // The keyboard goes on from a party's field just filled to the resting place, now or once a
     // wait over the page hands it back to the field.

@@ -11,6 +11,7 @@
 #include "widgets/controls/control_support.h"
 #include "widgets/views/view_style.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -28,7 +29,7 @@ namespace {
 // parameters, not a lambda's captures.)
 QCoro::Task<void> pickAndTell(QPointer<BillHeaderForm> form, BillCommonCore *state, BillHeaderField field)
 {
-    const QString waitedFor = state->inputWaitsFor();
+    const QString waitedFor = state->keyboardWaitsFor();
     const QString key = field.idKey;
     QCoro::Task<void> pick = state->pickHeaderField(std::move(field));
     co_await std::move(pick);
@@ -358,6 +359,46 @@ bool BillHeaderForm::eventFilter(QObject *watched, QEvent *event)
 QLabel *BillHeaderForm::label(const QString &idKey) const { return qobject_cast<QLabel *>(m_labels.value(idKey)); }
 
 QLineEdit *BillHeaderForm::textField(const QString &idKey) const { return qobject_cast<QLineEdit *>(control(idKey)); }
+
+void BillHeaderForm::goOnFrom(QWidget *field, QWidget *page, std::function<QWidget *()> next)
+{
+    const auto goOn = [next = std::move(next)] {
+        if (QWidget *w = next(); w && w->isVisible())
+            w->setFocus(Qt::OtherFocusReason);
+    };
+    QWidget *focus = QApplication::focusWidget();
+    if (focus == field) {
+        goOn();
+        return;
+    }
+    // The user went on in the page meanwhile.
+    if (!field || (focus && page->isAncestorOf(focus)))
+        return;
+    // A wait or a question over the page holds the keyboard (what the choice set off: the party's
+    // credit, the prices): on once it hands the keyboard back to the field, and not when it comes
+    // back anywhere else in the page.
+    auto watch = std::make_shared<QMetaObject::Connection>();
+    *watch = connect(qApp, &QApplication::focusChanged, page,
+                     [page = QPointer<QWidget>(page), field = QPointer<QWidget>(field), watch, goOn](QWidget *, QWidget *now) {
+                         if (!page || !now || !page->isAncestorOf(now))
+                             return;
+                         QObject::disconnect(*watch);
+                         if (now == field)
+                             goOn();
+                     });
+}
+
+bool BillHeaderForm::takeKeyboardTo(const QString &idKey) const
+{
+    QWidget *w = control(idKey);
+    if (!w || !m_state->editable || !w->isVisible() || !w->isEnabled())
+        return false;
+    w->setFocus(Qt::OtherFocusReason);
+    // What is typed replaces a figure that was refused.
+    if (auto *edit = qobject_cast<QLineEdit *>(w))
+        edit->selectAll();
+    return true;
+}
 
 int BillHeaderForm::columnsFor(int width) { return width >= 1100 ? 3 : width >= 760 ? 2 : 1; }
 

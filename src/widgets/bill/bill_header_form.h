@@ -3,6 +3,7 @@
 // headerFields(), a text field or a button that opens the picker or the date. Built once; every
 // rebuild of the page shows the record's values and whether the bill is being edited.
 #include <QMap>
+#include <functional>
 #include <QStringList>
 #include <QString>
 #include <QWidget>
@@ -29,6 +30,12 @@ public:
     // The field's link while the field has one.
     QLabel *link(const QString &idKey) const { return m_links.value(idKey); }
     QLineEdit *textField(const QString &idKey) const;
+    // The field's control takes the keyboard while it takes input (shown, enabled): a save
+    // refused for it, or a pick that leaves the bill waiting for it.
+    bool takeKeyboardTo(const QString &idKey) const;
+    // A pick of `field` is over: the keyboard goes on to next() (when it names a shown input)
+    // once it is back on the field, and stays wherever the user went in `page` meanwhile.
+    void goOnFrom(QWidget *field, QWidget *page, std::function<QWidget *()> next);
     // One line per field (the default), or the wide tool block's form: the picked and shown
     // fields side by side as boxes, each text field on a line of its own under them.
     void setFieldsInRow(bool inRow);
@@ -54,9 +61,9 @@ public:
     static int columnsFor(int width);
 
 Q_SIGNALS:
-    // A picker field's pick is over (something chosen or not); `waitedFor` is what the bill's goods
-    // waited for as it began (BillCommonCore::inputWaitsFor), so the page can tell a party just
-    // chosen and move the keyboard on.
+    // A picker field's pick is over (something chosen or not); `waitedFor` is what the keyboard
+    // waited for as it began (BillCommonCore::keyboardWaitsFor), so the page can tell a field just
+    // filled and move the keyboard on.
     void pickEnded(const QString &idKey, const QString &waitedFor);
 
 protected:

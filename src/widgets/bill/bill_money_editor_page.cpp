@@ -65,6 +65,19 @@ BillMoneyEditorPage::BillMoneyEditorPage(BillCommonMixin *state, QWidget *parent
     bodyLayout()->addWidget(m_keptBeside);
     m_header = new BillHeaderForm(m_state, this);
     bodyLayout()->addWidget(m_header);
+    // A field picked, by key or by click: the keyboard goes on to the first field the save still
+    // requires (after the customer the way of payment, then the amount), and stays on the field
+    // when the bill holds them all.
+    connect(m_header, &BillHeaderForm::pickEnded, this, [this](const QString &key, const QString &) {
+        if (!m_state->holdsField(key))
+            return;
+        m_header->goOnFrom(m_header->control(key), this, [this]() -> QWidget * {
+            const QString next = m_state->editable ? m_state->keyboardWaitsFor() : QString();
+            return next.isEmpty() ? nullptr : m_header->control(next);
+        });
+    });
+    // A save refused for what a field lacks: the keyboard goes there.
+    connect(m_state, &BillCommonCore::fieldRefused, this, [this](const QString &key) { m_header->takeKeyboardTo(key); });
     bodyLayout()->addStretch(1);
 
     m_printFooter = footerPrintWidget([this] { runAction(QStringLiteral("print")); },

@@ -156,7 +156,7 @@ void RetailPayWidget::rebuildLines()
         // one stays as typed, counts nothing, and the dialog says why.
         ctl::takeTypedNumbers(edit, m_state.amountRule());
         connect(edit, &QLineEdit::textEdited, this, [this, i](const QString &text) {
-            m_state.lines()[i].text = text;
+            m_state.typeInto(int(i), text);
             refreshTexts();
         });
         edit->installEventFilter(this);

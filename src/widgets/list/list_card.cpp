@@ -118,6 +118,10 @@ void ListCard::keyPressEvent(QKeyEvent *event)
         Q_EMIT stepped(m_index, event->key() == Qt::Key_Up ? -1 : 1);
         return;
     }
+    if ((event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) && event->modifiers() == Qt::NoModifier) {
+        Q_EMIT steppedAcross(m_index, event->key() == Qt::Key_Left ? -1 : 1);
+        return;
+    }
     QFrame::keyPressEvent(event);
 }
 

@@ -27,6 +27,8 @@ Q_SIGNALS:
     void tapped(int index);
     // Up (-1) or Down (+1) pressed on the card: the page moves the keyboard along the column.
     void stepped(int index, int direction);
+    // Left (-1) or Right (+1): the page moves the keyboard to the card beside it.
+    void steppedAcross(int index, int direction);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

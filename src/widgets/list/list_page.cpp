@@ -944,6 +944,7 @@ QWidget *ListPage::buildCardRow(int index)
     auto *card = new ListCard(index, itemBuilder(index), m_state->isRowSelected(index));
     connect(card, &ListCard::tapped, this, [this](int i) { m_state->tapItem(i); });
     connect(card, &ListCard::stepped, this, &ListPage::stepFromCard);
+    connect(card, &ListCard::steppedAcross, this, &ListPage::stepAcrossFromCard);
     auto toButtons = [](const QList<SlidableActionDesc> &actions) {
         QList<SlidableActionButton *> buttons;
         for (const SlidableActionDesc &s : actions)
@@ -1250,7 +1251,8 @@ bool ListPage::enterRowsFromSearch()
 void ListPage::stepFromCard(int index, int direction)
 {
     // The next row of the same column (the staggered columns do not share rows); from the
-    // search field (index -1) the first row.
+    // search field (index -1) the first row. Below a column's last card Down goes on to the
+    // next row of the list, so every card is reached by Down alone.
     const int column = index >= 0 ? cardColumnOf(index) : -1;
     int target = -1;
     for (int i = index + direction; i >= 0 && i < cardCount(); i += direction)
@@ -1258,12 +1260,37 @@ void ListPage::stepFromCard(int index, int direction)
             target = i;
             break;
         }
+    if (target < 0 && direction > 0 && index + 1 < cardCount())
+        target = index + 1;
     if (target < 0) {
         if (direction < 0)
             if (QLineEdit *edit = searchEdit(); edit && edit->isVisible())
                 edit->setFocus(Qt::BacktabFocusReason);
         return;
     }
+    focusCard(target, direction > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+void ListPage::stepAcrossFromCard(int index, int direction)
+{
+    // The card of the neighbouring column that stands nearest the card's top.
+    const int column = cardColumnOf(index) + direction;
+    if (index < 0 || column < 0 || column >= m_cardColumns->columnCount())
+        return;
+    const int top = m_cardColumns->placeOf(index).top();
+    int target = -1;
+    for (int i = 0; i < cardCount(); ++i) {
+        if (cardColumnOf(i) != column)
+            continue;
+        if (target < 0 || std::abs(m_cardColumns->placeOf(i).top() - top) < std::abs(m_cardColumns->placeOf(target).top() - top))
+            target = i;
+    }
+    if (target >= 0)
+        focusCard(target, direction > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+void ListPage::focusCard(int target, Qt::FocusReason reason)
+{
     // A card far below is built once its place is in view.
     if (!card(target)) {
         const QRect place = m_cardColumns->placeOf(target);
@@ -1271,7 +1298,7 @@ void ListPage::stepFromCard(int index, int direction)
         m_cardColumns->layoutVisible();
     }
     if (ListCard *c = card(target))
-        c->setFocus(direction > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        c->setFocus(reason);
 }
 
 bool ListPage::eventFilter(QObject *watched, QEvent *event)

@@ -187,6 +187,9 @@ private:
     // row), and along a card's column; up from a column's first card back to the search field.
     bool enterRowsFromSearch();
     void stepFromCard(int index, int direction);
+    // Left or Right on a card: the card beside it in the next column.
+    void stepAcrossFromCard(int index, int direction);
+    void focusCard(int index, Qt::FocusReason reason);
 
     ListPageStateMixin *m_state;
     bool m_refreshPending = false;

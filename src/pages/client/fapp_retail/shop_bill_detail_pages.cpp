@@ -94,16 +94,7 @@ void ShopBillDetailPageState::takeWarehouse(const Row &user)
 
 bool ShopBillDetailPageState::hasWarehouseShopAndLines()
 {
-    const char *refused = nullptr;
-    if (rowText(dataItem, "warehouse_id").isEmpty())
-        refused = "仓库不能为空";
-    else if (rowText(dataItem, "shop_id").isEmpty())
-        refused = "店铺不能为空";
-    if (refused) {
-        MessageUtil::showToast(QString::fromUtf8(refused));
-        return false;
-    }
-    return BillSaveChecks::hasLines(*this, BillSaveChecks::Say::Toast);
+    return BillSaveChecks::requirements(*this, BillSaveChecks::Say::Toast);
 }
 
 QString ShopBillDetailPageState::inputWaitsFor() const

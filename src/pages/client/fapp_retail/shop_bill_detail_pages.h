@@ -55,8 +55,8 @@ protected:
     // The warehouse of a new bill between a shop and a warehouse: the route's, else the user's
     // default while the bill has none.
     void takeWarehouse(const Row &user);
-    // The save's first checks of such a bill: its warehouse, its shop and its lines, the first one
-    // missing told in a toast. False when one is missing.
+    // The save's first checks of such a bill, as its kind's row gives them (its warehouse, its shop
+    // and its lines): the first one missing told in a toast. False when one is missing.
     bool hasWarehouseShopAndLines();
     // The price button's text while tag prices are shown.
     virtual QString unitPriceLabel() const = 0;

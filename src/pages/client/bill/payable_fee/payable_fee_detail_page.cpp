@@ -10,6 +10,7 @@ MoneyFormDecl declOf()
     MoneyFormDecl d;
     d.party = MoneyBillDecls::supplierParty();
     d.pickersBefore = {MoneyBillDecls::feeItemPicker()};
+    d.required = {{QStringLiteral("item_id"), QStringLiteral("费用项目不能为空")}};
     d.amountLabel = QStringLiteral("费用金额");
     return d;
 }
@@ -26,11 +27,7 @@ const BillKind &PayableFeeDetailPageState::kind() const
 QCoro::Task<bool> PayableFeeDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
-    if (rowText(dataItem, "item_id").isEmpty())
-        co_return refuse("费用项目不能为空");
-    if (!amountChecked())
-        co_return false;
-    co_return true;
+    co_return refuseMissing(Say::Error);
 }
 
 Page *createPayableFeeDetailPage()

@@ -10,6 +10,7 @@ MoneyFormDecl declOf()
     MoneyFormDecl d;
     d.party = MoneyBillDecls::supplierParty();
     d.pickersBefore = {MoneyBillDecls::accountPicker()};
+    d.required = {{QStringLiteral("balance_account_id"), QStringLiteral("付款方式不能为空")}};
     d.amountLabel = QStringLiteral("付款金额");
     d.sourceRows = {{QStringLiteral("采购收货单"), QStringLiteral("purchase_inbound_id")},
                     {QStringLiteral("采购退货单"), QStringLiteral("purchase_outbound_return_id")},
@@ -34,11 +35,7 @@ const BillKind &PaymentDetailPageState::kind() const
 QCoro::Task<bool> PaymentDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
-    if (rowText(dataItem, "balance_account_id").isEmpty())
-        co_return refuse("付款方式不能为空");
-    if (!amountChecked())
-        co_return false;
-    co_return true;
+    co_return refuseMissing(Say::Error);
 }
 
 Page *createPaymentDetailPage()

@@ -30,6 +30,8 @@ MoneyFormDecl receiptDecl()
     MoneyFormDecl d;
     d.party = MoneyBillDecls::customerParty();
     d.pickersBefore = {MoneyBillDecls::salesmanPicker(), MoneyBillDecls::accountPicker()};
+    d.required = {{QStringLiteral("customer_id"), QStringLiteral("付款客户不能为空")},
+                  {QStringLiteral("balance_account_id"), QStringLiteral("付款方式不能为空")}};
     d.amountLabel = QStringLiteral("收款金额");
     d.pickersAfter = {MoneyBillDecls::companyPicker()};
     d.confirmedPickers = {QStringLiteral("company_id")};
@@ -50,6 +52,7 @@ MoneyFormDecl multipayDecl()
     MoneyFormDecl d;
     d.party = MoneyBillDecls::customerParty();
     d.pickersBefore = {MoneyBillDecls::salesmanPicker(), MoneyBillDecls::companyPicker()};
+    d.required = {{QStringLiteral("customer_id"), QStringLiteral("付款客户不能为空")}};
     d.confirmedPickers = {QStringLiteral("company_id")};
     d.sourceRows = linkRows();
     d.pickerPresets = {salesmanPreset(false)};
@@ -62,21 +65,25 @@ MoneyFormDecl multipayDecl()
 
 // The options every receipt asks after its own checks: the salesman, then the company (not asked
 // when it is always required).
-QCoro::Task<bool> optionChecks(const BillCommonCore &s, CancelToken token, bool companyAlways)
+QCoro::Task<bool> optionChecks(BillCommonCore &s, CancelToken token, bool companyAlways)
 {
     const bool mustSalesman = co_await MoneyBillFormState::readSwitch(QStringLiteral("receipt_must_salesman"));
     if (token.isCancelled())
         co_return false;
-    if (mustSalesman && rowText(s.dataItem, "salesman_id").isEmpty())
+    if (mustSalesman && rowText(s.dataItem, "salesman_id").isEmpty()) {
+        s.refusedFor(QStringLiteral("salesman_id"));
         co_return MoneyBillFormState::refuse("销售员不能为空");
+    }
     bool mustCompany = true;
     if (!companyAlways) {
         mustCompany = co_await MoneyBillFormState::readSwitch(QStringLiteral("receipt_must_company"));
         if (token.isCancelled())
             co_return false;
     }
-    if (mustCompany && rowText(s.dataItem, "company_id").isEmpty())
+    if (mustCompany && rowText(s.dataItem, "company_id").isEmpty()) {
+        s.refusedFor(QStringLiteral("company_id"));
         co_return MoneyBillFormState::refuse("公司不能为空");
+    }
     co_return true;
 }
 
@@ -104,11 +111,7 @@ QCoro::Task<bool> ReceiptDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
     const CancelToken token = checkToken();
-    if (rowText(dataItem, "customer_id").isEmpty())
-        co_return refuse("付款客户不能为空");
-    if (rowText(dataItem, "balance_account_id").isEmpty())
-        co_return refuse("付款方式不能为空");
-    if (!amountChecked())
+    if (!refuseMissing(Say::Error))
         co_return false;
     co_return co_await optionChecks(*this, token, m_isCompany);
 }
@@ -161,8 +164,8 @@ QCoro::Task<bool> ReceiptMultipayPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
     const CancelToken token = checkToken();
-    if (rowText(dataItem, "customer_id").isEmpty())
-        co_return refuse("付款客户不能为空");
+    if (!refuseMissing(Say::Error))
+        co_return false;
     if (const QString refusal = m_payWays.refusal(); !refusal.isEmpty()) {
         MessageUtil::showErrorMessage(refusal);
         co_return false;

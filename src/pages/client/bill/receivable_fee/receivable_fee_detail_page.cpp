@@ -10,6 +10,7 @@ MoneyFormDecl declOf()
     MoneyFormDecl d;
     d.party = MoneyBillDecls::customerParty();
     d.pickersBefore = {MoneyBillDecls::feeItemPicker()};
+    d.required = {{QStringLiteral("item_id"), QStringLiteral("费用项目不能为空")}};
     d.amountLabel = QStringLiteral("费用金额");
     d.pickersAfter = {MoneyBillDecls::companyPicker()};
     d.confirmedPickers = {QStringLiteral("company_id")};
@@ -40,9 +41,7 @@ QCoro::Task<bool> ReceivableFeeDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
     const CancelToken token = checkToken();
-    if (rowText(dataItem, "item_id").isEmpty())
-        co_return refuse("费用项目不能为空");
-    if (!amountChecked())
+    if (!refuseMissing(Say::Error))
         co_return false;
     bool mustCompany = true;
     if (!m_isCompany) {
@@ -50,8 +49,10 @@ QCoro::Task<bool> ReceivableFeeDetailPageState::beforeSave(Row extra)
         if (token.isCancelled())
             co_return false;
     }
-    if (mustCompany && rowText(dataItem, "company_id").isEmpty())
+    if (mustCompany && rowText(dataItem, "company_id").isEmpty()) {
+        refusedFor(QStringLiteral("company_id"));
         co_return refuse("公司不能为空");
+    }
     co_return true;
 }
 

@@ -241,7 +241,9 @@ void ReturnDetailPage::refreshFooter()
     if (!m_footer)
         return;
     ReturnBillState &s = *m_bill;
-    const bool shown = !showsToolBlock() && !s.loading && s.goods.lines().size() > 0;
+    // The wholesale return saves from this footer alone: it stands while the bill is edited, lines
+    // or none, so that a new bill shows its 取消 and 保存 before its first line.
+    const bool shown = !showsToolBlock() && !s.loading && (s.goods.lines().size() > 0 || (m_return && s.editable));
     m_footer->setVisible(shown);
     if (!shown) {
         m_footer->clearButtons();

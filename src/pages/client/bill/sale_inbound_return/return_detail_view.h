@@ -45,7 +45,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    // Shown on a phone while the bill has goods lines.
+    // Shown on a phone while the bill has goods lines, and while the wholesale return is edited.
     void refreshFooter();
     bool savesFromFooter() const override { return m_return != nullptr; }
     QAbstractButton *footerActionButton(const QString &key) const override;
