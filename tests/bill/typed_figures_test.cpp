@@ -337,8 +337,9 @@ TEST_F(TypedFiguresTest, TheShopPurchasesMoneyCards)
             // Nothing typed: the input shows 0.00 once the press takes the keyboard from it, and
             // the draft saves what it shows.
             const bool nothing = storedOf(t.card).is_null();
-            if (nothing)
+            if (nothing) {
                 EXPECT_EQ(input->text(), QStringLiteral("0.00"));
+            }
             EXPECT_EQ(sandbox().rows(k.entity).at(0)[k.key], nothing ? json(0) : storedOf(t.card));
         }
     }
