@@ -227,8 +227,9 @@ std::optional<int> BillCommonGoodsMixin::applyBatchEdit(GoodsLines &lines, const
     const TypedNumber typed = readTypedNumber(value, *DialogUtil::batchInputRule(batchItem("price", "")).figure);
     if (!typed.taken())
         return std::nullopt;
+    // Nothing typed changes nothing; a lone "." or "-" was typed as a figure and is none.
     if (typed.blank)
-        return 0;
+        return value.trimmed().isEmpty() ? std::optional<int>(0) : std::nullopt;
     const Decimal number = *typed.value;
     const bool discount = choice == QLatin1String("discount");
     int leftAlone = 0;

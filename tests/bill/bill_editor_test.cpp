@@ -54,8 +54,11 @@ protected:
     std::vector<std::string> methods()
     {
         std::vector<std::string> m;
+        // The read before a new bill's post lets its result set go on its own, as soon as it has
+        // its rows (the save does not wait for that): its place among the rest is the machine's,
+        // and what it releases is the record save tests' business.
         for (const auto &r : sandbox().requests())
-            if (r.server == sandbox::Server::Client)
+            if (r.server == sandbox::Server::Client && r.method != "rpt_table.dispose")
                 m.push_back(r.method);
         return m;
     }

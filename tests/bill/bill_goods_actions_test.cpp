@@ -165,7 +165,8 @@ TEST_F(BillGoodsActionsTest, BatchEditSetsPricesOrTagPriceTimesDiscountAndRefuse
         {"discount", "0.85", true, 1, {85, 51, 3}},
         {"price", "12.5", false, 0, {12.5, 12.5, 12.5}},
         {"price", "12.5", true, 0, {13, 13, 13}},
-        {"price", "-12.5", true, 0, {-13, -13, -13}},
+        // A price takes no sign, as the dialog's field does not.
+        {"price", "-12.5", true, std::nullopt, {1, 2, 3}},
         {"price", "12.4", true, 0, {12, 12, 12}},
         {"price", ".", false, std::nullopt, {1, 2, 3}},
         {"discount", "abc", true, std::nullopt, {1, 2, 3}},

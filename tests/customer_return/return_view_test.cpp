@@ -454,7 +454,8 @@ TEST_F(ReturnViewTest, APhoneReturnActsFromItsFooter)
         QStringList buttons;
         QStringList appBar;
     } cases[] = {
-        {"new", nullptr, R"({"isadmin": true})", false, {}, {"history"}},
+        // A new bill is saved from its footer too, before its first line.
+        {"new", nullptr, R"({"isadmin": true})", true, {"cancel", "save"}, {"history"}},
         {"draft", "1", R"({"isadmin": true})", true, {"edit", "delete", "audit"}, {"copy", "add"}},
         {"draft, no set right", "1", R"({"isadmin": false, "add": true, "del": true, "state1": true})", true, {"delete", "audit"}, {"copy", "add"}},
         {"draft, view right only", "1", R"({"isadmin": false})", true, {}, {"copy"}},
@@ -483,7 +484,8 @@ TEST_F(ReturnViewTest, APhoneReturnActsFromItsFooter)
                                                       .arg(ThemeUtil::currentThemeData().primaryColor().name())
                                                       .arg(t.quantity));
         EXPECT_TRUE(page->footerAmount()->text().contains(QStringLiteral("¥") + QString::number(t.amount, 'f', 2)));
-        EXPECT_GT(t.quantity, 0);
+        // A new bill's footer stands before its first line.
+        EXPECT_EQ(t.quantity > 0, c.id != nullptr);
         // Under the goods.
         EXPECT_GT(placeIn(page->footer(), page.get()).top(), page->goodsCards()->mapTo(page.get(), QPoint(0, 0)).y());
     }

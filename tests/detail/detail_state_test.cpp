@@ -106,8 +106,10 @@ protected:
     {
         std::vector<std::string> m;
         for (const auto &r : sandbox().requests())
-            // (A refused call makes the program ask whether the session still holds.)
-            if (r.server == sandbox::Server::Client && r.method != "session.check")
+            // (A refused call makes the program ask whether the session still holds. The read
+            // before a new record's post lets its result set go without the save waiting for it,
+            // so the release has no place of its own among the rest; the record save tests check it.)
+            if (r.server == sandbox::Server::Client && r.method != "session.check" && r.method != "rpt_table.dispose")
                 m.push_back(r.method);
         return m;
     }

@@ -581,7 +581,7 @@ TEST_F(DistributeEditorTest, NoticeAndReceiptLinksCarryTheDistribution)
     runTask(page.toReceiptMultiPay());
     ASSERT_EQ(nav.calls().back().route, "/client_receipt_multipay");
     EXPECT_EQ(nav.calls().back().args, Row::parse(R"({"customer_id": "C1", "customer_name": "岚曜服饰", "salesman_id": "",
-        "salesman_name": "", "sale_distribute_id": "2"})"));
+        "salesman_name": "", "sale_distribute_id": "2", "sale_distribute_code": "PH0002"})"));
 }
 
 TEST_F(DistributeEditorTest, ACopyAndANewBillForgetTheOrderAndThePreviousBill)

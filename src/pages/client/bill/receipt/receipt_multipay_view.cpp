@@ -2,6 +2,7 @@
 
 #include "pages/client/bill/receipt/receipt_detail_page.h"
 #include "utils/util.h"
+#include "widgets/bill/bill_header_form.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/controls/label_focus.h"
 #include "widgets/controls/typed_number_field.h"
@@ -21,7 +22,7 @@ ReceiptMultipayPage::ReceiptMultipayPage(ReceiptMultipayPageState *state, QWidge
     m_grid->setHorizontalSpacing(5);
     m_grid->setVerticalSpacing(5);
     // Under the header form, above the stretch.
-    bodyLayout()->insertWidget(1, m_card);
+    bodyLayout()->insertWidget(bodyLayout()->indexOf(headerForm()) + 1, m_card);
     connect(state, &BillCommonCore::changed, this, &ReceiptMultipayPage::refreshPayWays);
     // A phone shows the header, the date and the remark as cards of tiles, as the receipt does.
     setHeaderTilesWhenNarrow({QStringLiteral("bill_date"), QStringLiteral("remark")});

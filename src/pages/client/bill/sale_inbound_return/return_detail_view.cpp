@@ -116,7 +116,7 @@ void ReturnDetailPage::buildMoney()
     m_payWays = new PayWayGrid(m_payBox, payGrid, {[this](int i, const QString &text) { m_return->setPayWayText(i, text); }});
     column->addWidget(m_payBox);
     // Under the header, above the barcode line and the goods.
-    bodyLayout()->insertWidget(1, m_money);
+    bodyLayout()->insertWidget(bodyLayout()->indexOf(headerForm()) + 1, m_money);
 
     m_dueBox = new QWidget(this);
     m_dueBox->setObjectName(QStringLiteral("dueFigures"));

@@ -59,7 +59,7 @@ SaleOutboundDetailPage::SaleOutboundDetailPage(SaleOutboundDetailPageState *stat
     }
     column->addWidget(m_credit);
     // Under the header, above the barcode line and the goods.
-    bodyLayout()->insertWidget(1, m_money);
+    bodyLayout()->insertWidget(bodyLayout()->indexOf(headerForm()) + 1, m_money);
 
     // A phone shows the goods as cards: each tile marks a goods new to the customer (上新) or
     // shipped before (补货), carries the last-outbound block while editing and the rows' stock.
