@@ -118,13 +118,15 @@ protected:
         return l->cardsArea()->viewport();
     }
 
-    // Turns the wheel over the rows until the last row is in and the view is at its end.
+    // Turns the wheel over the rows until the last row is seen and the view is at its end. The
+    // bar alone is not enough: the rows of a page that just came are laid out a moment later, and
+    // until then the bar's end is the end of the rows before.
     bool scrollToTheEnd(ListPage *l)
     {
         return waitUntil([&] {
             QScrollBar *bar = shownBar(l);
             if (!l->state()->isLoading() && l->state()->rowCount() == kShownBefore && bar->maximum() > 0
-                && bar->value() == bar->maximum())
+                && bar->value() == bar->maximum() && lastRowShown(l))
                 return true;
             QWidget *over = wheelTarget(l);
             const QPointF at(over->width() / 2.0, over->height() / 2.0);
@@ -155,6 +157,17 @@ protected:
                 lowest = c;
         *at = lowest ? QPoint(lowest->width() / 2, lowest->height() / 2) : QPoint();
         return lowest;
+    }
+
+    bool lastRowShown(ListPage *l) const
+    {
+        if (l->shownBody() == ListPage::Body::Grid)
+            return !l->grid()->cellRect(kShownBefore - 1, 1).isEmpty();
+        ListCard *c = l->card(kShownBefore - 1);
+        if (!c || !c->isVisible())
+            return false;
+        const QWidget *viewport = l->cardsArea()->viewport();
+        return c->mapTo(viewport, QPoint(0, c->height())).y() <= viewport->height() && c->mapTo(viewport, QPoint()).y() >= 0;
     }
 
     static QList<int> builtRows(ListPage *l)
