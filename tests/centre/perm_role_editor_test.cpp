@@ -199,6 +199,15 @@ TEST_F(PermRoleEditorTest, ViewingShowsTheRoleReadOnlyWithItsTabs)
     EXPECT_TRUE(field(p, 0)->plainTextEdit()->isReadOnly());
     EXPECT_TRUE(p->stateSwitch()->isChecked());
     EXPECT_FALSE(p->stateSwitch()->isEnabled());
+    // The switch floats at the content's corner: above the name's box, whose frame (shown while it
+    // has the keyboard, as after a save) would cut it.
+    QWidget *switchBox = p->stateSwitch()->parentWidget();
+    const QRect switchRect(switchBox->mapTo(p, QPoint(0, 0)), switchBox->size());
+    const QRect nameRect(input(p, 0)->mapTo(p, QPoint(0, 0)), input(p, 0)->size());
+    EXPECT_TRUE(switchBox->isVisible());
+    EXPECT_FALSE(switchRect.intersects(nameRect)) << "switch " << switchRect.y() << ".." << switchRect.bottom()
+                                                  << ", name box from " << nameRect.y();
+    EXPECT_GE(switchRect.y(), 0) << "inside the page";
     EXPECT_EQ(actionNames(p), (QStringList{"copyAction", "addAction", "editAction", "deleteAction"}));
     // Tabs are the top entries with groups: "未开通" has none.
     EXPECT_EQ(tabTexts(p), (QStringList{"基础资料", "批发", "报表"}));

@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -731,7 +732,12 @@ void PermRoleDetailPage::placeSwitch()
         return;
     m_switchBox->adjustSize();
     const QPoint topRight = m_content->mapTo(this, QPoint(m_content->width(), 0));
-    m_switchBox->move(topRight.x() - 16 - m_switchBox->width(), topRight.y() + 16);
+    int top = topRight.y() + 16;
+    // Beside the name's label, never over its box: the box's frame, shown while it has the
+    // keyboard, would cut the switch.
+    if (const FormTextField *name = m_form ? m_form->textFields().value(0) : nullptr; name && name->input())
+        top = std::max(topRight.y(), std::min(top, name->input()->mapTo(this, QPoint(0, 0)).y() - 4 - m_switchBox->height()));
+    m_switchBox->move(topRight.x() - 16 - m_switchBox->width(), top);
 }
 
 void PermRoleDetailPage::resizeEvent(QResizeEvent *event)
