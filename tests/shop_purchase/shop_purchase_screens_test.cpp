@@ -347,7 +347,12 @@ TEST_F(ShopPurchaseScreenTest, SaveAuditsTheBillAndSaysSoWhileADraftStaysUnaudit
 // the next 草稿 finds two that fit, and the sheet names the one new since the post "就是这张："
 // and the earlier one as maybe an earlier bill, for the clerk to choose. The one chosen is shown,
 // and the server holds each bill once.
-TEST_F(ShopPurchaseScreenTest, ALostSaveOnADayBusierThanTheReadBeforeItShowsTheNewOneAsThisOne)
+// The shop purchase's page when a save lost its answer (a save suite of the busy-computer step).
+class ShopPurchaseLostSaveTest : public ShopPurchaseScreenTest
+{
+};
+
+TEST_F(ShopPurchaseLostSaveTest, OnADayBusierThanTheReadBeforeThePostTheSheetShowsTheNewOneAsThisOne)
 {
     // The signed-in user is the one the server's session belongs to (user 1 of the data set), who
     // makes the bills it stores.
