@@ -397,11 +397,11 @@ TEST_F(ShopPurchaseLostSaveTest, OnADayBusierThanTheReadBeforeThePostTheSheetSho
     sandbox().setRows(kind, rows);
 
     auto page = openPage(shopInbound(), Row::object(), 1000);
-    sandbox::Fault lost;
-    lost.afterHandling = true;
-    lost.dropConnection = true;
-    lost.times = 1;
-    sandbox().setFault(sandbox::Server::Client, kind + ".add", lost);
+    // The sheet opens over the window the clerk works in.
+    page->activateWindow();
+    QApplication::setActiveWindow(page.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    loseTheNextAnswer(kind + ".add");
     dialogs.clear();
     ASSERT_NO_FATAL_FAILURE(enterAndDraft(page.get()));
     ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); }));
@@ -420,7 +420,18 @@ TEST_F(ShopPurchaseLostSaveTest, OnADayBusierThanTheReadBeforeThePostTheSheetSho
     sandbox().clearRequests();
     Util::debounceReset();
     QTest::mouseClick(page->actionButton("draft"), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return PickSheetDialog::current() != nullptr; }));
+    const auto trail = [&] {
+        QStringList said;
+        for (const auto &c : dialogs.calls())
+            said << c.text;
+        QStringList methods;
+        for (const auto &r : sandbox().requests())
+            methods << QString::fromStdString(r.method);
+        return ("dialogs: " + said.join(QLatin1Char('|')) + " toasts: " + overlay.toasts().join(QLatin1Char('|')) + " calls: "
+                + methods.join(QLatin1Char(' ')) + " id: " + page->state()->id)
+            .toStdString();
+    };
+    ASSERT_TRUE(waitFor([&] { return PickSheetDialog::current() != nullptr; })) << trail();
     PickSheetDialog *sheet = PickSheetDialog::current();
     QStringList shown;
     for (SheetRow *r : sheet->rows())
