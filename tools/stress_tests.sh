@@ -58,6 +58,7 @@ TESTS=(
   "test_sale_distribute DistributeChangeOutcomeTest.*"
   "test_stocktaking UnauditSaveOutcomeTest.*"
   "test_shop_purchase ShopPurchaseSaveOutcomeTest.*"
+  "test_shop_purchase ShopPurchaseLostSaveTest.*"
   "test_centre   PermRoleSaveOutcomeTest.* copy_mb=320"
   "test_list     ListReloadScrolledTest.* copy_mb=320"
   "test_bill     TypedFiguresTest.*"

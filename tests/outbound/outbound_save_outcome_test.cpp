@@ -13,6 +13,9 @@
 #include "widgets/messages/widget_overlay.h"
 
 #include "common/scripted_sheets.h"
+#include "mixins/bill_goods_grid.h"
+#include "widgets/bill/bill_goods_grid_view.h"
+#include "widgets/grid/data_grid_view.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 #include <ctime>
 
 using json = sandbox::json;
@@ -184,6 +188,14 @@ protected:
         fixture["extra"] = json::parse(R"({"code_prefix": "XS"})");
         fixture["rows"] = rows;
         ASSERT_TRUE(sandbox().loadEntity("sale_outbound", fixture));
+    }
+    // The goods lines the page's grid shows.
+    static int lineRows(SaleOutboundDetailPage *page)
+    {
+        int n = 0;
+        for (const Row &r : page->goodsGrid()->rows())
+            n += !BillGoodsGrid::isFiller(r);
+        return n;
     }
     size_t adds() { return sandbox().requests("sale_outbound.add").size(); }
     size_t sets() { return sandbox().requests("sale_outbound.set").size(); }
@@ -914,6 +926,63 @@ TEST_F(OutboundSaveOutcomeTest, TheLookShowsWhatItWaitsForAndEscStopsIt)
     EXPECT_TRUE(page->state()->editable);
     EXPECT_TRUE(page->state()->hasUnsureSave());
     Overlay::install(&overlay);
+}
+
+// The bill's lines all removed after its save lost its answer: the page cannot be made into a
+// bill to send, so it is not known to be the one that arrived. Whether the clerk saves again (F9)
+// or gives the bill up (取消), the bill found is offered with the question, never put in the
+// page's place; Enter keeps the page as the clerk left it, and nothing more is posted.
+TEST_F(OutboundSaveOutcomeTest, ABillWhoseLinesWereAllRemovedAfterALostSaveIsAskedAboutNotReplaced)
+{
+    struct Case {
+        const char *name;
+        const char *action; // the button pressed after the lines went
+    };
+    for (const Case c : {Case{"保存 (F9)", "save"}, Case{"取消", "cancel"}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(loadBills("sale_outbound", kSaveBills));
+        auto page = openNewBill();
+        ASSERT_TRUE(waitFor([&] { return lineRows(page.get()) == 1; })) << trail();
+        ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page.get()));
+        ASSERT_EQ(storedBills(), 2u);
+
+        // The line goes by Delete on the keyboard's row.
+        DataGridView *grid = page->goodsGrid()->grid();
+        grid->setCurrentGridRow(0);
+        QTableView *middle = grid->partView(DataGridView::Part::Middle);
+        middle->setFocus();
+        QTest::keyClick(middle, Qt::Key_Delete);
+        ASSERT_TRUE(waitFor([&] { return lineRows(page.get()) == 0; })) << trail();
+
+        dialogs.clear();
+        dialogs.script(DialogAnswer::cancel()); // Enter: 留在本页
+        Util::debounceReset();
+        if (QString::fromLatin1(c.action) == QLatin1String("save")) {
+            pressSave(page.get());
+        } else {
+            QAbstractButton *cancel = page->actionButton(QStringLiteral("cancel"));
+            ASSERT_NE(cancel, nullptr) << trail();
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        }
+        ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
+        const auto &asked = dialogs.calls()[0];
+        EXPECT_TRUE(asked.text.startsWith(QStringLiteral("上次保存时服务器没有回应，但单据已经保存在服务器上：\nXS"))) << trail();
+        EXPECT_TRUE(asked.text.contains(QStringLiteral("本页现在的内容无法组成要保存的数据，不能和它比较"))) << trail();
+        EXPECT_EQ(asked.okText, "保存到这张单据");
+        EXPECT_EQ(asked.cancelText, "留在本页");
+        EXPECT_TRUE(asked.cancelIsDefault);
+        // Kept as the clerk left it: a new bill being edited, with no line; the one found is
+        // still on the server, once, and nothing was posted.
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(page->state()->editable) << trail();
+        EXPECT_TRUE(page->state()->id.isEmpty()) << trail();
+        EXPECT_EQ(lineRows(page.get()), 0) << trail();
+        EXPECT_TRUE(nav.calls().empty() || nav.calls().back().kind != QLatin1String("pop")) << "the page went";
+        EXPECT_EQ(adds(), 0u);
+        EXPECT_EQ(sets(), 0u);
+        EXPECT_EQ(storedBills(), 2u);
+        nav.clear();
+    }
 }
 
 // ---- the checks before a save

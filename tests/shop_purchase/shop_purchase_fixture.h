@@ -113,6 +113,15 @@ protected:
         runTask(page->initState(args));
         return page;
     }
+    // The server stores what the next `method` posts, then the connection drops before its answer.
+    void loseTheNextAnswer(const std::string &method)
+    {
+        sandbox::Fault lost;
+        lost.afterHandling = true;
+        lost.dropConnection = true;
+        lost.times = 1;
+        sandbox().setFault(sandbox::Server::Client, method, lost);
+    }
     std::vector<json> bodies(const std::string &method)
     {
         std::vector<json> out;

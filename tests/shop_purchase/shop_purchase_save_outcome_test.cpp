@@ -69,11 +69,7 @@ TEST_F(ShopPurchaseSaveOutcomeTest, ALostDraftThenSaveFindsTheUsersOwnDraftAndSa
         goods->goods.setSelectedDatasMapData(mapOf(line("7", 3)));
 
         // 草稿: the server stores it, and its answer is lost.
-        sandbox::Fault lost;
-        lost.afterHandling = true;
-        lost.dropConnection = true;
-        lost.times = 1;
-        sandbox().setFault(sandbox::Server::Client, kind + ".add", lost);
+        loseTheNextAnswer(kind + ".add");
         dialogs.clear();
         Util::debounceReset();
         runTask(page->runAction(QStringLiteral("draft")));

@@ -6,6 +6,7 @@
 
 #include "centre/app_centre_demo.h"
 #include "common/widget_test.h"
+#include "widgets/controls/pick_sheet.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -339,4 +340,118 @@ TEST_F(ShopPurchaseScreenTest, SaveAuditsTheBillAndSaysSoWhileADraftStaysUnaudit
             EXPECT_EQ(overlay.toasts().contains(QStringLiteral("保存成功，单据已审核")), final) << overlay.toasts().join('|').toStdString();
         }
     }
+}
+
+// A busy shop: more bills of the day than the read before the post takes in (it reads one short
+// page), one of them the very same purchase the clerk entered earlier. The 草稿 loses its answer;
+// the next 草稿 finds two that fit, and the sheet names the one new since the post "就是这张："
+// and the earlier one as maybe an earlier bill, for the clerk to choose. The one chosen is shown,
+// and the server holds each bill once.
+// The shop purchase's page when a save lost its answer (a save suite of the busy-computer step).
+class ShopPurchaseLostSaveTest : public ShopPurchaseScreenTest
+{
+};
+
+TEST_F(ShopPurchaseLostSaveTest, OnADayBusierThanTheReadBeforeThePostTheSheetShowsTheNewOneAsThisOne)
+{
+    // The signed-in user is the one the server's session belongs to (user 1 of the data set), who
+    // makes the bills it stores.
+    (*AppUtil::clientUserInfo)["id"] = "1";
+    WidgetPickSheets::install();
+    struct Uninstall {
+        ~Uninstall() { PickSheets::install(nullptr); }
+    } uninstall;
+    const std::string kind = shopInbound().kind;
+    const auto enterAndDraft = [&](ShopPurchaseDetailPage *page) {
+        ASSERT_TRUE(waitFor([&] { return page->state()->editable && page->actionButton("history") != nullptr; }));
+        nav.clear();
+        nav.scriptResult(mapOf(line("7", 3, 20)));
+        page->runKeyAction(QStringLiteral("addGoods"));
+        ASSERT_TRUE(waitFor([&] { return page->actionButton("draft") != nullptr && page->dueLabel()->text() == "60.00"; }));
+        Util::debounceReset();
+        QTest::mouseClick(page->actionButton("draft"), Qt::LeftButton);
+    };
+    // The same purchase, made earlier today by the same clerk.
+    std::string earlier;
+    {
+        auto first = openPage(shopInbound(), Row::object(), 1000);
+        ASSERT_NO_FATAL_FAILURE(enterAndDraft(first.get()));
+        ASSERT_TRUE(waitFor([&] { return !first->state()->id.isEmpty() && !first->state()->isBusy(); }));
+        earlier = first->state()->id.toStdString();
+    }
+    // Twenty more of the day since, from another supplier: the read before the post sees those.
+    json rows = sandbox().rows(kind);
+    json model;
+    for (const auto &row : rows)
+        if (row.value("id", json()) == earlier)
+            model = row;
+    ASSERT_FALSE(model.is_null());
+    for (int i = 1; i <= 20; ++i) {
+        json other = model;
+        other["id"] = std::to_string(100 + i);
+        other["code"] = "DC9" + std::to_string(100 + i);
+        other["supplier_id"] = "P2";
+        other["supplier_name"] = "华纺布业";
+        rows.push_back(std::move(other));
+    }
+    sandbox().setRows(kind, rows);
+
+    auto page = openPage(shopInbound(), Row::object(), 1000);
+    // The sheet opens over the window the clerk works in.
+    page->activateWindow();
+    QApplication::setActiveWindow(page.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    loseTheNextAnswer(kind + ".add");
+    dialogs.clear();
+    ASSERT_NO_FATAL_FAILURE(enterAndDraft(page.get()));
+    ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); }));
+    ASSERT_TRUE(dialogs.calls()[0].text.startsWith(QStringLiteral("单据可能已保存："))) << dialogs.calls()[0].text.toStdString();
+    ASSERT_EQ(sandbox().rows(kind).size(), rows.size() + 1);
+    const std::string arrived = sandbox().rows(kind).back().value("id", std::string());
+    const std::string arrivedCode = sandbox().rows(kind).back().value("code", std::string());
+    json earlierRow;
+    for (const auto &row : sandbox().rows(kind))
+        if (row.value("id", json()) == earlier)
+            earlierRow = row;
+    const std::string earlierCode = earlierRow.value("code", std::string());
+
+    // 草稿 again: the look finds both.
+    dialogs.clear();
+    sandbox().clearRequests();
+    Util::debounceReset();
+    QTest::mouseClick(page->actionButton("draft"), Qt::LeftButton);
+    const auto trail = [&] {
+        QStringList said;
+        for (const auto &c : dialogs.calls())
+            said << c.text;
+        QStringList methods;
+        for (const auto &r : sandbox().requests())
+            methods << QString::fromStdString(r.method);
+        return ("dialogs: " + said.join(QLatin1Char('|')) + " toasts: " + overlay.toasts().join(QLatin1Char('|')) + " calls: "
+                + methods.join(QLatin1Char(' ')) + " id: " + page->state()->id)
+            .toStdString();
+    };
+    ASSERT_TRUE(waitFor([&] { return PickSheetDialog::current() != nullptr; })) << trail();
+    PickSheetDialog *sheet = PickSheetDialog::current();
+    QStringList shown;
+    for (SheetRow *r : sheet->rows())
+        shown << r->titleText();
+    ASSERT_EQ(shown.size(), 3) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("就是这张：") + QString::fromStdString(arrivedCode) + QStringLiteral("，草稿")))
+        << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(shown[1].startsWith(QStringLiteral("这张单据可能是之前的单据：") + QString::fromStdString(earlierCode)))
+        << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(shown[2], "都不是，另存为新单据");
+    EXPECT_TRUE(overlay.toasts().contains(QStringLiteral("上次保存的单据可能已到达服务器，找到2张相同的单据，请选择")))
+        << overlay.toasts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(grab(page.get(), QStringLiteral("shop_purchase_found_sheet_1000")));
+
+    // The first row, by the keyboard: the page becomes that bill; nothing is posted.
+    SheetRow *first = sheet->rows().front();
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return page->state()->id.toStdString() == arrived && !page->state()->isBusy(); }));
+    EXPECT_TRUE(sandbox().requests(kind + ".add").empty());
+    EXPECT_TRUE(sandbox().requests(kind + ".set").empty());
+    EXPECT_EQ(sandbox().rows(kind).size(), rows.size() + 1);
 }
