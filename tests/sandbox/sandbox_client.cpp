@@ -397,6 +397,23 @@ Reply SandboxServer::Impl::clientAnswer(Call &c)
         if (!generic)
             return fixedReply(c, m, body, it->second, std::move(data));
     }
+    // A customer's credit is read off her record as the customer list shows it: the limit, what
+    // she owes (the receivable her audited bills and receipts move) and what is left of the limit.
+    if (m == "customer.credit") {
+        if (const std::optional<Reply> refused
+            = refusedForKeys(m, keysNotApplied(body, {"customer_id", "company_id", "warehouse_id", "is_company"})))
+            return *refused;
+        const json *customer = entities.find("customer", c.text("customer_id"));
+        if (!customer)
+            return okReply(json::object());
+        const double limit = report::numberOf(customer->value("credit_money", json(0)));
+        const double owed = report::numberOf(customer->value("receivable_money", json(0)));
+        json data = json::object();
+        data["credit_total"] = report::money(limit);
+        data["balance"] = report::money(limit - owed);
+        data["amount"] = report::money(owed);
+        return okReply(std::move(data));
+    }
 
     if (m == "option_setting.get") {
         if (body.contains("ids") && body["ids"].is_array()) {

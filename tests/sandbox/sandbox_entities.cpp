@@ -772,7 +772,7 @@ Reply EntityStore::save(const std::string &entity, const json &body, bool adding
         if (credit.is_number())
             (*row)["credit_money"] = credit;
         else if (const std::optional<double> limit = numberIn(credit))
-            (*row)["credit_money"] = *limit;
+            (*row)["credit_money"] = report::money(*limit);
     }
     if (!kind) {
         completeSavedRecord(storageName(entity), *row, fields, data);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <utility>
 
 using sandbox::SandboxServer;
 using wire::json;
@@ -268,15 +269,17 @@ TEST_F(SandboxEntities, AVaryingReplyCanLeaveUnmatchedRequestsToTheStoredRows)
     EXPECT_EQ(s->client("perm_role.get", json{{"id", "2"}})["data"], json::array({1, 2}));
 }
 
-// A customer's credit limit saved through its record is what the customer list shows next.
+// A customer's credit limit saved through its record is what the customer list shows next, a
+// whole limit sent as its text as whole as the demo's own limits (the list shows a real as 30000.0).
 TEST_F(SandboxEntities, ASavedCreditLimitIsWhatTheCustomerListShows)
 {
-    for (const json &credit : {json("5000.75"), json(5000.75)}) {
+    const std::pair<json, const char *> cases[] = {{json("5000.75"), "5000.75"}, {json(5000.75), "5000.75"}, {json("30000"), "30000"}};
+    for (const auto &[credit, shown] : cases) {
         SCOPED_TRACE(credit.dump());
         json add = json::object();
         add["appkey"] = "corvane";
         add["fields"] = json::array({"code", "name", "credit"});
-        add["data"] = json::object({{"code", "K9" + std::to_string(credit.is_string())}, {"name", "滨江店"}, {"credit", credit}});
+        add["data"] = json::object({{"code", "K9" + std::string(shown) + (credit.is_string() ? "t" : "n")}, {"name", "滨江店"}, {"credit", credit}});
         const json added = s->client("customer.add", add);
         ASSERT_EQ(added["errcode"], 0) << added.dump();
         const json id = added["data"]["id"];
@@ -287,7 +290,7 @@ TEST_F(SandboxEntities, ASavedCreditLimitIsWhatTheCustomerListShows)
         for (const auto &row : listed["data"])
             if (row["id"] == id) {
                 found = true;
-                EXPECT_EQ(row["credit_money"], json(5000.75)) << row.dump();
+                EXPECT_EQ(row["credit_money"].dump(), shown) << row.dump();
             }
         EXPECT_TRUE(found);
     }

@@ -24,12 +24,13 @@ TEST(SandboxFixedReplies, AFixedReplyAppliesTheKeysItWasGivenOrSaysSo)
         const char *expected; // JSON
     };
     const Case cases[] = {
-        {"a case the request matches", "customer.credit", R"({"customer_id": "1"})", "/data/credit_total", "50000"},
-        {"the company's credit of a customer at a warehouse", "customer.credit",
-         R"({"customer_id": "1", "company_id": "", "warehouse_id": "2", "is_company": true})", "/data/credit_total", "50000"},
-        {"the default answers every other value of what the cases compare", "customer.credit", R"({"customer_id": "C9"})", "/data",
-         "{}"},
-        {"a key no case compares", "customer.credit", R"({"customer_id": "1", "brand_id": "3"})", nullptr, nullptr},
+        {"a case the request matches", "goods_last_sale_outbound_info.get", R"({"customer_id": "1", "goods_id": "1"})", "/data/price",
+         "57"},
+        {"the case of the goods asked among several", "rpt_goods_detail.get", R"({"id": "2"})", "/data/code", R"("LY25002")"},
+        {"the default answers every other value of what the cases compare", "goods_last_sale_outbound_info.get",
+         R"({"customer_id": "C9", "goods_id": "1"})", "/data", R"({"bill_date": ""})"},
+        {"a key no case compares", "goods_last_sale_outbound_info.get", R"({"customer_id": "1", "goods_id": "1", "brand_id": "3"})",
+         nullptr, nullptr},
         {"the trends are of the last seven days", "rpt_sales_trend.get", R"({"date_type": "7days", "shop_mode": -1})", "/data/6/name",
          R"("12-17")"},
         {"a trend of another period", "rpt_sales_trend.get", R"({"date_type": "month", "shop_mode": -1})", nullptr, nullptr},
