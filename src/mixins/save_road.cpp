@@ -7,7 +7,7 @@
 
 #include <QCoroSignal>
 
-using namespace BillSaveOutcome;
+using namespace SaveOutcome;
 
 // One run of saves and looks, from the first that began to the last that ended: the leaves that
 // wait for it, and the answer its user gave to leaving, which they take (an answer belongs to the
@@ -154,7 +154,7 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::post(SaveSteps steps)
     const AddFinder finder = m_host.roadFinder();
     const SaveNoun noun = finder.noun;
     Saved saved;
-    std::optional<WriteWait> wait;
+    std::optional<RequestWait> wait;
     wait.emplace(steps.waitText);
     wait->follow(page);
 
@@ -590,7 +590,7 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::change(ChangeSteps steps)
     const auto run = std::make_shared<WriteRun>();
     bool stopped = false;
     {
-        WriteWait wait(QStringLiteral("正在%1%2…").arg(steps.verb, noun.noun));
+        RequestWait wait(QStringLiteral("正在%1%2…").arg(steps.verb, noun.noun));
         wait.follow(page);
         QCoro::Task<void> writing = runWrite(steps.method, steps.body, run);
         Q_UNUSED(writing);

@@ -26,7 +26,7 @@
 
 class LoadingScope;
 
-namespace BillSaveOutcome {
+namespace SaveOutcome {
 
 // How the texts of a save's outcome name what was saved: a bill ("单据", counted "张") on the
 // bill editors and the record pages of bills, any other record ("数据", counted "条").
@@ -74,13 +74,13 @@ QString savedButNotReadText(const QString &code, const QString &cause);
 // way out (停止等待, Esc), which aborts the request through token(). A question asked over the wait
 // (a check's) stops that count and takes the line and the way out back; its answer starts the
 // count anew. The wait ends with the object.
-class WriteWait
+class RequestWait
 {
 public:
-    explicit WriteWait(const QString &text = QStringLiteral("正在保存单据…"));
-    ~WriteWait();
-    WriteWait(const WriteWait &) = delete;
-    WriteWait &operator=(const WriteWait &) = delete;
+    explicit RequestWait(const QString &text = QStringLiteral("正在保存单据…"));
+    ~RequestWait();
+    RequestWait(const RequestWait &) = delete;
+    RequestWait &operator=(const RequestWait &) = delete;
 
     // Carried by the save's request; cancelled by 停止等待 or when `page` is cancelled.
     const CancelToken &token() const { return m_token; }
@@ -183,7 +183,7 @@ QCoro::Task<WaitedPost> postUnderWait(QString text, CancelToken page, QString me
 // UnsureAdd); one the client cannot place (the fence could not be read or did not see the whole
 // list, a day it did not cover, a list that does not agree with it) is found but not fenced. Only
 // one the page saved before, another user made or the fence saw is never found.
-struct ArrivedBill {
+struct ArrivedRecord {
     Row record;
     bool fenced = false;
 };
@@ -191,7 +191,7 @@ struct ArrivedBill {
 // kind made since the fence that may be the signed-in user's (another till of the same login, or
 // the user's own on another page): a single fenced one is then not surely this page's.
 struct LookResult {
-    QList<ArrivedBill> found;
+    QList<ArrivedRecord> found;
     bool othersNew = false;
 };
 
@@ -260,4 +260,4 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
 // saved a second time.
 QString takenText(const QString &line, const SaveNoun &noun);
 
-} // namespace BillSaveOutcome
+} // namespace SaveOutcome
