@@ -167,9 +167,6 @@ public:
     QString failureInPlace() const;
     // The retry of the failure in place: the set-up or the load again.
     QCoro::Task<void> retryFailure();
-    // A new bill's last save went out without an answer (the next save, and leaving the page,
-    // look for it first).
-    bool hasUnsureAdd() const { return m_road.hasUnsureAdd(); }
     // The bill a lost save made, kept beside the page's content by the user's choice: the page
     // names it ("服务器上已有 XS1005 …"); empty otherwise.
     QString keptBesideText() const { return m_road.keptBesideText(); }

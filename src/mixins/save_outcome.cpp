@@ -222,33 +222,11 @@ void RequestWait::follow(const CancelToken &page)
     QObject::connect(page.state(), &CancelTokenState::cancelled, &m_silence, [mine] { mine.cancel(); });
 }
 
-namespace {
-
-struct RaceOutcome {
-    bool done = false;
-    bool value = false;
-    std::exception_ptr failure;
-    CancelToken ended;
-};
-
-// Not awaited by anyone: it runs on after the wait that started it was stopped.
-QCoro::Task<void> runCheck(QCoro::Task<bool> check, std::shared_ptr<RaceOutcome> outcome)
-{
-    try {
-        outcome->value = co_await std::move(check);
-    } catch (...) {
-        outcome->failure = std::current_exception();
-    }
-    outcome->done = true;
-    outcome->ended.cancel();
-}
-
-} // namespace
-
 QCoro::Task<std::optional<bool>> RequestWait::race(QCoro::Task<bool> check)
 {
-    auto outcome = std::make_shared<RaceOutcome>();
-    QCoro::Task<void> running = runCheck(std::move(check), outcome);
+    // Not awaited by anyone: it runs on after the wait that started it was stopped.
+    auto outcome = std::make_shared<RunToEnd<bool>>();
+    QCoro::Task<void> running = runToEnd(std::move(check), outcome);
     Q_UNUSED(running);
     if (!outcome->done && !m_token.isCancelled()) {
         const CancelToken ended = outcome->ended;
@@ -314,6 +292,12 @@ std::map<LineKey, Decimal> linesOf(const Row &detail)
     }
     std::erase_if(out, [](const auto &entry) { return entry.second == Decimal(); });
     return out;
+}
+
+// Whether a bill record holds exactly the goods lines of a sent `detail`.
+bool sameGoodsLines(const Row &sentDetail, const Row &record)
+{
+    return linesOf(sentDetail) == linesOf(rowValue(record, "detail"));
 }
 
 // A value read as a number: a JSON number, or a text that holds nothing but one.
@@ -739,11 +723,6 @@ QString changeSince(const Row &sentData, const Row &presentData)
     return changes.join(QStringLiteral("，"));
 }
 
-bool sameGoodsLines(const Row &sentDetail, const Row &record)
-{
-    return linesOf(sentDetail) == linesOf(rowValue(record, "detail"));
-}
-
 QDate billDayOf(const Row &envelope)
 {
     const QDate dated = dayOfText(rowText(rowValue(envelope, "data"), "bill_date"));
@@ -801,18 +780,24 @@ QString takenText(const QString &line, const SaveNoun &noun)
         + QStringLiteral("\n本页现在显示的就是这%1已保存的%2，没有再保存一次。").arg(noun.measure, noun.noun);
 }
 
+QCoro::Task<bool> askSafeByDefault(QString text, QString act, QString safe)
+{
+    BaseDialogOptions options;
+    options.canCancel = true;
+    options.cancelText = std::move(safe);
+    options.cancelIsDefault = true;
+    QCoro::Task<bool> dialog = DialogUtil::showBaseDialog(DialogContent::fromText(text), act, QStringLiteral("提示信息"), options);
+    co_return co_await std::move(dialog);
+}
+
 namespace {
 
 // The user's own choice to post anew, told that the server may then hold two.
 QCoro::Task<Settled> postNewOrStop(SaveNoun noun, CancelToken page)
 {
-    BaseDialogOptions options;
-    options.canCancel = true;
-    options.cancelIsDefault = true;
     const QString text = QStringLiteral("上次保存的%1可能已经到达服务器。\n现在另存为一%2新%1，服务器上可能会多出一%2相同的%1。")
                              .arg(noun.noun, noun.measure);
-    QCoro::Task<bool> dialog = DialogUtil::showBaseDialog(DialogContent::fromText(text), QStringLiteral("另存为新") + noun.noun,
-                                                          QStringLiteral("提示信息"), options);
+    QCoro::Task<bool> dialog = askSafeByDefault(text, QStringLiteral("另存为新") + noun.noun, QStringLiteral("取消"));
     const bool chosen = co_await std::move(dialog);
     co_return chosen && !page.isCancelled() ? Settled::PostNew : Settled::Stop;
 }

@@ -103,10 +103,13 @@ public:
     };
     struct Saved {
         enum class Kind {
-            Posted,  // the server took the post: `reply`
-            Taken,   // the page became the one a lost save had made: nothing was posted
-            NotPosted, // a check, the user or the look stopped it; the user was told
-            Failed,  // the post failed, said as SaveOutcome says it: `failure`
+            Posted,    // the server took the post: `reply`
+            Taken,     // the page became the one a lost save had made: nothing was posted
+            // Nothing was posted, and the user has been told why or chose it: a check refused or
+            // was stopped, the look stopped or could not tell, the user kept the found one beside
+            // the page's content or declined a second one; also when the page went meanwhile.
+            NotPosted,
+            Failed,    // the post failed (or its body could not be made), said as SaveOutcome says it: `failure`
         };
         Kind kind = Kind::NotPosted;
         Row reply;
@@ -126,8 +129,6 @@ public:
     QCoro::Task<bool> mayLeave(std::function<QCoro::Task<bool>()> pageQuestion);
 
     // ---- what the road knows ----
-    // A new one's last save went out without an answer: the next save and every leave look for it.
-    bool hasUnsureAdd() const { return m_unsure.has_value(); }
     // The one a lost save made, which the user chose to keep beside the page's content (留在本页):
     // "服务器上已有 XS1005 草稿…，本页的内容没有保存到它上面"; empty otherwise.
     QString keptBesideText() const;
@@ -176,6 +177,9 @@ public:
     QCoro::Task<Fate> change(ChangeSteps steps);
 
 private:
+    // The page holds a new one whose last save went out without an answer: the next save and
+    // every leave look for it first, and the sign-in page names it.
+    bool hasUnsureAdd() const { return m_host.roadAdding() && m_unsure.has_value(); }
     // Ask: nothing unsure, the page's own question follows; Go: the user chose to leave knowing
     // (or nothing was found within the server's time); Stay: the page stays (it shows what was
     // found, or the user chose to stay); Save: the user chose to save onto the one found.

@@ -248,7 +248,7 @@ TEST_F(ReceiptSaveOutcomeTest, AReceiptTakenAsArrivedShowsItsOwnStateAndThePress
         EXPECT_EQ(rowInt(storedReceipt(arrived), "state"), c.storedState);
         EXPECT_EQ(s->id.toStdString(), c.becameIt ? arrived : std::string());
         EXPECT_EQ(s->editable, c.editable);
-        EXPECT_FALSE(s->hasUnsureAdd());
+        EXPECT_FALSE(testsupport::namesALostSave(s->unsavedWorkText()));
         if (c.becameIt) {
             // The page shows the receipt as the server holds it.
             EXPECT_EQ(rowInt(s->dataItem, "state"), c.storedState);
