@@ -247,11 +247,6 @@ void BillCommonGoodsMixin::RefreshOnItsWay::failed(std::exception_ptr failure)
     m_refreshes->failure = std::move(failure);
 }
 
-bool BillCommonGoodsMixin::priceRefreshOnItsWay() const
-{
-    return m_refreshes->running > 0;
-}
-
 QString BillCommonGoodsMixin::saveStoppedForPricesText(const QString &cause)
 {
     return QStringLiteral("单据没有保存：货品价格没能刷新，仍是原来的价格。\n原因：") + cause

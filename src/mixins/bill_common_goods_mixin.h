@@ -99,7 +99,6 @@ public:
     private:
         std::shared_ptr<PriceRefreshes> m_refreshes;
     };
-    bool priceRefreshOnItsWay() const;
     // The first check of a save (from the kind's beforeSave, with the checks' token): a save
     // pressed while new prices are on their way waits for them, so the bill goes with the
     // prices the page was asked for, never with the old ones. True once none is on its way;

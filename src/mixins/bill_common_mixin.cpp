@@ -1,6 +1,6 @@
 #include "mixins/bill_common_mixin.h"
 
-#include "mixins/bill_save_outcome.h"
+#include "mixins/save_outcome.h"
 #include "utils/debounce.h"
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/exec_future.h"
@@ -51,7 +51,7 @@ QCoro::Task<void> BillCommonMixin::saveAsPressed(Row params)
     const bool took = lastSaveTookArrivedBill();
     if (!took)
         dataItem["state"] = audited ? 1 : 0;
-    if (!BillSaveOutcome::isAudited(dataItem)) {
+    if (!SaveOutcome::isAudited(dataItem)) {
         repaint();
         co_return;
     }

@@ -1,6 +1,6 @@
 #include "mixins/bill_common_mixin_ex.h"
 
-#include "mixins/bill_save_outcome.h"
+#include "mixins/save_outcome.h"
 #include "mixins/detail_change_sink.h"
 #include "mixins/leave_question.h"
 #include "mixins/page_post.h"
@@ -177,7 +177,7 @@ QCoro::Task<void> BillCommonCore::setUpNewBill()
     if (token.isCancelled())
         co_return;
     // Told at once, and kept where the bill would be until a retry sets the bill up.
-    m_setupFailure = failure ? BillSaveOutcome::readFailureText(failure) : QString();
+    m_setupFailure = failure ? SaveOutcome::readFailureText(failure) : QString();
     if (!m_setupFailure.isEmpty())
         MessageUtil::showErrorMessage(m_setupFailure);
     repaint();
@@ -225,12 +225,12 @@ QCoro::Task<void> BillCommonCore::reload(bool throwError)
         co_return;
     loading = --m_loadsRunning > 0;
     if (failure && billMissing())
-        m_loadFailure = BillSaveOutcome::readFailureText(failure);
+        m_loadFailure = SaveOutcome::readFailureText(failure);
     repaint();
     if (failure) {
         if (throwError)
             std::rethrow_exception(failure);
-        MessageUtil::showErrorMessage(BillSaveOutcome::readFailureText(failure));
+        MessageUtil::showErrorMessage(SaveOutcome::readFailureText(failure));
     }
 }
 
@@ -318,7 +318,7 @@ QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
         std::optional<Row> taken = dataItem;
         co_return taken;
     }
-    case SaveRoad::Saved::Kind::Stopped:
+    case SaveRoad::Saved::Kind::NotPosted:
         co_return std::nullopt;
     case SaveRoad::Saved::Kind::Failed:
         std::rethrow_exception(saved.failure);
@@ -330,7 +330,7 @@ QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
     const std::optional<QString> newId = RecordPageState::savedId(reply);
     if (!newId && adding) {
         // The server made a bill this page cannot address: saving again would make a second one.
-        const QString text = BillSaveOutcome::savedWithoutIdText();
+        const QString text = SaveOutcome::savedWithoutIdText();
         co_await DialogUtil::showTextDialog(text);
         throw AppError::text(text);
     }
@@ -359,11 +359,11 @@ QCoro::Task<std::optional<Row>> BillCommonCore::roadEnvelope(Row extra, bool qui
 
 QString BillCommonCore::roadWhyNotEditable(const Row &found)
 {
-    if (BillSaveOutcome::isAudited(found))
-        return SaveRoad::notEditableText(BillSaveOutcome::SaveNoun::bill(), true);
+    if (SaveOutcome::isAudited(found))
+        return SaveRoad::notEditableText(SaveOutcome::SaveNoun::bill(), true);
     // The user's right to change a saved bill of the kind, and the found bill's state: not whether
     // the page offers 编辑 now (a kind that opens its drafts in editing offers none).
-    return allowed(perms, "set") ? QString() : SaveRoad::notEditableText(BillSaveOutcome::SaveNoun::bill(), false);
+    return allowed(perms, "set") ? QString() : SaveRoad::notEditableText(SaveOutcome::SaveNoun::bill(), false);
 }
 
 QCoro::Task<void> BillCommonCore::roadBecome(Row found)
@@ -993,7 +993,7 @@ QCoro::Task<void> BillCommonMixinEx::saveAsPressed(Row extra)
     // The bill is saved; a failed read-back must not read as a failed save.
     const QString cause = MessageUtil::errorString(failure);
     if (failure && !token.isCancelled() && !cause.isEmpty())
-        DialogUtil::showTextDialog(BillSaveOutcome::savedButNotReadText(rowText(dataItem, "code"), cause));
+        DialogUtil::showTextDialog(SaveOutcome::savedButNotReadText(rowText(dataItem, "code"), cause));
     // The kind's print setting says what follows a save (保存后执行), also for a bill saved
     // 未审核 such as the retail sale; a kind without a setting just stays saved.
     if (!failure && !token.isCancelled())
@@ -1013,7 +1013,7 @@ QCoro::Task<void> BillCommonMixinEx::doAudit()
         co_return;
     QCoro::Task<SaveRoad::Fate> auditing =
         changeState(kind().method(QStringLiteral("state")), QStringLiteral("审核"), flagBody(rowText(dataItem, "id"), "state", 1),
-                    [](const Row &bill) { return BillSaveOutcome::isAudited(bill); }, [this] { return audited(); });
+                    [](const Row &bill) { return SaveOutcome::isAudited(bill); }, [this] { return audited(); });
     co_await std::move(auditing);
 }
 

@@ -17,7 +17,7 @@
 #include "mixins/bill_common_goods_mixin.h"
 #include "mixins/bill_kind.h"
 #include "mixins/bill_print_actions.h"
-#include "mixins/bill_save_outcome.h"
+#include "mixins/save_outcome.h"
 #include "mixins/save_road.h"
 #include "utils/http/cancel_token.h"
 #include "utils/row.h"
@@ -115,8 +115,8 @@ public:
     virtual bool canAudit() const;
     // The save: beforeSave, the envelope, ".add" or ".set", all under the save's wait (with a way
     // out once the server is silent); a failure is shown in a text dialog that says whether the
-    // bill was saved, was not, or may have been (BillSaveOutcome), and raised; a check that could
-    // not ask the server says so through BillSaveOutcome::showCheckFailure. After a new bill's
+    // bill was saved, was not, or may have been (SaveOutcome), and raised; a check that could
+    // not ask the server says so through SaveOutcome::showCheckFailure. After a new bill's
     // save that may have arrived, the next save first looks for it on the server, before the
     // checks (which would count it twice): a bill found there becomes the page's saved bill and
     // is returned as the reply, and no new one is posted until a look made after the server's
@@ -167,9 +167,6 @@ public:
     QString failureInPlace() const;
     // The retry of the failure in place: the set-up or the load again.
     QCoro::Task<void> retryFailure();
-    // A new bill's last save went out without an answer (the next save, and leaving the page,
-    // look for it first).
-    bool hasUnsureSave() const { return m_road.hasUnsureAdd(); }
     // The bill a lost save made, kept beside the page's content by the user's choice: the page
     // names it ("服务器上已有 XS1005 …"); empty otherwise.
     QString keptBesideText() const { return m_road.keptBesideText(); }
@@ -374,7 +371,7 @@ protected:
 private:
     // ---- what the page declares to its save road ----
     const CancelToken &roadPageToken() const override { return m_pageToken; }
-    BillSaveOutcome::AddFinder roadFinder() const override { return BillSaveOutcome::AddFinder::bills(kind()); }
+    SaveOutcome::AddFinder roadFinder() const override { return SaveOutcome::AddFinder::bills(kind()); }
     QString roadKindName() const override { return title(); }
     bool roadAdding() const override { return id.isEmpty(); }
     QCoro::Task<std::optional<Row>> roadEnvelope(Row extra, bool quiet) override;

@@ -1,7 +1,7 @@
 #include "mixins/purchase_money_bill.h"
 
 #include "mixins/bill_common_mixin.h"
-#include "mixins/bill_save_outcome.h"
+#include "mixins/save_outcome.h"
 #include "mixins/goods_picker_args.h"
 #include "mixins/supplier_payment.h"
 #include "utils/debounce.h"
@@ -134,7 +134,7 @@ QCoro::Task<void> PurchaseMoneyBillState::doMoneySave(Row params)
     const bool took = lastSaveTookArrivedBill();
     if (complete && !took)
         dataItem["state"] = 1;
-    if (!BillSaveOutcome::isAudited(dataItem)) {
+    if (!SaveOutcome::isAudited(dataItem)) {
         repaint();
         co_return;
     }

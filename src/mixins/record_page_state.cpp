@@ -1,7 +1,7 @@
 #include "mixins/record_page_state.h"
 
 #include "mixins/bill_kind.h"
-#include "mixins/bill_save_outcome.h"
+#include "mixins/save_outcome.h"
 #include "mixins/detail_change_sink.h"
 #include "mixins/leave_question.h"
 #include "mixins/page_post.h"
@@ -463,14 +463,14 @@ QCoro::Task<void> RecordPageState::readBackSaved()
     }
 }
 
-BillSaveOutcome::SaveNoun RecordPageState::saveNoun() const
+SaveOutcome::SaveNoun RecordPageState::saveNoun() const
 {
-    return holdsBill() ? BillSaveOutcome::SaveNoun::bill() : BillSaveOutcome::SaveNoun::record();
+    return holdsBill() ? SaveOutcome::SaveNoun::bill() : SaveOutcome::SaveNoun::record();
 }
 
-BillSaveOutcome::AddFinder RecordPageState::roadFinder() const
+SaveOutcome::AddFinder RecordPageState::roadFinder() const
 {
-    return holdsBill() ? BillSaveOutcome::AddFinder::bills(lookKind(entityName())) : BillSaveOutcome::AddFinder::records(entityName());
+    return holdsBill() ? SaveOutcome::AddFinder::bills(lookKind(entityName())) : SaveOutcome::AddFinder::records(entityName());
 }
 
 QCoro::Task<std::optional<Row>> RecordPageState::roadEnvelope(Row extra, bool quiet)
@@ -514,7 +514,7 @@ QString RecordPageState::roadWhyNotEditable(const Row &found)
 {
     if (canEditRecord(found))
         return QString();
-    return SaveRoad::notEditableText(saveNoun(), holdsBill() && BillSaveOutcome::isAudited(found));
+    return SaveRoad::notEditableText(saveNoun(), holdsBill() && SaveOutcome::isAudited(found));
 }
 
 QCoro::Task<void> RecordPageState::roadBecome(Row found)
@@ -688,7 +688,7 @@ QCoro::Task<void> RecordPageState::doAudit()
     if (!(co_await beforeAudit()) || !self)
         co_return;
     QCoro::Task<SaveRoad::Fate> auditing = changeOnRoad(QStringLiteral("审核"), stateApiUrl(), auditBody(rowText(data, "id")),
-                                                       [](const Row &record) { return BillSaveOutcome::isAudited(record); },
+                                                       [](const Row &record) { return SaveOutcome::isAudited(record); },
                                                        [this] { return shownAnew(); });
     co_await std::move(auditing);
 }

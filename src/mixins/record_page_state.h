@@ -290,10 +290,10 @@ private:
     QCoro::Task<void> readBackSaved();
     // What a load puts on the page once its reply came.
     QCoro::Task<void> showLoaded(Row reply);
-    BillSaveOutcome::SaveNoun saveNoun() const;
+    SaveOutcome::SaveNoun saveNoun() const;
     // ---- what the page declares to its save road ----
     const CancelToken &roadPageToken() const override { return m_pageToken; }
-    BillSaveOutcome::AddFinder roadFinder() const override;
+    SaveOutcome::AddFinder roadFinder() const override;
     QString roadKindName() const override { return kindName(); }
     bool roadAdding() const override { return id.isEmpty(); }
     QCoro::Task<std::optional<Row>> roadEnvelope(Row extra, bool quiet) override;

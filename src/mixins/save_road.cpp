@@ -7,7 +7,7 @@
 
 #include <QCoroSignal>
 
-using namespace BillSaveOutcome;
+using namespace SaveOutcome;
 
 // One run of saves and looks, from the first that began to the last that ended: the leaves that
 // wait for it, and the answer its user gave to leaving, which they take (an answer belongs to the
@@ -128,7 +128,7 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::save(SaveSteps steps)
         if (page.isCancelled() || !second)
             co_return Saved{};
     }
-    if (steps.settleFirst && m_host.roadAdding() && m_unsure) {
+    if (steps.settleFirst && hasUnsureAdd()) {
         // What the page would send now, told apart from what the lost save sent.
         std::optional<Row> present = co_await presentEnvelope(steps.extra, false);
         if (page.isCancelled())
@@ -154,7 +154,7 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::post(SaveSteps steps)
     const AddFinder finder = m_host.roadFinder();
     const SaveNoun noun = finder.noun;
     Saved saved;
-    std::optional<WriteWait> wait;
+    std::optional<RequestWait> wait;
     wait.emplace(steps.waitText);
     wait->follow(page);
 
@@ -212,7 +212,7 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::post(SaveSteps steps)
     if (!envelope)
         co_return saved;
 
-    if (!steps.settleFirst && m_host.roadAdding() && m_unsure) {
+    if (!steps.settleFirst && hasUnsureAdd()) {
         // The last save of this one may have arrived: it is looked for before anything is posted,
         // against what the checks let through.
         wait.reset();
@@ -370,10 +370,6 @@ QCoro::Task<SaveRoad::Outcome> SaveRoad::adopt(Row found, UnsureAdd sent, std::o
     const QString kept = QStringLiteral("选“留在本页”，服务器上的这%2%1不作改动，本页的内容留在本页、没有保存，再次保存会另存为一%2新%1。")
                              .arg(noun.noun, noun.measure);
     const QString why = m_host.roadWhyNotEditable(found);
-    BaseDialogOptions options;
-    options.canCancel = true;
-    options.cancelIsDefault = true;
-    options.cancelText = QStringLiteral("留在本页");
     QString text;
     QString okText;
     if (!why.isEmpty()) {
@@ -384,7 +380,7 @@ QCoro::Task<SaveRoad::Outcome> SaveRoad::adopt(Row found, UnsureAdd sent, std::o
         text = foundText + QStringLiteral("要把本页现在的内容保存到这%2%1上吗？\n").arg(noun.noun, noun.measure) + kept;
         okText = QStringLiteral("保存到这%2%1").arg(noun.noun, noun.measure);
     }
-    QCoro::Task<bool> asked = DialogUtil::showBaseDialog(DialogContent::fromText(text), okText, QStringLiteral("提示信息"), options);
+    QCoro::Task<bool> asked = askSafeByDefault(text, okText, QStringLiteral("留在本页"));
     const bool ok = co_await std::move(asked);
     if (page.isCancelled())
         co_return Outcome::Stop;
@@ -431,15 +427,10 @@ QCoro::Task<bool> SaveRoad::secondBesideKept()
 {
     const CancelToken page = m_host.roadPageToken();
     const SaveNoun noun = m_host.roadFinder().noun;
-    BaseDialogOptions options;
-    options.canCancel = true;
-    options.cancelText = QStringLiteral("取消");
-    // A second one cannot be taken back: Enter posts nothing.
-    options.cancelIsDefault = true;
     const QString text = keptBesideText()
         + QStringLiteral("。\n现在保存会另存为一%2新%1，服务器上会有两%2%1。").arg(noun.noun, noun.measure);
-    QCoro::Task<bool> dialog = DialogUtil::showBaseDialog(DialogContent::fromText(text), QStringLiteral("另存为新") + noun.noun,
-                                                          QStringLiteral("提示信息"), options);
+    // A second one cannot be taken back: Enter posts nothing.
+    QCoro::Task<bool> dialog = askSafeByDefault(text, QStringLiteral("另存为新") + noun.noun, QStringLiteral("取消"));
     const bool second = co_await std::move(dialog);
     if (!second || page.isCancelled())
         co_return false;
@@ -453,18 +444,13 @@ QCoro::Task<Settled> SaveRoad::leaveOrStay()
 {
     const CancelToken page = m_host.roadPageToken();
     const SaveNoun noun = m_host.roadFinder().noun;
-    BaseDialogOptions options;
-    options.canCancel = true;
-    options.cancelText = QStringLiteral("留在本页");
-    // Leaving cannot be undone: Enter stays.
-    options.cancelIsDefault = true;
     const QString text = QStringLiteral("上次保存时服务器没有回应，这%2%1可能已经保存在服务器上。\n"
                                         "离开后请到%3里查看，不要重新录入；留在本页再次保存时，会先向服务器查询这%2%1。")
                              .arg(noun.noun, noun.measure, where());
     // The answer is this run's: the leave that asked and those that joined it take it.
     const std::shared_ptr<Round> round = m_busy->round;
-    QCoro::Task<bool> dialog = DialogUtil::showBaseDialog(DialogContent::fromText(text), QStringLiteral("离开本页"),
-                                                          QStringLiteral("提示信息"), options);
+    // Leaving cannot be undone: Enter stays.
+    QCoro::Task<bool> dialog = askSafeByDefault(text, QStringLiteral("离开本页"), QStringLiteral("留在本页"));
     const bool leave = co_await std::move(dialog);
     if (page.isCancelled())
         co_return Settled::Stop;
@@ -487,7 +473,7 @@ QCoro::Task<SaveRoad::Leaving> SaveRoad::leave()
         if (round->answer)
             co_return *round->answer;
     }
-    if (!m_host.roadAdding() || !m_unsure)
+    if (!hasUnsureAdd())
         co_return Leaving::Ask;
     const Busy busy(m_busy);
     // What the page would send now for the press that was lost: a found one it differs from may
@@ -545,7 +531,7 @@ QCoro::Task<bool> SaveRoad::mayLeave(std::function<QCoro::Task<bool>()> pageQues
 
 QString SaveRoad::unsavedWorkText(const QString &which, bool unsaved) const
 {
-    if (m_host.roadAdding() && m_unsure)
+    if (hasUnsureAdd())
         return which + QStringLiteral("：上次保存没有收到服务器的回应，可能已经保存，请到%1里查看，不要重新录入").arg(where());
     if (const QString kept = keptBesideText(); !kept.isEmpty())
         return which + QStringLiteral("：修改没有保存（") + kept + QStringLiteral("）");
@@ -558,27 +544,14 @@ QString SaveRoad::notSavedText(const QString &which) { return which + QStringLit
 
 namespace {
 
-// A write to a saved one, running to its end whether anyone waits for it or not.
-struct WriteRun {
-    Row reply;
-    std::exception_ptr failure;
-    bool ended = false;
-    CancelToken endedToken;
-};
-
-QCoro::Task<void> runWrite(QString method, Row body, std::shared_ptr<WriteRun> run)
+// A write to a saved one, running to its end whether anyone waits for it or not: its own token,
+// so that neither 停止等待 nor the page's going cuts it; only its answer, or the HTTP layer's
+// time-outs, end it.
+QCoro::Task<void> runWrite(QString method, Row body, std::shared_ptr<RunToEnd<Row>> run)
 {
-    // Its own token: neither 停止等待 nor the page's going cuts it; only its answer, or the HTTP
-    // layer's time-outs, end it.
     const CancelToken own;
-    try {
-        QCoro::Task<Row> request = postWithPageToken(own, std::move(method), std::move(body));
-        run->reply = co_await std::move(request);
-    } catch (...) {
-        run->failure = std::current_exception();
-    }
-    run->ended = true;
-    run->endedToken.cancel();
+    QCoro::Task<Row> request = postWithPageToken(own, std::move(method), std::move(body));
+    co_await runToEnd(std::move(request), std::move(run));
 }
 
 } // namespace
@@ -587,18 +560,18 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::change(ChangeSteps steps)
 {
     const CancelToken page = m_host.roadPageToken();
     const SaveNoun noun = m_host.roadFinder().noun;
-    const auto run = std::make_shared<WriteRun>();
+    const auto run = std::make_shared<RunToEnd<Row>>();
     bool stopped = false;
     {
-        WriteWait wait(QStringLiteral("正在%1%2…").arg(steps.verb, noun.noun));
+        RequestWait wait(QStringLiteral("正在%1%2…").arg(steps.verb, noun.noun));
         wait.follow(page);
         QCoro::Task<void> writing = runWrite(steps.method, steps.body, run);
         Q_UNUSED(writing);
-        if (!run->ended) {
-            QCoro::Task<void> until = untilEither(run->endedToken, wait.token());
+        if (!run->done) {
+            QCoro::Task<void> until = untilEither(run->ended, wait.token());
             co_await std::move(until);
         }
-        stopped = !run->ended && wait.stoppedByUser();
+        stopped = !run->done && wait.stoppedByUser();
     }
     if (page.isCancelled())
         co_return Fate::Failed;
@@ -612,8 +585,8 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::change(ChangeSteps steps)
         co_await std::move(unknown);
         if (page.isCancelled())
             co_return Fate::Failed;
-        if (!run->ended) {
-            QCoro::Task<void> until = untilEither(run->endedToken, page);
+        if (!run->done) {
+            QCoro::Task<void> until = untilEither(run->ended, page);
             co_await std::move(until);
         }
         if (page.isCancelled())

@@ -5,7 +5,7 @@
 // cannot miss a part of it:
 //  - a save under its wait (its text; after a silence 停止等待 and Esc): the checks, one short read
 //    of what the server holds before a new one's post (the fence), the post, and what became of
-//    it, said as BillSaveOutcome says it;
+//    it, said as SaveOutcome says it;
 //  - a new one whose answer was lost is never posted again on a guess: the next save and every way
 //    off the page (Esc, ×, 取消, the title drop-down, a logout that asks) look for it on the server
 //    first, one look at a time; a leave while a save or a look runs waits for it to end;
@@ -19,7 +19,7 @@
 //  - what the page holds unsaved, as the sign-in page names it after the server ended the session;
 //  - the writes to a saved one (删除, 审核, 完成, 作废) under their wait; one whose answer was lost
 //    is read back, and the page shows what the server holds.
-#include "mixins/bill_save_outcome.h"
+#include "mixins/save_outcome.h"
 #include "utils/http/cancel_token.h"
 #include "utils/row.h"
 
@@ -40,7 +40,7 @@ public:
     // Cancelled as the page goes.
     virtual const CancelToken &roadPageToken() const = 0;
     // How a new one of the page's kind is fenced before its post and found again.
-    virtual BillSaveOutcome::AddFinder roadFinder() const = 0;
+    virtual SaveOutcome::AddFinder roadFinder() const = 0;
     // What the user calls the page's kind where they find it on the server: "店铺零售", "客户".
     virtual QString roadKindName() const = 0;
     // The page holds a new one, never saved.
@@ -103,12 +103,15 @@ public:
     };
     struct Saved {
         enum class Kind {
-            Posted,  // the server took the post: `reply`
-            Taken,   // the page became the one a lost save had made: nothing was posted
-            Stopped, // a check, the user or the look stopped it; the user was told
-            Failed,  // the post failed, said as BillSaveOutcome says it: `failure`
+            Posted,    // the server took the post: `reply`
+            Taken,     // the page became the one a lost save had made: nothing was posted
+            // Nothing was posted, and the user has been told why or chose it: a check refused or
+            // was stopped, the look stopped or could not tell, the user kept the found one beside
+            // the page's content or declined a second one; also when the page went meanwhile.
+            NotPosted,
+            Failed,    // the post failed (or its body could not be made), said as SaveOutcome says it: `failure`
         };
-        Kind kind = Kind::Stopped;
+        Kind kind = Kind::NotPosted;
         Row reply;
         bool adding = false;
         std::exception_ptr failure;
@@ -126,8 +129,6 @@ public:
     QCoro::Task<bool> mayLeave(std::function<QCoro::Task<bool>()> pageQuestion);
 
     // ---- what the road knows ----
-    // A new one's last save went out without an answer: the next save and every leave look for it.
-    bool hasUnsureAdd() const { return m_unsure.has_value(); }
     // The one a lost save made, which the user chose to keep beside the page's content (留在本页):
     // "服务器上已有 XS1005 草稿…，本页的内容没有保存到它上面"; empty otherwise.
     QString keptBesideText() const;
@@ -139,7 +140,7 @@ public:
     QString where() const;
     // Why a found one takes no edit from the page, as both hosts say it: it is audited, or the
     // user has no right to change it.
-    static QString notEditableText(const BillSaveOutcome::SaveNoun &noun, bool audited);
+    static QString notEditableText(const SaveOutcome::SaveNoun &noun, bool audited);
     // What closing the page now would lose, as the sign-in page names it: `which` ("销售出库（新单
     // 据）") and that its last save may have arrived and where to look, or (`unsaved`) that its
     // edits were not saved; empty when nothing would be lost.
@@ -176,6 +177,9 @@ public:
     QCoro::Task<Fate> change(ChangeSteps steps);
 
 private:
+    // The page holds a new one whose last save went out without an answer: the next save and
+    // every leave look for it first, and the sign-in page names it.
+    bool hasUnsureAdd() const { return m_host.roadAdding() && m_unsure.has_value(); }
     // Ask: nothing unsure, the page's own question follows; Go: the user chose to leave knowing
     // (or nothing was found within the server's time); Stay: the page stays (it shows what was
     // found, or the user chose to stay); Save: the user chose to save onto the one found.
@@ -183,8 +187,8 @@ private:
     QCoro::Task<Leaving> leave();
     enum class Outcome { Taken, Carry, Kept, PostNew, Leave, Stop };
     QCoro::Task<Outcome> settle(std::optional<Row> present, bool leaving);
-    QCoro::Task<Outcome> adopt(Row found, BillSaveOutcome::UnsureAdd sent, std::optional<Row> present, bool announce);
-    QCoro::Task<BillSaveOutcome::Settled> leaveOrStay();
+    QCoro::Task<Outcome> adopt(Row found, SaveOutcome::UnsureAdd sent, std::optional<Row> present, bool announce);
+    QCoro::Task<SaveOutcome::Settled> leaveOrStay();
     // Before a new one is posted beside the one kept (留在本页): whether the user wants a second.
     QCoro::Task<bool> secondBesideKept();
     QCoro::Task<void> joinIdle();
@@ -199,7 +203,7 @@ private:
 
     SaveRoadHost &m_host;
     std::shared_ptr<BusyState> m_busy;
-    std::optional<BillSaveOutcome::UnsureAdd> m_unsure;
+    std::optional<SaveOutcome::UnsureAdd> m_unsure;
     QSet<QString> m_addedIds;
     std::optional<CancelToken> m_checkToken;
     QString m_carriedOnto;

@@ -126,10 +126,18 @@ protected:
         const size_t asked = sandbox().requests("goods.prices").size();
         ASSERT_TRUE(pickOnHeader(page, {QStringLiteral("customer_id"), "customer", id}));
         if (settled) {
-            ASSERT_TRUE(waitFor([&] {
-                return sandbox().requests("goods.prices").size() > asked && !page->state()->goods.priceRefreshOnItsWay();
-            }));
+            // Her prices asked for, and every request of the refresh come back.
+            ASSERT_TRUE(waitFor([&] { return sandbox().requests("goods.prices").size() > asked; }));
+            ASSERT_TRUE(waitUntilNoRequestRuns());
         }
+    }
+    // The page's "goods.prices" has left and no answer has come back to it yet.
+    static bool pricesOnTheirWay()
+    {
+        for (const QNetworkReply *reply : HttpUtil::httpClient()->findChildren<QNetworkReply *>())
+            if (reply->isRunning() && reply->url().path().endsWith(QStringLiteral("/corvane/goods.prices")))
+                return true;
+        return false;
     }
     void pressSave(BillGoodsEditorPage *page)
     {
@@ -191,10 +199,12 @@ TEST_P(PricesBeforeSaveTest, ASaveWaitsForThePricesOnTheirWayAndALateReplyLeaves
         ASSERT_TRUE(page);
         // The prices are on their way.
         ASSERT_TRUE(waitFor([&] { return !sandbox().requests("goods.prices").empty(); }));
-        ASSERT_TRUE(page->state()->goods.priceRefreshOnItsWay());
+        ASSERT_TRUE(pricesOnTheirWay());
+        // The prices let go, and the refresh's every request come back to the page.
         auto released = [&] {
+            const size_t mark = callsEnded();
             sandbox().release(sandbox::Server::Client, "goods.prices");
-            return waitFor([&] { return !page->state()->goods.priceRefreshOnItsWay(); });
+            return waitUntilAnswered(QStringLiteral("goods.prices"), mark) && waitUntilNoRequestRuns();
         };
         if (c.meanwhile == Meanwhile::Cancel) {
             click(page.get(), "cancel");

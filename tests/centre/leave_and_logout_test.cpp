@@ -9,7 +9,7 @@
 
 #include "mixins/bill_common_mixin.h"
 #include "mixins/bill_common_mixin_ex.h"
-#include "mixins/bill_save_outcome.h"
+#include "mixins/save_outcome.h"
 #include "mixins/detail_page_state_mixin.h"
 #include "mixins/leave_question.h"
 #include "pages/main/my/my_page.h"
@@ -225,7 +225,7 @@ protected:
         ui->dialogs.clear();
         pressSave(page);
         ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !s->isBusy(); })) << trail();
-        ASSERT_TRUE(s->hasUnsureSave());
+        ASSERT_TRUE(testsupport::namesALostSave(s->unsavedWorkText()));
     }
     QStringList dialogTexts() const
     {
@@ -294,7 +294,7 @@ TEST_F(SaveLeaveLogoutTest, LeavingANewBillWhoseAnswerWasLostFindsTheBillInstead
         EXPECT_TRUE(ui->dialogs.calls()[0].text.endsWith(QStringLiteral("本页现在显示的就是这张已保存的单据，没有再保存一次。"))) << trail();
         EXPECT_FALSE(ui->dialogs.calls()[0].text.contains(QStringLiteral("这次是草稿"))) << trail();
         EXPECT_EQ(app->currentPage(), page) << "the page left before showing the bill that is on the server";
-        EXPECT_FALSE(s->hasUnsureSave());
+        EXPECT_FALSE(testsupport::namesALostSave(s->unsavedWorkText()));
         EXPECT_EQ(s->id.toStdString(), sandbox().rows(k.entity).back().value("id", std::string()));
         EXPECT_FALSE(s->dataChanged);
         EXPECT_EQ(adds(k), 0u);
@@ -353,7 +353,7 @@ TEST_F(SaveLeaveLogoutTest, WhenTheLookCannotTellLeavingSaysTheBillMayBeOnTheSer
         } else {
             testsupport::spin(100);
             EXPECT_EQ(app->currentPage(), page);
-            EXPECT_TRUE(s->hasUnsureSave());
+            EXPECT_TRUE(testsupport::namesALostSave(s->unsavedWorkText()));
             EXPECT_TRUE(s->editable);
         }
         EXPECT_EQ(ui->dialogs.calls().size(), 2u) << "another question after the choice: " << trail();
@@ -784,7 +784,7 @@ TEST_F(SaveLeaveLogoutTest, TheWindowClosedDuringTheLooksWaitJoinsItAndTheBillIs
         << trail();
     ui->overlay.pressLoadingCancel();
     ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !s->isBusy(); })) << trail();
-    ASSERT_TRUE(s->hasUnsureSave());
+    ASSERT_TRUE(testsupport::namesALostSave(s->unsavedWorkText()));
 
     // 保存 again: nothing there yet, the look waits for the server's time.
     ui->dialogs.clear();
@@ -963,7 +963,7 @@ TEST_F(RecordLeaveTest, AnAnswerToLeavingBelongsToTheLeaveItWasGivenFor)
     ASSERT_EQ(ui->dialogs.calls().size(), 2u) << trail();
     EXPECT_EQ(ui->dialogs.calls()[1].okText, "离开本页");
     EXPECT_GT(sandbox().requests("receipt.list").size(), looks);
-    EXPECT_TRUE(stateOf(page)->hasUnsureSave());
+    EXPECT_TRUE(testsupport::namesALostSave(stateOf(page)->unsavedWorkText()));
     EXPECT_EQ(adds(kReceipt), 0u);
 }
 
@@ -998,7 +998,7 @@ TEST_F(SaveLeaveLogoutTest, StoppingASavesCountdownThatTheWindowsCloseJoinedAsks
             << trail();
         ui->overlay.pressLoadingCancel();
         ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !s->isBusy(); })) << trail();
-        ASSERT_TRUE(s->hasUnsureSave());
+        ASSERT_TRUE(testsupport::namesALostSave(s->unsavedWorkText()));
 
         // 保存 again: nothing there yet, the look waits for the server's time.
         ui->dialogs.clear();
@@ -1026,7 +1026,7 @@ TEST_F(SaveLeaveLogoutTest, StoppingASavesCountdownThatTheWindowsCloseJoinedAsks
             QCoreApplication::sendPostedEvents();
             EXPECT_TRUE(app->isVisible());
             EXPECT_EQ(app->currentPage(), page);
-            EXPECT_TRUE(s && s->hasUnsureSave());
+            EXPECT_TRUE(s && testsupport::namesALostSave(s->unsavedWorkText()));
         }
         ASSERT_TRUE(waitUntil([&] { return s.isNull() || !s->isBusy(); }));
         testsupport::spin(100);

@@ -9,7 +9,7 @@
 #include "common/recording_ui.h"
 #include "common/sandbox_fixture.h"
 #include "common/widget_test.h"
-#include "mixins/bill_save_outcome.h"
+#include "mixins/save_outcome.h"
 #include "mixins/source_bill_relation.h"
 #include "utils/debounce.h"
 #include "utils/messages/message_util.h"

@@ -30,6 +30,13 @@ public:
     ScopedToday &operator=(const ScopedToday &) = delete;
 };
 
+// Whether a page's word to the sign-in page (its unsaved work, as the sign-in page lists it after
+// the server ended the session) names a save of a new one that may have reached the server.
+inline bool namesALostSave(const QString &unsavedWork)
+{
+    return unsavedWork.contains(QStringLiteral("上次保存没有收到服务器的回应，可能已经保存"));
+}
+
 // Where screenshots and other test output go (build-test/test-output).
 QString outputDir();
 

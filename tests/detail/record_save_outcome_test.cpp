@@ -7,7 +7,7 @@
 #include "common/sandbox_fixture.h"
 #include "common/scripted_sheets.h"
 #include "common/widget_test.h"
-#include "mixins/bill_save_outcome.h"
+#include "mixins/save_outcome.h"
 #include "pages/client/bill/receipt/finance_receipt_pages.h"
 #include "pages/client/customer/customer_detail_page.h"
 #include "pages/client/fapp_purchase/purchase_detail_page.h"
@@ -751,7 +751,7 @@ TEST(SavedValueComparison, ASentValueAndTheServersAgreeByWhatTheyName)
         {"remark", R"("解放路")", R"("解放路店")", false},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(BillSaveOutcome::sameValue(QString::fromLatin1(c.field), Row::parse(c.sent), Row::parse(c.shown)), c.same)
+        EXPECT_EQ(SaveOutcome::sameValue(QString::fromLatin1(c.field), Row::parse(c.sent), Row::parse(c.shown)), c.same)
             << c.field << ": " << c.sent << " / " << c.shown;
 }
 

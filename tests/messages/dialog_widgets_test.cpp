@@ -6,7 +6,6 @@
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/exec_future.h"
 #include "utils/messages/loading_pause.h"
-#include "utils/messages/open_record.h"
 #include "utils/http/http_util.h"
 #include "widgets/messages/dialog_sheet.h"
 #include "widgets/messages/widget_dialogs.h"
@@ -693,48 +692,51 @@ TEST_F(WidgetDialogTest, AQuestionStaysAboveAWaitThatStartedAfterIt)
 
 // Waits and questions are one record, in the order they began, that the message layer and the
 // window both read: a question without a sheet (a scripted dialog, a payment asked in the middle
-// of a save) sets aside the wait begun before it and lets one begun after it show; a sheet whose
-// OK runs is marked busy there, and the window covers it with that OK's wait.
+// of a save) sets aside the wait begun before it and lets one begun after it show; a sheet stands
+// above the page until its OK runs, and the window then covers it with that OK's wait.
 TEST_F(WidgetDialogTest, QuestionsAndWaitsAreOneRecordInTheOrderTheyBegan)
 {
-    using OpenRecord::Kind;
-    const size_t before = OpenRecord::entries().size();
-    auto opened = [before] {
-        QList<std::pair<Kind, bool>> kinds;
-        for (size_t i = before; i < OpenRecord::entries().size(); ++i)
-            kinds << std::pair{OpenRecord::entries()[i].kind, OpenRecord::entries()[i].busy};
-        return kinds;
-    };
     std::optional<LoadingScope> saving(std::in_place, QStringLiteral("正在保存..."));
     EXPECT_TRUE(overlay->isLoadingVisible());
     std::optional<LoadingPause> asked(std::in_place);
     EXPECT_FALSE(overlay->isLoadingVisible()) << "the wait stayed over the question asked in its middle";
     std::optional<LoadingScope> reload(std::in_place, QStringLiteral("正在刷新..."));
-    EXPECT_TRUE(overlay->isLoadingVisible());
+    EXPECT_TRUE(overlay->isLoadingVisible()) << "a wait begun after the question was set aside";
     EXPECT_EQ(overlay->loadingText(), QStringLiteral("正在刷新..."));
-    EXPECT_EQ(opened(), (QList<std::pair<Kind, bool>>{{Kind::Wait, false}, {Kind::Question, false}, {Kind::Wait, false}}));
     reload.reset();
-    EXPECT_FALSE(overlay->isLoadingVisible());
+    EXPECT_FALSE(overlay->isLoadingVisible()) << "the wait begun before the question came back while it was open";
     asked.reset();
     EXPECT_TRUE(overlay->isLoadingVisible());
     EXPECT_EQ(overlay->loadingText(), QStringLiteral("正在保存..."));
     saving.reset();
     EXPECT_FALSE(overlay->isLoadingVisible());
-    EXPECT_TRUE(opened().isEmpty());
 
     Pending pending;
     auto input = quantityDialogSavingUntil(pending);
     DialogSheet *question = sheet();
     ASSERT_NE(question, nullptr);
-    EXPECT_EQ(opened(), (QList<std::pair<Kind, bool>>{{Kind::Sheet, false}, {Kind::Question, false}}));
+    const QPoint centre = question->panel()->mapTo(&host, question->panel()->rect().center());
+    EXPECT_FALSE(overlay->isLoadingVisible());
+    EXPECT_TRUE(question->isAncestorOf(host.childAt(centre))) << "the question is not in view";
     click(question->okButton());
     ASSERT_TRUE(overlay->isLoadingVisible());
-    EXPECT_EQ(opened(), (QList<std::pair<Kind, bool>>{{Kind::Sheet, true}, {Kind::Question, false}, {Kind::Wait, false}}));
-    const QPoint centre = question->panel()->mapTo(&host, question->panel()->rect().center());
+    EXPECT_EQ(overlay->loadingText(), QStringLiteral("正在保存..."));
     EXPECT_FALSE(question->isAncestorOf(host.childAt(centre))) << "the busy question stands above its own wait";
     pending.resolve(true);
     EXPECT_TRUE(runTask(std::move(input)));
-    EXPECT_TRUE(opened().isEmpty());
+    EXPECT_FALSE(overlay->isLoadingVisible());
+    EXPECT_EQ(sheet(), nullptr);
+
+    // Nothing of them stays in the record: a wait begun now shows, and a question after it sets
+    // it aside.
+    std::optional<LoadingScope> later(std::in_place, QStringLiteral("正在加载..."));
+    EXPECT_TRUE(overlay->isLoadingVisible());
+    std::optional<LoadingPause> laterAsked(std::in_place);
+    EXPECT_FALSE(overlay->isLoadingVisible());
+    laterAsked.reset();
+    EXPECT_TRUE(overlay->isLoadingVisible());
+    later.reset();
+    EXPECT_FALSE(overlay->isLoadingVisible());
 }
 
 // The sign-in over the page: the reason, the user code filled in and the password focused; Enter

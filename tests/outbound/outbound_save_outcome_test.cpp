@@ -4,7 +4,7 @@
 // became of the bill, and the bill is saved exactly once.
 #include "common/bill_editor_test_helpers.h"
 #include "common/busy_once_sent.h"
-#include "mixins/bill_save_outcome.h"
+#include "mixins/save_outcome.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_page.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_view.h"
 #include "utils/session/session_util.h"
@@ -124,7 +124,7 @@ protected:
         pressSave(page);
         ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
         ASSERT_TRUE(dialogs.calls()[0].text.startsWith(QStringLiteral("单据可能已保存："))) << trail();
-        ASSERT_TRUE(page->state()->hasUnsureSave());
+        ASSERT_TRUE(testsupport::namesALostSave(page->state()->unsavedWorkText()));
         sandbox().clearRequests();
         dialogs.clear();
     }
@@ -276,7 +276,7 @@ TEST_F(OutboundSaveOutcomeTest, WhenTheRenewalFailsTooTheBillStaysOnThePageAndTh
     EXPECT_TRUE(page->state()->id.isEmpty());
     EXPECT_EQ(page->state()->goods.lines().size(), 1);
     EXPECT_EQ(storedBills(), 1u);
-    EXPECT_FALSE(page->state()->hasUnsureSave());
+    EXPECT_FALSE(testsupport::namesALostSave(page->state()->unsavedWorkText()));
 }
 
 TEST_F(OutboundSaveOutcomeTest, ASilentServerShowsWhatTheSaveWaitsForEscStopsTheWaitAndTheRetryFindsTheArrivedBill)
@@ -313,7 +313,7 @@ TEST_F(OutboundSaveOutcomeTest, ASilentServerShowsWhatTheSaveWaitsForEscStopsThe
     EXPECT_TRUE(dialogs.calls()[0].text.endsWith(QStringLiteral("原因：已停止等待服务器的回应")));
     EXPECT_TRUE(page->state()->editable);
     EXPECT_TRUE(page->state()->id.isEmpty());
-    EXPECT_TRUE(page->state()->hasUnsureSave());
+    EXPECT_TRUE(testsupport::namesALostSave(page->state()->unsavedWorkText()));
 
     // 保存 again asks the server first: it finds the bill that arrived, and the page becomes that
     // saved bill; nothing is posted.
@@ -334,7 +334,7 @@ TEST_F(OutboundSaveOutcomeTest, ASilentServerShowsWhatTheSaveWaitsForEscStopsThe
     EXPECT_EQ(storedBills(), 2u);
     EXPECT_EQ(rowText(page->state()->dataItem, "code"), "XS1002");
     EXPECT_EQ(page->state()->id, "2");
-    EXPECT_FALSE(page->state()->hasUnsureSave());
+    EXPECT_FALSE(testsupport::namesALostSave(page->state()->unsavedWorkText()));
 }
 
 // On a busy computer the server has stored the bill before the program hears from Qt that it was
@@ -377,7 +377,7 @@ TEST_F(OutboundSaveOutcomeTest, AWaitStoppedTheMomentTheServerStoredTheBillSaysI
         ASSERT_EQ(dialogs.calls().size(), 1u) << trail();
         EXPECT_TRUE(dialogs.calls()[0].text.startsWith(QStringLiteral("单据可能已保存："))) << trail();
         EXPECT_TRUE(dialogs.calls()[0].text.endsWith(QStringLiteral("原因：已停止等待服务器的回应"))) << trail();
-        EXPECT_TRUE(page->state()->hasUnsureSave());
+        EXPECT_TRUE(testsupport::namesALostSave(page->state()->unsavedWorkText()));
         EXPECT_TRUE(page->state()->editable);
 
         // 保存 again takes the stored bill; nothing is posted.
@@ -426,7 +426,7 @@ TEST_F(OutboundSaveOutcomeTest, AReplyLostOnTheWayOrTimedOutMayHaveSavedABillThe
         pressSave(page.get());
         ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
         EXPECT_TRUE(dialogs.calls()[0].text.startsWith(QStringLiteral("单据可能已保存：")));
-        EXPECT_TRUE(page->state()->hasUnsureSave());
+        EXPECT_TRUE(testsupport::namesALostSave(page->state()->unsavedWorkText()));
         ASSERT_TRUE(waitFor([&] { return storedBills() == (c.handled ? 2u : 1u); }));
 
         sandbox().clearRequests();
@@ -452,7 +452,7 @@ TEST_F(OutboundSaveOutcomeTest, WithTheServerDownTheSaveSaysTheBillWasNotSavedAn
     EXPECT_TRUE(text.startsWith(QStringLiteral("单据未保存：无法连接到服务器。\n原因："))) << text.toStdString();
     EXPECT_GT(text.size(), QStringLiteral("单据未保存：无法连接到服务器。\n原因：").size());
     EXPECT_TRUE(page->state()->editable);
-    EXPECT_FALSE(page->state()->hasUnsureSave());
+    EXPECT_FALSE(testsupport::namesALostSave(page->state()->unsavedWorkText()));
 
     // Up again: the next save goes straight out, once, without a look for a bill that was never
     // sent (the one list is the day's bills noted before the post).
@@ -661,7 +661,7 @@ TEST_F(OutboundSaveOutcomeTest, WhereTheClientCannotTellTheFittingBillsAreOffere
     // Nothing taken, nothing posted.
     EXPECT_TRUE(page->state()->editable);
     EXPECT_TRUE(page->state()->id.isEmpty());
-    EXPECT_TRUE(page->state()->hasUnsureSave());
+    EXPECT_TRUE(testsupport::namesALostSave(page->state()->unsavedWorkText()));
     EXPECT_EQ(adds(), 0u);
     EXPECT_EQ(storedBills(), 3u);
 }
@@ -837,7 +837,7 @@ TEST_F(OutboundSaveOutcomeTest, SeveralFittingBillsAreListedToChooseFrom)
         } else {
             EXPECT_TRUE(page->state()->editable);
             EXPECT_TRUE(page->state()->id.isEmpty());
-            EXPECT_TRUE(page->state()->hasUnsureSave());
+            EXPECT_TRUE(testsupport::namesALostSave(page->state()->unsavedWorkText()));
             EXPECT_EQ(storedBills(), 3u);
         }
     }
@@ -924,7 +924,7 @@ TEST_F(OutboundSaveOutcomeTest, TheLookShowsWhatItWaitsForAndEscStopsIt)
     EXPECT_TRUE(dialogs.calls()[0].text.startsWith(QStringLiteral("已停止查询上次保存的单据，这次没有保存。")));
     EXPECT_EQ(adds(), 0u);
     EXPECT_TRUE(page->state()->editable);
-    EXPECT_TRUE(page->state()->hasUnsureSave());
+    EXPECT_TRUE(testsupport::namesALostSave(page->state()->unsavedWorkText()));
     Overlay::install(&overlay);
 }
 
@@ -1009,7 +1009,7 @@ TEST_F(OutboundSaveOutcomeTest, TheChecksBeforeASaveRunUnderTheSavesWaitWithItsW
         << trail();
     EXPECT_EQ(dialogs.calls()[0].text, "单据未保存：已停止等待保存前的检查。");
     EXPECT_EQ(adds(), 0u);
-    EXPECT_FALSE(page->state()->hasUnsureSave());
+    EXPECT_FALSE(testsupport::namesALostSave(page->state()->unsavedWorkText()));
     sandbox().clearFaults();
 }
 
@@ -1205,7 +1205,7 @@ TEST_F(OutboundSaveOutcomeTest, AnotherTillsIdenticalBillIsNotTakenWithoutAQuest
         dialogs.clear();
         pressSave(page.get());
         ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
-        ASSERT_TRUE(page->state()->hasUnsureSave());
+        ASSERT_TRUE(testsupport::namesALostSave(page->state()->unsavedWorkText()));
         // The other till, signed in as the same user, saves its bills as this one does.
         if (c.twin) {
             auto twin = openNewBill();

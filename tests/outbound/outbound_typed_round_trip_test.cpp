@@ -332,8 +332,11 @@ TEST_F(OutboundTypedRoundTripTest, WhatTheClerkTypesIsSavedReopenedAndPrintedAsT
     // A new outbound; the customer picked on it, the two goods read by their codes.
     auto page = openEditor(k, Row::object());
     ASSERT_TRUE(waitFor([&] { return page->state()->editable && !page->state()->loading; }));
+    const size_t priced = sandbox().requests("goods.prices").size();
     ASSERT_TRUE(pickOnHeader(page.get(), {QStringLiteral("customer_id"), "customer", "1"}));
-    ASSERT_TRUE(waitFor([&] { return !page->state()->goods.priceRefreshOnItsWay() && outbound(page.get())->creditStrip()->isVisible(); }));
+    // Her prices and her credit asked for, and every request of them come back.
+    ASSERT_TRUE(waitFor([&] { return sandbox().requests("goods.prices").size() > priced && outbound(page.get())->creditStrip()->isVisible(); }));
+    ASSERT_TRUE(waitUntilNoRequestRuns());
     ASSERT_TRUE(showBarcodeBar(page.get()));
     ASSERT_TRUE(scan(page.get(), QStringLiteral("6900000000011")));
     ASSERT_TRUE(scan(page.get(), QStringLiteral("6900000000021")));

@@ -2,7 +2,7 @@
 // amount as text: 保存 again finds it by value and the page becomes that saved receipt.
 #include "common/money_bill_test_helpers.h"
 #include "common/widget_test.h"
-#include "mixins/bill_save_outcome.h"
+#include "mixins/save_outcome.h"
 #include "pages/client/bill/receipt/receipt_detail_page.h"
 #include "pages/client/bill/receivable_fee/receivable_fee_detail_page.h"
 #include "utils/debounce.h"
@@ -248,7 +248,7 @@ TEST_F(ReceiptSaveOutcomeTest, AReceiptTakenAsArrivedShowsItsOwnStateAndThePress
         EXPECT_EQ(rowInt(storedReceipt(arrived), "state"), c.storedState);
         EXPECT_EQ(s->id.toStdString(), c.becameIt ? arrived : std::string());
         EXPECT_EQ(s->editable, c.editable);
-        EXPECT_FALSE(s->hasUnsureSave());
+        EXPECT_FALSE(testsupport::namesALostSave(s->unsavedWorkText()));
         if (c.becameIt) {
             // The page shows the receipt as the server holds it.
             EXPECT_EQ(rowInt(s->dataItem, "state"), c.storedState);

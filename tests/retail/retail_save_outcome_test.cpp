@@ -3,7 +3,7 @@
 // same day made before; an option the checks read from a silent or a stopped server.
 #include "retail_fixture.h"
 
-#include "mixins/bill_save_outcome.h"
+#include "mixins/save_outcome.h"
 #include "common/dialog_checks.h"
 #include "widgets/messages/dialog_sheet.h"
 #include "widgets/messages/widget_dialogs.h"

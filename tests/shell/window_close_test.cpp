@@ -3,7 +3,7 @@
 // shown. And the window's back and close stay alive whatever a page's guard does.
 #include "shell_fixture.h"
 
-#include "mixins/bill_save_outcome.h"
+#include "mixins/save_outcome.h"
 #include "mixins/page_post.h"
 #include "utils/http/app_error.h"
 #include "utils/messages/dialog_util.h"
@@ -34,7 +34,7 @@ public:
     QCoro::Task<void> save(QString method)
     {
         QPointer<SavingPage> self(this);
-        BillSaveOutcome::WriteWait wait;
+        SaveOutcome::RequestWait wait;
         wait.follow(token);
         Row bill = Row::object();
         bill["data"] = Row::object();

@@ -29,8 +29,6 @@ void setBusy(quint64 id, bool busy)
             e.busy = busy;
 }
 
-const std::vector<Entry> &entries() { return g_entries; }
-
 quint64 newestWait()
 {
     const auto wait = std::find_if(g_entries.rbegin(), g_entries.rend(), [](const Entry &e) { return e.kind == Kind::Wait; });

@@ -25,8 +25,6 @@ quint64 begin(Kind kind, const void *owner);
 // Closes an entry (an id closed already, or 0, is ignored).
 void end(quint64 id);
 void setBusy(quint64 id, bool busy);
-// The open entries, oldest first.
-const std::vector<Entry> &entries();
 // The newest wait open (0: none).
 quint64 newestWait();
 

@@ -400,7 +400,7 @@ QCoro::Task<std::optional<Row>> PermRoleDetailController::roadEnvelope(Row extra
 QString PermRoleDetailController::roadWhyNotEditable(const Row &found)
 {
     Q_UNUSED(found);
-    return canEdit() ? QString() : SaveRoad::notEditableText(BillSaveOutcome::SaveNoun::record(), false);
+    return canEdit() ? QString() : SaveRoad::notEditableText(SaveOutcome::SaveNoun::record(), false);
 }
 
 QCoro::Task<void> PermRoleDetailController::roadSaveNow(Row extra)

@@ -99,7 +99,7 @@ private:
 
     // ---- what the page declares to its save road ----
     const CancelToken &roadPageToken() const override { return m_pageToken; }
-    BillSaveOutcome::AddFinder roadFinder() const override { return BillSaveOutcome::AddFinder::records(QStringLiteral("perm_role")); }
+    SaveOutcome::AddFinder roadFinder() const override { return SaveOutcome::AddFinder::records(QStringLiteral("perm_role")); }
     QString roadKindName() const override { return QStringLiteral("角色"); }
     bool roadAdding() const override { return m_roleId.isEmpty(); }
     QCoro::Task<std::optional<Row>> roadEnvelope(Row extra, bool quiet) override;

@@ -1,13 +1,14 @@
 #pragma once
-// What a failed save means for the bill, said so that the user knows what to do next, and the
-// look on the server for a bill whose save went out without an answer: a second 保存 must never
-// make a second bill of one that did arrive.
+// What a failed save means for the bill or record, said so that the user knows what to do next,
+// the wait of the save road's requests, and the look on the server for a new one whose save went
+// out without an answer: a second 保存 must never make a second one of one that did arrive.
 //
 //   not sent (no connection)      "单据未保存：无法连接到服务器。" and the cause
 //   refused by the server         the server's own words, as before
-//   sent, no answer (a silent     "单据可能已保存：…" and the cause; the editor then looks for the
-//   server, a dropped connection,  bill on the server before it posts it again
+//   sent, no answer (a silent     "单据可能已保存：…" and the cause; the page then looks for it on
+//   server, a dropped connection,  the server before it posts it again
 //   a wait the user stopped)
+// A record page says "数据" where a bill says "单据" (SaveNoun).
 #include "mixins/bill_kind.h"
 #include "utils/http/cancel_token.h"
 #include "utils/row.h"
@@ -26,7 +27,7 @@
 
 class LoadingScope;
 
-namespace BillSaveOutcome {
+namespace SaveOutcome {
 
 // How the texts of a save's outcome name what was saved: a bill ("单据", counted "张") on the
 // bill editors and the record pages of bills, any other record ("数据", counted "条").
@@ -69,18 +70,41 @@ void showCheckFailure(const std::exception_ptr &failure, const SaveNoun &noun);
 QString savedWithoutIdText();
 QString savedButNotReadText(const QString &code, const QString &cause);
 
-// The loading indicator of a save: `text` ("正在保存单据…" by default); once the server has been
+// A request or a check that runs to its end whether anyone still waits for it or not: its value or
+// failure once `done`, and `ended`, cancelled as it ends.
+template <class T>
+struct RunToEnd {
+    T value{};
+    std::exception_ptr failure;
+    bool done = false;
+    CancelToken ended;
+};
+// Runs `task` to its end into `run`; whoever started it may stop waiting meanwhile.
+template <class T>
+QCoro::Task<void> runToEnd(QCoro::Task<T> task, std::shared_ptr<RunToEnd<T>> run)
+{
+    try {
+        run->value = co_await std::move(task);
+    } catch (...) {
+        run->failure = std::current_exception();
+    }
+    run->done = true;
+    run->ended.cancel();
+}
+
+// The loading indicator of a request on the save road (a save, a check before it, the look for a
+// lost one, a write to a saved one, its read-back): `text` ("正在保存单据…" by default); once the server has been
 // silent for the time-out's silentAfterMs (HttpUtil::timeouts()), a second line saying so and the
 // way out (停止等待, Esc), which aborts the request through token(). A question asked over the wait
 // (a check's) stops that count and takes the line and the way out back; its answer starts the
 // count anew. The wait ends with the object.
-class WriteWait
+class RequestWait
 {
 public:
-    explicit WriteWait(const QString &text = QStringLiteral("正在保存单据…"));
-    ~WriteWait();
-    WriteWait(const WriteWait &) = delete;
-    WriteWait &operator=(const WriteWait &) = delete;
+    explicit RequestWait(const QString &text = QStringLiteral("正在保存单据…"));
+    ~RequestWait();
+    RequestWait(const RequestWait &) = delete;
+    RequestWait &operator=(const RequestWait &) = delete;
 
     // Carried by the save's request; cancelled by 停止等待 or when `page` is cancelled.
     const CancelToken &token() const { return m_token; }
@@ -183,7 +207,7 @@ QCoro::Task<WaitedPost> postUnderWait(QString text, CancelToken page, QString me
 // UnsureAdd); one the client cannot place (the fence could not be read or did not see the whole
 // list, a day it did not cover, a list that does not agree with it) is found but not fenced. Only
 // one the page saved before, another user made or the fence saw is never found.
-struct ArrivedBill {
+struct ArrivedRecord {
     Row record;
     bool fenced = false;
 };
@@ -191,7 +215,7 @@ struct ArrivedBill {
 // kind made since the fence that may be the signed-in user's (another till of the same login, or
 // the user's own on another page): a single fenced one is then not surely this page's.
 struct LookResult {
-    QList<ArrivedBill> found;
+    QList<ArrivedRecord> found;
     bool othersNew = false;
 };
 
@@ -224,9 +248,8 @@ bool isAudited(const Row &bill);
 // nothing does.
 QString changeSince(const Row &sentData, const Row &presentData);
 
-// Whether a bill record holds exactly the goods lines of a sent `detail` (exposed for tests).
-bool sameGoodsLines(const Row &sentDetail, const Row &record);
-// A sent value and one the server shows name the same thing (exposed for tests): numbers by value
+// A sent value and one the server shows name the same thing, as a look compares a found record
+// with what was sent: numbers by value
 // (a number or a text that holds one: 100, "100" and "100.00" agree), dates by their day, texts
 // trimmed; null and "" alike.
 bool sameValue(const QString &field, const Row &sent, const Row &shown);
@@ -256,8 +279,12 @@ struct SettleSteps {
     std::function<QCoro::Task<Settled>()> undecided;
 };
 QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, CancelToken page);
+// A question whose harmless choice, `safe` ("取消", "留在本页"), is its default: Enter and the
+// first focus take it, so that only a deliberate pick of `act` ("另存为新单据", "离开本页") does
+// what cannot be taken back. True: the user picked `act`.
+QCoro::Task<bool> askSafeByDefault(QString text, QString act, QString safe);
 // What a found one taken without a choice is said with: the page is that one now, nothing was
 // saved a second time.
 QString takenText(const QString &line, const SaveNoun &noun);
 
-} // namespace BillSaveOutcome
+} // namespace SaveOutcome

@@ -1,4 +1,4 @@
-#include "mixins/bill_save_outcome.h"
+#include "mixins/save_outcome.h"
 
 #include "mixins/page_post.h"
 #include "mixins/paged_result_set.h"
@@ -23,7 +23,7 @@
 #include <tuple>
 #include <vector>
 
-namespace BillSaveOutcome {
+namespace SaveOutcome {
 
 namespace {
 
@@ -171,7 +171,7 @@ QString savedButNotReadText(const QString &code, const QString &cause)
 
 // ---------------------------------------------------------------- the wait
 
-WriteWait::WriteWait(const QString &text)
+RequestWait::RequestWait(const QString &text)
     : m_scope(std::make_unique<LoadingScope>(text)), m_text(text), m_silentAfterMs(HttpUtil::timeouts().silentAfterMs)
 {
     m_silence.setSingleShot(true);
@@ -196,9 +196,9 @@ WriteWait::WriteWait(const QString &text)
     m_silence.start(m_silentAfterMs);
 }
 
-WriteWait::~WriteWait() = default;
+RequestWait::~RequestWait() = default;
 
-void WriteWait::offerStop()
+void RequestWait::offerStop()
 {
     m_scope->offerCancel(QStringLiteral("停止等待"), [this] {
         m_stopped = true;
@@ -206,7 +206,7 @@ void WriteWait::offerStop()
     });
 }
 
-void WriteWait::offerStopNow(const QString &text)
+void RequestWait::offerStopNow(const QString &text)
 {
     m_stopOfferedNow = true;
     m_silence.stop();
@@ -214,7 +214,7 @@ void WriteWait::offerStopNow(const QString &text)
     offerStop();
 }
 
-void WriteWait::follow(const CancelToken &page)
+void RequestWait::follow(const CancelToken &page)
 {
     const CancelToken mine = m_token;
     if (page.isCancelled())
@@ -222,33 +222,11 @@ void WriteWait::follow(const CancelToken &page)
     QObject::connect(page.state(), &CancelTokenState::cancelled, &m_silence, [mine] { mine.cancel(); });
 }
 
-namespace {
-
-struct RaceOutcome {
-    bool done = false;
-    bool value = false;
-    std::exception_ptr failure;
-    CancelToken ended;
-};
-
-// Not awaited by anyone: it runs on after the wait that started it was stopped.
-QCoro::Task<void> runCheck(QCoro::Task<bool> check, std::shared_ptr<RaceOutcome> outcome)
+QCoro::Task<std::optional<bool>> RequestWait::race(QCoro::Task<bool> check)
 {
-    try {
-        outcome->value = co_await std::move(check);
-    } catch (...) {
-        outcome->failure = std::current_exception();
-    }
-    outcome->done = true;
-    outcome->ended.cancel();
-}
-
-} // namespace
-
-QCoro::Task<std::optional<bool>> WriteWait::race(QCoro::Task<bool> check)
-{
-    auto outcome = std::make_shared<RaceOutcome>();
-    QCoro::Task<void> running = runCheck(std::move(check), outcome);
+    // Not awaited by anyone: it runs on after the wait that started it was stopped.
+    auto outcome = std::make_shared<RunToEnd<bool>>();
+    QCoro::Task<void> running = runToEnd(std::move(check), outcome);
     Q_UNUSED(running);
     if (!outcome->done && !m_token.isCancelled()) {
         const CancelToken ended = outcome->ended;
@@ -279,7 +257,7 @@ UnsureAdd unsureAddOf(const Row &envelope, const Row &extra, const QSet<QString>
 QCoro::Task<WaitedPost> postUnderWait(QString text, CancelToken page, QString method, Row body)
 {
     WaitedPost posted;
-    WriteWait wait(text);
+    RequestWait wait(text);
     wait.follow(page);
     try {
         QCoro::Task<Row> request = postWithPageToken(wait.token(), std::move(method), std::move(body));
@@ -314,6 +292,12 @@ std::map<LineKey, Decimal> linesOf(const Row &detail)
     }
     std::erase_if(out, [](const auto &entry) { return entry.second == Decimal(); });
     return out;
+}
+
+// Whether a bill record holds exactly the goods lines of a sent `detail`.
+bool sameGoodsLines(const Row &sentDetail, const Row &record)
+{
+    return linesOf(sentDetail) == linesOf(rowValue(record, "detail"));
 }
 
 // A value read as a number: a JSON number, or a text that holds nothing but one.
@@ -606,10 +590,10 @@ QCoro::Task<LookResult> findArrivedBills(const BillKind &kind, UnsureAdd sent, C
                 continue;
             const Place place = placement.of(index, record);
             if (place != Place::Outside)
-                result.found << ArrivedBill{std::move(record), place == Place::Inside};
+                result.found << ArrivedRecord{std::move(record), place == Place::Inside};
         }
     }
-    const int fenced = int(std::count_if(result.found.begin(), result.found.end(), [](const ArrivedBill &b) { return b.fenced; }));
+    const int fenced = int(std::count_if(result.found.begin(), result.found.end(), [](const ArrivedRecord &b) { return b.fenced; }));
     result.othersNew = newMaybeMine > fenced;
     co_return result;
 }
@@ -639,7 +623,7 @@ QCoro::Task<LookResult> findArrivedRecords(QString entity, UnsureAdd sent, Cance
             continue;
         // Surely this save's only where it is new since the fence and holds what was sent.
         const bool same = place == Place::Inside && headerMatches(data, record);
-        result.found << ArrivedBill{std::move(record), same};
+        result.found << ArrivedRecord{std::move(record), same};
     }
     co_return result;
 }
@@ -739,11 +723,6 @@ QString changeSince(const Row &sentData, const Row &presentData)
     return changes.join(QStringLiteral("，"));
 }
 
-bool sameGoodsLines(const Row &sentDetail, const Row &record)
-{
-    return linesOf(sentDetail) == linesOf(rowValue(record, "detail"));
-}
-
 QDate billDayOf(const Row &envelope)
 {
     const QDate dated = dayOfText(rowText(rowValue(envelope, "data"), "bill_date"));
@@ -801,18 +780,24 @@ QString takenText(const QString &line, const SaveNoun &noun)
         + QStringLiteral("\n本页现在显示的就是这%1已保存的%2，没有再保存一次。").arg(noun.measure, noun.noun);
 }
 
+QCoro::Task<bool> askSafeByDefault(QString text, QString act, QString safe)
+{
+    BaseDialogOptions options;
+    options.canCancel = true;
+    options.cancelText = std::move(safe);
+    options.cancelIsDefault = true;
+    QCoro::Task<bool> dialog = DialogUtil::showBaseDialog(DialogContent::fromText(text), act, QStringLiteral("提示信息"), options);
+    co_return co_await std::move(dialog);
+}
+
 namespace {
 
 // The user's own choice to post anew, told that the server may then hold two.
 QCoro::Task<Settled> postNewOrStop(SaveNoun noun, CancelToken page)
 {
-    BaseDialogOptions options;
-    options.canCancel = true;
-    options.cancelIsDefault = true;
     const QString text = QStringLiteral("上次保存的%1可能已经到达服务器。\n现在另存为一%2新%1，服务器上可能会多出一%2相同的%1。")
                              .arg(noun.noun, noun.measure);
-    QCoro::Task<bool> dialog = DialogUtil::showBaseDialog(DialogContent::fromText(text), QStringLiteral("另存为新") + noun.noun,
-                                                          QStringLiteral("提示信息"), options);
+    QCoro::Task<bool> dialog = askSafeByDefault(text, QStringLiteral("另存为新") + noun.noun, QStringLiteral("取消"));
     const bool chosen = co_await std::move(dialog);
     co_return chosen && !page.isCancelled() ? Settled::PostNew : Settled::Stop;
 }
@@ -837,7 +822,7 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
         std::exception_ptr failure;
         bool stopped = false;
         {
-            WriteWait wait(lookText);
+            RequestWait wait(lookText);
             wait.follow(page);
             try {
                 QCoro::Task<LookResult> look = findArrived(steps.finder, sent, wait.token());
@@ -875,7 +860,7 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
             outcome.settled = co_await undecided();
             co_return outcome;
         }
-        QList<ArrivedBill> &found = looked.found;
+        QList<ArrivedRecord> &found = looked.found;
         // Surely this save's: the one new since the fence with the sent content, and no other new
         // one that may be the user's (another till signed in as the same user can make an
         // identical sale meanwhile).
@@ -889,7 +874,7 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
             // that may be an earlier one is said to be so. Nothing is chosen for the user.
             const QString maybeEarlier = QStringLiteral("这%1%2可能是之前的%2：").arg(noun.measure, noun.noun);
             // One new since the fence is this save's only while no other new one may be the user's.
-            const auto fencedCount = std::count_if(found.begin(), found.end(), [](const ArrivedBill &b) { return b.fenced; });
+            const auto fencedCount = std::count_if(found.begin(), found.end(), [](const ArrivedRecord &b) { return b.fenced; });
             const QString sinceFence = fencedCount == 1 && !looked.othersNew ? QStringLiteral("就是这%1：").arg(noun.measure)
                                                                               : QStringLiteral("保存之后新增的：");
             QList<ListTileItem> items;
@@ -943,7 +928,7 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
         }
         bool waitStopped = false;
         {
-            WriteWait wait;
+            RequestWait wait;
             wait.follow(page);
             QElapsedTimer waited;
             waited.start();
@@ -976,4 +961,4 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
     }
 }
 
-} // namespace BillSaveOutcome
+} // namespace SaveOutcome
