@@ -72,14 +72,6 @@ protected:
         return list;
     }
 
-    GoodsEntryPanelView *shownPanel() const
-    {
-        for (GoodsEntryPanelView *p : app->findChildren<GoodsEntryPanelView *>())
-            if (p->isVisible())
-                return p;
-        return nullptr;
-    }
-
     // The pieces of each line of the bill, in its order.
     QList<qint64> linePieces() const
     {
