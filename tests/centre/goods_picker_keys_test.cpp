@@ -84,8 +84,9 @@ protected:
         return pieces;
     }
 
-    // In the picker: the first goods opened by Down and Enter, 2 and 3 typed into its first two
-    // sizes (the steppers of a phone, the table's first two cells otherwise) and Ctrl+Enter.
+    // In the picker: the first goods opened by Down and Enter, 2 typed into its first size and 3
+    // into the next line (the next size on a phone's steppers, the next colour in the table of a
+    // wider window) and Ctrl+Enter.
     void pickTheFirstGoods(ListPage *picker)
     {
         ASSERT_EQ(focused(), picker->searchEdit()) << chainOf(focused()).toStdString();
@@ -97,7 +98,7 @@ protected:
         QTest::keyClicks(focused(), QStringLiteral("2"));
         press(Qt::Key_Return);
         if (qobject_cast<QSpinBox *>(focused()) == nullptr)
-            press(Qt::Key_Right); // the table: on to the next size
+            press(Qt::Key_Down); // the table: on to the next colour
         QTest::keyClicks(focused(), QStringLiteral("3"));
         press(Qt::Key_Return, Qt::ControlModifier);
         ASSERT_TRUE(waitUntil([&] { return !shownPanel() && focused() == picker->searchEdit(); })) << chainOf(focused()).toStdString();
@@ -132,7 +133,8 @@ protected:
 };
 
 // On a tablet's 采购单 the keyboard comes back to the goods grid, where it was: its rows take Down
-// and Delete at once, on a current row.
+// and Delete at once, on a current row, and keep one after a line is deleted, so the next Delete
+// deletes again.
 TEST_F(GoodsPickerKeysTest, AtATabletsWidthTheGridBackFromThePickerTakesDownAndDelete)
 {
     ASSERT_NO_FATAL_FAILURE(pickAndComeBack("/client_purchase_detail", "supplier_id", 900));
@@ -140,17 +142,21 @@ TEST_F(GoodsPickerKeysTest, AtATabletsWidthTheGridBackFromThePickerTakesDownAndD
     QWidget *rows = grid->partView(DataGridView::Part::Middle);
     ASSERT_TRUE(waitUntil([&] { return focused() == rows; })) << "the keyboard is on " << chainOf(focused()).toStdString();
     EXPECT_TRUE(focuscheck::focusShows(rows));
-    // One row of the goods' colour with its sizes across, then the empty rows.
+    // A row for each colour with its sizes across (2 in 黑色, 3 in the next), then empty rows.
     EXPECT_EQ(grid->currentRow(), 0);
     press(Qt::Key_Down);
-    EXPECT_EQ(grid->currentRow(), 1) << "Down did not move";
+    ASSERT_EQ(grid->currentRow(), 1) << "Down did not move";
+    press(Qt::Key_Delete);
+    ASSERT_TRUE(waitUntil([&] { return linePieces() == QList<qint64>{2} && !editor->rebuildPending(); }))
+        << "Delete did not delete the line: " << linePieces().size();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(focused(), rows) << chainOf(focused()).toStdString();
+    EXPECT_GE(grid->currentRow(), 0) << "the rows built anew have no current row";
+    testsupport::saveScreenshot(app.get(), QStringLiteral("goods_picker_keys_deleted_900"));
     press(Qt::Key_Up);
     ASSERT_EQ(grid->currentRow(), 0);
     press(Qt::Key_Delete);
-    ASSERT_TRUE(waitUntil([&] { return linePieces().isEmpty() && !editor->rebuildPending(); }))
-        << "Delete did not delete the line: " << linePieces().size();
-    EXPECT_EQ(focused(), rows) << chainOf(focused()).toStdString();
-    testsupport::saveScreenshot(app.get(), QStringLiteral("goods_picker_keys_deleted_900"));
+    EXPECT_TRUE(waitUntil([&] { return linePieces().isEmpty(); })) << "the next Delete did nothing: " << linePieces().size();
 }
 
 // Where the bill goes on in its barcode bar (a 销售出库 at both widths, a 采购单 on a phone), it

@@ -1229,11 +1229,8 @@ bool DataGridView::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_views[1] && event->type() == QEvent::FocusIn) {
         // Reached by the keyboard: its row is shown at once (the view makes the first row
         // current when it has none).
-        // So is it when the program gives it back (a page shown again, a picker closed): the
-        // rows show the keyboard, and its first key acts on a row.
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::MouseFocusReason && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
-            && reason != Qt::MenuBarFocusReason) {
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason) {
             m_currentShown = true;
             updateAll();
         }
