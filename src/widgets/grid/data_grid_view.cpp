@@ -1,7 +1,5 @@
 #include "widgets/grid/data_grid_view.h"
 
-#include "widgets/focus_look.h"
-
 #include "utils/image/image_util.h"
 #include "utils/theme/theme_util.h"
 #include "widgets/controls/control_support.h"
