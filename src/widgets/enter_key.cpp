@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QRadioButton>
+#include <QShortcut>
 
 namespace {
 
@@ -43,4 +44,14 @@ void installEnterActivatesButtons()
         return;
     filter = new EnterActivates(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(filter);
+}
+
+QShortcut *addConfirmKey(QWidget *scope, const char *name, std::function<void()> confirm)
+{
+    auto *key = new QShortcut(scope);
+    key->setObjectName(QString::fromLatin1(name));
+    key->setKeys({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    key->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(key, &QShortcut::activated, scope, std::move(confirm));
+    return key;
 }

@@ -14,6 +14,9 @@
 #include <QScrollBar>
 #include <QTextEdit>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr char kOwnLook[] = "corvaneOwnFocusLook";
@@ -50,9 +53,34 @@ Came cameFrom(Qt::FocusReason reason)
     }
 }
 
+// WCAG's relative luminance and contrast of two colours (1 alike, 21 black on white).
+double luminance(const QColor &c)
+{
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Whether `w` is filled with a colour the primary ring would not be seen on (a primary button:
+// 选好了, 确认). A style sheet's background is the widget's palette there.
+bool filledLikeTheRing(const QWidget *w)
+{
+    // The ratio below which a focus mark is not told from what it is drawn on.
+    constexpr double kSeen = 3.0;
+    const QColor fill = w->palette().color(w->backgroundRole());
+    return fill.alpha() >= 128 && contrast(ctl::primaryColor(), fill) < kSeen;
+}
+
 // The ring: drawn over its widget, inside its edge (a ring outside would be cut where the widget
-// meets the edge of what holds it), in the primary colour. It stands beside the widget, above it,
-// and lets every click through.
+// meets the edge of what holds it), in the primary colour. On a fill of about that colour it is
+// drawn in the text colours instead: the page's round the edge, where it parts the widget from
+// the page, and the fill's own just inside, where it stands out on the fill. It stands beside the
+// widget, above it, and lets every click through.
 class Ring : public QWidget
 {
 public:
@@ -65,17 +93,36 @@ public:
         setFocusPolicy(Qt::NoFocus);
     }
 
+    void setOnFill(bool onFill)
+    {
+        if (m_onFill != onFill) {
+            m_onFill = onFill;
+            update();
+        }
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
         const double radius = std::min(4.0, std::min(width(), height()) / 4.0);
-        path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius, radius);
-        p.setPen(QPen(ctl::primaryColor(), 2));
-        p.drawPath(path);
+        const auto stroke = [&](const QColor &color, double width, double inset) {
+            QPainterPath path;
+            path.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius, radius);
+            p.setPen(QPen(color, width));
+            p.drawPath(path);
+        };
+        if (!m_onFill) {
+            stroke(ctl::primaryColor(), 2, 1);
+            return;
+        }
+        stroke(ctl::onSurfaceColor(), 2, 1);
+        stroke(ctl::onPrimaryColor(), 1, 2.5);
     }
+
+private:
+    bool m_onFill = false;
 };
 
 class Tracker : public QObject
@@ -108,6 +155,7 @@ protected:
         case QEvent::ZOrderChange:
         case QEvent::ParentChange:
         case QEvent::ReadOnlyChange:
+        case QEvent::PaletteChange:
             if (watched == m_target)
                 follow();
             break;
@@ -160,6 +208,7 @@ private:
         }
         if (!m_ring)
             m_ring = new Ring(parent);
+        m_ring->setOnFill(filledLikeTheRing(t));
         m_ring->setGeometry(t->geometry());
         m_ring->setVisible(t->isVisible());
         m_ring->raise();

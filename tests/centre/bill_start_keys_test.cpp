@@ -202,8 +202,8 @@ protected:
                 EXPECT_EQ(editor->state()->inputWaitsFor(), QString());
             }
             // On to the bar (shown at once on a phone, on request on a wider window, where the
-            // goods take the keyboard and F2 brings the bar).
-            QWidget *next = editor->barcodeBar()->isVisible() ? static_cast<QWidget *>(editor->barcodeInput()) : static_cast<QWidget *>(editor->goodsGrid());
+            // goods grid's rows take the keyboard and F2 brings the bar).
+            QWidget *next = editor->barcodeBar()->isVisible() ? static_cast<QWidget *>(editor->barcodeInput()) : static_cast<QWidget *>(editor->goodsGrid()->grid()->partView(DataGridView::Part::Middle));
             EXPECT_SOON_EQ(focused(), next) << chainOf(focused()).toStdString();
             if (!focused() || !editor->isAncestorOf(focused()))
                 continue;
@@ -338,7 +338,7 @@ protected:
 
             // Picked: on to the goods (the bar holds the code's line), and saved by keys.
             ASSERT_TRUE(pickByKeys(editor, state, s.required));
-            QWidget *next = editor->barcodeBar()->isVisible() ? static_cast<QWidget *>(editor->barcodeInput()) : static_cast<QWidget *>(editor->goodsGrid());
+            QWidget *next = editor->barcodeBar()->isVisible() ? static_cast<QWidget *>(editor->barcodeInput()) : static_cast<QWidget *>(editor->goodsGrid()->grid()->partView(DataGridView::Part::Middle));
             EXPECT_SOON_EQ(focused(), next) << chainOf(focused()).toStdString();
             Util::debounceReset();
             ASSERT_TRUE(saveByKeys(state)) << "not saved; the keyboard is on " << chainOf(focused()).toStdString();

@@ -3,6 +3,7 @@
 // recording ones, and keys pressed where the keyboard is, as a person presses them.
 #include "centre/app_centre_demo.h"
 
+#include "widgets/bill/goods_entry_panel.h"
 #include "widgets/messages/dialog_sheet.h"
 #include "widgets/messages/widget_dialogs.h"
 #include "widgets/messages/widget_overlay.h"
@@ -48,6 +49,14 @@ protected:
     static std::function<bool(QWidget *)> named(const QString &name)
     {
         return [name](QWidget *w) { return w->objectName() == name; };
+    }
+    // The goods entry panel open over the window, if one is.
+    GoodsEntryPanelView *shownPanel() const
+    {
+        for (GoodsEntryPanelView *p : app->findChildren<GoodsEntryPanelView *>())
+            if (p->isVisible())
+                return p;
+        return nullptr;
     }
     // The open sheets of the window, the lowest first.
     QList<DialogSheet *> openSheets() const

@@ -140,13 +140,6 @@ protected:
         return n;
     }
 
-    GoodsEntryPanelView *shownPanel() const
-    {
-        for (GoodsEntryPanelView *p : app->findChildren<GoodsEntryPanelView *>())
-            if (p->isVisible())
-                return p;
-        return nullptr;
-    }
     // The goods' panel opened as a cashier does: Tab to the goods (the card's edit mark on a phone,
     // the grid's line otherwise) and Enter.
     GoodsEntryPanelView *openPanelByKeys()

@@ -14,6 +14,9 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
+
 namespace focuscheck {
 
 // "Class#name[text]" of a widget, for failure messages.
@@ -140,6 +143,51 @@ inline bool focusShows(QWidget *w, int margin = 3, Qt::FocusReason reason = Qt::
     w->setFocus(reason);
     QCoreApplication::processEvents();
     return focused != plain;
+}
+
+// The contrast of two colours as WCAG weighs it (1 alike, 21 black on white).
+inline double contrast(QRgb a, QRgb b)
+{
+    const auto luminance = [](QRgb c) {
+        const auto channel = [](int v8) {
+            const double v = v8 / 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// How much of the outer ring of `w`, `depth` pixels deep, its focus changes to a colour one tells
+// apart from what stood there without it (0 nothing, 1 all): a ring drawn in the colour of what
+// it is drawn on changes pixels (its rounded corners) but shows nothing.
+inline double focusStandsOut(QWidget *w, int depth = 3)
+{
+    QWidget *window = w->window();
+    if (QApplication::focusWidget() != w)
+        w->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    const QRect area = QRect(w->mapTo(window, QPoint(0, 0)), w->size()) & window->rect();
+    const QImage focused = window->grab(area).toImage();
+    window->setFocus(Qt::OtherFocusReason);
+    const QImage plain = window->grab(area).toImage();
+    w->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    if (focused.size() != plain.size() || focused.width() <= 2 * depth || focused.height() <= 2 * depth)
+        return 0;
+    // A focus mark is told apart from its ground from about half the contrast text needs.
+    constexpr double kToldApart = 2.0;
+    int ring = 0, standsOut = 0;
+    for (int y = 0; y < focused.height(); ++y)
+        for (int x = 0; x < focused.width(); ++x) {
+            if (x >= depth && y >= depth && x < focused.width() - depth && y < focused.height() - depth)
+                continue;
+            ++ring;
+            if (contrast(focused.pixel(x, y), plain.pixel(x, y)) >= kToldApart)
+                ++standsOut;
+        }
+    return double(standsOut) / ring;
 }
 
 } // namespace focuscheck

@@ -3,6 +3,7 @@
 #include "common/focus_checks.h"
 #include "theme/theme_test_support.h"
 
+#include "widgets/controls/control_support.h"
 #include "widgets/list/list_card.h"
 #include "widgets/theme_widgets.h"
 
@@ -87,6 +88,44 @@ TEST_F(FocusLookTest, EachKindOfControlShowsTheKeyboardsFocusAndAClickShowsNoRin
     EXPECT_FALSE(focuscheck::focusShows(flat, 3, Qt::MouseFocusReason));
     EXPECT_EQ(focuscheck::press(&window, Qt::Key_Tab), styled);
     EXPECT_TRUE(focuscheck::focusShows(styled));
+}
+
+// The ring stands out on what it is drawn on: on a plain control in the primary colour, on a
+// primary button (选好了, 确认: filled by a style sheet of its own) in colours that part it from
+// its fill and from the page.
+TEST_F(FocusLookTest, TheRingStandsOutOnAPrimaryButtonAsOnAPlainOne)
+{
+    auto *column = new QVBoxLayout(&window);
+    const QString primary = QStringLiteral("background:%1;color:%2;border:none;border-radius:4px;padding:6px 20px;")
+                                .arg(ctl::css(ctl::primaryColor()), ctl::css(ctl::onPrimaryColor()));
+    auto *plain = new QPushButton(QStringLiteral("取消"), &window);
+    plain->setFlat(true);
+    auto *filled = new QPushButton(QStringLiteral("选好了"), &window);
+    filled->setStyleSheet(QStringLiteral("QPushButton{%1}").arg(primary));
+    auto *tool = new QToolButton(&window);
+    tool->setText(QStringLiteral("确认"));
+    tool->setFocusPolicy(Qt::StrongFocus);
+    tool->setStyleSheet(QStringLiteral("QToolButton{%1}").arg(primary));
+    struct Case {
+        const char *what;
+        QWidget *w;
+    } cases[] = {
+        {"a flat button", plain},
+        {"a push button filled with the primary colour", filled},
+        {"a tool button filled with the primary colour", tool},
+    };
+    for (const Case &c : cases)
+        column->addWidget(c.w);
+    column->addStretch(1);
+    show();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.w->setFocus(Qt::TabFocusReason);
+        EXPECT_GT(focuscheck::focusStandsOut(c.w), 0.5) << "the ring is not seen";
+    }
+    filled->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    testsupport::saveScreenshot(&window, QStringLiteral("focus_look_primary"));
 }
 
 // The ring follows its control where it goes and goes with it.

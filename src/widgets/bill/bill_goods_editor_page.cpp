@@ -394,7 +394,11 @@ QWidget *BillGoodsEditorPage::restingFocus() const
 {
     if (QWidget *party = awaitedParty())
         return party;
-    return m_barcodeBar->isVisible() ? m_barcode : goodsView();
+    QWidget *rest = m_barcodeBar->isVisible() ? m_barcode : goodsView();
+    // The goods grid hands the keyboard to its rows: they are where it rests.
+    while (rest && rest->focusProxy())
+        rest = rest->focusProxy();
+    return rest;
 }
 
 QWidget *BillGoodsEditorPage::awaitedParty() const

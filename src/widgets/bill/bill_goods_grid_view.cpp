@@ -47,6 +47,8 @@ BillGoodsGridView::BillGoodsGridView(BillCommonMixinEx *page, QWidget *parent)
     connect(m_grid, &DataGridView::cellButtonClicked, this, [this](int rowIndex, int, int) { deleteRow(rowIndex); });
     connect(m_grid, &DataGridView::cellLongPressed, this, &BillGoodsGridView::longPress);
     m_grid->partView(DataGridView::Part::Middle)->installEventFilter(this);
+    // The page gives the goods the keyboard by the grid: it goes to the grid's rows.
+    setFocusProxy(m_grid);
     GoodsGridWarmUp::schedule();
 }
 

@@ -12,6 +12,7 @@
 #include "utils/util.h"
 #include "widgets/bill/goods_entry_record_overlay.h"
 #include "widgets/controls/control_support.h"
+#include "widgets/enter_key.h"
 #include "widgets/focus_look.h"
 #include "widgets/list/list_date_pickers.h"
 #include "widgets/messages/dialog_sheet.h"
@@ -20,7 +21,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGuiApplication>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTimer>
@@ -917,19 +917,11 @@ GoodsEntryPanelView::GoodsEntryPanelView(GoodsEntryPanelArgs args, QWidget *pare
     footer->addWidget(m_totals, 1);
     m_confirm = new QPushButton(QStringLiteral("确认"), this);
     m_confirm->setObjectName(QStringLiteral("panelConfirm"));
-    // Ringed in the text colour while it has the keyboard (Tab from the last quantity): the
-    // theme's ring, in the primary colour, would not show on its primary ground.
-    FocusLook::drawsOwnFocusLook(m_confirm);
-    m_confirm->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:2px solid %1;border-radius:4px;padding:5px 23px;}"
-                                            "QPushButton:focus{border-color:%3;}")
-                                 .arg(primary, ctl::css(ctl::onPrimaryColor()), ctl::css(ctl::onSurfaceColor())));
+    m_confirm->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:2px solid %1;border-radius:4px;padding:5px 23px;}")
+                                 .arg(primary, ctl::css(ctl::onPrimaryColor())));
     connect(m_confirm, &QPushButton::clicked, this, &GoodsEntryPanelView::confirm);
     connect(m_table, &GoodsEntryTableView::enteredPastTheLastCell, this, &GoodsEntryPanelView::confirm);
-    auto *confirmKey = new QShortcut(this);
-    confirmKey->setObjectName(QStringLiteral("panelConfirmKey"));
-    confirmKey->setKeys({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    confirmKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(confirmKey, &QShortcut::activated, this, &GoodsEntryPanelView::confirm);
+    addConfirmKey(this, "panelConfirmKey", [this] { confirm(); });
     m_confirm->setToolTip(QStringLiteral("确认 (Ctrl+Enter)"));
     footer->addWidget(m_confirm);
     column->addLayout(footer);
@@ -1052,8 +1044,7 @@ void GoodsEntryPanelView::rebuildButtons()
         auto *tag = new QPushButton(colorTagText(colorId, rowText(c, "name")), m_buttons);
         tag->setObjectName(QStringLiteral("colorTag_") + colorId);
         const bool current = colorId == m_currentColor;
-        // Framed more strongly while it has the keyboard, at the same size (the theme's ring in
-        // the primary colour would not show on the chosen colour's primary ground).
+        // Framed more strongly while it has the keyboard, at the same size.
         FocusLook::drawsOwnFocusLook(tag);
         tag->setStyleSheet(current ? QStringLiteral("QPushButton{background:%1;color:%2;border:1px solid %1;border-radius:3px;padding:4px 10px;}"
                                                     "QPushButton:focus{border:2px solid %3;padding:3px 9px;}")

@@ -3,6 +3,7 @@
 #include "utils/image/image_util.h"
 #include "utils/theme/theme_util.h"
 #include "widgets/controls/control_support.h"
+#include "widgets/focus_look.h"
 #include "widgets/grid/grid_paint.h"
 #include "widgets/views/picture_views.h"
 
@@ -20,6 +21,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <set>
@@ -505,6 +507,8 @@ DataGridView::DataGridView(QWidget *parent) : QWidget(parent)
     m_views[0]->setObjectName(QStringLiteral("gridLeft"));
     m_views[1]->setObjectName(QStringLiteral("gridMiddle"));
     m_views[2]->setObjectName(QStringLiteral("gridRight"));
+    // The keyboard given to the grid goes to its rows: the frame takes no key.
+    setFocusProxy(m_views[1]);
     m_summary = new GridSummaryBar(this);
     m_summary->setObjectName(QStringLiteral("gridSummary"));
     m_vbar = new QScrollBar(Qt::Vertical, this);
@@ -641,6 +645,7 @@ void DataGridView::setSource(JsonListDataGridSource *source)
 void DataGridView::sourceReset()
 {
     dropPendingTap();
+    const int before = m_currentShown ? m_currentRow : -1;
     m_currentRow = -1;
     m_currentShown = false;
     m_cellWidgets.clear();
@@ -649,6 +654,11 @@ void DataGridView::sourceReset()
     syncTitleWidgets();
     scheduleCellWidgets();
     updateAll();
+    // Rows built anew under the keyboard (a bill's goods after its picker, a line deleted by
+    // key) keep a current row where it stood, so the next key acts on a row; without one Down
+    // and Delete would do nothing until the rows were left and Tab came back.
+    if (m_source && m_source->rowCount() > 0 && FocusLook::hasKeyboardFocus(m_views[1]))
+        setCurrentGridRow(std::clamp(before, 0, m_source->rowCount() - 1));
 }
 
 // ---------------------------------------------------------------- settings

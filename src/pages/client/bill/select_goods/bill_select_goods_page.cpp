@@ -4,6 +4,7 @@
 #include "utils/util.h"
 #include "widgets/controls/buttons.h"
 #include "widgets/controls/control_support.h"
+#include "widgets/enter_key.h"
 #include "widgets/image_widgets.h"
 #include "widgets/list/list_page.h"
 #include "widgets/views/picture_views.h"
@@ -57,6 +58,11 @@ public:
                 edit->selectAll();
                 edit->setFocus();
             }
+        });
+        // Ctrl+Enter anywhere in the picker is 选好了, as it is 确认 in the entry panel.
+        addConfirmKey(this, "selectGoodsConfirmKey", [st = QPointer<BillSelectGoodsPageState>(s())] {
+            if (st)
+                st->confirmSelection();
         });
     }
 
@@ -116,6 +122,7 @@ protected:
         row->addWidget(totals, 1);
         auto *done = new QPushButton(QStringLiteral("选好了"), bar);
         done->setObjectName(QStringLiteral("selectGoodsDone"));
+        done->setToolTip(QStringLiteral("选好了 (Ctrl+Enter)"));
         done->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:4px;padding:6px 20px;}")
                                 .arg(primary, ctl::css(ctl::onPrimaryColor())));
         QPointer<BillSelectGoodsPageState> st(s());
