@@ -169,7 +169,9 @@ TEST_F(PickSheetTest, ASheetAskedWhileTheUserIsElsewhereWaitsOverTheMainWindow)
          [&](QWidget *main) {
              auto wait = std::make_unique<ProgressDialogWidget>(main);
              wait->show();
-             activate(wait->windowHandle());
+             wait->activateWindow();
+             QApplication::setActiveWindow(wait.get());
+             EXPECT_TRUE(QTest::qWaitForWindowActive(wait.get()));
              EXPECT_EQ(QApplication::activeWindow(), wait.get());
              std::vector<std::unique_ptr<QObject>> front;
              front.push_back(std::move(wait));
