@@ -149,20 +149,22 @@ TEST_F(PickSheetTest, ASheetAskedWhileTheUserIsElsewhereWaitsOverTheMainWindow)
         std::function<std::vector<std::unique_ptr<QObject>>(QWidget *main)> elsewhere;
         bool mainIsRoot = false;
     };
-    const auto activate = [](QWindow *w) {
-        w->requestActivate();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+    using Front = std::vector<std::unique_ptr<QObject>>;
+    // A window of another program takes the keyboard: none of this program's is active.
+    const auto anotherProgram = [](Front &front) {
+        auto other = std::make_unique<QWindow>();
+        other->resize(200, 120);
+        other->show();
+        other->requestActivate();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(other.get()));
+        EXPECT_EQ(QApplication::activeWindow(), nullptr);
+        front.push_back(std::move(other));
     };
     const std::vector<Case> cases = {
         {"another program has the keyboard",
          [&](QWidget *) {
-             auto other = std::make_unique<QWindow>();
-             other->resize(200, 120);
-             other->show();
-             activate(other.get());
-             EXPECT_EQ(QApplication::activeWindow(), nullptr);
-             std::vector<std::unique_ptr<QObject>> front;
-             front.push_back(std::move(other));
+             Front front;
+             anotherProgram(front);
              return front;
          }},
         {"the program's wait window is in front",
@@ -173,24 +175,19 @@ TEST_F(PickSheetTest, ASheetAskedWhileTheUserIsElsewhereWaitsOverTheMainWindow)
              QApplication::setActiveWindow(wait.get());
              EXPECT_TRUE(QTest::qWaitForWindowActive(wait.get()));
              EXPECT_EQ(QApplication::activeWindow(), wait.get());
-             std::vector<std::unique_ptr<QObject>> front;
+             Front front;
              front.push_back(std::move(wait));
              return front;
          }},
         {"another main window is open, none active",
          [&](QWidget *) {
+             Front front;
              auto second = std::make_unique<QWidget>();
              second->resize(200, 120);
              second->show();
              EXPECT_TRUE(QTest::qWaitForWindowExposed(second.get()));
-             auto other = std::make_unique<QWindow>(); // another program
-             other->resize(200, 120);
-             other->show();
-             activate(other.get());
-             EXPECT_EQ(QApplication::activeWindow(), nullptr);
-             std::vector<std::unique_ptr<QObject>> front;
-             front.push_back(std::move(other));
              front.push_back(std::move(second));
+             anotherProgram(front);
              return front;
          },
          true},
@@ -200,7 +197,7 @@ TEST_F(PickSheetTest, ASheetAskedWhileTheUserIsElsewhereWaitsOverTheMainWindow)
         show();
         if (c.mainIsRoot)
             ctl::setRootWindow(window);
-        std::vector<std::unique_ptr<QObject>> front = c.elsewhere(window);
+        auto front = c.elsewhere(window);
         Row rows = Row::parse(R"([{"id": "a", "name": "甲"}, {"id": "b", "name": "乙"}])");
         auto task = WidgetUtil::showDialogSheet(ListTileItem::fromRows(rows, [](const ListTileItem &) {}));
         PickSheetDialog *sheet = openSheet();
