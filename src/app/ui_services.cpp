@@ -3,6 +3,7 @@
 #include "widgets/bill/goods_detail_views.h"
 #include "widgets/bill/goods_entry_panel.h"
 #include "widgets/chart/common_flchart.h"
+#include "widgets/controls/control_support.h"
 #include "widgets/controls/pick_sheet.h"
 #include "widgets/filter/my_select_date_range_field.h"
 #include "widgets/image_widgets.h"
@@ -16,6 +17,8 @@ void installUiServices(QWidget *window)
     if (done)
         return;
     done = true;
+    // The sheets asked with no widget of their own stand over it while the program is not active.
+    ctl::setRootWindow(window);
     WidgetPickSheets::install();
     ImageWidgets::install(window);
     GoodsEntryPanelView::install();

@@ -2,8 +2,11 @@
 #include "common/widget_test.h"
 #include "widgets/controls/field_text_field.h"
 #include "widgets/controls/pick_sheet.h"
+#include "widgets/messages/widget_progress_dialog.h"
 
 #include <QToolButton>
+#include <QWindow>
+#include <memory>
 
 namespace {
 
@@ -132,6 +135,94 @@ TEST_F(PickSheetTest, KeyboardMovesAndChooses)
     const auto chosen = testsupport::runTask(std::move(task));
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(chosen->id, Row("b"));
+}
+
+// A sheet asked by the program while the user is not in its window (another program has the
+// keyboard, a wait window of its own is in front, another main window is open) stands over the
+// window the user works in and waits there; what took the front going away leaves it be, and the
+// user's choice comes back when the user returns.
+TEST_F(PickSheetTest, ASheetAskedWhileTheUserIsElsewhereWaitsOverTheMainWindow)
+{
+    struct Case {
+        const char *name;
+        // Puts the user elsewhere; gives what goes away when the user comes back.
+        std::function<std::vector<std::unique_ptr<QObject>>(QWidget *main)> elsewhere;
+        bool mainIsRoot = false;
+    };
+    using Front = std::vector<std::unique_ptr<QObject>>;
+    // A window of another program takes the keyboard: none of this program's is active.
+    const auto anotherProgram = [](Front &front) {
+        auto other = std::make_unique<QWindow>();
+        other->resize(200, 120);
+        other->show();
+        other->requestActivate();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(other.get()));
+        EXPECT_EQ(QApplication::activeWindow(), nullptr);
+        front.push_back(std::move(other));
+    };
+    const std::vector<Case> cases = {
+        {"another program has the keyboard",
+         [&](QWidget *) {
+             Front front;
+             anotherProgram(front);
+             return front;
+         }},
+        {"the program's wait window is in front",
+         [&](QWidget *main) {
+             auto wait = std::make_unique<ProgressDialogWidget>(main);
+             wait->show();
+             wait->activateWindow();
+             QApplication::setActiveWindow(wait.get());
+             EXPECT_TRUE(QTest::qWaitForWindowActive(wait.get()));
+             EXPECT_EQ(QApplication::activeWindow(), wait.get());
+             Front front;
+             front.push_back(std::move(wait));
+             return front;
+         }},
+        {"another main window is open, none active",
+         [&](QWidget *) {
+             Front front;
+             auto second = std::make_unique<QWidget>();
+             second->resize(200, 120);
+             second->show();
+             EXPECT_TRUE(QTest::qWaitForWindowExposed(second.get()));
+             front.push_back(std::move(second));
+             anotherProgram(front);
+             return front;
+         },
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        show();
+        if (c.mainIsRoot)
+            ctl::setRootWindow(window);
+        auto front = c.elsewhere(window);
+        Row rows = Row::parse(R"([{"id": "a", "name": "甲"}, {"id": "b", "name": "乙"}])");
+        auto task = WidgetUtil::showDialogSheet(ListTileItem::fromRows(rows, [](const ListTileItem &) {}));
+        PickSheetDialog *sheet = openSheet();
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->window(), window) << "over the window the user works in";
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_TRUE(window->rect().contains(QRect(sheet->mapTo(window, QPoint(0, 0)), sheet->size())));
+        // What stood in front goes; the sheet still waits for the user.
+        front.clear();
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        ASSERT_EQ(PickSheetDialog::current(), sheet);
+        ASSERT_TRUE(sheet->isVisible());
+        // The user comes back: the keyboard is on the sheet's first row; Down and Enter take 乙.
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(uitest::waitUntil([&] { return QApplication::focusWidget() == rowNamed(sheet, QStringLiteral("甲")); }));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        const auto chosen = testsupport::runTask(std::move(task));
+        ctl::setRootWindow(nullptr);
+        ASSERT_TRUE(chosen.has_value());
+        EXPECT_EQ(chosen->id, Row("b"));
+    }
 }
 
 // ---------------------------------------------------------------- field row

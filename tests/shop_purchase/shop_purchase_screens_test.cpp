@@ -7,6 +7,8 @@
 #include "centre/app_centre_demo.h"
 #include "common/widget_test.h"
 #include "widgets/controls/pick_sheet.h"
+#include "widgets/messages/dialog_sheet.h"
+#include "widgets/messages/widget_dialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWindow>
 
 class ShopPurchaseScreenTest : public ShopPurchaseTest
 {
@@ -350,19 +353,23 @@ TEST_F(ShopPurchaseScreenTest, SaveAuditsTheBillAndSaysSoWhileADraftStaysUnaudit
 // The shop purchase's page when a save lost its answer (a save suite of the busy-computer step).
 class ShopPurchaseLostSaveTest : public ShopPurchaseScreenTest
 {
-};
+protected:
+    void SetUp() override
+    {
+        ShopPurchaseScreenTest::SetUp();
+        // The signed-in user is the one the server's session belongs to (user 1 of the data set),
+        // who makes the bills it stores.
+        (*AppUtil::clientUserInfo)["id"] = "1";
+        WidgetPickSheets::install();
+    }
+    void TearDown() override
+    {
+        PickSheets::install(nullptr);
+        ShopPurchaseScreenTest::TearDown();
+    }
 
-TEST_F(ShopPurchaseLostSaveTest, OnADayBusierThanTheReadBeforeThePostTheSheetShowsTheNewOneAsThisOne)
-{
-    // The signed-in user is the one the server's session belongs to (user 1 of the data set), who
-    // makes the bills it stores.
-    (*AppUtil::clientUserInfo)["id"] = "1";
-    WidgetPickSheets::install();
-    struct Uninstall {
-        ~Uninstall() { PickSheets::install(nullptr); }
-    } uninstall;
-    const std::string kind = shopInbound().kind;
-    const auto enterAndDraft = [&](ShopPurchaseDetailPage *page) {
+    void enterAndDraft(ShopPurchaseDetailPage *page)
+    {
         ASSERT_TRUE(waitFor([&] { return page->state()->editable && page->actionButton("history") != nullptr; }));
         nav.clear();
         nav.scriptResult(mapOf(line("7", 3, 20)));
@@ -370,57 +377,70 @@ TEST_F(ShopPurchaseLostSaveTest, OnADayBusierThanTheReadBeforeThePostTheSheetSho
         ASSERT_TRUE(waitFor([&] { return page->actionButton("draft") != nullptr && page->dueLabel()->text() == "60.00"; }));
         Util::debounceReset();
         QTest::mouseClick(page->actionButton("draft"), Qt::LeftButton);
+    }
+
+    // The busy day and the page whose 草稿 lost its answer after the server stored the bill.
+    struct BusyDay {
+        std::unique_ptr<ShopPurchaseDetailPage> page;
+        std::size_t storedBefore = 0; // bills on the server before the lost 草稿
+        std::string arrived;          // the lost 草稿 as the server stored it
+        std::string arrivedCode;
+        std::string earlierCode;      // the same purchase made earlier today
     };
-    // The same purchase, made earlier today by the same clerk.
-    std::string earlier;
+    void loseADraftOnABusyDay(BusyDay &day)
     {
-        auto first = openPage(shopInbound(), Row::object(), 1000);
-        ASSERT_NO_FATAL_FAILURE(enterAndDraft(first.get()));
-        ASSERT_TRUE(waitFor([&] { return !first->state()->id.isEmpty() && !first->state()->isBusy(); }));
-        earlier = first->state()->id.toStdString();
-    }
-    // Twenty more of the day since, from another supplier: the read before the post sees those.
-    json rows = sandbox().rows(kind);
-    json model;
-    for (const auto &row : rows)
-        if (row.value("id", json()) == earlier)
-            model = row;
-    ASSERT_FALSE(model.is_null());
-    for (int i = 1; i <= 20; ++i) {
-        json other = model;
-        other["id"] = std::to_string(100 + i);
-        other["code"] = "DC9" + std::to_string(100 + i);
-        other["supplier_id"] = "P2";
-        other["supplier_name"] = "华纺布业";
-        rows.push_back(std::move(other));
-    }
-    sandbox().setRows(kind, rows);
+        const std::string kind = shopInbound().kind;
+        // The same purchase, made earlier today by the same clerk.
+        std::string earlier;
+        {
+            auto first = openPage(shopInbound(), Row::object(), 1000);
+            ASSERT_NO_FATAL_FAILURE(enterAndDraft(first.get()));
+            ASSERT_TRUE(waitFor([&] { return !first->state()->id.isEmpty() && !first->state()->isBusy(); }));
+            earlier = first->state()->id.toStdString();
+        }
+        // Twenty more of the day since, from another supplier: the read before the post sees those.
+        json rows = sandbox().rows(kind);
+        json model;
+        for (const auto &row : rows)
+            if (row.value("id", json()) == earlier)
+                model = row;
+        ASSERT_FALSE(model.is_null());
+        for (int i = 1; i <= 20; ++i) {
+            json other = model;
+            other["id"] = std::to_string(100 + i);
+            other["code"] = "DC9" + std::to_string(100 + i);
+            other["supplier_id"] = "P2";
+            other["supplier_name"] = "华纺布业";
+            rows.push_back(std::move(other));
+        }
+        sandbox().setRows(kind, rows);
+        day.storedBefore = rows.size();
 
-    auto page = openPage(shopInbound(), Row::object(), 1000);
-    // The sheet opens over the window the clerk works in.
-    page->activateWindow();
-    QApplication::setActiveWindow(page.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
-    loseTheNextAnswer(kind + ".add");
-    dialogs.clear();
-    ASSERT_NO_FATAL_FAILURE(enterAndDraft(page.get()));
-    ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); }));
-    ASSERT_TRUE(dialogs.calls()[0].text.startsWith(QStringLiteral("单据可能已保存："))) << dialogs.calls()[0].text.toStdString();
-    ASSERT_EQ(sandbox().rows(kind).size(), rows.size() + 1);
-    const std::string arrived = sandbox().rows(kind).back().value("id", std::string());
-    const std::string arrivedCode = sandbox().rows(kind).back().value("code", std::string());
-    json earlierRow;
-    for (const auto &row : sandbox().rows(kind))
-        if (row.value("id", json()) == earlier)
-            earlierRow = row;
-    const std::string earlierCode = earlierRow.value("code", std::string());
+        day.page = openPage(shopInbound(), Row::object(), 1000);
+        ShopPurchaseDetailPage *page = day.page.get();
+        // The clerk works in the page's window.
+        page->activateWindow();
+        QApplication::setActiveWindow(page);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(page));
+        loseTheNextAnswer(kind + ".add");
+        dialogs.clear();
+        ASSERT_NO_FATAL_FAILURE(enterAndDraft(page));
+        ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); }));
+        ASSERT_TRUE(dialogs.calls()[0].text.startsWith(QStringLiteral("单据可能已保存："))) << dialogs.calls()[0].text.toStdString();
+        ASSERT_EQ(sandbox().rows(kind).size(), day.storedBefore + 1);
+        day.arrived = sandbox().rows(kind).back().value("id", std::string());
+        day.arrivedCode = sandbox().rows(kind).back().value("code", std::string());
+        for (const auto &row : sandbox().rows(kind))
+            if (row.value("id", json()) == earlier)
+                day.earlierCode = row.value("code", std::string());
+        dialogs.clear();
+        sandbox().clearRequests();
+        Util::debounceReset();
+    }
 
-    // 草稿 again: the look finds both.
-    dialogs.clear();
-    sandbox().clearRequests();
-    Util::debounceReset();
-    QTest::mouseClick(page->actionButton("draft"), Qt::LeftButton);
-    const auto trail = [&] {
+    // What the page said and asked, and what went to the server: told when the sheet does not show.
+    std::string trail(const ShopPurchaseDetailPage *page)
+    {
         QStringList said;
         for (const auto &c : dialogs.calls())
             said << c.text;
@@ -430,28 +450,145 @@ TEST_F(ShopPurchaseLostSaveTest, OnADayBusierThanTheReadBeforeThePostTheSheetSho
         return ("dialogs: " + said.join(QLatin1Char('|')) + " toasts: " + overlay.toasts().join(QLatin1Char('|')) + " calls: "
                 + methods.join(QLatin1Char(' ')) + " id: " + page->state()->id)
             .toStdString();
-    };
-    ASSERT_TRUE(waitFor([&] { return PickSheetDialog::current() != nullptr; })) << trail();
+    }
+
+    // The rows of the open sheet as shown, checked against the busy day: this one, the earlier
+    // one, and a new bill.
+    static void expectTheDaysRows(PickSheetDialog *sheet, const BusyDay &day)
+    {
+        QStringList shown;
+        for (SheetRow *r : sheet->rows())
+            shown << r->titleText();
+        ASSERT_EQ(shown.size(), 3) << shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(shown[0].startsWith(QStringLiteral("就是这张：") + QString::fromStdString(day.arrivedCode) + QStringLiteral("，草稿")))
+            << shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(shown[1].startsWith(QStringLiteral("这张单据可能是之前的单据：") + QString::fromStdString(day.earlierCode)))
+            << shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(shown[2], "都不是，另存为新单据");
+    }
+};
+
+TEST_F(ShopPurchaseLostSaveTest, OnADayBusierThanTheReadBeforeThePostTheSheetShowsTheNewOneAsThisOne)
+{
+    BusyDay day;
+    ASSERT_NO_FATAL_FAILURE(loseADraftOnABusyDay(day));
+    ShopPurchaseDetailPage *page = day.page.get();
+    const std::string kind = shopInbound().kind;
+
+    // 草稿 again: the look finds both.
+    QTest::mouseClick(page->actionButton("draft"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return PickSheetDialog::current() != nullptr; })) << trail(page);
     PickSheetDialog *sheet = PickSheetDialog::current();
-    QStringList shown;
-    for (SheetRow *r : sheet->rows())
-        shown << r->titleText();
-    ASSERT_EQ(shown.size(), 3) << shown.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("就是这张：") + QString::fromStdString(arrivedCode) + QStringLiteral("，草稿")))
-        << shown.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(shown[1].startsWith(QStringLiteral("这张单据可能是之前的单据：") + QString::fromStdString(earlierCode)))
-        << shown.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(shown[2], "都不是，另存为新单据");
+    ASSERT_NO_FATAL_FAILURE(expectTheDaysRows(sheet, day));
     EXPECT_TRUE(overlay.toasts().contains(QStringLiteral("上次保存的单据可能已到达服务器，找到2张相同的单据，请选择")))
         << overlay.toasts().join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(grab(page.get(), QStringLiteral("shop_purchase_found_sheet_1000")));
+    EXPECT_TRUE(grab(page, QStringLiteral("shop_purchase_found_sheet_1000")));
 
     // The first row, by the keyboard: the page becomes that bill; nothing is posted.
     SheetRow *first = sheet->rows().front();
     first->setFocus();
     QTest::keyClick(first, Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return page->state()->id.toStdString() == arrived && !page->state()->isBusy(); }));
+    ASSERT_TRUE(waitFor([&] { return page->state()->id.toStdString() == day.arrived && !page->state()->isBusy(); }));
     EXPECT_TRUE(sandbox().requests(kind + ".add").empty());
     EXPECT_TRUE(sandbox().requests(kind + ".set").empty());
-    EXPECT_EQ(sandbox().rows(kind).size(), rows.size() + 1);
+    EXPECT_EQ(sandbox().rows(kind).size(), day.storedBefore + 1);
+}
+
+// The clerk goes to another program while the second 草稿 looks for the lost one: no window of
+// the program is active when the look's question and then the sheet open. Each stands over the
+// page and waits; when the clerk comes back the keyboard is in it, and the clerk answers there.
+TEST_F(ShopPurchaseLostSaveTest, TheQuestionAndTheSheetOfALookWaitOverThePageWhileTheClerkIsInAnotherProgram)
+{
+    BusyDay day;
+    ASSERT_NO_FATAL_FAILURE(loseADraftOnABusyDay(day));
+    ShopPurchaseDetailPage *page = day.page.get();
+    const std::string kind = shopInbound().kind;
+    // The questions as the program shows them, over the page.
+    WidgetDialogs questions(page);
+    Dialogs::install(&questions);
+    struct Reinstall {
+        RecordingDialogs &recording;
+        ~Reinstall() { Dialogs::install(&recording); }
+    } reinstall{dialogs};
+    QWindow elsewhere; // another program
+    elsewhere.resize(300, 200);
+    const auto goElsewhere = [&] {
+        elsewhere.show();
+        elsewhere.requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+        ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    };
+    const auto comeBack = [&] {
+        page->activateWindow();
+        QApplication::setActiveWindow(page);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(page));
+    };
+    // What was queued has run: an answer made up meanwhile would have come.
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    };
+    // The look's read waits on the server while the clerk is away, then fails.
+    const auto holdTheLook = [&](std::optional<int> failWith) {
+        sandbox::Fault slow;
+        slow.hold = true;
+        slow.times = 1;
+        if (failWith) {
+            slow.errcode = *failWith;
+            slow.errmsg = "服务器忙";
+        }
+        sandbox().setFault(sandbox::Server::Client, kind + ".list", slow);
+    };
+
+    holdTheLook(500);
+    QTest::mouseClick(page->actionButton("draft"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !sandbox().requests(kind + ".list").empty(); })) << trail(page);
+    ASSERT_NO_FATAL_FAILURE(goElsewhere());
+    sandbox().release(sandbox::Server::Client, kind + ".list");
+    // (The sheets of a window are cards of one kind: the question is the one with buttons.)
+    ASSERT_TRUE(waitFor([&] { return questions.topSheet() && questions.topSheet()->okButton(); })) << trail(page);
+    EXPECT_EQ(QApplication::activeWindow(), nullptr);
+    DialogSheet *question = questions.topSheet();
+    EXPECT_TRUE(question->isVisible());
+    EXPECT_EQ(question->geometry(), page->rect());
+    EXPECT_EQ(question->okButton()->text(), "再查一次");
+    QStringList texts;
+    for (QLabel *l : question->findChildren<QLabel *>())
+        texts << l->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("无法向服务器查询上次保存的单据是否已到达，这次没有保存。\n原因：服务器忙")))
+        << texts.join(QLatin1Char('|')).toStdString();
+    settle();
+    ASSERT_EQ(questions.topSheet(), question) << "the question waits for the clerk";
+
+    // Back: the keyboard is in the question; 再查一次, and away again while the look runs.
+    ASSERT_NO_FATAL_FAILURE(comeBack());
+    ASSERT_TRUE(waitFor([&] { return question->isAncestorOf(QApplication::focusWidget()); }));
+    sandbox().clearRequests();
+    holdTheLook(std::nullopt);
+    QTest::keyClick(question->okButton(), Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return !sandbox().requests(kind + ".list").empty(); })) << trail(page);
+    ASSERT_NO_FATAL_FAILURE(goElsewhere());
+    ASSERT_EQ(PickSheetDialog::current(), nullptr);
+    sandbox().release(sandbox::Server::Client, kind + ".list");
+
+    ASSERT_TRUE(waitFor([&] { return PickSheetDialog::current() != nullptr; })) << trail(page);
+    EXPECT_EQ(QApplication::activeWindow(), nullptr);
+    PickSheetDialog *sheet = PickSheetDialog::current();
+    ASSERT_TRUE(page->isAncestorOf(sheet)) << "the sheet stands over the page";
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(page->rect().contains(QRect(sheet->mapTo(page, QPoint(0, 0)), sheet->size())));
+    ASSERT_NO_FATAL_FAILURE(expectTheDaysRows(sheet, day));
+    EXPECT_TRUE(grab(page, QStringLiteral("shop_purchase_found_sheet_in_background_1000")));
+    settle();
+    ASSERT_EQ(PickSheetDialog::current(), sheet) << "the sheet waits for the clerk";
+    EXPECT_TRUE(sandbox().requests(kind + ".add").empty());
+
+    // Back: the keyboard is on the sheet's first row, "就是这张"; Enter takes it, nothing is posted.
+    ASSERT_NO_FATAL_FAILURE(comeBack());
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == sheet->rows().front(); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return page->state()->id.toStdString() == day.arrived && !page->state()->isBusy(); }))
+        << trail(page);
+    EXPECT_TRUE(sandbox().requests(kind + ".add").empty());
+    EXPECT_EQ(sandbox().rows(kind).size(), day.storedBefore + 1);
 }

@@ -1444,13 +1444,7 @@ void GoodsEntryPanelView::resizeEvent(QResizeEvent *event)
 void GoodsEntryPanelView::install()
 {
     GoodsEntryPanel::install([](GoodsEntryPanelArgs args) -> QCoro::Task<std::optional<Row>> {
-        QWidget *host = QApplication::activeWindow();
-        if (!host)
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (w->isVisible() && !qobject_cast<QMenu *>(w)) {
-                    host = w;
-                    break;
-                }
+        QWidget *host = ctl::hostWindow();
         if (!host)
             co_return std::nullopt;
         auto *panel = new GoodsEntryPanelView(std::move(args));

@@ -108,14 +108,45 @@ void playScanShortSound() { MessageUtil::playScanShortSound(); }
 // Through the program's launcher, which tests replace to see what would open.
 void openUrl(const QString &url) { UrlLauncher::launch(url); }
 
+namespace {
+
+QPointer<QWidget> &rootWindow()
+{
+    static QPointer<QWidget> root;
+    return root;
+}
+
+constexpr const char *kWaitWindow = "corvaneWaitWindow";
+
+// A window a question can stand in until it is answered.
+bool canHold(const QWidget *w)
+{
+    if (!w || !w->isVisible() || w->property(kWaitWindow).toBool())
+        return false;
+    // Qt::Popup and Qt::ToolTip share the bits of Qt::Window: only the type tells them apart.
+    const Qt::WindowType type = w->windowType();
+    return type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen;
+}
+
+} // namespace
+
+void setRootWindow(QWidget *root) { rootWindow() = root; }
+
+void markWaitWindow(QWidget *window) { window->setProperty(kWaitWindow, true); }
+
 QWidget *hostWindow()
 {
-    if (QWidget *w = QApplication::activeWindow())
+    if (QWidget *w = QApplication::activeWindow(); canHold(w))
         return w;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && !(w->windowFlags() & Qt::Popup) && w->windowType() != Qt::ToolTip)
+    // A dialog the user opened holds the other windows back: a question over them could not be
+    // answered.
+    if (QWidget *w = QApplication::activeModalWidget(); canHold(w))
+        return w;
+    if (QWidget *root = rootWindow(); canHold(root))
+        return root;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->windowType() == Qt::Window && canHold(w))
             return w;
-    }
     return nullptr;
 }
 

@@ -55,8 +55,16 @@ void showErrorMessage(const QString &text);
 void playScanShortSound();
 void openUrl(const QString &url);
 
-// The window that dialogs and sheets open over: the active window, else the first visible one.
+// The window that dialogs and sheets asked without a widget of their own open over: the window
+// the user works in (the active one, or a dialog of the program that holds every other window
+// back), else the program's root window, else its first visible main window. Never a pop-up, a
+// tool tip or a wait window, which go without being answered; and found while no window of the
+// program is active (the user in another program), so the question waits for the user there.
 QWidget *hostWindow();
+// The program's root window, which the questions belong to while the user works elsewhere.
+void setRootWindow(QWidget *root);
+// `window` only shows a wait and closes by itself: no question opens over it.
+void markWaitWindow(QWidget *window);
 
 // Calls `restyle` now and whenever the application's palette changes, for controls whose look is
 // computed from theme colours. The watcher lives as long as `widget`.

@@ -212,14 +212,7 @@ WidgetDialogs::~WidgetDialogs()
 
 QWidget *WidgetDialogs::hostWindow() const
 {
-    if (m_host)
-        return m_host;
-    if (QWidget *active = QApplication::activeWindow())
-        return active;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && !qobject_cast<QMenu *>(w))
-            return w;
-    return nullptr;
+    return m_host ? m_host.data() : ctl::hostWindow();
 }
 
 DialogSheet *WidgetDialogs::topSheet() const

@@ -1,4 +1,5 @@
 #include "widgets/messages/widget_progress_dialog.h"
+#include "widgets/controls/control_support.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -9,6 +10,7 @@ ProgressDialogWidget::ProgressDialogWidget(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("progressDialog"));
     setModal(true);
+    ctl::markWaitWindow(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto *v = new QVBoxLayout(this);
     m_spinner = new QProgressBar;
