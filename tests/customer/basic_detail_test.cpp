@@ -198,6 +198,6 @@ TEST_F(BasicDetailTest, CompanyRecordIsSettingsOnly)
     EXPECT_FALSE(model(page, "name")->onChanged);
     runTask(page.runAction(QStringLiteral("save")));
     ASSERT_EQ(sandbox().requests("company.set").size(), 1u);
-    EXPECT_EQ(lastBody("company.set")["fields"], parse(R"(["code","name","contact","mobile","address","remark","state"])"));
+    EXPECT_EQ(lastBody("company.set")["fields"], parse(R"(["code","name","contact","mobile","address","zip_code","bank_account_no","remark","state"])"));
     list.dispose();
 }
