@@ -173,6 +173,30 @@ protected:
         QTest::keyClick(target, Qt::Key_Escape);
     }
     size_t stored(const Kind &k) { return sandbox().rows(k.entity).size(); }
+    // A new receipt's 保存 whose post the server holds until the test releases it: the clerk
+    // stops waiting, then presses 保存 again, and the look counts down to its next query.
+    void saveIntoTheLooksCountdown(Page *page, BillCommonCore *s)
+    {
+        sandbox::Fault held;
+        held.hold = true;
+        held.times = 1;
+        sandbox().setFault(Server::Client, "receipt.add", held);
+        ui->dialogs.clear();
+        ui->overlay.clear();
+        pressSave(page);
+        ASSERT_TRUE(waitUntil([&] { return ui->overlay.loadingCancelText() == "停止等待" && !sandbox().requests("receipt.add").empty(); }))
+            << trail();
+        ui->overlay.pressLoadingCancel();
+        ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !s->isBusy(); })) << trail();
+        ASSERT_TRUE(testsupport::namesALostSave(s->unsavedWorkText()));
+
+        // 保存 again: nothing there yet, the look waits for the server's time.
+        ui->dialogs.clear();
+        ui->overlay.clear();
+        pressSave(page);
+        ASSERT_TRUE(waitUntil([&] { return ui->overlay.loadingText().contains(QStringLiteral("秒后再查询一次，之前不会再保存")); }))
+            << trail();
+    }
     std::string lastStoredId(const Kind &k) { return sandbox().rows(k.entity).back().value("id", std::string()); }
     // The receipt's amount typed anew, as the clerk types it.
     void typeAmount(Page *page, const char *amount)
@@ -772,25 +796,7 @@ TEST_F(SaveLeaveLogoutTest, TheWindowClosedDuringTheLooksWaitJoinsItAndTheBillIs
     ASSERT_NE(page, nullptr);
     QPointer<BillCommonCore> s = stateOf(page);
     const size_t before = stored(kReceipt);
-    // The server holds the post; the clerk stops waiting for it.
-    sandbox::Fault held;
-    held.hold = true;
-    held.times = 1;
-    sandbox().setFault(Server::Client, "receipt.add", held);
-    ui->dialogs.clear();
-    ui->overlay.clear();
-    pressSave(page);
-    ASSERT_TRUE(waitUntil([&] { return ui->overlay.loadingCancelText() == "停止等待" && !sandbox().requests("receipt.add").empty(); }))
-        << trail();
-    ui->overlay.pressLoadingCancel();
-    ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !s->isBusy(); })) << trail();
-    ASSERT_TRUE(testsupport::namesALostSave(s->unsavedWorkText()));
-
-    // 保存 again: nothing there yet, the look waits for the server's time.
-    ui->dialogs.clear();
-    ui->overlay.clear();
-    pressSave(page);
-    ASSERT_TRUE(waitUntil([&] { return ui->overlay.loadingText().contains(QStringLiteral("秒后再查询一次")); })) << trail();
+    ASSERT_NO_FATAL_FAILURE(saveIntoTheLooksCountdown(page, s));
     const size_t looks = sandbox().requests("receipt.list").size();
     // The window's ×: the close joins the running look.
     app->close();
@@ -986,25 +992,7 @@ TEST_F(SaveLeaveLogoutTest, StoppingASavesCountdownThatTheWindowsCloseJoinedAsks
         Page *page = openBill(kReceipt);
         ASSERT_NE(page, nullptr);
         QPointer<BillCommonCore> s = stateOf(page);
-        // The server holds the post; the clerk stops waiting for it.
-        sandbox::Fault held;
-        held.hold = true;
-        held.times = 1;
-        sandbox().setFault(Server::Client, "receipt.add", held);
-        ui->dialogs.clear();
-        ui->overlay.clear();
-        pressSave(page);
-        ASSERT_TRUE(waitUntil([&] { return ui->overlay.loadingCancelText() == "停止等待" && !sandbox().requests("receipt.add").empty(); }))
-            << trail();
-        ui->overlay.pressLoadingCancel();
-        ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !s->isBusy(); })) << trail();
-        ASSERT_TRUE(testsupport::namesALostSave(s->unsavedWorkText()));
-
-        // 保存 again: nothing there yet, the look waits for the server's time.
-        ui->dialogs.clear();
-        ui->overlay.clear();
-        pressSave(page);
-        ASSERT_TRUE(waitUntil([&] { return ui->overlay.loadingText().contains(QStringLiteral("之前不会再保存")); })) << trail();
+        ASSERT_NO_FATAL_FAILURE(saveIntoTheLooksCountdown(page, s));
         const size_t looks = sandbox().requests("receipt.list").size();
         app->close();
         // The countdown speaks for the leave now: it promises nothing of a save.
