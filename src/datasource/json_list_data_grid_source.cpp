@@ -22,14 +22,6 @@ const Row &nullRow()
     return n;
 }
 
-const Row &member(const Row &obj, std::string_view key)
-{
-    if (!obj.is_object())
-        return nullRow();
-    auto it = obj.find(key);
-    return it == obj.end() ? nullRow() : *it;
-}
-
 [[noreturn]] void columnError(int index, const char *key, const char *want)
 {
     throw AppError::text(QStringLiteral("表格列%1的%2不是%3").arg(index + 1).arg(QLatin1String(key), QString::fromUtf8(want)));
@@ -37,7 +29,7 @@ const Row &member(const Row &obj, std::string_view key)
 
 std::optional<QString> textKey(const Row &column, int index, const char *key)
 {
-    const Row &v = member(column, key);
+    const Row &v = rowValue(column, key);
     if (v.is_null())
         return std::nullopt;
     if (!v.is_string())
@@ -47,7 +39,7 @@ std::optional<QString> textKey(const Row &column, int index, const char *key)
 
 std::optional<double> numberKey(const Row &column, int index, const char *key)
 {
-    const Row &v = member(column, key);
+    const Row &v = rowValue(column, key);
     if (v.is_null())
         return std::nullopt;
     if (!v.is_number())
@@ -58,7 +50,7 @@ std::optional<double> numberKey(const Row &column, int index, const char *key)
 // Only the value true counts for the column flags; a missing flag takes its default.
 bool flagKey(const Row &column, const char *key, bool def)
 {
-    const Row &v = member(column, key);
+    const Row &v = rowValue(column, key);
     if (v.is_null())
         return def;
     return v.is_boolean() && v.get<bool>();
@@ -170,7 +162,7 @@ std::vector<JsonListDataGridSource::ColumnLayout> JsonListDataGridSource::buildL
         s.lt0Bg = colorKey(c, i, "lt0BgColor");
         std::optional<viewtree::Alignment> named;
         try {
-            named = viewtree::ParseWidgetHelper::parseAlignment(member(c, "alignment"));
+            named = viewtree::ParseWidgetHelper::parseAlignment(rowValue(c, "alignment"));
         } catch (const viewtree::MalformedViewTree &) {
             columnError(i, "alignment", "文本");
         }
@@ -196,9 +188,9 @@ std::vector<JsonListDataGridSource::ColumnLayout> JsonListDataGridSource::buildL
         s.widthMode = gridColumnWidthModeFromName(textKey(c, i, "cwmode").value_or(QString()));
         s.allowSorting = flagKey(c, "allowSorting", true);
         s.resizable = flagKey(c, "resizable", true);
-        const Row &cw = member(c, "cellWidget");
+        const Row &cw = rowValue(c, "cellWidget");
         s.cellWidget = !cw.is_null() && !(cw.is_boolean() && !cw.get<bool>());
-        const Row &tw = member(c, "titleWidget");
+        const Row &tw = rowValue(c, "titleWidget");
         s.titleWidget = !tw.is_null() && !(tw.is_boolean() && !tw.get<bool>());
         layouts.push_back(std::move(s));
     }
@@ -231,7 +223,7 @@ struct JsonListDataGridSource::SortKeys {
             if (!k.hasKey)
                 continue;
             for (size_t i = rows; i < n; ++i) {
-                const Row &v = member(list[i], k.key);
+                const Row &v = rowValue(list[i], k.key);
                 if (v.is_null()) {
                     k.rank[i] = 0;
                 } else if (v.is_boolean()) {
@@ -488,7 +480,7 @@ const Row &JsonListDataGridSource::cellValue(int gridRow, int column) const
     const ColumnLayout &s = m_layouts[size_t(column)];
     if (!s.hasField)
         return nullRow();
-    return member(rowAt(gridRow), s.cellKey);
+    return rowValue(rowAt(gridRow), s.cellKey);
 }
 
 GridCell JsonListDataGridSource::cell(int gridRow, int column) const
@@ -500,7 +492,7 @@ GridCell JsonListDataGridSource::cell(int gridRow, int column) const
     const ColumnLayout &s = m_layouts[size_t(column)];
     c.alignment = s.alignment;
     c.custom = s.cellWidget;
-    const Row &value = s.hasField ? member((*m_rows)[size_t(index)], s.cellKey) : nullRow();
+    const Row &value = s.hasField ? rowValue((*m_rows)[size_t(index)], s.cellKey) : nullRow();
     c.textColor = s.textColor;
     if (s.numeric && value.is_number()) {
         const double d = value.get<double>();
@@ -542,7 +534,7 @@ QString JsonListDataGridSource::cellText(int gridRow, int column) const
         return QString::number(index + 1);
     if (!s.hasField || s.cellKey.empty())
         return {};
-    return valueText(member((*m_rows)[size_t(index)], s.cellKey));
+    return valueText(rowValue((*m_rows)[size_t(index)], s.cellKey));
 }
 
 QString JsonListDataGridSource::columnName(int column) const
@@ -597,7 +589,7 @@ void JsonListDataGridSource::setSortedColumns(const Row &list)
         for (const Row &e : list) {
             GridSortColumn c;
             c.name = rowText(e, "field");
-            c.descending = equalsNumber(member(e, "order"), -1);
+            c.descending = equalsNumber(rowValue(e, "order"), -1);
             cols.append(c);
         }
     }
@@ -703,7 +695,7 @@ QString JsonListDataGridSource::summaryText(const GridSummaryColumn &summary) co
     if (summary.name == QString::fromUtf8(kTotalLabelName))
         return QStringLiteral("合计");
     if (m_options.summaryDatas) {
-        const Row &v = member(*m_options.summaryDatas, summary.name.toStdString());
+        const Row &v = rowValue(*m_options.summaryDatas, summary.name.toStdString());
         return jsonText(Util::numValue(v));
     }
     auto it = m_sumCache.find(summary.columnName);
@@ -714,7 +706,7 @@ QString JsonListDataGridSource::summaryText(const GridSummaryColumn &summary) co
     if (col >= 0 && m_layouts[size_t(col)].hasField) {
         const std::string &key = m_layouts[size_t(col)].cellKey;
         for (int g = 0; g < int(m_order.size()); ++g)
-            sum += Decimal::fromRow(member(rowAt(g), key));
+            sum += Decimal::fromRow(rowValue(rowAt(g), key));
     }
     return m_sumCache[summary.columnName] = sum.toString();
 }

@@ -22,15 +22,6 @@ namespace PlainTableUtil {
 
 namespace {
 
-const Row &member(const Row &obj, const char *key)
-{
-    static const Row none;
-    if (!obj.is_object())
-        return none;
-    auto it = obj.find(key);
-    return it == obj.end() ? none : *it;
-}
-
 Qt::Alignment orDefault(const std::optional<Qt::Alignment> &a) { return a.value_or(Qt::AlignLeft); }
 
 Qt::Alignment vcenter(Qt::Alignment h) { return h | Qt::AlignVCenter; }
@@ -38,7 +29,7 @@ Qt::Alignment vcenter(Qt::Alignment h) { return h | Qt::AlignVCenter; }
 // The column's alignment; a name outside the set keeps the default.
 Qt::Alignment columnAlign(const Row &column)
 {
-    const Row &v = member(column, "textAlign");
+    const Row &v = rowValue(column, "textAlign");
     if (!v.is_null() && !v.is_string())
         return vcenter(Qt::AlignLeft);
     return vcenter(orDefault(textAlign(v)));
@@ -58,7 +49,7 @@ PlainTable build(const Rows &columns, const Rows &rows, bool withFooter, bool by
         PlainTable::Line line;
         for (size_t i = 0; i < columns.size(); ++i) {
             const Row &c = columns[i];
-            const Row *v = &member(r, rowText(c, "field").toStdString().c_str());
+            const Row *v = &rowValue(r, rowText(c, "field").toStdString().c_str());
             static const Row none;
             if (byPosition)
                 v = r.is_array() && i < r.size() ? &r[i] : &none;
@@ -154,7 +145,7 @@ PlainTable arrayMapTable(Rows &rows)
         if (!r.contains("textAligns") || !r["textAligns"].is_array())
             r["textAligns"] = Row::array();
         Row &aligns = r["textAligns"];
-        const Row &datas = member(r, "datas");
+        const Row &datas = rowValue(r, "datas");
         const size_t n = datas.is_array() ? datas.size() : 0;
         while (aligns.size() < n)
             aligns.push_back("center");

@@ -527,8 +527,6 @@ void completeSavedBill(const BillKindDecl &kind, json &bill, const json &before,
 namespace {
 
 bool isAudited(const json &bill);
-bool truthy(const json &v);
-
 } // namespace
 
 namespace {
@@ -724,17 +722,6 @@ std::string missingGoodsLine(const BillKindDecl &kind, const json &data)
 }
 
 namespace {
-
-bool truthy(const json &v)
-{
-    if (v.is_boolean())
-        return v.get<bool>();
-    if (v.is_number())
-        return v.get<double>() != 0;
-    if (v.is_string())
-        return v.get<std::string>() == "1" || v.get<std::string>() == "true";
-    return false;
-}
 
 bool isAudited(const json &bill)
 {

@@ -2,6 +2,7 @@
 // replies and the generic entity methods.
 #include "sandbox/sandbox_bill_kinds.h"
 #include "sandbox/sandbox_impl.h"
+#include "sandbox/sandbox_number.h"
 #include "sandbox/sandbox_reports_common.h"
 #include "sandbox/sandbox_varying.h"
 
@@ -27,12 +28,6 @@ bool isConfigMethod(const std::string &m)
         if (endsWith(m, tail))
             return true;
     return false;
-}
-
-bool truthy(const json &v)
-{
-    return (v.is_boolean() && v.get<bool>()) || (v.is_number() && v.get<double>() != 0)
-           || (v.is_string() && (v.get<std::string>() == "true" || v.get<std::string>() == "1"));
 }
 
 // The stock of each colour and size of a goods the stock ledger does not know (a test's own), as

@@ -41,4 +41,15 @@ double numberOf(const nlohmann::ordered_json &v)
     return numberIn(v).value_or(0);
 }
 
+bool truthy(const nlohmann::ordered_json &v)
+{
+    if (v.is_boolean())
+        return v.get<bool>();
+    if (v.is_number())
+        return v.get<double>() != 0;
+    if (v.is_string())
+        return v.get<std::string>() == "1" || v.get<std::string>() == "true";
+    return false;
+}
+
 } // namespace sandbox

@@ -13,5 +13,7 @@ namespace sandbox {
 std::optional<double> numberIn(const nlohmann::ordered_json &v);
 // The same, 0 where the value holds none.
 double numberOf(const nlohmann::ordered_json &v);
+// Whether a flag is set: true, a number other than 0, or the text "1" or "true".
+bool truthy(const nlohmann::ordered_json &v);
 
 } // namespace sandbox

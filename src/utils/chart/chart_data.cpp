@@ -9,15 +9,6 @@ namespace chart {
 
 namespace {
 
-const Row &member(const Row &obj, const char *key)
-{
-    static const Row none;
-    if (!obj.is_object())
-        return none;
-    auto it = obj.find(key);
-    return it == obj.end() ? none : *it;
-}
-
 void requireObject(const Row &v, const char *what)
 {
     if (!v.is_object())
@@ -92,10 +83,10 @@ Border readBorder(const Row &v, bool absentShows)
     requireObject(v, "borderData");
     b.show = flag(v, "show", true);
     if (const Row *border = optObject(v, "border")) {
-        b.top = readBorderSide(member(*border, "top"), "top");
-        b.right = readBorderSide(member(*border, "right"), "right");
-        b.bottom = readBorderSide(member(*border, "bottom"), "bottom");
-        b.left = readBorderSide(member(*border, "left"), "left");
+        b.top = readBorderSide(rowValue(*border, "top"), "top");
+        b.right = readBorderSide(rowValue(*border, "right"), "right");
+        b.bottom = readBorderSide(rowValue(*border, "bottom"), "bottom");
+        b.left = readBorderSide(rowValue(*border, "left"), "left");
     } else {
         b.top = b.right = b.bottom = b.left = BorderSide{};
     }
@@ -125,9 +116,9 @@ MarkerLine readMarker(const Row &e, const char *valueKey, bool vertical)
     m.value = requiredNumber(e, valueKey);
     if (const Row *label = optObject(e, "label")) {
         m.label.show = flag(*label, "show", false);
-        m.label.padding = readEdgeInsets(member(*label, "padding"), "padding").value_or(QMarginsF(6, 6, 6, 6));
-        m.label.style = readTextStyle(member(*label, "style"), "style");
-        m.label.alignment = readAlignment(member(*label, "alignment"), "alignment");
+        m.label.padding = readEdgeInsets(rowValue(*label, "padding"), "padding").value_or(QMarginsF(6, 6, 6, 6));
+        m.label.style = readTextStyle(rowValue(*label, "style"), "style");
+        m.label.alignment = readAlignment(rowValue(*label, "alignment"), "alignment");
     }
     if (vertical && !m.label.style) {
         TextStyle s;
@@ -162,10 +153,10 @@ Area readArea(const Row &v)
     requireObject(v, "barData");
     a.show = flag(v, "show", false);
     a.color = color(v, "color");
-    a.gradient = readGradient(member(v, "gradient"), "gradient");
+    a.gradient = readGradient(rowValue(v, "gradient"), "gradient");
     if (const Row *sl = optObject(v, "spotsLine")) {
         a.spotsLine.show = flag(*sl, "show", false);
-        a.spotsLine.style = readLineStyle(member(*sl, "flLineStyle"), LineStyle{Qt::black, 2, {}});
+        a.spotsLine.style = readLineStyle(rowValue(*sl, "flLineStyle"), LineStyle{Qt::black, 2, {}});
         optObject(*sl, "checkToShowSpotLine");
         a.spotsLine.applyCutOffY = flag(*sl, "applyCutOffY", true);
     }
@@ -179,14 +170,14 @@ Series readSeries(const Row &e)
     Series s;
     eachObject(e, "spots", [&](const Row &p, int) {
         const double x = requiredNumber(p, "x");
-        const Row &y = member(p, "y");
+        const Row &y = rowValue(p, "y");
         if (!y.is_null() && !y.is_number())
             throw FormatError(QStringLiteral("图表配置错误: \"y\" 应为数值"));
         s.spots.emplace_back(x, y.is_null() ? std::numeric_limits<double>::quiet_NaN() : y.get<double>());
     });
     s.show = flag(e, "show", true);
     s.color = color(e, "color");
-    s.gradient = readGradient(member(e, "gradient"), "gradient");
+    s.gradient = readGradient(rowValue(e, "gradient"), "gradient");
     s.barWidth = number(e, "barWidth", 2);
     s.isCurved = flag(e, "isCurved", false);
     s.curveSmoothness = number(e, "curveSmoothness", 0.35);
@@ -194,13 +185,13 @@ Series readSeries(const Row &e)
     s.preventCurveOvershootingThreshold = number(e, "preventCurveOvershootingThreshold", 10);
     s.isStrokeCapRound = flag(e, "isStrokeCapRound", false);
     s.isStrokeJoinRound = flag(e, "isStrokeJoinRound", false);
-    s.below = readArea(member(e, "belowBarData"));
-    s.above = readArea(member(e, "aboveBarData"));
+    s.below = readArea(rowValue(e, "belowBarData"));
+    s.above = readArea(rowValue(e, "aboveBarData"));
     if (const Row *dots = optObject(e, "dotData"))
         s.showDots = flag(*dots, "show", true);
     s.showingIndicators = wholeList(e, "showingIndicators");
     s.dashArray = wholeList(e, "dashArray");
-    s.shadow = readShadow(member(e, "shadow"), "shadow");
+    s.shadow = readShadow(rowValue(e, "shadow"), "shadow");
     s.isStepLineChart = flag(e, "isStepLineChart", false);
     if (const Row *step = optObject(e, "lineChartStepData"))
         s.stepDirection = number(*step, "stepDirection", 0.5);
@@ -215,7 +206,7 @@ BarTooltip readBarTooltip(const Row &v)
     requireObject(v, "touchTooltipData");
     t.background = color(v, "tooltipBgColor").value_or(palette::blueGreyDark15);
     t.radius = number(v, "tooltipRoundedRadius", 4);
-    t.padding = readEdgeInsets(member(v, "tooltipPadding"), "tooltipPadding").value_or(QMarginsF(16, 8, 16, 8));
+    t.padding = readEdgeInsets(rowValue(v, "tooltipPadding"), "tooltipPadding").value_or(QMarginsF(16, 8, 16, 8));
     t.margin = number(v, "tooltipMargin", 16);
     t.maxContentWidth = number(v, "maxContentWidth", 120);
     t.fitInsideHorizontally = flag(v, "fitInsideHorizontally", false);
@@ -227,7 +218,7 @@ BarTooltip readBarTooltip(const Row &v)
             t.direction = BarTooltip::Direction::Bottom;
     }
     t.rotateAngle = number(v, "rotateAngle", 0);
-    t.border = readBorderSide(member(v, "tooltipBorder"), "tooltipBorder");
+    t.border = readBorderSide(rowValue(v, "tooltipBorder"), "tooltipBorder");
     return t;
 }
 
@@ -237,16 +228,16 @@ Rod readRod(const Row &e)
     r.fromY = number(e, "fromY", 0);
     r.toY = requiredNumber(e, "toY");
     r.color = color(e, "color");
-    r.gradient = readGradient(member(e, "gradient"), "gradient");
+    r.gradient = readGradient(rowValue(e, "gradient"), "gradient");
     r.width = number(e, "width", 8);
-    r.radius = readCornerRadii(member(e, "borderRadius"), "borderRadius");
-    r.border = readBorderSide(member(e, "borderSide"), "borderSide");
+    r.radius = readCornerRadii(rowValue(e, "borderRadius"), "borderRadius");
+    r.border = readBorderSide(rowValue(e, "borderSide"), "borderSide");
     if (const Row *b = optObject(e, "backDrawRodData")) {
         BackRod back;
         back.fromY = number(*b, "fromY", 0);
         back.toY = requiredNumber(*b, "toY");
         back.color = color(*b, "color");
-        back.gradient = readGradient(member(*b, "gradient"), "gradient");
+        back.gradient = readGradient(rowValue(*b, "gradient"), "gradient");
         back.show = flag(*b, "show", false);
         r.back = back;
     }
@@ -258,7 +249,7 @@ Rod readRod(const Row &e)
         if (!c)
             throw FormatError(QStringLiteral("图表配置错误: 缺少\"color\""));
         item.color = *c;
-        item.border = readBorderSide(member(s, "borderSide"), "borderSide");
+        item.border = readBorderSide(rowValue(s, "borderSide"), "borderSide");
         r.stack.push_back(item);
     });
     return r;
@@ -281,7 +272,7 @@ std::optional<AxisName> readAxisName(const Row &v)
     AxisName n;
     n.node = v;
     n.text = *text;
-    n.style = readTextStyle(member(v, "style"), "style");
+    n.style = readTextStyle(rowValue(v, "style"), "style");
     return n;
 }
 
@@ -304,7 +295,7 @@ TitleView readTitleView(const Row &v)
         t.kind = TitleView::Kind::SideTitle;
         t.space = number(v, "space", 8.0);
         t.angle = number(v, "angle", 0.0);
-        t.style = readTextStyle(member(v, "style"), "style");
+        t.style = readTextStyle(rowValue(v, "style"), "style");
         return t;
     }
     if (flag(v, "hidden", false))
@@ -315,9 +306,9 @@ TitleView readTitleView(const Row &v)
         t.kind = TitleView::Kind::Text;
     else
         t.kind = TitleView::Kind::Node;
-    t.style = readTextStyle(member(v, "style"), "style");
+    t.style = readTextStyle(rowValue(v, "style"), "style");
     t.textAlign = optText(v, "textAlign").value_or(QString());
-    t.padding = readEdgeInsets(member(v, "padding"), "padding").value_or(QMarginsF());
+    t.padding = readEdgeInsets(rowValue(v, "padding"), "padding").value_or(QMarginsF());
     t.maxLines = optWhole(v, "maxLines").value_or(0);
     t.minFontSize = number(v, "minFontSize", 12);
     t.maxFontSize = optNumber(v, "maxFontSize");
@@ -337,12 +328,12 @@ AxisTitles readAxisTitles(const Row &v)
 {
     AxisTitles a;
     requireObject(v, "axisTitles");
-    a.name = readAxisName(member(v, "axisNameWidget"));
+    a.name = readAxisName(rowValue(v, "axisNameWidget"));
     a.nameSize = number(v, "axisNameSize", 16);
     a.drawBehindEverything = flag(v, "drawBehindEverything", true);
     if (const Row *side = optObject(v, "sideTitles")) {
         a.side.show = flag(*side, "showTitles", false);
-        a.side.view = readTitleView(member(*side, "getTitlesWidget"));
+        a.side.view = readTitleView(rowValue(*side, "getTitlesWidget"));
         a.side.reservedSize = number(*side, "reservedSize", 22);
         a.side.interval = nonZero(*side, "interval");
     }
@@ -358,7 +349,7 @@ double finiteOr(double v, double def)
 
 ChartKind chartKindOf(const Row &config)
 {
-    const Row &t = member(config, "type");
+    const Row &t = rowValue(config, "type");
     if (!t.is_string())
         return ChartKind::None;
     const std::string &s = t.get_ref<const std::string &>();
@@ -416,7 +407,7 @@ ReadContext readContext(const Row &config, int touchedIndex)
 {
     ReadContext ctx;
     ctx.kind = chartKindOf(config);
-    ctx.titleStyle = readTextStyle(member(config, "titleStyle"), "titleStyle");
+    ctx.titleStyle = readTextStyle(rowValue(config, "titleStyle"), "titleStyle");
     ctx.touchedIndex = touchedIndex;
     return ctx;
 }
@@ -424,7 +415,7 @@ ReadContext readContext(const Row &config, int touchedIndex)
 Row mergedAxisTitles(const Row &titlesData, std::string_view axis, ChartKind kind)
 {
     const std::string key(axis);
-    const Row &configured = member(titlesData, key.c_str());
+    const Row &configured = rowValue(titlesData, key.c_str());
     if (configured.is_null())
         return nullptr;
     requireObject(configured, key.c_str());
@@ -432,14 +423,14 @@ Row mergedAxisTitles(const Row &titlesData, std::string_view axis, ChartKind kin
         return configured;
     Row merged = configured;
     Row side = defaultSideTitles(axis);
-    const Row &configuredSide = member(configured, "sideTitles");
+    const Row &configuredSide = rowValue(configured, "sideTitles");
     if (!configuredSide.is_null()) {
         requireObject(configuredSide, "sideTitles");
         for (auto it = configuredSide.begin(); it != configuredSide.end(); ++it)
             side[it.key()] = it.value();
         const Row defView = defaultTitleView(axis);
         if (defView.is_object()) {
-            const Row &cv = member(configuredSide, "getTitlesWidget");
+            const Row &cv = rowValue(configuredSide, "getTitlesWidget");
             Row view = Row::object();
             if (!cv.is_null()) {
                 requireObject(cv, "getTitlesWidget");
@@ -506,11 +497,11 @@ LineChartData readLineChart(const Row &data, const ReadContext &ctx)
         b.fromIndex = *from;
         b.toIndex = *to;
         b.color = color(e, "color");
-        b.gradient = readGradient(member(e, "gradient"), "gradient");
+        b.gradient = readGradient(rowValue(e, "gradient"), "gradient");
         d.between.push_back(b);
     });
-    d.titles = readTitles(member(data, "titlesData"), ctx.kind == ChartKind::None ? ChartKind::Line : ctx.kind);
-    d.extraLines = readExtraLines(member(data, "extraLinesData"));
+    d.titles = readTitles(rowValue(data, "titlesData"), ctx.kind == ChartKind::None ? ChartKind::Line : ctx.kind);
+    d.extraLines = readExtraLines(rowValue(data, "extraLinesData"));
     if (const Row *touch = optObject(data, "lineTouchData")) {
         d.touch.configured = true;
         d.touch.enabled = flag(*touch, "enabled", true);
@@ -523,9 +514,9 @@ LineChartData readLineChart(const Row &data, const ReadContext &ctx)
             d.touch.tooltipTextColorScale = optNumber(*tt, "textColorScale");
         }
     }
-    d.grid = readGrid(member(data, "gridData"));
-    d.border = readBorder(member(data, "borderData"), true);
-    d.ranges = readRanges(member(data, "rangeAnnotations"));
+    d.grid = readGrid(rowValue(data, "gridData"));
+    d.border = readBorder(rowValue(data, "borderData"), true);
+    d.ranges = readRanges(rowValue(data, "rangeAnnotations"));
     d.minX = optNumber(data, "minX");
     d.maxX = optNumber(data, "maxX");
     d.minY = optNumber(data, "minY");
@@ -570,21 +561,21 @@ BarChartData readBarChart(const Row &data, const ReadContext &ctx)
             if (*a == QLatin1String(name))
                 d.alignment = value;
     }
-    d.titles = readTitles(member(data, "titlesData"), ctx.kind == ChartKind::None ? ChartKind::Bar : ctx.kind);
+    d.titles = readTitles(rowValue(data, "titlesData"), ctx.kind == ChartKind::None ? ChartKind::Bar : ctx.kind);
     if (const Row *touch = optObject(data, "barTouchData")) {
         d.touch.configured = true;
         d.touch.enabled = flag(*touch, "enabled", true);
-        d.touch.tooltip = readBarTooltip(member(*touch, "touchTooltipData"));
-        d.touch.extraThreshold = readEdgeInsets(member(*touch, "touchExtraThreshold"), "touchExtraThreshold").value_or(QMarginsF(4, 4, 4, 4));
+        d.touch.tooltip = readBarTooltip(rowValue(*touch, "touchTooltipData"));
+        d.touch.extraThreshold = readEdgeInsets(rowValue(*touch, "touchExtraThreshold"), "touchExtraThreshold").value_or(QMarginsF(4, 4, 4, 4));
         d.touch.allowTouchBarBackDraw = flag(*touch, "allowTouchBarBackDraw", false);
         d.touch.handleBuiltInTouches = flag(*touch, "handleBuiltInTouches", true);
     }
     d.minY = optNumber(data, "minY");
     d.maxY = optNumber(data, "maxY");
     d.baselineY = number(data, "baselineY", 0);
-    d.grid = readGrid(member(data, "gridData"));
-    d.border = readBorder(member(data, "borderData"), true);
-    d.ranges = readRanges(member(data, "rangeAnnotations"));
+    d.grid = readGrid(rowValue(data, "gridData"));
+    d.border = readBorder(rowValue(data, "borderData"), true);
+    d.ranges = readRanges(rowValue(data, "rangeAnnotations"));
     d.background = color(data, "backgroundColor");
     return d;
 }
@@ -605,14 +596,14 @@ PieChartData readPieChart(const Row &data, const ReadContext &ctx)
         if (touched && radius)
             s.radius += 10;
         s.showTitle = flag(e, "showTitle", true);
-        const Row &title = member(e, "title");
+        const Row &title = rowValue(e, "title");
         if (!title.is_null() && !title.is_string() && !title.is_number())
             throw FormatError(QStringLiteral("图表配置错误: \"title\" 应为文本"));
-        s.title = title.is_null() ? numberText(member(e, "value")) : numberText(title);
-        s.titleStyle = readTextStyle(member(e, "titleStyle"), "titleStyle");
+        s.title = title.is_null() ? numberText(rowValue(e, "value")) : numberText(title);
+        s.titleStyle = readTextStyle(rowValue(e, "titleStyle"), "titleStyle");
         if (!s.titleStyle)
             s.titleStyle = ctx.titleStyle;
-        const Row &side = member(e, "borderSide");
+        const Row &side = rowValue(e, "borderSide");
         if (touched && side.is_object()) {
             if (auto c = color(side, "color")) {
                 Row over = Row::object();
@@ -625,7 +616,7 @@ PieChartData readPieChart(const Row &data, const ReadContext &ctx)
         } else {
             s.border = readBorderSide(side, "borderSide");
         }
-        s.badge = member(e, "badgeWidget");
+        s.badge = rowValue(e, "badgeWidget");
         if (!s.badge.is_null())
             requireObject(s.badge, "badgeWidget");
         s.titlePositionOffset = number(e, "titlePositionPercentageOffset", 0.5);
@@ -640,7 +631,7 @@ PieChartData readPieChart(const Row &data, const ReadContext &ctx)
         d.reportsTouches = true;
         d.touchEnabled = flag(*touch, "enabled", true);
     }
-    d.border = readBorder(member(data, "borderData"), false);
+    d.border = readBorder(rowValue(data, "borderData"), false);
     return d;
 }
 

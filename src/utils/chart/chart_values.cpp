@@ -19,15 +19,6 @@ namespace {
     throw FormatError(QStringLiteral("图表配置错误: \"%1\" 应为%2").arg(QLatin1String(key), QString::fromUtf8(expected)));
 }
 
-const Row &member(const Row &obj, const char *key)
-{
-    static const Row none;
-    if (!obj.is_object())
-        return none;
-    auto it = obj.find(key);
-    return it == obj.end() ? none : *it;
-}
-
 namespace vt = viewtree::ParseWidgetHelper;
 
 // Runs a view-tree reader: the value forms are the view tree's; a value of the wrong JSON type is
@@ -99,12 +90,12 @@ QColor darken(const QColor &c, double factor)
 
 bool has(const Row &obj, const char *key)
 {
-    return !member(obj, key).is_null();
+    return !rowValue(obj, key).is_null();
 }
 
 std::optional<double> optNumber(const Row &obj, const char *key)
 {
-    return viaViewTree([&] { return vt::readNumber(member(obj, key), key); });
+    return viaViewTree([&] { return vt::readNumber(rowValue(obj, key), key); });
 }
 
 double number(const Row &obj, const char *key, double def)
@@ -132,22 +123,22 @@ std::optional<int> optWhole(const Row &obj, const char *key)
 
 bool flag(const Row &obj, const char *key, bool def)
 {
-    return viaViewTree([&] { return vt::readFlag(member(obj, key), key); }).value_or(def);
+    return viaViewTree([&] { return vt::readFlag(rowValue(obj, key), key); }).value_or(def);
 }
 
 std::optional<QString> optText(const Row &obj, const char *key)
 {
-    return viaViewTree([&] { return vt::readText(member(obj, key), key); });
+    return viaViewTree([&] { return vt::readText(rowValue(obj, key), key); });
 }
 
 const Row *optObject(const Row &obj, const char *key)
 {
-    return viaViewTree([&] { return vt::readObject(member(obj, key), key); });
+    return viaViewTree([&] { return vt::readObject(rowValue(obj, key), key); });
 }
 
 const Row *optList(const Row &obj, const char *key)
 {
-    return viaViewTree([&] { return vt::readList(member(obj, key), key); });
+    return viaViewTree([&] { return vt::readList(rowValue(obj, key), key); });
 }
 
 std::vector<int> wholeList(const Row &obj, const char *key)
@@ -165,7 +156,7 @@ std::vector<int> wholeList(const Row &obj, const char *key)
 
 std::optional<QColor> color(const Row &obj, const char *key)
 {
-    return readColor(member(obj, key), key);
+    return readColor(rowValue(obj, key), key);
 }
 
 // ---- text styles ----

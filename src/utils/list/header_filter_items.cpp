@@ -6,18 +6,9 @@ namespace HeaderFilterItems {
 
 namespace {
 
-const Row &member(const Row &obj, const char *key)
-{
-    static const Row none;
-    if (!obj.is_object())
-        return none;
-    auto it = obj.find(key);
-    return it == obj.end() ? none : *it;
-}
-
 QString keyOr(const Row &obj, const char *key, const char *def)
 {
-    const Row &v = member(obj, key);
+    const Row &v = rowValue(obj, key);
     return v.is_string() && !v.get_ref<const std::string &>().empty() ? toQ(v.get<std::string>()) : QString::fromUtf8(def);
 }
 
@@ -25,11 +16,11 @@ QString keyOr(const Row &obj, const char *key, const char *def)
 
 bool hasOptions(const Row &item)
 {
-    const Row &d = member(item, "datas");
+    const Row &d = rowValue(item, "datas");
     return d.is_array() && !d.empty();
 }
 
-bool hasPicker(const Row &item) { return !hasOptions(item) && member(item, "tapParams").is_object(); }
+bool hasPicker(const Row &item) { return !hasOptions(item) && rowValue(item, "tapParams").is_object(); }
 
 bool reloadsOnOption(const Row &item) { return !rowIsTrue(item, "nonReload"); }
 
@@ -37,15 +28,15 @@ Row withOption(Row item, const Row &option)
 {
     if (!item.is_object())
         item = Row::object();
-    item["currentId"] = member(option, "id");
-    item["name"] = member(option, "name");
+    item["currentId"] = rowValue(option, "id");
+    item["name"] = rowValue(option, "name");
     return item;
 }
 
 bool isCurrentOption(const Row &item, const Row &option)
 {
-    const Row &cur = member(item, "currentId");
-    const Row &id = member(option, "id");
+    const Row &cur = rowValue(item, "currentId");
+    const Row &id = rowValue(option, "id");
     if (cur.is_null() || id.is_null())
         return cur.is_null() && id.is_null();
     return jsonText(cur) == jsonText(id);
@@ -53,18 +44,18 @@ bool isCurrentOption(const Row &item, const Row &option)
 
 Row pickerArguments(const Row &item)
 {
-    const Row &tap = member(item, "tapParams");
+    const Row &tap = rowValue(item, "tapParams");
     Row args = Row::object();
     args["openType"] = 1;
     args["selectType"] = 1;
     Row selected = Row::array();
-    const QString current = jsonText(member(item, "currentId"));
+    const QString current = jsonText(rowValue(item, "currentId"));
     if (!current.isEmpty())
-        selected.push_back(member(item, "currentId"));
+        selected.push_back(rowValue(item, "currentId"));
     args["selectedItems"] = selected;
-    const Row &filter = member(tap, "filter");
+    const Row &filter = rowValue(tap, "filter");
     args["filter"] = filter.is_object() ? filter : Row::object();
-    const Row &extra = member(tap, "arguments");
+    const Row &extra = rowValue(tap, "arguments");
     if (extra.is_object())
         for (auto it = extra.begin(); it != extra.end(); ++it)
             args[it.key()] = it.value();
@@ -78,14 +69,14 @@ std::optional<Row> withPickerResult(const Row &item, const std::optional<Row> &r
     Row out = item.is_object() ? item : Row::object();
     if (result->empty()) {
         out["currentId"] = kAllId;
-        out["name"] = member(item, "all_name");
+        out["name"] = rowValue(item, "all_name");
         return out;
     }
-    const Row &tap = member(item, "tapParams");
+    const Row &tap = rowValue(item, "tapParams");
     const std::string idField = keyOr(tap, "resIdField", "id").toStdString();
     const std::string nameField = keyOr(tap, "resNameField", "name").toStdString();
-    out["currentId"] = jsonText(member(*result, idField.c_str())).toStdString();
-    out["name"] = jsonText(member(*result, nameField.c_str())).toStdString();
+    out["currentId"] = jsonText(rowValue(*result, idField.c_str())).toStdString();
+    out["name"] = jsonText(rowValue(*result, nameField.c_str())).toStdString();
     return out;
 }
 
@@ -94,7 +85,7 @@ QCoro::Task<std::optional<Row>> pickValue(Row item)
     Navigator *nav = Navigator::instance();
     if (!nav || !hasPicker(item))
         co_return std::nullopt;
-    const QString route = keyOr(member(item, "tapParams"), "pageName", "");
+    const QString route = keyOr(rowValue(item, "tapParams"), "pageName", "");
     if (route.isEmpty())
         co_return std::nullopt;
     // The call is its own statement: GCC 12 destroys temporaries of a co_await twice.
@@ -108,10 +99,10 @@ Row requestFilter(const Rows &items)
 {
     Row filter = Row::object();
     for (const Row &item : items) {
-        const Row &id = member(item, "id");
+        const Row &id = rowValue(item, "id");
         if (!id.is_string() || id.get_ref<const std::string &>().empty())
             continue;
-        const Row &cur = member(item, "currentId");
+        const Row &cur = rowValue(item, "currentId");
         if (cur.is_string() && cur.get_ref<const std::string &>() == kAllId)
             continue;
         filter[id.get<std::string>()] = cur;
@@ -135,7 +126,7 @@ bool openTitleItem(const Row &item, const QString &currentId)
     const QString route = rowText(item, "routeName");
     if (!nav || route.isEmpty())
         return false;
-    const Row &args = member(item, "arguments");
+    const Row &args = rowValue(item, "arguments");
     nav->pushReplacement(route, args.is_object() ? args : Row::object());
     return true;
 }

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr QRgb kMaterialGrey = 0xFF9E9E9E;
-
 int roundHalfAway(double v) { return static_cast<int>(std::lround(v)); }
 
 // The process-wide row state colours: key ("bg_draft") to colour, or none for an empty option.

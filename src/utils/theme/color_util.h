@@ -13,6 +13,9 @@
 class ColorUtil
 {
 public:
+    // Material grey 500, the grey of the colour seeds and, darkened, of the dark theme's borders.
+    static constexpr QRgb kMaterialGrey = 0xFF9E9E9E;
+
     // Colour with alpha round(255 * opacity), red, green and blue kept.
     static QColor withOpacity(const QColor &color, double opacity);
     // Each of red, green and blue times (1 - percent/100), rounded half away from zero; alpha kept.

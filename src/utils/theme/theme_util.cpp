@@ -15,7 +15,6 @@ namespace {
 
 constexpr QRgb kMaterialBlue = 0xFF2196F3;
 constexpr QRgb kUnknownSwatchSeed = 0xFF00296B;
-constexpr QRgb kMaterialGrey = 0xFF9E9E9E;
 constexpr QRgb kMaterialGrey800 = 0xFF424242;
 
 struct Seed {
@@ -28,7 +27,7 @@ constexpr std::array<Seed, 24> kSeeds{{
     {"blue", kMaterialBlue},     {"blue1", 0xFF0000FF},      {"green1", 0xFF00FF00},    {"red1", 0xFFFF0000},
     {"orange", 0xFFFF9800},      {"green", 0xFF4CAF50},      {"indigo", 0xFF3F51B5},    {"black", 0xFF000000},
     {"white", 0xFFFFFFFF},       {"amber", 0xFFFFC107},      {"blueGrey", 0xFF607D8B},  {"brown", 0xFF795548},
-    {"cyan", 0xFF00BCD4},        {"deepOrange", 0xFFFF5722}, {"deepPurple", 0xFF673AB7}, {"grey", kMaterialGrey},
+    {"cyan", 0xFF00BCD4},        {"deepOrange", 0xFFFF5722}, {"deepPurple", 0xFF673AB7}, {"grey", ColorUtil::kMaterialGrey},
     {"lightBlue", 0xFF03A9F4},   {"lightGreen", 0xFF8BC34A}, {"lime", 0xFFCDDC39},      {"pink", 0xFFE91E63},
     {"purple", 0xFF9C27B0},      {"red", 0xFFF44336},        {"teal", 0xFF009688},      {"yellow", 0xFFFFEB3B},
 }};
@@ -92,7 +91,7 @@ ThemeData ThemeUtil::buildTheme(const QString &schemeName, bool dark)
     t.dividerColor = dark ? QColor::fromRgba(0x1FFFFFFF) : QColor::fromRgba(0x1F000000);
     t.cardColor = dark ? QColor::fromRgba(kMaterialGrey800) : QColor(Qt::white);
     t.scaffoldBackgroundColor = t.colorScheme.background;
-    t.inputBorderColor = dark ? ColorUtil::darken(QColor::fromRgba(kMaterialGrey), 60)
+    t.inputBorderColor = dark ? ColorUtil::darken(QColor::fromRgba(ColorUtil::kMaterialGrey), 60)
                               : ColorUtil::withOpacity(t.dividerColor, 0.2);
     return t;
 }

@@ -6,19 +6,10 @@ namespace viewtree::ParseWidgetHelper {
 
 namespace {
 
-const Row &member(const Row &obj, const char *key)
-{
-    static const Row null;
-    if (!obj.is_object())
-        return null;
-    auto it = obj.find(key);
-    return it == obj.end() ? null : *it;
-}
-
 // A text parameter: missing counts as empty; another JSON type is a failure.
 bool textParam(const Row &params, const char *key, QString &out)
 {
-    const Row &v = member(params, key);
+    const Row &v = rowValue(params, key);
     if (v.is_null()) {
         out.clear();
         return true;
@@ -31,7 +22,7 @@ bool textParam(const Row &params, const char *key, QString &out)
 
 bool flagParam(const Row &params, const char *key, bool def, bool &out)
 {
-    const Row &v = member(params, key);
+    const Row &v = rowValue(params, key);
     if (v.is_null()) {
         out = def;
         return true;
@@ -44,7 +35,7 @@ bool flagParam(const Row &params, const char *key, bool def, bool &out)
 
 bool parametersParam(const Row &params, Row &out)
 {
-    const Row &v = member(params, "parameters");
+    const Row &v = rowValue(params, "parameters");
     if (v.is_null()) {
         out = Row::object();
         return true;
@@ -102,7 +93,7 @@ bool execAction(const QString &name, const ActionMap &action, const Row &params)
     if (!textParam(params, "pageName", pageName) || !textParam(params, "untilPageName", untilPageName)
         || !flagParam(params, "preventDuplicates", true, preventDuplicates) || !parametersParam(params, parameters))
         return false;
-    const Row arguments = routeArguments(member(params, "arguments"), parameters);
+    const Row arguments = routeArguments(rowValue(params, "arguments"), parameters);
     if (pageName.isEmpty())
         return true;
     Navigator *nav = Navigator::instance();
@@ -142,8 +133,8 @@ std::optional<TapCallback> parseOnTap(const Row *actionObject, const ActionMap &
     Row value = *actionObject;
     ActionMap map = action;
     return TapCallback([value = std::move(value), map = std::move(map)]() -> bool {
-        const Row &nameValue = member(value, "actionName");
-        const Row &paramsValue = member(value, "actionParams");
+        const Row &nameValue = rowValue(value, "actionName");
+        const Row &paramsValue = rowValue(value, "actionParams");
         if (!value.is_object() || !(nameValue.is_null() || nameValue.is_string()) || !(paramsValue.is_null() || paramsValue.is_object()))
             return false;
         const QString name = nameValue.is_string() ? QString::fromStdString(nameValue.get_ref<const std::string &>()) : QString();
@@ -155,13 +146,13 @@ std::optional<EventCallback> parseCustomAction(const Row *actionObject, const Ac
 {
     if (!actionObject || !actionObject->is_object())
         return std::nullopt;
-    const Row &nameValue = member(*actionObject, "actionName");
+    const Row &nameValue = rowValue(*actionObject, "actionName");
     if (!nameValue.is_string() || nameValue.get_ref<const std::string &>().empty())
         return std::nullopt;
     auto it = action.find(QString::fromStdString(nameValue.get_ref<const std::string &>()));
     if (it == action.end() || !it->second)
         return std::nullopt;
-    Row params = member(*actionObject, "actionParams");
+    Row params = rowValue(*actionObject, "actionParams");
     ViewAction op = it->second;
     return EventCallback([params = std::move(params), op = std::move(op)](const Row &event) -> bool {
         if (!params.is_null() && !params.is_object())

@@ -184,13 +184,6 @@ const Schema &schemaOf(Kind kind)
     return table[int(kind)];
 }
 
-const Row &member(const Row &obj, std::string_view key)
-{
-    static const Row null;
-    auto it = obj.find(key);
-    return it == obj.end() ? null : *it;
-}
-
 // Whether a JSON value nests deeper than `max` (walked without recursion, so that no input can
 // exhaust the stack).
 bool nestsDeeperThan(const Row &v, int max)
@@ -222,10 +215,10 @@ public:
             throw MalformedViewTree(QStringLiteral("%1: a view object expected").arg(slot.isEmpty() ? QStringLiteral("tree") : slot));
         if (v.empty())
             return nullptr;
-        if (const Row &hidden = member(v, "hidden"); hidden.is_boolean() && hidden.get<bool>())
+        if (const Row &hidden = rowValue(v, "hidden"); hidden.is_boolean() && hidden.get<bool>())
             return nullptr;
         Kind kind = Kind::Text;
-        if (const Row &w = member(v, "widget"); !w.is_null()) {
+        if (const Row &w = rowValue(v, "widget"); !w.is_null()) {
             if (!w.is_string())
                 return nullptr;
             const auto k = kindFromName(QString::fromStdString(w.get_ref<const std::string &>()));
@@ -245,16 +238,16 @@ public:
         n->path = (parentPath.isEmpty() ? QString() : parentPath + QLatin1Char('/') + slot + QLatin1Char(':')) + kindName(kind);
         const QString kname = kindName(kind);
         // Identity keys and ready images exist only in trees built in memory.
-        if (!member(v, "key").is_null())
+        if (!rowValue(v, "key").is_null())
             throw MalformedViewTree(kname + QStringLiteral(".key: not a value a server can send"));
-        if (kind == Kind::AvatarImage && !member(v, "image").is_null())
+        if (kind == Kind::AvatarImage && !rowValue(v, "image").is_null())
             throw MalformedViewTree(kname + QStringLiteral(".image: not a value a server can send"));
 
         std::map<std::string, size_t, std::less<>> rawListSizes;
         for (const PropRule &desc : schemaOf(kind)) {
-            const Row &value = member(v, desc.key);
+            const Row &value = rowValue(v, desc.key);
             if (desc.form == F::Shape) {
-                if (auto s = H::parseShapeBorder(value, member(v, "shape_params")))
+                if (auto s = H::parseShapeBorder(value, rowValue(v, "shape_params")))
                     n->props[desc.key] = *s;
                 continue;
             }

@@ -21,13 +21,6 @@ QString whatText(std::string_view what) { return QString::fromUtf8(what.data(), 
     throw MalformedViewTree(QStringLiteral("%1: %2 expected").arg(whatText(what), QLatin1String(expected)));
 }
 
-const Row &member(const Row &obj, const char *key)
-{
-    static const Row null;
-    auto it = obj.find(key);
-    return it == obj.end() ? null : *it;
-}
-
 // Colours of the theme's roles until the program's theme helper gives them: the light scheme of
 // the default blue seed.
 struct RoleColor {
@@ -323,8 +316,8 @@ std::optional<VisualDensity> parseVisualDensity(const Row &v)
     const Row *o = readObject(v, "visualDensity");
     if (!o)
         return std::nullopt;
-    return VisualDensity{readNumber(member(*o, "horizontal"), "visualDensity.horizontal").value_or(0),
-                         readNumber(member(*o, "vertical"), "visualDensity.vertical").value_or(0)};
+    return VisualDensity{readNumber(rowValue(*o, "horizontal"), "visualDensity.horizontal").value_or(0),
+                         readNumber(rowValue(*o, "vertical"), "visualDensity.vertical").value_or(0)};
 }
 
 std::optional<EdgeInsets> parseEdgeInsets(const Row &v, std::string_view what)
@@ -332,14 +325,14 @@ std::optional<EdgeInsets> parseEdgeInsets(const Row &v, std::string_view what)
     const Row *o = readObject(v, what);
     if (!o)
         return std::nullopt;
-    if (auto all = readNumber(member(*o, "all"), what))
+    if (auto all = readNumber(rowValue(*o, "all"), what))
         return EdgeInsets{*all, *all, *all, *all};
-    const auto h = readNumber(member(*o, "horizontal"), what);
-    const auto vv = readNumber(member(*o, "vertical"), what);
+    const auto h = readNumber(rowValue(*o, "horizontal"), what);
+    const auto vv = readNumber(rowValue(*o, "vertical"), what);
     if (h || vv)
         return EdgeInsets{h.value_or(0), vv.value_or(0), h.value_or(0), vv.value_or(0)};
-    return EdgeInsets{readNumber(member(*o, "left"), what).value_or(0), readNumber(member(*o, "top"), what).value_or(0),
-                      readNumber(member(*o, "right"), what).value_or(0), readNumber(member(*o, "bottom"), what).value_or(0)};
+    return EdgeInsets{readNumber(rowValue(*o, "left"), what).value_or(0), readNumber(rowValue(*o, "top"), what).value_or(0),
+                      readNumber(rowValue(*o, "right"), what).value_or(0), readNumber(rowValue(*o, "bottom"), what).value_or(0)};
 }
 
 std::optional<double> parseRadius(const Row &v, std::string_view what) { return readNumber(v, what); }
@@ -349,9 +342,9 @@ std::optional<BorderRadius> parseBorderRadius(const Row &v, std::string_view wha
     const Row *o = readObject(v, what);
     if (!o)
         return std::nullopt;
-    return BorderRadius{parseRadius(member(*o, "topLeft"), what).value_or(0), parseRadius(member(*o, "topRight"), what).value_or(0),
-                        parseRadius(member(*o, "bottomLeft"), what).value_or(0),
-                        parseRadius(member(*o, "bottomRight"), what).value_or(0)};
+    return BorderRadius{parseRadius(rowValue(*o, "topLeft"), what).value_or(0), parseRadius(rowValue(*o, "topRight"), what).value_or(0),
+                        parseRadius(rowValue(*o, "bottomLeft"), what).value_or(0),
+                        parseRadius(rowValue(*o, "bottomRight"), what).value_or(0)};
 }
 
 std::optional<BorderSide> parseBorderSide(const Row &v, const Row &extra, std::string_view what)
@@ -359,12 +352,12 @@ std::optional<BorderSide> parseBorderSide(const Row &v, const Row &extra, std::s
     const Row *o = readObject(v, what);
     if (!o)
         return std::nullopt;
-    std::optional<QColor> color = parseColor(member(*o, "color"), what);
-    std::optional<double> width = readNumber(member(*o, "width"), what);
+    std::optional<QColor> color = parseColor(rowValue(*o, "color"), what);
+    std::optional<double> width = readNumber(rowValue(*o, "width"), what);
     if (const Row *e = readObject(extra, what); e && !e->empty()) {
-        if (auto c = parseColor(member(*e, "color"), what))
+        if (auto c = parseColor(rowValue(*e, "color"), what))
             color = c;
-        if (auto w = readNumber(member(*e, "width"), what))
+        if (auto w = readNumber(rowValue(*e, "width"), what))
             width = w;
     }
     return BorderSide{color.value_or(QColor(Qt::black)), width.value_or(1)};
@@ -376,10 +369,10 @@ std::optional<Border> parseBorder(const Row &v, std::string_view what)
     if (!o)
         return std::nullopt;
     Border b;
-    b.top = parseBorderSide(member(*o, "top"), Row(), what);
-    b.right = parseBorderSide(member(*o, "right"), Row(), what);
-    b.bottom = parseBorderSide(member(*o, "bottom"), Row(), what);
-    b.left = parseBorderSide(member(*o, "left"), Row(), what);
+    b.top = parseBorderSide(rowValue(*o, "top"), Row(), what);
+    b.right = parseBorderSide(rowValue(*o, "right"), Row(), what);
+    b.bottom = parseBorderSide(rowValue(*o, "bottom"), Row(), what);
+    b.left = parseBorderSide(rowValue(*o, "left"), Row(), what);
     return b;
 }
 
@@ -395,17 +388,17 @@ std::optional<ShapeBorder> parseShapeBorder(const Row &shape, const Row &params)
     s.kind = *kind;
     switch (*kind) {
     case ShapeKind::Border:
-        s.topSide = parseBorderSide(member(o, "topSide"), Row(), "shape_params.topSide");
-        s.rightSide = parseBorderSide(member(o, "rightSide"), Row(), "shape_params.rightSide");
-        s.bottomSide = parseBorderSide(member(o, "bottomSide"), Row(), "shape_params.bottomSide");
-        s.leftSide = parseBorderSide(member(o, "leftSide"), Row(), "shape_params.leftSide");
+        s.topSide = parseBorderSide(rowValue(o, "topSide"), Row(), "shape_params.topSide");
+        s.rightSide = parseBorderSide(rowValue(o, "rightSide"), Row(), "shape_params.rightSide");
+        s.bottomSide = parseBorderSide(rowValue(o, "bottomSide"), Row(), "shape_params.bottomSide");
+        s.leftSide = parseBorderSide(rowValue(o, "leftSide"), Row(), "shape_params.leftSide");
         break;
     case ShapeKind::Circle:
-        s.side = parseBorderSide(member(o, "side"), Row(), "shape_params.side");
+        s.side = parseBorderSide(rowValue(o, "side"), Row(), "shape_params.side");
         break;
     default:
-        s.borderRadius = parseBorderRadius(member(o, "borderRadius"), "shape_params.borderRadius").value_or(BorderRadius{});
-        s.side = parseBorderSide(member(o, "side"), Row(), "shape_params.side");
+        s.borderRadius = parseBorderRadius(rowValue(o, "borderRadius"), "shape_params.borderRadius").value_or(BorderRadius{});
+        s.side = parseBorderSide(rowValue(o, "side"), Row(), "shape_params.side");
         break;
     }
     return s;
@@ -417,10 +410,10 @@ std::optional<BoxDecoration> parseBoxDecoration(const Row &v, std::string_view w
     if (!o)
         return std::nullopt;
     BoxDecoration d;
-    d.color = parseColor(member(*o, "color"), what);
-    d.border = parseBorder(member(*o, "border"), what);
-    d.borderRadius = parseBorderRadius(member(*o, "borderRadius"), what);
-    d.shape = parseEnum<BoxShape>(member(*o, "shape"), what).value_or(BoxShape::Rectangle);
+    d.color = parseColor(rowValue(*o, "color"), what);
+    d.border = parseBorder(rowValue(*o, "border"), what);
+    d.borderRadius = parseBorderRadius(rowValue(*o, "borderRadius"), what);
+    d.shape = parseEnum<BoxShape>(rowValue(*o, "shape"), what).value_or(BoxShape::Rectangle);
     return d;
 }
 
@@ -430,10 +423,10 @@ std::optional<BoxConstraints> parseBoxConstraints(const Row &v, std::string_view
     if (!o)
         return std::nullopt;
     BoxConstraints c;
-    c.minWidth = readNumber(member(*o, "minWidth"), what).value_or(0);
-    c.maxWidth = readNumber(member(*o, "maxWidth"), what).value_or(std::numeric_limits<double>::infinity());
-    c.minHeight = readNumber(member(*o, "minHeight"), what).value_or(0);
-    c.maxHeight = readNumber(member(*o, "maxHeight"), what).value_or(std::numeric_limits<double>::infinity());
+    c.minWidth = readNumber(rowValue(*o, "minWidth"), what).value_or(0);
+    c.maxWidth = readNumber(rowValue(*o, "maxWidth"), what).value_or(std::numeric_limits<double>::infinity());
+    c.minHeight = readNumber(rowValue(*o, "minHeight"), what).value_or(0);
+    c.maxHeight = readNumber(rowValue(*o, "maxHeight"), what).value_or(std::numeric_limits<double>::infinity());
     return c;
 }
 
@@ -442,7 +435,7 @@ std::optional<SizeValue> parseSize(const Row &v, std::string_view what)
     const Row *o = readObject(v, what);
     if (!o)
         return std::nullopt;
-    return SizeValue{readNumber(member(*o, "width"), what).value_or(0), readNumber(member(*o, "height"), what).value_or(0)};
+    return SizeValue{readNumber(rowValue(*o, "width"), what).value_or(0), readNumber(rowValue(*o, "height"), what).value_or(0)};
 }
 
 std::optional<Offset> parseOffset(const Row &v, std::string_view what)
@@ -450,7 +443,7 @@ std::optional<Offset> parseOffset(const Row &v, std::string_view what)
     const Row *o = readObject(v, what);
     if (!o)
         return std::nullopt;
-    return Offset{readNumber(member(*o, "dx"), what).value_or(0), readNumber(member(*o, "dy"), what).value_or(0)};
+    return Offset{readNumber(rowValue(*o, "dx"), what).value_or(0), readNumber(rowValue(*o, "dy"), what).value_or(0)};
 }
 
 std::optional<Shadow> parseShadow(const Row &v, std::string_view what)
@@ -459,9 +452,9 @@ std::optional<Shadow> parseShadow(const Row &v, std::string_view what)
     if (!o)
         return std::nullopt;
     Shadow s;
-    s.color = parseColor(member(*o, "color"), what).value_or(QColor(Qt::black));
-    s.offset = parseOffset(member(*o, "offset"), what);
-    s.blurRadius = readNumber(member(*o, "blurRadius"), what).value_or(0);
+    s.color = parseColor(rowValue(*o, "color"), what).value_or(QColor(Qt::black));
+    s.offset = parseOffset(rowValue(*o, "offset"), what);
+    s.blurRadius = readNumber(rowValue(*o, "blurRadius"), what).value_or(0);
     return s;
 }
 
@@ -470,10 +463,10 @@ std::optional<double> parseGradientTransform(const Row &v)
     const Row *o = readObject(v, "transform");
     if (!o)
         return std::nullopt;
-    const auto type = readText(member(*o, "type"), "transform.type");
+    const auto type = readText(rowValue(*o, "type"), "transform.type");
     if (!type || *type != QLatin1String("GradientRotation"))
         return std::nullopt;
-    return readNumber(member(*o, "radians"), "transform.radians").value_or(0);
+    return readNumber(rowValue(*o, "radians"), "transform.radians").value_or(0);
 }
 
 std::optional<Gradient> parseGradient(const Row &v, std::string_view what)
@@ -482,34 +475,34 @@ std::optional<Gradient> parseGradient(const Row &v, std::string_view what)
     if (!o)
         return std::nullopt;
     Gradient g;
-    if (const Row *stops = readList(member(*o, "stops"), "gradient.stops")) {
+    if (const Row *stops = readList(rowValue(*o, "stops"), "gradient.stops")) {
         std::vector<double> s;
         for (const Row &e : *stops)
             s.push_back(readNumber(e, "gradient.stops").value_or(0));
         g.stops = std::move(s);
     }
-    const auto type = parseEnum<GradientType>(member(*o, "type"), "gradient.type");
+    const auto type = parseEnum<GradientType>(rowValue(*o, "type"), "gradient.type");
     if (!type)
         return std::nullopt;
     g.type = *type;
-    g.colors = parseColorList(member(*o, "colors"), "gradient.colors").value_or(std::vector<QColor>{});
-    g.tileMode = parseEnum<TileMode>(member(*o, "tileMode"), "gradient.tileMode").value_or(TileMode::Clamp);
-    g.rotation = parseGradientTransform(member(*o, "transform"));
+    g.colors = parseColorList(rowValue(*o, "colors"), "gradient.colors").value_or(std::vector<QColor>{});
+    g.tileMode = parseEnum<TileMode>(rowValue(*o, "tileMode"), "gradient.tileMode").value_or(TileMode::Clamp);
+    g.rotation = parseGradientTransform(rowValue(*o, "transform"));
     switch (g.type) {
     case GradientType::Linear:
-        g.begin = parseAlignment(member(*o, "begin"), "gradient.begin").value_or(Alignment{-1, 0});
-        g.end = parseAlignment(member(*o, "end"), "gradient.end").value_or(Alignment{1, 0});
+        g.begin = parseAlignment(rowValue(*o, "begin"), "gradient.begin").value_or(Alignment{-1, 0});
+        g.end = parseAlignment(rowValue(*o, "end"), "gradient.end").value_or(Alignment{1, 0});
         break;
     case GradientType::Radial:
-        g.center = parseAlignment(member(*o, "center"), "gradient.center").value_or(Alignment{0, 0});
-        g.radius = readNumber(member(*o, "radius"), "gradient.radius").value_or(0.5);
-        g.focal = parseAlignment(member(*o, "focal"), "gradient.focal");
-        g.focalRadius = readNumber(member(*o, "focalRadius"), "gradient.focalRadius").value_or(0);
+        g.center = parseAlignment(rowValue(*o, "center"), "gradient.center").value_or(Alignment{0, 0});
+        g.radius = readNumber(rowValue(*o, "radius"), "gradient.radius").value_or(0.5);
+        g.focal = parseAlignment(rowValue(*o, "focal"), "gradient.focal");
+        g.focalRadius = readNumber(rowValue(*o, "focalRadius"), "gradient.focalRadius").value_or(0);
         break;
     case GradientType::Sweep:
-        g.center = parseAlignment(member(*o, "center"), "gradient.center").value_or(Alignment{0, 0});
-        g.startAngle = readNumber(member(*o, "startAngle"), "gradient.startAngle").value_or(0);
-        g.endAngle = readNumber(member(*o, "endAngle"), "gradient.endAngle").value_or(6.283185307179586);
+        g.center = parseAlignment(rowValue(*o, "center"), "gradient.center").value_or(Alignment{0, 0});
+        g.startAngle = readNumber(rowValue(*o, "startAngle"), "gradient.startAngle").value_or(0);
+        g.endAngle = readNumber(rowValue(*o, "endAngle"), "gradient.endAngle").value_or(6.283185307179586);
         break;
     }
     return g;
@@ -529,27 +522,27 @@ std::optional<TextStyle> parseTextStyle(const Row &v, std::string_view what)
     if (!o)
         return std::nullopt;
     TextStyle s;
-    s.color = parseColor(member(*o, "color"), what);
-    s.backgroundColor = parseColor(member(*o, "backgroundColor"), what);
-    s.fontSize = readNumber(member(*o, "fontSize"), what);
-    if (auto w = readText(member(*o, "fontWeight"), what)) {
+    s.color = parseColor(rowValue(*o, "color"), what);
+    s.backgroundColor = parseColor(rowValue(*o, "backgroundColor"), what);
+    s.fontSize = readNumber(rowValue(*o, "fontSize"), what);
+    if (auto w = readText(rowValue(*o, "fontWeight"), what)) {
         if (*w == QLatin1String("bold"))
             s.fontWeight = 700;
         else if (*w == QLatin1String("normal"))
             s.fontWeight = 400;
     }
-    s.fontStyle = parseEnum<FontStyle>(member(*o, "fontStyle"), what);
-    s.letterSpacing = readNumber(member(*o, "letterSpacing"), what);
-    s.wordSpacing = readNumber(member(*o, "wordSpacing"), what);
-    s.textBaseline = parseEnum<TextBaseline>(member(*o, "textBaseline"), what);
-    s.height = readNumber(member(*o, "height"), what);
-    s.leadingDistribution = parseEnum<LeadingDistribution>(member(*o, "leadingDistribution"), what);
-    s.decoration = parseEnum<TextDecoration>(member(*o, "decoration"), what);
-    s.decorationColor = parseColor(member(*o, "decorationColor"), what);
-    s.decorationStyle = parseEnum<TextDecorationStyle>(member(*o, "decorationStyle"), what);
-    s.decorationThickness = readNumber(member(*o, "decorationThickness"), what);
-    s.overflow = parseEnum<TextOverflow>(member(*o, "overflow"), what);
-    if (auto named = parseTextStyleByName(member(*o, "styleName")))
+    s.fontStyle = parseEnum<FontStyle>(rowValue(*o, "fontStyle"), what);
+    s.letterSpacing = readNumber(rowValue(*o, "letterSpacing"), what);
+    s.wordSpacing = readNumber(rowValue(*o, "wordSpacing"), what);
+    s.textBaseline = parseEnum<TextBaseline>(rowValue(*o, "textBaseline"), what);
+    s.height = readNumber(rowValue(*o, "height"), what);
+    s.leadingDistribution = parseEnum<LeadingDistribution>(rowValue(*o, "leadingDistribution"), what);
+    s.decoration = parseEnum<TextDecoration>(rowValue(*o, "decoration"), what);
+    s.decorationColor = parseColor(rowValue(*o, "decorationColor"), what);
+    s.decorationStyle = parseEnum<TextDecorationStyle>(rowValue(*o, "decorationStyle"), what);
+    s.decorationThickness = readNumber(rowValue(*o, "decorationThickness"), what);
+    s.overflow = parseEnum<TextOverflow>(rowValue(*o, "overflow"), what);
+    if (auto named = parseTextStyleByName(rowValue(*o, "styleName")))
         return named->merged(s);
     return s;
 }
@@ -559,7 +552,7 @@ std::optional<QrEyeStyle> parseQrEyeStyle(const Row &v)
     const Row *o = readObject(v, "eyeStyle");
     if (!o)
         return std::nullopt;
-    return QrEyeStyle{parseEnum<QrShape>(member(*o, "eyeShape"), "eyeStyle.eyeShape"), parseColor(member(*o, "color"), "eyeStyle.color")};
+    return QrEyeStyle{parseEnum<QrShape>(rowValue(*o, "eyeShape"), "eyeStyle.eyeShape"), parseColor(rowValue(*o, "color"), "eyeStyle.color")};
 }
 
 std::optional<QrDataModuleStyle> parseQrDataModuleStyle(const Row &v)
@@ -567,8 +560,8 @@ std::optional<QrDataModuleStyle> parseQrDataModuleStyle(const Row &v)
     const Row *o = readObject(v, "dataModuleStyle");
     if (!o)
         return std::nullopt;
-    return QrDataModuleStyle{parseEnum<QrShape>(member(*o, "dataModuleShape"), "dataModuleStyle.dataModuleShape"),
-                             parseColor(member(*o, "color"), "dataModuleStyle.color")};
+    return QrDataModuleStyle{parseEnum<QrShape>(rowValue(*o, "dataModuleShape"), "dataModuleStyle.dataModuleShape"),
+                             parseColor(rowValue(*o, "color"), "dataModuleStyle.color")};
 }
 
 std::optional<QrEmbeddedImageStyle> parseQrEmbeddedImageStyle(const Row &v)
@@ -576,8 +569,8 @@ std::optional<QrEmbeddedImageStyle> parseQrEmbeddedImageStyle(const Row &v)
     const Row *o = readObject(v, "embeddedImageStyle");
     if (!o)
         return std::nullopt;
-    return QrEmbeddedImageStyle{parseSize(member(*o, "size"), "embeddedImageStyle.size"),
-                                parseColor(member(*o, "color"), "embeddedImageStyle.color")};
+    return QrEmbeddedImageStyle{parseSize(rowValue(*o, "size"), "embeddedImageStyle.size"),
+                                parseColor(rowValue(*o, "color"), "embeddedImageStyle.color")};
 }
 
 std::optional<QDate> parseDate(const Row &v, std::string_view what)

@@ -20,18 +20,9 @@ using namespace chart;
 
 namespace {
 
-const Row &member(const Row &obj, const char *key)
-{
-    static const Row none;
-    if (!obj.is_object())
-        return none;
-    auto it = obj.find(key);
-    return it == obj.end() ? none : *it;
-}
-
 Row objectEntry(const Row &config, const char *key)
 {
-    const Row &v = member(config, key);
+    const Row &v = rowValue(config, key);
     return v.is_object() ? v : Row::object();
 }
 
@@ -157,7 +148,7 @@ QSize CommonFlChart::sizeHint() const
 
 QString CommonFlChart::chartType() const
 {
-    const Row &t = member(m_state->config, "type");
+    const Row &t = rowValue(m_state->config, "type");
     return t.is_string() ? QString::fromStdString(t.get<std::string>()) : QString();
 }
 
@@ -258,12 +249,12 @@ void CommonFlChart::fill(CommonFlChartState &st, const chart::ColorSource &color
 
 bool CommonFlChart::wantsLegend() const
 {
-    const Row &show = member(m_state->config, "showIndicators");
+    const Row &show = rowValue(m_state->config, "showIndicators");
     if (!show.is_boolean() || !show.get<bool>())
         return false;
-    if (member(m_state->config, "chartHeight").is_null() && member(m_state->config, "chartWidth").is_null())
+    if (rowValue(m_state->config, "chartHeight").is_null() && rowValue(m_state->config, "chartWidth").is_null())
         return false;
-    const Row &sections = member(m_state->filledData, "sections");
+    const Row &sections = rowValue(m_state->filledData, "sections");
     return sections.is_array() && !sections.empty();
 }
 
@@ -285,8 +276,8 @@ void CommonFlChart::rebuildChartPage()
         for (const char *k : {"chartHeight", "chartWidth", "indicatorPosition", "flexDirection", "flexVerticalDirection",
                               "flexMainAxisAlignment", "flexCrossAxisAlignment", "indicatorDirection",
                               "indicatorVerticalDirection", "indicatorMainAxisAlignment", "indicatorCrossAxisAlignment"})
-            key[k] = member(m_state->config, k);
-        key["count"] = member(m_state->filledData, "sections").size();
+            key[k] = rowValue(m_state->config, k);
+        key["count"] = rowValue(m_state->filledData, "sections").size();
     }
     if (key == m_layoutKey && m_chartPage->layout())
         return;
@@ -324,7 +315,7 @@ void CommonFlChart::rebuildChartPage()
         auto *legendBox = new QBoxLayout(legendDir, m_legend);
         legendBox->setContentsMargins(4, 4, 4, 4);
         legendBox->setSpacing(6);
-        const Row &sections = member(m_state->filledData, "sections");
+        const Row &sections = rowValue(m_state->filledData, "sections");
         QList<QWidget *> items;
         for (size_t i = 0; i < sections.size(); ++i) {
             auto *ind = new CommonFlChartIndicator(QColor(), QString(), true, 16, 16, QColor(), QColor());
@@ -362,7 +353,7 @@ void CommonFlChart::updateLegend()
 {
     if (m_indicators.isEmpty())
         return;
-    const Row &sections = member(m_state->filledData, "sections");
+    const Row &sections = rowValue(m_state->filledData, "sections");
     try {
         const bool square = optText(m_state->config, "indicatorShape").value_or(QString()) != QLatin1String("circle");
         const double size = number(m_state->config, "indicatorSize", 16);
@@ -378,8 +369,8 @@ void CommonFlChart::updateLegend()
             }
             const QColor col = c.value_or(QColor(0x50, 0x50, 0x50));
             QString text;
-            const Row &title = member(s, "indicatorTitle");
-            const Row &plain = member(s, "title");
+            const Row &title = rowValue(s, "indicatorTitle");
+            const Row &plain = rowValue(s, "title");
             text = numberText(!title.is_null() ? title : plain);
             const bool touched = i == m_state->touchedIndex;
             m_indicators[i]->setLook(col, text, square, size, fontSize, touched ? touchedTextColor : textColor,
@@ -415,9 +406,9 @@ void CommonFlChart::rebuild()
 
 QWidget *createCommonFlChart(const Row &props, QWidget *parent)
 {
-    const Row &api = member(props, "queryApi");
-    const Row &data = member(props, "data");
-    const Row &config = member(props, "config");
+    const Row &api = rowValue(props, "queryApi");
+    const Row &data = rowValue(props, "data");
+    const Row &config = rowValue(props, "config");
     return new CommonFlChart(api.is_string() ? QString::fromStdString(api.get<std::string>()) : QString(), rowsOf(data),
                              config.is_object() ? config : Row::object(), parent);
 }

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kTextPx = 14;
 constexpr int kArrow = 20;
-constexpr int kRowHeight = 40;
+constexpr int kFieldHeight = 40;
 
 // A line of text that may be tapped: the kind button (with its arrow) and the date text.
 class FieldTextButton : public QAbstractButton
@@ -42,9 +42,9 @@ public:
     {
         QFont f = font();
         f.setPixelSize(kTextPx);
-        return QSize(QFontMetrics(f).horizontalAdvance(text()) + 2 + (m_arrow ? kArrow : 0), kRowHeight);
+        return QSize(QFontMetrics(f).horizontalAdvance(text()) + 2 + (m_arrow ? kArrow : 0), kFieldHeight);
     }
-    QSize minimumSizeHint() const override { return QSize(m_arrow ? kArrow + 24 : 24, kRowHeight); }
+    QSize minimumSizeHint() const override { return QSize(m_arrow ? kArrow + 24 : 24, kFieldHeight); }
 
 protected:
     void paintEvent(QPaintEvent *) override

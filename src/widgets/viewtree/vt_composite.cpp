@@ -13,8 +13,6 @@ namespace viewtree {
 
 namespace {
 
-int px(double v) { return int(std::lround(std::clamp(v, 0.0, 100000.0))); }
-
 QBoxLayout *bare(QBoxLayout::Direction d, QWidget *owner)
 {
     auto *l = new QBoxLayout(d, owner);

@@ -22,10 +22,10 @@
 
 namespace viewtree {
 
+int px(double v) { return int(std::lround(std::clamp(v, 0.0, 100000.0))); }
+
 namespace {
 
-// Sizes from a server are kept within what a window can show, so no conversion overflows.
-int px(double v) { return int(std::lround(std::clamp(v, 0.0, 100000.0))); }
 int pxMax(double v) { return std::isinf(v) || v >= QWIDGETSIZE_MAX ? QWIDGETSIZE_MAX : px(v); }
 
 QBoxLayout *bareLayout(QBoxLayout::Direction d, QWidget *owner)

@@ -17,6 +17,10 @@ class QBoxLayout;
 
 namespace viewtree {
 
+// A size from a server in whole pixels, kept within what a window can show, so that no conversion
+// overflows.
+int px(double v);
+
 // ---- Theme -------------------------------------------------------------------------------------
 // The theme's colours as the view kinds use them (read from the colour-role names, so that they
 // follow the program's theme helper).

@@ -25,13 +25,12 @@ namespace {
 
 using BillPresets::today;
 
-bool truthy(const Row &v) { return OptionSetting::toBool(v); }
 
 using BillPresets::hasArg;
 
 bool allowedBy(const Row &perms, const QString &flag)
 {
-    return truthy(rowValue(perms, "isadmin")) || truthy(rowValue(perms, toStd(flag)));
+    return OptionSetting::toBool(rowValue(perms, "isadmin")) || OptionSetting::toBool(rowValue(perms, toStd(flag)));
 }
 
 } // namespace

@@ -25,7 +25,6 @@
 
 namespace {
 
-bool truthy(const Row &v) { return OptionSetting::toBool(v); }
 
 using BillPresets::hasArg;
 
@@ -241,9 +240,9 @@ QCoro::Task<bool> OrderDetailPageState::beforeSave(Row extra)
 
 bool OrderDetailPageState::canReceiveMoney() const
 {
-    if (!(truthy(rowValue(perms, "isadmin")) || truthy(rowValue(perms, "receive_money"))))
+    if (!(OptionSetting::toBool(rowValue(perms, "isadmin")) || OptionSetting::toBool(rowValue(perms, "receive_money"))))
         return false;
-    if (truthy(rowValue(dataItem, "is_self_shop")))
+    if (OptionSetting::toBool(rowValue(dataItem, "is_self_shop")))
         return false;
     // Only a saved, audited order: a receipt taken on a new one would carry no order to link to.
     return !id.isEmpty() && rowInt(dataItem, "state") == 1;

@@ -26,7 +26,6 @@
 
 namespace {
 
-bool truthy(const Row &v) { return OptionSetting::toBool(v); }
 
 using BillPresets::hasArg;
 
@@ -66,7 +65,7 @@ QCoro::Task<bool> PurchaseInboundDetailPageState::initOptionSetting(bool raiseFa
         const QHash<QString, Row> contents = co_await OptionSetting::getOptionContents(ids);
         if (token.isCancelled())
             co_return false;
-        showNonSupplier = !truthy(contents.value(QLatin1String(kSelectBySupplier)));
+        showNonSupplier = !OptionSetting::toBool(contents.value(QLatin1String(kSelectBySupplier)));
         importMode = jsonText(contents.value(QLatin1String(kImportMode)));
         optionsRead = true;
         repaint();
@@ -264,7 +263,7 @@ QCoro::Task<bool> PurchaseInboundDetailPageState::beforeSave(Row extra)
 
 bool PurchaseInboundDetailPageState::canPayMoney() const
 {
-    return !id.isEmpty() && (truthy(rowValue(perms, "isadmin")) || truthy(rowValue(perms, "pay_money"))) && !isDraft();
+    return !id.isEmpty() && (OptionSetting::toBool(rowValue(perms, "isadmin")) || OptionSetting::toBool(rowValue(perms, "pay_money"))) && !isDraft();
 }
 
 QCoro::Task<void> PurchaseInboundDetailPageState::toPayMultiPay()

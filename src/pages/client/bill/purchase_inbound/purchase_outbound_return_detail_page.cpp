@@ -15,7 +15,6 @@
 
 namespace {
 
-bool truthy(const Row &v) { return OptionSetting::toBool(v); }
 
 using BillPresets::hasArg;
 
@@ -182,7 +181,7 @@ QCoro::Task<void> PurchaseOutboundReturnDetailPageState::pickHeaderField(BillHea
 
 bool PurchaseOutboundReturnDetailPageState::offersRestPayment() const
 {
-    if (id.isEmpty() || editable || loading || !canReceiveMoney() || truthy(rowValue(dataItem, "finished")))
+    if (id.isEmpty() || editable || loading || !canReceiveMoney() || OptionSetting::toBool(rowValue(dataItem, "finished")))
         return false;
     return billAmount() > receivedMoney();
 }

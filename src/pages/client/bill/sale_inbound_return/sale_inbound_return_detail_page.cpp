@@ -18,7 +18,6 @@
 
 namespace {
 
-bool truthy(const Row &v) { return OptionSetting::toBool(v); }
 
 } // namespace
 
@@ -173,15 +172,15 @@ void SaleInboundReturnDetailPageState::goodsChanged()
 
 bool SaleInboundReturnDetailPageState::canPayMoney() const
 {
-    if (truthy(rowValue(perms, "isadmin")))
+    if (OptionSetting::toBool(rowValue(perms, "isadmin")))
         return true;
-    return truthy(rowValue(perms, "pay_money")) && !truthy(rowValue(dataItem, "is_self_shop"));
+    return OptionSetting::toBool(rowValue(perms, "pay_money")) && !OptionSetting::toBool(rowValue(dataItem, "is_self_shop"));
 }
 
 bool SaleInboundReturnDetailPageState::offersRestPayment() const
 {
     if (goods.lines().size() == 0 || editable || id.isEmpty() || isDraft() || !canPayMoney()
-        || truthy(rowValue(dataItem, "finished")))
+        || OptionSetting::toBool(rowValue(dataItem, "finished")))
         return false;
     return money().rest().sign() > 0;
 }

@@ -28,7 +28,6 @@
 
 namespace {
 
-bool truthy(const Row &v) { return OptionSetting::toBool(v); }
 
 // A route argument counts when it is there and not null.
 using BillPresets::hasArg;
@@ -74,7 +73,7 @@ QCoro::Task<void> SaleOutboundDetailPageState::readOpeningOptions(const char *re
             co_return;
         *relateMode = jsonText(contents.value(relateId));
         const Row receipt = contents.value(receiptId);
-        canReceiptWhenNonaudit = receipt.is_null() ? std::nullopt : std::optional<bool>(truthy(receipt));
+        canReceiptWhenNonaudit = receipt.is_null() ? std::nullopt : std::optional<bool>(OptionSetting::toBool(receipt));
     } catch (...) {
         // Without them the bill offers no source reference and no early receipt (a distribution's
         // save reads its import mode again before its checks).
@@ -194,8 +193,8 @@ void SaleOutboundDetailPageState::goodsChanged()
 
 bool SaleOutboundDetailPageState::canReceiveMoney() const
 {
-    const bool allowed = (truthy(rowValue(perms, "isadmin")) || truthy(rowValue(perms, "receive_money")))
-                         && !truthy(rowValue(dataItem, "is_self_shop"));
+    const bool allowed = (OptionSetting::toBool(rowValue(perms, "isadmin")) || OptionSetting::toBool(rowValue(perms, "receive_money")))
+                         && !OptionSetting::toBool(rowValue(dataItem, "is_self_shop"));
     if (canReceiptWhenNonaudit.value_or(false))
         return allowed;
     if (!allowed)
@@ -206,7 +205,7 @@ bool SaleOutboundDetailPageState::canReceiveMoney() const
 bool SaleOutboundDetailPageState::offersRestReceipt() const
 {
     if (isDraft() || editable || id.isEmpty() || goods.lines().size() == 0 || !canReceiveMoney()
-        || truthy(rowValue(dataItem, "finished")))
+        || OptionSetting::toBool(rowValue(dataItem, "finished")))
         return false;
     return money().rest().sign() > 0;
 }
@@ -247,12 +246,12 @@ std::optional<Row> SaleOutboundDetailPageState::pageSaveValue(const QString &fie
 
 bool SaleOutboundDetailPageState::permSuperCheck() const
 {
-    return truthy(rowValue(perms, "isadmin")) || truthy(rowValue(perms, "super_check"));
+    return OptionSetting::toBool(rowValue(perms, "isadmin")) || OptionSetting::toBool(rowValue(perms, "super_check"));
 }
 
 bool SaleOutboundDetailPageState::showsCreditStrip() const
 {
-    return editable && !customerCredit.empty() && !truthy(rowValue(dataItem, "is_self_shop"));
+    return editable && !customerCredit.empty() && !OptionSetting::toBool(rowValue(dataItem, "is_self_shop"));
 }
 
 QCoro::Task<void> SaleOutboundDetailPageState::resetCustomerCredit()
@@ -277,7 +276,7 @@ QCoro::Task<void> SaleOutboundDetailPageState::resetCustomerCredit()
 
 QCoro::Task<bool> SaleOutboundDetailPageState::checkCredit(int state, std::optional<CancelToken> saveChecks)
 {
-    if (truthy(rowValue(dataItem, "is_self_shop")))
+    if (OptionSetting::toBool(rowValue(dataItem, "is_self_shop")))
         co_return true;
     const CancelToken token = saveChecks.value_or(pageToken());
     if (token.isCancelled())
@@ -326,7 +325,7 @@ QCoro::Task<void> SaleOutboundDetailPageState::selectCustomer()
     const std::optional<Row> picked = co_await BillHeaderPicks::pickCustomer(*this, BillHeaderPicks::OwnShop::Taken);
     if (!picked)
         co_return;
-    const bool selfShop = truthy(rowValue(dataItem, "is_self_shop"));
+    const bool selfShop = OptionSetting::toBool(rowValue(dataItem, "is_self_shop"));
     LoadingScope loading;
     try {
         if (selfShop)

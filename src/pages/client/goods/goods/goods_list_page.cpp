@@ -31,13 +31,13 @@ QString price(const Row &row, const char *key) { return QString::number(rowNum(r
 // The stock as a whole number when it is one; 0 when absent.
 QString stockText(const Row &row) { return jsonText(Util::numValue(rowValue(row, "stock"))); }
 
-QString orUnset(const Row &row, const char *key)
+} // namespace
+
+QString goodsFieldOrUnset(const Row &row, const char *key)
 {
     const QString text = rowText(row, key).trimmed();
     return text.isEmpty() ? QStringLiteral("未设置") : text;
 }
-
-} // namespace
 
 Row goodsHeaderPickerItem(const char *id, const char *name, const char *allName, const char *page, const char *nameField)
 {
@@ -255,8 +255,8 @@ QString GoodsListPageState::itemSubTitle(const Row &row) const
     const QString gap = QStringLiteral("    ");
     if (m_mode != 0)
         return QStringLiteral("编号: ") + rowText(row, "code") + gap + QStringLiteral("吊牌价: ") + price(row, "unit_price") +
-               QLatin1Char('\n') + QStringLiteral("品牌: ") + orUnset(row, "brand_name") + gap + QStringLiteral("分类: ") +
-               orUnset(row, "category_name");
+               QLatin1Char('\n') + QStringLiteral("品牌: ") + goodsFieldOrUnset(row, "brand_name") + gap + QStringLiteral("分类: ") +
+               goodsFieldOrUnset(row, "category_name");
     QString first = QStringLiteral("货号: ") + rowText(row, "code");
     const QString stock = stockText(row);
     if (openType() == 0 && stock != QLatin1String("0"))

@@ -94,4 +94,7 @@ Row goodsHeaderPickerItem(const char *id, const char *name, const char *allName,
 // "货品季节" until it is cleared).
 Row goodsAttributeHeaderItems();
 
+// A goods field as the goods pages show it: trimmed, "未设置" when it is empty.
+QString goodsFieldOrUnset(const Row &row, const char *key);
+
 void registerGoodsListPages();

@@ -1,6 +1,7 @@
 #include "pages/client/goods/goods/goods_overview_page.h"
 
 #include "pages/client/common/one_goods_views.h"
+#include "pages/client/goods/goods/goods_list_page.h"
 #include "pages/routes/route_table.h"
 #include "utils/image/image_util.h"
 #include "utils/messages/navigator.h"
@@ -23,12 +24,6 @@
 using Tasks::detach;
 
 namespace {
-
-QString orUnset(const Row &row, const char *key)
-{
-    const QString t = rowText(row, key).trimmed();
-    return t.isEmpty() ? QStringLiteral("未设置") : t;
-}
 
 // The head card: a click outside the picture and the fold button opens the goods record.
 class HeadCard : public QFrame
@@ -154,7 +149,7 @@ void GoodsOverviewPage::rebuild()
         };
         texts->addLayout(pair(QStringLiteral("编号: ") + rowText(o, "code"),
                               QStringLiteral("吊牌价: ") + QString::number(rowNum(o, "unit_price"), 'f', 2)));
-        texts->addLayout(pair(QStringLiteral("品牌: ") + orUnset(o, "brand_name"), QStringLiteral("分类: ") + orUnset(o, "category_name")));
+        texts->addLayout(pair(QStringLiteral("品牌: ") + goodsFieldOrUnset(o, "brand_name"), QStringLiteral("分类: ") + goodsFieldOrUnset(o, "category_name")));
     }
     h->addLayout(texts, 1);
     m_fold = new QPushButton(m_state->folded ? QStringLiteral("展开") : QStringLiteral("折叠"), head);
