@@ -527,9 +527,6 @@ void completeSavedBill(const BillKindDecl &kind, json &bill, const json &before,
 namespace {
 
 bool isAudited(const json &bill);
-} // namespace
-
-namespace {
 
 // The amount of the pay_datas line `id` of a bill, in cents (0 without one).
 long long payLineCents(const json &bill, const std::string &id)

@@ -9,7 +9,6 @@
 #include "utils/messages/dialog_util.h"
 #include "utils/session/app_util.h"
 #include "utils/session/client_config.h"
-#include "utils/session/option_util.h"
 #include "widgets/list/filter_page.h"
 #include "widgets/list/list_page.h"
 
@@ -30,7 +29,7 @@ using BillPresets::hasArg;
 
 bool allowedBy(const Row &perms, const QString &flag)
 {
-    return OptionSetting::toBool(rowValue(perms, "isadmin")) || OptionSetting::toBool(rowValue(perms, toStd(flag)));
+    return rowBool(perms, "isadmin") || rowBool(perms, toStd(flag));
 }
 
 } // namespace

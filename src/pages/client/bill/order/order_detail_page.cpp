@@ -15,7 +15,6 @@
 #include "utils/messages/navigator.h"
 #include "utils/session/app_util.h"
 #include "utils/session/client_config.h"
-#include "utils/session/option_util.h"
 #include "utils/text/decimal.h"
 #include "utils/util.h"
 
@@ -24,7 +23,6 @@
 #include <QTimer>
 
 namespace {
-
 
 using BillPresets::hasArg;
 
@@ -240,9 +238,9 @@ QCoro::Task<bool> OrderDetailPageState::beforeSave(Row extra)
 
 bool OrderDetailPageState::canReceiveMoney() const
 {
-    if (!(OptionSetting::toBool(rowValue(perms, "isadmin")) || OptionSetting::toBool(rowValue(perms, "receive_money"))))
+    if (!(rowBool(perms, "isadmin") || rowBool(perms, "receive_money")))
         return false;
-    if (OptionSetting::toBool(rowValue(dataItem, "is_self_shop")))
+    if (rowBool(dataItem, "is_self_shop"))
         return false;
     // Only a saved, audited order: a receipt taken on a new one would carry no order to link to.
     return !id.isEmpty() && rowInt(dataItem, "state") == 1;

@@ -26,7 +26,6 @@
 
 namespace {
 
-
 using BillPresets::hasArg;
 
 const char *const kSelectBySupplier = "purchase_inbound_select_goods_by_supplier";
@@ -263,7 +262,7 @@ QCoro::Task<bool> PurchaseInboundDetailPageState::beforeSave(Row extra)
 
 bool PurchaseInboundDetailPageState::canPayMoney() const
 {
-    return !id.isEmpty() && (OptionSetting::toBool(rowValue(perms, "isadmin")) || OptionSetting::toBool(rowValue(perms, "pay_money"))) && !isDraft();
+    return !id.isEmpty() && (rowBool(perms, "isadmin") || rowBool(perms, "pay_money")) && !isDraft();
 }
 
 QCoro::Task<void> PurchaseInboundDetailPageState::toPayMultiPay()

@@ -15,7 +15,6 @@
 
 namespace {
 
-
 using BillPresets::hasArg;
 
 // A return started for an order (the purchase module's 退货) takes the order as a receipt takes
@@ -181,7 +180,7 @@ QCoro::Task<void> PurchaseOutboundReturnDetailPageState::pickHeaderField(BillHea
 
 bool PurchaseOutboundReturnDetailPageState::offersRestPayment() const
 {
-    if (id.isEmpty() || editable || loading || !canReceiveMoney() || OptionSetting::toBool(rowValue(dataItem, "finished")))
+    if (id.isEmpty() || editable || loading || !canReceiveMoney() || rowBool(dataItem, "finished"))
         return false;
     return billAmount() > receivedMoney();
 }

@@ -16,11 +16,6 @@
 
 #include <QPointer>
 
-namespace {
-
-
-} // namespace
-
 SaleInboundReturnDetailPageState::SaleInboundReturnDetailPageState(bool company, QObject *parent)
     : ReturnBillState(parent), isCompany(company)
 {
@@ -172,15 +167,15 @@ void SaleInboundReturnDetailPageState::goodsChanged()
 
 bool SaleInboundReturnDetailPageState::canPayMoney() const
 {
-    if (OptionSetting::toBool(rowValue(perms, "isadmin")))
+    if (rowBool(perms, "isadmin"))
         return true;
-    return OptionSetting::toBool(rowValue(perms, "pay_money")) && !OptionSetting::toBool(rowValue(dataItem, "is_self_shop"));
+    return rowBool(perms, "pay_money") && !rowBool(dataItem, "is_self_shop");
 }
 
 bool SaleInboundReturnDetailPageState::offersRestPayment() const
 {
     if (goods.lines().size() == 0 || editable || id.isEmpty() || isDraft() || !canPayMoney()
-        || OptionSetting::toBool(rowValue(dataItem, "finished")))
+        || rowBool(dataItem, "finished"))
         return false;
     return money().rest().sign() > 0;
 }

@@ -28,7 +28,6 @@
 
 namespace {
 
-
 // A route argument counts when it is there and not null.
 using BillPresets::hasArg;
 
@@ -193,8 +192,8 @@ void SaleOutboundDetailPageState::goodsChanged()
 
 bool SaleOutboundDetailPageState::canReceiveMoney() const
 {
-    const bool allowed = (OptionSetting::toBool(rowValue(perms, "isadmin")) || OptionSetting::toBool(rowValue(perms, "receive_money")))
-                         && !OptionSetting::toBool(rowValue(dataItem, "is_self_shop"));
+    const bool allowed = (rowBool(perms, "isadmin") || rowBool(perms, "receive_money"))
+                         && !rowBool(dataItem, "is_self_shop");
     if (canReceiptWhenNonaudit.value_or(false))
         return allowed;
     if (!allowed)
@@ -205,7 +204,7 @@ bool SaleOutboundDetailPageState::canReceiveMoney() const
 bool SaleOutboundDetailPageState::offersRestReceipt() const
 {
     if (isDraft() || editable || id.isEmpty() || goods.lines().size() == 0 || !canReceiveMoney()
-        || OptionSetting::toBool(rowValue(dataItem, "finished")))
+        || rowBool(dataItem, "finished"))
         return false;
     return money().rest().sign() > 0;
 }
@@ -246,12 +245,12 @@ std::optional<Row> SaleOutboundDetailPageState::pageSaveValue(const QString &fie
 
 bool SaleOutboundDetailPageState::permSuperCheck() const
 {
-    return OptionSetting::toBool(rowValue(perms, "isadmin")) || OptionSetting::toBool(rowValue(perms, "super_check"));
+    return rowBool(perms, "isadmin") || rowBool(perms, "super_check");
 }
 
 bool SaleOutboundDetailPageState::showsCreditStrip() const
 {
-    return editable && !customerCredit.empty() && !OptionSetting::toBool(rowValue(dataItem, "is_self_shop"));
+    return editable && !customerCredit.empty() && !rowBool(dataItem, "is_self_shop");
 }
 
 QCoro::Task<void> SaleOutboundDetailPageState::resetCustomerCredit()
@@ -276,7 +275,7 @@ QCoro::Task<void> SaleOutboundDetailPageState::resetCustomerCredit()
 
 QCoro::Task<bool> SaleOutboundDetailPageState::checkCredit(int state, std::optional<CancelToken> saveChecks)
 {
-    if (OptionSetting::toBool(rowValue(dataItem, "is_self_shop")))
+    if (rowBool(dataItem, "is_self_shop"))
         co_return true;
     const CancelToken token = saveChecks.value_or(pageToken());
     if (token.isCancelled())
@@ -325,7 +324,7 @@ QCoro::Task<void> SaleOutboundDetailPageState::selectCustomer()
     const std::optional<Row> picked = co_await BillHeaderPicks::pickCustomer(*this, BillHeaderPicks::OwnShop::Taken);
     if (!picked)
         co_return;
-    const bool selfShop = OptionSetting::toBool(rowValue(dataItem, "is_self_shop"));
+    const bool selfShop = rowBool(dataItem, "is_self_shop");
     LoadingScope loading;
     try {
         if (selfShop)
