@@ -146,4 +146,19 @@ TEST_F(RecordPicturesTest, ColourAndGoodsListPicturesGoUpUnderTheirNames)
     click(upload);
     ASSERT_TRUE(waitUntil([&] { return !uploads().empty(); })) << ui->overlay.toasts().join('|').toStdString();
     EXPECT_EQ(uploadName(), QStringLiteral("货品头像"));
+    // The address goes to the server and the card shows it: the demo's first card is LY25001's own
+    // picture (no colour), which had none.
+    ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("goods_picture.set").empty(); }));
+    const auto sets = sandbox().requests("goods_picture.set");
+    ASSERT_EQ(sets.size(), 1u);
+    const auto sent = sets[0].jsonBody();
+    EXPECT_EQ(rowText(sent, "goods_id"), QStringLiteral("1"));
+    EXPECT_TRUE(sent.at("color_id").is_null());
+    const QString address = rowText(sent, "avatar_url");
+    EXPECT_FALSE(address.isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return rowText(pictures->datas()[0], "avatar_url") == address; }))
+        << ui->overlay.toasts().join('|').toStdString();
+    const auto held = sandbox().rows("goods_picture")[0];
+    EXPECT_EQ(rowText(held, "avatar_url"), address);
+    EXPECT_EQ(rowText(sandbox().rows("goods")[0], "avatar_url"), address);
 }

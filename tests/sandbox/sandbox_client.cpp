@@ -392,6 +392,40 @@ Reply SandboxServer::Impl::clientAnswer(Call &c)
         if (!generic)
             return fixedReply(c, m, body, it->second, std::move(data));
     }
+    // A goods' or one of its colours' picture: the picture list's row of that goods and colour (a
+    // goods row has no colour) takes the uploaded address, and so does the goods record (its own
+    // picture, or the colour's among its colours), so the goods list and page show it too.
+    if (m == "goods_picture.set") {
+        if (const std::optional<Reply> refused = refusedForKeys(
+                m, keysNotApplied(body, {"appkey", "goods_id", "color_id", "avatar_url", "static_file_id"})))
+            return *refused;
+        const std::string goodsId = c.text("goods_id");
+        const std::string colourId = c.text("color_id");
+        json pictures = entities.rows("goods_picture");
+        bool found = false;
+        for (auto &row : pictures) {
+            if (jsonText(row.value("id", json())) != goodsId || jsonText(row.value("color_id", json())) != colourId)
+                continue;
+            row["avatar_url"] = body.value("avatar_url", json(""));
+            row["static_file_id"] = body.value("static_file_id", json(""));
+            found = true;
+        }
+        json *goods = entities.find("goods", goodsId);
+        if (!found && !goods)
+            return failReply(1, "数据不存在或已被删除");
+        entities.setRows("goods_picture", std::move(pictures));
+        if (goods && colourId.empty()) {
+            (*goods)["avatar_url"] = body.value("avatar_url", json(""));
+            (*goods)["static_file_id"] = body.value("static_file_id", json(""));
+        } else if (goods && goods->contains("colors") && (*goods)["colors"].is_array()) {
+            for (auto &colour : (*goods)["colors"])
+                if (jsonText(colour.value("id", json())) == colourId)
+                    colour["avatar_url"] = body.value("avatar_url", json(""));
+        }
+        json data = json::object();
+        data["avatar_url"] = body.value("avatar_url", json(""));
+        return okReply(std::move(data));
+    }
     // A customer's credit is read off her record as the customer list shows it: the limit, what
     // she owes (the receivable her audited bills and receipts move) and what is left of the limit.
     if (m == "customer.credit") {
