@@ -57,8 +57,9 @@ protected:
         return 0;
     }
 
-    // A draft outbound opened and edited as a clerk does: its credit strip as shown, "title=value".
-    QStringList previewedCredit(const QString &id)
+    // A draft outbound opened and edited as a clerk does: its credit strip as shown, "title=value"
+    // cells apart by blanks.
+    std::string previewedCredit(const QString &id)
     {
         auto page = openEditor<SaleOutboundDetailPage>(createSaleOutboundDetailPage(false), QStringLiteral("/client_sale_outbound_detail"),
                                                        toStd(id).c_str(), 1280);
@@ -74,7 +75,7 @@ protected:
                     cells << cell->text().replace(QLatin1Char('\n'), QLatin1Char('='));
             return cells.size() == 6 && cells[1] != QLatin1String("上单结余=0");
         })) << cells.join(QLatin1Char(' ')).toStdString();
-        return cells;
+        return cells.join(QLatin1Char(' ')).toStdString();
     }
 
     template<typename P>
@@ -88,22 +89,37 @@ protected:
         return page;
     }
 
-    // A statement as shown once loaded: its party, the two bars, and each card's bill.
+    // What a money page's row of its source bill shows once the page has loaded, waited for until
+    // it reads `code` (the last text shown when it never does).
+    QString sourceRowOnceLoaded(BillMoneyEditorPage *page, const char *key, const char *code)
+    {
+        QString named;
+        waitFor([&] {
+            auto *row = qobject_cast<QAbstractButton *>(page->headerControl(QString::fromLatin1(key)));
+            named = row ? row->text() : QString();
+            return !page->state()->loading && named == QLatin1String(code);
+        });
+        return named;
+    }
+
+    // A statement as shown once loaded: its party, the two bars, and each card's bill (the values
+    // of a bar, and the bills, apart by blanks).
     struct Shown {
-        QString party;
-        QStringList balance, items, bills;
+        std::string party, balance, items, bills;
     };
     Shown statement(FinanceCheckPage *page)
     {
         Shown s;
         EXPECT_TRUE(waitFor([&] { return !page->state()->isLoading() && !page->state()->dataList().empty() && !overlay.isLoadingVisible(); }));
         QTest::qWait(150);
-        s.party = page->partyButtons().value(0) ? page->partyButtons()[0]->text() : QString();
-        s.balance = page->balanceTexts();
-        s.items = page->itemsTexts();
+        s.party = page->partyButtons().value(0) ? page->partyButtons()[0]->text().toStdString() : std::string();
+        s.balance = page->balanceTexts().join(QLatin1Char(' ')).toStdString();
+        s.items = page->itemsTexts().join(QLatin1Char(' ')).toStdString();
+        QStringList bills;
         for (QWidget *card : page->cards())
             if (const auto *bill = card->findChild<QLabel *>(QStringLiteral("cardBill")))
-                s.bills << bill->text();
+                bills << bill->text();
+        s.bills = bills.join(QLatin1Char(' ')).toStdString();
         return s;
     }
 
@@ -124,7 +140,7 @@ protected:
         const Row xs1005 = outbound(67, 4, 100);
         ASSERT_EQ(rowText(xs1005, "code"), "XS1005");
         EXPECT_EQ(previewedCredit(rowText(xs1005, "id")),
-                  (QStringList{"信用额度=30000", "上单结余=40", "本单应收=268", "本单实收=100", "当前应收=208", "是否超信用额=否"}));
+                  "信用额度=30000 上单结余=40 本单应收=268 本单实收=100 当前应收=208 是否超信用额=否");
         audit("sale_outbound", rowText(xs1005, "id"));
         EXPECT_DOUBLE_EQ(held("customer", "2", "receivable_money"), 208);
         // 收尾款 of the 168 left: she owes what she owed before the bill.
@@ -135,7 +151,7 @@ protected:
         // XS1006: one piece at 75, 200 paid on the bill: 40 + 75 - 200.
         const Row xs1006 = outbound(75, 1, 200);
         EXPECT_EQ(previewedCredit(rowText(xs1006, "id")),
-                  (QStringList{"信用额度=30000", "上单结余=40", "本单应收=75", "本单实收=200", "当前应收=-85", "是否超信用额=否"}));
+                  "信用额度=30000 上单结余=40 本单应收=75 本单实收=200 当前应收=-85 是否超信用额=否");
         audit("sale_outbound", rowText(xs1006, "id"));
         EXPECT_DOUBLE_EQ(held("customer", "2", "receivable_money"), -85);
 
@@ -146,19 +162,14 @@ protected:
                                                                {"date_filter_type", 0}}));
         const Shown s = statement(page.get());
         EXPECT_EQ(s.party, "K0002 宁波潮流前线");
-        EXPECT_EQ(s.balance, (QStringList{"40.00", "-85.00"}));
-        EXPECT_EQ(s.items, (QStringList{"343.00", "468.00", "0.00"}));
-        EXPECT_EQ(s.bills, (QStringList{"SK1004", "XS1005", "XS1006"}));
+        EXPECT_EQ(s.balance, "40.00 -85.00");
+        EXPECT_EQ(s.items, "343.00 468.00 0.00");
+        EXPECT_EQ(s.bills, "SK1004 XS1005 XS1006");
 
         // The receipt reopened from its list names the bill it settled as the clerk knows it.
         auto receipt = openPage<BillMoneyEditorPage>(createReceiptDetailPage(false), "/client_receipt_detail",
                                                      Row::object({{"id", toStd(rowText(sk, "id"))}}));
-        QString named;
-        EXPECT_TRUE(waitFor([&] {
-            auto *row = qobject_cast<QAbstractButton *>(receipt->headerControl(QStringLiteral("sale_outbound_id")));
-            named = row ? row->text() : QString();
-            return !receipt->state()->loading && named == QLatin1String("XS1005");
-        })) << named.toStdString();
+        EXPECT_EQ(sourceRowOnceLoaded(receipt.get(), "sale_outbound_id", "XS1005").toStdString(), "XS1005");
     }
 };
 
@@ -194,21 +205,21 @@ TEST_F(BooksTest, APaymentFromAPurchaseReceiptNamesItAndItsSupplierByTheirCodes)
         source = qobject_cast<QAbstractButton *>(payment->headerControl(QStringLiteral("purchase_inbound_id")));
         return source && source->isVisibleTo(payment.get());
     }));
-    EXPECT_EQ(source->text(), "CS0002");
+    EXPECT_EQ(source->text().toStdString(), "CS0002");
     auto *link = payment->findChild<QLabel *>(QStringLiteral("headerLink_supplier_id"));
     ASSERT_NE(link, nullptr);
     nav.scriptResult(std::nullopt);
     QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
     ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
     ASSERT_EQ(nav.calls()[0].route, "/client_payable_check");
-    EXPECT_EQ(nav.calls()[0].args["supplier_code"], "G002");
+    EXPECT_EQ(rowText(nav.calls()[0].args, "supplier_code").toStdString(), "G002");
 
     auto page = openPage<PayableCheckPage>(new PayableCheckPage(), "/client_payable_check", nav.calls()[0].args);
     const Shown s = statement(page.get());
     EXPECT_EQ(s.party, "G002 杭州锦程服饰");
-    EXPECT_EQ(s.bills, (QStringList{"FK0004", "FK0022", "CT0002", "FK0010", "CS0002", "FK0016"}));
-    EXPECT_EQ(s.balance, (QStringList{"5060.00", "0.00"}));
-    EXPECT_EQ(s.items, (QStringList{"320.00", "5380.00", "0.00"}));
+    EXPECT_EQ(s.bills, "FK0004 FK0022 CT0002 FK0010 CS0002 FK0016");
+    EXPECT_EQ(s.balance, "5060.00 0.00");
+    EXPECT_EQ(s.items, "320.00 5380.00 0.00");
     EXPECT_DOUBLE_EQ(held("supplier", "2", "payable_money"), 0);
 
     // A payment saved for the receipt and opened again from its list still names it by its code.
@@ -216,12 +227,7 @@ TEST_F(BooksTest, APaymentFromAPurchaseReceiptNamesItAndItsSupplierByTheirCodes)
         "purchase_outbound_return_id": "", "shop_purchase_inbound_id": "", "shop_purchase_outbound_return_id": "", "state": 1})");
     auto reopened = openPage<BillMoneyEditorPage>(createPaymentDetailPage(), "/client_payment_detail",
                                                   Row::object({{"id", toStd(rowText(saved, "id"))}}));
-    QString named;
-    EXPECT_TRUE(waitFor([&] {
-        auto *row = qobject_cast<QAbstractButton *>(reopened->headerControl(QStringLiteral("purchase_inbound_id")));
-        named = row ? row->text() : QString();
-        return !reopened->state()->loading && named == QLatin1String("CS0002");
-    })) << named.toStdString();
+    EXPECT_EQ(sourceRowOnceLoaded(reopened.get(), "purchase_inbound_id", "CS0002").toStdString(), "CS0002");
 }
 
 } // namespace
