@@ -49,6 +49,7 @@ TESTS=(
   "test_http     SessionRenewalTest.* copy_mb=650"
   "test_centre   WindowCloseTest.* copy_mb=320"
   "test_centre   DemoMoneyTest.* copy_mb=320"
+  "test_report_finance BooksTest.* CORVANE_SANDBOX_BILL_KEYS=no"
   "test_receipt  ReceiptSaveOutcomeTest.* TZ=UTC"
   "test_receipt  ReceiptSaveOutcomeTest.* CORVANE_SANDBOX_BILL_KEYS=no"
   "test_detail   RecordSaveOutcomeTest.*"

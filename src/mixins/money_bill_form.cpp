@@ -2,6 +2,8 @@
 
 #include "mixins/bill_goods_grid.h"
 #include "mixins/leave_question.h"
+#include "utils/http/cancel_token.h"
+#include "utils/http/http_util.h"
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
 #include "utils/session/app_util.h"
@@ -77,8 +79,12 @@ QCoro::Task<void> MoneyBillFormState::pickHeaderField(BillHeaderField field)
     if (!editable)
         co_return;
     const int selectType = m_decl.confirmedPickers.contains(field.idKey) ? 1 : 0;
-    co_await selectSimpleItem(field.idKey, field.nameKey, field.route, [this](const Row &) { dataChanged = true; }, Row::object(),
-                              selectType);
+    // The party picked brings its code, which the statement link names it by.
+    Row extraFields = Row::object();
+    if (field.idKey == m_decl.party.idKey && !m_decl.party.codeKey.isEmpty())
+        extraFields[toStd(m_decl.party.codeKey)] = "code";
+    co_await selectSimpleItem(field.idKey, field.nameKey, field.route, [this](const Row &) { dataChanged = true; },
+                              std::move(extraFields), selectType);
 }
 
 QString MoneyBillFormState::headerText(const QString &idKey) const
@@ -183,6 +189,7 @@ QCoro::Task<void> MoneyBillFormState::afterReload(Row record)
     const Row &amount = rowValue(record, "amount");
     m_amountText = amount.is_null() ? QString() : Decimal::fromRow(amount).toString();
     nameSourceBills(Row::object());
+    co_await readSourceBillCodes();
     if (isDraft())
         setEditable(true);
     repaint();
@@ -208,6 +215,8 @@ QCoro::Task<void> MoneyBillFormState::initAfterDoAdd()
     if (hasArg(args, p.idKey)) {
         dataItem[idKey] = toStd(rowText(args, idKey));
         dataItem[nameKey] = toStd(rowText(args, nameKey));
+        if (!p.codeKey.isEmpty())
+            dataItem[toStd(p.codeKey)] = toStd(rowText(args, toStd(p.codeKey)));
     } else {
         dataItem[idKey] = toStd(rowText(user, "default_" + idKey));
         dataItem[nameKey] = toStd(rowText(user, "default_" + nameKey));
@@ -242,6 +251,36 @@ void MoneyBillFormState::nameSourceBills(const Row &args)
         if (code.isEmpty())
             code = rowText(dataItem, codeKey);
         dataItem[codeKey] = toStd(code.isEmpty() ? rowText(dataItem, toStd(row.second)) : code);
+    }
+}
+
+QCoro::Task<void> MoneyBillFormState::readSourceBillCodes()
+{
+    // A saved bill names its source by id alone; the source's own record gives the code the user
+    // knows it by. One that cannot be read is named by its id.
+    const CancelToken token = pageToken();
+    for (const auto &row : m_decl.sourceRows) {
+        const std::string idKey = toStd(row.second), codeKey = codeKeyOf(row.second);
+        const QString sourceId = rowText(dataItem, idKey);
+        if (sourceId.isEmpty() || rowText(dataItem, codeKey) != sourceId)
+            continue;
+        QString method = row.second;
+        method.chop(3); // "_id": the key names the source's kind
+        Row body = Row::object();
+        body["id"] = toStd(sourceId);
+        ApiPostArgs args;
+        args.data = std::move(body);
+        Row source;
+        bool read = true;
+        try {
+            source = co_await HttpUtil::apiClientPost(method + QStringLiteral(".get"), std::move(args));
+        } catch (...) {
+            read = false;
+        }
+        if (token.isCancelled())
+            co_return;
+        if (read && rowText(dataItem, idKey) == sourceId && !rowText(source, "code").isEmpty())
+            dataItem[codeKey] = toStd(rowText(source, "code"));
     }
 }
 

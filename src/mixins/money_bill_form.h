@@ -50,8 +50,9 @@ struct MoneyFormDecl {
     // The amount field's label; empty: no amount field (a kind that takes its amounts elsewhere).
     QString amountLabel;
     // The bill a payment or fee settles: read-only rows (label, key of its id), each only while its
-    // key is set. A row names the bill by its code (`..._code` beside `..._id`, as its opener gives
-    // it), by its id only where nobody gave the code.
+    // key is set. A row names the bill by its code: the one its opener gives (`..._code` beside
+    // `..._id`), else, on a saved bill, the one the source's own record ("<kind>.get") holds; by its
+    // id only where neither can be had.
     QList<QPair<QString, QString>> sourceRows;
     // Picker rows a new bill presets (the salesman: the route's, else the user's bound one).
     QList<MoneyFormPreset> pickerPresets;
@@ -122,6 +123,7 @@ private:
     // The code each source row shows: the one `args` gives, else the one the bill holds, else
     // its id.
     void nameSourceBills(const Row &args);
+    QCoro::Task<void> readSourceBillCodes();
 
     MoneyFormDecl m_decl;
     QString m_amountText;

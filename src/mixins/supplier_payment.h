@@ -7,7 +7,7 @@
 
 class BillCommonCore;
 
-// The payment editor with the bill's supplier (supplier_id, supplier_name), the bill itself
-// ("<kind>_id") and what the kind adds after them (the rest as its amount, the settlement account);
+// The payment editor with the bill's supplier (supplier_id, supplier_code, supplier_name), the bill
+// itself ("<kind>_id", and "<kind>_code" it is shown by) and what the kind adds after them (the rest as its amount, the settlement account);
 // once that page is closed, the saved bill is read again, as the payment changed what it owes.
 QCoro::Task<void> paySupplier(BillCommonCore &page, Row moreArgs);

@@ -127,15 +127,16 @@ const EmptyList kListsEmptyByTheData[] = {
     {"公司应收汇总", "asked for no rows: 请选择公司后查询"},
 };
 // The pages that ask for their rows only on 查询, and the rows they show once asked: the wholesale
-// bills of its query, the four customers and three suppliers of the demo with money between them
-// and the shop; the company summary asks for a company first (its reason above).
+// bills of its query, the five customers and three suppliers of the demo with money between them
+// and the shop (宁波潮流前线 owing 40 and 解放路店 936 after their December bills); the company
+// summary asks for a company first (its reason above).
 struct QueriedList {
     const char *tile;
     int rows;
 };
 const QueriedList kQueriedLists[] = {
     {"批发开单", 2},
-    {"应收汇总报表", 4},
+    {"应收汇总报表", 6},
     {"公司应收汇总", 0},
     {"应付汇总报表", 3},
 };

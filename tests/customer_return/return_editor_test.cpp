@@ -461,7 +461,7 @@ TEST_F(ReturnEditorTest, PayingOutTheRestOpensANegativeReceiptAndReloads)
     runTask(page.doPayMoney());
     ASSERT_EQ(nav.calls().size(), 1u);
     EXPECT_EQ(nav.calls()[0].route, "/client_receipt_detail");
-    EXPECT_EQ(nav.calls()[0].args, jsonRow(R"({"customer_id": "C1", "customer_name": "岚曜服饰", "sale_inbound_return_id": "2",
+    EXPECT_EQ(nav.calls()[0].args, jsonRow(R"({"customer_id": "C1", "customer_name": "岚曜服饰", "customer_code": "", "sale_inbound_return_id": "2",
         "sale_inbound_return_code": "XT0002", "amount": -65.0, "balance_account_id": "B1", "balance_account_name": "现金账户", "salesman_id": "S1", "salesman_name": "周三"})"));
     EXPECT_EQ(sandbox().requests("sale_inbound_return.get").size(), 1u);
 }

@@ -741,7 +741,7 @@ TEST_F(OutboundEditorTest, ReceiptLinksPushTheirRoutesAndReloadOnReturn)
     ASSERT_EQ(nav.calls().size(), 2u);
     EXPECT_EQ(nav.calls()[0].route, "/client_receipt_detail");
     // Each receipt links the bill by its id and names it by its code.
-    EXPECT_EQ(nav.calls()[0].args, json::parse(R"({"customer_id": "C1", "customer_name": "岚曜服饰", "sale_outbound_id": "2",
+    EXPECT_EQ(nav.calls()[0].args, json::parse(R"({"customer_id": "C1", "customer_name": "岚曜服饰", "customer_code": "", "sale_outbound_id": "2",
         "sale_outbound_code": "XS0002", "amount": 65.0, "balance_account_id": "B1", "balance_account_name": "现金账户",
         "salesman_id": "S1", "salesman_name": "周三"})"));
     EXPECT_EQ(nav.calls()[1].route, "/client_receipt_multipay");

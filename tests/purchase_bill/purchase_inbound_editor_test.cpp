@@ -369,7 +369,10 @@ TEST_F(PurchaseInboundEditorTest, PayingTheSupplierIsOfferedOnAuditedReceiptsByR
     runTask(page.toPayMultiPay());
     ASSERT_EQ(nav.calls().size(), 1u);
     EXPECT_EQ(nav.calls()[0].route, "/client_payment_detail");
-    EXPECT_EQ(nav.calls()[0].args, Row::parse(R"({"supplier_id": "P1", "supplier_name": "织锦面料", "purchase_inbound_id": "2"})"));
+    // The receipt and its supplier by their codes too, as the payment shows them (this bill
+    // names no supplier code).
+    EXPECT_EQ(nav.calls()[0].args, Row::parse(R"({"supplier_id": "P1", "supplier_name": "织锦面料", "supplier_code": "",
+        "purchase_inbound_id": "2", "purchase_inbound_code": "CS0002"})"));
     EXPECT_EQ(sandbox().requests("purchase_inbound.get").size(), 1u);
 }
 

@@ -333,8 +333,9 @@ TEST_F(PurchaseReturnEditorTest, RestPaymentOpensThePaymentWithANegativeAmountAn
     runTask(page.toPayRest());
     ASSERT_EQ(nav.calls().size(), 1u);
     EXPECT_EQ(nav.calls()[0].route, "/client_payment_detail");
-    EXPECT_EQ(nav.calls()[0].args, Row::parse(R"({"supplier_id": "P1", "supplier_name": "织锦面料", "purchase_outbound_return_id": "2",
-        "amount": -70.0, "balance_account_id": "B1", "balance_account_name": "现金账户"})"));
+    EXPECT_EQ(nav.calls()[0].args, Row::parse(R"({"supplier_id": "P1", "supplier_name": "织锦面料", "supplier_code": "",
+        "purchase_outbound_return_id": "2", "purchase_outbound_return_code": "CT0002", "amount": -70.0, "balance_account_id": "B1",
+        "balance_account_name": "现金账户"})"));
     EXPECT_EQ(sandbox().requests("purchase_outbound_return.get").size(), 1u);
 }
 

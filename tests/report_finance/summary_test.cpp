@@ -101,11 +101,12 @@ TEST_F(SummaryTest, QueryBodiesCarryThePickedPartiesAndDates)
         int rows;
     };
     const std::vector<Case> cases{
-        // The customers and the shops that owed or were owed money on those days; the company's one.
+        // The customers that owed money on those days (宁波潮流前线 and the shops owed nothing before
+        // their December bills); the company's one.
         {"all customers", receivableSumDecl(false), std::nullopt, std::nullopt,
-         jsonRow(R"({"company_id":"","customer_id":"","billdate_begin":"2026-02-28","billdate_end":"2026-03-01","keywords":""})"), 6},
-        {"one customer", receivableSumDecl(false), std::nullopt, jsonRow(R"({"id":"2","name":"宁波潮流前线","abbrev":"宁波"})"),
-         jsonRow(R"({"company_id":"","customer_id":"2","billdate_begin":"2026-02-28","billdate_end":"2026-03-01","keywords":""})"), 1},
+         jsonRow(R"({"company_id":"","customer_id":"","billdate_begin":"2026-02-28","billdate_end":"2026-03-01","keywords":""})"), 4},
+        {"one customer", receivableSumDecl(false), std::nullopt, jsonRow(R"({"id":"1","name":"杭州衣尚服饰店","abbrev":"衣尚"})"),
+         jsonRow(R"({"company_id":"","customer_id":"1","billdate_begin":"2026-02-28","billdate_end":"2026-03-01","keywords":""})"), 1},
         {"a company, no customer", receivableSumDecl(true), jsonRow(R"({"id":"1","name":"杭州衣尚服饰有限公司"})"), std::nullopt,
          jsonRow(R"({"company_id":"1","customer_id":"","billdate_begin":"2026-02-28","billdate_end":"2026-03-01","keywords":""})"), 1},
         {"one supplier", payableSumDecl(), std::nullopt, jsonRow(R"({"id":"1","name":"广州华纺制衣厂"})"),
@@ -260,9 +261,10 @@ TEST_F(SummaryTest, CardAndFooterTexts)
     EXPECT_TRUE(state.footerTexts().isEmpty());
     startAndWait(state, jsonRow(R"({"auto_reload":true})"));
     // On 1 March no bill falls in the two days; each customer owed what she owes now less what
-    // her December bills moved: 17580 (杭州衣尚服饰店), -2091 (宁波潮流前线, before XS0002), 25600,
-    // 3500, 8800 - 2259 = 6541 (南京紫金服饰, before XS0004) and -1416 (解放路店, before XS0003).
-    EXPECT_EQ(state.footerTexts(), (QStringList{"记录数: 6", "本期应收:0", "累计应收:49,714"}));
+    // her December bills left owed: 14489 (杭州衣尚服饰店), 25600, 3500 and 8800 - (2259 - 1000)
+    // = 7541 (南京紫金服饰, before XS0004); 宁波潮流前线 (40 less XS0002's 2091 - 2051) and the
+    // shop 解放路店 (936 less XS0003's 1416 + 20 - 500) owed nothing and are not listed.
+    EXPECT_EQ(state.footerTexts(), (QStringList{"记录数: 4", "本期应收:0", "累计应收:51,130"}));
     state.dispose();
 }
 

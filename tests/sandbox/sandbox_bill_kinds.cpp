@@ -606,6 +606,45 @@ long long restCents(const json &bill, const char *settledKey)
     return cents(numberOf(bill.value("amount", json(0)))) - (settled + payLineCents(bill, "-change-"));
 }
 
+MoneyBrought moneyBroughtBy(const std::function<bool(const BillKindDecl &)> &counted,
+                            const std::function<json(const std::string &entity)> &rowsOf)
+{
+    MoneyBrought brought;
+    for (const BillKindDecl &kind : billKindDecls()) {
+        if (kind.settles.empty() || !counted(kind))
+            continue;
+        for (const auto &money : rowsOf(kind.id)) {
+            if (!money.is_object() || !isAudited(money))
+                continue;
+            // As settleLinkedBills adds it to the bill's settled money.
+            const long long received = kind.paysByWays ? regularPayCents(money) : cents(numberOf(money.value("amount", json(0))));
+            for (const MoneyLink &link : kind.settles)
+                if (const std::string id = jsonText(money.value(link.idKey, json())); !id.empty())
+                    brought[Settlements::key(link.entity, id)] += received * link.sign;
+        }
+    }
+    return brought;
+}
+
+BillMoney billMoney(const BillKindDecl &kind, const json &bill, const MoneyBrought &brought)
+{
+    BillMoney m;
+    m.amount = cents(numberOf(bill.value("amount", json(0))));
+    if (!kind.settledKey)
+        return m;
+    m.express = payLineCents(bill, "-express-");
+    m.roundOff = payLineCents(bill, "-change-");
+    // A kind and its company variant are one id space: a money bill names the bill by either.
+    const std::string id = jsonText(bill.value("id", json()));
+    long long byMoneyBills = 0;
+    for (const char *named : {kind.id, kind.sharesIdsWith})
+        if (named)
+            if (const auto it = brought.find(Settlements::key(named, id)); it != brought.end())
+                byMoneyBills += it->second;
+    m.settledOnBill = cents(numberOf(bill.value(kind.settledKey, json(0)))) - byMoneyBills;
+    return m;
+}
+
 std::string payWayOfAccount(const json *account, const json &payWays)
 {
     if (!payWays.is_array())

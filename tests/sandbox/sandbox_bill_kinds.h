@@ -196,6 +196,25 @@ json stateValue(const json &sent);
 // state, its list's receipt state, finished once its money bills settled it).
 long long restCents(const json &bill, const char *settledKey);
 
+// What the money bills of the kinds `counted` picks (those a party's statement lists itself: a
+// receipt, a payment) brought to the bills they settle, in cents, by Settlements::key(the
+// link's kind, the settled bill's id). `rowsOf` gives an entity's stored rows.
+using MoneyBrought = std::map<std::string, long long>;
+MoneyBrought moneyBroughtBy(const std::function<bool(const BillKindDecl &)> &counted,
+                            const std::function<json(const std::string &entity)> &rowsOf);
+
+// An audited goods bill's money as its party's books count it, in cents: its goods amount, the
+// express fee owed on top, the round-off written off and the money settled on the bill itself (its
+// settled money less what `brought` says the party's own money bills brought to it, which those
+// bills count for themselves). It leaves owed goods amount + express fee − settled on the bill −
+// round-off, as the bill's page counts what it owes; a bill of a kind that settles nothing owes
+// its amount.
+struct BillMoney {
+    long long amount = 0, express = 0, roundOff = 0, settledOnBill = 0;
+    long long owed() const { return amount + express - settledOnBill - roundOff; }
+};
+BillMoney billMoney(const BillKindDecl &kind, const json &bill, const MoneyBrought &brought);
+
 // What a ".print_data" reply holds for the request: with "mode" 1 the printer's data {datas or
 // base64Datas, cmd, size, html}; without it the preview's view tree. Never both.
 json printDataForMode(json data, const json &request);

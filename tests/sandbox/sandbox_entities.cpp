@@ -821,7 +821,12 @@ void EntityStore::settle(const BillKindDecl &kind, const json &before, const jso
 
 void EntityStore::moveBalances(const BillKindDecl &kind, const json &before, const json *after)
 {
-    for (const BalanceMove &m : balanceMoves(kind.id)) {
+    const std::vector<BalanceMove> moves = balanceMoves(kind.id);
+    if (moves.empty())
+        return;
+    // Both states of the bill against the same money bills: saving a goods bill settles nothing.
+    const MoneyBrought brought = kind.settledKey ? statementMoneyBrought([this](const std::string &e) { return rows(e); }) : MoneyBrought{};
+    for (const BalanceMove &m : moves) {
         auto move = [&](const json &bill, int direction) {
             if (!bill.is_object() || !report::audited(bill))
                 return;
@@ -832,7 +837,7 @@ void EntityStore::moveBalances(const BillKindDecl &kind, const json &before, con
                 party = find("shop", id);
             if (!party)
                 return;
-            const double moved = m.sign * direction * numberOf(bill.value("amount", json(0)));
+            const double moved = m.sign * direction * (billMoney(kind, bill, brought).owed() / 100.0);
             (*party)[m.field] = report::money(numberOf(party->value(m.field, json(0))) + moved);
         };
         move(before, -1);
@@ -1003,6 +1008,15 @@ void EntityStore::composeSampleBills()
         if (!kind)
             continue;
         for (auto &row : e.rows) {
+            // The bill's customer or supplier by code as well as name, as a saved bill reads back
+            // (the money bills' statement links and the lists name the party by it).
+            for (const PartyJoin &j : kind->parties) {
+                const std::string idKey = j.idKey, codeKey = std::string(j.prefix) + "_code";
+                if ((idKey != "customer_id" && idKey != "supplier_id") || row.contains(codeKey))
+                    continue;
+                if (const json *party = find(j.entity, jsonText(row.value(idKey, json()))); party && party->contains("code"))
+                    row[codeKey] = jsonText((*party)["code"]);
+            }
             for (const PartyCopy &c : kind->copies) {
                 const std::string partyId = jsonText(row.value(c.idKey, json()));
                 if (row.contains(c.to) || partyId.empty())

@@ -1,4 +1,5 @@
 #include "sandbox/sandbox_reports.h"
+#include "sandbox/sandbox_bill_kinds.h"
 #include "sandbox/sandbox_reports_common.h"
 
 #include <QBuffer>
@@ -137,7 +138,9 @@ Statement computeStatement(const StatementDecl &decl, const json &filter, const 
     };
     std::vector<Line> inPeriod;
     double sales = 0, paid = 0, fee = 0, fromBegin = 0, all = 0;
+    const MoneyBrought brought = statementMoneyBrought(rowsOf);
     for (const StatementSource &src : decl.sources) {
+        const BillKindDecl *kind = billKindDecl(src.kind);
         for (const auto &bill : rowsOf(src.kind)) {
             if (!bill.is_object() || !audited(bill))
                 continue;
@@ -148,9 +151,14 @@ Statement computeStatement(const StatementDecl &decl, const json &filter, const 
                 continue;
             const std::string day = dayOf(bill);
             const double amount = numberOf(bill.value("amount", json()));
-            all += src.sign * amount;
+            // A goods bill moves the debt by what it leaves owed: the money taken on the bill itself
+            // is received (paid back on a return) in the same stroke, its express fee is owed on
+            // top and its round-off written off the sale.
+            const BillMoney onBill = kind ? billMoney(*kind, bill, brought) : BillMoney{};
+            const double moved = src.sign * (kind ? onBill.owed() / 100.0 : amount);
+            all += moved;
             if (s.begin.empty() || day >= s.begin)
-                fromBegin += src.sign * amount;
+                fromBegin += moved;
             if ((!s.begin.empty() && day < s.begin) || (!s.end.empty() && day > s.end))
                 continue;
             json row = json::object();
@@ -165,8 +173,14 @@ Statement computeStatement(const StatementDecl &decl, const json &filter, const 
             row["amount"] = money(amount);
             if (bill.contains("quantity"))
                 row["quantity"] = bill["quantity"];
-            (src.bucket == Bucket::Sales ? sales : src.bucket == Bucket::Paid ? paid : fee) += src.sign * amount;
-            inPeriod.push_back({day, jsonText(bill.value("code", json())), std::move(row), bill, src.sign * amount});
+            if (kind && kind->settledKey) {
+                sales += src.sign * (onBill.amount - onBill.roundOff) / 100.0;
+                fee += src.sign * onBill.express / 100.0;
+                paid -= src.sign * onBill.settledOnBill / 100.0;
+            } else {
+                (src.bucket == Bucket::Sales ? sales : src.bucket == Bucket::Paid ? paid : fee) += moved;
+            }
+            inPeriod.push_back({day, jsonText(bill.value("code", json())), std::move(row), bill, moved});
         }
     }
     std::stable_sort(inPeriod.begin(), inPeriod.end(),
@@ -1768,6 +1782,20 @@ ReportData salesmanPfAnalyse(const json &body, const std::string &today, const R
 } // namespace report
 
 using namespace report;
+
+MoneyBrought statementMoneyBrought(const RowsOf &rowsOf)
+{
+    // The money bills a statement lists count their own money; what another money bill (the
+    // multi-payment receipt, which no statement lists) brought to a bill is money taken on it.
+    const auto listed = [](const BillKindDecl &kind) {
+        for (const StatementDecl &d : statements())
+            for (const StatementSource &src : d.sources)
+                if (std::string(src.kind) == kind.id)
+                    return true;
+        return false;
+    };
+    return moneyBroughtBy(listed, rowsOf);
+}
 
 std::vector<BalanceMove> balanceMoves(const std::string &kind)
 {

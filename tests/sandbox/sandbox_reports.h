@@ -2,6 +2,7 @@
 // Reports the servers compute from their bills rather than keep: the statements of a party and
 // the wholesale summary per customer. A report's fixture asks for one by "derived" in its extra;
 // a test that loads rows of its own gets those rows as they are.
+#include "sandbox/sandbox_bill_kinds.h"
 #include "sandbox/sandbox_list_query.h"
 #include "sandbox/sandbox_reply.h"
 
@@ -18,9 +19,10 @@ struct ReportData {
     json extra = json::object();         // keys of the first page's extra besides the totals ("footerDatas")
 };
 
-// A party's balance that an audited bill of a kind moves by its amount, as the party's statement
-// counts the bill: the party's record (`entity`, named by the bill's `partyKey`), its balance
-// field and the sign the amount counts with (+1 raises the debt).
+// A party's balance that an audited bill of a kind moves, as the party's statement counts the
+// bill (a money bill by its amount, a goods bill by what it leaves owed, billMoney): the party's
+// record (`entity`, named by the bill's `partyKey`), its balance field and the sign the move
+// counts with (+1 raises the debt).
 struct BalanceMove {
     const char *entity;
     const char *partyKey;
@@ -28,6 +30,9 @@ struct BalanceMove {
     int sign;
 };
 std::vector<BalanceMove> balanceMoves(const std::string &kind);
+// What the money bills the statements list (receipts, payments) brought to the bills they settle:
+// the part of a bill's settled money that is no money taken on the bill itself.
+MoneyBrought statementMoneyBrought(const RowsOf &rowsOf);
 
 // Whether `entity` is a report (its filter keys are the report forms' and filter panels').
 bool isReportEntity(const std::string &entity);

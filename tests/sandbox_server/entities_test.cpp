@@ -185,7 +185,8 @@ TEST_F(SandboxEntities, DemoFixturesDeclareColumnsAndTotalsWhereTheyHaveThem)
     const json first = s->client("customer.list", listBody(2, 0, true, "", json{{"keywords", "浙江"}}));
     ASSERT_EQ(first["data"].size(), 2u);
     EXPECT_EQ(first["extra"]["rptcount"], 5); // three customers and the two shops, customer records too
-    EXPECT_EQ(first["extra"]["total"]["receivable_money"], 12800 + 0 + 3500);
+    // 杭州衣尚服饰店, 宁波潮流前线, 温州名品折扣店 and the shop 解放路店 owe; 湖滨银泰店 owes nothing.
+    EXPECT_EQ(first["extra"]["total"]["receivable_money"], 12800 + 40 + 3500 + 936);
     EXPECT_EQ(first["extra"]["fixedLeftColumns"], 2);
     EXPECT_EQ(first["extra"]["columns"][0]["field"], "code");
     json next = listBody(2, 2, false, first["extra"]["rpttag"]);

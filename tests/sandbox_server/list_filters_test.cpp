@@ -284,7 +284,7 @@ TEST_F(SandboxListFilters, ThePartyListsApplyTheirChoicesAndShowOnlyTheFiguresAl
     check({
         {"a customer category", "customer",
          {{"category_id", "2"}, {"show_receivable_money", true}, {"show_stored_money", true}, {"show_tags", true}, {"show_nonaccess_days", true}},
-         "id", {"1", "2", "5"}, {{"receivable_money", {"12800", "0", "3500"}}}},
+         "id", {"1", "2", "5"}, {{"receivable_money", {"12800", "40", "3500"}}}},
         {"a supplier group", "supplier", {{"group_id", "1"}, {"show_payable_money", true}}, "id", {"4"}, {}},
         {"an area and a salesman", "company", {{"area", json::array({"华东"})}, {"salesman_id", "1"}}, "id", {"1", "3"}, {}},
         {"another area", "company", {{"area", json::array({"华南"})}}, "id", {}, {}},

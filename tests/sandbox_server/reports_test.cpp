@@ -35,9 +35,11 @@ protected:
 
 using Strings = std::vector<std::string>;
 
-// 杭州衣尚服饰店 owes 12800 today. Its audited bills: outbound XS0003 (12-12, 24 pcs, 1416), returns
-// XT0003 (12-08, 2091) and XT0002 (12-12, 2091), receipt SK0001 (12-15, 1200), fees YS0003 60.5,
-// YS0006 120.5, YS0009 180.5, YS0012 240.5; its drafts (XS0001, XT0001) move nothing.
+// 杭州衣尚服饰店 owes 12800 today. Its audited bills: returns XT0003 (12-08, 2091, all of it paid
+// back on the bill) and XT0002 (12-12, 2091, 1000 paid back on the bill), receipt SK0001 (12-15,
+// 1200), fees YS0003 60.5, YS0006 120.5, YS0009 180.5, YS0012 240.5; its drafts (XS0001, XT0001)
+// move nothing. A bill moves the debt by what it leaves owed: the money paid on it counts with
+// the receipts (本期回款), paid back on a return against them.
 TEST_F(SandboxReports, TheCustomerStatementIsTheCustomersAuditedBillsAndItsDebtBeforeAndAfter)
 {
     struct Case {
@@ -52,21 +54,22 @@ TEST_F(SandboxReports, TheCustomerStatementIsTheCustomersAuditedBillsAndItsDebtB
          {"YS0003", "YS0006", "XT0003", "YS0009", "XT0002", "YS0012", "SK0001"},
          {"应收费用", "应收费用", "销售退货", "应收费用", "销售退货", "应收费用", "收款单"},
          {"60.5", "120.5", "2091", "180.5", "2091", "240.5", "1200"},
-         // 12800 + 1200 - 602 + 4182 before; sales -2091 - 2091 (XS0003 went to the shop 解放路店).
-         {{"begin_amount", 17580}, {"end_amount", 12800}, {"sale_amount", -4182}, {"received_amount", 1200}, {"fee_amount", 602}}},
+         // 12800 + 1200 - 602 + 1091 + 0 before; sales -2091 - 2091 (XS0003 went to the shop 解放路店),
+         // received 1200 - 1000 - 2091.
+         {{"begin_amount", 14489}, {"end_amount", 12800}, {"sale_amount", -4182}, {"received_amount", -1891}, {"fee_amount", 602}}},
         {"three days in the middle: the later receipt and fee count in the opening debt",
          {{"customer_id", "1"}, {"date_begin", "2026-12-10"}, {"date_end", "2026-12-12"}},
          {"YS0009", "XT0002"},
          {"应收费用", "销售退货"},
          {"180.5", "2091"},
-         // 12800 - (180.5 - 2091 + 240.5 - 1200) before; 15670 - 2091 + 180.5 after.
-         {{"begin_amount", 15670}, {"end_amount", 13759.5}, {"sale_amount", -2091}, {"received_amount", 0}, {"fee_amount", 180.5}}},
-        {"another customer's month: 宁波潮流前线 has only drafts besides XS0002 (10 Dec, 2091)",
+         // 12800 - (180.5 - 1091 + 240.5 - 1200) before; 14670 - 2091 + 1000 + 180.5 after.
+         {{"begin_amount", 14670}, {"end_amount", 13759.5}, {"sale_amount", -2091}, {"received_amount", -1000}, {"fee_amount", 180.5}}},
+        {"another customer's month: 宁波潮流前线 has only drafts besides XS0002 (10 Dec, 2091, 2051 received on it), owing 40",
          {{"customer_id", "2"}, {"date_begin", "2026-12-01"}, {"date_end", "2026-12-31"}},
          {"XS0002"},
          {"销售出货"},
          {"2091"},
-         {{"begin_amount", -2091}, {"end_amount", 0}, {"sale_amount", 2091}, {"received_amount", 0}, {"fee_amount", 0}}},
+         {{"begin_amount", 0}, {"end_amount", 40}, {"sale_amount", 2091}, {"received_amount", 2051}, {"fee_amount", 0}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -93,18 +96,19 @@ TEST_F(SandboxReports, TheCustomerStatementIsTheCustomersAuditedBillsAndItsDebtB
     EXPECT_TRUE(found);
 }
 
-// 广州华纺制衣厂 is owed 18000. Its audited bills of December: receipt CS0003 (12-05, 384) and
-// payments FK0018 1800, FK0006 600, FK0024 2400, FK0012 1200; its fee FY0002 (80) is of 2025.
+// 广州华纺制衣厂 is owed 18000. Its audited bills of December: receipt CS0003 (12-05, 384, paid in
+// full on the bill) and payments FK0018 1800, FK0006 600, FK0024 2400, FK0012 1200; its fee FY0002
+// (80) is of 2025.
 TEST_F(SandboxReports, TheSupplierStatementIsTheSuppliersAuditedBills)
 {
     const json r = list("payable_check", {{"supplier_id", "1"}, {"date_begin", "2026-12-01"}, {"date_end", "2026-12-31"}});
     EXPECT_EQ(column(r, "bill_code"), (Strings{"FK0018", "CS0003", "FK0006", "FK0024", "FK0012"}));
     EXPECT_EQ(column(r, "bill_type"), (Strings{"付款单", "采购进货", "付款单", "付款单", "付款单"}));
     const json &t = r["extra"]["total"];
-    EXPECT_EQ(t["begin_amount"], 23616);
+    EXPECT_EQ(t["begin_amount"], 24000);
     EXPECT_EQ(t["end_amount"], 18000);
     EXPECT_EQ(t["purchase_amount"], 384);
-    EXPECT_EQ(t["paid_amount"], 6000);
+    EXPECT_EQ(t["paid_amount"], 6384);
     EXPECT_EQ(t["fee_amount"], 0);
 }
 
@@ -119,10 +123,11 @@ TEST_F(SandboxReports, AStatementExportIsThePdfOfThatStatement)
         Strings notShown;
     };
     const std::vector<Case> cases = {
-        // The shop 解放路店 (a customer record, owing nothing today) took XS0003 on 12-12.
+        // The shop 解放路店 (a customer record, owing 936 today) took XS0003 on 12-12: 1416 with a 20
+        // express fee on top, 500 received on the bill.
         {0,
-         {"客户对账单", "MD01 解放路店", "期间: 2026-12-10 至 2026-12-12", "期初欠款: -1416.00", "期末欠款: 0.00",
-          "本期销售: 1416.00", "本期回款: 0.00", "本期费用: 0.00", "XS0003", "2026-12-12", "1416.00", "共1条记录"},
+         {"客户对账单", "MD01 解放路店", "期间: 2026-12-10 至 2026-12-12", "期初欠款: 0.00", "期末欠款: 936.00",
+          "本期销售: 1416.00", "本期回款: 500.00", "本期费用: 20.00", "XS0003", "2026-12-12", "1416.00", "共1条记录"},
          {"SK0001", "XT0002", "圆领纯棉T恤"}},
         // XS0003 holds 圆领纯棉T恤 at 59: 黑色 M 10, 黑色 L 8, 白色 L 6.
         {1, {"LY25001 圆领纯棉T恤 黑色/M", "590.00", "LY25001 圆领纯棉T恤 黑色/L", "472.00", "LY25001 圆领纯棉T恤 白色/L", "354.00"}, {"尺码:"}},
@@ -218,7 +223,7 @@ TEST_F(SandboxReports, TheWholesaleSummaryAddsUpTheBillsItsDrillsList)
     EXPECT_EQ(k6["first_outbound_date"], "2026-12-17");
     EXPECT_EQ(k6["last_outbound_date"], "2026-12-17");
     EXPECT_EQ(k6["receivable_money"], 8800);
-    // 宁波潮流前线 in December: out 33 pcs 2091 on 10 Dec, nothing back; owes nothing.
+    // 宁波潮流前线 in December: out 33 pcs 2091 on 10 Dec (2051 received on it), nothing back; owes 40.
     const json &k2 = month["data"][1];
     EXPECT_EQ(k2["customer_name"], "宁波潮流前线");
     EXPECT_EQ(k2["outbound_quantity"], 33);
@@ -226,7 +231,7 @@ TEST_F(SandboxReports, TheWholesaleSummaryAddsUpTheBillsItsDrillsList)
     EXPECT_EQ(k2["inbound_quantity"], 0);
     EXPECT_EQ(k2["first_outbound_date"], "2026-12-10");
     EXPECT_EQ(k2["last_outbound_date"], "2026-12-10");
-    EXPECT_EQ(k2["receivable_money"], 0);
+    EXPECT_EQ(k2["receivable_money"], 40);
     // 杭州衣尚服饰店 only returned: no outbound day; it owes 12800.
     const json &k1 = month["data"][3];
     EXPECT_EQ(k1["outbound_quantity"], 0);
@@ -833,32 +838,35 @@ TEST_F(SandboxReports, TheDailyReportAddsUpTheWarehousesBillsOfThePeriod)
 }
 
 // 应收汇总 and 应付汇总 are each party's statement of the period in one row. December (day 12-17):
-// 杭州衣尚服饰店 as its statement (17580 before; -4182 sales and 602 fees; 1200 received; 12800
-// after; its last receipt SK0001 on 12-15), 宁波潮流前线 owes nothing after XS0002 (2091, 12-10),
-// 苏州绣娘服装 and 温州名品折扣店 only their debt (25600, 3500), 南京紫金服饰 XS0004 (2259, today) on
-// top of 6541 before, 8800 after, the shop 解放路店 XS0003 (1416, 12-12); 上海简衣工作室 and 湖滨银泰店 owe nothing and moved nothing. Suppliers:
-// 广州华纺制衣厂 as its statement, 杭州锦程服饰 CS0002 640 less CT0002 320 and 5200 paid (FK0004,
-// FK0010, FK0016, FK0022) down to 0, 东莞牛仔工坊 6450 paid (FK0002 -350 ... FK0026) down to 42000.
+// 杭州衣尚服饰店 as its statement (14489 before; -4182 sales and 602 fees; 1200 received less 3091
+// paid back on its returns; 12800 after; its last receipt SK0001 on 12-15), 宁波潮流前线 owes 40
+// after XS0002 (2091, 2051 received on it, 12-10), 苏州绣娘服装 and 温州名品折扣店 only their debt
+// (25600, 3500), 南京紫金服饰 XS0004 (2259 today, 1000 received on it) on top of 7541 before, 8800
+// after, the shop 解放路店 XS0003 (1416 and a 20 express fee, 500 received, 12-12) 936 after;
+// 上海简衣工作室 and 湖滨银泰店 owe nothing and moved nothing. Suppliers: 广州华纺制衣厂 as its
+// statement, 杭州锦程服饰 CS0002 640 (300 paid on it) less CT0002 320 (120 received back on it) and
+// 5200 paid (FK0004, FK0010, FK0016, FK0022) down to 0, 东莞牛仔工坊 6450 paid (FK0002 -350 ...
+// FK0026) down to 42000.
 TEST_F(SandboxReports, TheReceivableAndPayableSumsAreTheStatementsOfTheirParties)
 {
     const json december = {{"billdate_begin", "2026-12-01"}, {"billdate_end", "2026-12-31"}, {"keywords", ""}};
     const json r = list("rpt_receivable_sum", december);
     EXPECT_EQ(column(r, "customer_code"), (Strings{"K0001", "K0002", "K0003", "K0005", "K0006", "MD01"}));
-    EXPECT_EQ(column(r, "begin_amount"), (Strings{"17580", "-2091", "25600", "3500", "6541", "-1416"}));
-    EXPECT_EQ(column(r, "current_amount"), (Strings{"-3580", "2091", "0", "0", "2259", "1416"}));
-    EXPECT_EQ(column(r, "received_amount"), (Strings{"1200", "0", "0", "0", "0", "0"}));
-    EXPECT_EQ(column(r, "end_amount"), (Strings{"12800", "0", "25600", "3500", "8800", "0"}));
+    EXPECT_EQ(column(r, "begin_amount"), (Strings{"14489", "0", "25600", "3500", "7541", "0"}));
+    EXPECT_EQ(column(r, "current_amount"), (Strings{"-3580", "2091", "0", "0", "2259", "1436"}));
+    EXPECT_EQ(column(r, "received_amount"), (Strings{"-1891", "2051", "0", "0", "1000", "500"}));
+    EXPECT_EQ(column(r, "end_amount"), (Strings{"12800", "40", "25600", "3500", "8800", "936"}));
     EXPECT_EQ(column(r, "nonaccess_days"), (Strings{"", "7", "", "", "0", "5"}));
     EXPECT_EQ(column(r, "nonreceipt_days"), (Strings{"2", "", "", "", "", ""}));
     const json &t = r["extra"]["total"];
-    EXPECT_EQ(t["begin_amount"], 51973 - 2259);
-    EXPECT_EQ(t["current_amount"], -73 + 2259);
-    EXPECT_EQ(t["received_amount"], 1200);
-    EXPECT_EQ(t["end_amount"], 50700);
+    EXPECT_EQ(t["begin_amount"], 14489 + 25600 + 3500 + 7541);
+    EXPECT_EQ(t["current_amount"], -3580 + 2091 + 2259 + 1436);
+    EXPECT_EQ(t["received_amount"], -1891 + 2051 + 1000 + 500);
+    EXPECT_EQ(t["end_amount"], 12800 + 40 + 25600 + 3500 + 8800 + 936);
 
-    // One customer over three days: the statement's 15670 before, -2091 + 180.5, 13759.5 after.
+    // One customer over three days: the statement's 14670 before, -2091 + 180.5, 1000 paid back, 13759.5 after.
     const json one = list("rpt_receivable_sum", {{"customer_id", "1"}, {"billdate_begin", "2026-12-10"}, {"billdate_end", "2026-12-12"}});
-    EXPECT_EQ(column(one, "begin_amount"), Strings{"15670"});
+    EXPECT_EQ(column(one, "begin_amount"), Strings{"14670"});
     EXPECT_EQ(column(one, "current_amount"), Strings{"-1910.5"});
     EXPECT_EQ(column(one, "end_amount"), Strings{"13759.5"});
     // The company's customers only; a search by name.
@@ -867,9 +875,9 @@ TEST_F(SandboxReports, TheReceivableAndPayableSumsAreTheStatementsOfTheirParties
 
     const json p = list("rpt_payable_sum", december);
     EXPECT_EQ(column(p, "supplier_code"), (Strings{"G001", "G002", "G003"}));
-    EXPECT_EQ(column(p, "begin_amount"), (Strings{"23616", "4880", "48450"}));
+    EXPECT_EQ(column(p, "begin_amount"), (Strings{"24000", "5060", "48450"}));
     EXPECT_EQ(column(p, "current_amount"), (Strings{"384", "320", "0"}));
-    EXPECT_EQ(column(p, "paid_amount"), (Strings{"6000", "5200", "6450"}));
+    EXPECT_EQ(column(p, "paid_amount"), (Strings{"6384", "5380", "6450"}));
     EXPECT_EQ(column(p, "end_amount"), (Strings{"18000", "0", "42000"}));
     // A key the sums cannot apply fails.
     const json bad = s->client("rpt_payable_sum.list", wire::listBody("rpt_payable_sum", {{"warehouse_id", "1"}}));

@@ -37,6 +37,8 @@ struct Case {
     std::vector<wire::ReadBack> checks;
     // The server books a receipt on the pay line of the bill it settles as well (Options).
     bool onPayLines = true;
+    // The case holds on a server that books it either way (it is run on both).
+    bool eitherWay = false;
 };
 
 json saveBody(const json &body)
@@ -59,6 +61,13 @@ const char *const kAllReceived = R"({"filter": {"keywords": "XS10", "recv_state"
     "reset": true, "rpttag": "", "outfields": [], "orderby": []})";
 const char *const kXS0003Partly = R"({"filter": {"keywords": "XS0003", "recv_state": "2"}, "limit": 50, "offset": 0,
     "reset": true, "rpttag": "", "outfields": [], "orderby": []})";
+// 宁波潮流前线's statement and 应收汇总 row of the data set's day; 杭州锦程服饰's 应付汇总 row.
+const char *const kNingboToday = R"({"filter": {"customer_id": "2", "date_begin": "2026-12-17", "date_end": "2026-12-17"}, "limit": 20,
+    "offset": 0, "reset": true, "rpttag": "", "nocolumns": true, "orderby": [], "extra": {"for_app": true}})";
+const char *const kNingboSum = R"({"filter": {"customer_id": "2", "billdate_begin": "2026-12-17", "billdate_end": "2026-12-17",
+    "keywords": ""}, "limit": 20, "offset": 0, "reset": true, "rpttag": "", "nocolumns": false, "orderby": [], "outfields": []})";
+const char *const kJinchengSum = R"({"filter": {"supplier_id": "2", "billdate_begin": "2026-12-17", "billdate_end": "2026-12-17",
+    "keywords": ""}, "limit": 20, "offset": 0, "reset": true, "rpttag": "", "nocolumns": false, "orderby": [], "outfields": []})";
 const char *const kXS0003All = R"({"filter": {"keywords": "XS0003", "recv_state": "3"}, "limit": 50, "offset": 0,
     "reset": true, "rpttag": "", "outfields": [], "orderby": []})";
 
@@ -226,8 +235,9 @@ std::vector<Case> cases()
           {"sale_outbound.get", R"({"id": "6"})", "/pay_datas", R"([{"id": "1", "amount": 1000}])"},
           {"sale_outbound.get", R"({"id": "6"})", "/finished", "false"},
           {"customer.get", R"({"id": "6"})", "/receivable_money", "8800"}}},
-        // 南京紫金服饰 owes 8800, XS0004 (2259) among it: what a customer owes moves with each
-        // audited bill as its statement counts it, sales and fees up, returns and receipts down.
+        // 南京紫金服饰 owes 8800, what XS0004 left owed (2259, 1000 received on it) among it: what a
+        // customer owes moves with each audited bill as its statement counts it, sales and fees up,
+        // returns and receipts down.
         {"a customer's receivable moves with its audited bills and receipts",
          {{"sale_outbound.add", R"({"data": {"customer_id": "6", "warehouse_id": "1", "amount": 500, "state": 1}})"},
           {"sale_outbound.add", R"({"data": {"customer_id": "6", "warehouse_id": "1", "amount": 70, "state": 0}})"},
@@ -236,10 +246,10 @@ std::vector<Case> cases()
           {"receipt.add", R"({"data": {"customer_id": "6", "amount": 300, "balance_account_id": "1", "state": 1}})"}},
          {{"customer.get", R"({"id": "6"})", "/receivable_money", "8910"},
           {"customer.credit", R"({"customer_id": "6"})", "", R"({"credit_total": 60000, "balance": 51090, "amount": 8910})"}}},
-        {"an outbound un-audited by an un-audit request is owed no more: 8800 − 2259",
+        {"an outbound un-audited by an un-audit request is owed no more: 8800 − (2259 − 1000 received on it)",
          {{"unaudit_apply.add", R"({"data": {"bill_type_id": "1", "bill_code": "XS0004", "remark": ""}})"},
           {"unaudit_apply.state", R"({"id": "3"})"}},
-         {{"sale_outbound.get", R"({"id": "6"})", "/state", "0"}, {"customer.get", R"({"id": "6"})", "/receivable_money", "6541"}}},
+         {{"sale_outbound.get", R"({"id": "6"})", "/state", "0"}, {"customer.get", R"({"id": "6"})", "/receivable_money", "7541"}}},
         // A server that keeps a settlement on the bill's received money alone: the pay lines stay
         // as XS0004 was saved (现金 1000), and what is left is 2259 − received_money.
         {"收尾款 of part of XS0004 on a server that books it on the received money alone",
@@ -258,6 +268,40 @@ std::vector<Case> cases()
           {"customer.get", R"({"id": "6"})", "/receivable_money", "7541"},
           {"customer.credit", R"({"customer_id": "6"})", "/amount", "7541"}},
          false},
+        // 宁波潮流前线 owes 40. XS1005 (id 7): 268 with 现金 100 taken on the bill, then the 168 left
+        // by 收尾款; XS1006: 75 with 200 taken on the bill. A bill moves what she owes by what it
+        // leaves owed, the money taken on it received in the same stroke: 40 + 168 - 168 - 125.
+        {"money taken on an outbound is received with it",
+         {{"sale_outbound.add", R"({"data": {"customer_id": "2", "warehouse_id": "1", "bill_date": "2026-12-17", "amount": 268, "pay_datas": [{"id": "1", "amount": 100}],
+              "received_money": 100, "state": 1}})"},
+          {"receipt.add", R"({"data": {"customer_id": "2", "amount": 168, "balance_account_id": "1", "sale_outbound_id": "7", "state": 1}})"},
+          {"sale_outbound.add", R"({"data": {"customer_id": "2", "warehouse_id": "1", "bill_date": "2026-12-17", "amount": 75, "pay_datas": [{"id": "1", "amount": 200}],
+              "received_money": 200, "state": 1}})"}},
+         {{"sale_outbound.get", R"({"id": "7"})", "/received_money", "268"},
+          {"customer.get", R"({"id": "2"})", "/receivable_money", "-85"},
+          {"customer.credit", R"({"customer_id": "2"})", "/amount", "-85"},
+          // Her statement of the day lists the three bills, and 应收汇总 adds them up to what she
+          // owes: 40 + (268 + 75) - (100 + 168 + 200).
+          {"receivable_check.list", kNingboToday, "/0/bill_code", R"("SK1004")"},
+          {"receivable_check.list", kNingboToday, "/1/amount", "268"},
+          {"receivable_check.list", kNingboToday, "/2/amount", "75"},
+          {"rpt_receivable_sum.list", kNingboSum, "/0/begin_amount", "40"},
+          {"rpt_receivable_sum.list", kNingboSum, "/0/current_amount", "343"},
+          {"rpt_receivable_sum.list", kNingboSum, "/0/received_amount", "468"},
+          {"rpt_receivable_sum.list", kNingboSum, "/0/end_amount", "-85"}},
+         true, true},
+        // 杭州锦程服饰 is owed nothing. CS1004 (id 4): 500 with 200 paid on the bill, then 付款 of the
+        // 300 left: owed nothing again; 应付汇总 of the day holds FK0016 (1600) as well.
+        {"money paid on a purchase receipt is paid with it",
+         {{"purchase_inbound.add", R"({"data": {"supplier_id": "2", "warehouse_id": "1", "bill_date": "2026-12-17", "amount": 500, "paid_money": 200, "state": 1}})"},
+          {"payment.add", R"({"data": {"supplier_id": "2", "amount": 300, "balance_account_id": "1", "purchase_inbound_id": "4", "state": 1}})"}},
+         {{"purchase_inbound.get", R"({"id": "4"})", "/paid_money", "500"},
+          {"supplier.get", R"({"id": "2"})", "/payable_money", "0"},
+          {"rpt_payable_sum.list", kJinchengSum, "/0/begin_amount", "1600"},
+          {"rpt_payable_sum.list", kJinchengSum, "/0/current_amount", "500"},
+          {"rpt_payable_sum.list", kJinchengSum, "/0/paid_amount", "2100"},
+          {"rpt_payable_sum.list", kJinchengSum, "/0/end_amount", "0"}},
+         true, true},
         {"收尾款 of XS0003's rest finishes it with its express fee owed on top: finished, received in full",
          {{"receipt.add", R"({"data": {"customer_id": "7", "amount": 916, "balance_account_id": "1", "sale_outbound_id": "3", "state": 1}})"}},
          {{"sale_outbound.get", R"({"id": "3"})", "/state_code", R"("finished")"},
@@ -272,22 +316,24 @@ std::vector<Case> cases()
 TEST(SandboxSettlement, MoneyBillsSettleTheBillTheyNameAndFinishWhatIsSettled)
 {
     for (const settlementtest::Case &c : settlementtest::cases()) {
-        SCOPED_TRACE(c.name);
-        sandbox::Options options;
-        options.settlementOnPayLines = c.onPayLines;
-        SandboxServer server(options);
-        ASSERT_TRUE(server.start()) << server.lastError();
-        const wire::Session s = wire::login(server);
-        bool sent = true;
-        for (const settlementtest::Step &step : c.steps) {
-            const json reply = s.client(step.method, settlementtest::saveBody(json::parse(step.body)));
-            EXPECT_EQ(reply.value("errcode", -1), 0) << step.method << ": " << reply.dump();
-            sent = sent && reply.value("errcode", -1) == 0;
+        for (const bool onPayLines : c.eitherWay ? std::vector<bool>{true, false} : std::vector<bool>{c.onPayLines}) {
+            SCOPED_TRACE(std::string(c.name) + (onPayLines ? "" : " (booked on the received money alone)"));
+            sandbox::Options options;
+            options.settlementOnPayLines = onPayLines;
+            SandboxServer server(options);
+            ASSERT_TRUE(server.start()) << server.lastError();
+            const wire::Session s = wire::login(server);
+            bool sent = true;
+            for (const settlementtest::Step &step : c.steps) {
+                const json reply = s.client(step.method, settlementtest::saveBody(json::parse(step.body)));
+                EXPECT_EQ(reply.value("errcode", -1), 0) << step.method << ": " << reply.dump();
+                sent = sent && reply.value("errcode", -1) == 0;
+            }
+            if (!sent)
+                continue;
+            for (const wire::ReadBack &check : c.checks)
+                wire::expectReadBack(s, check);
         }
-        if (!sent)
-            continue;
-        for (const wire::ReadBack &check : c.checks)
-            wire::expectReadBack(s, check);
     }
 }
 

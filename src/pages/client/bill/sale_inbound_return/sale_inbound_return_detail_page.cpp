@@ -185,6 +185,7 @@ Row SaleInboundReturnDetailPageState::restPaymentArgs() const
     Row args = Row::object();
     args["customer_id"] = rowValue(dataItem, "customer_id");
     args["customer_name"] = rowValue(dataItem, "customer_name");
+    args["customer_code"] = toStd(rowText(dataItem, "customer_code"));
     args["sale_inbound_return_id"] = toStd(id);
     args["sale_inbound_return_code"] = toStd(rowText(dataItem, "code"));
     // Money paid out: a receipt of a negative amount.

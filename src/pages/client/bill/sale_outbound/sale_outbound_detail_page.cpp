@@ -224,6 +224,7 @@ QCoro::Task<void> SaleOutboundDetailPageState::doReceiveMoney()
     Row args = Row::object();
     args["customer_id"] = rowValue(dataItem, "customer_id");
     args["customer_name"] = rowValue(dataItem, "customer_name");
+    args["customer_code"] = toStd(rowText(dataItem, "customer_code"));
     args[toStd(receiptBillKey())] = toStd(id);
     args[toStd(receiptCodeKey())] = toStd(rowText(dataItem, "code"));
     args["amount"] = money().rest().toDouble();

@@ -27,6 +27,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -389,7 +390,12 @@ QWidget *FinanceCheckPage::card(int index)
     auto *v = new QVBoxLayout(c);
     v->setContentsMargins(10, 8, 10, 8);
     auto *first = new QHBoxLayout;
-    first->addWidget(new QLabel(rowText(row, "bill_id")), 1);
+    // The bill as the user knows it, by its number where the row carries one (bill_code); the
+    // row opens it by bill_id either way.
+    const QString billCode = rowText(row, "bill_code");
+    auto *bill = new QLabel(billCode.isEmpty() ? rowText(row, "bill_id") : billCode);
+    bill->setObjectName(QStringLiteral("cardBill"));
+    first->addWidget(bill, 1);
     const QString type = rowText(row, "bill_type");
     TagOptions tag;
     tag.filled = false;
