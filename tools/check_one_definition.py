@@ -163,10 +163,10 @@ def classify(head, scope, path, line, own):
         rest = re.sub(r"\balignas\b", "", rest)
         # The name ends where the bases (a single colon) begin.
         rest = re.split(r"(?<!:):(?!:)", rest)[0]
-        spec = ""
+        template_args = ""
         lt = rest.find("<")
         if lt >= 0:
-            spec = re.sub(r"\s+", "", rest[lt:])
+            template_args = re.sub(r"\s+", "", rest[lt:])
             rest = rest[:lt]
         words = [w for w in re.findall(r"[\w:]+", rest) if w not in ("final",)]
         if not words:
@@ -175,7 +175,7 @@ def classify(head, scope, path, line, own):
         if "::" in name:
             # A class of another scope, defined here (Outer::Inner): its owner's definition counts.
             return (None, "skip")
-        full = (qual + "::" if qual else "") + name + spec
+        full = (qual + "::" if qual else "") + name + template_args
         return (Definition(full, key.group(1), path, line, own), "skip")
     paren = h.find("(")
     # An assignment's sign, not an operator's name (operator=, operator<=).
