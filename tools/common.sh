@@ -15,6 +15,14 @@ install_packages() {
     $SUDO apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
   fi
+  # A locale that writes a decimal comma: the tests of reading figures run their halves under it
+  # (the C library's own readers take "12.5" for 12 there), which skip where none is compiled.
+  if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+    echo "compiling the locale de_DE.UTF-8"
+    local SUDO=""
+    [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+    $SUDO localedef -i de_DE -c -f UTF-8 de_DE.UTF-8
+  fi
 }
 
 # The compiler cache lives outside the clone so a fresh clone builds warm.
@@ -50,4 +58,12 @@ build() {
 build_tests() {
   build "$ROOT/build-test" Debug -DCORVANE_SANITIZE=ON -DCORVANE_CHECK_BENCH=ON -DCORVANE_SHARED_LIBS=ON \
     -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
+}
+
+# The test programs of the busy-computer list (tools/stress_tests.sh) built as users get the
+# program: in the demo's tree, configured as tools/demo.sh configures it (RelWithDebInfo, no
+# sanitizer, the libraries linked into each program). A fault that only the optimiser shows (two
+# classes of one name laid out apart) fails there, where the sanitized build passes.
+build_shipped_tests() {
+  BUILD_TARGETS="$(bash "$ROOT/tools/stress_tests.sh" --programs | tr '\n' ' ')" build "$ROOT/build" RelWithDebInfo
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# stress_tests.sh [BUILD_DIR] — runs each suite below as twelve copies at once pinned to one core,
+# stress_tests.sh [BUILD_DIR | --programs] — runs each suite below as twelve copies at once pinned to one core,
 # so each copy runs as slowly as on a busy computer: a test that waits on timing instead of a
 # state, or a race in the program (a save decided by a report that comes late), fails here rather
 # than in a shop. One suite per core at a time, as many at once as the memory holds. An entry
@@ -14,7 +14,7 @@
 # The failed copies' logs are also kept whole in BUILD_DIR/stress-logs.
 set -uo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-BUILD="$(cd "${1:-$ROOT/build-test}" && pwd)"
+[[ ${1:-} == --programs ]] || BUILD="$(cd "${1:-$ROOT/build-test}" && pwd)"
 COPIES="${STRESS_COPIES:-12}"
 LIMIT="${STRESS_TIMEOUT:-1200}"
 source "$ROOT/tools/gtest_log.sh"
@@ -64,7 +64,14 @@ TESTS=(
   "test_list     ListReloadScrolledTest.* copy_mb=320"
   "test_bill     TypedFiguresTest.*"
   "test_outbound OutboundViewTest.TheBatch*:OutboundEntryPanelTest.TheBatch*"
+  "test_centre   AppCentreDemoTest.AHeaderFilter* copy_mb=320"
 )
+
+# --programs: the test programs the list runs, one a line (what a build for it must make).
+if [[ ${1:-} == --programs ]]; then
+  for entry in "${TESTS[@]}"; do read -r program _ <<<"$entry"; echo "$program"; done | sort -u
+  exit 0
+fi
 
 # What the copies of an entry share, and what one copy holds of its own unless its entry says.
 SHARED_MB=600

@@ -48,6 +48,9 @@ TESTS=(
   "test_detail   RecordSaveOutcomeTest.AShopFeeWaitsWithItsTextAndWayOutAndEscStopsItThenF9FindsTheFee"
   "test_home     PfBossTest.ANarrowWindow*:ReportPagesTest.TheTrendCards*"
   "test_http     SessionRenewalTest.TheSignInInPlaceShowsTheUsersCodeAndAsksOnlyThePassword"
+  "test_list     ListReloadScrolledTest.*"
+  "test_controls_form PickSheetTest.ASheetAskedWhileTheUserIsElsewhereWaitsOverTheMainWindow"
+  "test_shop_purchase ShopPurchaseLostSaveTest.TheQuestionAndTheSheetOfALookWaitOverThePageWhileTheClerkIsInAnotherProgram"
 )
 
 for n in $(seq 90 200); do [[ -e /tmp/.X$n-lock ]] || { disp=:$n; break; }; done

@@ -136,7 +136,7 @@ QDate readDate(const Row &value)
     return {};
 }
 
-QString dateText(const QDate &d)
+QString statementDateText(const QDate &d)
 {
     return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
@@ -305,8 +305,8 @@ Row FinanceCheckStateMixin::dateFilter() const
 {
     Row f = Row::object();
     if (const auto range = queryRange(m_dateFilterType, m_dateFilterList)) {
-        f["date_begin"] = toStd(dateText(range->begin));
-        f["date_end"] = toStd(dateText(range->end));
+        f["date_begin"] = toStd(statementDateText(range->begin));
+        f["date_end"] = toStd(statementDateText(range->end));
     }
     return f;
 }

@@ -66,7 +66,7 @@ const BillKind &lookKind(const QString &entity)
 }
 
 // A leave with no question of the page's own.
-QCoro::Task<bool> nothingToAsk()
+QCoro::Task<bool> recordAsksNothing()
 {
     co_return true;
 }
@@ -151,7 +151,7 @@ void RecordPageState::setNewState(bool on)
 
 QCoro::Task<bool> RecordPageState::onWillPop()
 {
-    return m_road.mayLeave([this] { return editable ? LeaveQuestion::askLeave(LeaveQuestion::Over::Unsaved) : nothingToAsk(); });
+    return m_road.mayLeave([this] { return editable ? LeaveQuestion::askLeave(LeaveQuestion::Over::Unsaved) : recordAsksNothing(); });
 }
 
 QString RecordPageState::kindName() const

@@ -5,7 +5,7 @@
 
 namespace {
 
-Row objectOr(const Row &v) { return v.is_object() ? v : Row::object(); }
+Row objectOrEmpty(const Row &v) { return v.is_object() ? v : Row::object(); }
 
 } // namespace
 
@@ -21,9 +21,9 @@ void SimpleFilterPageStateMixin::start(const Row &args)
         begin = Util::parseDate(rowValue(args, "filterBeginDate"));
         end = Util::parseDate(rowValue(args, "filterEndDate"));
         m_filterIsOr = rowIsTrue(args, "filterIsOr");
-        m_filterSelectedDatas = objectOr(rowValue(args, "fillterSelectedDatas"));
-        m_filterCustomSelectedDatas = objectOr(rowValue(args, "filterCustomSelectedDatas"));
-        m_filterKeywordsMap = objectOr(rowValue(args, "filterKeywordsMap"));
+        m_filterSelectedDatas = objectOrEmpty(rowValue(args, "fillterSelectedDatas"));
+        m_filterCustomSelectedDatas = objectOrEmpty(rowValue(args, "filterCustomSelectedDatas"));
+        m_filterKeywordsMap = objectOrEmpty(rowValue(args, "filterKeywordsMap"));
         m_filterText = rowText(args, "filterText");
     }
     m_filterBeginDate = begin.isValid() ? begin.date() : Clock::today();
@@ -55,11 +55,11 @@ FilterPanelState *SimpleFilterPageStateMixin::createFilterPanel(QObject *parent)
 
 void SimpleFilterPageStateMixin::applyFilterPanel(const FilterPanelResult &result)
 {
-    m_filterSelectedDatas = objectOr(result.selectedDatas);
-    m_filterCustomSelectedDatas = objectOr(result.customSelectedDatas);
+    m_filterSelectedDatas = objectOrEmpty(result.selectedDatas);
+    m_filterCustomSelectedDatas = objectOrEmpty(result.customSelectedDatas);
     m_filterIsOr = result.isOr;
     m_filterText = result.filterText;
-    m_filterKeywordsMap = objectOr(result.keywordsMap);
+    m_filterKeywordsMap = objectOrEmpty(result.keywordsMap);
     Q_EMIT stateChanged();
     onFilterChanged();
 }

@@ -10,7 +10,7 @@
 using testsupport::runTask;
 using json = sandbox::json;
 
-class BillEditorTest : public SandboxTest
+class BillEditorPageTest : public SandboxTest
 {
 protected:
     RecordingOverlay overlay;
@@ -77,7 +77,7 @@ protected:
     }
 };
 
-TEST_F(BillEditorTest, NewBillWithoutIdFetchesRightsThenSetsUpAndBecomesEditable)
+TEST_F(BillEditorPageTest, NewBillWithoutIdFetchesRightsThenSetsUpAndBecomesEditable)
 {
     for (Row a : {Row(), Row::object(), args("")}) {
         TestNoticeState page;
@@ -96,7 +96,7 @@ TEST_F(BillEditorTest, NewBillWithoutIdFetchesRightsThenSetsUpAndBecomesEditable
     }
 }
 
-TEST_F(BillEditorTest, StartUpOfANewBillIsNeverDroppedByTheWindow)
+TEST_F(BillEditorPageTest, StartUpOfANewBillIsNeverDroppedByTheWindow)
 {
     TestNoticeState page;
     Util::debounceEnded(QStringLiteral("add"), page.pageToken()); // a bill was started here a moment ago
@@ -104,7 +104,7 @@ TEST_F(BillEditorTest, StartUpOfANewBillIsNeverDroppedByTheWindow)
     EXPECT_TRUE(page.editable);
 }
 
-TEST_F(BillEditorTest, FailedSetUpOrRightsAreShownAndTheBillStaysClosed)
+TEST_F(BillEditorPageTest, FailedSetUpOrRightsAreShownAndTheBillStaysClosed)
 {
     TestNoticeState broken;
     broken.failInitAfterDoAdd = true;
@@ -123,7 +123,7 @@ TEST_F(BillEditorTest, FailedSetUpOrRightsAreShownAndTheBillStaysClosed)
     EXPECT_EQ(overlay.toasts().last(), "权限服务不可用");
 }
 
-TEST_F(BillEditorTest, LoadPutsTheLinesIntoTheStoreAndTheRecordIntoDataItem)
+TEST_F(BillEditorPageTest, LoadPutsTheLinesIntoTheStoreAndTheRecordIntoDataItem)
 {
     TestNoticeState page;
     runTask(page.initState(args("1")));
@@ -144,7 +144,7 @@ TEST_F(BillEditorTest, LoadPutsTheLinesIntoTheStoreAndTheRecordIntoDataItem)
     EXPECT_EQ(leaving["size_count"], 2);
 }
 
-TEST_F(BillEditorTest, SavingANewBillPostsAddThenSetWithTheIdOfTheFirstReply)
+TEST_F(BillEditorPageTest, SavingANewBillPostsAddThenSetWithTheIdOfTheFirstReply)
 {
     TestNoticeState page;
     page.handedOver = oneLine("9", 2);
@@ -185,7 +185,7 @@ TEST_F(BillEditorTest, SavingANewBillPostsAddThenSetWithTheIdOfTheFirstReply)
     EXPECT_EQ(body("customer_return_notice.set")["data"]["state"], 0);
 }
 
-TEST_F(BillEditorTest, EmptyGoodsRefuseTheSaveInATextDialog)
+TEST_F(BillEditorPageTest, EmptyGoodsRefuseTheSaveInATextDialog)
 {
     for (int quantity : {-1, 0}) {
         TestNoticeState page;
@@ -209,7 +209,7 @@ TEST_F(BillEditorTest, EmptyGoodsRefuseTheSaveInATextDialog)
     }
 }
 
-TEST_F(BillEditorTest, DoubleClickOnSavePostsOnce)
+TEST_F(BillEditorPageTest, DoubleClickOnSavePostsOnce)
 {
     TestNoticeState page;
     page.handedOver = oneLine("9", 1);
@@ -228,7 +228,7 @@ TEST_F(BillEditorTest, DoubleClickOnSavePostsOnce)
     EXPECT_EQ(sandbox().rows("customer_return_notice").size(), 3u);
 }
 
-TEST_F(BillEditorTest, SaveReplyWithoutIdKeepsTheKnownId)
+TEST_F(BillEditorPageTest, SaveReplyWithoutIdKeepsTheKnownId)
 {
     TestNoticeState page;
     runTask(page.initState(args("1")));
@@ -248,7 +248,7 @@ TEST_F(BillEditorTest, SaveReplyWithoutIdKeepsTheKnownId)
     EXPECT_EQ(methods().front(), "customer_return_notice.set");
 }
 
-TEST_F(BillEditorTest, FailedSaveKeepsEditingInATextDialog)
+TEST_F(BillEditorPageTest, FailedSaveKeepsEditingInATextDialog)
 {
     TestNoticeState page;
     runTask(page.initState(args("1")));
@@ -267,7 +267,7 @@ TEST_F(BillEditorTest, FailedSaveKeepsEditingInATextDialog)
     EXPECT_EQ(page.id, "1");
 }
 
-TEST_F(BillEditorTest, AuditConfirmsPostsStateOneAndLoadsAgain)
+TEST_F(BillEditorPageTest, AuditConfirmsPostsStateOneAndLoadsAgain)
 {
     TestNoticeState page;
     runTask(page.initState(args("1")));
@@ -287,7 +287,7 @@ TEST_F(BillEditorTest, AuditConfirmsPostsStateOneAndLoadsAgain)
 
 // The window after an action stops only a repeat of that action within the second: 审核 right
 // after 保存 runs, a second 审核 right after the first is dropped before its question.
-TEST_F(BillEditorTest, OnlyARepeatOfTheSameActionWithinASecondIsDropped)
+TEST_F(BillEditorPageTest, OnlyARepeatOfTheSameActionWithinASecondIsDropped)
 {
     TestNoticeState page;
     runTask(page.initState(args("1")));
@@ -304,7 +304,7 @@ TEST_F(BillEditorTest, OnlyARepeatOfTheSameActionWithinASecondIsDropped)
     EXPECT_EQ(sandbox().requests("customer_return_notice.state").size(), 1u);
 }
 
-TEST_F(BillEditorTest, DeleteConfirmsWithTheCodeAndClosesThePage)
+TEST_F(BillEditorPageTest, DeleteConfirmsWithTheCodeAndClosesThePage)
 {
     struct Case {
         const char *id;
@@ -328,7 +328,7 @@ TEST_F(BillEditorTest, DeleteConfirmsWithTheCodeAndClosesThePage)
     EXPECT_TRUE(sandbox().rows("customer_return_notice").empty());
 }
 
-TEST_F(BillEditorTest, FailedDeleteKeepsThePageOpen)
+TEST_F(BillEditorPageTest, FailedDeleteKeepsThePageOpen)
 {
     TestNoticeState page;
     runTask(page.initState(args("1")));
@@ -342,7 +342,7 @@ TEST_F(BillEditorTest, FailedDeleteKeepsThePageOpen)
     EXPECT_EQ(overlay.toasts().last(), "单据已审核");
 }
 
-TEST_F(BillEditorTest, FinishAndVoidConfirmPostTheirFlagAndLoadAgain)
+TEST_F(BillEditorPageTest, FinishAndVoidConfirmPostTheirFlagAndLoadAgain)
 {
     struct Case {
         const char *action;
@@ -369,7 +369,7 @@ TEST_F(BillEditorTest, FinishAndVoidConfirmPostTheirFlagAndLoadAgain)
     }
 }
 
-TEST_F(BillEditorTest, CancelReloadsASavedBillAndDropsGoodsThatWereNeverSaved)
+TEST_F(BillEditorPageTest, CancelReloadsASavedBillAndDropsGoodsThatWereNeverSaved)
 {
     TestNoticeState page;
     runTask(page.initState(args("1")));
@@ -393,7 +393,7 @@ TEST_F(BillEditorTest, CancelReloadsASavedBillAndDropsGoodsThatWereNeverSaved)
     EXPECT_EQ(nav.calls()[0].kind, "pop");
 }
 
-TEST_F(BillEditorTest, AnOlderLoadIsDroppedWhenEditingBeganMeanwhile)
+TEST_F(BillEditorPageTest, AnOlderLoadIsDroppedWhenEditingBeganMeanwhile)
 {
     TestNoticeState page;
     runTask(page.initState(args("1")));
@@ -410,7 +410,7 @@ TEST_F(BillEditorTest, AnOlderLoadIsDroppedWhenEditingBeganMeanwhile)
     EXPECT_EQ(page.goods.lines().ids(), QStringList{"7"});
 }
 
-TEST_F(BillEditorTest, BackGuardAsksOnlyWhileEditing)
+TEST_F(BillEditorPageTest, BackGuardAsksOnlyWhileEditing)
 {
     TestNoticeState page;
     runTask(page.initState(args("1")));
@@ -424,7 +424,7 @@ TEST_F(BillEditorTest, BackGuardAsksOnlyWhileEditing)
     EXPECT_EQ(confirms(), (std::vector<QString>{"当前处于编辑状态，确定要退出吗？", "当前处于编辑状态，确定要退出吗？"}));
 }
 
-TEST_F(BillEditorTest, RightsAllowOnlyOnBooleanTrue)
+TEST_F(BillEditorPageTest, RightsAllowOnlyOnBooleanTrue)
 {
     struct Case {
         const char *perms;
@@ -448,7 +448,7 @@ TEST_F(BillEditorTest, RightsAllowOnlyOnBooleanTrue)
     }
 }
 
-TEST_F(BillEditorTest, BillDateRunsFromNineteenHundredToNineNineNineNine)
+TEST_F(BillEditorPageTest, BillDateRunsFromNineteenHundredToNineNineNineNine)
 {
     TestNoticeState page;
     runTask(page.initState(args("1")));
@@ -466,7 +466,7 @@ TEST_F(BillEditorTest, BillDateRunsFromNineteenHundredToNineNineNineNine)
     EXPECT_EQ(rowText(page.dataItem, "bill_date"), "9999-01-01");
 }
 
-TEST_F(BillEditorTest, PickerCopiesTheChoiceOnlyWhileEditing)
+TEST_F(BillEditorPageTest, PickerCopiesTheChoiceOnlyWhileEditing)
 {
     TestNoticeState page;
     runTask(page.initState(args("1")));
@@ -494,7 +494,7 @@ TEST_F(BillEditorTest, PickerCopiesTheChoiceOnlyWhileEditing)
     EXPECT_EQ(page.dataItem["customer_discount"], 0.9);
 }
 
-TEST_F(BillEditorTest, PayDataLinesAreWrittenAndReadByPayWay)
+TEST_F(BillEditorPageTest, PayDataLinesAreWrittenAndReadByPayWay)
 {
     TestNoticeState page;
     EXPECT_TRUE(page.getPayDataAmount("-express-").is_null());
@@ -508,7 +508,7 @@ TEST_F(BillEditorTest, PayDataLinesAreWrittenAndReadByPayWay)
     EXPECT_TRUE(page.getPayDataAmount("B").is_null());
 }
 
-TEST_F(BillEditorTest, DropDownSwitchesKindAskingFirstWithUnsavedChanges)
+TEST_F(BillEditorPageTest, DropDownSwitchesKindAskingFirstWithUnsavedChanges)
 {
     TestNoticeState page(QStringLiteral("purchase_inbound"));
     runTask(page.initState(Row::object()));
@@ -540,7 +540,7 @@ TEST_F(BillEditorTest, DropDownSwitchesKindAskingFirstWithUnsavedChanges)
 }
 
 // The receiving side of 复制到: one handed record taken by kinds that declare different copy keys.
-TEST_F(BillEditorTest, ACopiedBillLeavesEachKindsCopyKeysBehind)
+TEST_F(BillEditorPageTest, ACopiedBillLeavesEachKindsCopyKeysBehind)
 {
     const char *const handed = R"({"id": "5", "code": "XS5", "state": 1, "finished": 1, "cuser_name": "林一",
         "customer_id": "C1", "bill_date": "2020-01-01", "pay_datas": [{"id": "cash", "amount": 8}], "received_money": 8,
@@ -586,7 +586,7 @@ TEST_F(BillEditorTest, ACopiedBillLeavesEachKindsCopyKeysBehind)
 
 // 新增 on a saved bill opens the new bill in its place for the same list: the list that opened the
 // saved bill hears of the new one's save and shows it on the way back.
-TEST_F(BillEditorTest, ANewBillStartedOnASavedOneBelongsToTheSameList)
+TEST_F(BillEditorPageTest, ANewBillStartedOnASavedOneBelongsToTheSameList)
 {
     TestNoticeState page;
     Row args = Row::object();

@@ -4,6 +4,7 @@
 #include "common/route_screen_fixture.h"
 #include "mixins/bill_common_mixin.h"
 #include "widgets/bill/bill_goods_editor_page.h"
+#include "widgets/bill/bill_goods_grid_view.h"
 #include "widgets/bill/bill_header_form.h"
 #include "widgets/bill/bill_load_failure.h"
 #include "widgets/bill/bill_money_editor_page.h"

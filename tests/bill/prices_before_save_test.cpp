@@ -23,7 +23,7 @@ void PrintTo(const PriceKind &k, std::ostream *os)
     *os << k.kind;
 }
 
-const PriceKind kKinds[] = {
+const PriceKind kPriceKinds[] = {
     {"sale_outbound", "sale_outbound_refresh_price_when_edit", "数量：1    金额：51.50", "数量：33    金额：1830.00",
      "数量：33    金额：2091.00"},
     {"sale_inbound_return", "sale_inbound_return_refresh_price_when_edit", "总数量: 1    总金额: 51.5", "总数量: 33    总金额: 1830",
@@ -262,5 +262,5 @@ TEST_P(PricesBeforeSaveTest, ASaveWaitsForThePricesOnTheirWayAndALateReplyLeaves
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, PricesBeforeSaveTest, ::testing::ValuesIn(kKinds),
+INSTANTIATE_TEST_SUITE_P(Kinds, PricesBeforeSaveTest, ::testing::ValuesIn(kPriceKinds),
                          [](const ::testing::TestParamInfo<PriceKind> &info) { return std::string(info.param.kind); });

@@ -9,6 +9,7 @@
 #include "widgets/filter/choice_menu.h"
 #include "widgets/list/list_page.h"
 
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 
@@ -32,6 +33,18 @@ QToolButton *headerButtonReading(ListPage *list, const QString &text)
         if (b->text() == text && b->isVisible())
             return b;
     return nullptr;
+}
+
+// The list has its answer and nothing more is on its way: no menu, no load and no next page, and
+// a turn of the event loop builds the header row no more (a refresh the answer left for it).
+bool atRest(ListPage *list)
+{
+    if (list->openMenu() || list->state()->isLoading() || list->state()->isLoadingMore())
+        return false;
+    const QPointer<QWidget> row = list->headerRow();
+    QCoreApplication::processEvents();
+    return row && row == list->headerRow() && !list->openMenu() && !list->state()->isLoading()
+           && !list->state()->isLoadingMore();
 }
 
 // The texts of the menu's rows, the marked one in brackets.
@@ -63,8 +76,10 @@ TEST_F(AppCentreDemoTest, AHeaderFilterIsChosenByKeysAndTheKeyboardStaysOnIt)
         auto *list = qobject_cast<ListPage *>(openOnDemoRoad(QString::fromLatin1(c.route), c.width));
         ASSERT_NE(list, nullptr);
         const QString draft = QString::fromUtf8(c.draft), saved = QString::fromUtf8(c.saved);
-        QToolButton *item = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return !list->state()->isLoading() && (item = headerButtonReading(list, draft)) != nullptr; }))
+        // Every widget of the header row is held through a guard and found again by its text:
+        // the row is built anew whenever the list's state changes.
+        QPointer<QToolButton> item;
+        ASSERT_TRUE(waitUntil([&] { return atRest(list) && (item = headerButtonReading(list, draft)) != nullptr; }))
             << itemTexts(list).toStdString();
         item->setFocus(Qt::TabFocusReason);
 
@@ -73,8 +88,8 @@ TEST_F(AppCentreDemoTest, AHeaderFilterIsChosenByKeysAndTheKeyboardStaysOnIt)
         ASSERT_TRUE(waitUntil([&] { return list->openMenu() != nullptr && list->openMenu()->isVisible(); }));
         EXPECT_EQ(menuMarks(list->openMenu()), QStringLiteral("全部状态 %1 [%2]").arg(saved, draft));
         press(list->openMenu(), Qt::Key_Escape);
-        ASSERT_TRUE(waitUntil([&] { return list->openMenu() == nullptr; }));
-        EXPECT_EQ(QApplication::focusWidget(), item) << describe(QApplication::focusWidget()).toStdString();
+        ASSERT_TRUE(waitUntil([&] { return atRest(list); }));
+        EXPECT_EQ(QApplication::focusWidget(), headerButtonReading(list, draft)) << describe(QApplication::focusWidget()).toStdString();
 
         // Up to the saved bills and Enter: the list asks for them, the item reads the choice and
         // has the keyboard.
@@ -86,29 +101,33 @@ TEST_F(AppCentreDemoTest, AHeaderFilterIsChosenByKeysAndTheKeyboardStaysOnIt)
         testsupport::saveScreenshot(menu, QStringLiteral("filter_menu_keys_%1_%2").arg(c.width).arg(QString::fromLatin1(c.route).mid(8)));
         // Every widget the keyboard is on from the choice until the list has its rows: the item,
         // old and new, and the menu; never the back arrow or nothing, where a key typed then goes.
-        QWidget *header = list->findChild<QWidget *>(QStringLiteral("listHeader"));
+        const QPointer<QWidget> header = list->findChild<QWidget *>(QStringLiteral("listHeader"));
         ASSERT_NE(header, nullptr);
         QStringList elsewhere;
         const QMetaObject::Connection watch = QObject::connect(qApp, &QApplication::focusChanged, list, [&](QWidget *, QWidget *now) {
             const bool inMenu = now && list->openMenu() && (now == list->openMenu() || list->openMenu()->isAncestorOf(now));
-            if (!inMenu && !(now && header->isAncestorOf(now) && now->objectName() == QLatin1String("listHeaderItem")))
+            if (!inMenu && !(now && header && header->isAncestorOf(now) && now->objectName() == QLatin1String("listHeaderItem")))
                 elsewhere << describe(now);
         });
         press(menu, Qt::Key_Return);
-        // The header row is built anew twice: at the choice, and again when the list's answer to
-        // it comes; the item read is the one standing once the list has its rows.
-        QToolButton *chosen = nullptr;
+        // The header row is built anew at the choice and again as the list's answers to it come
+        // (how often depends on how they come); what is read is the item standing once the list
+        // is at rest.
+        QPointer<QToolButton> chosen;
         const bool settled = waitUntil([&] {
+            if (!atRest(list))
+                return false;
             chosen = headerButtonReading(list, saved);
-            return list->openMenu() == nullptr && !list->state()->isLoading() && chosen && QApplication::focusWidget() == chosen;
+            return chosen && QApplication::focusWidget() == chosen.data();
         });
-        testsupport::spin(50);
         QObject::disconnect(watch);
-        ASSERT_TRUE(settled) << "the keyboard is on " << describe(QApplication::focusWidget()).toStdString();
-        EXPECT_EQ(QApplication::focusWidget(), chosen) << describe(QApplication::focusWidget()).toStdString();
+        ASSERT_TRUE(settled) << "the keyboard is on " << describe(QApplication::focusWidget()).toStdString() << ", the items "
+                             << itemTexts(list).toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), chosen.data()) << describe(QApplication::focusWidget()).toStdString();
         EXPECT_TRUE(elsewhere.isEmpty()) << "while the row was built anew the keyboard was on " << elsewhere.join(QStringLiteral(", ")).toStdString();
         EXPECT_TRUE(focuscheck::inSight(chosen));
         EXPECT_TRUE(focuscheck::focusShows(chosen));
+        EXPECT_TRUE(chosen) << "the header row was built anew after the list came to rest";
         testsupport::saveScreenshot(app.get(), QStringLiteral("filter_menu_keys_after_%1_%2").arg(c.width).arg(QString::fromLatin1(c.route).mid(8)));
     }
 }

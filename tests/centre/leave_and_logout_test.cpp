@@ -29,9 +29,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTest>
 
 using accounttest::waitUntil;
@@ -995,10 +997,16 @@ TEST_F(SaveLeaveLogoutTest, StoppingASavesCountdownThatTheWindowsCloseJoinedAsks
         ASSERT_NO_FATAL_FAILURE(saveIntoTheLooksCountdown(page, s));
         const size_t looks = sandbox().requests("receipt.list").size();
         app->close();
-        // The countdown speaks for the leave now: it promises nothing of a save.
+        // The countdown speaks for the leave now: it promises nothing of a save. The look it
+        // names is due when its seconds have run out.
+        QDeadlineTimer lookDue;
         ASSERT_TRUE(waitUntil([&] {
             const QString shown = ui->overlay.loadingText();
-            return shown.contains(QStringLiteral("秒后再查询一次")) && !shown.contains(QStringLiteral("之前不会再保存"));
+            const QRegularExpressionMatch due = QRegularExpression(QStringLiteral("(\\d+) 秒后再查询一次")).match(shown);
+            if (!due.hasMatch() || shown.contains(QStringLiteral("之前不会再保存")))
+                return false;
+            lookDue.setRemainingTime(std::chrono::seconds(due.captured(1).toInt() + 1));
+            return true;
         })) << trail();
         ui->dialogs.script(c.leave ? DialogAnswer::okay() : DialogAnswer::cancel());
         ui->overlay.pressLoadingCancel();
@@ -1017,12 +1025,29 @@ TEST_F(SaveLeaveLogoutTest, StoppingASavesCountdownThatTheWindowsCloseJoinedAsks
             EXPECT_TRUE(s && testsupport::namesALostSave(s->unsavedWorkText()));
         }
         ASSERT_TRUE(waitUntil([&] { return s.isNull() || !s->isBusy(); }));
-        testsupport::spin(100);
+        // Stopped, the countdown is gone, and the moment it named passes with no look.
+        EXPECT_FALSE(ui->overlay.isLoadingVisible()) << trail();
+        waitUntil([&] { return lookDue.hasExpired() || sandbox().requests("receipt.list").size() > looks; }, 30000);
         EXPECT_EQ(ui->dialogs.calls().size(), 1u) << "a second question: " << trail();
         EXPECT_EQ(sandbox().requests("receipt.list").size(), looks) << "a second look: " << trail();
         EXPECT_EQ(sandbox().requests("receipt.add").size(), 1u);
+
+        // Whatever the server makes of the held save once it goes on, that changes nothing here:
+        // no question, no look, no post follows, and a page that stayed still says where its save
+        // may be.
         sandbox().release(Server::Client, "receipt.add");
         ASSERT_TRUE(waitUntilNoRequestRuns());
+        EXPECT_EQ(ui->dialogs.calls().size(), 1u) << "a question after the late answer: " << trail();
+        EXPECT_EQ(sandbox().requests("receipt.list").size(), looks) << "a look after the late answer: " << trail();
+        EXPECT_EQ(sandbox().requests("receipt.add").size(), 1u) << "posted again after the late answer";
+        EXPECT_EQ(sandbox().requests("receipt.set").size(), 0u);
+        if (c.leave) {
+            EXPECT_FALSE(app->isVisible());
+        } else {
+            EXPECT_TRUE(app->isVisible());
+            EXPECT_EQ(app->currentPage(), page);
+            EXPECT_TRUE(s && testsupport::namesALostSave(s->unsavedWorkText())) << trail();
+        }
         sandbox().clearFaults();
         sandbox().clearRequests();
     }

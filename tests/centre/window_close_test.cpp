@@ -5,6 +5,7 @@
 
 #include "mixins/bill_common_mixin.h"
 #include "mixins/bill_common_mixin_ex.h"
+#include "pages/bind_email/bind_email_page.h"
 #include "widgets/bill/bill_goods_editor_page.h"
 #include "widgets/bill/bill_money_editor_page.h"
 #include "widgets/detail/detail_page.h"
@@ -298,4 +299,31 @@ TEST_F(WindowCloseTest, ThePagesAreAskedTopFirstEachShownWhileItAsks)
     EXPECT_EQ(shownPage(), bill);
     EXPECT_EQ(app->currentPage(), bill);
     ui->dialogs.onOpen = nullptr;
+}
+
+// Binding the e-mail address is a write like a save: the title bar's close waits for the server's
+// answer with the write's own word, lets the page tell how it went, and only then closes; the
+// binding is sent once.
+TEST_F(WindowCloseTest, ClosingWhileTheAddressIsBoundWaitsForTheBindingsAnswer)
+{
+    openDemoWindow(900, 760);
+    auto *page = qobject_cast<BindEmailPage *>(openOverMain(QStringLiteral("/bind_email"), Row::object()));
+    ASSERT_NE(page, nullptr);
+    sandbox::Fault held;
+    held.hold = true;
+    held.times = 1;
+    sandbox().setFault(sandbox::Server::Tenant, "bind_by_email", held);
+    accounttest::typeText(page->emailEdit(), QStringLiteral("li.ming@corvane.test"));
+    QTest::mouseClick(page->sendButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("bind_by_email").empty(); }));
+
+    app->close();
+    ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(QStringLiteral("正在绑定，请稍候")); }))
+        << ui->overlay.toasts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(app->isVisible()) << "the window closed on a binding in flight";
+    sandbox().release(sandbox::Server::Tenant, "bind_by_email");
+    ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(QStringLiteral("邮件发送成功，请检查邮件并按步骤操作")); }))
+        << ui->overlay.toasts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(waitUntil([&] { return !app->isVisible(); })) << "the window stayed after the binding's answer";
+    EXPECT_EQ(sandbox().requests("bind_by_email").size(), 1u);
 }

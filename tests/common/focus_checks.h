@@ -75,10 +75,15 @@ inline bool inSight(const QWidget *w)
 
 // Presses the key on the widget that has the focus (the window when none has) and lets the
 // program answer; the widget that has the focus afterwards.
+// The key goes up on the widget it went down on, or, when the press took that widget away (a
+// page that rebuilt its row), on the one that has the focus then, as a keyboard's would.
 inline QWidget *press(QWidget *window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QWidget *at = QApplication::focusWidget() ? QApplication::focusWidget() : window;
-    QTest::keyClick(at, Qt::Key(key), modifiers);
+    QPointer<QWidget> at = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    QTest::keyPress(at.data(), Qt::Key(key), modifiers);
+    QWidget *up = at ? at.data() : QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    if (up)
+        QTest::keyRelease(up, Qt::Key(key), modifiers);
     QCoreApplication::processEvents();
     return QApplication::focusWidget();
 }
@@ -90,7 +95,14 @@ struct Round {
     QList<bool> inSight; // each stop whole in sight when it had the focus
     bool cameRound = false;
     bool lost = false; // a press left no widget with the focus
-    QString trail() const { return describe(stops); }
+    // The stops by name; one that is gone since (a rebuilt control) is named as such, not read.
+    QString trail() const
+    {
+        QStringList out;
+        for (const QPointer<QWidget> &w : guards)
+            out << (w ? describe(w.data()) : QStringLiteral("(gone)"));
+        return out.join(QStringLiteral(" > "));
+    }
     // Whether every stop still stands (a page that rebuilt a control while Tab went round has
     // none of the stops it had); the round is only read when this holds.
     bool standing() const
@@ -130,19 +142,28 @@ inline Round round(QWidget *window, bool forward = true, int limit = 80)
 // The focus is taken away to the window itself, not to another control (nothing scrolls, and the
 // window never sees a moment without a focus, which it would mend), and given back for `reason`
 // (as a Tab gives it, or as a click did), so the window is as it was.
-inline bool focusShows(QWidget *w, int margin = 3, Qt::FocusReason reason = Qt::TabFocusReason)
+// A widget that the program takes away meanwhile (a rebuilt row) shows nothing: false, and it is
+// never read again.
+inline bool focusShows(QWidget *widget, int margin = 3, Qt::FocusReason reason = Qt::TabFocusReason)
 {
-    QWidget *window = w->window();
+    const QPointer<QWidget> w = widget;
+    if (!w)
+        return false;
+    const QPointer<QWidget> window = w->window();
     if (QApplication::focusWidget() != w)
         w->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
+    if (!w || !window)
+        return false;
     const QRect area = QRect(w->mapTo(window, QPoint(0, 0)), w->size()).adjusted(-margin, -margin, margin, margin) & window->rect();
     const QImage focused = window->grab(area).toImage();
     window->setFocus(Qt::OtherFocusReason);
     const QImage plain = window->grab(area).toImage();
+    if (!w)
+        return false;
     w->setFocus(reason);
     QCoreApplication::processEvents();
-    return focused != plain;
+    return w && focused != plain;
 }
 
 // The contrast of two colours as WCAG weighs it (1 alike, 21 black on white).
@@ -162,18 +183,27 @@ inline double contrast(QRgb a, QRgb b)
 // How much of the outer ring of `w`, `depth` pixels deep, its focus changes to a colour one tells
 // apart from what stood there without it (0 nothing, 1 all): a ring drawn in the colour of what
 // it is drawn on changes pixels (its rounded corners) but shows nothing.
-inline double focusStandsOut(QWidget *w, int depth = 3)
+inline double focusStandsOut(QWidget *widget, int depth = 3)
 {
-    QWidget *window = w->window();
+    const QPointer<QWidget> w = widget;
+    if (!w)
+        return 0;
+    const QPointer<QWidget> window = w->window();
     if (QApplication::focusWidget() != w)
         w->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
+    if (!w || !window)
+        return 0;
     const QRect area = QRect(w->mapTo(window, QPoint(0, 0)), w->size()) & window->rect();
     const QImage focused = window->grab(area).toImage();
     window->setFocus(Qt::OtherFocusReason);
     const QImage plain = window->grab(area).toImage();
+    if (!w)
+        return 0;
     w->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
+    if (!w)
+        return 0;
     if (focused.size() != plain.size() || focused.width() <= 2 * depth || focused.height() <= 2 * depth)
         return 0;
     // A focus mark is told apart from its ground from about half the contrast text needs.

@@ -360,7 +360,9 @@ private:
     {
         if (m_answers.empty())
             return DialogAnswer::cancel();
-        DialogAnswer a = std::move(m_answers.front());
+        // Copied, not moved out of the queue: at -O2 GCC takes the moved-from optional text for
+        // one read before it is set (-Wmaybe-uninitialized); an answer is small.
+        DialogAnswer a = m_answers.front();
         m_answers.pop_front();
         return a;
     }

@@ -908,8 +908,7 @@ TEST_F(RecordSaveOutcomeTest, TheReadBeforeThePostIsOneShortRequestAndLeavesNoRe
                 beforeThePost.push_back(r.jsonBody());
         }
         ASSERT_EQ(beforeThePost.size(), 1u) << trail();
-        EXPECT_GT(beforeThePost[0].value("limit", 0), 0);
-        EXPECT_LE(beforeThePost[0].value("limit", 0), 20);
+        EXPECT_EQ(beforeThePost[0].value("limit", 0), 20) << "one short page";
         EXPECT_EQ(beforeThePost[0]["offset"], 0);
         EXPECT_EQ(beforeThePost[0]["filter"]["keywords"], "HZXK");
         if (c.lost) {

@@ -4,6 +4,7 @@
 #include "common/busy_once_sent.h"
 #include "common/recording_ui.h"
 #include "common/sandbox_fixture.h"
+#include "utils/http/app_error.h"
 #include "utils/http/http_body.h"
 #include "utils/session/app_util.h"
 #include "utils/session/local_store.h"

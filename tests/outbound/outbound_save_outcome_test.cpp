@@ -1337,8 +1337,7 @@ TEST_F(OutboundSaveOutcomeTest, TheReadBeforeThePostIsOneShortRequestWhateverThe
         }
         ASSERT_EQ(beforeThePost.size(), 1u) << trail();
         const json list = json::parse(beforeThePost[0]);
-        EXPECT_GT(list.value("limit", 0), 0);
-        EXPECT_LE(list.value("limit", 0), 20);
+        EXPECT_EQ(list.value("limit", 0), 20) << "one short page";
         EXPECT_EQ(list["offset"], 0);
         EXPECT_EQ(list["orderby"], json::parse(R"([{"field": "id", "order": -1}])"));
         EXPECT_EQ(list["filter"]["date_type"], "custom");

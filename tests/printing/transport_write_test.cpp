@@ -57,8 +57,7 @@ TEST(TransportWriteTest, APrinterThatTakesNothingIsGivenUpWithTheWaitAsTheReason
 {
     DeafPrinter deaf;
     ASSERT_NE(deaf.port(), 0);
-    TcpPrinterTransport printer(QStringLiteral("127.0.0.1"), deaf.port(), 5000);
-    printer.setWriteTimeout(300);
+    TcpPrinterTransport printer(QStringLiteral("127.0.0.1"), deaf.port(), 5000, 300);
     ASSERT_TRUE(testsupport::runTask(printer.open()));
     // Far more than the buffers of both ends hold.
     QElapsedTimer clock;

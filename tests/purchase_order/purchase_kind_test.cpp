@@ -2,6 +2,7 @@
 // and from where, the line keys the server books, the kinds offered from the title and finishing;
 // the demo tiles of the purchase lists.
 #include "app/routes/register_pages.h"
+#include "common/test_support.h"
 #include "mixins/bill_kind.h"
 #include "pages/routes/route_table.h"
 #include "utils/row.h"

@@ -4,6 +4,7 @@
 #include "report_retail/retail_fixture.h"
 
 #include "pages/client/report/retail/server_report_pages.h"
+#include "widgets/list/list_card.h"
 #include "widgets/list/totals_strip.h"
 #include "widgets/viewtree/vt_widgets.h"
 #include "widgets/views/small_views.h"

@@ -4,6 +4,7 @@
 #include "retail_fixture.h"
 
 #include "mixins/save_outcome.h"
+#include "widgets/bill/bill_goods_grid_view.h"
 #include "common/dialog_checks.h"
 #include "widgets/messages/dialog_sheet.h"
 #include "widgets/messages/widget_dialogs.h"

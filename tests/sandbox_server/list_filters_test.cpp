@@ -1,6 +1,7 @@
 // Every key a list request carries narrows the answer as the servers do, over the demo data set on
 // its own day (2026-12-17, a Thursday), and a key the sandbox cannot apply fails the request. The
 // figures are worked out by hand from the data set's rows and stored bills.
+#include "sandbox/sandbox_reply.h"
 #include "wire.h"
 
 #include <gtest/gtest.h>

@@ -7,6 +7,7 @@
 #include "mixins/page_post.h"
 #include "utils/http/app_error.h"
 #include "utils/messages/dialog_util.h"
+#include "utils/messages/message_util.h"
 #include "utils/tasks.h"
 #include "widgets/messages/dialog_sheet.h"
 #include "widgets/messages/widget_dialogs.h"

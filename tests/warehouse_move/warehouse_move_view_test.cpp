@@ -16,6 +16,7 @@
 #include "widgets/bill/bill_goods_grid_view.h"
 #include "widgets/bill/bill_header_form.h"
 #include "widgets/bill/source_difference_grid.h"
+#include "widgets/views/small_views.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kWriteTimeoutMs = 20000;
 constexpr int kBluetoothConnectTimeoutMs = 10000;
 
 // Why the print data did not get through. A printer that stays connected but takes nothing for
@@ -33,9 +32,10 @@ AppError writeFailure(bool timedOutConnected, const QString &socketReason)
 
 // ---------------------------------------------------------------- TCP
 
-TcpPrinterTransport::TcpPrinterTransport(QString host, quint16 port, int connectTimeoutMs, QObject *parent)
+TcpPrinterTransport::TcpPrinterTransport(QString host, quint16 port, int connectTimeoutMs, int writeTimeoutMs,
+                                         QObject *parent)
     : PrinterTransport(parent), m_socket(new QTcpSocket(this)), m_host(std::move(host)), m_port(port),
-      m_timeoutMs(connectTimeoutMs), m_writeTimeoutMs(kWriteTimeoutMs)
+      m_timeoutMs(connectTimeoutMs), m_writeTimeoutMs(writeTimeoutMs)
 {
 }
 

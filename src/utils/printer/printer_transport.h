@@ -25,6 +25,8 @@ class PrinterTransport : public QObject
 public:
     using QObject::QObject;
     ~PrinterTransport() override = default;
+    // How long a write waits for the printer to take its data before it gives up.
+    static constexpr int kWriteTimeoutMs = 20000;
     // Connects. True when connected; false when the printer refused (Bluetooth). A network
     // failure raises AppError, running out of time PrinterTimeoutError.
     virtual QCoro::Task<bool> open() = 0;
@@ -42,14 +44,13 @@ class TcpPrinterTransport : public PrinterTransport
 {
     Q_OBJECT
 public:
-    TcpPrinterTransport(QString host, quint16 port, int connectTimeoutMs, QObject *parent = nullptr);
+    TcpPrinterTransport(QString host, quint16 port, int connectTimeoutMs, int writeTimeoutMs = kWriteTimeoutMs,
+                        QObject *parent = nullptr);
     ~TcpPrinterTransport() override;
     QCoro::Task<bool> open() override;
     QCoro::Task<void> write(QByteArray bytes) override;
     QCoro::Task<void> close() override;
     bool isOpen() const override;
-    // How long a write waits for the printer to take its data (20 s unless set).
-    void setWriteTimeout(int ms) { m_writeTimeoutMs = ms; }
 
 private:
     class QTcpSocket *m_socket;

@@ -4,7 +4,7 @@
 
 namespace {
 
-[[noreturn]] void wrongType(const char *key)
+[[noreturn]] void wrongSessionType(const char *key)
 {
     throw AppError::text(QStringLiteral("会话数据格式错误：%1").arg(QLatin1String(key)));
 }
@@ -15,7 +15,7 @@ QString text(const Row &json, const char *key)
     if (v.is_null())
         return {};
     if (!v.is_string())
-        wrongType(key);
+        wrongSessionType(key);
     return toQ(v.get<std::string>());
 }
 
@@ -25,7 +25,7 @@ int integer(const Row &json, const char *key)
     if (v.is_null())
         return 0;
     if (!v.is_number_integer())
-        wrongType(key);
+        wrongSessionType(key);
     return static_cast<int>(v.get<qint64>());
 }
 
@@ -35,7 +35,7 @@ bool boolean(const Row &json, const char *key)
     if (v.is_null())
         return false;
     if (!v.is_boolean())
-        wrongType(key);
+        wrongSessionType(key);
     return v.get<bool>();
 }
 

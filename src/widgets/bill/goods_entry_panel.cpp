@@ -48,7 +48,7 @@ const Row &listAt(const Row &row, std::string_view key)
     return v.is_array() ? v : empty;
 }
 
-QString moneyText(double v)
+QString panelMoneyText(double v)
 {
     return Decimal::fromDouble(v).toStringAsFixed(2);
 }
@@ -1236,7 +1236,7 @@ void GoodsEntryPanelView::refreshPrice()
     // The entry always carries the price it is shown with.
     const double price = GoodsEntryPanel::startPrice(m_model.goodsItemData(), m_args.priceField, m_args.discount, m_args.mustPriceInteger);
     m_model.setField("price", price);
-    m_price->setText(QStringLiteral("¥") + moneyText(price));
+    m_price->setText(QStringLiteral("¥") + panelMoneyText(price));
     refreshTotals();
 }
 
