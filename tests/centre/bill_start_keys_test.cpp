@@ -166,6 +166,15 @@ protected:
         QCoreApplication::processEvents();
         press(Qt::Key_Down);
         press(Qt::Key_Return);
+        // A pick-and-confirm picker (the wide clerk pickers) has marked the row: its 确认 takes it,
+        // reached by Tab.
+        if (auto *confirm = picker->findChild<QWidget *>(QStringLiteral("listConfirm")); confirm && confirm->isVisible()) {
+            if (!tabTo(named(QStringLiteral("listConfirm")))) {
+                ADD_FAILURE() << "no 确认 by Tab on the picker of " << key << ": " << chainOf(focused()).toStdString();
+                return false;
+            }
+            press(Qt::Key_Return);
+        }
         return waitUntil([&] { return app->currentPage() == editor && !rowText(state->dataItem, key).isEmpty(); });
     }
     // F9, then Enter on each question the save asks (its default answer), until the bill is saved.
@@ -559,48 +568,6 @@ protected:
     {
         return app->currentPage() != editor ? qobject_cast<ListPage *>(app->currentPage()) : nullptr;
     }
-    // The picker over `editor` once it shows rows, or null (after a failed expectation).
-    ListPage *pickerWithRows(Page *editor)
-    {
-        ListPage *list = nullptr;
-        if (!waitUntil([&] {
-                list = picker(editor);
-                return list && !list->state()->isLoading() && list->state()->rowCount() > 0 && list->isVisible();
-            })) {
-            ADD_FAILURE() << "no picker with rows, on top: " << app->currentRoute().toStdString();
-            return nullptr;
-        }
-        return list;
-    }
-    // As pickByKeys, for a tap picker or a pick-and-confirm one (the wide clerk pickers), whose
-    // row marked by Enter is taken with its 确认 reached by Tab.
-    bool pickByKeysConfirming(Page *editor, BillCommonCore *state, const char *key, const char *search = nullptr)
-    {
-        press(Qt::Key_Return);
-        ListPage *list = pickerWithRows(editor);
-        if (!list)
-            return false;
-        if (search) {
-            accounttest::typeText(focused(), QString::fromUtf8(search));
-            press(Qt::Key_Return);
-            if (!waitUntil([&] { return !list->state()->isLoading() && list->state()->rowCount() == 1; })) {
-                ADD_FAILURE() << "the picker found no single row for " << search;
-                return false;
-            }
-        }
-        QCoreApplication::processEvents();
-        press(Qt::Key_Down);
-        press(Qt::Key_Return);
-        const auto taken = [&] { return app->currentPage() == editor && !rowText(state->dataItem, key).isEmpty(); };
-        if (waitUntil(taken, 1500))
-            return true;
-        if (!tabTo(named(QStringLiteral("listConfirm"))) && !tabTo(named(QStringLiteral("listConfirm")), true)) {
-            ADD_FAILURE() << "no 确认 by Tab on the picker of " << key << ": " << chainOf(focused()).toStdString();
-            return false;
-        }
-        press(Qt::Key_Return);
-        return waitUntil(taken);
-    }
     // The user names no default warehouse: a new bill starts without one.
     void noDefaultWarehouse()
     {
@@ -654,7 +621,7 @@ protected:
             for (const billfill::Pick &p : s.parties) {
                 QWidget *field = editor->headerControl(QString::fromLatin1(p.key));
                 EXPECT_SOON_EQ(focused(), field) << p.key << " " << chainOf(focused()).toStdString();
-                parties = parties && focused() == field && pickByKeysConfirming(editor, state, p.key, p.search);
+                parties = parties && focused() == field && pickByKeys(editor, state, p.key, p.search);
             }
             ASSERT_TRUE(parties);
             QWidget *clerk = editor->headerControl(QStringLiteral("salesman_id"));
@@ -679,7 +646,7 @@ protected:
                 continue;
 
             // Picked: on to the goods, and saved by keys with her.
-            ASSERT_TRUE(pickByKeysConfirming(editor, state, "salesman_id"));
+            ASSERT_TRUE(pickByKeys(editor, state, "salesman_id"));
             EXPECT_SOON_EQ(focused(), goodsInput(editor)) << chainOf(focused()).toStdString();
             Util::debounceReset();
             ASSERT_TRUE(saveByKeys(state)) << "not saved; the keyboard is on " << chainOf(focused()).toStdString();
@@ -716,7 +683,7 @@ protected:
                 return w && w->isVisible();
             })) << s.picked.key << " is not shown";
             ASSERT_TRUE(tabTo(named(picked), true)) << chainOf(focused()).toStdString();
-            ASSERT_TRUE(pickByKeysConfirming(editor, state, s.picked.key, s.picked.search));
+            ASSERT_TRUE(pickByKeys(editor, state, s.picked.key, s.picked.search));
             EXPECT_TRUE(rowText(state->dataItem, s.waits).isEmpty());
             EXPECT_SOON_EQ(focused(), waits) << chainOf(focused()).toStdString();
             EXPECT_TRUE(focuscheck::inSight(waits));
@@ -805,7 +772,7 @@ protected:
             ASSERT_NE(editor, nullptr);
             BillCommonCore *state = editor->state();
             EXPECT_SOON_EQ(focused(), editor->headerControl(QStringLiteral("shop_id"))) << chainOf(focused()).toStdString();
-            ASSERT_TRUE(pickByKeysConfirming(editor, state, "shop_id"));
+            ASSERT_TRUE(pickByKeys(editor, state, "shop_id"));
             QWidget *warehouse = editor->headerControl(QStringLiteral("warehouse_id"));
             EXPECT_SOON_EQ(focused(), warehouse) << chainOf(focused()).toStdString();
             ASSERT_EQ(focused(), warehouse);
