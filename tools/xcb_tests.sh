@@ -32,6 +32,7 @@ TESTS=(
   "test_centre   BillEditorTabTest.*"
   "test_centre   EntryPanelKeysTest.*"
   "test_centre   BillStartKeysTest.*"
+  "test_centre   BillFillKeysTest.*"
   "test_centre   PickerKeysTest.*:RiskyQuestionsTest.*"
   "test_centre   GoodsPickerKeysTest.*"
   "test_centre   AppCentreDemoTest.TheCentresTabs*:AppCentreDemoTest.PrintSettingRows*:AppCentreDemoTest.AHeaderFilter*:AppCentreDemoTest.ListFilterRows*"

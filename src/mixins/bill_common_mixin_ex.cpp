@@ -1,5 +1,6 @@
 #include "mixins/bill_common_mixin_ex.h"
 
+#include "mixins/bill_header_picks.h"
 #include "mixins/save_outcome.h"
 #include "mixins/detail_change_sink.h"
 #include "mixins/leave_question.h"
@@ -557,15 +558,7 @@ QList<SaveRequirement> BillCommonCore::requiredFields() const
     return fields;
 }
 
-QString BillCommonCore::keyboardWaitsFor() const
-{
-    if (const QString party = inputWaitsFor(); !party.isEmpty())
-        return party;
-    for (const SaveRequirement &r : requiredFields())
-        if (!holdsField(r.key))
-            return r.key;
-    return {};
-}
+QString BillCommonCore::keyboardWaitsFor() const { return BillHeaderPicks::fieldsToFill(*this).value(0); }
 
 bool BillCommonCore::refuseMissing(Say say)
 {

@@ -2,10 +2,23 @@
 
 #include "mixins/bill_common_mixin_ex.h"
 #include "mixins/outbound_mode.h"
+#include "utils/http/cancel_token.h"
 #include "utils/messages/message_util.h"
 #include "utils/session/option_util.h"
 
 namespace BillHeaderPicks {
+
+namespace {
+
+void tell(const QString &text, Say say)
+{
+    if (say == Say::Toast)
+        MessageUtil::showToast(text);
+    else
+        MessageUtil::showErrorMessage(text, say == Say::ErrorWithSound);
+}
+
+} // namespace
 
 QCoro::Task<std::optional<Row>> pickCustomer(BillCommonCore &page, OwnShop ownShop)
 {
@@ -87,11 +100,79 @@ bool partiesChosen(const BillCommonCore &page, Say say)
                           : key == QLatin1String("customer_id") ? QStringLiteral("客户")
                                                                 : QStringLiteral("供应商");
     const QString text = QStringLiteral("选择") + party + QStringLiteral("后才能录入货品");
-    if (say == Say::Toast)
-        MessageUtil::showToast(text);
-    else
-        MessageUtil::showErrorMessage(text);
+    tell(text, say);
     return false;
+}
+
+QStringList fieldsToFill(const BillCommonCore &page)
+{
+    QStringList keys;
+    const auto add = [&keys](const QString &key) {
+        if (!key.isEmpty() && !keys.contains(key))
+            keys << key;
+    };
+    add(page.inputWaitsFor());
+    for (const SaveRequirement &r : page.requiredFields())
+        if (!page.holdsField(r.key))
+            add(r.key);
+    for (const SaveRequirement &r : page.kind().optionRequires)
+        if (optionOn(page, r) && !page.holdsField(r.key))
+            add(r.key);
+    return keys;
+}
+
+bool optionOn(const BillCommonCore &page, const SaveRequirement &requirement)
+{
+    return OptionSetting::toBool(OptionUtil::_options.value(page.kind().option(requirement.option.toLatin1().constData())));
+}
+
+QStringList requirementOptionIds(const BillCommonCore &page)
+{
+    QStringList ids;
+    for (const SaveRequirement &r : page.kind().optionRequires) {
+        const QString id = page.kind().option(r.option.toLatin1().constData());
+        if (!ids.contains(id))
+            ids << id;
+    }
+    return ids;
+}
+
+QCoro::Task<void> readRequirementOptions(QStringList optionIds)
+{
+    if (optionIds.isEmpty())
+        co_return;
+    try {
+        const QHash<QString, Row> contents = co_await OptionSetting::getOptionContents(optionIds);
+        for (const QString &id : optionIds)
+            OptionUtil::_options.insert(id, contents.value(id));
+    } catch (...) {
+        // Only where the keyboard goes waits on it; the save reads them again and says a failure.
+    }
+}
+
+bool refuseFor(BillCommonCore &page, const QString &idKey, const QString &refusal, Say say)
+{
+    tell(refusal, say);
+    page.refusedFor(idKey);
+    return false;
+}
+
+QCoro::Task<bool> fieldHeldUnderOption(BillCommonCore &page, const char *option, Say say, CancelToken token)
+{
+    std::optional<SaveRequirement> requirement;
+    for (const SaveRequirement &r : page.kind().optionRequires)
+        if (r.option == QLatin1String(option))
+            requirement = r;
+    if (!requirement || token.isCancelled())
+        co_return !token.isCancelled();
+    const QString id = page.kind().option(option);
+    const Row content = co_await OptionSetting::getOptionSettingContent(id);
+    if (token.isCancelled())
+        co_return false;
+    OptionUtil::_options.insert(id, content);
+    if (OptionSetting::toBool(content) && !page.holdsField(requirement->key))
+        co_return refuseFor(page, requirement->key, requirement->refusal, say);
+    co_return true;
 }
 
 } // namespace BillHeaderPicks

@@ -7,10 +7,13 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QStringList>
 #include <initializer_list>
 #include <optional>
 
 class BillCommonCore;
+class CancelToken;
+struct SaveRequirement;
 
 namespace BillHeaderPicks {
 
@@ -52,7 +55,33 @@ std::optional<PlaceGap> transferGap(const BillCommonCore &page, const char *outK
 
 // Goods are entered once the bill names the party its inputWaitsFor() asks for: else that party
 // is said (选择仓库后才能录入货品) as a toast or as an error message, and false comes back.
-enum class Say { Toast, Error };
+enum class Say { Toast, Error, ErrorWithSound };
 bool partiesChosen(const BillCommonCore &page, Say say);
+
+// ---- the fields the keyboard goes to ----
+
+// The header fields the bill still has to fill, in the order the keyboard takes them: what its
+// goods wait for (inputWaitsFor), the fields its save requires (requiredFields), then those the
+// kind's options require (BillKind::optionRequires) as the options were last read. Each once.
+QStringList fieldsToFill(const BillCommonCore &page);
+
+// Whether the kind's option of a requirement was on when last read (a pick, a save); an option
+// never read counts as off.
+bool optionOn(const BillCommonCore &page, const SaveRequirement &requirement);
+
+// The server options of the kind's option requirements, and a read of them that keeps their
+// contents for optionOn. A failed read leaves what was known; nothing is said.
+QStringList requirementOptionIds(const BillCommonCore &page);
+QCoro::Task<void> readRequirementOptions(QStringList optionIds);
+
+// A save refused for what a header field lacks: the refusal is said, and the keyboard goes to
+// the field (BillCommonCore::refusedFor). False, for the check to return.
+bool refuseFor(BillCommonCore &page, const QString &idKey, const QString &refusal, Say say);
+
+// The save's check of the kind's requirement by `option` ("must_salesman", a row of
+// BillKind::optionRequires): the option is read (at every save, as the checks read it) and while
+// it is on and the bill lacks the field, the row's refusal is said and the keyboard goes there.
+// True when the bill may go on; a failed read reaches the save.
+QCoro::Task<bool> fieldHeldUnderOption(BillCommonCore &page, const char *option, Say say, CancelToken token);
 
 } // namespace BillHeaderPicks

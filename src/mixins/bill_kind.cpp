@@ -26,6 +26,25 @@ BillKind goodsKind(const char *id, const char *title, bool detailPerm)
 // A header key the save refuses to go without, and the goods lines.
 SaveRequirement required(const char *key, const char *refusal) { return {QString::fromLatin1(key), QString::fromUtf8(refusal)}; }
 SaveRequirement requiredLines() { return {QString(), QString()}; }
+// A header key the save refuses to go without while the kind's option `option` is on.
+SaveRequirement requiredWhile(const char *option, const char *key, const char *refusal)
+{
+    return {QString::fromLatin1(key), QString::fromUtf8(refusal), QString::fromLatin1(option)};
+}
+// The wholesale kinds' 货运方式 and 销售员, each by its option, in this order.
+QList<SaveRequirement> freightAndSalesmanByOption()
+{
+    return {requiredWhile("must_freight_mode", "freight_mode_id", "货运方式不能为空"),
+            requiredWhile("must_salesman", "salesman_id", "销售员不能为空")};
+}
+// The returns' 退货方式 and 销售员, each by its option, in this order.
+QList<SaveRequirement> returnModeAndSalesmanByOption()
+{
+    return {requiredWhile("must_return_mode", "return_mode_id", "退货方式不能为空"),
+            requiredWhile("must_salesman", "salesman_id", "销售员不能为空")};
+}
+// The shop bills' clerk, by "<kind>_must_salesman".
+QList<SaveRequirement> clerkByOption() { return {requiredWhile("must_salesman", "salesman_id", "营业员不能为空")}; }
 
 BillKind moneyKind(const char *id, const char *title, const char *permId, bool goods)
 {
@@ -89,6 +108,7 @@ QList<BillKind> buildTable()
     shippingRecords(notice);
     // Priced by its price type (the Outbound mode) with the sales-return price list's default.
     notice.outboundModeFallsBackToReturnConfig = true;
+    notice.optionRequires = returnModeAndSalesmanByOption();
     notice.offersCameraScan = true;
     notice.goodsCardsWhenNarrow = true;
     // A tablet or desktop keeps the bill's actions, fields and remark in the tool block and turns
@@ -113,6 +133,7 @@ QList<BillKind> buildTable()
                         {"remark", S::TrimmedRemark}};
     order.outboundModeFallsBackToConfig = true;
     order.saveRequires = {requiredLines()};
+    order.optionRequires = {requiredWhile("must_salesman", "salesman_id", "销售员不能为空")};
     // A copy is a new order: not audited, not finished, made by whoever saves it.
     order.copyDropKeys = {QStringLiteral("id"), QStringLiteral("code"), QStringLiteral("state"), QStringLiteral("finished"),
                           QStringLiteral("cuser_name")};
@@ -177,6 +198,7 @@ QList<BillKind> buildTable()
                              {"received_money", S::Page}, {"balance_account_id"}, {"state", S::StateBool},
                              {"remark", S::TrimmedRemark}, {"pay_datas", S::Page}};
     distribute.saveRequires = {required("warehouse_id", "仓库不能为空"), requiredLines()};
+    distribute.optionRequires = freightAndSalesmanByOption();
     // Payments and the order reference belong to the bill they were made on.
     distribute.copyDropKeys = {QStringLiteral("pay_datas"), QStringLiteral("received_money"),
                                QStringLiteral("balance_account_id"), QStringLiteral("order_id"),
@@ -206,6 +228,7 @@ QList<BillKind> buildTable()
                              {"paid_money", S::Page}, {"balance_account_id"}, {"state", S::StateInt},
                              {"remark", S::TrimmedRemark}, {"pay_datas", S::Page}};
     saleReturn.saveRequires = {required("warehouse_id", "仓库不能为空"), required("customer_id", "客户不能为空")};
+    saleReturn.optionRequires = returnModeAndSalesmanByOption();
     // Payments belong to the bill they were made on; a copy refers to no shop return.
     saleReturn.copyDropKeys = {QStringLiteral("pay_datas"), QStringLiteral("paid_money"), QStringLiteral("balance_account_id")};
     saleReturn.copyClearKeys = {QStringLiteral("return_id"), QStringLiteral("return_code")};
@@ -234,6 +257,7 @@ QList<BillKind> buildTable()
                            {"detail", S::GoodsDetail}, {"received_money", S::Page}, {"balance_account_id"},
                            {"state", S::StateBool}, {"remark", S::TrimmedRemark}, {"pay_datas", S::Page}};
     outbound.saveRequires = {required("warehouse_id", "仓库不能为空"), required("customer_id", "客户不能为空"), requiredLines()};
+    outbound.optionRequires = freightAndSalesmanByOption();
     // Its number, state, payments and distribution reference belong to the bill they were made
     // on: a bill copied in is a new, unpaid outbound taken from no distribution bill.
     outbound.copyDropKeys = {QStringLiteral("id"), QStringLiteral("code"), QStringLiteral("state"),
@@ -273,6 +297,7 @@ QList<BillKind> buildTable()
         k.offersCameraScan = true;
         k.goodsCardsWhenNarrow = true;
         k.sizesAcrossOnOpen = SizesAcrossOnOpen::SavedBill;
+        k.optionRequires = clerkByOption();
         return k;
     };
     t << shopMove(goodsKind("shop_movein", "店铺调入", false), true);
@@ -296,6 +321,7 @@ QList<BillKind> buildTable()
     };
     BillKind retail = shopBill(goodsKind("shop_retailsale", "店铺零售", false));
     retail.retailPriceColumns = true;
+    retail.optionRequires = clerkByOption();
     retail.newBillInPlace = true;
     retail.saveFields = {{"shop_id"}, {"bill_date"}, {"salesman_id"}, {"detail", S::GoodsDetail}, {"state", S::StateInt},
                          {"remark", S::TrimmedRemark}, {"pay_datas"}};
@@ -309,6 +335,7 @@ QList<BillKind> buildTable()
     receive.saveFields = {{"warehouse_id"}, {"shop_id"}, {"bill_date"}, {"outbound_id"}, {"salesman_id"}, {"order_id"},
                           {"detail", S::GoodsDetail}, {"state", S::StateInt}, {"remark", S::TrimmedRemark}};
     receive.saveRequires = {required("warehouse_id", "仓库不能为空"), required("shop_id", "店铺不能为空"), requiredLines()};
+    receive.optionRequires = clerkByOption();
     receive.copyClearKeys = {QStringLiteral("outbound_id"), QStringLiteral("outbound_code"), QStringLiteral("order_id"),
                              QStringLiteral("order_code")};
     t << receive;
@@ -332,6 +359,7 @@ QList<BillKind> buildTable()
         k.printPriceMode = PrintPriceMode::WhenWide;
         k.barcodeBarOnRequest = true;
         k.barcodeBarAlwaysWhenNarrow = true;
+        k.optionRequires = freightAndSalesmanByOption();
         return k;
     };
     BillKind movein = transfer(goodsKind("warehouse_movein", "仓库调入", true));

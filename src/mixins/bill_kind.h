@@ -59,10 +59,12 @@ enum class SizesAcrossOnOpen {
 
 // What a bill must hold before it is saved, as the save refuses it: a header key that must be set
 // ("warehouse_id", "仓库不能为空"), or with an empty key the goods lines (refused as
-// BillSaveChecks::hasLines refuses them for every page).
+// BillSaveChecks::hasLines refuses them for every page). With an option (its suffix after the
+// kind's name, "must_salesman") the key is required only while that server option is on.
 struct SaveRequirement {
     QString key;
     QString refusal;
+    QString option = {};
 };
 
 struct BillKind {
@@ -94,6 +96,10 @@ struct BillKind {
     QList<SaveField> saveFields;
     // The save's first refusals, in order (BillSaveChecks::requirements): what the bill must hold.
     QList<SaveRequirement> saveRequires;
+    // The header fields the kind's options require ("<kind>_must_salesman": salesman_id), in the
+    // order its save checks them, after the fields above: the checks refuse by these rows, and the
+    // keyboard goes to such a field while the option is on and the bill lacks it.
+    QList<SaveRequirement> optionRequires;
     // The keys of a goods line the save sends, in this order (a key the line lacks goes as null);
     // empty: every key the goods lines give.
     QStringList saveLineKeys;

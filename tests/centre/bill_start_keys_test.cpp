@@ -13,7 +13,9 @@
 #include "widgets/bill/bill_money_editor_page.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
+#include <vector>
 
 using accounttest::waitUntil;
 using focuscheck::chainOf;
@@ -48,16 +50,19 @@ const GoodsStart kGoodsStarts[] = {
     {"/client_shop_pdstock_list", "/client_shop_pdstock_detail", "shop_pdstock", nullptr, nullptr},
 };
 
-// A money bill of the demo: its party and settlement account picked, an amount typed.
+// A money bill of the demo: its party and settlement account picked, an amount typed. A new one
+// starts on the first field its save requires: the receipt on its customer, the payment (whose
+// supplier is the user's default) on its way of payment.
 struct MoneyStart {
     const char *list;
     const char *editor;
     const char *kind;
     const char *party;
+    const char *start;
 };
 const MoneyStart kMoneyStarts[] = {
-    {"/client_receipt_list", "/client_receipt_detail", "receipt", "customer_id"},
-    {"/client_payment_list", "/client_payment_detail", "payment", "supplier_id"},
+    {"/client_receipt_list", "/client_receipt_detail", "receipt", "customer_id", "customer_id"},
+    {"/client_payment_list", "/client_payment_detail", "payment", "supplier_id", "balance_account_id"},
 };
 
 // A kind whose save requires a header field its goods do not wait for: the new bill from its list,
@@ -74,16 +79,18 @@ const RequiredStart kRequiredStarts[] = {
     {"/client_shop_return_list", "/client_shop_return_detail", "shop_return", "shop_id", "warehouse_id", "仓库不能为空"},
 };
 
-// A money bill: its party, then the way of payment the save requires and names, then the amount.
+// A money bill: its party (the payment's is the user's default supplier), then the way of
+// payment the save requires and names, then the amount.
 struct MoneyRequired {
     const char *list;
     const char *editor;
     const char *kind;
     const char *party;
+    bool partyGiven;
 };
 const MoneyRequired kMoneyRequired[] = {
-    {"/client_receipt_list", "/client_receipt_detail", "receipt", "customer_id"},
-    {"/client_payment_list", "/client_payment_detail", "payment", "supplier_id"},
+    {"/client_receipt_list", "/client_receipt_detail", "receipt", "customer_id", false},
+    {"/client_payment_list", "/client_payment_detail", "payment", "supplier_id", true},
 };
 
 } // namespace billstart
@@ -159,6 +166,15 @@ protected:
         QCoreApplication::processEvents();
         press(Qt::Key_Down);
         press(Qt::Key_Return);
+        // A pick-and-confirm picker (the wide clerk pickers) has marked the row: its 确认 takes it,
+        // reached by Tab.
+        if (auto *confirm = picker->findChild<QWidget *>(QStringLiteral("listConfirm")); confirm && confirm->isVisible()) {
+            if (!tabTo(named(QStringLiteral("listConfirm")))) {
+                ADD_FAILURE() << "no 确认 by Tab on the picker of " << key << ": " << chainOf(focused()).toStdString();
+                return false;
+            }
+            press(Qt::Key_Return);
+        }
         return waitUntil([&] { return app->currentPage() == editor && !rowText(state->dataItem, key).isEmpty(); });
     }
     // F9, then Enter on each question the save asks (its default answer), until the bill is saved.
@@ -237,9 +253,11 @@ protected:
             auto *money = addFromList<BillMoneyEditorPage>(s.list, s.editor);
             if (!money)
                 continue;
-            // The new bill starts at its first field, its party.
-            EXPECT_SOON_EQ(focused(), money->headerControl(QString::fromLatin1(s.party))) << chainOf(focused()).toStdString();
+            // The new bill starts at the first field its save requires.
+            EXPECT_SOON_EQ(focused(), money->headerControl(QString::fromLatin1(s.start))) << chainOf(focused()).toStdString();
             for (const char *key : {s.party, "balance_account_id"}) {
+                if (!rowText(money->state()->dataItem, key).isEmpty())
+                    continue;
                 ASSERT_TRUE(tabTo(named(QStringLiteral("header_") + QLatin1String(key)))) << chainOf(focused()).toStdString();
                 ASSERT_TRUE(pickByKeys(money, money->state(), key)) << key;
             }
@@ -249,18 +267,18 @@ protected:
             ASSERT_EQ(sandbox().requests(std::string(s.kind) + ".add").size(), 1u);
 
             // 新增 by key: the app bar it stood in is built anew, and the keyboard stays in the page,
-            // on the new bill's first field, where Enter opens its picker.
+            // on the first field the new bill's save requires, where Enter opens its picker.
             Util::debounceReset();
             ASSERT_TRUE(tabTo(named(QStringLiteral("action_add")))) << chainOf(focused()).toStdString();
             press(Qt::Key_Return);
             ASSERT_TRUE(waitUntil([&] { return money->state()->id.isEmpty() && money->state()->editable && !money->state()->loading; }));
-            QWidget *first = money->headerControl(QString::fromLatin1(s.party));
+            QWidget *first = money->headerControl(QString::fromLatin1(s.start));
             EXPECT_SOON_EQ(focused(), first) << chainOf(focused()).toStdString();
             EXPECT_TRUE(focuscheck::focusShows(first));
             testsupport::saveScreenshot(app.get(), QStringLiteral("bill_start_keys_%1_new_%2").arg(QLatin1String(s.kind)).arg(width));
             if (focused() != first)
                 continue;
-            ASSERT_TRUE(pickByKeys(money, money->state(), s.party)) << "the keys after 新增 went nowhere";
+            ASSERT_TRUE(pickByKeys(money, money->state(), s.start)) << "the keys after 新增 went nowhere";
             // And F9: the new bill without its account or amount is refused with its reason.
             press(Qt::Key_F9);
             EXPECT_TRUE(waitUntil([&] { return !openSheets().isEmpty() || !app->overlay()->toastText().isEmpty(); })) << "F9 after 新增 went nowhere";
@@ -370,10 +388,13 @@ protected:
             QWidget *account = money->headerControl(QStringLiteral("balance_account_id"));
             QWidget *amount = money->headerControl(QStringLiteral("amount"));
             ASSERT_TRUE(party && account && amount);
-            EXPECT_SOON_EQ(focused(), party) << chainOf(focused()).toStdString();
-            if (focused() != party)
-                continue;
-            ASSERT_TRUE(pickByKeys(money, state, s.party));
+            // A party given leaves the way of payment the first field the save requires.
+            if (!s.partyGiven) {
+                EXPECT_SOON_EQ(focused(), party) << chainOf(focused()).toStdString();
+                if (focused() != party)
+                    continue;
+                ASSERT_TRUE(pickByKeys(money, state, s.party));
+            }
             EXPECT_SOON_EQ(focused(), account) << chainOf(focused()).toStdString();
             testsupport::saveScreenshot(app.get(), QStringLiteral("required_keys_%1_after_party_%2").arg(QLatin1String(s.kind)).arg(width));
 
@@ -465,3 +486,384 @@ TEST_F(BillStartKeysTest, AtATabletsWidthEachNewGoodsBillStartsWhereItTakesInput
 TEST_F(BillStartKeysTest, AtAPhonesWidthNewOnASavedMoneyBillKeepsTheKeyboardInTheNewBill) { addOnSavedMoneyBills(420); }
 
 TEST_F(BillStartKeysTest, AtATabletsWidthNewOnASavedMoneyBillKeepsTheKeyboardInTheNewBill) { addOnSavedMoneyBills(900); }
+
+namespace billfill {
+
+// A header pick by keys: the field and, when the picker needs one, the search that finds a single
+// row.
+struct Pick {
+    const char *key;
+    const char *search;
+};
+
+// A shop bill whose clerk (营业员) the kind's option "<kind>_must_salesman" requires, its parties
+// picked from a new bill of its list.
+struct ClerkStart {
+    const char *list;
+    const char *editor;
+    const char *kind;
+    std::vector<Pick> parties;
+};
+const ClerkStart kClerkStarts[] = {
+    {"/client_shop_retailsale_list", "/client_shop_retailsale_detail", "shop_retailsale", {{"shop_id", nullptr}}},
+    {"/client_shop_moveout_list", "/client_shop_moveout_detail", "shop_moveout", {{"out_shop_id", "解放路"}, {"in_shop_id", "湖滨"}}},
+    {"/client_shop_receive_list", "/client_shop_receive_detail", "shop_receive", {{"shop_id", nullptr}}},
+};
+
+// A field picked that the keyboard did not wait for, while another one the save requires is
+// empty: the keyboard goes there. The user names no default warehouse.
+struct OtherPick {
+    const char *list;
+    const char *editor;
+    const char *waits;    // where the new bill starts
+    Pick picked;          // reached from there by Shift+Tab and picked
+    const char *options;  // the server options the case needs, as JSON
+};
+const OtherPick kOtherPicks[] = {
+    // 采购单号 (offered under the import mode) takes an order over; 收货仓库 is still empty.
+    {"/client_purchase_inbound_list", "/client_purchase_inbound_detail", "warehouse_id", {"purchase_id", nullptr},
+     R"({"purchase_inbound_import_mode": "relate_purchase"})"},
+    // The move-in names 调入仓库 before 调出仓库.
+    {"/client_warehouse_movein_list", "/client_warehouse_movein_detail", "out_warehouse_id", {"in_warehouse_id", "次品"}, "{}"},
+};
+
+// A transfer saved without one of its places: the refusal names it and takes the keyboard there.
+struct PlaceRefused {
+    const char *list;
+    const char *editor;
+    const char *kind;
+    const char *place;
+    const char *refusal;
+};
+const PlaceRefused kPlacesRefused[] = {
+    {"/client_warehouse_moveout_list", "/client_warehouse_moveout_detail", "warehouse_moveout", "in_warehouse_id", "调入仓库不能为空"},
+    {"/client_shop_moveout_list", "/client_shop_moveout_detail", "shop_moveout", "out_shop_id", "调出店铺不能为空"},
+};
+
+// A money bill opened with its way of payment given (as a sale's 收款 or a purchase's 付款 open
+// it): it starts on its amount, where figures typed at once land, and replace the rest it was
+// given.
+struct AmountStart {
+    const char *route;
+    const char *kind;
+    const char *args;
+    const char *shown; // the amount it opens with
+};
+const AmountStart kAmountStarts[] = {
+    {"/client_receipt_detail", "receipt",
+     R"({"customer_id": "1", "customer_name": "杭州衣尚服饰店", "balance_account_id": "1", "balance_account_name": "现金"})", ""},
+    {"/client_payment_detail", "payment", R"({"balance_account_id": "1", "balance_account_name": "现金"})", ""},
+    {"/client_receipt_detail", "receipt",
+     R"({"customer_id": "1", "customer_name": "杭州衣尚服饰店", "balance_account_id": "1", "balance_account_name": "现金",
+         "sale_outbound_id": "1", "amount": 120})", "120"},
+    {"/client_payment_detail", "payment", R"({"balance_account_id": "1", "balance_account_name": "现金", "amount": 75.5})", "75.5"},
+};
+
+} // namespace billfill
+
+class BillFillKeysTest : public BillStartKeysTest
+{
+protected:
+    ListPage *picker(Page *editor) const
+    {
+        return app->currentPage() != editor ? qobject_cast<ListPage *>(app->currentPage()) : nullptr;
+    }
+    // The user names no default warehouse: a new bill starts without one.
+    void noDefaultWarehouse()
+    {
+        sandbox::json users = sandbox().rows("user");
+        for (auto &u : users) {
+            u["default_warehouse_id"] = "";
+            u["default_warehouse_name"] = "";
+        }
+        sandbox().setRows("user", users);
+    }
+    // Where the keyboard rests once a field of the bill is filled with nothing more to fill.
+    static QWidget *goodsInput(BillGoodsEditorPage *editor)
+    {
+        return editor->barcodeBar()->isVisible() ? static_cast<QWidget *>(editor->barcodeInput())
+                                                 : static_cast<QWidget *>(editor->goodsGrid()->grid()->partView(DataGridView::Part::Middle));
+    }
+    // A scan into the bar (F2 brings it on a wide window) that comes in as one line.
+    void scanOneLine(BillGoodsEditorPage *editor)
+    {
+        press(Qt::Key_F2);
+        ASSERT_EQ(focused(), editor->barcodeInput()) << chainOf(focused()).toStdString();
+        QTest::keyClicks(focused(), QStringLiteral("6900000000011"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] {
+            return editor->state()->goods.lines().size() == 1 && !editor->state()->goods.barcodeBusy() && !editor->rebuildPending();
+        })) << "the scan did not come in";
+    }
+
+    // With the clerk required, the keyboard goes on from the parties to 营业员, not past it to the
+    // goods; the save refused for the clerk ("营业员不能为空") takes the keyboard back there; the
+    // clerk picked, the keyboard goes on to the goods and the bill is saved with her.
+    void clerkRequiredByOption(int width)
+    {
+        // The narrow clerk pickers list the shop's own clerks: the demo's clerks work in its two
+        // shops.
+        sandbox::json clerks = sandbox().rows("salesman");
+        for (std::size_t i = 0; i < clerks.size(); ++i)
+            clerks[i]["shop_id"] = i < 2 ? "7" : "8";
+        sandbox().setRows("salesman", clerks);
+        ASSERT_NO_FATAL_FAILURE(openWindow(width));
+        for (const billfill::ClerkStart &s : billfill::kClerkStarts) {
+            SCOPED_TRACE(s.editor);
+            sandbox().setOption(std::string(s.kind) + "_must_salesman", "1");
+            sandbox().clearRequests();
+            auto *editor = addFromList<BillGoodsEditorPage>(s.list, s.editor);
+            if (!editor)
+                continue;
+            const QString route = QString::fromLatin1(s.editor).mid(8);
+            BillCommonCore *state = editor->state();
+            bool parties = true;
+            for (const billfill::Pick &p : s.parties) {
+                QWidget *field = editor->headerControl(QString::fromLatin1(p.key));
+                EXPECT_SOON_EQ(focused(), field) << p.key << " " << chainOf(focused()).toStdString();
+                parties = parties && focused() == field && pickByKeys(editor, state, p.key, p.search);
+            }
+            ASSERT_TRUE(parties);
+            QWidget *clerk = editor->headerControl(QStringLiteral("salesman_id"));
+            ASSERT_NE(clerk, nullptr);
+            EXPECT_TRUE(rowText(state->dataItem, "salesman_id").isEmpty());
+            EXPECT_SOON_EQ(focused(), clerk) << chainOf(focused()).toStdString();
+            EXPECT_TRUE(focuscheck::inSight(clerk));
+            EXPECT_TRUE(focuscheck::focusShows(clerk));
+            testsupport::saveScreenshot(app.get(), QStringLiteral("clerk_keys_%1_after_parties_%2").arg(route).arg(width));
+
+            // Scanned without a clerk: F9 names her and the keyboard goes back to her field.
+            ASSERT_NO_FATAL_FAILURE(scanOneLine(editor));
+            Util::debounceReset();
+            press(Qt::Key_F9);
+            EXPECT_TRUE(waitUntil([&] { return says(QStringLiteral("营业员不能为空")); })) << app->overlay()->toastText().toStdString();
+            if (!openSheets().isEmpty())
+                press(Qt::Key_Return);
+            EXPECT_SOON_EQ(focused(), clerk) << chainOf(focused()).toStdString();
+            EXPECT_TRUE(sandbox().requests(std::string(s.kind) + ".add").empty());
+            testsupport::saveScreenshot(app.get(), QStringLiteral("clerk_keys_%1_refused_%2").arg(route).arg(width));
+            if (focused() != clerk)
+                continue;
+
+            // Picked: on to the goods, and saved by keys with her.
+            ASSERT_TRUE(pickByKeys(editor, state, "salesman_id"));
+            EXPECT_SOON_EQ(focused(), goodsInput(editor)) << chainOf(focused()).toStdString();
+            Util::debounceReset();
+            ASSERT_TRUE(saveByKeys(state)) << "not saved; the keyboard is on " << chainOf(focused()).toStdString();
+            const auto added = sandbox().requests(std::string(s.kind) + ".add");
+            ASSERT_EQ(added.size(), 1u);
+            const sandbox::json data = added[0].jsonBody()["data"];
+            EXPECT_FALSE(data.value("salesman_id", std::string()).empty()) << data.dump();
+            EXPECT_EQ(data["detail"].size(), 1u) << data.dump();
+        }
+        app.reset();
+    }
+
+    // A field picked that the keyboard did not wait for: the keyboard goes to the field the save
+    // still requires, not left behind on the one picked.
+    void otherFieldPicked(int width)
+    {
+        noDefaultWarehouse();
+        ASSERT_NO_FATAL_FAILURE(openWindow(width));
+        for (const billfill::OtherPick &s : billfill::kOtherPicks) {
+            SCOPED_TRACE(s.editor);
+            const sandbox::json options = sandbox::json::parse(s.options);
+            for (const auto &[id, content] : options.items())
+                sandbox().setOption(id, content);
+            auto *editor = addFromList<BillGoodsEditorPage>(s.list, s.editor);
+            if (!editor)
+                continue;
+            BillCommonCore *state = editor->state();
+            QWidget *waits = editor->headerControl(QString::fromLatin1(s.waits));
+            ASSERT_NE(waits, nullptr);
+            EXPECT_SOON_EQ(focused(), waits) << chainOf(focused()).toStdString();
+            const QString picked = QStringLiteral("header_") + QLatin1String(s.picked.key);
+            ASSERT_TRUE(waitUntil([&] {
+                QWidget *w = editor->headerControl(QString::fromLatin1(s.picked.key));
+                return w && w->isVisible();
+            })) << s.picked.key << " is not shown";
+            ASSERT_TRUE(tabTo(named(picked), true)) << chainOf(focused()).toStdString();
+            ASSERT_TRUE(pickByKeys(editor, state, s.picked.key, s.picked.search));
+            EXPECT_TRUE(rowText(state->dataItem, s.waits).isEmpty());
+            EXPECT_SOON_EQ(focused(), waits) << chainOf(focused()).toStdString();
+            EXPECT_TRUE(focuscheck::inSight(waits));
+            testsupport::saveScreenshot(app.get(), QStringLiteral("other_pick_keys_%1_%2").arg(QString::fromLatin1(s.editor).mid(8)).arg(width));
+        }
+        app.reset();
+    }
+
+    // A money bill whose way of payment is given starts on its amount: figures typed at once land
+    // there and are saved; 新增 on the saved bill (the route's presets read again) starts the next
+    // one there too.
+    void amountTypedAtOnce(int width)
+    {
+        ASSERT_NO_FATAL_FAILURE(openWindow(width));
+        for (const billfill::AmountStart &s : billfill::kAmountStarts) {
+            SCOPED_TRACE(s.route);
+            sandbox().clearRequests();
+            app->replaceAll(QString::fromLatin1(s.route), Row::parse(s.args));
+            BillMoneyEditorPage *money = nullptr;
+            ASSERT_TRUE(waitUntil([&] {
+                money = app->currentRoute() == QLatin1String(s.route) ? qobject_cast<BillMoneyEditorPage *>(app->currentPage()) : nullptr;
+                return money && money->state()->editable && !money->state()->loading;
+            }));
+            BillCommonCore *state = money->state();
+            auto *amount = qobject_cast<QLineEdit *>(money->headerControl(QStringLiteral("amount")));
+            ASSERT_NE(amount, nullptr);
+            for (const QString &typed : {QStringLiteral("888"), QStringLiteral("1000")}) {
+                SCOPED_TRACE(typed.toStdString());
+                EXPECT_SOON_EQ(focused(), static_cast<QWidget *>(amount)) << chainOf(focused()).toStdString();
+                EXPECT_TRUE(focuscheck::focusShows(amount));
+                EXPECT_EQ(amount->text(), QString::fromUtf8(s.shown));
+                QTest::keyClicks(focused(), typed);
+                EXPECT_EQ(amount->text(), typed);
+                testsupport::saveScreenshot(app.get(), QStringLiteral("amount_keys_%1_%2_%3").arg(QLatin1String(s.kind), typed).arg(width));
+                Util::debounceReset();
+                const size_t before = sandbox().requests(std::string(s.kind) + ".add").size();
+                ASSERT_TRUE(saveByKeys(state)) << "not saved; the keyboard is on " << chainOf(focused()).toStdString();
+                const auto added = sandbox().requests(std::string(s.kind) + ".add");
+                ASSERT_EQ(added.size(), before + 1);
+                const sandbox::json data = added.back().jsonBody()["data"];
+                EXPECT_EQ(data.value("amount", sandbox::json()), sandbox::json(typed.toInt())) << data.dump();
+                EXPECT_EQ(data.value("balance_account_id", sandbox::json()), sandbox::json("1")) << data.dump();
+                // 新增 by key: the next bill.
+                Util::debounceReset();
+                ASSERT_TRUE(tabTo(named(QStringLiteral("action_add")))) << chainOf(focused()).toStdString();
+                press(Qt::Key_Return);
+                ASSERT_TRUE(waitUntil([&] { return state->id.isEmpty() && state->editable && !state->loading; }));
+            }
+        }
+        app.reset();
+    }
+
+    // Characters typed on a picker field open its picker with them in its search: "888" on a new
+    // 付款单's way of payment; a scan, and then a warehouse's code typed key by key, on a new
+    // 店铺退货's 仓库 (the user names no default warehouse), where the code finds and takes it.
+    void typedOnAPicker(int width)
+    {
+        noDefaultWarehouse();
+        ASSERT_NO_FATAL_FAILURE(openWindow(width));
+        {
+            SCOPED_TRACE("payment");
+            auto *money = addFromList<BillMoneyEditorPage>("/client_payment_list", "/client_payment_detail");
+            ASSERT_NE(money, nullptr);
+            QWidget *account = money->headerControl(QStringLiteral("balance_account_id"));
+            EXPECT_SOON_EQ(focused(), account) << chainOf(focused()).toStdString();
+            ASSERT_EQ(focused(), account);
+            QTest::keyClicks(focused(), QStringLiteral("888"));
+            ListPage *list = nullptr;
+            EXPECT_TRUE(waitUntil([&] {
+                list = picker(money);
+                return list && list->searchEdit() && list->searchEdit()->hasFocus();
+            })) << "no picker took the keys; the keyboard is on " << chainOf(focused()).toStdString();
+            ASSERT_NE(list, nullptr);
+            EXPECT_SOON_EQ(list->searchEdit()->text(), QStringLiteral("888"));
+            // It searches for them (no way of payment is called 888).
+            EXPECT_TRUE(waitUntil([&] { return !list->state()->isLoading() && list->state()->rowCount() == 0; }));
+            testsupport::saveScreenshot(app.get(), QStringLiteral("typed_picker_keys_payment_%1").arg(width));
+            press(Qt::Key_Escape);
+            EXPECT_SOON_EQ(app->currentPage(), static_cast<Page *>(money));
+            EXPECT_SOON_EQ(focused(), account) << chainOf(focused()).toStdString();
+            EXPECT_TRUE(rowText(money->state()->dataItem, "balance_account_id").isEmpty());
+        }
+        {
+            SCOPED_TRACE("shop return");
+            auto *editor = addFromList<BillGoodsEditorPage>("/client_shop_return_list", "/client_shop_return_detail");
+            ASSERT_NE(editor, nullptr);
+            BillCommonCore *state = editor->state();
+            EXPECT_SOON_EQ(focused(), editor->headerControl(QStringLiteral("shop_id"))) << chainOf(focused()).toStdString();
+            ASSERT_TRUE(pickByKeys(editor, state, "shop_id"));
+            QWidget *warehouse = editor->headerControl(QStringLiteral("warehouse_id"));
+            EXPECT_SOON_EQ(focused(), warehouse) << chainOf(focused()).toStdString();
+            ASSERT_EQ(focused(), warehouse);
+            // A scanner types the whole code and its Enter at once, into the field it stood on.
+            QTest::keyClicks(warehouse, QStringLiteral("6900000000011"));
+            QTest::keyClick(warehouse, Qt::Key_Return);
+            ListPage *list = nullptr;
+            EXPECT_TRUE(waitUntil([&] {
+                list = picker(editor);
+                return list && list->searchEdit() && list->searchEdit()->hasFocus() && !list->state()->isLoading();
+            })) << "no picker took the scan; the keyboard is on " << chainOf(focused()).toStdString();
+            ASSERT_NE(list, nullptr);
+            EXPECT_SOON_EQ(list->searchEdit()->text(), QStringLiteral("6900000000011"));
+            // Its Enter searched for it.
+            EXPECT_TRUE(waitUntil([&] { return !list->state()->isLoading() && list->state()->rowCount() == 0; }));
+            testsupport::saveScreenshot(app.get(), QStringLiteral("typed_picker_keys_scan_%1").arg(width));
+            press(Qt::Key_Escape);
+            EXPECT_SOON_EQ(focused(), warehouse) << chainOf(focused()).toStdString();
+            ASSERT_EQ(focused(), warehouse);
+            // A person types the code key by key; Enter searches, Down and Enter take the row.
+            for (const QChar c : QStringLiteral("CK02")) {
+                QTest::keyClick(focused(), c.toLatin1());
+                QCoreApplication::processEvents();
+            }
+            press(Qt::Key_Return);
+            EXPECT_TRUE(waitUntil([&] {
+                list = picker(editor);
+                return list && !list->state()->isLoading() && list->state()->rowCount() == 1;
+            })) << "the code typed found no single warehouse";
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(list->searchEdit()->text(), QStringLiteral("CK02"));
+            press(Qt::Key_Down);
+            press(Qt::Key_Return);
+            ASSERT_TRUE(waitUntil([&] { return app->currentPage() == editor && rowText(state->dataItem, "warehouse_id") == QLatin1String("2"); }))
+                << rowText(state->dataItem, "warehouse_name").toStdString();
+            EXPECT_SOON_EQ(focused(), goodsInput(editor)) << chainOf(focused()).toStdString();
+        }
+        app.reset();
+    }
+
+    // F9 on a transfer that lacks a place, with the keyboard elsewhere: the refusal names the
+    // place and the keyboard goes to it.
+    void placeRefused(int width)
+    {
+        ASSERT_NO_FATAL_FAILURE(openWindow(width));
+        for (const billfill::PlaceRefused &s : billfill::kPlacesRefused) {
+            SCOPED_TRACE(s.editor);
+            sandbox().clearRequests();
+            auto *editor = addFromList<BillGoodsEditorPage>(s.list, s.editor);
+            if (!editor)
+                continue;
+            QWidget *place = editor->headerControl(QString::fromLatin1(s.place));
+            ASSERT_NE(place, nullptr);
+            EXPECT_SOON_EQ(focused(), place) << chainOf(focused()).toStdString();
+            press(Qt::Key_Tab);
+            ASSERT_NE(focused(), place);
+            ASSERT_TRUE(editor->isAncestorOf(focused())) << chainOf(focused()).toStdString();
+            Util::debounceReset();
+            press(Qt::Key_F9);
+            EXPECT_TRUE(waitUntil([&] { return says(QString::fromUtf8(s.refusal)); })) << app->overlay()->toastText().toStdString();
+            EXPECT_SOON_EQ(focused(), place) << chainOf(focused()).toStdString();
+            EXPECT_TRUE(focuscheck::focusShows(place));
+            EXPECT_TRUE(sandbox().requests(std::string(s.kind) + ".add").empty());
+            testsupport::saveScreenshot(app.get(), QStringLiteral("place_refused_keys_%1_%2").arg(QString::fromLatin1(s.editor).mid(8)).arg(width));
+        }
+        app.reset();
+    }
+};
+
+TEST_F(BillFillKeysTest, AtAPhonesWidthAClerkTheOptionRequiresTakesTheKeyboardAfterThePartiesAndAfterItsRefusal)
+{
+    clerkRequiredByOption(420);
+}
+
+TEST_F(BillFillKeysTest, AtATabletsWidthAClerkTheOptionRequiresTakesTheKeyboardAfterThePartiesAndAfterItsRefusal)
+{
+    clerkRequiredByOption(900);
+}
+
+TEST_F(BillFillKeysTest, AtAPhonesWidthAFieldPickedOutOfTurnSendsTheKeyboardToTheFieldStillRequired) { otherFieldPicked(420); }
+
+TEST_F(BillFillKeysTest, AtATabletsWidthAFieldPickedOutOfTurnSendsTheKeyboardToTheFieldStillRequired) { otherFieldPicked(900); }
+
+TEST_F(BillFillKeysTest, AtAPhonesWidthATransferRefusedForAPlaceTakesTheKeyboardThere) { placeRefused(420); }
+
+TEST_F(BillFillKeysTest, AtATabletsWidthATransferRefusedForAPlaceTakesTheKeyboardThere) { placeRefused(900); }
+
+TEST_F(BillFillKeysTest, AtAPhonesWidthAMoneyBillWithItsWayOfPaymentTakesFiguresTypedAtOnceAsItsAmount) { amountTypedAtOnce(420); }
+
+TEST_F(BillFillKeysTest, AtATabletsWidthAMoneyBillWithItsWayOfPaymentTakesFiguresTypedAtOnceAsItsAmount) { amountTypedAtOnce(900); }
+
+TEST_F(BillFillKeysTest, AtAPhonesWidthWhatIsTypedOnAPickerFieldOpensItsPickerSearchingForIt) { typedOnAPicker(420); }
+
+TEST_F(BillFillKeysTest, AtATabletsWidthWhatIsTypedOnAPickerFieldOpensItsPickerSearchingForIt) { typedOnAPicker(900); }

@@ -102,6 +102,15 @@ protected:
         page->onReady();
         return page;
     }
+    // The reads of one server option ("option_setting.get" asking for it): a header pick also
+    // reads the options that may require fields.
+    size_t readsOf(const std::string &optionId)
+    {
+        size_t n = 0;
+        for (const json &b : bodies("option_setting.get"))
+            n += b.dump().find("\"" + optionId + "\"") != std::string::npos ? 1 : 0;
+        return n;
+    }
     static bool ready(BillGoodsEditorPage *page) { return !page->state()->loading && (page->state()->editable || !page->state()->id.isEmpty()); }
     std::vector<json> bodies(const std::string &method)
     {

@@ -297,6 +297,6 @@ TEST_F(RetailTest, AFailedFixedShopReadIsShownOpensNoPickerAndIsAskedAgain)
         EXPECT_EQ(overlay.toasts().back(), QStringLiteral("选项读取失败"));
     }
     // No answer was kept: each tap asked the server, and neither opened the picker.
-    EXPECT_EQ(sandbox().requests("option_setting.get").size(), 2u);
+    EXPECT_EQ(readsOf("shop_retailsale_fix_shop"), 2u);
     EXPECT_TRUE(nav.calls().empty());
 }

@@ -409,7 +409,7 @@ TEST_F(RetailTest, AFixedShopStaysAndTheAnswerIsKept)
                                                      QStringLiteral("开启固定默认店铺选项后不允许修改店铺")})) << c.name;
         }
         // The option is read at most once per page.
-        EXPECT_LE(sandbox().requests("option_setting.get").size(), 1u) << c.name;
+        EXPECT_LE(readsOf("shop_retailsale_fix_shop"), 1u) << c.name;
     }
 }
 

@@ -112,13 +112,10 @@ BillGoodsEditorPage::BillGoodsEditorPage(BillCommonMixinEx *state, QWidget *pare
     bodyLayout()->addWidget(m_keptBeside);
     m_header = new BillHeaderForm(m_state, this);
     bodyLayout()->addWidget(m_header);
-    // The field the keyboard waited for is chosen, by key or by click: the keyboard goes on from
-    // it to the next input that takes anything (the next party or required field missing, the
-    // bar or the goods).
-    connect(m_header, &BillHeaderForm::pickEnded, this, [this](const QString &key, const QString &waitedFor) {
-        if (key == waitedFor && m_state->keyboardWaitsFor() != waitedFor)
-            goOnFrom(m_header->control(key));
-    });
+    // A field picked, by key or by click: the keyboard goes on to the next field the bill has to
+    // fill (a party, a field the save or an option requires), else, from the field it waited
+    // for, to the bar or the goods.
+    m_header->setGoOn(this, [this] { return restingFocus(); });
     // A save refused for what a field lacks: the keyboard goes there.
     connect(m_state, &BillCommonCore::fieldRefused, this, [this](const QString &key) { m_header->takeKeyboardTo(key); });
 
@@ -401,18 +398,7 @@ QWidget *BillGoodsEditorPage::restingFocus() const
     return rest;
 }
 
-QWidget *BillGoodsEditorPage::awaitedParty() const
-{
-    if (!m_state->editable)
-        return nullptr;
-    QWidget *party = m_header->control(m_state->keyboardWaitsFor());
-    return party && party->isVisible() && party->isEnabled() ? party : nullptr;
-}
-
-void BillGoodsEditorPage::goOnFrom(QWidget *field)
-{
-    m_header->goOnFrom(field, this, [this] { return restingFocus(); });
-}
+QWidget *BillGoodsEditorPage::awaitedParty() const { return m_header->nextToFill(); }
 
 void BillGoodsEditorPage::showBarcodeBar()
 {

@@ -131,9 +131,6 @@ private:
     // The header field the keyboard waits for (the party the goods wait for, else a field the save
     // requires), while the bill is edited and it takes the keyboard; nullptr otherwise.
     QWidget *awaitedParty() const;
-    // The keyboard goes on from a party's field just filled to the resting place, now or once a
-    // wait over the page hands it back to the field.
-    void goOnFrom(QWidget *field);
     bool showsTagAmounts() const;
     void scheduleRebuild();
     void rebuildTools();

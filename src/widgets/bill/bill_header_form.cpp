@@ -4,17 +4,21 @@
 #include "widgets/controls/length_limit.h"
 
 #include "mixins/bill_common_mixin_ex.h"
+#include "mixins/bill_header_picks.h"
 #include "mixins/record_page_state.h"
 
 #include "utils/theme/color_util.h"
 #include "utils/theme/theme_util.h"
 #include "widgets/controls/control_support.h"
+#include "widgets/controls/keys_into_picker.h"
+#include "widgets/page.h"
 #include "widgets/views/view_style.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -22,19 +26,38 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
-// The pick of a header field, then pickEnded while the form lives. (A coroutine keeps its
-// parameters, not a lambda's captures.)
-QCoro::Task<void> pickAndTell(QPointer<BillHeaderForm> form, BillCommonCore *state, BillHeaderField field)
+// What a pick of the field writes: a pick that leaves it as it was chose nothing.
+Row pickedValue(const Row &record, const BillHeaderField &field)
+{
+    Row value = Row::array();
+    value.push_back(rowValue(record, toStd(field.idKey)));
+    value.push_back(rowValue(record, toStd(field.nameKey)));
+    return value;
+}
+
+// The pick of a header field, then the keyboard goes on while the form lives. Meanwhile the
+// options that may require fields are read, so the keyboard knows them once the pick is over.
+// (A coroutine keeps its parameters, not a lambda's captures.)
+QCoro::Task<void> pickAndGoOn(QPointer<BillHeaderForm> form, BillCommonCore *state, BillHeaderField field,
+                              QPointer<KeysIntoPicker> typed)
 {
     const QString waitedFor = state->keyboardWaitsFor();
     const QString key = field.idKey;
+    const Row before = pickedValue(state->dataItem, field);
+    const BillHeaderField picked = field;
+    const QStringList optionIds = BillHeaderPicks::requirementOptionIds(*state);
+    QCoro::Task<void> options = BillHeaderPicks::readRequirementOptions(optionIds);
     QCoro::Task<void> pick = state->pickHeaderField(std::move(field));
     co_await std::move(pick);
-    if (form)
-        Q_EMIT form->pickEnded(key, waitedFor);
+    // What was typed and never reached a picker goes with the pick.
+    delete typed.data();
+    co_await std::move(options);
+    if (form && state->editable && pickedValue(state->dataItem, picked) != before)
+        form->goOnAfterPick(key, waitedFor);
 }
 
 } // namespace
@@ -89,8 +112,11 @@ BillHeaderForm::BillHeaderForm(BillCommonCore *state, QWidget *parent) : QWidget
                     return;
                 }
                 if (f.type == BillHeaderField::Type::Picker || f.type == BillHeaderField::Type::Choice)
-                    RecordPageState::start(pickAndTell(this, m_state, f));
+                    RecordPageState::start(pickAndGoOn(this, m_state, f, std::exchange(m_typed, nullptr)));
             });
+            // A character typed on a picker opens it with what is typed in its search.
+            if (f.type == BillHeaderField::Type::Picker)
+                button->installEventFilter(this);
             control = button;
         }
         control->setObjectName(QStringLiteral("header_") + f.idKey);
@@ -347,6 +373,19 @@ void BillHeaderForm::arrange()
 
 bool BillHeaderForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress && m_state->editable && !m_typed) {
+        auto *button = qobject_cast<QPushButton *>(watched);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (button && button->isEnabled() && KeysIntoPicker::opensPicker(*key)) {
+            // Held from this key on, so that the rest of a scan, typed before the picker is
+            // shown, follows it there.
+            m_typed = new KeysIntoPicker(keysOrigin(), *key);
+            button->click();
+            // The click opened no pick (the field is not picked now): nothing is held.
+            delete std::exchange(m_typed, nullptr).data();
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonRelease)
         for (auto it = m_links.cbegin(); it != m_links.cend(); ++it)
             if (it.value() == watched) {
@@ -359,6 +398,47 @@ bool BillHeaderForm::eventFilter(QObject *watched, QEvent *event)
 QLabel *BillHeaderForm::label(const QString &idKey) const { return qobject_cast<QLabel *>(m_labels.value(idKey)); }
 
 QLineEdit *BillHeaderForm::textField(const QString &idKey) const { return qobject_cast<QLineEdit *>(control(idKey)); }
+
+void BillHeaderForm::setGoOn(QWidget *page, std::function<QWidget *()> restingPlace)
+{
+    m_page = page;
+    m_restingPlace = std::move(restingPlace);
+}
+
+QWidget *BillHeaderForm::keysOrigin()
+{
+    if (m_page)
+        return m_page;
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (qobject_cast<Page *>(w))
+            return w;
+    return this;
+}
+
+QWidget *BillHeaderForm::nextToFill(const QString &except) const
+{
+    if (!m_state->editable)
+        return nullptr;
+    for (const QString &key : BillHeaderPicks::fieldsToFill(*m_state)) {
+        QWidget *w = control(key);
+        if (key != except && w && w->isVisible() && w->isEnabled())
+            return w;
+    }
+    return nullptr;
+}
+
+void BillHeaderForm::goOnAfterPick(const QString &idKey, const QString &waitedFor)
+{
+    if (!m_page)
+        return;
+    goOnFrom(control(idKey), m_page, [this, idKey, wasWaited = idKey == waitedFor]() -> QWidget * {
+        if (QWidget *next = nextToFill(idKey))
+            return next;
+        // The field the keyboard waited for is filled with nothing more to fill: on to where the
+        // page takes its input (the goods).
+        return wasWaited && m_restingPlace && m_state->editable ? m_restingPlace() : nullptr;
+    });
+}
 
 void BillHeaderForm::goOnFrom(QWidget *field, QWidget *page, std::function<QWidget *()> next)
 {

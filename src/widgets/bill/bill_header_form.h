@@ -3,12 +3,14 @@
 // headerFields(), a text field or a button that opens the picker or the date. Built once; every
 // rebuild of the page shows the record's values and whether the bill is being edited.
 #include <QMap>
-#include <functional>
+#include <QPointer>
 #include <QStringList>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class BillCommonCore;
+class KeysIntoPicker;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -36,6 +38,17 @@ public:
     // A pick of `field` is over: the keyboard goes on to next() (when it names a shown input)
     // once it is back on the field, and stays wherever the user went in `page` meanwhile.
     void goOnFrom(QWidget *field, QWidget *page, std::function<QWidget *()> next);
+    // Where the keyboard goes after a pick that chose something: to the next field the bill has
+    // to fill (BillHeaderPicks::fieldsToFill: what the goods wait for, what the save requires,
+    // options included), else, when the field picked was the one the keyboard waited for, to the
+    // page's resting place (the bar or the goods; none: it stays); a field picked that was not
+    // awaited keeps it otherwise. `page` is the page the form is on.
+    void setGoOn(QWidget *page, std::function<QWidget *()> restingPlace);
+    // The first field the bill has to fill that takes the keyboard now (shown, enabled), other
+    // than `except`; nullptr when none, or while the bill is not edited.
+    QWidget *nextToFill(const QString &except = QString()) const;
+    // A pick of `idKey` chose something; `waitedFor` is where the keyboard waited as it began.
+    void goOnAfterPick(const QString &idKey, const QString &waitedFor);
     // One line per field (the default), or the wide tool block's form: the picked and shown
     // fields side by side as boxes, each text field on a line of its own under them.
     void setFieldsInRow(bool inRow);
@@ -60,12 +73,6 @@ public:
     int columns() const { return m_columns; }
     static int columnsFor(int width);
 
-Q_SIGNALS:
-    // A picker field's pick is over (something chosen or not); `waitedFor` is what the keyboard
-    // waited for as it began (BillCommonCore::keyboardWaitsFor), so the page can tell a field just
-    // filled and move the keyboard on.
-    void pickEnded(const QString &idKey, const QString &waitedFor);
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -75,8 +82,15 @@ private:
     void arrange();
     // Whether the field has a place in the form as it is arranged now.
     bool placed(const QString &idKey) const;
+    // The page the form is on: keys typed on a picker field are held until the keyboard is
+    // outside it.
+    QWidget *keysOrigin();
 
     BillCommonCore *m_state;
+    QPointer<QWidget> m_page;
+    std::function<QWidget *()> m_restingPlace;
+    // The keys typed on a picker field while its pick is being opened (handed to the pick).
+    QPointer<KeysIntoPicker> m_typed;
     QGridLayout *m_layout;
     QMap<QString, QWidget *> m_controls;
     QMap<QString, QWidget *> m_labels;

@@ -68,14 +68,7 @@ BillMoneyEditorPage::BillMoneyEditorPage(BillCommonMixin *state, QWidget *parent
     // A field picked, by key or by click: the keyboard goes on to the first field the save still
     // requires (after the customer the way of payment, then the amount), and stays on the field
     // when the bill holds them all.
-    connect(m_header, &BillHeaderForm::pickEnded, this, [this](const QString &key, const QString &) {
-        if (!m_state->holdsField(key))
-            return;
-        m_header->goOnFrom(m_header->control(key), this, [this]() -> QWidget * {
-            const QString next = m_state->editable ? m_state->keyboardWaitsFor() : QString();
-            return next.isEmpty() ? nullptr : m_header->control(next);
-        });
-    });
+    m_header->setGoOn(this, {});
     // A save refused for what a field lacks: the keyboard goes there.
     connect(m_state, &BillCommonCore::fieldRefused, this, [this](const QString &key) { m_header->takeKeyboardTo(key); });
     bodyLayout()->addStretch(1);
@@ -148,7 +141,20 @@ QAbstractButton *BillMoneyEditorPage::actionButton(const QString &key) const
     return b && b->isVisibleTo(const_cast<BillMoneyEditorPage *>(this)) ? b : nullptr;
 }
 
-QWidget *BillMoneyEditorPage::restingFocus() const { return m_state->editable ? m_header->firstInput() : nullptr; }
+QWidget *BillMoneyEditorPage::restingFocus() const
+{
+    if (!m_state->editable)
+        return nullptr;
+    // The first field the save still requires (a supplier given leaves the way of payment or the
+    // amount): what is typed at once lands there. A bill given all of them (a sale's 收款 with its
+    // rest) starts on its amount, the figure the cashier changes.
+    if (QWidget *toFill = m_header->nextToFill())
+        return toFill;
+    QWidget *amount = m_header->control(QStringLiteral("amount"));
+    if (amount && amount->isVisible() && amount->isEnabled())
+        return amount;
+    return m_header->firstInput();
+}
 
 QStringList BillMoneyEditorPage::actionKeys() const
 {
@@ -214,12 +220,16 @@ void BillMoneyEditorPage::rebuildNow()
     }
     m_header->setTiles(m_tilesWhenNarrow && narrow, m_tileCardStarts);
     m_header->refresh();
-    // A new bill starts at its first field, as soon as it is edited (shown before, its pickers
-    // were still locked and the keyboard went to whichever field was not).
+    // A new bill starts at the first field its save requires, as soon as it is edited (shown
+    // before, its pickers were still locked and the keyboard went to whichever field was not).
     const bool newBill = editable && s.id.isEmpty();
     if (newBill && !m_wasNewBill && isVisible())
-        if (QWidget *first = restingFocus())
+        if (QWidget *first = restingFocus()) {
             first->setFocus(Qt::OtherFocusReason);
+            // A figure typed at once replaces one the bill was given.
+            if (auto *edit = qobject_cast<QLineEdit *>(first))
+                edit->selectAll();
+        }
     m_wasNewBill = newBill;
 
     // Title and app bar actions.

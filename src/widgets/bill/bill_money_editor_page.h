@@ -43,8 +43,9 @@ public:
     QCoro::Task<bool> onWillPop() override;
     QString unsavedWork() const override { return m_state->unsavedWorkText(); }
     // Where the keyboard rests when the widget that had it is gone (the root window reads the
-    // property: 新增 pressed by key goes with the app bar) and where a new bill starts: the bill's
-    // first field while it is edited; none otherwise, and the window chooses.
+    // property: 新增 pressed by key goes with the app bar) and where a new bill starts: the first
+    // field its save still requires, else its amount, else its first field, while it is edited;
+    // none otherwise, and the window chooses.
     QWidget *restingFocus() const;
 
     // The buttons by action key: app bar "history", "add"; footer "delete", "draft", "save" (or

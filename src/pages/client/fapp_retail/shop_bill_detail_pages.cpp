@@ -1,5 +1,6 @@
 #include "pages/client/fapp_retail/shop_bill_detail_pages.h"
 
+#include "mixins/bill_header_picks.h"
 #include "mixins/bill_presets.h"
 #include "mixins/bill_save_checks.h"
 #include "mixins/bill_titles.h"
@@ -346,13 +347,8 @@ QCoro::Task<bool> ShopRetailSaleDetailPageState::beforeSave(Row extra)
     // Once the save's wait was stopped, no payment is asked or recorded for it.
     const CancelToken token = checkToken();
     // Its failure reaches the save, which says that the bill was not saved and why.
-    const Row must = co_await OptionSetting::getOptionSettingContent(QStringLiteral("shop_retailsale_must_salesman"));
-    if (!self || token.isCancelled())
+    if (!(co_await BillHeaderPicks::fieldHeldUnderOption(*this, "must_salesman", BillHeaderPicks::Say::Toast, token)) || !self)
         co_return false;
-    if (Util::str2Bool(jsonText(must).toLower()) && rowText(dataItem, "salesman_id").isEmpty()) {
-        MessageUtil::showToast(QStringLiteral("营业员不能为空"));
-        co_return false;
-    }
     if (!payDialog)
         co_return false;
     // Paid already (支付) for the bill as it stands: the payment is not asked for twice.

@@ -1,5 +1,6 @@
 #include "pages/client/fapp_retail/shop_move_pages.h"
 
+#include "mixins/bill_header_picks.h"
 #include "mixins/bill_presets.h"
 #include "mixins/bill_save_checks.h"
 #include "mixins/bill_titles.h"
@@ -80,9 +81,7 @@ QCoro::Task<void> ShopMoveDetailPageState::initAfterDoAdd()
 bool ShopMoveDetailPageState::checkInOutShop()
 {
     const std::optional<BillHeaderPicks::PlaceGap> gap = shopGap();
-    if (gap)
-        MessageUtil::showToast(gap->refusal);
-    return !gap;
+    return !gap || BillHeaderPicks::refuseFor(*this, gap->key, gap->refusal, BillHeaderPicks::Say::Toast);
 }
 
 std::optional<BillHeaderPicks::PlaceGap> ShopMoveDetailPageState::shopGap() const
@@ -116,15 +115,8 @@ QCoro::Task<bool> ShopMoveDetailPageState::shopChecks(Row extra, CancelToken tok
     }
     QPointer<ShopMoveDetailPageState> self(this);
     // Read at every save; its failure reaches the save, which says that the bill was not saved.
-    const Row must = co_await OptionSetting::getOptionSettingContent(appId() + QStringLiteral("_must_salesman"));
-    if (!self || token.isCancelled())
+    if (!(co_await BillHeaderPicks::fieldHeldUnderOption(*this, "must_salesman", BillHeaderPicks::Say::Toast, token)) || !self)
         co_return false;
-    const Row &salesman = rowValue(dataItem, "salesman_id");
-    const bool hasSalesman = salesman.is_string() ? !salesman.get<std::string>().empty() : !salesman.is_null();
-    if (Util::str2Bool(jsonText(must).toLower()) && !hasSalesman) {
-        MessageUtil::showToast(QStringLiteral("营业员不能为空"));
-        co_return false;
-    }
     co_return co_await checkLast(token);
 }
 

@@ -1,5 +1,6 @@
 #include "pages/client/fapp_retail/shop_receive_pages.h"
 
+#include "mixins/bill_header_picks.h"
 #include "mixins/bill_presets.h"
 #include "pages/client/fapp_retail/retail_pages.h"
 #include "pages/routes/route_table.h"
@@ -110,13 +111,8 @@ QCoro::Task<bool> ShopReceiveDetailPageState::beforeSave(Row extra)
         co_return false;
     }
     // Read at every save; its failure reaches the save, which says that the bill was not saved.
-    const Row must = co_await OptionSetting::getOptionSettingContent(kind().option("must_salesman"));
-    if (!self || token.isCancelled())
+    if (!(co_await BillHeaderPicks::fieldHeldUnderOption(*this, "must_salesman", BillHeaderPicks::Say::ErrorWithSound, token)) || !self)
         co_return false;
-    if (Util::str2Bool(jsonText(must).toLower()) && rowText(dataItem, "salesman_id").isEmpty()) {
-        MessageUtil::showErrorMessage(QStringLiteral("营业员不能为空"), true);
-        co_return false;
-    }
     co_return co_await outbound->compare(token);
 }
 

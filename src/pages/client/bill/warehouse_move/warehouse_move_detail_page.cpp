@@ -186,10 +186,7 @@ QCoro::Task<void> WarehouseMoveDetailPageState::selectOutboundMode()
 bool WarehouseMoveDetailPageState::checkInOutWarehouse()
 {
     const std::optional<BillHeaderPicks::PlaceGap> gap = warehouseGap();
-    if (!gap)
-        return true;
-    MessageUtil::showMessage(gap->refusal);
-    return false;
+    return !gap || BillHeaderPicks::refuseFor(*this, gap->key, gap->refusal, BillHeaderPicks::Say::Toast);
 }
 
 std::optional<BillHeaderPicks::PlaceGap> WarehouseMoveDetailPageState::warehouseGap() const
