@@ -47,12 +47,6 @@ bool allowed(const Row &perms, const char *flag)
     return rowIsTrue(perms, "isadmin") || rowIsTrue(perms, flag);
 }
 
-// A leave with no question of the page's own.
-QCoro::Task<bool> nothingToAsk()
-{
-    co_return true;
-}
-
 } // namespace
 
 BillCommonCore::BillCommonCore(QObject *parent) : QObject(parent) {}
@@ -122,6 +116,7 @@ bool BillCommonCore::canChangeBillDate() const { return allowed(perms, "change_b
 bool BillCommonCore::canEdit() const { return allowed(perms, "set"); }
 bool BillCommonCore::canDel() const { return allowed(perms, "del"); }
 bool BillCommonCore::canAudit() const { return allowed(perms, "state1"); }
+bool BillCommonCore::mayChangeSavedDraft() const { return allowed(perms, "set"); }
 
 void BillCommonCore::setEditable(bool value)
 {
@@ -362,9 +357,9 @@ QString BillCommonCore::roadWhyNotEditable(const Row &found)
 {
     if (SaveOutcome::isAudited(found))
         return SaveRoad::notEditableText(SaveOutcome::SaveNoun::bill(), true);
-    // The user's right to change a saved bill of the kind, and the found bill's state: not whether
-    // the page offers 编辑 now (a kind that opens its drafts in editing offers none).
-    return allowed(perms, "set") ? QString() : SaveRoad::notEditableText(SaveOutcome::SaveNoun::bill(), false);
+    // The kind's own rule for changing a saved draft: not whether the page offers 编辑 now (a kind
+    // that opens its drafts in editing offers none).
+    return mayChangeSavedDraft() ? QString() : SaveRoad::notEditableText(SaveOutcome::SaveNoun::bill(), false);
 }
 
 QCoro::Task<void> BillCommonCore::roadBecome(Row found)
@@ -441,14 +436,12 @@ QCoro::Task<bool> BillCommonCore::onWillPop()
 QCoro::Task<bool> BillCommonCore::mayReplacePage()
 {
     // Another bill takes this page's place: only a change is asked about, edited or not.
-    return m_road.mayLeave([this] { return dataChanged ? LeaveQuestion::askLeave(LeaveQuestion::Over::Unsaved) : nothingToAsk(); });
+    return m_road.mayLeave([this] { return LeaveQuestion::askWhile(dataChanged); });
 }
 
 QCoro::Task<bool> BillCommonCore::leaveQuestion()
 {
-    if (!editable)
-        co_return true;
-    co_return co_await LeaveQuestion::askLeave(LeaveQuestion::Over::Editing);
+    return LeaveQuestion::askWhile(editable, LeaveQuestion::Over::Editing);
 }
 
 QString BillCommonCore::unsavedWorkText() const
@@ -460,10 +453,7 @@ QString BillCommonCore::unsavedWorkText() const
 
 QCoro::Task<bool> BillCommonCore::askLeaveAfterChange()
 {
-    if (!editable || !dataChanged)
-        co_return true;
-    const bool leave = co_await LeaveQuestion::askLeave(LeaveQuestion::Over::Unsaved);
-    co_return leave;
+    return LeaveQuestion::askWhile(editable && dataChanged);
 }
 
 QCoro::Task<void> BillCommonCore::selectFieldDate()

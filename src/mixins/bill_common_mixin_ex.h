@@ -113,6 +113,11 @@ public:
     virtual bool canEdit() const;
     virtual bool canDel() const;
     virtual bool canAudit() const;
+    // Whether the user may change a draft of the kind that the server holds, as the kind's own
+    // page lets her change a saved draft: a lost save's draft is offered for her edit only then.
+    // By default the right to change a saved bill ("set"); a kind whose drafts are saved without
+    // it says so.
+    virtual bool mayChangeSavedDraft() const;
     // The save: beforeSave, the envelope, ".add" or ".set", all under the save's wait (with a way
     // out once the server is silent); a failure is shown in a text dialog that says whether the
     // bill was saved, was not, or may have been (SaveOutcome), and raised; a check that could

@@ -15,4 +15,11 @@ QCoro::Task<bool> askLeave(Over over)
     co_return co_await DialogUtil::showRiskyConfirmDialog(question);
 }
 
+QCoro::Task<bool> askWhile(bool ask, Over over)
+{
+    if (!ask)
+        co_return true;
+    co_return co_await askLeave(over);
+}
+
 } // namespace LeaveQuestion

@@ -16,5 +16,7 @@ QString text(Over over);
 
 // Asks the question; true only when the user confirms leaving.
 QCoro::Task<bool> askLeave(Over over);
+// Asks it only while `ask` holds (the page is edited, or holds typed work); true at once otherwise.
+QCoro::Task<bool> askWhile(bool ask, Over over = Over::Unsaved);
 
 } // namespace LeaveQuestion

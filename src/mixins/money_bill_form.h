@@ -89,6 +89,8 @@ public:
     // Where the kind says so, editing is not gated: 草稿 and 保存 are offered to everyone (only
     // 删除, 新增 and the date ask for a right).
     bool canEdit() const override { return m_decl.savesWithoutRight || BillCommonMixin::canEdit(); }
+    // A saved draft opens in editing with 草稿 and 保存 offered as on a new bill.
+    bool mayChangeSavedDraft() const override { return showsSave(); }
     // 删除 belongs to the edit footer: a bill that is only viewed is not deleted from here.
     bool canDel() const override { return editable && BillCommonMixin::canDel(); }
     // A failed load leaves nothing to print.

@@ -113,11 +113,15 @@ void PurchaseMoneyBillState::submitMoneyText()
 
 QCoro::Task<void> PurchaseMoneyBillState::doMoneySave(Row params)
 {
-    if (!mayStore())
-        co_return;
     if (!Util::debounceAllows(QStringLiteral("save"), pageToken()))
         co_return;
     const Util::DebounceScope window(QStringLiteral("save"), pageToken());
+    QCoro::Task<void> saving = saveAsPressed(std::move(params));
+    co_await std::move(saving);
+}
+
+QCoro::Task<void> PurchaseMoneyBillState::saveAsPressed(Row params)
+{
     const CancelToken token = pageToken();
     const bool complete = rowInt(params, "state") == 1;
     std::optional<Row> reply;

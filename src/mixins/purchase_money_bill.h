@@ -29,10 +29,10 @@ public:
     virtual QString moneyRight() const = 0;
     // isadmin or the money right.
     bool canMoney() const;
-    // Whether 草稿 and 保存 may store the bill at all (a kind may ask for the add/set right).
-    virtual bool mayStore() const { return true; }
     // 保存 completes the bill: there is no audit to offer.
     bool canAudit() const override { return false; }
+    // A draft opens in editing, and 草稿 and 保存 ask for no right.
+    bool mayChangeSavedDraft() const override { return true; }
 
     // The money input's label (本单实收 / 本单实付), which names it when a save refuses its text.
     virtual QString moneyLabel() const = 0;
@@ -58,8 +58,9 @@ public:
     // settlement account, then the bill again.
     QCoro::Task<void> payRest(Decimal rest);
 
-    // 草稿 (no state) or 保存 ({state: 1}); debounced. 保存 audits the bill: the tag then reads
-    // 已审核 and the toast says so (BillCommonMixin::kAuditedOnSaveText).
+    // 草稿 (no state) or 保存 ({state: 1}); debounced (saveAsPressed past the window). 保存
+    // audits the bill: the tag then reads 已审核 and the toast says so
+    // (BillCommonMixin::kAuditedOnSaveText).
     QCoro::Task<void> doMoneySave(Row params);
 
     QCoro::Task<void> extraInitState() override;
@@ -124,6 +125,9 @@ protected:
     // A save's step before its checks: a money text that is no figure stops it with its reason.
     bool moneyTaken() const;
     QCoro::Task<bool> typedFiguresTaken() override { co_return moneyTaken(); }
+    // The money save, also where the save road saves for a leave (保存到这张单据): a draft stays
+    // in editing and prints nothing, 保存 leaves editing, says so and prints or previews.
+    QCoro::Task<void> saveAsPressed(Row extra) override;
     // "draft" and "save"; "audit" does nothing.
     QCoro::Task<void> dispatchAction(QString key) override;
 };

@@ -65,12 +65,6 @@ const BillKind &lookKind(const QString &entity)
     return it->second;
 }
 
-// A leave with no question of the page's own.
-QCoro::Task<bool> recordAsksNothing()
-{
-    co_return true;
-}
-
 } // namespace
 
 RecordPageState::RecordPageState(QObject *parent) : QObject(parent) {}
@@ -151,7 +145,7 @@ void RecordPageState::setNewState(bool on)
 
 QCoro::Task<bool> RecordPageState::onWillPop()
 {
-    return m_road.mayLeave([this] { return editable ? LeaveQuestion::askLeave(LeaveQuestion::Over::Unsaved) : recordAsksNothing(); });
+    return m_road.mayLeave([this] { return LeaveQuestion::askWhile(editable); });
 }
 
 QString RecordPageState::kindName() const
@@ -294,12 +288,14 @@ void RecordPageState::closePage()
 }
 
 // Undoing an edit goes back to the stored record; undoing an add closes the page, once the save
-// road's leave let it (a record whose last save is unsure is looked for first).
+// road's leave let it (a record whose last save is unsure is looked for first) and the user, over
+// what she typed, said so.
 QCoro::Task<void> RecordPageState::cancel()
 {
     if (id.isEmpty()) {
         const PageLife self = life();
-        QCoro::Task<bool> leaving = m_road.mayLeave({});
+        // Typed work is asked about as Esc asks; nothing else is asked of a new one given up.
+        QCoro::Task<bool> leaving = m_road.mayLeave([this] { return LeaveQuestion::askWhile(editsChanged() || !keptBesideText().isEmpty()); });
         if (co_await std::move(leaving) && self)
             closePage();
         co_return;
@@ -308,6 +304,11 @@ QCoro::Task<void> RecordPageState::cancel()
     co_await Util::execFuture(reload(true));
 }
 
+
+QString RecordPageState::enabledChangeText(bool sentOn)
+{
+    return sentOn ? QStringLiteral("上次发出时“启用”打开，这次关闭") : QStringLiteral("上次发出时“启用”关闭，这次打开");
+}
 
 std::optional<QString> RecordPageState::savedId(const Row &reply)
 {

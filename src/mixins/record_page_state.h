@@ -251,6 +251,9 @@ public:
     // The id a save reply carries: a text or a whole number, as text; none when the reply has no
     // usable id.
     static std::optional<QString> savedId(const Row &reply);
+    // A record page's state is its "启用" switch: how the question over the one a lost save made
+    // names a change of it since (`sentOn`: that save sent it on).
+    static QString enabledChangeText(bool sentOn);
 
 Q_SIGNALS:
     // The page shows something new: the view rebuilds.
@@ -299,6 +302,7 @@ private:
     QCoro::Task<std::optional<Row>> roadEnvelope(Row extra, bool quiet) override;
     QStringList roadUploadFields() const override;
     QString roadWhyNotEditable(const Row &found) override;
+    QString roadStateChange(bool sentOn) const override { return enabledChangeText(sentOn); }
     QCoro::Task<void> roadBecome(Row found) override;
     void roadCarryOnto(const Row &found) override;
     QCoro::Task<void> roadSaveNow(Row extra) override;

@@ -73,6 +73,20 @@ Row comparable(const Row &envelope, const QStringList &uploadFields)
     return data;
 }
 
+// What differs between what a lost save sent and what the page would send now, as the user is
+// told it: a change of the state in the page's own words, where it has any, then the content.
+QString changeSinceSent(const SaveRoadHost &host, Row sent, Row present)
+{
+    const bool stateChanged = rowHas(sent, "state") && rowHas(present, "state") && isAudited(sent) != isAudited(present);
+    const QString words = stateChanged ? host.roadStateChange(isAudited(sent)) : QString();
+    if (words.isEmpty())
+        return changeSince(sent, present);
+    sent.erase("state");
+    present.erase("state");
+    const QString rest = changeSince(sent, present);
+    return rest.isEmpty() ? words : words + QStringLiteral("，") + rest;
+}
+
 } // namespace
 
 SaveRoad::SaveRoad(SaveRoadHost &host) : m_host(host), m_busy(std::make_shared<BusyState>()) {}
@@ -352,7 +366,7 @@ QCoro::Task<SaveRoad::Outcome> SaveRoad::adopt(Row found, UnsureAdd sent, std::o
     // What the page cannot make into a body (its lines all removed, a picture that failed to
     // upload) is not known to be what was sent: the user is asked, as over any change.
     const QStringList uploads = m_host.roadUploadFields();
-    const QString change = present ? changeSince(comparable(sent.envelope, uploads), comparable(*present, uploads))
+    const QString change = present ? changeSinceSent(m_host, comparable(sent.envelope, uploads), comparable(*present, uploads))
                                    : QStringLiteral("本页现在的内容无法组成要保存的数据，不能和它比较");
     if (change.isEmpty()) {
         QCoro::Task<void> becoming = m_host.roadBecome(std::move(found));

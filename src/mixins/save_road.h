@@ -53,6 +53,10 @@ public:
     virtual QStringList roadUploadFields() const { return {}; }
     // Why a found one takes no edit from this page (already audited, no right); empty: it does.
     virtual QString roadWhyNotEditable(const Row &found) = 0;
+    // How the question over a found one names a change of the state the page sends since the lost
+    // save (`sentOn`: that save sent state 1), in the words of what the page saves; empty: a
+    // bill's 保存并审核 and 草稿.
+    virtual QString roadStateChange(bool sentOn) const { Q_UNUSED(sentOn); return {}; }
     // The page becomes the found one, as the server holds it.
     virtual QCoro::Task<void> roadBecome(Row found) = 0;
     // The page keeps its content and holds the found one's id: its next post is an edit of it.

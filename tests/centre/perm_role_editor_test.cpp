@@ -17,12 +17,15 @@
 #include "widgets/list/list_card.h"
 #include "widgets/list/list_page.h"
 #include "widgets/views/field_rows.h"
+#include "widgets/views/kept_beside_note.h"
 
+#include <QApplication>
 #include <QCoroTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 using accounttest::click;
@@ -484,6 +487,31 @@ TEST_F(PermRoleEditorTest, TheRolesListTakesWhatTheEditorDid)
 class PermRoleSaveOutcomeTest : public PermRoleEditorTest
 {
 protected:
+    // A new role named `name` saved with 保存, which the server stores before the connection drops
+    // ahead of its answer; the dialog says that it may have been saved. The editor (null after a
+    // failed expectation).
+    PermRoleDetailPage *addLosingTheAnswer(const QString &name)
+    {
+        testsupport::setWriteSilence(300);
+        auto *p = openEditor(Row::object());
+        QApplication::setActiveWindow(p);
+        EXPECT_EQ(p->title(), "新增角色");
+        replaceText(p, 0, name);
+        sandbox::Fault lost;
+        lost.afterHandling = true;
+        lost.dropConnection = true;
+        lost.times = 1;
+        sandbox().setFault(sandbox::Server::Client, "perm_role.add", lost);
+        ui->dialogs.clear();
+        press(p, "saveAction");
+        if (!waitUntil([&] { return !ui->dialogs.calls().empty() && !ui->overlay.isLoadingVisible(); })) {
+            ADD_FAILURE() << "the save said nothing";
+            return nullptr;
+        }
+        EXPECT_TRUE(ui->dialogs.calls()[0].text.startsWith(QStringLiteral("数据可能已保存："))) << ui->dialogs.calls()[0].text.toStdString();
+        EXPECT_EQ(rolesNamed(name.toUtf8().constData()), 1u);
+        return p;
+    }
     size_t rolesNamed(const char *name)
     {
         size_t n = 0;
@@ -496,21 +524,9 @@ protected:
 
 TEST_F(PermRoleSaveOutcomeTest, ARoleSavedAgainAfterALostAnswerIsStoredOnce)
 {
-    testsupport::setWriteSilence(300);
-    auto *p = openEditor(Row::object());
-    ASSERT_EQ(p->title(), "新增角色");
-    replaceText(p, 0, QStringLiteral("夜班店员"));
     // The server stores the role, then the connection drops before its answer.
-    sandbox::Fault lost;
-    lost.afterHandling = true;
-    lost.dropConnection = true;
-    lost.times = 1;
-    sandbox().setFault(sandbox::Server::Client, "perm_role.add", lost);
-    ui->dialogs.clear();
-    press(p, "saveAction");
-    ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !ui->overlay.isLoadingVisible(); }));
-    EXPECT_TRUE(ui->dialogs.calls()[0].text.startsWith(QStringLiteral("数据可能已保存："))) << ui->dialogs.calls()[0].text.toStdString();
-    EXPECT_EQ(rolesNamed("夜班店员"), 1u);
+    auto *p = addLosingTheAnswer(QStringLiteral("夜班店员"));
+    ASSERT_TRUE(p);
     EXPECT_EQ(p->title(), "新增角色");
     // The page names what closing it now could lose, as the sign-in page shows it.
     EXPECT_TRUE(p->unsavedWork().startsWith(QStringLiteral("角色（新数据）：上次保存没有收到服务器的回应"))) << p->unsavedWork().toStdString();
@@ -540,4 +556,96 @@ TEST_F(PermRoleSaveOutcomeTest, TheSignInPageHearsOfARoleOnlyWhenItsEditsDiffer)
     EXPECT_TRUE(p->unsavedWork().isEmpty()) << p->unsavedWork().toStdString();
     replaceText(p, 0, QStringLiteral("店员改"));
     EXPECT_EQ(p->unsavedWork(), QStringLiteral("角色 门店店员：修改没有保存"));
+}
+
+// A new role whose answer was lost, then changed (its 启用 turned off) and saved with F9, kept
+// beside the role the server holds (留在本页): the question names the switch that was turned, the
+// page names the role on the server above its form, F9 asks before a second role, and 取消 asks
+// before the typed role is dropped, as Esc does.
+TEST_F(PermRoleSaveOutcomeTest, ARoleKeptBesideTheOneALostSaveMadeIsNamedOnThePageAndTakesF9)
+{
+    auto *p = addLosingTheAnswer(QStringLiteral("夜班店员"));
+    ASSERT_TRUE(p);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_FALSE(p->keptBesideNote()->isVisible());
+
+    // 启用 turned off, then F9 in the name's box: the role found is asked about.
+    ASSERT_TRUE(p->stateSwitch()->isChecked());
+    click(p->stateSwitch());
+    ASSERT_FALSE(p->stateSwitch()->isChecked());
+    sandbox().clearRequests();
+    ui->dialogs.clear();
+    ui->dialogs.script(DialogAnswer::cancel()); // Enter: 留在本页
+    input(p, 0)->setFocus();
+    QTest::keyClick(input(p, 0), Qt::Key_F9);
+    ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !ui->overlay.isLoadingVisible(); }));
+    const auto asked = ui->dialogs.calls()[0];
+    EXPECT_TRUE(asked.text.contains(QStringLiteral("上次发出时“启用”打开，这次关闭。"))) << asked.text.toStdString();
+    EXPECT_FALSE(asked.text.contains(QStringLiteral("审核"))) << asked.text.toStdString();
+    EXPECT_FALSE(asked.text.contains(QStringLiteral("草稿"))) << asked.text.toStdString();
+    EXPECT_EQ(asked.okText, "保存到这条数据");
+    EXPECT_TRUE(asked.cancelIsDefault);
+
+    // Both kept: the page names the role on the server, in full, above the form.
+    testsupport::spin(20);
+    QLabel *note = p->keptBesideNote();
+    ASSERT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->text().startsWith(QStringLiteral("服务器上已有 "))) << note->text().toStdString();
+    EXPECT_TRUE(note->text().contains(QStringLiteral("夜班店员"))) << note->text().toStdString();
+    const QRect noteRect(note->mapTo(p, QPoint(0, 0)), note->size());
+    const QRect formRect(p->form()->mapTo(p, QPoint(0, 0)), p->form()->size());
+    EXPECT_TRUE(p->rect().contains(noteRect)) << noteRect.x() << "," << noteRect.y() << " " << noteRect.width() << "x" << noteRect.height();
+    EXPECT_LE(noteRect.bottom(), formRect.top());
+    EXPECT_GE(note->height(), note->heightForWidth(note->width()));
+    EXPECT_EQ(p->title(), "新增角色");
+    EXPECT_TRUE(sandbox().requests("perm_role.add").empty());
+    EXPECT_TRUE(sandbox().requests("perm_role.set").empty());
+    shoot(QStringLiteral("perm_role_kept_beside"));
+
+    // F9 again saves as the button does: it asks before a second role, and Enter posts nothing.
+    ui->dialogs.clear();
+    ui->dialogs.script(DialogAnswer::cancel());
+    input(p, 0)->setFocus();
+    QTest::keyClick(input(p, 0), Qt::Key_F9);
+    ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty(); }));
+    EXPECT_TRUE(ui->dialogs.calls()[0].text.contains(QStringLiteral("现在保存会另存为一条新数据"))) << ui->dialogs.calls()[0].text.toStdString();
+    testsupport::spin(30);
+    EXPECT_TRUE(sandbox().requests("perm_role.add").empty());
+
+    // 取消 asks over the typed role as Esc does; Enter keeps it, 确定 lets it go.
+    ui->dialogs.clear();
+    ui->dialogs.script(DialogAnswer::cancel());
+    press(p, "cancelAction");
+    ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty(); }));
+    EXPECT_EQ(ui->dialogs.calls()[0].text, "数据还没有保存，确定要退出吗？");
+    EXPECT_TRUE(ui->dialogs.calls()[0].cancelIsDefault);
+    testsupport::spin(30);
+    EXPECT_TRUE(navCalls("pop").empty());
+    EXPECT_EQ(field(p, 0)->text(), "夜班店员");
+    ui->dialogs.clear();
+    ui->dialogs.script(DialogAnswer::okay());
+    press(p, "cancelAction");
+    ASSERT_TRUE(waitUntil([&] { return !navCalls("pop").empty(); }));
+    EXPECT_TRUE(sandbox().requests("perm_role.add").empty());
+    EXPECT_EQ(rolesNamed("夜班店员"), 1u);
+    HttpUtil::resetTimeouts();
+}
+
+// F9 saves a role being edited, as it saves on the other record pages; while viewing it does nothing.
+TEST_F(PermRoleSaveOutcomeTest, F9SavesTheRoleBeingEdited)
+{
+    auto *p = openEditor(Row::object({{"id", "2"}}));
+    QApplication::setActiveWindow(p);
+    p->setFocus();
+    QTest::keyClick(p, Qt::Key_F9);
+    testsupport::spin(50);
+    EXPECT_TRUE(sandbox().requests("perm_role.set").empty()) << "viewing";
+    press(p, "editAction");
+    replaceText(p, 0, QStringLiteral("门店店员甲"));
+    QTest::keyClick(input(p, 0), Qt::Key_F9);
+    ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("perm_role.set").empty(); }));
+    settle(p);
+    ASSERT_TRUE(waitUntil([&] { return p->title() == "角色详情"; }));
+    EXPECT_EQ(bodies("perm_role.set").size(), 1u);
+    EXPECT_EQ(bodies("perm_role.set")[0]["data"]["name"], "门店店员甲");
 }

@@ -931,3 +931,101 @@ TEST_F(RecordSaveOutcomeTest, TheReadBeforeThePostIsOneShortRequestAndLeavesNoRe
     EXPECT_TRUE(waitFor([&] { return sandbox().openResultTags("shop_fee").empty(); }, 5000))
         << sandbox().openResultTags("shop_fee").size() << " result sets left open";
 }
+
+// ---- leaving a new one by 取消
+
+// 取消 of a new record throws away what was typed, as Esc and × would: it asks their question over
+// typed work (Enter keeps the page), also on a page whose content the user kept beside the one a
+// lost save made (留在本页); a page with nothing typed closes at once.
+TEST_F(RecordSaveOutcomeTest, CancelOfANewRecordAsksAsEscDoesOverTypedWork)
+{
+    struct Case {
+        const char *name;
+        const char *amount; // typed into the fee (none: nothing typed)
+        bool keptBeside;    // the fee's save was lost, an amount typed since, and 留在本页 chosen
+    };
+    const Case cases[] = {
+        {"a fresh fee of 77", "77", false},
+        {"a fee kept beside the one a lost save made", "77", true},
+        {"a fresh fee with nothing typed", nullptr, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox().clearFaults();
+        std::unique_ptr<DetailPage> page;
+        if (c.amount) {
+            ASSERT_NO_FATAL_FAILURE(openFilledFee(page, c.amount));
+        } else {
+            page = show(new DetailPage(new ShopFeeDetailPageState()), "/shop_fee_detail");
+            ASSERT_TRUE(waitFor([&] { return adding(page.get()) && !page->rebuildPending(); })) << trail();
+        }
+        if (c.keptBeside) {
+            ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page.get(), "shop_fee.add", true, "单据"));
+            ASSERT_NO_FATAL_FAILURE(type(page.get(), "金额", "88"));
+            dialogs.script(DialogAnswer::cancel()); // Enter: 留在本页
+            pressF9(page.get());
+            ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy() && !page->rebuildPending(); })) << trail();
+            ASSERT_EQ(dialogs.calls()[0].okText, "保存到这张单据") << trail();
+            auto *note = page->findChild<QLabel *>(QStringLiteral("keptBesideNote"));
+            ASSERT_TRUE(note && note->isVisible()) << trail();
+            dialogs.clear();
+        }
+        nav.clear();
+        dialogs.clear();
+        sandbox().clearRequests();
+        QAbstractButton *cancel = page->actionButton(QStringLiteral("cancel"));
+        ASSERT_NE(cancel, nullptr);
+        if (!c.amount) {
+            EXPECT_TRUE(page->unsavedWork().isEmpty()) << page->unsavedWork().toStdString();
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); })) << trail();
+            EXPECT_EQ(nav.calls().back().kind, "pop");
+            EXPECT_TRUE(dialogs.calls().empty()) << trail();
+            continue;
+        }
+        // Enter on the question keeps the page and what was typed.
+        dialogs.script(DialogAnswer::cancel());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
+        ASSERT_EQ(dialogs.calls().size(), 1u) << trail();
+        EXPECT_EQ(dialogs.calls()[0].text, "数据还没有保存，确定要退出吗？");
+        EXPECT_TRUE(dialogs.calls()[0].cancelIsDefault);
+        EXPECT_TRUE(nav.calls().empty()) << "the page went";
+        EXPECT_TRUE(page->state()->editable);
+        FormTextField *amount = field(page.get(), QStringLiteral("金额"));
+        ASSERT_NE(amount, nullptr);
+        EXPECT_EQ(amount->text(), c.keptBeside ? "88" : c.amount);
+        // 确定 lets it go, posting nothing.
+        dialogs.clear();
+        dialogs.script(DialogAnswer::okay());
+        QTest::mouseClick(page->actionButton(QStringLiteral("cancel")), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); })) << trail();
+        EXPECT_EQ(nav.calls().back().kind, "pop");
+        EXPECT_EQ(dialogs.calls().size(), 1u) << trail();
+        EXPECT_EQ(calls("shop_fee.add"), 0u);
+    }
+}
+
+// A record's state is its 启用 switch: the question over the customer a lost save made names a
+// change of it as the switch the user turned, not as a bill's 保存并审核 or 草稿.
+TEST_F(RecordSaveOutcomeTest, TheQuestionOverAFoundRecordNamesAChangeOfItsSwitch)
+{
+    auto page = show(new classic::CustomerDetailPage(), "/client_customer_detail", Row::parse(R"({"id": ""})"));
+    ASSERT_TRUE(waitFor([&] { return adding(page.get()) && field(page.get(), QStringLiteral("客户名称")); })) << trail();
+    ASSERT_NO_FATAL_FAILURE(type(page.get(), "客户名称", "杭州新客"));
+    ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page.get(), "customer.add", true, "数据"));
+    ASSERT_EQ(page->state()->state, 1);
+    auto *enabled = page->findChild<QAbstractButton *>(QStringLiteral("stateSwitch"));
+    ASSERT_TRUE(enabled && enabled->isVisible() && enabled->isEnabled());
+    QTest::mouseClick(enabled, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return page->state()->state == 0 && !page->rebuildPending(); }));
+
+    dialogs.script(DialogAnswer::cancel()); // Enter: 留在本页
+    pressF9(page.get());
+    ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
+    const QString asked = dialogs.calls()[0].text;
+    EXPECT_TRUE(asked.contains(QStringLiteral("上次发出时“启用”打开，这次关闭。"))) << asked.toStdString();
+    EXPECT_FALSE(asked.contains(QStringLiteral("审核"))) << asked.toStdString();
+    EXPECT_FALSE(asked.contains(QStringLiteral("草稿"))) << asked.toStdString();
+    EXPECT_EQ(calls("customer.set"), 0u);
+}

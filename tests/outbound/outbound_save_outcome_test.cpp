@@ -1345,3 +1345,117 @@ TEST_F(OutboundSaveOutcomeTest, TheReadBeforeThePostIsOneShortRequestWhateverThe
             << sandbox().openResultTags("sale_outbound").size() << " result sets left open";
     }
 }
+
+// A draft whose answer was lost, then a change and 保存, by a user who may add bills of the kind
+// but not change a saved one: on a goods bill a saved draft is changed through 编辑, which needs
+// that right, so the question says so and offers only to show the bill or to keep both.
+TEST_F(OutboundSaveOutcomeTest, ALostDraftOfAUserWhoMayNotChangeSavedBillsIsNotOfferedForHerEdit)
+{
+    sandbox().setPerm("app_sale_outbound_detail", json::parse(R"({"add": true})"));
+    auto page = openNewBill();
+    ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page.get()));
+    ASSERT_TRUE(waitFor([&] { return page->remarkInput(); }));
+    page->remarkInput()->setFocus();
+    QTest::keyClicks(page->remarkInput(), QStringLiteral("rush"));
+    dialogs.script(DialogAnswer::cancel()); // Enter: 留在本页
+    pressSave(page.get());
+    ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
+    const auto &asked = dialogs.calls()[0];
+    EXPECT_TRUE(asked.text.contains(QStringLiteral("没有修改这张单据的权限，本页的内容不能保存到它上面"))) << trail();
+    EXPECT_EQ(asked.okText, "显示这张单据");
+    EXPECT_EQ(adds(), 0u);
+    EXPECT_EQ(sets(), 0u);
+}
+
+// One credit check, one answer: a new bill for a customer over her credit (credit 0, nothing paid)
+// asks the save's questions in the order of the kind's checks, the payment's and then the
+// credit's, before anything is posted, whichever way the save was started: the 保存 button, F9,
+// the save road's 保存到这张单据 after a lost answer (from a save and from a leave), and
+// 另存为新单据 after 留在本页.
+TEST_F(OutboundSaveOutcomeTest, TheCreditCheckAsksOnEveryWayASaveIsStarted)
+{
+    enum class Way { Button, F9, SaveOntoFromASave, SaveOntoFromALeave, SecondAfterKeeping };
+    struct Case {
+        const char *name;
+        Way way;
+        // The road's own questions before the save's checks, and their answers.
+        std::vector<const char *> road;
+        std::vector<bool> answers;
+    };
+    const Case cases[] = {
+        {"保存 clicked", Way::Button, {}, {}},
+        {"F9", Way::F9, {}, {}},
+        {"保存到这张单据 on the next save", Way::SaveOntoFromASave, {"保存到这张单据"}, {true}},
+        {"保存到这张单据 on leaving", Way::SaveOntoFromALeave, {"保存到这张单据"}, {true}},
+        {"另存为新单据 after 留在本页", Way::SecondAfterKeeping, {"保存到这张单据", "另存为新单据"}, {false, true}},
+    };
+    const QStringList checks{QStringLiteral("支付金额不等于本单金额，是否继续保存？"), QStringLiteral("超信用额了，是否继续保存？")};
+    sandbox().setOption("sale_outbound_save_check_credit", "true");
+    sandbox().setOption("sale_outbound_show_payway", "true");
+    sandbox().setConfig("customer.credit", json::parse(R"({"credit_total": 0, "balance": 0, "amount": 0})"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(loadBills("sale_outbound", kSaveBills));
+        auto page = openNewBill();
+        ASSERT_TRUE(waitFor([&] { return !page->outbound()->payWays.entries().empty(); })) << trail();
+        const bool lostFirst = c.way != Way::Button && c.way != Way::F9;
+        if (lostFirst) {
+            // The first save asks both questions too; the server stores it, and its answer is lost.
+            dropAfterStoring();
+            dialogs.clear();
+            dialogs.script(DialogAnswer::okay());
+            dialogs.script(DialogAnswer::okay());
+            pressSave(page.get());
+            ASSERT_TRUE(waitFor([&] { return dialogs.calls().size() == 3u && !page->state()->isBusy(); })) << trail();
+            EXPECT_EQ(dialogs.calls()[0].text, checks[0]);
+            EXPECT_EQ(dialogs.calls()[1].text, checks[1]);
+            ASSERT_TRUE(dialogs.calls()[2].text.startsWith(QStringLiteral("单据可能已保存："))) << trail();
+            ASSERT_TRUE(waitFor([&] { return page->remarkInput(); }));
+            page->remarkInput()->setFocus();
+            QTest::keyClicks(page->remarkInput(), QStringLiteral("rush"));
+        }
+        sandbox().clearRequests();
+        dialogs.clear();
+        // Whatever was posted when each question opened.
+        std::vector<size_t> postedWhenAsked;
+        dialogs.onOpen = [&](const RecordingDialogs::Call &) { postedWhenAsked.push_back(adds() + sets()); };
+        for (bool answer : c.answers)
+            dialogs.script(answer ? DialogAnswer::okay() : DialogAnswer::cancel());
+        if (c.way == Way::SecondAfterKeeping) {
+            // Enter on the question keeps both; the next F9 asks before a second bill.
+            pressSave(page.get());
+            ASSERT_TRUE(waitFor([&] { return dialogs.calls().size() == 1u && !page->state()->isBusy(); })) << trail();
+        }
+        dialogs.script(DialogAnswer::okay());
+        dialogs.script(DialogAnswer::okay());
+        switch (c.way) {
+        case Way::Button: {
+            Util::debounceReset();
+            QAbstractButton *save = page->actionButton(QStringLiteral("save"));
+            ASSERT_NE(save, nullptr);
+            QTest::mouseClick(save, Qt::LeftButton);
+            break;
+        }
+        case Way::SaveOntoFromALeave:
+            EXPECT_FALSE(runTask(page->onWillPop())) << trail();
+            break;
+        default:
+            pressSave(page.get());
+            break;
+        }
+        ASSERT_TRUE(waitFor([&] { return adds() + sets() == 1u && !page->state()->isBusy(); })) << trail();
+        dialogs.onOpen = nullptr;
+        QStringList asked;
+        for (const auto &call : dialogs.calls())
+            asked << (call.okText == QStringLiteral("保存到这张单据") || call.okText == QStringLiteral("另存为新单据") ? call.okText : call.text);
+        QStringList expected;
+        for (const char *road : c.road)
+            expected << QString::fromUtf8(road);
+        expected << checks;
+        EXPECT_EQ(asked.join(QLatin1Char('|')).toStdString(), expected.join(QLatin1Char('|')).toStdString());
+        // Every question came before the post.
+        for (size_t posted : postedWhenAsked)
+            EXPECT_EQ(posted, 0u);
+        EXPECT_EQ(sets(), c.way == Way::SaveOntoFromASave || c.way == Way::SaveOntoFromALeave ? 1u : 0u);
+    }
+}

@@ -3,6 +3,8 @@
 #include "common/money_bill_test_helpers.h"
 #include "common/widget_test.h"
 #include "mixins/save_outcome.h"
+#include "pages/client/bill/payable_fee/payable_fee_detail_page.h"
+#include "pages/client/bill/payment/payment_detail_page.h"
 #include "pages/client/bill/receipt/receipt_detail_page.h"
 #include "pages/client/bill/receivable_fee/receivable_fee_detail_page.h"
 #include "utils/debounce.h"
@@ -54,14 +56,39 @@ protected:
         }
         return page;
     }
-    // The server stores the next receipt, then the connection drops before its answer.
-    void loseTheNextAnswer()
+    // A new money bill opened as `route` with `args`, its header given `header` and its amount
+    // typed into the amount field and submitted; null (after a failed expectation) when the page
+    // offers no 保存.
+    std::unique_ptr<BillMoneyEditorPage> openTyped(Page *made, const char *route, const Row &args, const char *header, const char *typed)
+    {
+        auto page = open<BillMoneyEditorPage>(made, route, args, 800);
+        auto *s = page->state();
+        if (!waitFor([&] { return s->editable && page->actionButton(QStringLiteral("save")); })) {
+            ADD_FAILURE() << route << ": no 保存";
+            return nullptr;
+        }
+        const Row values = Row::parse(header);
+        for (const auto &[key, value] : values.items())
+            s->dataItem[key] = value;
+        auto *amount = qobject_cast<QLineEdit *>(page->headerControl(QStringLiteral("amount")));
+        if (!amount) {
+            ADD_FAILURE() << route << ": no amount field";
+            return nullptr;
+        }
+        amount->setFocus();
+        amount->selectAll();
+        QTest::keyClicks(amount, QString::fromUtf8(typed));
+        QTest::keyClick(amount, Qt::Key_Return);
+        return page;
+    }
+    // The server stores the next bill of `method`, then the connection drops before its answer.
+    void loseTheNextAnswer(const std::string &method = "receipt.add")
     {
         sandbox::Fault lost;
         lost.afterHandling = true;
         lost.dropConnection = true;
         lost.times = 1;
-        sandbox().setFault(sandbox::Server::Client, "receipt.add", lost);
+        sandbox().setFault(sandbox::Server::Client, method, lost);
     }
     json storedReceipt(const std::string &id)
     {
@@ -140,19 +167,9 @@ TEST_F(ReceiptSaveOutcomeTest, AnOptionReadOfTheChecksThatTimesOutSaysTheBillWas
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        auto page = open<BillMoneyEditorPage>(c.make(), c.route, Row::parse(R"({"customer_id": "1", "customer_name": "杭州衣尚服饰店"})"),
-                                              800);
+        auto page = openTyped(c.make(), c.route, Row::parse(R"({"customer_id": "1", "customer_name": "杭州衣尚服饰店"})"), c.record, "30");
+        ASSERT_TRUE(page);
         auto *s = page->state();
-        ASSERT_TRUE(waitFor([&] { return s->editable && page->actionButton(QStringLiteral("save")); }));
-        const Row header = Row::parse(c.record);
-        for (const auto &[key, value] : header.items())
-            s->dataItem[key] = value;
-        auto *amount = qobject_cast<QLineEdit *>(page->headerControl(QStringLiteral("amount")));
-        ASSERT_NE(amount, nullptr);
-        amount->setFocus();
-        amount->selectAll();
-        QTest::keyClicks(amount, QStringLiteral("30"));
-        QTest::keyClick(amount, Qt::Key_Return);
         // The opening's one read (the user's rights) has come back; it reads no option, so the
         // silence below meets the checks' first read.
         ASSERT_TRUE(waitUntilAnswered(QStringLiteral("app_user_perm.get")));
@@ -273,6 +290,70 @@ TEST_F(ReceiptSaveOutcomeTest, AReceiptTakenAsArrivedShowsItsOwnStateAndThePress
         EXPECT_EQ(receipts(), before + 2);
         EXPECT_NE(s->id.toStdString(), arrived);
         EXPECT_EQ(rowInt(storedReceipt(arrived), "state"), c.storedState);
+    }
+}
+
+// A 草稿 whose answer was lost, then 保存, by a user who may add but not change a saved bill
+// ("set"): each money kind's page lets her change a draft of it (the payment and the payable fee
+// ask for no right, the receipt's 草稿 and 保存 stand for who may add), so the question offers to
+// save onto her own draft, never that she has no right, and 保存到这张单据 posts the edit of it,
+// audited as pressed.
+TEST_F(ReceiptSaveOutcomeTest, ALostDraftOfAUserWhoMayNotChangeSavedBillsIsSavedOntoAsTheKindAllows)
+{
+    struct Case {
+        const char *entity;
+        Page *(*make)();
+        const char *route;
+        const char *filled; // what the kind's checks ask for besides the amount
+    };
+    const Case cases[] = {
+        {"payment", [] { return createPaymentDetailPage(); }, "/client_payment_detail", R"({"balance_account_id": "1"})"},
+        {"payable_fee", [] { return createPayableFeeDetailPage(); }, "/client_payable_fee_detail", R"({"item_id": "1"})"},
+        {"receipt", [] { return createReceiptDetailPage(false); }, "/client_receipt_detail",
+         R"({"customer_id": "1", "balance_account_id": "1", "company_id": "1"})"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.entity);
+        const std::string entity = c.entity;
+        sandbox().setPerm("app_" + entity + "_detail", json::parse(R"({"add": true})"));
+        auto page = openTyped(c.make(), c.route, Row::object(), c.filled, "12.5");
+        ASSERT_TRUE(page);
+        auto *s = page->state();
+        const size_t before = sandbox().rows(entity).size();
+
+        // 草稿: the server stores it, and its answer is lost.
+        loseTheNextAnswer(entity + ".add");
+        dialogs.clear();
+        click(page.get(), "draft");
+        ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !s->isBusy(); }));
+        ASSERT_TRUE(dialogs.calls()[0].text.startsWith(QStringLiteral("单据可能已保存："))) << dialogs.calls()[0].text.toStdString();
+        ASSERT_EQ(sandbox().rows(entity).size(), before + 1);
+        const std::string arrived = sandbox().rows(entity).back().value("id", "");
+
+        // 保存: the look finds her draft, and she may save onto it.
+        sandbox().clearRequests();
+        dialogs.clear();
+        overlay.clear();
+        dialogs.script(DialogAnswer::okay());
+        testsupport::spin(1100);
+        click(page.get(), "save");
+        ASSERT_TRUE(waitFor([&] { return !s->isBusy() && !dialogs.calls().empty() && !s->editable; }))
+            << (dialogs.calls().empty() ? std::string() : dialogs.calls()[0].text.toStdString());
+        const auto &asked = dialogs.calls()[0];
+        EXPECT_FALSE(asked.text.contains(QStringLiteral("没有修改这张单据的权限"))) << asked.text.toStdString();
+        EXPECT_TRUE(asked.text.contains(QStringLiteral("要把本页现在的内容保存到这张单据上吗？"))) << asked.text.toStdString();
+        EXPECT_EQ(asked.okText, "保存到这张单据");
+        EXPECT_TRUE(sandbox().requests(entity + ".add").empty());
+        ASSERT_EQ(sandbox().requests(entity + ".set").size(), 1u);
+        EXPECT_EQ(body(entity + ".set")["id"], arrived);
+        EXPECT_EQ(sandbox().rows(entity).size(), before + 1);
+        EXPECT_EQ(s->id.toStdString(), arrived);
+        for (const auto &row : sandbox().rows(entity)) {
+            if (row.value("id", json()) == arrived) {
+                EXPECT_EQ(rowInt(row, "state"), 1) << row.dump();
+            }
+        }
+        EXPECT_TRUE(overlay.toasts().contains(QStringLiteral("保存成功，单据已审核"))) << overlay.toasts().join(QLatin1Char('|')).toStdString();
     }
 }
 

@@ -323,19 +323,22 @@ TEST_F(ShopPurchaseTest, DraftAndSaveBodiesAndWhatFollows)
     }
 }
 
-TEST_F(ShopPurchaseTest, SavingNeedsTheAddRightForANewBillAndTheSetRightForADraft)
+// The editing footer's 草稿 and 保存 stand whenever it is shown: unlike the other plain bills these
+// editors ask for no right to add or to change before they save, a new bill or a saved draft.
+TEST_F(ShopPurchaseTest, SavingAsksForNoRightOnANewBillOrADraft)
 {
     struct Case {
         const char *name;
         const char *perms;
         const char *id; // nullptr: a new bill
-        bool stores;
     } cases[] = {
-        {"new, add", R"({"add": true})", nullptr, true},
-        {"new, set only", R"({"set": true})", nullptr, false},
-        {"draft, set", R"({"set": true})", "1", true},
-        {"draft, add only", R"({"add": true})", "1", false},
-        {"admin", R"({"isadmin": true})", "1", true},
+        {"new, add", R"({"add": true})", nullptr},
+        {"new, set only", R"({"set": true})", nullptr},
+        {"new, no right", R"({})", nullptr},
+        {"draft, set", R"({"set": true})", "1"},
+        {"draft, add only", R"({"add": true})", "1"},
+        {"draft, no right", R"({})", "1"},
+        {"admin", R"({"isadmin": true})", "1"},
     };
     for (const ShopPurchaseKindCase *k : bothShopKinds()) {
         for (const Case &c : cases) {
@@ -343,16 +346,15 @@ TEST_F(ShopPurchaseTest, SavingNeedsTheAddRightForANewBillAndTheSetRightForADraf
             sandbox().setPerm(std::string("app_") + k->kind + "_detail", json::parse(c.perms));
             auto page = c.id ? openSaved(*k, c.id) : openNew(*k, line("7", 1));
             ASSERT_TRUE(page->editable);
-            EXPECT_EQ(page->mayStore(), c.stores);
             QStringList ids;
             for (const BillMenuItem &item : page->editingFooterActions())
                 ids << item.id;
-            EXPECT_EQ(ids.contains(QStringLiteral("draft")), c.stores) << ids.join(',').toStdString();
+            EXPECT_TRUE(ids.contains(QStringLiteral("draft"))) << ids.join(',').toStdString();
             sandbox().clearRequests();
             run(*page, "draft");
-            const size_t posts = bodies(std::string(k->kind) + ".add").size() + bodies(std::string(k->kind) + ".set").size();
-            EXPECT_EQ(posts, c.stores ? 1u : 0u);
-            EXPECT_EQ(page->id.isEmpty(), !c.id && !c.stores);
+            EXPECT_EQ(bodies(std::string(k->kind) + ".add").size(), c.id ? 0u : 1u);
+            EXPECT_EQ(bodies(std::string(k->kind) + ".set").size(), c.id ? 1u : 0u);
+            EXPECT_FALSE(page->id.isEmpty());
         }
     }
 }

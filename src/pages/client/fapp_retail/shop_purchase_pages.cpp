@@ -24,13 +24,7 @@ namespace {
 
 using BillPresets::today;
 
-
 using BillPresets::hasArg;
-
-bool allowedBy(const Row &perms, const QString &flag)
-{
-    return rowBool(perms, "isadmin") || rowBool(perms, toStd(flag));
-}
 
 } // namespace
 
@@ -42,11 +36,6 @@ ShopPurchaseDetailPageState::ShopPurchaseDetailPageState(ShopPurchaseDecl decl, 
 }
 
 const BillKind &ShopPurchaseDetailPageState::kind() const { return BillKinds::get(m_decl.kindId); }
-
-bool ShopPurchaseDetailPageState::mayStore() const
-{
-    return allowedBy(perms, id.isEmpty() ? QStringLiteral("add") : QStringLiteral("set"));
-}
 
 QCoro::Task<void> ShopPurchaseDetailPageState::afterReload(Row record)
 {
@@ -154,8 +143,7 @@ QList<BillMenuItem> ShopPurchaseDetailPageState::editingFooterActions()
         return items;
     if (!id.isEmpty() && canDel())
         items << BillMenuItem{QStringLiteral("delete"), QStringLiteral("删除"), [this] { RecordPageState::start(runAction(QStringLiteral("delete"))); }};
-    if (mayStore())
-        items << BillMenuItem{QStringLiteral("draft"), QStringLiteral("草稿"), [this] { RecordPageState::start(runAction(QStringLiteral("draft"))); }};
+    items << BillMenuItem{QStringLiteral("draft"), QStringLiteral("草稿"), [this] { RecordPageState::start(runAction(QStringLiteral("draft"))); }};
     return items;
 }
 
@@ -371,8 +359,7 @@ void ShopPurchaseDetailPage::refreshFooter()
     const BillTotals t = shownTotals();
     m_footerTotals->setText(QStringLiteral("数量: %1    金额: ¥%2").arg(t.quantity).arg(QString::number(t.amount, 'f', 2)));
     QList<BillMenuItem> items = s.editingFooterActions();
-    if (s.mayStore())
-        items << BillMenuItem{QStringLiteral("save"), QStringLiteral("保存"), [this] { RecordPageState::start(m_purchase->runAction(QStringLiteral("save"))); }};
+    items << BillMenuItem{QStringLiteral("save"), QStringLiteral("保存"), [this] { RecordPageState::start(m_purchase->runAction(QStringLiteral("save"))); }};
     billbar::setButtons(m_footerButtons, static_cast<QHBoxLayout *>(m_footer->layout()), m_footer, items);
 }
 

@@ -41,9 +41,6 @@ public:
     QString moneyLabel() const override { return m_decl.moneyLabel; }
     // A draft opens in editing and a final bill never becomes editable here: no 编辑.
     bool canEdit() const override { return false; }
-    // 草稿 and 保存 as the money bills' footer offers them: with the add right for a new bill,
-    // the set right for a saved draft.
-    bool mayStore() const override;
 
     // ---- hooks ----
     QCoro::Task<void> afterReload(Row record) override;
@@ -54,7 +51,8 @@ public:
     QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
     Row inputExtraFilter() const override;
     std::optional<Row> barcodeGoodsLookupContext() const override;
-    // The editing footer's buttons beside 保存: 删除 (a draft, with the right) and 草稿.
+    // The editing footer's buttons beside 保存: 删除 (a draft, with the right) and 草稿, which
+    // ask for no right of their own.
     QList<BillMenuItem> editingFooterActions();
     QList<BillMenuItem> printRowExtraButtons() override;
 

@@ -2,6 +2,7 @@
 
 #include "mixins/detail_change_sink.h"
 #include "mixins/leave_question.h"
+#include "mixins/record_page_state.h"
 #include "pages/account_bind/tenant_record_view.h"
 #include "utils/http/app_error.h"
 #include "utils/http/http_util.h"
@@ -16,6 +17,7 @@
 #include "widgets/controls/control_support.h"
 #include "widgets/form/form_util.h"
 #include "widgets/views/field_rows.h"
+#include "widgets/views/kept_beside_note.h"
 #include "widgets/views/small_views.h"
 #include "widgets/wrap_layout.h"
 
@@ -258,10 +260,12 @@ void PermRoleDetailController::show(const Row &data)
 
 void PermRoleDetailController::markEditStart() { m_editStart = rowValue(saveBody(), "data"); }
 
+bool PermRoleDetailController::editsChanged() const { return m_editable && rowValue(saveBody(), "data") != m_editStart; }
+
 QString PermRoleDetailController::unsavedWorkText() const
 {
     const QString which = isAdd() ? QStringLiteral("角色（新数据）") : QStringLiteral("角色 ") + m_role.name;
-    return m_road.unsavedWorkText(which, m_editable && rowValue(saveBody(), "data") != m_editStart);
+    return m_road.unsavedWorkText(which, editsChanged());
 }
 
 void PermRoleDetailController::setEditable()
@@ -397,6 +401,8 @@ QCoro::Task<std::optional<Row>> PermRoleDetailController::roadEnvelope(Row extra
     co_return saveBody();
 }
 
+QString PermRoleDetailController::roadStateChange(bool sentOn) const { return RecordPageState::enabledChangeText(sentOn); }
+
 QString PermRoleDetailController::roadWhyNotEditable(const Row &found)
 {
     Q_UNUSED(found);
@@ -450,9 +456,9 @@ QCoro::Task<void> PermRoleDetailController::cancel()
 {
     if (m_roleId.isEmpty()) {
         // A new or copied role has nothing to go back to; one whose last save may have arrived is
-        // looked for first, as leaving does.
+        // looked for first, as leaving does, and typed work is asked about as Esc asks.
         const CancelToken page = m_pageToken;
-        QCoro::Task<bool> leaving = m_road.mayLeave({});
+        QCoro::Task<bool> leaving = m_road.mayLeave(typedWorkQuestion());
         const bool mayGo = co_await std::move(leaving);
         if (page.isCancelled() || !mayGo)
             co_return;
@@ -468,13 +474,14 @@ QCoro::Task<void> PermRoleDetailController::cancel()
 QCoro::Task<bool> PermRoleDetailController::onWillPop()
 {
     const CancelToken page = m_pageToken;
-    QCoro::Task<bool> leaving = m_road.mayLeave([this]() -> QCoro::Task<bool> {
-        if (!m_editable)
-            co_return true;
-        co_return co_await LeaveQuestion::askLeave(LeaveQuestion::Over::Unsaved);
-    });
+    QCoro::Task<bool> leaving = m_road.mayLeave([this] { return LeaveQuestion::askWhile(m_editable); });
     const bool mayGo = co_await std::move(leaving);
     co_return !page.isCancelled() && mayGo;
+}
+
+std::function<QCoro::Task<bool>()> PermRoleDetailController::typedWorkQuestion()
+{
+    return [this] { return LeaveQuestion::askWhile(editsChanged() || !keptBesideText().isEmpty()); };
 }
 
 // ---------------------------------------------------------------- page
@@ -484,6 +491,9 @@ PermRoleDetailPage::PermRoleDetailPage(QWidget *parent) : Page(parent)
     setObjectName(QStringLiteral("permRoleDetailPage"));
     m_controller = new PermRoleDetailController(this);
     m_actions = new TenantRecordView::Actions(this);
+    m_keptBeside = new KeptBesideNote(this);
+    bodyLayout()->addWidget(m_keptBeside);
+    bindSaveKey([this] { return m_actions->button(QStringLiteral("saveAction")); });
     m_controller->validate = [this] { return m_form && m_form->validate(); };
     connect(m_controller, &PermRoleDetailController::changed, this, &PermRoleDetailPage::rebuild);
 
@@ -539,6 +549,7 @@ void PermRoleDetailPage::rebuild()
 {
     setTitle(m_controller->title());
     rebuildActions();
+    m_keptBeside->say(m_controller->keptBesideText());
     const bool editing = m_controller->isEditable();
     m_switch->setChecked(m_controller->roleState() == 1);
     m_switch->setEnabled(editing);

@@ -16,6 +16,7 @@
 #include <functional>
 
 class FormView;
+class KeptBesideNote;
 class LabelCheckbox;
 class QLabel;
 class QTabWidget;
@@ -80,6 +81,11 @@ public:
     QCoro::Task<bool> onWillPop();
     // What closing the page now would lose, as the sign-in page names it; empty when nothing would.
     QString unsavedWorkText() const;
+    // The role a lost save made, kept beside the page's content by the user's choice: the page
+    // names it ("服务器上已有 …"); empty otherwise.
+    QString keptBesideText() const { return m_road.keptBesideText(); }
+    // The role is being edited and holds something else than when editing began.
+    bool editsChanged() const;
 
     // The form's validation, set by the view.
     std::function<bool()> validate;
@@ -90,12 +96,17 @@ Q_SIGNALS:
 
 private:
     void report(const Row &change);
+    // The role's 启用 as a question of the save road names it.
+    QString roadStateChange(bool sentOn) const override;
     // The list asks the server anew (a role that may be gone, or one the page cannot name).
     void reportListAnew();
     // The role as the server holds it, on the page.
     void show(const Row &data);
     // What editing began with: changes are counted from it.
     void markEditStart();
+    // The page's question before typed work is dropped (取消 of a new role): asked only while
+    // the page holds some.
+    std::function<QCoro::Task<bool>()> typedWorkQuestion();
 
     // ---- what the page declares to its save road ----
     const CancelToken &roadPageToken() const override { return m_pageToken; }
@@ -144,6 +155,9 @@ public:
     TenantRecordView::Actions *actions() const { return m_actions; }
     FormView *form() const { return m_form; }
     QTabWidget *tabs() const { return m_tabs; }
+    // The line naming the role on the server that a lost save made, while the user keeps it
+    // beside the page's content (留在本页).
+    KeptBesideNote *keptBesideNote() const { return m_keptBeside; }
     SwitchButton *stateSwitch() const { return m_switch; }
     // The checkboxes of the tab shown: a group's own (editing only) and its rules'.
     LabelCheckbox *groupCheckbox(int entry) const;
@@ -162,6 +176,7 @@ private:
 
     PermRoleDetailController *m_controller;
     TenantRecordView::Actions *m_actions;
+    KeptBesideNote *m_keptBeside = nullptr;
     QWidget *m_content = nullptr;
     FormView *m_form = nullptr;
     QTabWidget *m_tabs = nullptr;
