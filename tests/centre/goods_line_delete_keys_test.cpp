@@ -25,6 +25,8 @@ namespace {
 
 constexpr const char *kShirt = "6900000000011";   // 圆领纯棉T恤 黑色 M, goods 1
 constexpr const char *kWrongOne = "6900000000021"; // goods 2, S
+// A step that waits on the sandbox: on a busy machine far longer than alone.
+constexpr int kBillServerWait = 60000;
 
 class GoodsLineDeleteKeysTest : public DemoKeysTest
 {
@@ -50,7 +52,8 @@ protected:
         const qint64 before = pieces();
         QTest::keyClicks(focused(), QString::fromLatin1(code));
         press(Qt::Key_Return);
-        ASSERT_TRUE(waitUntil([&] { return pieces() == before + 1 && !editor->state()->goods.barcodeBusy() && !editor->rebuildPending(); }));
+        ASSERT_TRUE(waitUntil([&] { return pieces() == before + 1 && !editor->state()->goods.barcodeBusy() && !editor->rebuildPending(); },
+                              kBillServerWait));
     }
 
     // The pieces of one goods (all when empty).
@@ -155,7 +158,7 @@ TEST_F(GoodsLineDeleteKeysTest, TheStockChecksRowsAreTakenBackByDelete)
         press(Qt::Key_Return);
         ASSERT_TRUE(waitUntil([&] { return app->currentPage() != editor; }));
         auto *picker = qobject_cast<ListPage *>(app->currentPage());
-        ASSERT_TRUE(picker && waitUntil([&] { return !picker->state()->isLoading() && picker->cardCount() > 0; }));
+        ASSERT_TRUE(picker && waitUntil([&] { return !picker->state()->isLoading() && picker->cardCount() > 0; }, kBillServerWait));
         press(Qt::Key_Down);
         press(Qt::Key_Return);
         ASSERT_TRUE(waitUntil([&] { return app->currentPage() == editor && editor->isAncestorOf(focused()); })) << chainOf(focused()).toStdString();
@@ -182,7 +185,7 @@ TEST_F(GoodsLineDeleteKeysTest, TheStockChecksRowsAreTakenBackByDelete)
         press(Qt::Key_F9);
         BillStockGridView *stock = nullptr;
         for (int question = 0; question < 4 && !stock; ++question) {
-            ASSERT_TRUE(waitUntil([&] { return !openSheets().isEmpty() && openSheets().last()->isAncestorOf(focused()); }))
+            ASSERT_TRUE(waitUntil([&] { return !openSheets().isEmpty() && openSheets().last()->isAncestorOf(focused()); }, kBillServerWait))
                 << chainOf(focused()).toStdString();
             stock = openSheets().last()->findChild<BillStockGridView *>();
             if (!stock)

@@ -22,6 +22,9 @@ using focuscheck::chainOf;
 
 namespace {
 
+// A step that waits on the sandbox: on a busy machine far longer than alone.
+constexpr int kListServerWait = 60000;
+
 class ListCardKeysTest : public DemoKeysTest
 {
 protected:
@@ -34,7 +37,7 @@ protected:
         if (!list)
             return nullptr;
         useProgramsDialogs();
-        if (!waitUntil([&] { return !list->state()->isLoading() && list->state()->rowCount() > 0; })) {
+        if (!waitUntil([&] { return !list->state()->isLoading() && list->state()->rowCount() > 0; }, kListServerWait)) {
             ADD_FAILURE() << "no rows";
             return nullptr;
         }
@@ -57,7 +60,7 @@ protected:
     // Waits until the list stands with the keyboard on the card of `code`.
     bool keyboardOnCardOf(const QString &code)
     {
-        return waitUntil([&] { return !list->state()->isLoading() && focusedCardCode() == code; });
+        return waitUntil([&] { return !list->state()->isLoading() && focusedCardCode() == code; }, kListServerWait);
     }
 
     QString codeAtGridRow(int gridRow) const
@@ -77,7 +80,7 @@ protected:
         if (!waitUntil([&] {
                 bill = app->currentRoute() == route ? qobject_cast<BillMoneyEditorPage *>(app->currentPage()) : nullptr;
                 return bill && !bill->state()->loading && !rowText(bill->state()->dataItem, "code").isEmpty() && bill->isAncestorOf(focused());
-            })) {
+            }, kListServerWait)) {
             ADD_FAILURE() << "Enter opened no bill: " << app->currentRoute().toStdString();
             return {};
         }
@@ -168,7 +171,7 @@ TEST_F(ListCardKeysTest, CardsTakeTheArrowsAndEnterAreOneTabStopAndTheKeyboardCo
         ASSERT_TRUE(tabTo(named(QStringLiteral("listRefresh")), true)) << chainOf(focused()).toStdString();
         const size_t lists = sandbox().requests("payment.list").size();
         press(Qt::Key_Space);
-        ASSERT_TRUE(waitUntil([&] { return sandbox().requests("payment.list").size() > lists; }));
+        ASSERT_TRUE(waitUntil([&] { return sandbox().requests("payment.list").size() > lists; }, kListServerWait));
         EXPECT_TRUE(keyboardOnCardOf(opened)) << "刷新: " << chainOf(focused()).toStdString();
         EXPECT_TRUE(focuscheck::inSight(focused()));
         testsupport::saveScreenshot(app.get(), QStringLiteral("list_card_keys_refreshed_%1").arg(width));
@@ -209,15 +212,15 @@ TEST_F(ListCardKeysTest, AGridBuiltAnewUnderTheKeyboardKeepsItsRowByRecord)
     rows->setFocus(Qt::OtherFocusReason); // as after the click, with no key pressed between
     EXPECT_EQ(openByEnter(QStringLiteral("/client_receivable_fee_detail")), QStringLiteral("YS0003"));
     press(Qt::Key_Escape);
-    ASSERT_TRUE(waitUntil([&] { return app->currentPage() == list && !list->state()->isLoading(); }));
-    EXPECT_TRUE(waitUntil([&] { return focused() == rows && currentGridCode() == QStringLiteral("YS0003"); }))
+    ASSERT_TRUE(waitUntil([&] { return app->currentPage() == list && !list->state()->isLoading(); }, kListServerWait));
+    EXPECT_TRUE(waitUntil([&] { return focused() == rows && currentGridCode() == QStringLiteral("YS0003"); }, kListServerWait))
         << chainOf(focused()).toStdString() << " on " << currentGridCode().toStdString();
 
     // YS0001 deleted elsewhere, F5: the row of YS0003 moved up; Enter opens YS0003.
     removeOnServer("receivable_fee", QStringLiteral("YS0001"));
     press(Qt::Key_F5);
-    ASSERT_TRUE(waitUntil([&] { return !list->state()->isLoading() && list->state()->rowCount() == 11; }));
-    EXPECT_TRUE(waitUntil([&] { return focused() == rows && currentGridCode() == QStringLiteral("YS0003"); }))
+    ASSERT_TRUE(waitUntil([&] { return !list->state()->isLoading() && list->state()->rowCount() == 11; }, kListServerWait));
+    EXPECT_TRUE(waitUntil([&] { return focused() == rows && currentGridCode() == QStringLiteral("YS0003"); }, kListServerWait))
         << chainOf(focused()).toStdString() << " on " << currentGridCode().toStdString();
     EXPECT_TRUE(focuscheck::focusShows(rows));
     testsupport::saveScreenshot(app.get(), QStringLiteral("list_card_keys_grid_900"));

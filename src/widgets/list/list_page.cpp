@@ -324,6 +324,12 @@ ListPage::ListPage(ListPageStateMixin *state, QWidget *parent) : Page(parent), m
     m_footer = nullptr;
 
     connect(m_state, &ListPageStateMixin::stateChanged, this, &ListPage::scheduleRefresh);
+    // The keyboard handed back by a wait or a sheet that closed over rows built anew lands where
+    // the window puts it (the page, its back arrow): the rows it belongs on take it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        if (m_keysToRows && now && isAncestorOf(now) && (!old || !isAncestorOf(old)))
+            QTimer::singleShot(0, this, [this] { bringKeyboardToRows(true); });
+    });
     connect(m_state, &ListPageStateMixin::rowsReset, this, [this] {
         keepKeyboardForRows();
         rebuildCards();
@@ -1406,7 +1412,7 @@ void ListPage::reloadByUser()
     detach(m_state->reload());
 }
 
-void ListPage::bringKeyboardToRows()
+void ListPage::bringKeyboardToRows(bool fromAppBar)
 {
     if (!m_keysToRows || m_state->isLoading())
         return;
@@ -1419,8 +1425,12 @@ void ListPage::bringKeyboardToRows()
                 edit->setFocus(Qt::OtherFocusReason);
         return;
     }
+    // A wait or a sheet over the page holds the keyboard: the rows take it when it comes back.
+    if (QWidget *focus = QApplication::focusWidget(); focus && !isAncestorOf(focus) && window()->isAncestorOf(focus))
+        return;
     m_keysToRows = false;
-    if (!keyboardAdrift() && !keyboardOnRows())
+    const QWidget *focus = QApplication::focusWidget();
+    if (!keyboardAdrift() && !keyboardOnRows() && !(fromAppBar && focus && appBar()->isAncestorOf(focus)))
         return;
     if (body == Body::Grid) {
         m_grid->gridView()->takeKeyboard();

@@ -210,8 +210,9 @@ private:
     // Rows about to be built anew (a reload, a new filter, rows dropped): when the keyboard is on
     // them, or nowhere, it comes back to its record once they stand.
     void keepKeyboardForRows();
-    // The rows stand: the keyboard asked back goes onto the key card (or the grid's row).
-    void bringKeyboardToRows();
+    // The rows stand: the keyboard asked back goes onto the key card (or the grid's row), also
+    // from the app bar where a wait that closed (`fromAppBar`) handed it.
+    void bringKeyboardToRows(bool fromAppBar = false);
     void reloadByUser();
 
     ListPageStateMixin *m_state;
