@@ -326,7 +326,7 @@ ListPage::ListPage(ListPageStateMixin *state, QWidget *parent) : Page(parent), m
     connect(m_state, &ListPageStateMixin::stateChanged, this, &ListPage::scheduleRefresh);
     // The keyboard handed back by a wait or a sheet that closed over rows built anew lands where
     // the window puts it (the page, its back arrow): the rows it belongs on take it.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         if (m_keysToRows && now && isAncestorOf(now) && (!old || !isAncestorOf(old)))
             QTimer::singleShot(0, this, [this] { bringKeyboardToRows(true); });
     });
@@ -357,6 +357,8 @@ ListPage::ListPage(ListPageStateMixin *state, QWidget *parent) : Page(parent), m
 
 ListPage::~ListPage()
 {
+    // The window's focus moves while the widgets go: nothing of the page may hear it then.
+    disconnect(m_focusWatch);
     if (m_state)
         m_state->dispose();
 }
@@ -1398,8 +1400,13 @@ bool ListPage::keyboardAdrift() const
 
 void ListPage::keepKeyboardForRows()
 {
-    if (keyboardOnRows() || keyboardAdrift())
-        m_keysToRows = true;
+    if (!keyboardOnRows() && !keyboardAdrift())
+        return;
+    m_keysToRows = true;
+    // A card about to go hands the keyboard to whatever stands next in the window (a header
+    // item, the back arrow), where it would stay: it waits on the body for the card of its record.
+    if (QWidget *focus = QApplication::focusWidget(); focus && m_cardsArea->isAncestorOf(focus))
+        m_stack->setFocus(Qt::OtherFocusReason);
 }
 
 void ListPage::reloadByUser()

@@ -227,6 +227,7 @@ private:
     // anew under the keyboard (back from a record, 刷新, F5, a filter chosen).
     bool m_keysToRows = true;
     bool m_notingKeyCard = true; // off while the cards are built anew
+    QMetaObject::Connection m_focusWatch;
 
     QToolButton *m_refreshButton = nullptr;
     QToolButton *m_addButton = nullptr;
