@@ -35,6 +35,7 @@ TESTS=(
   "test_centre   BillFillKeysTest.*"
   "test_centre   PickerKeysTest.*:RiskyQuestionsTest.*"
   "test_centre   GoodsPickerKeysTest.*"
+  "test_centre   ListCardKeysTest.*:GoodsLineDeleteKeysTest.*"
   "test_centre   AppCentreDemoTest.TheCentresTabs*:AppCentreDemoTest.PrintSettingRows*:AppCentreDemoTest.AHeaderFilter*:AppCentreDemoTest.ListFilterRows*"
   "test_receipt  ReceiptViewTest.TheMultipayPayWaysNamesFocusTheirFields"
   "test_chart    CommonFlChartView.PointsAndDayLabels*"

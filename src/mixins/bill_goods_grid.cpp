@@ -105,6 +105,14 @@ bool isFiller(const Row &gridRow)
     return rowIsTrue(gridRow, kFillerKey);
 }
 
+QString rowKey(const Row &gridRow)
+{
+    const QString goodsId = rowText(gridRow, "goods_id");
+    if (goodsId.isEmpty())
+        return {};
+    return goodsId + QLatin1Char('\x1f') + rowText(gridRow, "color_id") + QLatin1Char('\x1f') + rowText(gridRow, "size_id");
+}
+
 namespace {
 
 // A line's price as an integer mantissa and a count of decimals, so that the amount of each of its

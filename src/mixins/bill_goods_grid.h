@@ -28,6 +28,10 @@ constexpr const char *kDeleteText = "删除";
 // price / tag price cut after 2 decimals, written with 2; empty when the tag price is 0.
 QString discountText(const Decimal &price, const Decimal &unitPrice);
 bool isFiller(const Row &gridRow);
+// What a grid row stands for (its goods, colour and size; the colour alone where the sizes are
+// columns), so that the keyboard's row is found again when the rows are built anew; empty for a
+// filler row.
+QString rowKey(const Row &gridRow);
 
 // ---- one row per size ----
 Rows vSizeGridRows(const GoodsLines &lines, const GoodsGridSettings &settings);

@@ -106,7 +106,8 @@ TEST(GoodsEntryPanelPrice, StartPriceFromPriceFieldOrDiscount)
 }
 
 // Arrows move, a typed number edits the cell, Enter commits and moves to the next size (then the
-// next colour), Escape drops the edit, Delete sets 0; the subtotal and the totals follow.
+// next colour), Escape ends the edit keeping the figure, Delete sets 0; the subtotal and the
+// totals follow.
 TEST_F(PanelTest, QuantityTableByKeyboardAlone)
 {
     open();
@@ -134,7 +135,9 @@ TEST_F(PanelTest, QuantityTableByKeyboardAlone)
 
     type("9");
     key(Qt::Key_Escape);
-    EXPECT_EQ(q("2", "S"), 0) << "Escape drops the edit";
+    EXPECT_EQ(q("2", "S"), 9) << "Escape dropped the figure being typed";
+    EXPECT_FALSE(panel->table()->isEditing());
+    EXPECT_EQ(current().row(), 1) << "Escape stays on the cell";
     key(Qt::Key_Up);
     EXPECT_EQ(current().row(), 0);
     key(Qt::Key_Delete);
@@ -146,11 +149,12 @@ TEST_F(PanelTest, QuantityTableByKeyboardAlone)
     type("-2");
     key(Qt::Key_Return);
     EXPECT_EQ(q("1", "M"), -2);
-    EXPECT_EQ(panel->totalsLabel()->text(), "数量: 2    金额: ¥ 118.00");
+    // 4 at 黑色 L, -2 at 黑色 M, 9 at 白色 S.
+    EXPECT_EQ(panel->totalsLabel()->text(), "数量: 11    金额: ¥ 649.00");
 }
 
-// 确认 takes the cell still being typed, the trimmed remark and the price; Escape's dropped text
-// is not confirmed.
+// 确认 takes the cell still being typed, the trimmed remark and the price; a figure left by Escape
+// is kept and confirmed, a refused one Escape drops is not.
 TEST_F(PanelTest, ConfirmCommitsTheCellBeingTyped)
 {
     open();
@@ -178,6 +182,18 @@ TEST_F(PanelTest, ConfirmCommitsTheCellBeingTyped)
     open();
     type("8");
     key(Qt::Key_Escape);
+    QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(confirmed);
+    EXPECT_EQ(confirmed->at("detail")[0]["quantity"], 8);
+
+    confirmed.reset();
+    open();
+    type("1"); // opens the cell's editor
+    type(".5"); // no whole number now: refused in its cell
+    ASSERT_TRUE(panel->table()->isEditing());
+    ASSERT_FALSE(panel->table()->openEditor()->hasAcceptableInput());
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(panel->table()->isEditing());
     QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(confirmed);
     EXPECT_EQ(confirmed->at("detail")[0]["quantity"], 2);

@@ -3,6 +3,8 @@
 // recording ones, and keys pressed where the keyboard is, as a person presses them.
 #include "centre/app_centre_demo.h"
 
+#include "utils/debounce.h"
+#include "widgets/bill/bill_goods_editor_page.h"
 #include "widgets/bill/goods_entry_panel.h"
 #include "widgets/messages/dialog_sheet.h"
 #include "widgets/messages/widget_dialogs.h"
@@ -14,6 +16,36 @@
 class DemoKeysTest : public AppCentreDemoTest
 {
 protected:
+    void TearDown() override
+    {
+        GoodsEntryPanel::install({});
+        AppCentreDemoTest::TearDown();
+    }
+
+    // A new bill of `route` alone on the demo window at `width`, with the program's entry panel,
+    // dialogs, waits and toasts, the window active; null (after a failed expectation) when it is
+    // not ready to be edited.
+    BillGoodsEditorPage *openBillEditor(const QString &route, int width, const Row &args = Row::object())
+    {
+        openDemoWindow(width, 800);
+        testsupport::runTask(AppUtil::getClientUserInfo(true));
+        GoodsEntryPanelView::install();
+        useProgramsDialogs();
+        app->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(app.get()));
+        Util::debounceReset();
+        app->replaceAll(route, args);
+        BillGoodsEditorPage *editor = nullptr;
+        if (!accounttest::waitUntil([&] {
+                editor = qobject_cast<BillGoodsEditorPage *>(app->currentPage());
+                return editor && editor->state()->editable && !editor->state()->loading && !editor->rebuildPending() && focused();
+            })) {
+            ADD_FAILURE() << route.toStdString() << " is not ready";
+            return nullptr;
+        }
+        return editor;
+    }
+
     // The program's own dialogs, waits and toasts over the window in place of the recording ones,
     // so that keys meet what a user meets.
     WidgetDialogs *useProgramsDialogs()

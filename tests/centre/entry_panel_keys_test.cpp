@@ -669,3 +669,58 @@ TEST_F(EntryPanelKeysTest, AWaitEndingOnAControlItsBillDisabledHandsTheKeyboardT
         app.reset();
     }
 }
+
+// Esc while a quantity is being typed in a cell of the table: the first ends the cell's typing and
+// keeps the figure, as Tab does, with the keyboard still on the cell and the panel open; the next
+// asks before what is not confirmed goes, and Enter on the question (取消) keeps the panel with the
+// figure, which Ctrl+Enter takes to the bill. A phone turns the table on by keys (尺码横排).
+TEST_F(EntryPanelKeysTest, EscWhileAQuantityIsTypedInTheTableKeepsItAndTheNextEscAsks)
+{
+    for (int w : {900, 420}) {
+        SCOPED_TRACE(w);
+        ASSERT_TRUE(openWithTheShirt(w));
+        const QString black = QStringLiteral("1");
+        const qint64 before = pieces();
+        GoodsEntryPanelView *panel = openPanelByKeys();
+        ASSERT_TRUE(panel);
+        GoodsEntryTableView *table = panel->table();
+        if (narrow()) {
+            ASSERT_TRUE(tabTo(named(QStringLiteral("hSizeRow"))));
+            press(Qt::Key_Space);
+            ASSERT_TRUE(waitUntil([&] { return table->isVisible(); }));
+            ASSERT_TRUE(tabTo([&](QWidget *f) { return f == table; })) << nameOf(focused()).toStdString();
+            if (table->currentIndex().column() == 0)
+                press(Qt::Key_Right);
+        }
+        ASSERT_EQ(focused(), table) << nameOf(focused()).toStdString();
+        ASSERT_EQ(table->currentIndex().row(), 0);
+        ASSERT_EQ(table->currentIndex().column(), 1); // 黑色 S
+
+        type(QStringLiteral("5"));
+        ASSERT_NE(table->openEditor(), nullptr);
+        press(Qt::Key_Escape);
+        EXPECT_EQ(table->openEditor(), nullptr) << "the cell is still being typed";
+        EXPECT_EQ(panel->model().quantity(black, QStringLiteral("S")), 5) << "Esc dropped the typed figure";
+        EXPECT_EQ(table->currentIndex().data().toString(), QStringLiteral("5"));
+        EXPECT_EQ(focused(), table) << nameOf(focused()).toStdString();
+        EXPECT_EQ(openSheets().size(), 1) << "the first Esc closed the panel or asked";
+        EXPECT_TRUE(shownPanel());
+        testsupport::saveScreenshot(app.get(), QStringLiteral("entry_panel_keys_esc_kept_%1").arg(w));
+
+        // The next Esc asks; Enter is its 取消: the panel stays with the figure.
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return openSheets().size() == 2; })) << "the next Esc did not ask";
+        QStringList texts;
+        for (QLabel *l : openSheets().last()->findChildren<QLabel *>())
+            texts << l->text();
+        EXPECT_TRUE(texts.contains(QStringLiteral("输入的数量还没有确认，确定要放弃吗？"))) << texts.join('|').toStdString();
+        press(Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return openSheets().size() == 1 && panel->isAncestorOf(focused()); })) << nameOf(focused()).toStdString();
+        EXPECT_EQ(panel->model().quantity(black, QStringLiteral("S")), 5);
+        press(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(waitUntil([&] { return !shownPanel(); }));
+        EXPECT_EQ(pieces({}, black, QStringLiteral("S")), 5);
+        EXPECT_EQ(pieces(), before + 5);
+        app.reset();
+    }
+}

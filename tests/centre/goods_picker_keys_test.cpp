@@ -6,7 +6,6 @@
 #include "centre/demo_keys.h"
 #include "common/focus_checks.h"
 
-#include "utils/debounce.h"
 #include "widgets/bill/bill_goods_editor_page.h"
 #include "widgets/bill/bill_goods_grid_view.h"
 #include "widgets/bill/goods_entry_panel.h"
@@ -24,28 +23,12 @@ class GoodsPickerKeysTest : public DemoKeysTest
 protected:
     BillGoodsEditorPage *editor = nullptr;
 
-    void TearDown() override
-    {
-        GoodsEntryPanel::install({});
-        DemoKeysTest::TearDown();
-    }
-
     // A new bill of `route` on the demo window at `width`, its party (where it starts) picked by
     // Enter, Down, Enter.
     void openBill(const char *route, const char *party, int width)
     {
-        openDemoWindow(width, 800);
-        testsupport::runTask(AppUtil::getClientUserInfo(true));
-        GoodsEntryPanelView::install();
-        useProgramsDialogs();
-        app->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
-        Util::debounceReset();
-        app->replaceAll(QString::fromLatin1(route));
-        ASSERT_TRUE(waitUntil([&] {
-            editor = qobject_cast<BillGoodsEditorPage *>(app->currentPage());
-            return editor && editor->state()->editable && !editor->state()->loading && !editor->rebuildPending();
-        }));
+        editor = openBillEditor(QString::fromLatin1(route), width);
+        ASSERT_NE(editor, nullptr);
         QWidget *first = editor->headerControl(QString::fromLatin1(party));
         ASSERT_TRUE(waitUntil([&] { return focused() == first; })) << chainOf(focused()).toStdString();
         press(Qt::Key_Return);

@@ -10,6 +10,7 @@
 #include "widgets/grid/data_grid_view.h"
 #include "widgets/list/list_grid.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -299,7 +300,14 @@ TEST_F(ListReloadScrolledTest, AListScrolledToItsEndReloadsFromTheTopWithOnlyThe
                 ASSERT_TRUE(waitUntil([&] { return l->shownBody() == shape.body; }));
                 ASSERT_TRUE(scrollToTheEnd(l)) << "rows " << l->state()->rowCount();
                 if (shape.body == ListPage::Body::Cards) {
-                    ASSERT_FALSE(l->cardRow(0)) << "the first card is still built: the view was not scrolled far";
+                    // Scrolled far: the first cards are gone, but for the first card, which holds
+                    // the keyboard since the list opened: it stays out of sight, where it stands.
+                    ASSERT_FALSE(l->cardRow(1)) << "the second card is still built: the view was not scrolled far";
+                    if (QWidget *first = l->cardRow(0)) {
+                        QWidget *view = l->cardsArea()->viewport();
+                        EXPECT_TRUE(first == QApplication::focusWidget() || first->isAncestorOf(QApplication::focusWidget()));
+                        EXPECT_FALSE(view->rect().intersects(QRect(first->mapTo(view, QPoint(0, 0)), first->size())));
+                    }
                 }
                 ASSERT_NO_FATAL_FAILURE(reload(k, way, l));
                 ASSERT_NO_FATAL_FAILURE(checkShowsTheNewRows(l, shape.body));

@@ -15,10 +15,13 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -118,6 +121,7 @@ BillGoodsCardList::BillGoodsCardList(BillCommonMixinEx *page, QWidget *parent) :
     const auto addButton = [&](const QString &name, const QString &text, const QIcon &icon, std::function<void()> BillGoodsCardList::*tap) {
         auto *b = new QPushButton(icon, text, m_buttons);
         b->setObjectName(name);
+        b->installEventFilter(this); // Up goes back to the last tile
         b->setFlat(true);
         QFont f = b->font();
         f.setPixelSize(16);
@@ -216,6 +220,80 @@ void BillGoodsCardList::rebuild()
     m_buttons->setVisible(m_page->editable);
     if (QWidget *scan = m_buttons->findChild<QWidget *>(QStringLiteral("cardsScan")))
         scan->setVisible(bool(onScan));
+    if (m_focusAfterRebuild) {
+        const QString next = *std::exchange(m_focusAfterRebuild, std::nullopt);
+        QWidget *target = next.isEmpty() ? nullptr : keyWidgetOf(next);
+        if (!target)
+            target = m_tileIds.isEmpty() ? firstButton() : keyWidgetOf(m_tileIds.last());
+        if (target)
+            target->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+QWidget *BillGoodsCardList::keyWidgetOf(const QString &goodsId) const
+{
+    QWidget *t = tile(goodsId);
+    if (!t)
+        return nullptr;
+    for (const char *name : {"goodsTileEdit", "goodsTileSavedAction", "goodsTilePicture"})
+        if (auto *w = t->findChild<QWidget *>(QLatin1String(name)); w && w->focusPolicy() != Qt::NoFocus)
+            return w;
+    return nullptr;
+}
+
+QWidget *BillGoodsCardList::firstButton() const
+{
+    for (const char *name : {"cardsScan", "cardsAddGoods"})
+        if (auto *b = m_buttons->findChild<QWidget *>(QLatin1String(name)); b && b->isVisibleTo(this) && m_buttons->isVisibleTo(this))
+            return b;
+    return nullptr;
+}
+
+void BillGoodsCardList::stepFrom(const QString &goodsId, int direction)
+{
+    const int at = goodsId.isEmpty() ? int(m_tileIds.size()) : int(m_tileIds.indexOf(goodsId));
+    const int to = at + direction;
+    QWidget *target = nullptr;
+    if (to >= 0 && to < m_tileIds.size())
+        target = keyWidgetOf(m_tileIds[to]);
+    else if (to >= m_tileIds.size() && !goodsId.isEmpty())
+        target = firstButton();
+    if (target)
+        target->setFocus(direction > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+bool BillGoodsCardList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (key->modifiers() != Qt::NoModifier)
+        return QWidget::eventFilter(watched, event);
+    // A tile's controls carry its goods; 扫码添加 and 添加货品 carry none.
+    const QString goodsId = watched->property("goodsId").toString();
+    switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        // Down on the buttons is theirs (on to 添加货品).
+        if (goodsId.isEmpty() && key->key() == Qt::Key_Down)
+            break;
+        stepFrom(goodsId, key->key() == Qt::Key_Down ? 1 : -1);
+        return true;
+    case Qt::Key_Delete:
+        if (goodsId.isEmpty() || !m_page->editable)
+            break;
+        {
+            // The keyboard goes on to the next goods (the one before after the last; the buttons
+            // once none is left), as the grid's does to the next row.
+            const int at = int(m_tileIds.indexOf(goodsId));
+            m_focusAfterRebuild = at + 1 < m_tileIds.size() ? m_tileIds[at + 1] : at > 0 ? m_tileIds[at - 1] : QString();
+        }
+        deleteGoods(goodsId);
+        return true;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QWidget *BillGoodsCardList::buildTile(const QString &goodsId, int index, bool savedAction)
@@ -258,6 +336,8 @@ QWidget *BillGoodsCardList::buildTile(const QString &goodsId, int index, bool sa
     // empty preview); the tile's edit mark is where the keyboard opens the goods.
     if (avatar.isEmpty())
         picture->setFocusPolicy(Qt::NoFocus);
+    picture->setProperty("goodsId", goodsId);
+    picture->installEventFilter(this);
     top->addWidget(picture, 0, Qt::AlignTop);
 
     // Title, subtitle and remark: a tap folds or unfolds the rows.
@@ -295,6 +375,8 @@ QWidget *BillGoodsCardList::buildTile(const QString &goodsId, int index, bool sa
         edit->setFlat(true);
         edit->setFixedSize(24, 24);
         edit->setToolTip(QStringLiteral("修改"));
+        edit->setProperty("goodsId", goodsId);
+        edit->installEventFilter(this);
         connect(edit, &QPushButton::clicked, this, [this, goodsId] { openEntry(goodsId); });
         titleRow->addWidget(edit);
     } else if (savedAction) {
@@ -302,6 +384,8 @@ QWidget *BillGoodsCardList::buildTile(const QString &goodsId, int index, bool sa
         action->setObjectName(QStringLiteral("goodsTileSavedAction"));
         action->setFlat(true);
         action->setFixedSize(24, 24);
+        action->setProperty("goodsId", goodsId);
+        action->installEventFilter(this);
         connect(action, &QPushButton::clicked, this, [this, goodsId] {
             // The line as it is at the tap (a reload may have replaced it since the tile was built).
             if (const Row *line = m_page->goods.lines().entry(goodsId); line && savedTileAction)

@@ -5,12 +5,15 @@
 // colour and size with a quantity. While the bill is edited a tile slides out 删除 (every row of
 // the goods back to 0), its edit mark and rows open the entry panel, and 扫码添加 / 添加货品 sit
 // under the tiles. Everything it changes goes through the bill's goods store.
+// By keys: Up and Down go from tile to tile (on to 扫码添加 / 添加货品 below the last), and Delete on
+// a tile does what its 删除 does, the keyboard going on to the next tile.
 #include "utils/row.h"
 
 #include <QColor>
 #include <QSet>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class BillCommonMixinEx;
 class QLabel;
@@ -66,8 +69,16 @@ public:
     // A number in its shortest form (100, 0.85).
     static QString shortNumber(const QString &decimalText);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QWidget *buildTile(const QString &goodsId, int index, bool savedAction);
+    // The control of a tile the keyboard stands on (its edit mark, else its other stop), or null.
+    QWidget *keyWidgetOf(const QString &goodsId) const;
+    // The first of 扫码添加 / 添加货品 shown, or null.
+    QWidget *firstButton() const;
+    void stepFrom(const QString &goodsId, int direction);
     void toggle(const QString &goodsId);
     void openEntry(const QString &goodsId);
     void deleteGoods(const QString &goodsId);
@@ -93,4 +104,7 @@ private:
         friend bool operator==(const Built &, const Built &) = default;
     };
     QList<Built> m_built;
+    // After a goods deleted by key, the tile (its goods id; empty: the buttons) that takes the
+    // keyboard once the tiles are built again.
+    std::optional<QString> m_focusAfterRebuild;
 };

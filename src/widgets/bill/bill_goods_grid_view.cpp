@@ -9,7 +9,6 @@
 #include "widgets/bill/goods_grid_warm_up.h"
 #include "widgets/grid/data_grid_view.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
@@ -46,7 +45,8 @@ BillGoodsGridView::BillGoodsGridView(BillCommonMixinEx *page, QWidget *parent)
     connect(m_grid, &DataGridView::cellDoubleTapped, this, [this](int rowIndex, int) { tapRow(rowIndex); });
     connect(m_grid, &DataGridView::cellButtonClicked, this, [this](int rowIndex, int, int) { deleteRow(rowIndex); });
     connect(m_grid, &DataGridView::cellLongPressed, this, &BillGoodsGridView::longPress);
-    m_grid->partView(DataGridView::Part::Middle)->installEventFilter(this);
+    connect(m_grid, &DataGridView::rowDeleteRequested, this, &BillGoodsGridView::deleteRow);
+    m_grid->setRowKey(&BillGoodsGrid::rowKey);
     // The page gives the goods the keyboard by the grid: it goes to the grid's rows.
     setFocusProxy(m_grid);
     GoodsGridWarmUp::schedule();
@@ -196,16 +196,4 @@ void BillGoodsGridView::longPress(int rowIndex, int column, const QPoint &global
     QAction *value = menu->addAction(cell.left(60));
     value->setEnabled(false);
     menu->popup(globalPos);
-}
-
-bool BillGoodsGridView::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
-        const int gridRow = m_grid->currentRow();
-        if (gridRow >= 0 && m_source) {
-            deleteRow(m_source->rowIndexAt(gridRow));
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }

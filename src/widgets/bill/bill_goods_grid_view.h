@@ -38,7 +38,6 @@ private:
     void tapRow(int rowIndex);
     void deleteRow(int rowIndex);
     void longPress(int rowIndex, int column, const QPoint &globalPos);
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
     BillCommonMixinEx *m_page;
     DataGridView *m_grid;

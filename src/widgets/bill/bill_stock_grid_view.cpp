@@ -66,6 +66,8 @@ BillStockGridView::BillStockGridView(BillCommonMixinEx *page, QString stockTitle
     if (!forAudit) {
         m_grid->setCellButtonsProvider([](const Row &, const Row &, int) { return QStringList{QString::fromUtf8(BillGoodsGrid::kDeleteText)}; });
         connect(m_grid, &DataGridView::cellButtonClicked, this, [this](int rowIndex, int, int) { deleteRow(rowIndex); });
+        connect(m_grid, &DataGridView::rowDeleteRequested, this, &BillStockGridView::deleteRow);
+        m_grid->setRowKey(&BillGoodsGrid::rowKey);
         connect(m_grid, &DataGridView::cellTapped, this, [this](int rowIndex, int column) {
             if (column == 0)
                 tapCode(rowIndex);

@@ -184,6 +184,15 @@ protected:
         auto *edit = qobject_cast<QLineEdit *>(object);
         if (edit && event->type() == QEvent::FocusOut && !edit->hasAcceptableInput())
             return false;
+        // Escape ends the cell's typing and keeps the figure, as Tab does, with the keyboard still
+        // on the cell: the next Escape closes the panel (asking for what is not confirmed). A
+        // refused figure is what Escape drops.
+        if (edit && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
+            && edit->hasAcceptableInput()) {
+            Q_EMIT commitData(edit);
+            Q_EMIT closeEditor(edit, QAbstractItemDelegate::NoHint);
+            return true;
+        }
         return QStyledItemDelegate::eventFilter(object, event);
     }
 

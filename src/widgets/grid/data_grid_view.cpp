@@ -1,6 +1,7 @@
 #include "widgets/grid/data_grid_view.h"
 
 #include "utils/image/image_util.h"
+#include "utils/row.h"
 #include "utils/theme/theme_util.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/focus_look.h"
@@ -13,6 +14,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -493,6 +495,7 @@ private:
 DataGridView::DataGridView(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("dataGridView"));
+    m_rowKey = [](const Row &row) { return rowText(row, "id"); };
     m_delegate = new GridCellDelegate(this);
     for (int i = 0; i < 3; ++i) {
         m_views[i] = new GridPartView(this, m_delegate, this);
@@ -596,12 +599,21 @@ void DataGridView::setSource(JsonListDataGridSource *source)
         m_currentConnection = connect(sel, &QItemSelectionModel::currentRowChanged, this,
                                       [this](const QModelIndex &current) {
                                           m_currentRow = current.isValid() ? current.row() : -1;
+                                          if (m_currentRow >= 0)
+                                              m_currentKey = keyOfGridRow(m_currentRow);
                                           if (m_currentShown && m_currentRow >= 0)
                                               scrollToRow(m_currentRow);
                                           updateAll();
                                       });
     }
     if (source) {
+        // Rows that come into an empty grid under the keyboard (a reload's first page) bring
+        // the row it stood on back, as a reset does.
+        m_sourceConnections << connect(source, &QAbstractItemModel::rowsInserted, this, [this] {
+            if (!m_views[1]->currentIndex().isValid() && FocusLook::hasKeyboardFocus(m_views[1]))
+                if (const int row = gridRowOfKey(m_currentKey); row >= 0)
+                    setCurrentGridRow(row);
+        });
         auto rowsCameOrWent = [this] {
             // Once for all the runs of rows one page brings (a page merged into a local sort
             // arrives in several).
@@ -655,10 +667,53 @@ void DataGridView::sourceReset()
     scheduleCellWidgets();
     updateAll();
     // Rows built anew under the keyboard (a bill's goods after its picker, a line deleted by
-    // key) keep a current row where it stood, so the next key acts on a row; without one Down
-    // and Delete would do nothing until the rows were left and Tab came back.
+    // key, a list reloaded or sorted) keep a current row, so the next key acts on a row; without
+    // one Down and Delete would do nothing until the rows were left and Tab came back. It is the
+    // row the keyboard stood on, found by its key: the same place may now hold another record,
+    // which Enter would open.
     if (m_source && m_source->rowCount() > 0 && FocusLook::hasKeyboardFocus(m_views[1]))
-        setCurrentGridRow(std::clamp(before, 0, m_source->rowCount() - 1));
+        restoreCurrentRow(before);
+}
+
+QString DataGridView::keyOfGridRow(int gridRow) const
+{
+    if (!m_source || !m_rowKey || gridRow < 0 || gridRow >= m_source->rowCount())
+        return {};
+    const int index = m_source->rowIndexAt(gridRow);
+    return index < 0 ? QString() : m_rowKey(m_source->rows()[size_t(index)]);
+}
+
+int DataGridView::gridRowOfKey(const QString &key) const
+{
+    if (key.isEmpty() || !m_source)
+        return -1;
+    for (int r = 0; r < m_source->rowCount(); ++r)
+        if (keyOfGridRow(r) == key)
+            return r;
+    return -1;
+}
+
+void DataGridView::restoreCurrentRow(int fallback)
+{
+    if (!m_source || m_source->rowCount() <= 0)
+        return;
+    const int byKey = gridRowOfKey(m_currentKey);
+    setCurrentGridRow(byKey >= 0 ? byKey : std::clamp(fallback, 0, m_source->rowCount() - 1));
+}
+
+void DataGridView::setRowKey(RowKey key)
+{
+    m_rowKey = std::move(key);
+    m_currentKey = keyOfGridRow(m_currentRow);
+}
+
+void DataGridView::takeKeyboard(Qt::FocusReason reason)
+{
+    m_views[1]->setFocus(reason);
+    if (!m_views[1]->currentIndex().isValid())
+        restoreCurrentRow(0);
+    else
+        setCurrentGridRow(m_views[1]->currentIndex().row());
 }
 
 // ---------------------------------------------------------------- settings
@@ -1225,9 +1280,14 @@ void DataGridView::changeEvent(QEvent *event)
 bool DataGridView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_views[1] && event->type() == QEvent::FocusIn) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        // Back on rows built anew while the keyboard was away (a wait's overlay, a page over the
+        // list): the row it stood on, not the first.
+        if (reason != Qt::MouseFocusReason && !m_views[1]->currentIndex().isValid())
+            if (const int row = gridRowOfKey(m_currentKey); row >= 0)
+                setCurrentGridRow(row);
         // Reached by the keyboard: its row is shown at once (the view makes the first row
         // current when it has none).
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason) {
             m_currentShown = true;
             updateAll();
@@ -1247,6 +1307,12 @@ bool DataGridView::eventFilter(QObject *watched, QEvent *event)
         }
         if (move)
             m_currentShown = true;
+        if (e->key() == Qt::Key_Delete && e->modifiers() == Qt::NoModifier && m_source
+            && isSignalConnected(QMetaMethod::fromSignal(&DataGridView::rowDeleteRequested))) {
+            if (const int row = currentRow(); row >= 0 && row < m_source->rowCount())
+                Q_EMIT rowDeleteRequested(m_source->rowIndexAt(row));
+            return true;
+        }
         if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
             // Enter is a tap on the keyboard's row: a picker picks, a list opens the record.
             const QModelIndex current = m_views[1]->currentIndex();

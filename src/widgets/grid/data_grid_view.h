@@ -110,6 +110,13 @@ public:
     // It is drawn once the keyboard or a tap has chosen it.
     int currentRow() const { return m_currentShown ? m_currentRow : -1; }
     void setCurrentGridRow(int gridRow);
+    // What a row is to the keyboard, so that its row is found again where the rows are built anew
+    // under it (a reload, rows sorted or taken again from a bill): by default the row's "id"; a
+    // row without a key is found again by its place.
+    using RowKey = std::function<QString(const Row &row)>;
+    void setRowKey(RowKey key);
+    // The keyboard onto the rows: the row it stood on (found by its key), else the first.
+    void takeKeyboard(Qt::FocusReason reason = Qt::OtherFocusReason);
 
     // The grid row at a point of this widget, -1 over the header, the summary or below the rows.
     int gridRowAt(const QPoint &pos) const;
@@ -125,6 +132,9 @@ Q_SIGNALS:
     void columnResized(int column, double width);
     // A painted button of an "isActions" column was clicked (buttonIndex in the provider's order).
     void cellButtonClicked(int rowIndex, int column, int buttonIndex);
+    // Delete pressed on the keyboard's row: a grid whose rows can be removed removes it. The key
+    // is taken only while something listens.
+    void rowDeleteRequested(int rowIndex);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -213,5 +223,11 @@ private:
     QPersistentModelIndex m_pendingTap;
     int m_currentRow = -1;
     bool m_currentShown = false; // drawn once the keyboard or a tap has chosen it
+    RowKey m_rowKey;
+    QString m_currentKey; // the key of the keyboard's row, kept while the rows are built anew
+    QString keyOfGridRow(int gridRow) const;
+    int gridRowOfKey(const QString &key) const;
+    // The keyboard's row again after the rows were built anew: the row of its key, else `fallback`.
+    void restoreCurrentRow(int fallback);
     QMetaObject::Connection m_currentConnection;
 };

@@ -187,7 +187,8 @@ void CardColumns::refocus(int row)
     QWidget *card = cardOf(row);
     if (!card || !card->isVisible())
         return;
-    QWidget *target = card->focusPolicy() & Qt::TabFocus ? card : nullptr;
+    // A card that is not the list's Tab stop still takes the keyboard (its arrows and a click).
+    QWidget *target = card->focusPolicy() != Qt::NoFocus ? card : nullptr;
     if (!target)
         for (QWidget *child : card->findChildren<QWidget *>())
             if ((child->focusPolicy() & Qt::TabFocus) && child->isVisible()) {
@@ -315,13 +316,21 @@ void CardColumns::layoutPass()
             ++slot;
         }
     }
-    // Cards far out of view go; the ones wanted stay as they are.
+    // Cards far out of view go; the ones wanted stay as they are. The card holding the keyboard
+    // stays too, where it stands: hidden, it would hand the keyboard on to another card, and the
+    // window would scroll that one back into view under the wheel that scrolled it away.
     std::sort(wanted.begin(), wanted.end());
+    const int focused = focusedRow();
     for (int row : m_live)
-        if (!std::binary_search(wanted.begin(), wanted.end(), row))
-            dropCard(row, true);
+        if (!std::binary_search(wanted.begin(), wanted.end(), row)) {
+            if (row == focused)
+                wanted.insert(std::upper_bound(wanted.begin(), wanted.end(), row), row);
+            else
+                dropCard(row, true);
+        }
     m_live = std::move(wanted);
     updateHostSize();
+    Q_EMIT cardsPlaced();
 }
 
 void CardColumns::dropCard(int row, bool keep)

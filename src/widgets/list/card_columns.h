@@ -69,6 +69,10 @@ public:
     // The cards kept now (not shown, not counted by builtCount).
     int keptCount() const { return int(m_kept.size()); }
 
+Q_SIGNALS:
+    // A layout pass placed the cards in and near the view (some may be new, some gone).
+    void cardsPlaced();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

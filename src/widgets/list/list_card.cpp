@@ -129,6 +129,7 @@ void ListCard::focusInEvent(QFocusEvent *event)
 {
     QFrame::focusInEvent(event);
     update();
+    Q_EMIT focusEntered(m_index);
 }
 
 void ListCard::focusOutEvent(QFocusEvent *event)

@@ -29,6 +29,8 @@ Q_SIGNALS:
     void stepped(int index, int direction);
     // Left (-1) or Right (+1): the page moves the keyboard to the card beside it.
     void steppedAcross(int index, int direction);
+    // The card got the keyboard (by a key, a click or the program).
+    void focusEntered(int index);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -21,6 +21,7 @@
 #include "widgets/views/small_views.h"
 #include "utils/tasks.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -38,6 +39,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -249,9 +252,9 @@ ListPage::ListPage(ListPageStateMixin *state, QWidget *parent) : Page(parent), m
     m_refreshButton = iconButton(QStringLiteral("refresh"), QStringLiteral("刷新"), 22, appBar());
     m_refreshButton->setObjectName(QStringLiteral("listRefresh"));
     appBar()->addActionWidget(m_refreshButton);
-    connect(m_refreshButton, &QToolButton::clicked, this, [this] { detach(m_state->reload()); });
+    connect(m_refreshButton, &QToolButton::clicked, this, &ListPage::reloadByUser);
     auto *f5 = new QShortcut(QKeySequence::Refresh, this);
-    connect(f5, &QShortcut::activated, this, [this] { detach(m_state->reload()); });
+    connect(f5, &QShortcut::activated, this, &ListPage::reloadByUser);
     m_addButton = new QToolButton(appBar());
     m_addButton->setObjectName(QStringLiteral("listAdd"));
     m_addButton->setAutoRaise(true);
@@ -286,6 +289,7 @@ ListPage::ListPage(ListPageStateMixin *state, QWidget *parent) : Page(parent), m
     m_cardsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Only the cards in and near the view exist; every row keeps its place.
     m_cardColumns = new CardColumns(m_cardsArea, [this](int row) { return buildCardRow(row); });
+    connect(m_cardColumns, &CardColumns::cardsPlaced, this, &ListPage::refreshCardTabStop);
     m_loadMore = clickableLabel(QString(), m_cardColumns);
     m_loadMore->setObjectName(QStringLiteral("listLoadMore"));
     m_loadMore->setStyleSheet(QStringLiteral("color:%1;padding:6px;").arg(ctl::css(ctl::withOpacity(ctl::onSurfaceColor(), 0.6))));
@@ -320,12 +324,20 @@ ListPage::ListPage(ListPageStateMixin *state, QWidget *parent) : Page(parent), m
     m_footer = nullptr;
 
     connect(m_state, &ListPageStateMixin::stateChanged, this, &ListPage::scheduleRefresh);
+    // The keyboard handed back by a wait or a sheet that closed over rows built anew lands where
+    // the window puts it (the page, its back arrow): the rows it belongs on take it.
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        if (m_keysToRows && now && isAncestorOf(now) && (!old || !isAncestorOf(old)))
+            QTimer::singleShot(0, this, [this] { bringKeyboardToRows(true); });
+    });
     connect(m_state, &ListPageStateMixin::rowsReset, this, [this] {
+        keepKeyboardForRows();
         rebuildCards();
         m_gridDirty = true;
         scheduleRefresh();
     });
     connect(m_state, &ListPageStateMixin::rowsDropped, this, [this] {
+        keepKeyboardForRows();
         // Nothing built from the rows that went stays, and no place is left to build one at: the
         // scroll to the top that a reload asks for finds no cards to build.
         m_cardColumns->reset(0);
@@ -345,6 +357,8 @@ ListPage::ListPage(ListPageStateMixin *state, QWidget *parent) : Page(parent), m
 
 ListPage::~ListPage()
 {
+    // The window's focus moves while the widgets go: nothing of the page may hear it then.
+    disconnect(m_focusWatch);
     if (m_state)
         m_state->dispose();
 }
@@ -398,7 +412,7 @@ void ListPage::onReady()
             // A picker is opened to find a row: what is typed goes to its search at once, and the
             // page comes back to the field when it is shown again without a row chosen.
             if (m_state->restsInSearch()) {
-                setProperty("restingFocus", QVariant::fromValue<QWidget *>(edit));
+                m_searchRest = edit;
                 if (isVisible())
                     edit->setFocus(Qt::OtherFocusReason);
             }
@@ -478,6 +492,7 @@ void ListPage::refresh()
     refreshLoadMore();
     rebuildFooter();
     m_nextPage->checkSoon();
+    bringKeyboardToRows();
 }
 
 void ListPage::refreshAppBar()
@@ -942,6 +957,10 @@ QWidget *ListPage::buildCardRow(int index)
         return own;
     const Row &row = m_state->datas()[static_cast<size_t>(index)];
     auto *card = new ListCard(index, itemBuilder(index), m_state->isRowSelected(index));
+    // One Tab stop for the list: the key card (set again once the cards are placed); the others
+    // take the keyboard from the arrows and a click.
+    card->setFocusPolicy(index == keyCardRow() ? Qt::StrongFocus : Qt::ClickFocus);
+    connect(card, &ListCard::focusEntered, this, &ListPage::noteKeyCard);
     connect(card, &ListCard::tapped, this, [this](int i) { m_state->tapItem(i); });
     connect(card, &ListCard::stepped, this, &ListPage::stepFromCard);
     connect(card, &ListCard::steppedAcross, this, &ListPage::stepAcrossFromCard);
@@ -980,7 +999,11 @@ void ListPage::rebuildCards()
 {
     m_columnCount = wantedColumns();
     m_cardColumns->setColumnCount(m_columnCount);
+    // The columns put the keyboard back by place; the record it stood on is what counts, and the
+    // rows that stand once the reset is done take it there (bringKeyboardToRows).
+    const bool noting = std::exchange(m_notingKeyCard, false);
     m_cardColumns->reset(m_state->rowCount());
+    m_notingKeyCard = noting;
 }
 
 void ListPage::updateCards(int first, int last)
@@ -1299,6 +1322,144 @@ void ListPage::focusCard(int target, Qt::FocusReason reason)
     }
     if (ListCard *c = card(target))
         c->setFocus(reason);
+}
+
+void ListPage::noteKeyCard(int index)
+{
+    if (!m_notingKeyCard || index < 0 || index >= m_state->rowCount())
+        return;
+    m_keyRow = index;
+    m_keyRecord = rowText(m_state->datas()[static_cast<size_t>(index)], "id");
+    refreshCardTabStop();
+}
+
+int ListPage::keyCardRow() const
+{
+    const int n = m_state->rowCount();
+    if (n <= 0)
+        return -1;
+    const auto recordAt = [this](int i) { return rowText(m_state->datas()[static_cast<size_t>(i)], "id"); };
+    // The record where it was last seen, else wherever it is now; gone, the place it stood at
+    // (and the place from then on, so a long list is searched once).
+    if (!m_keyRecord.isEmpty() && !(m_keyRow >= 0 && m_keyRow < n && recordAt(m_keyRow) == m_keyRecord)) {
+        for (int i = 0; i < n; ++i)
+            if (recordAt(i) == m_keyRecord) {
+                m_keyRow = i;
+                return i;
+            }
+        m_keyRecord.clear();
+    }
+    return std::clamp(m_keyRow, 0, n - 1);
+}
+
+void ListPage::refreshCardTabStop()
+{
+    const QList<int> built = m_cardColumns->builtRows();
+    if (built.isEmpty())
+        return;
+    ListCard *stop = card(keyCardRow());
+    if (!stop || !stop->isVisible()) {
+        // The key card scrolled away: the first card in view stands for the list.
+        stop = nullptr;
+        const QRect view(QPoint(0, m_cardsArea->verticalScrollBar()->value()), m_cardsArea->viewport()->size());
+        int first = -1;
+        for (int row : built)
+            if (m_cardColumns->placeOf(row).intersects(view) && (first < 0 || row < first))
+                first = row;
+        stop = card(first >= 0 ? first : *std::min_element(built.begin(), built.end()));
+    }
+    for (int row : built)
+        if (ListCard *c = card(row))
+            c->setFocusPolicy(c == stop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+bool ListPage::keyboardOnRows() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        return false;
+    if (m_cardsArea->isAncestorOf(focus))
+        for (const QWidget *w = focus; w && w != m_cardsArea; w = w->parentWidget())
+            if (qobject_cast<const ListCard *>(w))
+                return true;
+    return m_grid->gridView()->isAncestorOf(focus);
+}
+
+bool ListPage::keyboardAdrift() const
+{
+    if (!isVisible())
+        return false;
+    const QWidget *focus = QApplication::focusWidget();
+    if (!focus) {
+        const QWidget *w = window();
+        return w && w->isActiveWindow() && !QApplication::activePopupWidget() && !QApplication::activeModalWidget();
+    }
+    return focus == this || focus == m_stack || focus == m_empty || focus == m_cardsArea || focus == m_cardsArea->viewport()
+           || focus == m_cardColumns || focus == m_grid;
+}
+
+void ListPage::keepKeyboardForRows()
+{
+    if (!keyboardOnRows() && !keyboardAdrift())
+        return;
+    m_keysToRows = true;
+    // A card about to go hands the keyboard to whatever stands next in the window (a header
+    // item, the back arrow), where it would stay: it waits on the body for the card of its record.
+    if (QWidget *focus = QApplication::focusWidget(); focus && m_cardsArea->isAncestorOf(focus))
+        m_stack->setFocus(Qt::OtherFocusReason);
+}
+
+void ListPage::reloadByUser()
+{
+    // 刷新 is disabled while the list loads: the keyboard on it waits on the body and goes on to
+    // the rows, as it does from a card.
+    if (QApplication::focusWidget() == m_refreshButton)
+        m_stack->setFocus(Qt::OtherFocusReason);
+    keepKeyboardForRows();
+    detach(m_state->reload());
+}
+
+void ListPage::bringKeyboardToRows(bool fromAppBar)
+{
+    if (!m_keysToRows || m_state->isLoading())
+        return;
+    const Body body = shownBody();
+    if (body == Body::Empty || m_state->rowCount() <= 0) {
+        // Nothing came: the keyboard waits in the search field rather than on the frame.
+        m_keysToRows = false;
+        if (keyboardAdrift())
+            if (QLineEdit *edit = searchEdit(); edit && edit->isVisible())
+                edit->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // A wait or a sheet over the page holds the keyboard: the rows take it when it comes back.
+    if (QWidget *focus = QApplication::focusWidget(); focus && !isAncestorOf(focus) && window()->isAncestorOf(focus))
+        return;
+    m_keysToRows = false;
+    const QWidget *focus = QApplication::focusWidget();
+    if (!keyboardAdrift() && !keyboardOnRows() && !(fromAppBar && focus && appBar()->isAncestorOf(focus)))
+        return;
+    if (body == Body::Grid) {
+        m_grid->gridView()->takeKeyboard();
+        return;
+    }
+    const int row = keyCardRow();
+    if (ListCard *c = card(row); c && QApplication::focusWidget() == c)
+        return;
+    focusCard(row, Qt::OtherFocusReason);
+}
+
+QWidget *ListPage::restingFocus() const
+{
+    if (m_searchRest && m_searchRest->isVisible())
+        return m_searchRest;
+    if (shownBody() == Body::Grid && m_state->rowCount() > 0)
+        return m_grid->gridView()->partView(DataGridView::Part::Middle);
+    if (shownBody() == Body::Cards && m_state->rowCount() > 0)
+        if (ListCard *c = card(keyCardRow()); c && c->isVisible())
+            return c;
+    // The rows the keyboard waits for are coming: it waits on the body, not on the first field.
+    return m_keysToRows ? m_stack : nullptr;
 }
 
 bool ListPage::eventFilter(QObject *watched, QEvent *event)

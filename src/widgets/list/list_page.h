@@ -43,6 +43,7 @@ class EmptyWidget;
 class ListPage : public Page
 {
     Q_OBJECT
+    Q_PROPERTY(QWidget *restingFocus READ restingFocus)
 public:
     // Takes the state over.
     explicit ListPage(ListPageStateMixin *state, QWidget *parent = nullptr);
@@ -133,6 +134,13 @@ public:
     ChoiceMenu *openMenu() const;
     // The copy sheet of a grid cell (what a long press or right click opens).
     void showCellMenu(int rowIndex, int column);
+    // Where the keyboard rests when the page is shown and the widget that had it is gone (the
+    // root window reads the property): a picker's search field; else the card (or grid row) the
+    // keyboard stood on, or the body while the rows it waits for are coming.
+    QWidget *restingFocus() const;
+    // The row of the card the keyboard stands on or last stood on (opened, reached by the arrows),
+    // found by its record once the rows are built anew.
+    int keyCardRow() const;
 
 protected:
     // Every row's card is built anew where it is shown (a new choice of what the cards show).
@@ -190,10 +198,36 @@ private:
     // Left or Right on a card: the card beside it in the next column.
     void stepAcrossFromCard(int index, int direction);
     void focusCard(int index, Qt::FocusReason reason);
+    // The card the keyboard reached becomes the list's one Tab stop, and the record it stands on
+    // is remembered.
+    void noteKeyCard(int index);
+    // The list is one Tab stop: the key card while it exists, else the first card in view.
+    void refreshCardTabStop();
+    // The keyboard on a card or a row of the grid.
+    bool keyboardOnRows() const;
+    // The keyboard on nothing that takes a key: the page, the body's frames, or no widget.
+    bool keyboardAdrift() const;
+    // Rows about to be built anew (a reload, a new filter, rows dropped): when the keyboard is on
+    // them, or nowhere, it comes back to its record once they stand.
+    void keepKeyboardForRows();
+    // The rows stand: the keyboard asked back goes onto the key card (or the grid's row), also
+    // from the app bar where a wait that closed (`fromAppBar`) handed it.
+    void bringKeyboardToRows(bool fromAppBar = false);
+    void reloadByUser();
 
     ListPageStateMixin *m_state;
     bool m_refreshPending = false;
     bool m_ready = false;
+    // A picker rests in its search field.
+    QPointer<QWidget> m_searchRest;
+    // The key card: the record (its "id") and, for rows without one or a record gone, its place.
+    mutable QString m_keyRecord;
+    mutable int m_keyRow = 0;
+    // The keyboard goes onto the rows once they stand: the list just opened, or its rows were built
+    // anew under the keyboard (back from a record, 刷新, F5, a filter chosen).
+    bool m_keysToRows = true;
+    bool m_notingKeyCard = true; // off while the cards are built anew
+    QMetaObject::Connection m_focusWatch;
 
     QToolButton *m_refreshButton = nullptr;
     QToolButton *m_addButton = nullptr;
