@@ -1,6 +1,7 @@
 #include "mixins/simple_list_page_state_mixin.h"
 
 #include "datasource/json_list_data_grid_source.h"
+#include "mixins/save_outcome.h"
 #include "utils/clock.h"
 #include "utils/http/app_error.h"
 #include "utils/http/http_util.h"
@@ -404,28 +405,45 @@ QCoro::Task<Row> SimpleListPageStateMixin::fetchFilterItems()
 
 QCoro::Task<void> SimpleListPageStateMixin::doDelete(Row row)
 {
-    const QString text = QStringLiteral("确定要删除[") + rowText(row, toStd(shownField())) + QStringLiteral("]吗？");
-    Row body = Row::object();
-    body["id"] = rowValue(row, "id");
-    return rowOperation(QStringLiteral("delete"), text, delApiUrl(), std::move(body));
+    RowChange change;
+    change.gateKey = QStringLiteral("delete");
+    change.confirmText = QStringLiteral("确定要删除[") + rowText(row, toStd(shownField())) + QStringLiteral("]吗？");
+    change.verb = QStringLiteral("删除");
+    change.method = delApiUrl();
+    change.body = Row::object();
+    change.body["id"] = rowValue(row, "id");
+    return rowOperation(std::move(change));
 }
 
 QCoro::Task<void> SimpleListPageStateMixin::doAudit(Row row)
 {
-    const QString text = QStringLiteral("确定要审核[") + rowText(row, toStd(shownField())) + QStringLiteral("]吗？");
-    Row body = Row::object();
-    body["id"] = rowValue(row, "id");
-    body["state"] = 1;
-    return rowOperation(QStringLiteral("audit"), text, stateApiUrl(), std::move(body));
+    RowChange change;
+    change.gateKey = QStringLiteral("audit");
+    change.confirmText = QStringLiteral("确定要审核[") + rowText(row, toStd(shownField())) + QStringLiteral("]吗？");
+    change.verb = QStringLiteral("审核");
+    change.method = stateApiUrl();
+    change.body = Row::object();
+    change.body["id"] = rowValue(row, "id");
+    change.body["state"] = 1;
+    change.done = [](const Row &record) { return SaveOutcome::isAudited(record); };
+    return rowOperation(std::move(change));
 }
 
 QCoro::Task<void> SimpleListPageStateMixin::doFinish(Row row, bool confirm, bool finish)
 {
-    const QString text = confirm ? QStringLiteral("确定要把当前单据设置为完成吗？") : QString();
-    Row body = Row::object();
-    body["id"] = rowValue(row, "id");
-    body["finish"] = finish;
-    return rowOperation(QStringLiteral("finish"), text, finishApiUrl(), std::move(body));
+    RowChange change;
+    change.gateKey = QStringLiteral("finish");
+    change.confirmText = confirm ? QStringLiteral("确定要把当前单据设置为完成吗？") : QString();
+    change.verb = finish ? QStringLiteral("完成") : QStringLiteral("取消完成");
+    change.method = finishApiUrl();
+    change.body = Row::object();
+    change.body["id"] = rowValue(row, "id");
+    change.body["finish"] = finish;
+    change.done = [finish](const Row &record) {
+        const bool finished = rowIsTrue(record, "finished") || rowInt(record, "finished") == 1;
+        return finished == finish;
+    };
+    return rowOperation(std::move(change));
 }
 
 QHash<QString, SimpleListPageStateMixin::RowOperation> SimpleListPageStateMixin::defaultSlidableActionOnPressedMap()
