@@ -54,6 +54,15 @@ const Kind kSale = {"店铺零售", "/client_shop_retailsale_detail", "shop_reta
 const Kind kReceipt = {"收款单", "/client_receipt_detail", "receipt", false};
 const Kind kOutbound = {"销售出库", "/client_sale_outbound_detail", "sale_outbound", true};
 
+// The clerk's payment of the sale, answered once `ready` says so. A coroutine of its own, not of
+// the dialog's closure: the page, and the closure with it, may go while it waits.
+QCoro::Task<std::optional<Row>> paidOnce(std::function<bool()> ready)
+{
+    while (!ready())
+        co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+    co_return Row::parse(R"([{"id": "1", "amount": 94, "balance": 0}])");
+}
+
 } // namespace
 
 class SaveLeaveLogoutTest : public AppCentreDemoTest
@@ -506,11 +515,11 @@ TEST_F(SaveLeaveLogoutTest, TheCountdownCountsRealTimeAndASaleBegunBeforeItsEndI
     // The clerk answers the payment once the countdown has run out and the logout waits (or
     // the pages went).
     bool paymentAsked = false;
-    sale->payDialog = [&](Decimal, bool, Row) -> QCoro::Task<std::optional<Row>> {
+    sale->payDialog = [this, waiting, &paymentAsked](Decimal, bool, Row) {
         paymentAsked = true;
-        while (!ui->overlay.toasts().contains(waiting) && app->currentRoute() != QLatin1String("/login"))
-            co_await QCoro::sleepFor(std::chrono::milliseconds(20));
-        co_return Row::parse(R"([{"id": "1", "amount": 94, "balance": 0}])");
+        return paidOnce([this, waiting] {
+            return ui->overlay.toasts().contains(waiting) || app->currentRoute() == QLatin1String("/login");
+        });
     };
     const size_t before = stored(kSale);
     ui->overlay.clear();
