@@ -673,7 +673,7 @@ QCoro::Task<void> AppUtil::doLogout(bool force)
     // From here until the pages have gone no save begins (one pressed is refused at once, and
     // says so), and the saves begun before end first, their posts included: a sale pressed during
     // the countdown is saved and shown on its page before the pages go.
-    const PendingWrites::NoNewSaves noSaves(QStringLiteral("正在退出登录，这次没有保存。"));
+    const PendingWrites::NoNewSaves noSaves(QStringLiteral("正在退出登录，这次没有发给服务器。"));
     co_await waitForSaves();
     // Then no write starts (one that would is refused before anything goes out, and says so on
     // its page): the writes on their way end first, and their pages show what became of them.
