@@ -403,27 +403,35 @@ QCoro::Task<Row> SimpleListPageStateMixin::fetchFilterItems()
 
 // ---------------------------------------------------------------- row operations and actions
 
-QCoro::Task<void> SimpleListPageStateMixin::doDelete(Row row)
+namespace {
+
+// A write to the row: its body names the row's id.
+ListPageStateMixin::RowChange rowChangeOf(QString gateKey, QString confirmText, QString verb, QString method, const Row &row)
 {
-    RowChange change;
-    change.gateKey = QStringLiteral("delete");
-    change.confirmText = QStringLiteral("确定要删除[") + rowText(row, toStd(shownField())) + QStringLiteral("]吗？");
-    change.verb = QStringLiteral("删除");
-    change.method = delApiUrl();
+    ListPageStateMixin::RowChange change;
+    change.gateKey = std::move(gateKey);
+    change.confirmText = std::move(confirmText);
+    change.verb = std::move(verb);
+    change.method = std::move(method);
     change.body = Row::object();
     change.body["id"] = rowValue(row, "id");
-    return rowOperation(std::move(change));
+    return change;
+}
+
+} // namespace
+
+QCoro::Task<void> SimpleListPageStateMixin::doDelete(Row row)
+{
+    return rowOperation(rowChangeOf(QStringLiteral("delete"),
+                                    QStringLiteral("确定要删除[") + rowText(row, toStd(shownField())) + QStringLiteral("]吗？"),
+                                    QStringLiteral("删除"), delApiUrl(), row));
 }
 
 QCoro::Task<void> SimpleListPageStateMixin::doAudit(Row row)
 {
-    RowChange change;
-    change.gateKey = QStringLiteral("audit");
-    change.confirmText = QStringLiteral("确定要审核[") + rowText(row, toStd(shownField())) + QStringLiteral("]吗？");
-    change.verb = QStringLiteral("审核");
-    change.method = stateApiUrl();
-    change.body = Row::object();
-    change.body["id"] = rowValue(row, "id");
+    RowChange change = rowChangeOf(QStringLiteral("audit"),
+                                   QStringLiteral("确定要审核[") + rowText(row, toStd(shownField())) + QStringLiteral("]吗？"),
+                                   QStringLiteral("审核"), stateApiUrl(), row);
     change.body["state"] = 1;
     change.done = [](const Row &record) { return SaveOutcome::isAudited(record); };
     return rowOperation(std::move(change));
@@ -431,13 +439,8 @@ QCoro::Task<void> SimpleListPageStateMixin::doAudit(Row row)
 
 QCoro::Task<void> SimpleListPageStateMixin::doFinish(Row row, bool confirm, bool finish)
 {
-    RowChange change;
-    change.gateKey = QStringLiteral("finish");
-    change.confirmText = confirm ? QStringLiteral("确定要把当前单据设置为完成吗？") : QString();
-    change.verb = finish ? QStringLiteral("完成") : QStringLiteral("取消完成");
-    change.method = finishApiUrl();
-    change.body = Row::object();
-    change.body["id"] = rowValue(row, "id");
+    RowChange change = rowChangeOf(QStringLiteral("finish"), confirm ? QStringLiteral("确定要把当前单据设置为完成吗？") : QString(),
+                                   finish ? QStringLiteral("完成") : QStringLiteral("取消完成"), finishApiUrl(), row);
     change.body["finish"] = finish;
     change.done = [finish](const Row &record) {
         const bool finished = rowIsTrue(record, "finished") || rowInt(record, "finished") == 1;

@@ -562,6 +562,12 @@ TEST_F(SaveLeaveLogoutTest, TheCountdownCountsRealTimeAndASaleBegunBeforeItsEndI
     EXPECT_TRUE(ui->overlay.toasts().contains(waiting)) << trail();
     EXPECT_EQ(sandbox().requests("logout").size(), 1u);
     EXPECT_EQ(signInReason(), QStringLiteral("账号在其他设备登录，已退出登录。"));
+    // What the sale read after its save (its print setting) ended with the session: nothing of it
+    // is said over the sign-in page.
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    testsupport::spin(100);
+    for (const QString &toast : ui->overlay.toasts())
+        EXPECT_FALSE(toast.startsWith(QStringLiteral("单据已保存，但"))) << toast.toStdString();
 }
 
 // ---- the user's own logout that fails
