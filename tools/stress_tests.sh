@@ -62,6 +62,7 @@ TESTS=(
   "test_shop_purchase ShopPurchaseLostSaveTest.*"
   "test_centre   PermRoleSaveOutcomeTest.* copy_mb=320"
   "test_list     ListReloadScrolledTest.* copy_mb=320"
+  "test_list     ListRowWriteOutcomeTest.*"
   "test_bill     TypedFiguresTest.*"
   "test_outbound OutboundViewTest.TheBatch*:OutboundEntryPanelTest.TheBatch*"
   "test_centre   AppCentreDemoTest.AHeaderFilter* copy_mb=320"

@@ -20,6 +20,7 @@ TESTS=(
   "test_messages WidgetDialogTest.*:OverlayWidgetTest.AToastWhileAQuestionIsOpenStandsClearOfItsCard"
   "test_app      Navigation.*"
   "test_messages DialogWatchTest.*"
+  "test_controls_form PickSheetTest.ASheetAsked*"
   "test_account  AccountFlowTest.ASecondSignIn*:AccountFlowTest.ALogout*:AccountFlowTest.ARelaunch*"
   "test_shell    WindowCloseTest.*"
   "test_goods    GoodsTest.GoodsCardActions*"

@@ -578,15 +578,7 @@ QString MyApp::writeWaitText()
     if (words.isEmpty())
         return {};
     // The wait's own words when it shows them ("正在保存单据…"), else the write's verb.
-    const QStringList shown = LoadingScope::openTexts();
-    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
-        QString line = it->section(QLatin1Char('\n'), 0, 0).trimmed();
-        while (line.endsWith(QChar(0x2026)) || line.endsWith(QLatin1Char('.')))
-            line.chop(1);
-        if (line.startsWith(QStringLiteral("正在")) && line.size() > 2)
-            return line + QStringLiteral("，请稍候");
-    }
-    return QStringLiteral("正在%1，请稍候").arg(words.constFirst());
+    return MessageUtil::waitSentence(words.constFirst());
 }
 
 QCoro::Task<bool> MyApp::waitForWrites()

@@ -124,6 +124,7 @@ public:
     std::optional<ListCardBody> itemCardBody(const Row &row) const override;
     QList<SlidableActionDesc> slidableActions(const Row &row) override;
     bool coloursByStateCode() const override { return m_decl.coloursByStateCode; }
+    bool rowsAreBills() const override { return true; }
 
 private:
     BillListDecl m_decl;

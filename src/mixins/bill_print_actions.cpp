@@ -168,8 +168,9 @@ QCoro::Task<void> BillPrintActions::printOrPreviewAfterSave(bool quietWithoutSet
     } catch (const AppError &e) {
         // The bill is saved; the user still hears why it was not printed. Only a server's refusal
         // is quiet where the kind may have no print setting at all: the server answered that it
-        // holds none. A read that failed on its way is said.
-        if (!token.isCancelled() && !(quietWithoutSetting && e.isRefusal()))
+        // holds none. A read that failed on its way is said; one ended with the session (a
+        // logout that waited for this save) has nobody left to tell.
+        if (!token.isCancelled() && !e.isCancelled() && !(quietWithoutSetting && e.isRefusal()))
             MessageUtil::showErrorMessage(QStringLiteral("单据已保存，但读取打印设置失败，没有按打印设置打印或预览。\n原因：")
                                           + MessageUtil::errorString(e));
         co_return;

@@ -1,6 +1,7 @@
 #include "mixins/list_page_state_mixin.h"
 
 #include "datasource/json_list_data_grid_source.h"
+#include "mixins/save_road.h"
 #include "utils/session/app_perm.h"
 #include "utils/session/app_util.h"
 #include "utils/theme/color_util.h"
@@ -106,6 +107,69 @@ Row orderEntry(const QString &field, int order)
 
 } // namespace
 
+// The host of the rows' writes on the save road. A list writes only to saved rows (删除, 审核,
+// 完成): it never saves one, so the road's saving steps have nothing to do here; what a write's
+// outcome makes of the list is shown by reloading it, so that every row stands as the server
+// holds it.
+class ListPageStateMixin::RowRoad : public SaveRoadHost
+{
+public:
+    explicit RowRoad(ListPageStateMixin &list) : road(*this), m_list(list) {}
+
+    const CancelToken &roadPageToken() const override { return m_list.m_pageToken; }
+    SaveOutcome::AddFinder roadFinder() const override
+    {
+        SaveOutcome::AddFinder finder;
+        finder.noun = m_list.rowsAreBills() ? SaveOutcome::SaveNoun::bill() : SaveOutcome::SaveNoun::record();
+        finder.entity = m_list.appId();
+        return finder;
+    }
+    QString roadKindName() const override { return m_list.title(); }
+    bool roadAdding() const override { return false; }
+    QCoro::Task<std::optional<Row>> roadEnvelope(Row extra, bool quiet) override
+    {
+        Q_UNUSED(extra);
+        Q_UNUSED(quiet);
+        co_return std::nullopt;
+    }
+    QString roadWhyNotEditable(const Row &found) override
+    {
+        Q_UNUSED(found);
+        return QString();
+    }
+    QCoro::Task<void> roadBecome(Row found) override
+    {
+        Q_UNUSED(found);
+        co_return;
+    }
+    void roadCarryOnto(const Row &found) override { Q_UNUSED(found); }
+    void roadRepaint() override { m_list.emitChanged(); }
+    QCoro::Task<void> roadSaveNow(Row extra) override
+    {
+        Q_UNUSED(extra);
+        co_return;
+    }
+    // The row is still there, or not changed: the list shows it as the server holds it now.
+    QCoro::Task<void> roadShowHeld(Row record) override
+    {
+        Q_UNUSED(record);
+        co_await m_list.reloadWithOverlay();
+    }
+    // What became of the write is not known (said in a dialog): the list asks the server anew.
+    QCoro::Task<void> roadShowUnknown(QString text, bool deleting) override
+    {
+        Q_UNUSED(text);
+        Q_UNUSED(deleting);
+        co_await m_list.reloadWithOverlay();
+    }
+    bool roadShowsUnknownInPlace() const override { return false; }
+
+    SaveRoad road;
+
+private:
+    ListPageStateMixin &m_list;
+};
+
 QString ListCardBody::text() const
 {
     QStringList lines = left;
@@ -119,6 +183,7 @@ QString ListCardBody::text() const
 
 ListPageStateMixin::ListPageStateMixin(QObject *parent) : QObject(parent)
 {
+    m_rowRoad = std::make_unique<RowRoad>(*this);
     m_beginDate = Clock::today();
     m_endDate = Clock::today();
     // The grid's source is a view of the rows too: it goes with them, so neither the grid nor the
@@ -140,6 +205,8 @@ ListPageStateMixin::~ListPageStateMixin()
 // ---------------------------------------------------------------- settings
 
 QString ListPageStateMixin::listApiUrl() const { return appId() + QStringLiteral(".list"); }
+
+QString ListPageStateMixin::rowGetApiUrl() const { return appId() + QStringLiteral(".get"); }
 
 QString ListPageStateMixin::dropDownOrderTypeKey() const
 {
@@ -1129,39 +1196,45 @@ void ListPageStateMixin::replaceReportedRow(const Row &change)
 
 QCoro::Task<void> ListPageStateMixin::doDelete(Row row)
 {
-    const QString text = QStringLiteral("确定要删除[") + rowText(row, "code") + QStringLiteral("]吗？");
-    return rowOperation(QStringLiteral("delete"), text, appId() + QStringLiteral(".del"), idBody(row));
+    RowChange change;
+    change.gateKey = QStringLiteral("delete");
+    change.confirmText = QStringLiteral("确定要删除[") + rowText(row, "code") + QStringLiteral("]吗？");
+    change.verb = QStringLiteral("删除");
+    change.method = appId() + QStringLiteral(".del");
+    change.body = idBody(row);
+    return rowOperation(std::move(change));
 }
 
-QCoro::Task<void> ListPageStateMixin::rowOperation(QString gateKey, QString confirmText, QString method, Row body)
+QCoro::Task<void> ListPageStateMixin::rowOperation(RowChange change)
 {
     QPointer<ListPageStateMixin> self(this);
-    // One operation of a kind at a time on the page, whichever rows are asked for.
-    // A delete cannot be undone: its question is left by 取消 on Enter.
-    const bool risky = gateKey == QLatin1String("delete");
-    return m_gate.guarded(gateKey, [self, confirmText, method, body, risky]() -> QCoro::Task<void> {
-        if (!confirmText.isEmpty()) {
-            QCoro::Task<bool> question = risky ? DialogUtil::showRiskyConfirmDialog(confirmText) : DialogUtil::showConfirmDialog(confirmText);
+    return m_gate.guarded(change.gateKey, [self, change]() -> QCoro::Task<void> {
+        if (!self || self->m_disposed)
+            co_return;
+        const CancelToken page = self->m_pageToken;
+        if (!change.confirmText.isEmpty()) {
+            // A delete cannot be undone: its question is left by 取消 on Enter.
+            QCoro::Task<bool> question = change.done ? DialogUtil::showConfirmDialog(change.confirmText)
+                                                     : DialogUtil::showRiskyConfirmDialog(change.confirmText);
             const bool ok = co_await std::move(question);
-            if (!ok || !self || self->m_disposed)
+            if (!ok || page.isCancelled())
                 co_return;
         }
-        auto work = [](QPointer<ListPageStateMixin> s, QString m, Row b) -> QCoro::Task<void> {
-            ApiPostArgs args;
-            args.data = std::move(b);
-            args.cancelToken = s->m_pageToken;
-            if (s->listServer() == ListServer::Tenant)
-                co_await HttpUtil::apiPost(m, std::move(args));
-            else
-                co_await HttpUtil::apiClientPost(m, std::move(args));
-            if (!s || s->m_disposed)
-                co_return;
-            ReloadArgs again;
-            again.throwError = true;
-            co_await s->reload(std::move(again));
+        SaveRoad::ChangeSteps steps;
+        steps.verb = change.verb;
+        steps.method = change.method;
+        steps.body = change.body;
+        steps.getMethod = self->rowGetApiUrl();
+        steps.recordId = rowText(change.body, "id");
+        steps.done = change.done;
+        // Done, also when that is learnt only from reading back: the rows as the server holds
+        // them now.
+        steps.afterDone = [self]() -> QCoro::Task<void> {
+            if (self && !self->m_disposed)
+                co_await self->reloadWithOverlay();
         };
-        QCoro::Task<void> task = work(self, method, body);
-        co_await Util::execFuture(std::move(task));
+        QCoro::Task<SaveRoad::Fate> writing = self->m_rowRoad->road.change(std::move(steps));
+        co_await std::move(writing);
     });
 }
 

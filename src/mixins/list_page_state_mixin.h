@@ -35,6 +35,8 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 #include <optional>
 
 class JsonListDataGridSource;
@@ -174,6 +176,12 @@ public:
     // The footer's count text ("共" N "条记录"), and whether the footer shows without rows.
     virtual QString footerCountText() const;
     virtual bool footerShownWithoutRows() const { return false; }
+    // The rows are bills: the waits and outcomes of their 删除/审核/完成 say "单据" ("张") as the
+    // bill editors do, else "数据" ("条") as the record pages do.
+    virtual bool rowsAreBills() const { return false; }
+    // The read of one row's record, as a row's write whose answer was lost reads it back; default
+    // appId + ".get".
+    virtual QString rowGetApiUrl() const;
 
     // ================= hooks =================
 
@@ -285,10 +293,22 @@ public:
     void replaceReportedRow(const Row &change);
     // Delete with confirmation "确定要删除[" code "]吗？", then reload.
     virtual QCoro::Task<void> doDelete(Row row);
-    // Asks `confirmText` (none when empty), posts `body` to `method` on the list's server and
-    // reloads, behind the loading overlay; a refusal is shown and nothing reloads. Gated by
-    // `gateKey`: a second start while the first runs does nothing.
-    QCoro::Task<void> rowOperation(QString gateKey, QString confirmText, QString method, Row body);
+    // A write to one row: 删除, 审核, 完成.
+    struct RowChange {
+        QString gateKey;     // "delete", "audit", "finish": one of a kind at a time on the page
+        QString confirmText; // asked first (none when empty); a delete's is left by 取消 on Enter
+        QString verb;        // "删除", "审核", "完成"
+        QString method;      // "shop_fee.del"
+        Row body;            // names the row's "id"
+        // A change of state: whether the record read back shows it done. None: a delete.
+        std::function<bool(const Row &)> done;
+    };
+    // Asks, then writes through the save road's change step, as the record pages and the bill
+    // editors write to a saved one: its wait says what it waits for and offers 停止等待, an answer
+    // lost is read back and said, and the list then shows the rows as the server holds them. A
+    // refusal is shown and nothing reloads. A second start of the same gate key while the first
+    // runs does nothing.
+    QCoro::Task<void> rowOperation(RowChange change);
     // The "delete" row action of bill lists (rows in state 0 when canDel).
     SlidableActionDesc deleteSlidableAction(const Row &row);
     SlidableActionDesc detailSlidableAction(const Row &row);
@@ -448,6 +468,10 @@ private:
     void finishLoadMoreLater();
     void writeOrderType(const Row &filter);
     bool hasOrderTypeItem() const;
+
+    // The save road of the rows' writes (its host is the list).
+    class RowRoad;
+    std::unique_ptr<RowRoad> m_rowRoad;
 
     PagedResultSet m_results;
     // The request of the running query's first page: its later pages ask with its filter and

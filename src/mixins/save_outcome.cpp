@@ -171,66 +171,15 @@ QString savedButNotReadText(const QString &code, const QString &cause)
 
 // ---------------------------------------------------------------- the wait
 
-RequestWait::RequestWait(const QString &text)
-    : m_scope(std::make_unique<LoadingScope>(text)), m_text(text), m_silentAfterMs(HttpUtil::timeouts().silentAfterMs)
-{
-    m_silence.setSingleShot(true);
-    QObject::connect(&m_silence, &QTimer::timeout, [this] {
-        m_scope->setText(m_text + QStringLiteral("\n服务器还没有回应，仍在等待"));
-        offerStop();
-    });
-    // The silence is the server's only while a request is on its way: while a check asks the user
-    // (a question over the wait) nothing has gone out, and once it is answered the count starts
-    // again for what goes out next.
-    m_scope->onPaused([this](bool paused) {
-        if (m_stopOfferedNow)
-            return;
-        m_silence.stop();
-        if (paused) {
-            m_scope->setText(m_text);
-            m_scope->offerCancel(QString(), {});
-        } else {
-            m_silence.start(m_silentAfterMs);
-        }
-    });
-    m_silence.start(m_silentAfterMs);
-}
-
-RequestWait::~RequestWait() = default;
-
-void RequestWait::offerStop()
-{
-    m_scope->offerCancel(QStringLiteral("停止等待"), [this] {
-        m_stopped = true;
-        m_token.cancel();
-    });
-}
-
-void RequestWait::offerStopNow(const QString &text)
-{
-    m_stopOfferedNow = true;
-    m_silence.stop();
-    m_scope->setText(text);
-    offerStop();
-}
-
-void RequestWait::follow(const CancelToken &page)
-{
-    const CancelToken mine = m_token;
-    if (page.isCancelled())
-        mine.cancel();
-    QObject::connect(page.state(), &CancelTokenState::cancelled, &m_silence, [mine] { mine.cancel(); });
-}
-
 QCoro::Task<std::optional<bool>> RequestWait::race(QCoro::Task<bool> check)
 {
     // Not awaited by anyone: it runs on after the wait that started it was stopped.
     auto outcome = std::make_shared<RunToEnd<bool>>();
     QCoro::Task<void> running = runToEnd(std::move(check), outcome);
     Q_UNUSED(running);
-    if (!outcome->done && !m_token.isCancelled()) {
+    if (!outcome->done && !token().isCancelled()) {
         const CancelToken ended = outcome->ended;
-        QObject::connect(m_token.state(), &CancelTokenState::cancelled, ended.state(), [ended] { ended.cancel(); });
+        QObject::connect(token().state(), &CancelTokenState::cancelled, ended.state(), [ended] { ended.cancel(); });
         co_await qCoro(ended.state(), &CancelTokenState::cancelled);
     }
     if (!outcome->done)

@@ -11,6 +11,7 @@
 // A record page says "数据" where a bill says "单据" (SaveNoun).
 #include "mixins/bill_kind.h"
 #include "utils/http/cancel_token.h"
+#include "utils/messages/stoppable_wait.h"
 #include "utils/row.h"
 
 #include <QCoroTask>
@@ -19,13 +20,10 @@
 #include <QList>
 #include <QSet>
 #include <QString>
-#include <QTimer>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
-
-class LoadingScope;
 
 namespace SaveOutcome {
 
@@ -93,40 +91,19 @@ QCoro::Task<void> runToEnd(QCoro::Task<T> task, std::shared_ptr<RunToEnd<T>> run
 }
 
 // The loading indicator of a request on the save road (a save, a check before it, the look for a
-// lost one, a write to a saved one, its read-back): `text` ("正在保存单据…" by default); once the server has been
-// silent for the time-out's silentAfterMs (HttpUtil::timeouts()), a second line saying so and the
-// way out (停止等待, Esc), which aborts the request through token(). A question asked over the wait
-// (a check's) stops that count and takes the line and the way out back; its answer starts the
-// count anew. The wait ends with the object.
-class RequestWait
+// lost one, a write to a saved one, its read-back): `text` ("正在保存单据…" by default), and after
+// the server's silence the way out, as every StoppableWait offers it (停止等待, Esc), which aborts
+// the request through token(). A question asked over the wait (a check's) stops that count and
+// takes the way out back; its answer starts the count anew. The wait ends with the object.
+class RequestWait : public StoppableWait
 {
 public:
-    explicit RequestWait(const QString &text = QStringLiteral("正在保存单据…"));
-    ~RequestWait();
-    RequestWait(const RequestWait &) = delete;
-    RequestWait &operator=(const RequestWait &) = delete;
+    explicit RequestWait(const QString &text = QStringLiteral("正在保存单据…")) : StoppableWait(text) {}
 
-    // Carried by the save's request; cancelled by 停止等待 or when `page` is cancelled.
-    const CancelToken &token() const { return m_token; }
-    void follow(const CancelToken &page);
-    bool stoppedByUser() const { return m_stopped; }
-    // Shows `text` with the way out at once (a wait that is known to be long).
-    void offerStopNow(const QString &text);
     // Awaits `check` under this wait: its value, or none once the wait was stopped (the check
     // itself runs to its end unseen, and whatever it yields then is dropped). Its failure is
     // raised.
     QCoro::Task<std::optional<bool>> race(QCoro::Task<bool> check);
-
-private:
-    void offerStop();
-
-    std::unique_ptr<LoadingScope> m_scope;
-    QString m_text;
-    QTimer m_silence;
-    int m_silentAfterMs = 2000;
-    CancelToken m_token;
-    bool m_stopped = false;
-    bool m_stopOfferedNow = false;
 };
 
 // How a new one of a page's kind is told apart from the ones the server held before its post, and

@@ -2,6 +2,7 @@
 
 #include "mixins/page_post.h"
 #include "utils/http/app_error.h"
+#include "utils/http/pending_writes.h"
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/message_util.h"
 
@@ -130,6 +131,13 @@ QCoro::Task<std::optional<Row>> SaveRoad::presentEnvelope(Row extra, bool quiet)
 QCoro::Task<SaveRoad::Saved> SaveRoad::save(SaveSteps steps)
 {
     const CancelToken page = m_host.roadPageToken();
+    // A logout under way takes the pages: a save pressed now would be cut, so it does not begin.
+    if (const QString why = PendingWrites::instance().saveRefusal(); !why.isEmpty()) {
+        MessageUtil::showErrorMessage(why);
+        co_return Saved{};
+    }
+    // A logout begun meanwhile waits for it, post and all.
+    const PendingWrites::SaveRunning running;
     co_await joinIdle();
     if (page.isCancelled())
         co_return Saved{};
@@ -595,6 +603,8 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::change(ChangeSteps steps)
         const QString text = noun.noun
             + QStringLiteral("可能已%1：已停止等待，但%1请求已发给服务器，还没有收到它的回应。\n请求结束后，本页会再向服务器确认这%2%3。")
                   .arg(steps.verb, noun.measure, noun.noun);
+        if (!m_host.roadShowsUnknownInPlace())
+            DialogUtil::showTextDialog(text);
         QCoro::Task<Fate> unknown = settleChange(steps, Fate::Unknown, Row(), text);
         co_await std::move(unknown);
         if (page.isCancelled())

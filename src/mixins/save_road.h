@@ -72,6 +72,9 @@ public:
     // What became of a write to the page's saved one is not known (`text` says so): nothing of it
     // is offered until it is read again. `deleting`: it may be gone, and whoever lists it asks anew.
     virtual QCoro::Task<void> roadShowUnknown(QString text, bool deleting) = 0;
+    // Whether the page shows roadShowUnknown's text itself, in place of the saved one; a host
+    // without such a place (a list's rows) has the road say it in a dialog.
+    virtual bool roadShowsUnknownInPlace() const { return true; }
 };
 
 class SaveRoad

@@ -1,6 +1,7 @@
 #include "mixins/simple_list_page_state_mixin.h"
 
 #include "datasource/json_list_data_grid_source.h"
+#include "mixins/save_outcome.h"
 #include "utils/clock.h"
 #include "utils/http/app_error.h"
 #include "utils/http/http_util.h"
@@ -402,30 +403,50 @@ QCoro::Task<Row> SimpleListPageStateMixin::fetchFilterItems()
 
 // ---------------------------------------------------------------- row operations and actions
 
+namespace {
+
+// A write to the row: its body names the row's id.
+ListPageStateMixin::RowChange rowChangeOf(QString gateKey, QString confirmText, QString verb, QString method, const Row &row)
+{
+    ListPageStateMixin::RowChange change;
+    change.gateKey = std::move(gateKey);
+    change.confirmText = std::move(confirmText);
+    change.verb = std::move(verb);
+    change.method = std::move(method);
+    change.body = Row::object();
+    change.body["id"] = rowValue(row, "id");
+    return change;
+}
+
+} // namespace
+
 QCoro::Task<void> SimpleListPageStateMixin::doDelete(Row row)
 {
-    const QString text = QStringLiteral("确定要删除[") + rowText(row, toStd(shownField())) + QStringLiteral("]吗？");
-    Row body = Row::object();
-    body["id"] = rowValue(row, "id");
-    return rowOperation(QStringLiteral("delete"), text, delApiUrl(), std::move(body));
+    return rowOperation(rowChangeOf(QStringLiteral("delete"),
+                                    QStringLiteral("确定要删除[") + rowText(row, toStd(shownField())) + QStringLiteral("]吗？"),
+                                    QStringLiteral("删除"), delApiUrl(), row));
 }
 
 QCoro::Task<void> SimpleListPageStateMixin::doAudit(Row row)
 {
-    const QString text = QStringLiteral("确定要审核[") + rowText(row, toStd(shownField())) + QStringLiteral("]吗？");
-    Row body = Row::object();
-    body["id"] = rowValue(row, "id");
-    body["state"] = 1;
-    return rowOperation(QStringLiteral("audit"), text, stateApiUrl(), std::move(body));
+    RowChange change = rowChangeOf(QStringLiteral("audit"),
+                                   QStringLiteral("确定要审核[") + rowText(row, toStd(shownField())) + QStringLiteral("]吗？"),
+                                   QStringLiteral("审核"), stateApiUrl(), row);
+    change.body["state"] = 1;
+    change.done = [](const Row &record) { return SaveOutcome::isAudited(record); };
+    return rowOperation(std::move(change));
 }
 
 QCoro::Task<void> SimpleListPageStateMixin::doFinish(Row row, bool confirm, bool finish)
 {
-    const QString text = confirm ? QStringLiteral("确定要把当前单据设置为完成吗？") : QString();
-    Row body = Row::object();
-    body["id"] = rowValue(row, "id");
-    body["finish"] = finish;
-    return rowOperation(QStringLiteral("finish"), text, finishApiUrl(), std::move(body));
+    RowChange change = rowChangeOf(QStringLiteral("finish"), confirm ? QStringLiteral("确定要把当前单据设置为完成吗？") : QString(),
+                                   finish ? QStringLiteral("完成") : QStringLiteral("取消完成"), finishApiUrl(), row);
+    change.body["finish"] = finish;
+    change.done = [finish](const Row &record) {
+        const bool finished = rowIsTrue(record, "finished") || rowInt(record, "finished") == 1;
+        return finished == finish;
+    };
+    return rowOperation(std::move(change));
 }
 
 QHash<QString, SimpleListPageStateMixin::RowOperation> SimpleListPageStateMixin::defaultSlidableActionOnPressedMap()

@@ -61,6 +61,8 @@ public:
     bool skipsPagesPastRowCount() const override { return true; }
     // The field named in the delete and audit confirmations: "name"; the bill lists say "code".
     virtual QString shownField() const { return QStringLiteral("name"); }
+    // A list that names its rows by their code lists bills.
+    bool rowsAreBills() const override { return shownField() == QLatin1String("code"); }
     // The operation behind a column action id of the "操作" column; none: no button.
     using RowOperation = std::function<QCoro::Task<void>(Row row)>;
     virtual RowOperation columnActionFn(const QString &id) { Q_UNUSED(id); return {}; }
@@ -117,7 +119,7 @@ public:
     bool reloadWhenDetailBack() const { return rowIsTrue(m_uiDatas, "reloadWhenDetailBack"); }
     QCoro::Task<void> detailBack() override;
 
-    // Row operations: each asks, posts and reloads (ListPageStateMixin::rowOperation).
+    // Row operations: each asks, then writes on the save road (ListPageStateMixin::rowOperation).
     QCoro::Task<void> doDelete(Row row) override;
     QCoro::Task<void> doAudit(Row row);
     QCoro::Task<void> doFinish(Row row, bool confirm = true, bool finish = true);

@@ -33,8 +33,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QCoroTimer>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThread>
 
 using accounttest::waitUntil;
 using sandbox::Server;
@@ -52,6 +54,15 @@ struct Kind {
 const Kind kSale = {"店铺零售", "/client_shop_retailsale_detail", "shop_retailsale", true};
 const Kind kReceipt = {"收款单", "/client_receipt_detail", "receipt", false};
 const Kind kOutbound = {"销售出库", "/client_sale_outbound_detail", "sale_outbound", true};
+
+// The clerk's payment of the sale, answered once `ready` says so. A coroutine of its own, not of
+// the dialog's closure: the page, and the closure with it, may go while it waits.
+QCoro::Task<std::optional<Row>> paidOnce(std::function<bool()> ready)
+{
+    while (!ready())
+        co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+    co_return Row::parse(R"([{"id": "1", "amount": 94, "balance": 0}])");
+}
 
 } // namespace
 
@@ -481,6 +492,83 @@ TEST_F(SaveLeaveLogoutTest, AForcedLogoutOverABillBeingTypedSaysOnTheSignInPageT
     EXPECT_EQ(stored(kSale), before);
     testsupport::spin(100);
     testsupport::saveScreenshot(app.get(), QStringLiteral("sign_in_after_forced_logout"));
+}
+
+// The server ends the session while a sale is rung up, and the program is busy for a while (a
+// long job, or a busy computer): the countdown shows what the clock says, never the ticks it got,
+// and ends no sooner than its seconds. F9 pressed before its end is waited for: the payment the
+// clerk answers after the countdown ran out is saved, once, and shown on its page, and only then
+// do the pages go; the sign-in page names nothing unsaved.
+TEST_F(SaveLeaveLogoutTest, TheCountdownCountsRealTimeAndASaleBegunBeforeItsEndIsSavedBeforeThePagesGo)
+{
+    openDemoWindow(1280, 820);
+    ASSERT_NO_FATAL_FAILURE(watchTheSession());
+    constexpr int kSeconds = 25;
+    constexpr int kPeriod = 200; // a countdown "second"
+    AppUtil::exitCountdownPeriodMs = kPeriod;
+    Page *page = openBill(kSale);
+    ASSERT_NE(page, nullptr);
+    QPointer<BillCommonCore> s = stateOf(page);
+    auto *sale = qobject_cast<ShopRetailSaleDetailPageState *>(s.data());
+    ASSERT_NE(sale, nullptr);
+    // What the logout says while it waits for the sale.
+    const QString waiting = QStringLiteral("正在保存单据，请稍候");
+    // The clerk answers the payment once the countdown has run out and the logout waits (or
+    // the pages went).
+    bool paymentAsked = false;
+    sale->payDialog = [this, waiting, &paymentAsked](Decimal, bool, Row) {
+        paymentAsked = true;
+        return paidOnce([this, waiting] {
+            return ui->overlay.toasts().contains(waiting) || app->currentRoute() == QLatin1String("/login");
+        });
+    };
+    const size_t before = stored(kSale);
+    ui->overlay.clear();
+    sandbox().clearRequests();
+    const qint64 asked = QDateTime::currentMSecsSinceEpoch();
+    sandbox().setExitTimeout(kSeconds);
+    const auto countdown = [this] {
+        std::vector<std::pair<int, qint64>> shown; // (seconds shown, when)
+        static const QRegularExpression text(QStringLiteral("^账号在其他设备登录，(\\d+)秒后退出$"));
+        for (const auto &c : ui->overlay.calls())
+            if (const auto m = text.match(c.text); c.kind == QLatin1String("showToast") && m.hasMatch())
+                shown.push_back({m.captured(1).toInt(), c.atMs});
+        return shown;
+    };
+    ASSERT_TRUE(waitUntil([&] { return !countdown().empty(); })) << trail();
+    // The program is busy for five countdown seconds: no tick comes meanwhile.
+    QThread::msleep(5 * kPeriod);
+    pressSave(page);
+    ASSERT_TRUE(waitUntil([&] { return paymentAsked; })) << trail();
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); }, 30000)) << trail();
+
+    // Each toast said what the clock said: never more seconds than were left since the first
+    // toast, never fewer than since the server was asked; the last one came no sooner than the
+    // countdown's seconds after the server was asked.
+    const auto shown = countdown();
+    ASSERT_FALSE(shown.empty());
+    const qint64 first = shown.front().second;
+    for (const auto &[seconds, at] : shown) {
+        SCOPED_TRACE(seconds);
+        EXPECT_LE(seconds + double(at - first) / kPeriod, kSeconds + 1.5) << "the countdown fell behind the clock";
+        EXPECT_GE(seconds + double(at - asked) / kPeriod, kSeconds + 0.5) << "the countdown ran ahead of the clock";
+    }
+    EXPECT_EQ(shown.back().first, 1);
+    EXPECT_GE(double(shown.back().second - asked), (kSeconds - 0.5) * kPeriod) << "the countdown ended early";
+
+    // The sale begun before the end was saved once, before the pages went, and the clerk saw why
+    // the logout waited.
+    EXPECT_EQ(adds(kSale), 1u) << trail();
+    EXPECT_EQ(stored(kSale), before + 1);
+    EXPECT_TRUE(ui->overlay.toasts().contains(waiting)) << trail();
+    EXPECT_EQ(sandbox().requests("logout").size(), 1u);
+    EXPECT_EQ(signInReason(), QStringLiteral("账号在其他设备登录，已退出登录。"));
+    // What the sale read after its save (its print setting) ended with the session: nothing of it
+    // is said over the sign-in page.
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    testsupport::spin(100);
+    for (const QString &toast : ui->overlay.toasts())
+        EXPECT_FALSE(toast.startsWith(QStringLiteral("单据已保存，但"))) << toast.toStdString();
 }
 
 // ---- the user's own logout that fails

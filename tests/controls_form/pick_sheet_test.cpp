@@ -225,6 +225,33 @@ TEST_F(PickSheetTest, ASheetAskedWhileTheUserIsElsewhereWaitsOverTheMainWindow)
     }
 }
 
+// A sheet asked while the program's wait window (a download's progress) holds its window back is
+// asked in the middle of that wait: the wait steps aside while the sheet is open, the user answers
+// it with a click, and the wait comes back in front of the window until it ends.
+TEST_F(PickSheetTest, ASheetAskedOverTheWaitWindowIsAnsweredAndTheWaitComesBack)
+{
+    show();
+    auto wait = std::make_unique<ProgressDialogWidget>(window);
+    wait->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(wait.get()));
+    ASSERT_EQ(QApplication::activeModalWidget(), wait.get());
+    Row rows = Row::parse(R"([{"id": "a", "name": "甲"}, {"id": "b", "name": "乙"}])");
+    auto task = WidgetUtil::showDialogSheet(ListTileItem::fromRows(rows, [](const ListTileItem &) {}));
+    PickSheetDialog *sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->window(), window);
+    ASSERT_TRUE(uitest::waitUntil([&] { return !wait->isVisible(); }, 3000)) << "the wait window stayed in front of the question";
+    EXPECT_NE(QApplication::activeModalWidget(), wait.get());
+    ASSERT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(window->rect().contains(QRect(sheet->mapTo(window, QPoint(0, 0)), sheet->size())));
+    click(rowNamed(sheet, QStringLiteral("乙")));
+    const auto chosen = testsupport::runTask(std::move(task));
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->id, Row("b"));
+    ASSERT_TRUE(uitest::waitUntil([&] { return wait->isVisible(); }, 3000)) << "the wait did not come back";
+    EXPECT_EQ(QApplication::activeModalWidget(), wait.get());
+}
+
 // ---------------------------------------------------------------- field row
 
 TEST_F(PickSheetTest, LabelWidthFollowsItsBounds)

@@ -1316,6 +1316,53 @@ TEST_F(OutboundSaveOutcomeTest, ADeleteOrAuditWhoseAnswerWasLostReadsTheBillBack
     }
 }
 
+// 审核 reads the customer's credit first: the wait says so ("正在判断信用额") and, after the same
+// silence as a save's, offers 停止等待. Stopped, nothing is audited and the clerk is told why;
+// left to wait, the answer that comes lets the audit go on.
+TEST_F(OutboundSaveOutcomeTest, TheAuditsCreditCheckSaysWhatItWaitsForAndMayBeStopped)
+{
+    sandbox().setOption("sale_outbound_audit_check_credit", "true");
+    sandbox().setConfig("customer.credit", json::parse(R"({"credit_total": 1000, "balance": 900, "amount": 100})"));
+    for (const bool stop : {true, false}) {
+        SCOPED_TRACE(stop ? "stopped" : "the answer comes late");
+        ASSERT_NO_FATAL_FAILURE(loadBills("sale_outbound", kSaveBills));
+        auto page = open("1");
+        ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()) && page->actionButton(QStringLiteral("audit")); })) << trail();
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        sandbox::Fault silent;
+        silent.hold = true;
+        silent.times = 1;
+        sandbox().setFault(Server::Client, "customer.credit", silent);
+        dialogs.clear();
+        dialogs.script(DialogAnswer::okay()); // 确定 on "确定要审核[XS0001]吗？"
+        overlay.clear();
+        sandbox().clearRequests();
+        Util::debounceReset();
+        QTest::mouseClick(page->actionButton(QStringLiteral("audit")), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !sandbox().requests("customer.credit").empty(); })) << trail();
+        EXPECT_EQ(overlay.loadingText(), QStringLiteral("正在判断信用额")) << trail();
+        ASSERT_TRUE(waitFor([&] { return overlay.loadingCancelText() == QStringLiteral("停止等待"); })) << trail();
+        EXPECT_EQ(overlay.loadingText(), QStringLiteral("正在判断信用额\n服务器还没有回应，仍在等待"));
+        if (stop)
+            overlay.pressLoadingCancel();
+        else
+            sandbox().release(Server::Client, "customer.credit");
+        if (stop) {
+            ASSERT_TRUE(waitFor([&] { return !page->state()->isBusy() && dialogs.calls().size() >= 2u; })) << trail();
+            EXPECT_EQ(dialogs.calls()[1].text, QStringLiteral("单据没有审核：已停止等待审核前的检查。"));
+            sandbox().release(Server::Client, "customer.credit");
+            ASSERT_TRUE(waitUntilEnded(QStringLiteral("customer.credit")));
+            EXPECT_TRUE(sandbox().requests("sale_outbound.state").empty());
+            EXPECT_EQ(rowInt(stored("1"), "state"), 0);
+            EXPECT_FALSE(overlay.isLoadingVisible());
+        } else {
+            ASSERT_TRUE(waitFor([&] { return rowInt(page->state()->dataItem, "state") == 1; })) << trail();
+            EXPECT_EQ(sandbox().requests("sale_outbound.state").size(), 1u);
+            EXPECT_EQ(rowInt(stored("1"), "state"), 1);
+        }
+    }
+}
+
 // Before a new bill's post the page reads what the server holds in one short request, whatever
 // the day holds: the first short page of the day's bills, newest first; the server's result set of
 // it is released.

@@ -139,6 +139,35 @@ TEST_F(ShopDayTest, ClosingRunsOnceAndOnlyForTheDayShown)
     EXPECT_TRUE(page->state()->saved());
 }
 
+// 日结 on a server that is silent: the wait says what it waits for and, after the same silence as
+// a save's, offers 停止等待. Stopped, the clerk is told that the day may not be closed, no success
+// is claimed, and the page reads the day again; the 日结 button takes a press again.
+TEST_F(ShopDayTest, ASilentServerOnClosingTheDaySaysWhatItWaitsForAndMayBeLeft)
+{
+    testsupport::setWriteSilence(200);
+    auto page = openDay(shopDaybalanceDecl(), Row::parse(R"({"shop_id": "1", "balance_date": "2026-12-17"})"));
+    ASSERT_TRUE(waitFor([&] { return page->saveButton()->isEnabled(); }));
+    sandbox::Fault silent;
+    silent.hold = true;
+    silent.times = 1;
+    sandbox().setFault(sandbox::Server::Client, "shop_daybalance.set", silent);
+    dialogs.script(DialogAnswer::okay());
+    overlay.clear();
+    sandbox().clearRequests();
+    QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("shop_daybalance.set").empty(); }));
+    EXPECT_EQ(overlay.loadingText(), QStringLiteral("正在日结…"));
+    ASSERT_TRUE(waitFor([&] { return overlay.loadingCancelText() == QStringLiteral("停止等待"); }));
+    EXPECT_EQ(overlay.loadingText(), QStringLiteral("正在日结…\n服务器还没有回应，仍在等待"));
+    overlay.pressLoadingCancel();
+    ASSERT_TRUE(waitFor([&] { return dialogs.calls().size() == 2u && !page->state()->saving(); }));
+    EXPECT_EQ(dialogs.calls()[1].text, QStringLiteral("日结可能没有完成：已停止等待服务器的回应。\n本页重新查询这一天，没有日结的可以再日结一次。"));
+    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("shop_daybalance.overview").empty() && page->saveButton()->isEnabled(); }));
+    EXPECT_FALSE(overlay.toasts().contains(QStringLiteral("日结成功")));
+    EXPECT_FALSE(overlay.isLoadingVisible());
+    sandbox().release(sandbox::Server::Client, "shop_daybalance.set");
+}
+
 TEST_F(ShopDayTest, AnOlderQueryReplyIsDropped)
 {
     auto page = openDay(shopDaybalanceDecl(), Row::object());

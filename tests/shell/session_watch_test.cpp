@@ -247,6 +247,54 @@ TEST_F(SessionWatchTest, UserLogoutAsksAndStaysLoggedInWhenLogoutFails)
     EXPECT_FALSE(recUi.overlay.isLoadingVisible());
 }
 
+// The user's own logout while the tenant server is silent (stopped, not gone): the wait says what
+// it waits for and, after the same silence as a save's, offers 停止等待. Stopped, the user is told
+// that the logout was not done and stays signed in, watched; left to wait, the late answer logs
+// out.
+TEST_F(SessionWatchTest, ALogoutTheServerIsSilentOnSaysWhatItWaitsForAndMayBeStopped)
+{
+    testsupport::setWriteSilence(200);
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped" : "the answer comes late");
+        selectFirst();
+        const QString sid = AppUtil::clientSessionId;
+        sandbox::Fault silent;
+        silent.hold = true;
+        silent.times = 1;
+        sandbox().setFault(Server::Tenant, "logout", silent);
+        recUi.dialogs.clear();
+        recUi.overlay.clear();
+        nav.clear();
+        recUi.dialogs.script(DialogAnswer::okay()); // 确定 on "您确定要退出登录吗？"
+        QCoro::Task<void> leaving = AppUtil::logout();
+        ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("logout").empty(); }));
+        EXPECT_EQ(recUi.overlay.loadingText(), QStringLiteral("正在退出登录…"));
+        ASSERT_TRUE(waitUntil([&] { return recUi.overlay.loadingCancelText() == QStringLiteral("停止等待"); }))
+            << recUi.overlay.loadingsText().toStdString();
+        EXPECT_EQ(recUi.overlay.loadingText(), QStringLiteral("正在退出登录…\n服务器还没有回应，仍在等待"));
+        if (stop) {
+            recUi.overlay.pressLoadingCancel();
+            testsupport::runTask(std::move(leaving));
+            ASSERT_EQ(recUi.dialogs.calls().size(), 2u);
+            EXPECT_EQ(recUi.dialogs.calls()[1].text, QStringLiteral("没有退出登录：已停止等待服务器的回应，现在仍是登录状态。"));
+            EXPECT_TRUE(nav.calls().empty());
+            EXPECT_TRUE(SessionUtil::getStoredSession().has_value());
+            EXPECT_EQ(AppUtil::clientSessionId, sid);
+            EXPECT_TRUE(AppUtil::isSessionWatchRunning());
+            sandbox().release(Server::Tenant, "logout");
+        } else {
+            sandbox().release(Server::Tenant, "logout");
+            testsupport::runTask(std::move(leaving));
+            ASSERT_EQ(nav.calls().size(), 1u);
+            EXPECT_EQ(nav.calls().front().route, QStringLiteral("/login"));
+            EXPECT_FALSE(SessionUtil::getStoredSession().has_value());
+        }
+        EXPECT_FALSE(recUi.overlay.isLoadingVisible());
+        EXPECT_TRUE(recUi.overlay.toasts().isEmpty()) << recUi.overlay.toasts().join('|').toStdString();
+        sandbox().clearFaults();
+    }
+}
+
 // The tenant server no longer knows the session (it restarted and forgot its logins): its
 // "logout" refuses with "请先登录", and would at every try. There is no session left to end, so the
 // logout is done and the sign-in page opens, instead of keeping the user in the account set with

@@ -263,6 +263,18 @@ void playScanShortSound() { playSound(Sounds::Sound::ScanShort, 0.4); }
 
 int pendingLoadingCount() { return int(g_scopes.size()); }
 
+QString waitSentence(const QString &verb)
+{
+    for (auto it = g_scopes.rbegin(); it != g_scopes.rend(); ++it) {
+        QString line = it->text.section(QLatin1Char('\n'), 0, 0).trimmed();
+        while (line.endsWith(QChar(0x2026)) || line.endsWith(QLatin1Char('.')))
+            line.chop(1);
+        if (line.startsWith(QStringLiteral("正在")) && line.size() > 2)
+            return line + QStringLiteral("，请稍候");
+    }
+    return QStringLiteral("正在%1，请稍候").arg(verb);
+}
+
 } // namespace MessageUtil
 
 namespace {

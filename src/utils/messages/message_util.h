@@ -51,6 +51,9 @@ void playScanShortSound();
 
 // How many LoadingScopes are open now.
 int pendingLoadingCount();
+// What is waited for now, as a sentence for a toast: the newest wait's own words when they say
+// it ("正在保存单据…" gives "正在保存单据，请稍候"), else "正在" `verb` "，请稍候".
+QString waitSentence(const QString &verb);
 
 } // namespace MessageUtil
 

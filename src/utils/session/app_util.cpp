@@ -9,6 +9,7 @@
 #include "utils/http/pending_writes.h"
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
+#include "utils/messages/stoppable_wait.h"
 #include "utils/session/option_util.h"
 #include "utils/session/session_util.h"
 #include "utils/session/local_store.h"
@@ -18,6 +19,7 @@
 #include "utils/platform/wechat_util.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QCoroSignal>
 #include <QNetworkCookie>
 #include <cmath>
@@ -82,9 +84,10 @@ QCoro::Task<bool> tenantLoginGone()
 // The tenant server's "logout". A refusal while the server holds no login for us leaves nothing
 // to end: the logout is done. Refused as a failure, it would be refused again at every try and
 // keep the user in the account set.
-QCoro::Task<void> postLogout(QString clientSessionId)
+QCoro::Task<void> postLogout(QString clientSessionId, CancelToken token)
 {
     ApiPostArgs args = withBody(idBody("client_session_id", clientSessionId));
+    args.cancelToken = token;
     std::optional<AppError> refused;
     try {
         co_await HttpUtil::apiPost(QStringLiteral("logout"), std::move(args));
@@ -626,20 +629,32 @@ void AppUtil::startExitCountdown(int seconds)
     if (exitCountdownTimer)
         return;
     auto *timer = new QTimer(QCoreApplication::instance());
-    timer->setInterval(exitCountdownPeriodMs);
-    auto remaining = std::make_shared<int>(seconds);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, remaining] {
-        MessageUtil::showToast(QStringLiteral("账号在其他设备登录，%1秒后退出").arg(*remaining));
-        --*remaining;
-        if (*remaining > 0)
+    const int period = std::max(1, exitCountdownPeriodMs);
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+    // The count is read off the clock, never off the ticks: a tick comes late while the program
+    // is busy (a save, a busy computer), and counted ticks then made the countdown slower than
+    // the server's, and its toast wrong. Tick k of a punctual countdown shows N - k + 1 and the
+    // logout starts with the toast at tick N; a late tick shows what the clock says then, and
+    // the next one is set to the next whole period on the clock.
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, seconds, period] {
+        const qint64 elapsed = clock->elapsed();
+        const qint64 ticks = std::max<qint64>(1, (elapsed + period / 2) / period);
+        const qint64 left = seconds - ticks;
+        const qint64 shown = left > 0 ? left + 1 : std::min(seconds, 1);
+        MessageUtil::showToast(QStringLiteral("账号在其他设备登录，%1秒后退出").arg(shown));
+        if (left > 0) {
+            timer->start(int(std::max<qint64>(1, (ticks + 1) * period - elapsed)));
             return;
-        timer->stop();
+        }
         // The watch was stopped when the countdown began: a failed "logout" must not leave the
         // user in a session that nothing watches any more.
         doLogout(true);
     });
     exitCountdownTimer = timer;
-    timer->start();
+    timer->start(period);
 }
 
 void AppUtil::stopExitCountdown()
@@ -655,15 +670,39 @@ void AppUtil::stopExitCountdown()
 
 QCoro::Task<void> AppUtil::doLogout(bool force)
 {
-    // From here until the pages have gone no write starts (one that would, a payment answered in
-    // the meantime, is refused before anything goes out, and says so on its page): the writes on
-    // their way end first, and their pages show what became of them. Cut, nobody could tell
-    // whether the server stored them; only their own 停止等待 cuts them.
+    // From here until the pages have gone no save begins (one pressed is refused at once, and
+    // says so), and the saves begun before end first, their posts included: a sale pressed during
+    // the countdown is saved and shown on its page before the pages go.
+    const PendingWrites::NoNewSaves noSaves(QStringLiteral("正在退出登录，这次没有发给服务器。"));
+    co_await waitForSaves();
+    // Then no write starts (one that would is refused before anything goes out, and says so on
+    // its page): the writes on their way end first, and their pages show what became of them.
+    // Cut, nobody could tell whether the server stored them; only their own 停止等待 cuts them.
     const PendingWrites::Closed closed(QStringLiteral("正在退出登录，这次没有发给服务器。"));
     if (!(co_await waitForWrites()))
         co_return;
-    QCoro::Task<void> request = postLogout(clientSessionId);
-    const bool done = co_await Util::execFuture(std::move(request));
+    bool done = false;
+    bool stopped = false;
+    std::exception_ptr failure;
+    {
+        // A silent server is said, and may be left (停止等待) as a save's wait may.
+        const StoppableWait wait(QStringLiteral("正在退出登录…"));
+        try {
+            QCoro::Task<void> request = postLogout(clientSessionId, wait.token());
+            co_await std::move(request);
+            done = true;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        stopped = wait.stoppedByUser();
+    }
+    // Stopped, the user's own logout is not done as far as this program knows: the user stays
+    // signed in and is told so (a logout the server did take shows at the next call, which asks
+    // to sign in again). A forced one goes on: the server ended the session.
+    if (!done && stopped && !force)
+        DialogUtil::showTextDialog(QStringLiteral("没有退出登录：已停止等待服务器的回应，现在仍是登录状态。"));
+    else if (!done && !stopped)
+        MessageUtil::showErrorMessage(failure);
     if (!done && !force)
         co_return;
     // The server ended the session: the sign-in page says why, and what the pages going now lose.
@@ -687,6 +726,21 @@ QCoro::Task<void> AppUtil::doLogout(bool force)
     clearData();
     if (Navigator *nav = Navigator::instance())
         nav->replaceAll(QStringLiteral("/login"), loginArgs);
+}
+
+QCoro::Task<void> AppUtil::waitForSaves()
+{
+    // Said again while it lasts (a toast goes after its seconds): a save may wait for its user.
+    while (PendingWrites::instance().savesRunning() > 0) {
+        MessageUtil::showToast(MessageUtil::waitSentence(QStringLiteral("保存单据")));
+        QTimer again;
+        again.setSingleShot(true);
+        again.start(1500);
+        const CancelToken woken;
+        QObject::connect(&again, &QTimer::timeout, woken.state(), [woken] { woken.cancel(); });
+        QObject::connect(&PendingWrites::instance(), &PendingWrites::savesEnded, woken.state(), [woken] { woken.cancel(); });
+        co_await awaitEnd(woken);
+    }
 }
 
 QCoro::Task<bool> AppUtil::waitForWrites()

@@ -1,9 +1,12 @@
 #include "widgets/messages/widget_progress_dialog.h"
 #include "widgets/controls/control_support.h"
+#include "widgets/messages/dialog_sheet.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 ProgressDialogWidget::ProgressDialogWidget(QWidget *parent) : QDialog(parent)
@@ -41,6 +44,60 @@ void ProgressDialogWidget::closeEvent(QCloseEvent *event)
         event->accept();
     else
         event->ignore();
+}
+
+void ProgressDialogWidget::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    QWidget *over = parentWidget();
+    if (m_aside || !over || m_watching)
+        return;
+    m_watching = true;
+    m_before.clear();
+    for (DialogSheet *sheet : over->findChildren<DialogSheet *>(Qt::FindDirectChildrenOnly))
+        if (sheet->isVisible())
+            m_before << sheet;
+    over->installEventFilter(this);
+}
+
+bool ProgressDialogWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    // A sheet is polished as it first shows and removed as it goes; decided once the event
+    // loop is back, when a new one is whole and shown.
+    if (watched == parentWidget() && (event->type() == QEvent::ChildPolished || event->type() == QEvent::ChildRemoved))
+        QMetaObject::invokeMethod(this, &ProgressDialogWidget::followQuestions, Qt::QueuedConnection);
+    return QDialog::eventFilter(watched, event);
+}
+
+bool ProgressDialogWidget::questionAsked() const
+{
+    const QWidget *over = parentWidget();
+    if (!over)
+        return false;
+    for (DialogSheet *sheet : over->findChildren<DialogSheet *>(Qt::FindDirectChildrenOnly))
+        if (sheet->isVisible() && !m_before.contains(QPointer<QWidget>(sheet)))
+            return true;
+    return false;
+}
+
+void ProgressDialogWidget::followQuestions()
+{
+    if (m_closing)
+        return;
+    const bool asked = questionAsked();
+    if (asked == m_aside)
+        return;
+    m_aside = asked;
+    if (asked) {
+        hide();
+        // The window takes the keyboard back, where the sheet put its focus.
+        if (QWidget *over = parentWidget(); over && over->window()->isVisible())
+            over->window()->activateWindow();
+    } else {
+        show();
+        raise();
+        activateWindow();
+    }
 }
 
 void WidgetProgressDialog::install(QWidget *host)

@@ -5,6 +5,7 @@
 #include "utils/http/http_util.h"
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/message_util.h"
+#include "utils/messages/stoppable_wait.h"
 #include "utils/messages/navigator.h"
 #include "utils/session/app_util.h"
 #include "widgets/list/list_date_pickers.h"
@@ -206,13 +207,25 @@ QCoro::Task<void> ShopDayPageState::doSave()
     const QString shop = shopId;
     const QString date = balanceDate;
     bool done = false;
+    bool stopped = false;
     try {
         const bool ok = co_await DialogUtil::showConfirmDialog(QStringLiteral("确定要对") + shopName + date + QStringLiteral("操作日结？"));
         if (ok && self && self->m_alive) {
+            // The day's balance is set, which the server may take twice: a silent server may be
+            // left, and the day read again says whether it was closed.
+            const StoppableWait wait(QStringLiteral("正在日结…"));
             ApiPostArgs args;
             args.data = textBody(shop, date);
-            co_await HttpUtil::apiClientPost(m_decl.saveMethod, std::move(args));
-            done = true;
+            args.cancelToken = wait.token();
+            const QString method = m_decl.saveMethod;
+            try {
+                co_await HttpUtil::apiClientPost(method, std::move(args));
+                done = true;
+            } catch (...) {
+                stopped = wait.stoppedByUser();
+                if (!stopped)
+                    throw;
+            }
         }
     } catch (...) {
         if (self && self->m_alive)
@@ -222,10 +235,12 @@ QCoro::Task<void> ShopDayPageState::doSave()
         co_return;
     self->m_saving = false;
     Q_EMIT self->changed();
-    if (done) {
+    if (stopped)
+        DialogUtil::showTextDialog(QStringLiteral("日结可能没有完成：已停止等待服务器的回应。\n本页重新查询这一天，没有日结的可以再日结一次。"));
+    if (done)
         MessageUtil::showMessage(QStringLiteral("日结成功"));
+    if (done || stopped)
         RecordPageState::start(self->reload());
-    }
 }
 
 // ---------------------------------------------------------------- view

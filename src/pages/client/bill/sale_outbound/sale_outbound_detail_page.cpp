@@ -10,6 +10,7 @@
 #include "mixins/goods_picker_args.h"
 #include "mixins/outbound_mode.h"
 #include "mixins/record_page_state.h"
+#include "mixins/save_outcome.h"
 #include "mixins/source_bill_relation.h"
 #include "services/customer.h"
 #include "utils/http/app_error.h"
@@ -597,7 +598,22 @@ QCoro::Task<bool> SaleOutboundDetailPageState::beforeAudit()
 {
     const CancelToken token = pageToken();
     try {
-        if (!(co_await checkCredit(1)) || token.isCancelled())
+        std::optional<bool> credit;
+        bool stopped = false;
+        {
+            // A silent server may be left here, as a save's checks may: nothing is audited then.
+            SaveOutcome::RequestWait wait(QStringLiteral("正在判断信用额"));
+            wait.follow(token);
+            QCoro::Task<bool> checking = checkCredit(1, wait.token());
+            QCoro::Task<std::optional<bool>> racing = wait.race(std::move(checking));
+            credit = co_await std::move(racing);
+            stopped = wait.stoppedByUser();
+        }
+        if (token.isCancelled())
+            co_return false;
+        if (!credit && stopped)
+            DialogUtil::showTextDialog(QStringLiteral("单据没有审核：已停止等待审核前的检查。"));
+        if (!credit.value_or(false))
             co_return false;
         co_return co_await checkStock(1);
     } catch (...) {

@@ -1,0 +1,55 @@
+#include "utils/messages/stoppable_wait.h"
+
+#include "utils/http/http_util.h"
+#include "utils/messages/message_util.h"
+
+StoppableWait::StoppableWait(const QString &text)
+    : m_scope(std::make_unique<LoadingScope>(text)), m_text(text), m_silentAfterMs(HttpUtil::timeouts().silentAfterMs)
+{
+    m_silence.setSingleShot(true);
+    QObject::connect(&m_silence, &QTimer::timeout, [this] {
+        m_scope->setText(m_text + QStringLiteral("\n服务器还没有回应，仍在等待"));
+        offerStop();
+    });
+    // The silence is the server's only while a request is on its way: while a question asks the
+    // user over the wait nothing is waited for from the server, and once it is answered the count
+    // starts again for what goes out next.
+    m_scope->onPaused([this](bool paused) {
+        if (m_stopOfferedNow)
+            return;
+        m_silence.stop();
+        if (paused) {
+            m_scope->setText(m_text);
+            m_scope->offerCancel(QString(), {});
+        } else {
+            m_silence.start(m_silentAfterMs);
+        }
+    });
+    m_silence.start(m_silentAfterMs);
+}
+
+StoppableWait::~StoppableWait() = default;
+
+void StoppableWait::offerStop()
+{
+    m_scope->offerCancel(QStringLiteral("停止等待"), [this] {
+        m_stopped = true;
+        m_token.cancel();
+    });
+}
+
+void StoppableWait::offerStopNow(const QString &text)
+{
+    m_stopOfferedNow = true;
+    m_silence.stop();
+    m_scope->setText(text);
+    offerStop();
+}
+
+void StoppableWait::follow(const CancelToken &page)
+{
+    const CancelToken mine = m_token;
+    if (page.isCancelled())
+        mine.cancel();
+    QObject::connect(page.state(), &CancelTokenState::cancelled, &m_silence, [mine] { mine.cancel(); });
+}

@@ -1,0 +1,161 @@
+// A list row's 删除 and 审核 whose answer is lost or late, against the sandbox: the wait says what
+// it waits for and offers 停止等待, what the server holds is read back and said as the bill's own
+// page says it, and the list then shows the rows as the server holds them. Each write goes out once.
+#include "list/simple_list_fixture.h"
+
+#include "common/test_support.h"
+
+using namespace simplelisttest;
+using testsupport::runTask;
+
+namespace {
+
+// The demo's fee DF0002 (id "2"), a draft of 解放路店.
+constexpr const char *kFeeId = "2";
+
+class ListRowWriteOutcomeTest : public SimpleListFixture
+{
+protected:
+    void SetUp() override
+    {
+        SimpleListFixture::SetUp();
+        testsupport::setWriteSilence(300);
+    }
+
+    // The fee's row as the list shows it now, or null when the list has none.
+    static Row shownRow(const ListPageStateMixin &state, const char *id)
+    {
+        for (const Row &row : state.datas())
+            if (rowText(row, "id") == QLatin1String(id))
+                return row;
+        return Row();
+    }
+    static bool held(const char *id, const sandbox::json &rows)
+    {
+        for (const auto &row : rows)
+            if (row.value("id", std::string()) == id)
+                return true;
+        return false;
+    }
+    QStringList dialogTexts() const
+    {
+        QStringList out;
+        for (const auto &c : ui.dialogs.calls())
+            if (c.kind == QLatin1String("text"))
+                out << c.text;
+        return out;
+    }
+};
+
+} // namespace
+
+// The answer of a row's write is lost, before or after the server acted: after the question
+// (answered 确定), one post, then the read-back says what the server holds in the words of the
+// bill's own page, and the list shows the rows anew, as the server holds them.
+TEST_F(ListRowWriteOutcomeTest, ALostAnswerIsReadBackAndTheListShowsTheRowAsTheServerHoldsIt)
+{
+    struct Case {
+        const char *name;
+        const char *method;
+        bool audit;          // else a delete
+        bool serverActed;    // the answer was lost after the server did it
+        const char *said;    // the dialog after the read-back (nullptr: not checked word for word)
+        bool rowListed;      // the row is still in the list afterwards
+        int stateShown;      // its state there
+    };
+    const Case cases[] = {
+        {"a delete the server never got", "shop_fee.del", false, false,
+         "删除时服务器没有回应。服务器上这张单据现在还在，没有删除；页面显示的是它现在的样子。", true, 0},
+        {"an audit the server did", "shop_fee.state", true, true, "审核时服务器没有回应。服务器上这张单据已审核。", true, 1},
+        {"an audit the server never got", "shop_fee.state", true, false,
+         "审核时服务器没有回应。服务器上这张单据没有审核；页面显示的是它现在的样子。", true, 0},
+        // What the read-back of a record that is gone says is the road's; the list shows it gone.
+        {"a delete the server did", "shop_fee.del", false, true, nullptr, false, 0},
+    };
+    const sandbox::json demoFees = sandbox().rows("shop_fee");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox().setRows("shop_fee", demoFees);
+        ShopFeeListPageState state;
+        startAndWait(state);
+        const Row before = shownRow(state, kFeeId);
+        ASSERT_TRUE(before.is_object());
+        ASSERT_EQ(rowInt(before, "state"), 0);
+        sandbox::Fault lost;
+        lost.dropConnection = true;
+        lost.afterHandling = c.serverActed;
+        lost.times = 1;
+        sandbox().setFault(sandbox::Server::Client, c.method, lost);
+        sandbox().clearRequests();
+        ui.dialogs.clear();
+        ui.overlay.clear();
+        ui.dialogs.script(DialogAnswer::okay());
+        runTask(c.audit ? state.doAudit(before) : state.doDelete(before));
+        ASSERT_TRUE(waitFor([&] { return !state.isLoading(); }));
+
+        EXPECT_EQ(ui.overlay.calls().empty() ? QString() : ui.overlay.calls().front().text,
+                  c.audit ? QStringLiteral("正在审核单据…") : QStringLiteral("正在删除单据…"));
+        ASSERT_EQ(sandbox().requests(c.method).size(), 1u);
+        EXPECT_EQ(sandbox().requests("shop_fee.get").size(), 1u) << "the server's record was not read back";
+        const QStringList said = dialogTexts();
+        ASSERT_EQ(said.size(), 1) << said.join('|').toStdString();
+        if (c.said) {
+            EXPECT_EQ(said[0], QString::fromUtf8(c.said));
+        } else {
+            EXPECT_FALSE(said[0].contains(QStringLiteral("没有删除"))) << said[0].toStdString();
+        }
+        // The list asked the server anew and shows what it holds.
+        EXPECT_EQ(sandbox().requests("shop_fee.list").size(), 1u);
+        EXPECT_EQ(held(kFeeId, sandbox().rows("shop_fee")), c.rowListed);
+        const Row after = shownRow(state, kFeeId);
+        ASSERT_EQ(after.is_object(), c.rowListed);
+        if (c.rowListed) {
+            EXPECT_EQ(rowInt(after, "state"), c.stateShown);
+        }
+        EXPECT_TRUE(ui.overlay.toasts().isEmpty()) << ui.overlay.toasts().join('|').toStdString();
+        EXPECT_FALSE(ui.overlay.isLoadingVisible());
+        state.dispose();
+        sandbox().clearFaults();
+    }
+}
+
+// The server is slow with a row's audit: after the same silence as a save the wait offers
+// 停止等待; stopped, it says that the audit may have been done and that the list will ask again
+// once the request ended, and it does: the audit the server then did is said and shown.
+TEST_F(ListRowWriteOutcomeTest, AStoppedWaitSaysWhatItDoesNotKnowAndTheListShowsTheOutcomeOnceTheRequestEnded)
+{
+    ShopFeeListPageState state;
+    startAndWait(state);
+    const Row fee = shownRow(state, kFeeId);
+    ASSERT_TRUE(fee.is_object());
+    sandbox::Fault slow;
+    slow.hold = true;
+    slow.times = 1;
+    sandbox().setFault(sandbox::Server::Client, "shop_fee.state", slow);
+    sandbox().clearRequests();
+    ui.dialogs.clear();
+    ui.overlay.clear();
+    ui.dialogs.script(DialogAnswer::okay());
+    QCoro::Task<void> auditing = state.doAudit(fee);
+    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("shop_fee.state").empty(); }));
+    EXPECT_EQ(ui.overlay.loadingText(), QStringLiteral("正在审核单据…"));
+    ASSERT_TRUE(waitFor([&] { return ui.overlay.loadingCancelText() == QStringLiteral("停止等待"); }));
+    EXPECT_EQ(ui.overlay.loadingText(), QStringLiteral("正在审核单据…\n服务器还没有回应，仍在等待"));
+    ui.overlay.pressLoadingCancel();
+    ASSERT_TRUE(waitFor([&] { return !dialogTexts().isEmpty(); }));
+    EXPECT_EQ(dialogTexts()[0], QStringLiteral("单据可能已审核：已停止等待，但审核请求已发给服务器，还没有收到它的回应。\n"
+                                              "请求结束后，本页会再向服务器确认这张单据。"));
+    EXPECT_TRUE(waitFor([&] { return !state.isLoading() && !ui.overlay.isLoadingVisible(); }, 5000)) << "the list stayed covered after 停止等待";
+    // A second audit of the list waits for the first to end: nothing is asked or posted.
+    runTask(state.doAudit(fee));
+    EXPECT_EQ(sandbox().requests("shop_fee.state").size(), 1u);
+
+    sandbox().release(sandbox::Server::Client, "shop_fee.state");
+    runTask(std::move(auditing));
+    ASSERT_TRUE(waitFor([&] { return !state.isLoading(); }));
+    ASSERT_EQ(dialogTexts().size(), 2) << dialogTexts().join('|').toStdString();
+    EXPECT_EQ(dialogTexts()[1], QStringLiteral("服务器已回应：这张单据已审核。"));
+    EXPECT_EQ(sandbox().requests("shop_fee.state").size(), 1u);
+    EXPECT_EQ(rowInt(shownRow(state, kFeeId), "state"), 1);
+    state.dispose();
+}
