@@ -1131,6 +1131,93 @@ TEST_F(RecordLeaveTest, LeavingComparesWithoutUploadingThePictureAgain)
     EXPECT_EQ(storedOf("customer"), before);
 }
 
+// A picture picked after a lost add is a change the page holds: whether the user leaves (Esc) or
+// saves again (F9), the customer found is not taken in its place without a word. 保存到这条数据
+// uploads it once and saves it onto that customer; Enter (留在本页) uploads nothing and keeps the
+// picture on the page. Nothing is uploaded for the comparison.
+TEST_F(RecordLeaveTest, APicturePickedAfterALostSaveIsSavedOrAskedAboutNeverDropped)
+{
+    struct Case {
+        const char *name;
+        bool leaving; // Esc, else F9
+        bool carry;   // 保存到这条数据, else Enter: 留在本页
+    };
+    const Case cases[] = {
+        {"Esc, 保存到这条数据", true, true},
+        {"Esc, Enter: 留在本页", true, false},
+        {"F9, 保存到这条数据", false, true},
+        {"F9, Enter: 留在本页", false, false},
+    };
+    openDemoWindow(1280, 820);
+    const QString file = smallPicture(QStringLiteral("picked.png"));
+    ImageUtil::markPicked(file);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DetailPage *page = openRecord(kCustomer);
+        ASSERT_NE(page, nullptr);
+        auto *state = qobject_cast<DetailPageStateMixin *>(page->state());
+        ASSERT_NE(state, nullptr);
+        const size_t before = storedOf("customer");
+        ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page, kCustomer));
+        ASSERT_EQ(storedOf("customer"), before + 1);
+        const std::string arrived = sandbox().rows("customer").back().value("id", std::string());
+
+        // The picture, picked as a person picks it.
+        state->avatarChooser = [file](QString) -> QCoro::Task<std::optional<QString>> { co_return file; };
+        PictureBox *avatar = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (avatar = page->findChild<PictureBox *>(QStringLiteral("avatarPicture"))) != nullptr; }));
+        QTest::mouseClick(avatar, Qt::LeftButton, Qt::NoModifier, QPoint(avatar->width() / 2, 6));
+        ASSERT_TRUE(waitUntil([&] { return state->avatarUrl == file; }));
+
+        sandbox().clearRequests();
+        ui->dialogs.clear();
+        ui->dialogs.script(c.carry ? DialogAnswer::okay() : DialogAnswer::cancel());
+        Util::debounceReset();
+        if (c.leaving)
+            pressEsc();
+        else
+            pressF9(page);
+        ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
+        const auto &asked = ui->dialogs.calls()[0];
+        EXPECT_TRUE(asked.text.contains(QStringLiteral("本页的内容在那以后改过"))) << trail();
+        EXPECT_EQ(asked.okText, "保存到这条数据") << trail();
+        EXPECT_EQ(asked.cancelText, "留在本页");
+        EXPECT_TRUE(sandbox().requests("customer.add").empty());
+        EXPECT_EQ(storedOf("customer"), before + 1);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(app->currentPage(), page);
+        if (c.carry) {
+            ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("customer.set").empty() && !page->state()->isBusy() && !page->state()->editable; }))
+                << trail();
+            ASSERT_EQ(uploads().size(), 1u) << trail();
+            const sandbox::json sent = sandbox().requests("customer.set")[0].jsonBody();
+            EXPECT_EQ(sent.value("id", std::string()), arrived);
+            EXPECT_FALSE(sent["data"].value("static_file_id", std::string()).empty()) << sent.dump();
+            sandbox::json saved;
+            for (const auto &row : sandbox().rows("customer"))
+                if (row.value("id", sandbox::json()) == arrived)
+                    saved = row;
+            EXPECT_FALSE(saved.value("avatar_url", std::string()).empty()) << saved.dump();
+            EXPECT_EQ(saved.value("static_file_id", std::string()), sent["data"].value("static_file_id", std::string()));
+            ASSERT_TRUE(waitUntilEnded(QStringLiteral("customer.get")));
+        } else {
+            // Kept: nothing uploaded, nothing written; the picture is still the page's.
+            EXPECT_TRUE(uploads().empty()) << trail();
+            EXPECT_TRUE(sandbox().requests("customer.set").empty());
+            EXPECT_TRUE(page->state()->editable);
+            EXPECT_TRUE(page->state()->id.isEmpty());
+            EXPECT_EQ(state->avatarUrl, file);
+            EXPECT_FALSE(page->state()->keptBesideText().isEmpty());
+        }
+        // Off the page for the next case (a kept one asks first).
+        ASSERT_TRUE(waitUntil([&] { return !page->rebuildPending(); }));
+        ui->dialogs.clear();
+        ui->dialogs.script(DialogAnswer::okay());
+        pressEsc();
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); })) << trail();
+    }
+}
+
 // A switch of account set is a way off every page, as the logout is: the page being typed asks
 // first and may stay, and from then until the new account set's pages are up no write starts.
 TEST_F(RecordLeaveTest, ASwitchOfAccountSetAsksThePagesAndStartsNoWriteUntilTheNewPagesAreUp)
