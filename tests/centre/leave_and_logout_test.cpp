@@ -666,6 +666,15 @@ protected:
         ASSERT_TRUE(ui->dialogs.calls()[0].text.startsWith(QString::fromUtf8(k.noun) + QStringLiteral("可能已保存："))) << trail();
         ASSERT_TRUE(page->state()->id.isEmpty());
     }
+    // `file` becomes the record's picture as a person picks it: a click on the picture.
+    void pickPicture(DetailPage *page, DetailPageStateMixin *state, const QString &file)
+    {
+        state->avatarChooser = [file](QString) -> QCoro::Task<std::optional<QString>> { co_return file; };
+        PictureBox *avatar = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (avatar = page->findChild<PictureBox *>(QStringLiteral("avatarPicture"))) != nullptr; }));
+        QTest::mouseClick(avatar, Qt::LeftButton, Qt::NoModifier, QPoint(avatar->width() / 2, 6));
+        ASSERT_TRUE(waitUntil([&] { return state->avatarUrl == file; }));
+    }
 };
 
 // Every way off a record page whose answer was lost (Esc, 取消, the window's ×) looks for the
@@ -1109,11 +1118,7 @@ TEST_F(RecordLeaveTest, LeavingComparesWithoutUploadingThePictureAgain)
     ASSERT_NE(state, nullptr);
     const QString file = smallPicture(QStringLiteral("avatar.png"));
     ImageUtil::markPicked(file);
-    state->avatarChooser = [file](QString) -> QCoro::Task<std::optional<QString>> { co_return file; };
-    PictureBox *avatar = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (avatar = page->findChild<PictureBox *>(QStringLiteral("avatarPicture"))) != nullptr; }));
-    QTest::mouseClick(avatar, Qt::LeftButton, Qt::NoModifier, QPoint(avatar->width() / 2, 6));
-    ASSERT_TRUE(waitUntil([&] { return state->avatarUrl == file; }));
+    ASSERT_NO_FATAL_FAILURE(pickPicture(page, state, file));
     sandbox().clearRequests();
     ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page, kCustomer));
     ASSERT_EQ(uploads().size(), 1u);
@@ -1162,12 +1167,7 @@ TEST_F(RecordLeaveTest, APicturePickedAfterALostSaveIsSavedOrAskedAboutNeverDrop
         ASSERT_EQ(storedOf("customer"), before + 1);
         const std::string arrived = sandbox().rows("customer").back().value("id", std::string());
 
-        // The picture, picked as a person picks it.
-        state->avatarChooser = [file](QString) -> QCoro::Task<std::optional<QString>> { co_return file; };
-        PictureBox *avatar = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (avatar = page->findChild<PictureBox *>(QStringLiteral("avatarPicture"))) != nullptr; }));
-        QTest::mouseClick(avatar, Qt::LeftButton, Qt::NoModifier, QPoint(avatar->width() / 2, 6));
-        ASSERT_TRUE(waitUntil([&] { return state->avatarUrl == file; }));
+        ASSERT_NO_FATAL_FAILURE(pickPicture(page, state, file));
 
         sandbox().clearRequests();
         ui->dialogs.clear();

@@ -190,6 +190,16 @@ protected:
         fixture["rows"] = rows;
         ASSERT_TRUE(sandbox().loadEntity("sale_outbound", fixture));
     }
+    // The bill's only line goes by Delete on the keyboard's row.
+    void deleteTheLineByKey(SaleOutboundDetailPage *page)
+    {
+        DataGridView *grid = page->goodsGrid()->grid();
+        grid->setCurrentGridRow(0);
+        QTableView *middle = grid->partView(DataGridView::Part::Middle);
+        middle->setFocus();
+        QTest::keyClick(middle, Qt::Key_Delete);
+        ASSERT_TRUE(waitFor([&] { return lineRows(page) == 0; })) << trail();
+    }
     // The goods lines the page's grid shows.
     static int lineRows(SaleOutboundDetailPage *page)
     {
@@ -948,12 +958,7 @@ TEST_F(OutboundSaveOutcomeTest, ABillWhoseLinesWereAllRemovedAfterALostSaveIsAsk
         ASSERT_EQ(storedBills(), 2u);
 
         // The line goes by Delete on the keyboard's row.
-        DataGridView *grid = page->goodsGrid()->grid();
-        grid->setCurrentGridRow(0);
-        QTableView *middle = grid->partView(DataGridView::Part::Middle);
-        middle->setFocus();
-        QTest::keyClick(middle, Qt::Key_Delete);
-        ASSERT_TRUE(waitFor([&] { return lineRows(page.get()) == 0; })) << trail();
+        ASSERT_NO_FATAL_FAILURE(deleteTheLineByKey(page.get()));
 
         dialogs.clear();
         dialogs.script(DialogAnswer::cancel()); // Enter: 留在本页
@@ -1396,12 +1401,7 @@ TEST_F(OutboundSaveOutcomeTest, ASecondBillACheckRefusedLeavesThePageNamingTheKe
         ASSERT_TRUE(kept.startsWith(QStringLiteral("服务器上已有 XS"))) << kept.toStdString();
 
         if (c.refusal == Refusal::NoLines) {
-            DataGridView *grid = page->goodsGrid()->grid();
-            grid->setCurrentGridRow(0);
-            QTableView *middle = grid->partView(DataGridView::Part::Middle);
-            middle->setFocus();
-            QTest::keyClick(middle, Qt::Key_Delete);
-            ASSERT_TRUE(waitFor([&] { return lineRows(page.get()) == 0; })) << trail();
+            ASSERT_NO_FATAL_FAILURE(deleteTheLineByKey(page.get()));
         } else {
             sandbox::Fault silent;
             silent.delayMs = 60000;
