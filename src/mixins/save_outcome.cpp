@@ -299,6 +299,8 @@ QCoro::Task<bool> countDown(qint64 leftMs, std::function<QString(qint64 secondsL
     tick.start(1000);
     QTimer done;
     done.setSingleShot(true);
+    // Not before the time said: a coarse timer may end a little early.
+    done.setTimerType(Qt::PreciseTimer);
     const CancelToken ended;
     QObject::connect(&done, &QTimer::timeout, [ended] { ended.cancel(); });
     QObject::connect(wait.token().state(), &CancelTokenState::cancelled, &done, [ended] { ended.cancel(); });

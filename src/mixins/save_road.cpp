@@ -610,9 +610,8 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::change(ChangeSteps steps)
             co_return Fate::Failed;
     }
     if (!run->failure) {
-        if (stopped)
-            DialogUtil::showTextDialog(QStringLiteral("服务器已回应：这%1%2已%3。").arg(noun.measure, noun.noun, steps.verb));
-        co_return co_await settleChange(std::move(steps), Fate::Done, Row(), QString());
+        const QString said = stopped ? QStringLiteral("服务器已回应：这%1%2已%3。").arg(noun.measure, noun.noun, steps.verb) : QString();
+        co_return co_await settleChange(std::move(steps), Fate::Done, Row(), said);
     }
     QString lost = QStringLiteral("%1时服务器没有回应。").arg(steps.verb);
     std::optional<qint64> sentAt;
@@ -649,8 +648,8 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::readBack(ChangeSteps steps, QString lost, 
         // The server answered, and holds no such one: that is what gone looks like.
         const bool gone = !read.failure ? !there : !read.stopped && saysNoSuchRecord(read.failure);
         if (deleting && gone) {
-            DialogUtil::showTextDialog(lost + QStringLiteral("这%1%2已经不在服务器上，删除已完成。").arg(noun.measure, noun.noun));
-            co_return co_await settleChange(std::move(steps), Fate::Done, Row(), QString());
+            const QString said = lost + QStringLiteral("这%1%2已经不在服务器上，删除已完成。").arg(noun.measure, noun.noun);
+            co_return co_await settleChange(std::move(steps), Fate::Done, Row(), said);
         }
         if (there) {
             const bool done = !deleting && steps.done(read.reply);
@@ -667,21 +666,23 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::readBack(ChangeSteps steps, QString lost, 
                 const bool stopped = co_await std::move(counting);
                 if (page.isCancelled())
                     co_return Fate::Failed;
-                if (!stopped)
+                if (!stopped) {
+                    // The server can no longer act on it: the next read tells.
+                    sentAtMs.reset();
                     continue;
+                }
                 cause = QStringLiteral("已停止等待，%1请求可能仍在处理").arg(steps.verb);
                 break;
             }
-            Fate fate = Fate::NotDone;
-            if (deleting) {
-                DialogUtil::showTextDialog(lost + QStringLiteral("服务器上这%1%2现在还在，没有删除；页面显示的是它现在的样子。").arg(noun.measure, noun.noun));
-            } else if (done) {
-                fate = Fate::Done;
-                DialogUtil::showTextDialog(lost + QStringLiteral("服务器上这%1%2已%3。").arg(noun.measure, noun.noun, steps.verb));
-            } else {
-                DialogUtil::showTextDialog(lost + QStringLiteral("服务器上这%1%2没有%3；页面显示的是它现在的样子。").arg(noun.measure, noun.noun, steps.verb));
+            if (done) {
+                const QString said = lost + QStringLiteral("服务器上这%1%2已%3。").arg(noun.measure, noun.noun, steps.verb);
+                co_return co_await settleChange(std::move(steps), Fate::Done, read.reply, said);
             }
-            co_return co_await settleChange(std::move(steps), fate, read.reply, QString());
+            if (deleting)
+                DialogUtil::showTextDialog(lost + QStringLiteral("服务器上这%1%2现在还在，没有删除；页面显示的是它现在的样子。").arg(noun.measure, noun.noun));
+            else
+                DialogUtil::showTextDialog(lost + QStringLiteral("服务器上这%1%2没有%3；页面显示的是它现在的样子。").arg(noun.measure, noun.noun, steps.verb));
+            co_return co_await settleChange(std::move(steps), Fate::NotDone, read.reply, QString());
         }
         if (gone) {
             cause = QStringLiteral("服务器上找不到这%1%2").arg(noun.measure, noun.noun);
@@ -712,6 +713,10 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::settleChange(ChangeSteps steps, Fate fate,
             QCoro::Task<void> after = steps.afterDone();
             co_await std::move(after);
         }
+        // Said once the page did what follows: a delete closes the page, and a question open
+        // over a page goes with it. Nothing of the road is touched.
+        if (!text.isEmpty())
+            DialogUtil::showTextDialog(text);
         break;
     case Fate::NotDone: {
         QCoro::Task<void> showing = m_host.roadShowHeld(std::move(record));

@@ -205,6 +205,7 @@ private:
     // `sentAtMs`: the write may have reached the server, sent then: what still shows it undone
     // is read again once the server can no longer act on it.
     QCoro::Task<Fate> readBack(ChangeSteps steps, QString lost, std::optional<qint64> sentAtMs);
+    // `text`: Unknown, what the page says in place; Done, what is said once afterDone ran.
     QCoro::Task<Fate> settleChange(ChangeSteps steps, Fate fate, Row record, QString text);
 
     struct Round;

@@ -24,6 +24,9 @@
 #include "widgets/bill/bill_money_editor_page.h"
 #include "widgets/detail/detail_page.h"
 #include "widgets/form/form_util.h"
+#include "widgets/messages/dialog_sheet.h"
+#include "widgets/messages/widget_dialogs.h"
+#include "widgets/messages/widget_overlay.h"
 #include "widgets/views/picture_views.h"
 
 #include <QAbstractButton>
@@ -1216,6 +1219,66 @@ TEST_F(RecordLeaveTest, APicturePickedAfterALostSaveIsSavedOrAskedAboutNeverDrop
         pressEsc();
         ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); })) << trail();
     }
+}
+
+// A customer's 删除 whose answer was lost after the server deleted it, in the demo window with
+// the program's own dialogs: the read back finds it gone, the page closes as after a delete, and
+// what became of it is said over the page it leaves for (a question open over the page that
+// closes would go with it unread).
+TEST_F(RecordLeaveTest, ADeleteTheServerDidIsSaidOverThePageTheRecordLeavesFor)
+{
+    openDemoWindow(1280, 820);
+    std::string id;
+    for (const auto &row : sandbox().rows("customer"))
+        if (row.value("code", std::string()) == "K0004")
+            id = row.value("id", std::string());
+    ASSERT_FALSE(id.empty());
+    app->replaceAll(QStringLiteral("/main"));
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
+    pushes.push_back(app->push(QStringLiteral("/client_customer_detail"), Row::parse("{\"id\": \"" + id + "\"}")));
+    auto *page = qobject_cast<DetailPage *>(app->currentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return page->actionButton(QStringLiteral("delete")) && !page->state()->isBusy() && !page->rebuildPending(); }))
+        << trail();
+    ui.reset();
+    Dialogs::install(new WidgetDialogs(app.get()));
+    Overlay::install(app->findChild<WidgetOverlay *>());
+    const auto openSheet = [this]() -> DialogSheet * {
+        for (DialogSheet *sheet : app->findChildren<DialogSheet *>())
+            if (sheet->isVisible())
+                return sheet;
+        return nullptr;
+    };
+    const auto says = [](DialogSheet *sheet, const QString &text) {
+        for (QLabel *label : sheet->findChildren<QLabel *>())
+            if (label->text() == text)
+                return true;
+        return false;
+    };
+    sandbox::Fault lost;
+    lost.afterHandling = true;
+    lost.dropConnection = true;
+    lost.times = 1;
+    sandbox().setFault(Server::Client, "customer.del", lost);
+    QTest::mouseClick(page->actionButton(QStringLiteral("delete")), Qt::LeftButton);
+    DialogSheet *question = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (question = openSheet()) != nullptr; }));
+    QTest::mouseClick(question->okButton(), Qt::LeftButton);
+    const QString done = QStringLiteral("删除时服务器没有回应。这条数据已经不在服务器上，删除已完成。");
+    DialogSheet *told = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        return app->currentRoute() == QLatin1String("/main") && (told = openSheet()) != nullptr && says(told, done);
+    })) << app->currentRoute().toStdString();
+    testsupport::spin(300); // the page that went has been deleted by now
+    ASSERT_EQ(openSheet(), told);
+    EXPECT_TRUE(told->isVisible());
+    EXPECT_EQ(sandbox().requests("customer.del").size(), 1u);
+    for (const auto &row : sandbox().rows("customer"))
+        EXPECT_NE(row.value("id", std::string()), id);
+    QTest::mouseClick(told->okButton(), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return openSheet() == nullptr; }));
+    Dialogs::install(nullptr);
+    Overlay::install(nullptr);
 }
 
 // A switch of account set is a way off every page, as the logout is: the page being typed asks
