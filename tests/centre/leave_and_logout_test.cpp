@@ -36,6 +36,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <QToolButton>
 
 using accounttest::waitUntil;
 using sandbox::Server;

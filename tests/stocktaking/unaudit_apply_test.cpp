@@ -20,6 +20,7 @@
 #include "widgets/messages/dialog_sheet.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
