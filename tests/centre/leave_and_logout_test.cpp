@@ -1270,6 +1270,8 @@ TEST_F(RecordLeaveTest, ADeleteTheServerDidIsSaidOverThePageTheRecordLeavesFor)
     ASSERT_TRUE(waitUntil([&] {
         return app->currentRoute() == QLatin1String("/main") && (told = openSheet()) != nullptr && says(told, done);
     })) << app->currentRoute().toStdString();
+    // The opener of the page hears that it closed.
+    ASSERT_TRUE(waitUntil([&] { return pushes.back().isReady(); }));
     testsupport::spin(300); // the page that went has been deleted by now
     ASSERT_EQ(openSheet(), told);
     EXPECT_TRUE(told->isVisible());
