@@ -1237,7 +1237,7 @@ TEST_F(RecordLeaveTest, ADeleteTheServerDidIsSaidOverThePageTheRecordLeavesFor)
     app->replaceAll(QStringLiteral("/main"));
     ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
     pushes.push_back(app->push(QStringLiteral("/client_customer_detail"), Row::parse("{\"id\": \"" + id + "\"}")));
-    auto *page = qobject_cast<DetailPage *>(app->currentPage());
+    const QPointer<DetailPage> page = qobject_cast<DetailPage *>(app->currentPage());
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(waitUntil([&] { return page->actionButton(QStringLiteral("delete")) && !page->state()->isBusy() && !page->rebuildPending(); }))
         << trail();
@@ -1256,6 +1256,14 @@ TEST_F(RecordLeaveTest, ADeleteTheServerDidIsSaidOverThePageTheRecordLeavesFor)
                 return true;
         return false;
     };
+    // What the window shows, for a failure's message.
+    const auto shown = [&]() {
+        std::string texts = app->currentRoute().toStdString();
+        if (DialogSheet *sheet = openSheet())
+            for (QLabel *label : sheet->findChildren<QLabel *>())
+                texts += " | " + label->text().toStdString();
+        return texts;
+    };
     sandbox::Fault lost;
     lost.afterHandling = true;
     lost.dropConnection = true;
@@ -1269,10 +1277,10 @@ TEST_F(RecordLeaveTest, ADeleteTheServerDidIsSaidOverThePageTheRecordLeavesFor)
     DialogSheet *told = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         return app->currentRoute() == QLatin1String("/main") && (told = openSheet()) != nullptr && says(told, done);
-    })) << app->currentRoute().toStdString();
+    })) << shown();
     // The opener of the page hears that it closed.
     ASSERT_TRUE(waitUntil([&] { return pushes.back().isReady(); }));
-    testsupport::spin(300); // the page that went has been deleted by now
+    ASSERT_TRUE(waitUntil([&] { return page.isNull(); })) << "the page that went is deleted";
     ASSERT_EQ(openSheet(), told);
     EXPECT_TRUE(told->isVisible());
     EXPECT_EQ(sandbox().requests("customer.del").size(), 1u);
