@@ -139,10 +139,10 @@ MyApp::~MyApp()
     std::vector<Entry> stack;
     stack.swap(m_stack);
     for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-        if (RouteHandle *handle = it->handle) {
-            Q_EMIT handle->done(std::nullopt);
+        if (const QPointer<RouteHandle> handle = it->handle) {
+            handle->finish(std::nullopt);
             QCoreApplication::sendPostedEvents(handle, QEvent::MetaCall);
-            delete handle;
+            delete handle.data();
         }
     }
     // Handles of pages already gone may still hold a posted resume (a back just before the window
@@ -317,19 +317,37 @@ void MyApp::removeTop(std::optional<Row> result)
         e.page->deleteLater();
     }
     if (e.handle) {
-        Q_EMIT e.handle->done(std::move(result));
-        e.handle->deleteLater();
+        e.handle->finish(std::move(result));
+        if (!e.handle->awaited)
+            e.handle->deleteLater();
     }
 }
 
-QCoro::Task<std::optional<Row>> MyApp::push(QString route, Row args)
+void RouteHandle::finish(std::optional<Row> result)
 {
-    Entry entry = makeEntry(route, args);
-    QPointer<RouteHandle> handle = entry.handle;
-    showEntry(entry);
-    auto result = co_await qCoro(handle.data(), &RouteHandle::done);
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_result = std::move(result);
+    Q_EMIT done();
+}
+
+QCoro::Task<std::optional<Row>> MyApp::showAndAwait(Entry entry)
+{
+    const QPointer<RouteHandle> handle = entry.handle;
+    handle->awaited = true;
+    showEntry(std::move(entry));
+    if (handle && !handle->finished())
+        co_await qCoro(handle.data(), &RouteHandle::done);
+    std::optional<Row> result;
+    if (handle) {
+        result = handle->result();
+        handle->deleteLater();
+    }
     co_return result;
 }
+
+QCoro::Task<std::optional<Row>> MyApp::push(QString route, Row args) { return showAndAwait(makeEntry(route, args)); }
 
 bool MyApp::hasPage(const QString &route) const { return bool(routes::builderFor(normalizeRouteName(route))); }
 
@@ -342,10 +360,8 @@ QCoro::Task<std::optional<Row>> MyApp::pushPage(QString route, std::function<Pag
     page->setRoute(name, Row::object());
     connect(page, &Page::backRequested, this, [this] { handleBack(); });
     Entry entry{page, name, new RouteHandle(this), {}};
-    QPointer<RouteHandle> handle = entry.handle;
-    showEntry(entry);
-    auto result = co_await qCoro(handle.data(), &RouteHandle::done);
-    co_return result;
+    QCoro::Task<std::optional<Row>> shown = showAndAwait(std::move(entry));
+    co_return co_await std::move(shown);
 }
 
 void MyApp::pushReplacement(QString route, Row args)

@@ -14,14 +14,26 @@
 
 class QStackedWidget;
 
-// Completes the push of one route when the route leaves the stack.
+// Completes the push of one route when the route leaves the stack, once: the first result
+// stands, also when it came before the push began to wait (a page that closed as it was shown).
 class RouteHandle : public QObject
 {
     Q_OBJECT
 public:
     using QObject::QObject;
+    void finish(std::optional<Row> result);
+    bool finished() const { return m_finished; }
+    const std::optional<Row> &result() const { return m_result; }
+    // A push waits on it: the push lets it go once it has the result, never the stack. Its
+    // opener resumes through a call queued to the handle, which a deferred delete delivered
+    // first (a nested wait flushes them) would drop with it, leaving the opener waiting for ever.
+    bool awaited = false;
 Q_SIGNALS:
-    void done(std::optional<Row> result);
+    void done();
+
+private:
+    bool m_finished = false;
+    std::optional<Row> m_result;
 };
 
 class MyApp : public QMainWindow, public Navigator
@@ -100,6 +112,8 @@ private:
         QPointer<QWidget> focus;
     };
     Entry makeEntry(const QString &route, const Row &args);
+    // Shows the entry and completes with its page's result once the page left the stack.
+    QCoro::Task<std::optional<Row>> showAndAwait(Entry entry);
     void showEntry(Entry entry);
     void removeTop(std::optional<Row> result);
     void refreshTop();

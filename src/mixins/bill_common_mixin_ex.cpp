@@ -364,17 +364,34 @@ QString BillCommonCore::roadWhyNotEditable(const Row &found)
 
 QCoro::Task<void> BillCommonCore::roadBecome(Row found)
 {
+    const CancelToken token = pageToken();
     id = rowText(found, "id");
-    ++m_loadGeneration;
-    applyLoaded(found);
-    dataItem = std::move(found);
-    m_billLoaded = true;
+    // Read again and shown as a load shows it, every field of the page filled from the server's
+    // (the money typed into its field, the remark): the look's copy may be older than the
+    // user's choice, and the page still holds what was typed since.
+    setEditable(false);
+    std::exception_ptr failure;
+    try {
+        co_await reload(true);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (token.isCancelled())
+        co_return;
+    if (failure) {
+        // The look's copy is the server's of a moment ago: shown so, and said.
+        QCoro::Task<void> showing = showBill(found);
+        co_await std::move(showing);
+        if (token.isCancelled())
+            co_return;
+        if (const QString cause = MessageUtil::errorString(failure); !cause.isEmpty())
+            DialogUtil::showTextDialog(SaveOutcome::savedButNotReadText(rowText(dataItem, "code"), cause));
+    }
     dataChanged = false;
     // Shown as the family shows a saved bill.
     showTakenBill();
     reportToList();
     repaint();
-    co_return;
 }
 
 void BillCommonCore::roadCarryOnto(const Row &found)

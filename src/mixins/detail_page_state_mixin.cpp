@@ -441,6 +441,14 @@ QCoro::Task<void> DetailPageStateMixin::tapAvatarImage()
     rebuild();
 }
 
+Row DetailPageStateMixin::pickedUploads() const
+{
+    Row picked = Row::object();
+    if (!avatarUrl.isEmpty() && ImageUtil::isPickedFile(avatarUrl))
+        picked["avatar_url"] = toStd(avatarUrl);
+    return picked;
+}
+
 QCoro::Task<bool> DetailPageStateMixin::appendAvatar(QStringList &fields, Row &values, QString uploadName)
 {
     if (avatarUrl.isEmpty() || !ImageUtil::isPickedFile(avatarUrl) || buildingForComparison())

@@ -129,6 +129,8 @@ public:
     // A server address is never read; then nothing is appended.
     // The upload goes by exactly `uploadName` (each record names its own: "货品头像", "客户头像" ...).
     QCoro::Task<bool> appendAvatar(QStringList &fields, Row &values, QString uploadName);
+    // The picture picked on this page (not yet any server's), which appendAvatar uploads.
+    Row pickedUploads() const override;
 
 protected:
     // The page's extraInitState (and, for a new record, the rights).

@@ -149,6 +149,9 @@ public:
     // The body being built is for a comparison only (leaving the page): it uploads nothing and
     // leaves the upload's fields out.
     bool buildingForComparison() const { return m_comparing; }
+    // The files the user picked that the next save uploads, by the field their upload fills
+    // ({"avatar_url": the picked file}): what a comparison with a lost save reads for them.
+    virtual Row pickedUploads() const { return Row::object(); }
     // Whether the page may edit `record` (a found one of a lost save): by default canEdit().
     virtual bool canEditRecord(const Row &record) const { Q_UNUSED(record); return canEdit(); }
 
@@ -301,6 +304,7 @@ private:
     bool roadAdding() const override { return id.isEmpty(); }
     QCoro::Task<std::optional<Row>> roadEnvelope(Row extra, bool quiet) override;
     QStringList roadUploadFields() const override;
+    Row roadPickedFiles() const override { return pickedUploads(); }
     QString roadWhyNotEditable(const Row &found) override;
     QString roadStateChange(bool sentOn) const override { return enabledChangeText(sentOn); }
     QCoro::Task<void> roadBecome(Row found) override;

@@ -126,6 +126,16 @@ bool refusedByServer(const std::exception_ptr &failure)
     return e && e->isRefusal() && !e->isSessionLost();
 }
 
+bool saysNoSuchRecord(const std::exception_ptr &failure)
+{
+    if (!refusedByServer(failure))
+        return false;
+    // The servers say it in their own words, and these are what their words for it hold.
+    static const QStringList missing{QStringLiteral("不存在"), QStringLiteral("已被删除")};
+    const QString said = appErrorOf(failure)->message();
+    return std::any_of(missing.begin(), missing.end(), [&said](const QString &word) { return said.contains(word); });
+}
+
 bool toldInADialog(const std::exception_ptr &failure, bool waitStopped)
 {
     if (waitStopped || mayHaveArrived(failure))
@@ -216,6 +226,37 @@ QCoro::Task<WaitedPost> postUnderWait(QString text, CancelToken page, QString me
     }
     posted.stopped = wait.stoppedByUser();
     co_return posted;
+}
+
+qint64 stillArrivingMs(qint64 sentAtMs)
+{
+    return std::max<qint64>(0, qint64(HttpUtil::timeouts().receiveMs) - (AppError::nowMs() - sentAtMs));
+}
+
+QCoro::Task<bool> countDown(qint64 leftMs, std::function<QString(qint64 secondsLeft)> say, CancelToken page)
+{
+    RequestWait wait;
+    wait.follow(page);
+    QElapsedTimer waited;
+    waited.start();
+    const auto tell = [&wait, &waited, &say, leftMs] {
+        wait.offerStopNow(say(std::max<qint64>(1, (leftMs - waited.elapsed() + 999) / 1000)));
+    };
+    tell();
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, tell);
+    tick.start(1000);
+    QTimer done;
+    done.setSingleShot(true);
+    // Not before the time said: a coarse timer may end a little early.
+    done.setTimerType(Qt::PreciseTimer);
+    const CancelToken ended;
+    QObject::connect(&done, &QTimer::timeout, [ended] { ended.cancel(); });
+    QObject::connect(wait.token().state(), &CancelTokenState::cancelled, &done, [ended] { ended.cancel(); });
+    done.start(int(leftMs));
+    if (!wait.token().isCancelled())
+        co_await qCoro(ended.state(), &CancelTokenState::cancelled);
+    co_return wait.stoppedByUser();
 }
 
 // ---------------------------------------------------------------- the look on the server
@@ -870,37 +911,18 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
         }
         // Nothing there. A server may store it as late as its receive time-out after the post:
         // only a look after that tells that it did not arrive.
-        const qint64 left = qint64(HttpUtil::timeouts().receiveMs) - (AppError::nowMs() - sent.sentAtMs);
+        const qint64 left = stillArrivingMs(sent.sentAtMs);
         if (left <= 0) {
             outcome.settled = Settled::PostNew;
             co_return outcome;
         }
-        bool waitStopped = false;
-        {
-            RequestWait wait;
-            wait.follow(page);
-            QElapsedTimer waited;
-            waited.start();
-            const auto secondsLeft = [left, &waited] { return std::max<qint64>(1, (left - waited.elapsed() + 999) / 1000); };
-            // Read at every tick: a leave may join the save's countdown meanwhile.
-            const auto say = [&wait, secondsLeft, noun, leaving] {
-                const QString then = leaving() ? QStringLiteral("%2 秒后再查询一次。") : QStringLiteral("%2 秒后再查询一次，之前不会再保存。");
-                wait.offerStopNow((QStringLiteral("上次保存的%1服务器还没有查到，它可能仍在处理。\n") + then).arg(noun.noun).arg(secondsLeft()));
-            };
-            say();
-            QTimer tick;
-            QObject::connect(&tick, &QTimer::timeout, say);
-            tick.start(1000);
-            QTimer done;
-            done.setSingleShot(true);
-            const CancelToken ended;
-            QObject::connect(&done, &QTimer::timeout, [ended] { ended.cancel(); });
-            QObject::connect(wait.token().state(), &CancelTokenState::cancelled, &done, [ended] { ended.cancel(); });
-            done.start(int(left));
-            if (!wait.token().isCancelled())
-                co_await qCoro(ended.state(), &CancelTokenState::cancelled);
-            waitStopped = wait.stoppedByUser();
-        }
+        // Read at every tick: a leave may join the save's countdown meanwhile.
+        std::function<QString(qint64)> say = [noun, leaving](qint64 seconds) {
+            const QString then = leaving() ? QStringLiteral("%2 秒后再查询一次。") : QStringLiteral("%2 秒后再查询一次，之前不会再保存。");
+            return (QStringLiteral("上次保存的%1服务器还没有查到，它可能仍在处理。\n") + then).arg(noun.noun).arg(seconds);
+        };
+        QCoro::Task<bool> counting = countDown(left, std::move(say), page);
+        const bool waitStopped = co_await std::move(counting);
         if (page.isCancelled())
             co_return outcome;
         if (waitStopped) {

@@ -54,6 +54,10 @@ std::optional<qint64> sentAtOf(const std::exception_ptr &failure);
 // The server answered and said no, in its own words: it acted on nothing. A session that is gone
 // for good is not such a refusal.
 bool refusedByServer(const std::exception_ptr &failure);
+// The server refused a request for a record because it holds no such one (never stored, or
+// deleted): its own words name it missing ("数据不存在或已被删除"). A read back after a lost delete
+// that meets it has its answer: gone.
+bool saysNoSuchRecord(const std::exception_ptr &failure);
 // Whether a failed save or delete is told in a dialog that stays until read (it may have reached
 // the server, it never did, the session is gone, the user stopped the wait) rather than in the
 // toast of a refusal or of the program's own check.
@@ -160,6 +164,10 @@ struct UnsureAdd {
     // clock): the server may still be storing it until its receive time-out has passed since
     // then. A post sent again after a renewed session counts from that second sending.
     qint64 sentAtMs = 0;
+    // The files the user had picked for it, by the field their upload fills ({"avatar_url":
+    // the picked file}): a comparison tells pictures apart by these, as every upload of one
+    // picture gives it a new address and file id.
+    Row picked = Row::object();
 };
 
 // What fences a later look for the new bill or record `envelope` posted now for the press
@@ -179,6 +187,13 @@ struct WaitedPost {
     bool stopped = false;
 };
 QCoro::Task<WaitedPost> postUnderWait(QString text, CancelToken page, QString method, Row body);
+
+// How long the server may still act on a request that may have arrived, sent at `sentAtMs`
+// (AppError::nowMs()'s clock): until its receive time-out has passed since then; 0 once it has.
+qint64 stillArrivingMs(qint64 sentAtMs);
+// A wait of `leftMs` under the loading indicator, its text `say(seconds left)` read anew every
+// second, with 停止等待 (Esc) at once. True: the user stopped it (the page's going ends it too).
+QCoro::Task<bool> countDown(qint64 leftMs, std::function<QString(qint64 secondsLeft)> say, CancelToken page);
 
 // One found on the server with the sent content. `fenced`: it is surely new since the fence (see
 // UnsureAdd); one the client cannot place (the fence could not be read or did not see the whole

@@ -63,14 +63,19 @@ QString stoppedChecksText(const SaveNoun &noun)
     return QStringLiteral("%1未保存：已停止等待保存前的检查。").arg(noun.noun);
 }
 
-// What a lost save sent, or what the page would send now, as a comparison reads it: without the
-// fields an upload fills (each upload gives a new file id for the same picture).
-Row comparable(const Row &envelope, const QStringList &uploadFields)
+// What a lost save sent, or what the page would send now, as a comparison reads it: the fields an
+// upload fills (each upload gives a new file id for the same picture) hold the file picked for
+// them, if any.
+Row comparable(const Row &envelope, const QStringList &uploadFields, const Row &picked)
 {
     Row data = rowValue(envelope, "data");
-    if (data.is_object())
-        for (const QString &field : uploadFields)
-            data.erase(toStd(field));
+    if (!data.is_object())
+        return data;
+    for (const QString &field : uploadFields)
+        data.erase(toStd(field));
+    if (picked.is_object())
+        for (auto it = picked.begin(); it != picked.end(); ++it)
+            data[it.key()] = it.value();
     return data;
 }
 
@@ -143,12 +148,14 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::save(SaveSteps steps)
         co_return Saved{};
     const Busy busy(m_busy);
     m_lastSaveTook = false;
+    bool besideKept = false;
     if (m_host.roadAdding() && !m_unsure && !m_keptId.isEmpty()) {
         // The user kept the one found beside the page's content: a second one only when asked for.
         QCoro::Task<bool> asking = secondBesideKept();
         const bool second = co_await std::move(asking);
         if (page.isCancelled() || !second)
             co_return Saved{};
+        besideKept = true;
     }
     if (steps.settleFirst && hasUnsureAdd()) {
         // What the page would send now, told apart from what the lost save sent.
@@ -167,10 +174,10 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::save(SaveSteps steps)
         if (settled != Outcome::Carry && settled != Outcome::PostNew)
             co_return Saved{};
     }
-    co_return co_await post(std::move(steps));
+    co_return co_await post(std::move(steps), besideKept);
 }
 
-QCoro::Task<SaveRoad::Saved> SaveRoad::post(SaveSteps steps)
+QCoro::Task<SaveRoad::Saved> SaveRoad::post(SaveSteps steps, bool besideKept)
 {
     const CancelToken page = m_host.roadPageToken();
     const AddFinder finder = m_host.roadFinder();
@@ -212,6 +219,30 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::post(SaveSteps steps)
         co_return saved;
     }
 
+    bool carried = false;
+    if (!steps.settleFirst && hasUnsureAdd()) {
+        // The last save of this one may have arrived: it is looked for before anything is posted
+        // or uploaded, against a body of what the checks let through, built for the comparison.
+        wait.reset();
+        std::optional<Row> present = co_await presentEnvelope(steps.extra, true);
+        if (page.isCancelled())
+            co_return saved;
+        const Outcome settled = co_await settle(std::move(present), false);
+        if (page.isCancelled())
+            co_return saved;
+        if (settled == Outcome::Taken) {
+            m_lastSaveTook = true;
+            saved.kind = Saved::Kind::Taken;
+            saved.adding = true;
+            co_return saved;
+        }
+        if (settled != Outcome::Carry && settled != Outcome::PostNew)
+            co_return saved;
+        carried = settled == Outcome::Carry;
+        wait.emplace(steps.waitText);
+        wait->follow(page);
+    }
+
     std::optional<Row> envelope;
     try {
         QCoro::Task<std::optional<Row>> building = m_host.roadEnvelope(steps.extra, false);
@@ -233,28 +264,9 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::post(SaveSteps steps)
     }
     if (!envelope)
         co_return saved;
-
-    if (!steps.settleFirst && hasUnsureAdd()) {
-        // The last save of this one may have arrived: it is looked for before anything is posted,
-        // against what the checks let through.
-        wait.reset();
-        const Outcome settled = co_await settle(envelope, false);
-        if (page.isCancelled())
-            co_return saved;
-        if (settled == Outcome::Taken) {
-            m_lastSaveTook = true;
-            saved.kind = Saved::Kind::Taken;
-            saved.adding = true;
-            co_return saved;
-        }
-        if (settled != Outcome::Carry && settled != Outcome::PostNew)
-            co_return saved;
-        // Carried onto the one found: the edit names it, as a body made now would.
-        if (settled == Outcome::Carry)
-            (*envelope)["id"] = toStd(m_carriedOnto);
-        wait.emplace(steps.waitText);
-        wait->follow(page);
-    }
+    // Carried onto the one found: the edit names it.
+    if (carried)
+        (*envelope)["id"] = toStd(m_carriedOnto);
 
     const bool adding = m_host.roadAdding();
     saved.adding = adding;
@@ -286,6 +298,7 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::post(SaveSteps steps)
             co_return saved;
         }
         unsure = unsureAddOf(*envelope, steps.extra, m_addedIds);
+        unsure.picked = m_host.roadPickedFiles();
         unsure.fence = std::move(fence);
         // The post goes all the same; a later look says that it cannot place what it finds, and why.
         if (fenceFailure)
@@ -305,6 +318,12 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::post(SaveSteps steps)
     wait.reset();
     if (page.isCancelled())
         co_return saved;
+    if (besideKept && (!failure || mayHaveArrived(failure))) {
+        // The second one went out: the page no longer stands beside the one kept.
+        m_keptLine.clear();
+        m_keptId.clear();
+        m_host.roadRepaint();
+    }
     if (failure) {
         // Only a post that may have reached the server leaves one to look for, from the time it
         // went out.
@@ -374,7 +393,8 @@ QCoro::Task<SaveRoad::Outcome> SaveRoad::adopt(Row found, UnsureAdd sent, std::o
     // What the page cannot make into a body (its lines all removed, a picture that failed to
     // upload) is not known to be what was sent: the user is asked, as over any change.
     const QStringList uploads = m_host.roadUploadFields();
-    const QString change = present ? changeSinceSent(m_host, comparable(sent.envelope, uploads), comparable(*present, uploads))
+    const QString change = present ? changeSinceSent(m_host, comparable(sent.envelope, uploads, sent.picked),
+                                                     comparable(*present, uploads, m_host.roadPickedFiles()))
                                    : QStringLiteral("本页现在的内容无法组成要保存的数据，不能和它比较");
     if (change.isEmpty()) {
         QCoro::Task<void> becoming = m_host.roadBecome(std::move(found));
@@ -454,12 +474,7 @@ QCoro::Task<bool> SaveRoad::secondBesideKept()
     // A second one cannot be taken back: Enter posts nothing.
     QCoro::Task<bool> dialog = askSafeByDefault(text, QStringLiteral("另存为新") + noun.noun, QStringLiteral("取消"));
     const bool second = co_await std::move(dialog);
-    if (!second || page.isCancelled())
-        co_return false;
-    m_keptLine.clear();
-    m_keptId.clear();
-    m_host.roadRepaint();
-    co_return true;
+    co_return second && !page.isCancelled();
 }
 
 QCoro::Task<Settled> SaveRoad::leaveOrStay()
@@ -583,6 +598,8 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::change(ChangeSteps steps)
     const CancelToken page = m_host.roadPageToken();
     const SaveNoun noun = m_host.roadFinder().noun;
     const auto run = std::make_shared<RunToEnd<Row>>();
+    // When it went out, unless the HTTP layer tells it closer.
+    const qint64 startedAt = AppError::nowMs();
     bool stopped = false;
     {
         RequestWait wait(QStringLiteral("正在%1%2…").arg(steps.verb, noun.noun));
@@ -617,12 +634,14 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::change(ChangeSteps steps)
             co_return Fate::Failed;
     }
     if (!run->failure) {
-        if (stopped)
-            DialogUtil::showTextDialog(QStringLiteral("服务器已回应：这%1%2已%3。").arg(noun.measure, noun.noun, steps.verb));
-        co_return co_await settleChange(std::move(steps), Fate::Done, Row(), QString());
+        const QString said = stopped ? QStringLiteral("服务器已回应：这%1%2已%3。").arg(noun.measure, noun.noun, steps.verb) : QString();
+        co_return co_await settleChange(std::move(steps), Fate::Done, Row(), said);
     }
     QString lost = QStringLiteral("%1时服务器没有回应。").arg(steps.verb);
-    if (!mayHaveArrived(run->failure)) {
+    std::optional<qint64> sentAt;
+    if (mayHaveArrived(run->failure)) {
+        sentAt = sentAtOf(run->failure).value_or(startedAt);
+    } else {
         // Not done: the server's refusal, or it was never reached.
         if (!stopped) {
             MessageUtil::showErrorMessage(run->failure);
@@ -632,48 +651,73 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::change(ChangeSteps steps)
         lost = QStringLiteral("服务器没有%1：%2。").arg(steps.verb, MessageUtil::errorString(run->failure));
     }
     // It went out and no answer came, and its request has ended: what the server holds now tells.
-    co_return co_await readBack(std::move(steps), lost);
+    co_return co_await readBack(std::move(steps), lost, sentAt);
 }
 
-QCoro::Task<SaveRoad::Fate> SaveRoad::readBack(ChangeSteps steps, QString lost)
+QCoro::Task<SaveRoad::Fate> SaveRoad::readBack(ChangeSteps steps, QString lost, std::optional<qint64> sentAtMs)
 {
     const CancelToken page = m_host.roadPageToken();
     const SaveNoun noun = m_host.roadFinder().noun;
+    const bool deleting = !steps.done;
     Row idBody = Row::object();
     idBody["id"] = toStd(steps.recordId);
-    QCoro::Task<WaitedPost> reading = postUnderWait(
-        QStringLiteral("正在向服务器确认这%1%2是否已%3…").arg(noun.measure, noun.noun, steps.verb), page, steps.getMethod, idBody);
-    const WaitedPost read = co_await std::move(reading);
-    if (page.isCancelled())
-        co_return Fate::Failed;
-    const bool deleting = !steps.done;
     QString cause;
-    if (!read.failure) {
-        const bool there = read.reply.is_object() && rowText(read.reply, "id") == steps.recordId;
-        if (deleting && !there) {
-            // The server answered, and holds no such one: that is what gone looks like.
-            DialogUtil::showTextDialog(lost + QStringLiteral("这%1%2已经不在服务器上，删除已完成。").arg(noun.measure, noun.noun));
-            co_return co_await settleChange(std::move(steps), Fate::Done, Row(), QString());
+    for (;;) {
+        QCoro::Task<WaitedPost> reading = postUnderWait(
+            QStringLiteral("正在向服务器确认这%1%2是否已%3…").arg(noun.measure, noun.noun, steps.verb), page, steps.getMethod, idBody);
+        const WaitedPost read = co_await std::move(reading);
+        if (page.isCancelled())
+            co_return Fate::Failed;
+        const bool there = !read.failure && read.reply.is_object() && rowText(read.reply, "id") == steps.recordId;
+        // The server answered, and holds no such one: that is what gone looks like.
+        const bool gone = !read.failure ? !there : !read.stopped && saysNoSuchRecord(read.failure);
+        if (deleting && gone) {
+            const QString said = lost + QStringLiteral("这%1%2已经不在服务器上，删除已完成。").arg(noun.measure, noun.noun);
+            co_return co_await settleChange(std::move(steps), Fate::Done, Row(), said);
         }
         if (there) {
-            Fate fate = Fate::NotDone;
-            if (deleting) {
-                DialogUtil::showTextDialog(lost + QStringLiteral("服务器上这%1%2现在还在，没有删除；页面显示的是它现在的样子。").arg(noun.measure, noun.noun));
-            } else if (steps.done(read.reply)) {
-                fate = Fate::Done;
-                DialogUtil::showTextDialog(lost + QStringLiteral("服务器上这%1%2已%3。").arg(noun.measure, noun.noun, steps.verb));
-            } else {
-                DialogUtil::showTextDialog(lost + QStringLiteral("服务器上这%1%2没有%3；页面显示的是它现在的样子。").arg(noun.measure, noun.noun, steps.verb));
+            const bool done = !deleting && steps.done(read.reply);
+            // Not done yet proves nothing while the write may still reach the server: it is read
+            // again once it can no longer.
+            const qint64 left = done || !sentAtMs ? 0 : stillArrivingMs(*sentAtMs);
+            if (left > 0) {
+                const QString now = deleting ? QStringLiteral("服务器上这%1%2现在还在").arg(noun.measure, noun.noun)
+                                             : QStringLiteral("服务器上这%1%2还没有%3").arg(noun.measure, noun.noun, steps.verb);
+                std::function<QString(qint64)> say = [now, verb = steps.verb](qint64 seconds) {
+                    return now + QStringLiteral("，但%1请求可能仍在处理。\n%2 秒后再向服务器确认一次。").arg(verb).arg(seconds);
+                };
+                QCoro::Task<bool> counting = countDown(left, std::move(say), page);
+                const bool stopped = co_await std::move(counting);
+                if (page.isCancelled())
+                    co_return Fate::Failed;
+                if (!stopped) {
+                    // The server can no longer act on it: the next read tells.
+                    sentAtMs.reset();
+                    continue;
+                }
+                cause = QStringLiteral("已停止等待，%1请求可能仍在处理").arg(steps.verb);
+                break;
             }
-            co_return co_await settleChange(std::move(steps), fate, read.reply, QString());
+            if (done) {
+                const QString said = lost + QStringLiteral("服务器上这%1%2已%3。").arg(noun.measure, noun.noun, steps.verb);
+                co_return co_await settleChange(std::move(steps), Fate::Done, read.reply, said);
+            }
+            if (deleting)
+                DialogUtil::showTextDialog(lost + QStringLiteral("服务器上这%1%2现在还在，没有删除；页面显示的是它现在的样子。").arg(noun.measure, noun.noun));
+            else
+                DialogUtil::showTextDialog(lost + QStringLiteral("服务器上这%1%2没有%3；页面显示的是它现在的样子。").arg(noun.measure, noun.noun, steps.verb));
+            co_return co_await settleChange(std::move(steps), Fate::NotDone, read.reply, QString());
         }
-        cause = QStringLiteral("服务器上找不到这%1%2").arg(noun.measure, noun.noun);
-    } else if (!read.stopped && refusedByServer(read.failure)) {
-        // The server said no to the read, in its own words: a busy server says no as well as one
-        // that holds it no more, so they tell nothing for sure.
-        cause = QStringLiteral("服务器没有给出这%1%2，它的答复：").arg(noun.measure, noun.noun) + MessageUtil::errorString(read.failure);
-    } else {
-        cause = read.stopped ? QStringLiteral("已停止等待服务器的回应") : MessageUtil::errorString(read.failure);
+        if (gone) {
+            cause = QStringLiteral("服务器上找不到这%1%2").arg(noun.measure, noun.noun);
+        } else if (!read.stopped && refusedByServer(read.failure)) {
+            // The server said no to the read, in its own words, and not that it holds none: a
+            // busy server says no as well, so it tells nothing for sure.
+            cause = QStringLiteral("服务器没有给出这%1%2，它的答复：").arg(noun.measure, noun.noun) + MessageUtil::errorString(read.failure);
+        } else {
+            cause = read.stopped ? QStringLiteral("已停止等待服务器的回应") : MessageUtil::errorString(read.failure);
+        }
+        break;
     }
     // Neither done nor undone for sure.
     const QString text = noun.noun + QStringLiteral("可能已%1：%1请求已发给服务器，但没有收到它的回应，也无法确认。\n原因：").arg(steps.verb) + cause;
@@ -693,6 +737,10 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::settleChange(ChangeSteps steps, Fate fate,
             QCoro::Task<void> after = steps.afterDone();
             co_await std::move(after);
         }
+        // Said once the page did what follows: a delete closes the page, and a question open
+        // over a page goes with it. Nothing of the road is touched.
+        if (!text.isEmpty())
+            DialogUtil::showTextDialog(text);
         break;
     case Fate::NotDone: {
         QCoro::Task<void> showing = m_host.roadShowHeld(std::move(record));

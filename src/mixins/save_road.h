@@ -51,13 +51,17 @@ public:
     // The fields an upload fills (a picture's url and file id): a body built `quiet` uploads
     // nothing and leaves them out, and no comparison reads them.
     virtual QStringList roadUploadFields() const { return {}; }
+    // The files the user picked that the next save would upload, by the field their upload
+    // fills ({"avatar_url": the picked file}): a comparison reads these in their place.
+    virtual Row roadPickedFiles() const { return Row::object(); }
     // Why a found one takes no edit from this page (already audited, no right); empty: it does.
     virtual QString roadWhyNotEditable(const Row &found) = 0;
     // How the question over a found one names a change of the state the page sends since the lost
     // save (`sentOn`: that save sent state 1), in the words of what the page saves; empty: a
     // bill's 保存并审核 and 草稿.
     virtual QString roadStateChange(bool sentOn) const { Q_UNUSED(sentOn); return {}; }
-    // The page becomes the found one, as the server holds it.
+    // The page becomes the found one, as the server holds it now: read again, every field shown
+    // as a load shows it (what the user typed since is gone; the road asked first where there was any).
     virtual QCoro::Task<void> roadBecome(Row found) = 0;
     // The page keeps its content and holds the found one's id: its next post is an edit of it.
     virtual void roadCarryOnto(const Row &found) = 0;
@@ -92,8 +96,9 @@ public:
         // The wait's text ("正在保存单据…").
         QString waitText;
         // Whether a lost add is settled before the checks (a bill: its checks would count the
-        // arrived bill twice) or after them, with the body they let through (a record, whose body
-        // may upload its pictures first).
+        // arrived bill twice) or after them (a record): compared then with a body built for the
+        // comparison, which uploads nothing; the body that goes, with its uploads, is made only
+        // once the post is to go.
         bool settleFirst = true;
         // What the page waits for before its checks can read it (new prices on their way); as
         // the checks, under the save's wait, taking checkToken() before its first wait.
@@ -197,11 +202,17 @@ private:
     QCoro::Task<Outcome> adopt(Row found, SaveOutcome::UnsureAdd sent, std::optional<Row> present, bool announce);
     QCoro::Task<SaveOutcome::Settled> leaveOrStay();
     // Before a new one is posted beside the one kept (留在本页): whether the user wants a second.
+    // The one kept stays named until the post goes (a check may still refuse it).
     QCoro::Task<bool> secondBesideKept();
     QCoro::Task<void> joinIdle();
     QCoro::Task<std::optional<Row>> presentEnvelope(Row extra, bool quiet);
-    QCoro::Task<Saved> post(SaveSteps steps);
-    QCoro::Task<Fate> readBack(ChangeSteps steps, QString lost);
+    // `besideKept`: the user asked for a second one beside the one kept; that one stays named
+    // until this post has gone out.
+    QCoro::Task<Saved> post(SaveSteps steps, bool besideKept);
+    // `sentAtMs`: the write may have reached the server, sent then: what still shows it undone
+    // is read again once the server can no longer act on it.
+    QCoro::Task<Fate> readBack(ChangeSteps steps, QString lost, std::optional<qint64> sentAtMs);
+    // `text`: Unknown, what the page says in place; Done, what is said once afterDone ran.
     QCoro::Task<Fate> settleChange(ChangeSteps steps, Fate fate, Row record, QString text);
 
     struct Round;

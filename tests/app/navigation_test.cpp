@@ -5,9 +5,11 @@
 #include "common/recording_ui.h"
 #include "common/test_support.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,6 +33,13 @@ public:
 };
 
 GuardedPage *g_guarded = nullptr;
+
+// A page that has nothing to show and closes as soon as it is up, before its opener waits.
+class ClosingAtOncePage : public Page
+{
+public:
+    void onReady() override { finish(Row::parse(R"({"id": "8"})")); }
+};
 
 void registerTestPages()
 {
@@ -180,6 +189,49 @@ TEST(Navigation, PushesStillAwaitedWhenTheWindowGoesCompleteWithNothing)
     EXPECT_EQ(order[1], QStringLiteral("/about"));
     EXPECT_FALSE(results[0].has_value());
     EXPECT_FALSE(results[1].has_value());
+}
+
+// A page closed from a coroutine on a busy computer: the deferred deletes of the page and its
+// handle may be delivered before the queued call that resumes its opener (a nested wait flushes
+// them first); or the page closes while it is shown, before its opener waits. Either way the
+// opener gets the page's result, and no handle of a page that went stays behind.
+TEST(Navigation, APushCompletesWithItsPageResultWhateverOrderTheClosingComesIn)
+{
+    registerTestPages();
+    struct Case {
+        const char *name;
+        std::function<QCoro::Task<std::optional<Row>>(MyApp &)> open;
+        std::function<void(MyApp &)> close; // after the push began
+        const char *id;
+    };
+    const Case cases[] = {
+        {"the deferred deletes come before the resume",
+         [](MyApp &app) { return app.push(QStringLiteral("/about"), Row::object()); },
+         [](MyApp &app) {
+             app.currentPage()->finish(Row::parse(R"({"id": "7"})"));
+             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+         },
+         "7"},
+        {"the page closes as it is shown",
+         [](MyApp &app) { return app.pushPage(QStringLiteral("/about"), [] { return new ClosingAtOncePage(); }); },
+         [](MyApp &) { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }, "8"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MyApp app;
+        app.start(QStringLiteral("/no_found"));
+        std::optional<std::optional<Row>> got;
+        auto run = [&]() -> QCoro::Task<void> { got = co_await c.open(app); };
+        auto task = run();
+        c.close(app);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return task.isReady(); }, 2000)) << "the opener still waits";
+        ASSERT_TRUE(got.has_value());
+        ASSERT_TRUE(got->has_value());
+        EXPECT_EQ((**got)["id"], c.id);
+        EXPECT_EQ(app.currentRoute(), QStringLiteral("/no_found"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(app.findChildren<RouteHandle *>(Qt::FindDirectChildrenOnly).size(), 1) << "the start page's alone";
+    }
 }
 
 TEST(Navigation, BackGuardKeepsThePageUntilItAgrees)

@@ -24,6 +24,9 @@
 #include "widgets/bill/bill_money_editor_page.h"
 #include "widgets/detail/detail_page.h"
 #include "widgets/form/form_util.h"
+#include "widgets/messages/dialog_sheet.h"
+#include "widgets/messages/widget_dialogs.h"
+#include "widgets/messages/widget_overlay.h"
 #include "widgets/views/picture_views.h"
 
 #include <QAbstractButton>
@@ -37,6 +40,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QThread>
+#include <QToolButton>
 
 using accounttest::waitUntil;
 using sandbox::Server;
@@ -756,6 +760,15 @@ protected:
         ASSERT_TRUE(ui->dialogs.calls()[0].text.startsWith(QString::fromUtf8(k.noun) + QStringLiteral("可能已保存："))) << trail();
         ASSERT_TRUE(page->state()->id.isEmpty());
     }
+    // `file` becomes the record's picture as a person picks it: a click on the picture.
+    void pickPicture(DetailPage *page, DetailPageStateMixin *state, const QString &file)
+    {
+        state->avatarChooser = [file](QString) -> QCoro::Task<std::optional<QString>> { co_return file; };
+        PictureBox *avatar = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (avatar = page->findChild<PictureBox *>(QStringLiteral("avatarPicture"))) != nullptr; }));
+        QTest::mouseClick(avatar, Qt::LeftButton, Qt::NoModifier, QPoint(avatar->width() / 2, 6));
+        ASSERT_TRUE(waitUntil([&] { return state->avatarUrl == file; }));
+    }
 };
 
 // Every way off a record page whose answer was lost (Esc, 取消, the window's ×) looks for the
@@ -1222,11 +1235,7 @@ TEST_F(RecordLeaveTest, LeavingComparesWithoutUploadingThePictureAgain)
     ASSERT_NE(state, nullptr);
     const QString file = smallPicture(QStringLiteral("avatar.png"));
     ImageUtil::markPicked(file);
-    state->avatarChooser = [file](QString) -> QCoro::Task<std::optional<QString>> { co_return file; };
-    PictureBox *avatar = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (avatar = page->findChild<PictureBox *>(QStringLiteral("avatarPicture"))) != nullptr; }));
-    QTest::mouseClick(avatar, Qt::LeftButton, Qt::NoModifier, QPoint(avatar->width() / 2, 6));
-    ASSERT_TRUE(waitUntil([&] { return state->avatarUrl == file; }));
+    ASSERT_NO_FATAL_FAILURE(pickPicture(page, state, file));
     sandbox().clearRequests();
     ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page, kCustomer));
     ASSERT_EQ(uploads().size(), 1u);
@@ -1242,6 +1251,158 @@ TEST_F(RecordLeaveTest, LeavingComparesWithoutUploadingThePictureAgain)
     EXPECT_TRUE(sandbox().requests("customer.add").empty());
     EXPECT_TRUE(sandbox().requests("customer.set").empty());
     EXPECT_EQ(storedOf("customer"), before);
+}
+
+// A picture picked after a lost add is a change the page holds: whether the user leaves (Esc) or
+// saves again (F9), the customer found is not taken in its place without a word. 保存到这条数据
+// uploads it once and saves it onto that customer; Enter (留在本页) uploads nothing and keeps the
+// picture on the page. Nothing is uploaded for the comparison.
+TEST_F(RecordLeaveTest, APicturePickedAfterALostSaveIsSavedOrAskedAboutNeverDropped)
+{
+    struct Case {
+        const char *name;
+        bool leaving; // Esc, else F9
+        bool carry;   // 保存到这条数据, else Enter: 留在本页
+    };
+    const Case cases[] = {
+        {"Esc, 保存到这条数据", true, true},
+        {"Esc, Enter: 留在本页", true, false},
+        {"F9, 保存到这条数据", false, true},
+        {"F9, Enter: 留在本页", false, false},
+    };
+    openDemoWindow(1280, 820);
+    const QString file = smallPicture(QStringLiteral("picked.png"));
+    ImageUtil::markPicked(file);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DetailPage *page = openRecord(kCustomer);
+        ASSERT_NE(page, nullptr);
+        auto *state = qobject_cast<DetailPageStateMixin *>(page->state());
+        ASSERT_NE(state, nullptr);
+        const size_t before = storedOf("customer");
+        ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page, kCustomer));
+        ASSERT_EQ(storedOf("customer"), before + 1);
+        const std::string arrived = sandbox().rows("customer").back().value("id", std::string());
+
+        ASSERT_NO_FATAL_FAILURE(pickPicture(page, state, file));
+
+        sandbox().clearRequests();
+        ui->dialogs.clear();
+        ui->dialogs.script(c.carry ? DialogAnswer::okay() : DialogAnswer::cancel());
+        Util::debounceReset();
+        if (c.leaving)
+            pressEsc();
+        else
+            pressF9(page);
+        ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
+        const auto &asked = ui->dialogs.calls()[0];
+        EXPECT_TRUE(asked.text.contains(QStringLiteral("本页的内容在那以后改过"))) << trail();
+        EXPECT_EQ(asked.okText, "保存到这条数据") << trail();
+        EXPECT_EQ(asked.cancelText, "留在本页");
+        EXPECT_TRUE(sandbox().requests("customer.add").empty());
+        EXPECT_EQ(storedOf("customer"), before + 1);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(app->currentPage(), page);
+        if (c.carry) {
+            ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("customer.set").empty() && !page->state()->isBusy() && !page->state()->editable; }))
+                << trail();
+            ASSERT_EQ(uploads().size(), 1u) << trail();
+            const sandbox::json sent = sandbox().requests("customer.set")[0].jsonBody();
+            EXPECT_EQ(sent.value("id", std::string()), arrived);
+            EXPECT_FALSE(sent["data"].value("static_file_id", std::string()).empty()) << sent.dump();
+            sandbox::json saved;
+            for (const auto &row : sandbox().rows("customer"))
+                if (row.value("id", sandbox::json()) == arrived)
+                    saved = row;
+            EXPECT_FALSE(saved.value("avatar_url", std::string()).empty()) << saved.dump();
+            EXPECT_EQ(saved.value("static_file_id", std::string()), sent["data"].value("static_file_id", std::string()));
+            ASSERT_TRUE(waitUntilEnded(QStringLiteral("customer.get")));
+        } else {
+            // Kept: nothing uploaded, nothing written; the picture is still the page's.
+            EXPECT_TRUE(uploads().empty()) << trail();
+            EXPECT_TRUE(sandbox().requests("customer.set").empty());
+            EXPECT_TRUE(page->state()->editable);
+            EXPECT_TRUE(page->state()->id.isEmpty());
+            EXPECT_EQ(state->avatarUrl, file);
+            EXPECT_FALSE(page->state()->keptBesideText().isEmpty());
+        }
+        // Off the page for the next case (a kept one asks first).
+        ASSERT_TRUE(waitUntil([&] { return !page->rebuildPending(); }));
+        ui->dialogs.clear();
+        ui->dialogs.script(DialogAnswer::okay());
+        pressEsc();
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); })) << trail();
+    }
+}
+
+// A customer's 删除 whose answer was lost after the server deleted it, in the demo window with
+// the program's own dialogs: the read back finds it gone, the page closes as after a delete, and
+// what became of it is said over the page it leaves for (a question open over the page that
+// closes would go with it unread).
+TEST_F(RecordLeaveTest, ADeleteTheServerDidIsSaidOverThePageTheRecordLeavesFor)
+{
+    openDemoWindow(1280, 820);
+    std::string id;
+    for (const auto &row : sandbox().rows("customer"))
+        if (row.value("code", std::string()) == "K0004")
+            id = row.value("id", std::string());
+    ASSERT_FALSE(id.empty());
+    app->replaceAll(QStringLiteral("/main"));
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
+    pushes.push_back(app->push(QStringLiteral("/client_customer_detail"), Row::parse("{\"id\": \"" + id + "\"}")));
+    const QPointer<DetailPage> page = qobject_cast<DetailPage *>(app->currentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return page->actionButton(QStringLiteral("delete")) && !page->state()->isBusy() && !page->rebuildPending(); }))
+        << trail();
+    ui.reset();
+    Dialogs::install(new WidgetDialogs(app.get()));
+    Overlay::install(app->findChild<WidgetOverlay *>());
+    const auto openSheet = [this]() -> DialogSheet * {
+        for (DialogSheet *sheet : app->findChildren<DialogSheet *>())
+            if (sheet->isVisible())
+                return sheet;
+        return nullptr;
+    };
+    const auto says = [](DialogSheet *sheet, const QString &text) {
+        for (QLabel *label : sheet->findChildren<QLabel *>())
+            if (label->text() == text)
+                return true;
+        return false;
+    };
+    // What the window shows, for a failure's message.
+    const auto shown = [&]() {
+        std::string texts = app->currentRoute().toStdString();
+        if (DialogSheet *sheet = openSheet())
+            for (QLabel *label : sheet->findChildren<QLabel *>())
+                texts += " | " + label->text().toStdString();
+        return texts;
+    };
+    sandbox::Fault lost;
+    lost.afterHandling = true;
+    lost.dropConnection = true;
+    lost.times = 1;
+    sandbox().setFault(Server::Client, "customer.del", lost);
+    QTest::mouseClick(page->actionButton(QStringLiteral("delete")), Qt::LeftButton);
+    DialogSheet *question = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (question = openSheet()) != nullptr; }));
+    QTest::mouseClick(question->okButton(), Qt::LeftButton);
+    const QString done = QStringLiteral("删除时服务器没有回应。这条数据已经不在服务器上，删除已完成。");
+    DialogSheet *told = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        return app->currentRoute() == QLatin1String("/main") && (told = openSheet()) != nullptr && says(told, done);
+    })) << shown();
+    // The opener of the page hears that it closed.
+    ASSERT_TRUE(waitUntil([&] { return pushes.back().isReady(); }));
+    ASSERT_TRUE(waitUntil([&] { return page.isNull(); })) << "the page that went is deleted";
+    ASSERT_EQ(openSheet(), told);
+    EXPECT_TRUE(told->isVisible());
+    EXPECT_EQ(sandbox().requests("customer.del").size(), 1u);
+    for (const auto &row : sandbox().rows("customer"))
+        EXPECT_NE(row.value("id", std::string()), id);
+    QTest::mouseClick(told->okButton(), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return openSheet() == nullptr; }));
+    Dialogs::install(nullptr);
+    Overlay::install(nullptr);
 }
 
 // A switch of account set is a way off every page, as the logout is: the page being typed asks

@@ -458,6 +458,50 @@ TEST_F(RecordSaveOutcomeTest, AfterALostAnswerTheNextSavePostsOnlyWhatTheServerD
     }
 }
 
+// 显示这条数据 after a lost add, for a user who may not change customers: the page shows the
+// customer as the server holds it when the user chose, read again (a colleague's mobile number
+// of while the question was open), not the number typed since, which the question said would go.
+TEST_F(RecordSaveOutcomeTest, ShowingTheCustomerALostSaveMadeShowsItAsTheServerHoldsItReadAgain)
+{
+    sandbox().setPerm("app_customer", json::parse(R"({"add": true, "del": true})"));
+    auto page = show(new classic::CustomerDetailPage(), "/client_customer_detail", Row::parse(R"({"id": ""})"));
+    ASSERT_TRUE(waitFor([&] { return adding(page.get()) && field(page.get(), QStringLiteral("客户名称")); })) << trail();
+    ASSERT_NO_FATAL_FAILURE(type(page.get(), "客户名称", "杭州新客"));
+    ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page.get(), "customer.add", true, "数据"));
+    ASSERT_EQ(stored("customer"), 2u);
+    const std::string arrived = sandbox().rows("customer").back().value("id", std::string());
+    ASSERT_NO_FATAL_FAILURE(type(page.get(), "手机号码", "13900000009"));
+    QString typedWhileAsked;
+    dialogs.onOpen = [&](const RecordingDialogs::Call &call) {
+        if (call.okText != QStringLiteral("显示这条数据"))
+            return;
+        if (FormTextField *mobile = field(page.get(), QStringLiteral("手机号码")))
+            typedWhileAsked = mobile->text();
+        json rows = sandbox().rows("customer");
+        for (auto &row : rows)
+            if (row.value("id", json()) == arrived)
+                row["mobile"] = "13700000007";
+        sandbox().setRows("customer", rows);
+    };
+    dialogs.script(DialogAnswer::okay());
+    pressF9(page.get());
+    ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && shownAsSaved(page.get()); })) << trail();
+    dialogs.onOpen = nullptr;
+    const auto &asked = dialogs.calls()[0];
+    EXPECT_EQ(asked.okText, "显示这条数据") << trail();
+    EXPECT_TRUE(asked.text.contains(QStringLiteral("没有修改这条数据的权限"))) << trail();
+    EXPECT_EQ(typedWhileAsked, "13900000009");
+    EXPECT_EQ(page->state()->id.toStdString(), arrived);
+    ASSERT_TRUE(waitFor([&] {
+        FormTextField *mobile = field(page.get(), QStringLiteral("手机号码"));
+        return mobile && mobile->text() == QStringLiteral("13700000007");
+    })) << trail();
+    EXPECT_EQ(field(page.get(), QStringLiteral("客户名称"))->text(), "杭州新客");
+    EXPECT_EQ(calls("customer.add"), 0u);
+    EXPECT_EQ(calls("customer.set"), 0u);
+    EXPECT_EQ(stored("customer"), 2u);
+}
+
 // A customer sent by its name alone (the account set makes the codes) whose add never arrived: a
 // colleague's older customer of the same name is what the server held before the post, and is
 // never taken for it nor written onto; the new one is posted once the server's time is past.
@@ -578,18 +622,23 @@ TEST_F(RecordSaveOutcomeTest, ADeleteWhoseAnswerWasLostReadsTheFeeBackAndShowsWh
         const char *said;   // the dialog begins so
         const char *cause;  // and holds this ("": nothing asked of it)
         bool offersRecord;  // 编辑 and 删除 still offered
+        size_t reads;       // of the fee after the lost delete
     };
     const Case cases[] = {
-        // The server answers a read of what it no longer holds with a refusal in its own words:
-        // words that a busy server's refusal could be, so they do not prove it gone.
-        {"the server deleted it", true, Read::AsStored, false, false, "单据可能已删除：删除请求已发给服务器", "数据不存在或已被删除", false},
+        // The server answers a read of what it no longer holds with a refusal that says so: gone.
+        {"the server deleted it", true, Read::AsStored, true, false, "删除时服务器没有回应。这张单据已经不在服务器上，删除已完成。", "", false, 1},
         {"the server answers that it holds none", true, Read::EmptyAnswer, true, false,
-         "删除时服务器没有回应。这张单据已经不在服务器上，删除已完成。", "", false},
-        {"the server did not get it", false, Read::AsStored, false, true, "删除时服务器没有回应。服务器上这张单据现在还在，没有删除", "", true},
-        {"deleted, and the read back is lost too", true, Read::Lost, false, false, "单据可能已删除：删除请求已发给服务器", "", false},
+         "删除时服务器没有回应。这张单据已经不在服务器上，删除已完成。", "", false, 1},
+        // Still there while the delete may still reach it: read again once that time is past.
+        {"the server did not get it", false, Read::AsStored, false, true, "删除时服务器没有回应。服务器上这张单据现在还在，没有删除", "", true, 2},
+        {"deleted, and the read back is lost too", true, Read::Lost, false, false, "单据可能已删除：删除请求已发给服务器", "", false, 1},
         {"not deleted, and the server is busy for the read", false, Read::Busy, false, true, "单据可能已删除：删除请求已发给服务器",
-         "系统繁忙", false},
+         "系统繁忙", false, 1},
     };
+    // The time a delete whose connection dropped may still reach the server: short here.
+    HttpTimeouts t = HttpUtil::timeouts();
+    t.receiveMs = 1500;
+    HttpUtil::setTimeouts(t);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(sandbox().loadEntity("shop_fee", json::parse(kFees)));
@@ -622,7 +671,7 @@ TEST_F(RecordSaveOutcomeTest, ADeleteWhoseAnswerWasLostReadsTheFeeBackAndShowsWh
         EXPECT_TRUE(dialogs.calls()[1].text.contains(QString::fromUtf8(c.cause))) << trail();
         EXPECT_FALSE(dialogs.calls()[1].text.contains(QStringLiteral("删除已完成")) && !c.closed) << trail();
         EXPECT_EQ(calls("shop_fee.del"), 1u);
-        EXPECT_EQ(calls("shop_fee.get"), 1u); // read back once
+        EXPECT_EQ(calls("shop_fee.get"), c.reads);
         EXPECT_EQ(storedRow("shop_fee", "2").is_null(), !c.stillStored);
         const bool popped = !nav.calls().empty() && nav.calls().back().kind == QLatin1String("pop");
         EXPECT_EQ(popped, c.closed);
@@ -649,6 +698,46 @@ TEST_F(RecordSaveOutcomeTest, ADeleteWhoseAnswerWasLostReadsTheFeeBackAndShowsWh
             }
         }
     }
+}
+
+// The connection of a delete drops before the server has done it, and the server does it a moment
+// later: the read that still finds the fee proves nothing until the delete can no longer arrive.
+// The page says what it waits for (with 停止等待), reads again once that time is past, and says
+// what the server did; without a countdown it would say "没有删除" and the server then delete it.
+TEST_F(RecordSaveOutcomeTest, ADeleteTheServerDoesAfterItsConnectionDroppedIsWaitedForBeforeItIsSaidNotDone)
+{
+    HttpTimeouts t = HttpUtil::timeouts();
+    t.receiveMs = 4000;
+    HttpUtil::setTimeouts(t);
+    auto page = show(new DetailPage(new ShopFeeDetailPageState()), "/shop_fee_detail", Row::parse(R"({"id": "2"})"));
+    ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()) && page->actionButton(QStringLiteral("delete")); })) << trail();
+    sandbox::Fault late;
+    late.workAfterDrop = true;
+    late.hold = true;
+    late.times = 1;
+    sandbox().setFault(Server::Client, "shop_fee.del", late);
+    nav.clear();
+    dialogs.clear();
+    dialogs.script(DialogAnswer::okay()); // 确定 on the delete question
+    sandbox().clearRequests();
+    QTest::mouseClick(page->actionButton(QStringLiteral("delete")), Qt::LeftButton);
+    // Read once, still there: the page counts down instead of saying anything of it.
+    ASSERT_TRUE(waitFor([&] { return overlay.loadingText().contains(QStringLiteral("秒后再向服务器确认一次")); })) << trail();
+    EXPECT_TRUE(overlay.loadingText().startsWith(QStringLiteral("服务器上这张单据现在还在，但删除请求可能仍在处理。")))
+        << overlay.loadingText().toStdString();
+    EXPECT_EQ(overlay.loadingCancelText(), "停止等待");
+    EXPECT_EQ(calls("shop_fee.get"), 1u);
+    EXPECT_EQ(dialogs.calls().size(), 1u) << trail(); // the question alone
+    EXPECT_FALSE(storedRow("shop_fee", "2").is_null());
+
+    // The server gets to it; the read after the countdown finds it gone.
+    sandbox().release(Server::Client, "shop_fee.del");
+    ASSERT_TRUE(waitFor([&] { return dialogs.calls().size() >= 2u && !page->state()->isBusy(); })) << trail();
+    EXPECT_EQ(dialogs.calls()[1].text, "删除时服务器没有回应。这张单据已经不在服务器上，删除已完成。") << trail();
+    EXPECT_TRUE(storedRow("shop_fee", "2").is_null());
+    EXPECT_EQ(calls("shop_fee.get"), 2u);
+    EXPECT_EQ(calls("shop_fee.del"), 1u);
+    ASSERT_TRUE(waitFor([&] { return !nav.calls().empty() && nav.calls().back().kind == QLatin1String("pop"); })) << trail();
 }
 
 // The server is paused while it holds the delete, and the user stops waiting: what the server

@@ -277,6 +277,49 @@ TEST_F(GoodsDetailTest, PicturesUploadOnlyWhatWasPickedHereOnce)
     EXPECT_EQ(set["fields"].back(), "static_file_id");
 }
 
+// A colour picture picked after the add of a copied goods lost its answer: leaving compares the
+// page with what was sent by the picked file, uploading nothing for it (a new file id for a
+// comparison that may keep the page as it is), and asks; 留在本页 keeps the picture picked.
+TEST_F(GoodsDetailTest, AColourPicturePickedAfterALostAddIsComparedWithoutBeingUploaded)
+{
+    GoodsListPageState list;
+    startAndWait(list);
+    GoodsDetailPageState page;
+    runTask(page.open(recordArgs(QStringLiteral("1"), &list)));
+    runTask(page.runAction("copy"));
+    ASSERT_TRUE(page.editable);
+    page.setFieldValue(QStringLiteral("code"), QStringLiteral("LY009"));
+    const size_t before = sandbox().rows("goods").size();
+    sandbox::Fault lost;
+    lost.afterHandling = true;
+    lost.dropConnection = true;
+    lost.times = 1;
+    sandbox().setFault(sandbox::Server::Client, "goods.add", lost);
+    runTask(page.runAction("save"));
+    ASSERT_EQ(sandbox().rows("goods").size(), before + 1);
+    ASSERT_TRUE(page.id.isEmpty());
+    ASSERT_FALSE(ui.dialogs.calls().empty());
+    ASSERT_TRUE(ui.dialogs.calls().back().text.startsWith(QStringLiteral("数据可能已保存："))) << ui.dialogs.calls().back().text.toStdString();
+
+    const QString white = pickedFile(QStringLiteral("white.png"), 100);
+    page.colourChooser = [white](QString) -> QCoro::Task<std::optional<QString>> { co_return white; };
+    runTask(page.tapColourImage(1));
+    ASSERT_EQ(rowText(page.list("colors")[1], "avatar_url"), white);
+    sandbox().clearRequests();
+    ui.dialogs.clear();
+    ui.dialogs.script(DialogAnswer::cancel()); // Enter: 留在本页
+    EXPECT_FALSE(runTask(page.onWillPop()));
+    EXPECT_TRUE(sandbox().requests("file.upload").empty()) << "the comparison uploaded the colour picture";
+    ASSERT_FALSE(ui.dialogs.calls().empty());
+    EXPECT_TRUE(ui.dialogs.calls()[0].text.contains(QStringLiteral("本页的内容在那以后改过"))) << ui.dialogs.calls()[0].text.toStdString();
+    EXPECT_EQ(ui.dialogs.calls()[0].okText, "保存到这条数据");
+    EXPECT_EQ(rowText(page.list("colors")[1], "avatar_url"), white);
+    EXPECT_TRUE(page.id.isEmpty());
+    EXPECT_TRUE(sandbox().requests("goods.add").empty());
+    EXPECT_TRUE(sandbox().requests("goods.set").empty());
+    EXPECT_EQ(sandbox().rows("goods").size(), before + 1);
+}
+
 TEST_F(GoodsDetailTest, PictureSizeLimits)
 {
     struct Case {

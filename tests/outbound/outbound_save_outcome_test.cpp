@@ -4,6 +4,7 @@
 // became of the bill, and the bill is saved exactly once.
 #include "common/bill_editor_test_helpers.h"
 #include "common/busy_once_sent.h"
+#include "common/widget_test.h"
 #include "mixins/save_outcome.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_page.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_view.h"
@@ -188,6 +189,16 @@ protected:
         fixture["extra"] = json::parse(R"({"code_prefix": "XS"})");
         fixture["rows"] = rows;
         ASSERT_TRUE(sandbox().loadEntity("sale_outbound", fixture));
+    }
+    // The bill's only line goes by Delete on the keyboard's row.
+    void deleteTheLineByKey(SaleOutboundDetailPage *page)
+    {
+        DataGridView *grid = page->goodsGrid()->grid();
+        grid->setCurrentGridRow(0);
+        QTableView *middle = grid->partView(DataGridView::Part::Middle);
+        middle->setFocus();
+        QTest::keyClick(middle, Qt::Key_Delete);
+        ASSERT_TRUE(waitFor([&] { return lineRows(page) == 0; })) << trail();
     }
     // The goods lines the page's grid shows.
     static int lineRows(SaleOutboundDetailPage *page)
@@ -947,12 +958,7 @@ TEST_F(OutboundSaveOutcomeTest, ABillWhoseLinesWereAllRemovedAfterALostSaveIsAsk
         ASSERT_EQ(storedBills(), 2u);
 
         // The line goes by Delete on the keyboard's row.
-        DataGridView *grid = page->goodsGrid()->grid();
-        grid->setCurrentGridRow(0);
-        QTableView *middle = grid->partView(DataGridView::Part::Middle);
-        middle->setFocus();
-        QTest::keyClick(middle, Qt::Key_Delete);
-        ASSERT_TRUE(waitFor([&] { return lineRows(page.get()) == 0; })) << trail();
+        ASSERT_NO_FATAL_FAILURE(deleteTheLineByKey(page.get()));
 
         dialogs.clear();
         dialogs.script(DialogAnswer::cancel()); // Enter: 留在本页
@@ -1265,14 +1271,19 @@ TEST_F(OutboundSaveOutcomeTest, ADeleteOrAuditWhoseAnswerWasLostReadsTheBillBack
         int stateShown;     // the bill on the page afterwards (-1: none shown)
     };
     const Case cases[] = {
-        // The server refuses the read of a bill it no longer holds, in words a busy server's
-        // refusal could be: no proof that it is gone.
-        {"删除, done", "delete", "sale_outbound.del", true, false, "单据可能已删除：删除请求已发给服务器", false, -1},
+        // The server refuses the read of a bill it no longer holds, saying that it is not there:
+        // the bill is gone.
+        {"删除, done", "delete", "sale_outbound.del", true, false, "删除时服务器没有回应。这张单据已经不在服务器上，删除已完成。", true, -1},
         {"删除, not done", "delete", "sale_outbound.del", false, false, "删除时服务器没有回应。服务器上这张单据现在还在，没有删除", false, 0},
         {"删除, the read lost too", "delete", "sale_outbound.del", true, true, "单据可能已删除：删除请求已发给服务器", false, -1},
         {"审核, done", "audit", "sale_outbound.state", true, false, "审核时服务器没有回应。服务器上这张单据已审核。", false, 1},
         {"审核, not done", "audit", "sale_outbound.state", false, false, "审核时服务器没有回应。服务器上这张单据没有审核", false, 0},
     };
+    // A write whose connection dropped may still reach the server until its receive time-out:
+    // short here.
+    HttpTimeouts t = HttpUtil::timeouts();
+    t.receiveMs = 1500;
+    HttpUtil::setTimeouts(t);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(loadBills("sale_outbound", kSaveBills));
@@ -1360,6 +1371,126 @@ TEST_F(OutboundSaveOutcomeTest, TheAuditsCreditCheckSaysWhatItWaitsForAndMayBeSt
             EXPECT_EQ(sandbox().requests("sale_outbound.state").size(), 1u);
             EXPECT_EQ(rowInt(stored("1"), "state"), 1);
         }
+    }
+}
+
+// 显示这张单据 after a lost save, on a bill a colleague audited meanwhile: the page shows the bill as
+// the server holds it when the user chose, read again (the colleague's remark of while the
+// question was open included), not the copy the look read nor what was typed since.
+TEST_F(OutboundSaveOutcomeTest, ShowingTheBillALostSaveMadeShowsItAsTheServerHoldsItReadAgain)
+{
+    auto page = openNewBill();
+    ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page.get()));
+    ASSERT_EQ(storedBills(), 2u);
+    const std::string arrived = sandbox().rows("sale_outbound").back().value("id", "");
+    changeStored(arrived, [](json &bill) { bill["state"] = 1; });
+    // The clerk types a remark and saves again.
+    ASSERT_TRUE(waitFor([&] { return page->remarkInput() != nullptr; }));
+    page->remarkInput()->setFocus();
+    uitest::typeText(page->remarkInput(), QStringLiteral("加急"));
+    QString typedWhileAsked;
+    dialogs.onOpen = [&](const RecordingDialogs::Call &call) {
+        if (call.okText != QStringLiteral("显示这张单据"))
+            return;
+        typedWhileAsked = page->remarkInput() ? page->remarkInput()->text() : QString();
+        changeStored(arrived, [](json &bill) { bill["remark"] = "仓库已核对"; });
+    };
+    dialogs.script(DialogAnswer::okay());
+    pressSave(page.get());
+    ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && shownAsSaved(page.get()); })) << trail();
+    dialogs.onOpen = nullptr;
+    const auto &asked = dialogs.calls()[0];
+    EXPECT_EQ(asked.okText, "显示这张单据") << trail();
+    EXPECT_TRUE(asked.text.contains(QStringLiteral("这张单据已审核，不能再修改"))) << trail();
+    EXPECT_EQ(typedWhileAsked, "加急");
+    EXPECT_EQ(page->state()->id.toStdString(), arrived);
+    EXPECT_EQ(rowText(page->state()->dataItem, "remark"), "仓库已核对");
+    EXPECT_EQ(rowInt(page->state()->dataItem, "state"), 1);
+    EXPECT_EQ(lineRows(page.get()), 1);
+    EXPECT_EQ(adds(), 0u);
+    EXPECT_EQ(sets(), 0u);
+    EXPECT_EQ(storedBills(), 2u);
+    page->rebuildNow();
+    if (page->remarkInput()) {
+        EXPECT_EQ(page->remarkInput()->text(), "仓库已核对");
+    }
+}
+
+// 另存为新单据 beside the bill kept with 留在本页, and then a check refuses (the lines all removed, the
+// checks' wait stopped): nothing went out, so the page still names the kept bill, and its next
+// 保存 asks again before a second bill.
+TEST_F(OutboundSaveOutcomeTest, ASecondBillACheckRefusedLeavesThePageNamingTheKeptOneAndTheNextSaveAsksAgain)
+{
+    enum class Refusal { NoLines, StoppedCheck };
+    struct Case {
+        const char *name;
+        Refusal refusal;
+    };
+    const Case cases[] = {{"the lines all removed", Refusal::NoLines}, {"the checks' wait stopped", Refusal::StoppedCheck}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(loadBills("sale_outbound", kSaveBills));
+        sandbox().clearFaults();
+        auto page = openNewBill();
+        ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page.get()));
+        ASSERT_EQ(storedBills(), 2u);
+        // Changed since (three pieces), and kept beside the one found (Enter: 留在本页).
+        Row three = blueLine();
+        three["9"]["detail"][0]["quantity"] = 3;
+        page->state()->goods.setSelectedDatasMapData(three);
+        page->state()->dataChanged = true;
+        page->rebuildNow();
+        dialogs.script(DialogAnswer::cancel());
+        pressSave(page.get());
+        ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
+        ASSERT_EQ(dialogs.calls()[0].okText, "保存到这张单据") << trail();
+        const QString kept = page->state()->keptBesideText();
+        ASSERT_TRUE(kept.startsWith(QStringLiteral("服务器上已有 XS"))) << kept.toStdString();
+
+        if (c.refusal == Refusal::NoLines) {
+            ASSERT_NO_FATAL_FAILURE(deleteTheLineByKey(page.get()));
+        } else {
+            sandbox::Fault silent;
+            silent.delayMs = 60000;
+            silent.times = 1;
+            sandbox().setFault(Server::Client, "option_setting.get", silent);
+        }
+        dialogs.clear();
+        overlay.clear();
+        dialogs.script(DialogAnswer::okay()); // 另存为新单据
+        pressSave(page.get());
+        if (c.refusal == Refusal::StoppedCheck) {
+            ASSERT_TRUE(waitFor([&] { return overlay.loadingCancelText() == "停止等待"; })) << trail();
+            overlay.pressLoadingCancel();
+        }
+        ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy()
+                                         && (c.refusal == Refusal::NoLines || dialogs.calls().size() >= 2u); })) << trail();
+        EXPECT_TRUE(dialogs.calls()[0].text.contains(QStringLiteral("现在保存会另存为一张新单据"))) << trail();
+        EXPECT_EQ(dialogs.calls()[0].okText, "另存为新单据");
+        if (c.refusal == Refusal::StoppedCheck) {
+            EXPECT_EQ(dialogs.calls()[1].text, "单据未保存：已停止等待保存前的检查。") << trail();
+        } else {
+            EXPECT_FALSE(overlay.toasts().isEmpty()) << trail();
+        }
+        EXPECT_EQ(adds(), 0u);
+        EXPECT_EQ(storedBills(), 2u);
+        EXPECT_EQ(page->state()->keptBesideText(), kept);
+        EXPECT_TRUE(page->state()->id.isEmpty());
+
+        // The next 保存 asks again; Enter posts nothing.
+        if (c.refusal == Refusal::NoLines) {
+            page->state()->goods.setSelectedDatasMapData(three);
+            page->rebuildNow();
+        }
+        sandbox().clearFaults();
+        dialogs.clear();
+        dialogs.script(DialogAnswer::cancel());
+        pressSave(page.get());
+        ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
+        EXPECT_TRUE(dialogs.calls()[0].text.contains(QStringLiteral("现在保存会另存为一张新单据"))) << trail();
+        EXPECT_EQ(adds(), 0u);
+        EXPECT_EQ(storedBills(), 2u);
+        EXPECT_EQ(page->state()->keptBesideText(), kept);
     }
 }
 

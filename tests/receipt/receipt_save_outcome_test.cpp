@@ -12,6 +12,8 @@
 #include "widgets/bill/bill_money_editor_page.h"
 #include "widgets/detail/detail_page.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -37,8 +39,8 @@ protected:
         ASSERT_NE(button, nullptr) << action;
         QTest::mouseClick(button, Qt::LeftButton);
     }
-    // A new receipt of 12.5 for the customer, ready to be saved.
-    std::unique_ptr<BillMoneyEditorPage> openReceipt()
+    // A new receipt of `amount` (12.5) for the customer, ready to be saved.
+    std::unique_ptr<BillMoneyEditorPage> openReceipt(const char *amount = "12.5")
     {
         auto page = open<BillMoneyEditorPage>(createReceiptDetailPage(false), "/client_receipt_detail",
                                               Row::parse(R"({"customer_id": "1", "customer_name": "杭州衣尚服饰店"})"), 800);
@@ -46,13 +48,13 @@ protected:
         EXPECT_TRUE(waitFor([&] { return s->editable && page->actionButton(QStringLiteral("save")); }));
         s->dataItem["balance_account_id"] = "1";
         s->dataItem["company_id"] = "1";
-        auto *amount = qobject_cast<QLineEdit *>(page->headerControl(QStringLiteral("amount")));
-        EXPECT_NE(amount, nullptr);
-        if (amount) {
-            amount->setFocus();
-            amount->selectAll();
-            QTest::keyClicks(amount, QStringLiteral("12.5"));
-            QTest::keyClick(amount, Qt::Key_Return);
+        auto *field = qobject_cast<QLineEdit *>(page->headerControl(QStringLiteral("amount")));
+        EXPECT_NE(field, nullptr);
+        if (field) {
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, QString::fromUtf8(amount));
+            QTest::keyClick(field, Qt::Key_Return);
         }
         return page;
     }
@@ -80,6 +82,26 @@ protected:
         QTest::keyClicks(amount, QString::fromUtf8(typed));
         QTest::keyClick(amount, Qt::Key_Return);
         return page;
+    }
+    // What a header field shows: an input's text, else a label's.
+    static QString shownIn(BillMoneyEditorPage *page, const char *key)
+    {
+        QWidget *control = page->headerControl(QString::fromUtf8(key));
+        if (auto *edit = qobject_cast<QLineEdit *>(control))
+            return edit->text();
+        if (auto *label = qobject_cast<QLabel *>(control))
+            return label->text();
+        return QStringLiteral("<no control %1>").arg(QString::fromUtf8(key));
+    }
+    // Types `text` into a header input as a person does, ending with Enter.
+    static void typeInto(BillMoneyEditorPage *page, const char *key, const char *text)
+    {
+        auto *edit = qobject_cast<QLineEdit *>(page->headerControl(QString::fromUtf8(key)));
+        ASSERT_NE(edit, nullptr) << key;
+        edit->setFocus();
+        edit->selectAll();
+        uitest::typeText(edit, QString::fromUtf8(text));
+        QTest::keyClick(edit, Qt::Key_Return);
     }
     // The server stores the next bill of `method`, then the connection drops before its answer.
     void loseTheNextAnswer(const std::string &method = "receipt.add")
@@ -357,6 +379,74 @@ TEST_F(ReceiptSaveOutcomeTest, ALostDraftOfAUserWhoMayNotChangeSavedBillsIsSaved
     }
 }
 
+// 显示这张单据 after a lost 保存 whose amount was changed since: the page shows the receipt as the
+// server holds it, read again when the user chose (the server's copy may have changed while the
+// question was open), every field: the typed amount and remark are gone only once that choice,
+// which said so, was made.
+TEST_F(ReceiptSaveOutcomeTest, ShowingTheReceiptALostSaveMadeShowsItAsTheServerHoldsItReadAgain)
+{
+    auto page = openReceipt("300");
+    auto *s = page->state();
+    const size_t before = receipts();
+    loseTheNextAnswer();
+    dialogs.clear();
+    click(page.get(), "save");
+    ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !s->isBusy(); }));
+    ASSERT_TRUE(dialogs.calls()[0].text.startsWith(QStringLiteral("单据可能已保存："))) << dialogs.calls()[0].text.toStdString();
+    ASSERT_EQ(receipts(), before + 1);
+    const std::string arrived = sandbox().rows("receipt").back().value("id", "");
+    ASSERT_EQ(storedReceipt(arrived)["amount"], 300);
+
+    // The clerk changes the amount and the remark, then presses F9.
+    ASSERT_NO_FATAL_FAILURE(typeInto(page.get(), "amount", "350"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(page.get(), "remark", "补收"));
+    sandbox().clearRequests();
+    dialogs.clear();
+    QString shownWhileAsked;
+    dialogs.onOpen = [&](const RecordingDialogs::Call &call) {
+        if (call.okText != QStringLiteral("显示这张单据"))
+            return;
+        shownWhileAsked = shownIn(page.get(), "amount");
+        // A colleague notes the receipt on the server while the question is open.
+        json rows = sandbox().rows("receipt");
+        for (auto &row : rows)
+            if (row.value("id", json()) == arrived)
+                row["remark"] = "财务已核对";
+        sandbox().setRows("receipt", rows);
+    };
+    dialogs.script(DialogAnswer::okay());
+    testsupport::spin(1100);
+    Util::debounceReset();
+    QWidget *focused = QApplication::focusWidget();
+    QTest::keyClick(focused && page->isAncestorOf(focused) ? focused : page.get(), Qt::Key_F9);
+    ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !s->isBusy() && !s->loading && s->id.toStdString() == arrived; }))
+        << dialogs.calls().size();
+    dialogs.onOpen = nullptr;
+    const auto &asked = dialogs.calls()[0];
+    EXPECT_EQ(asked.okText, "显示这张单据");
+    EXPECT_TRUE(asked.text.contains(QStringLiteral("本页改为显示服务器上的这张单据"))) << asked.text.toStdString();
+    EXPECT_EQ(shownWhileAsked, "350"); // nothing typed was dropped before the choice
+    ASSERT_TRUE(waitFor([&] { return shownIn(page.get(), "amount") == QStringLiteral("300"); })) << shownIn(page.get(), "amount").toStdString();
+    EXPECT_EQ(shownIn(page.get(), "remark"), "财务已核对");
+    EXPECT_EQ(rowDecimal(s->dataItem, "amount").toString(), "300");
+    EXPECT_EQ(rowText(s->dataItem, "remark"), "财务已核对");
+    EXPECT_EQ(rowInt(s->dataItem, "state"), 1);
+    EXPECT_FALSE(s->editable);
+    EXPECT_TRUE(sandbox().requests("receipt.add").empty());
+    EXPECT_TRUE(sandbox().requests("receipt.set").empty());
+    EXPECT_EQ(receipts(), before + 1);
+    EXPECT_EQ(storedReceipt(arrived)["amount"], 300);
+    // 预览小票 shows that receipt, the server's.
+    nav.clear();
+    click(page.get(), "preview");
+    ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
+    EXPECT_EQ(nav.calls()[0].route, "/client_bill_receipt_preview");
+    const Row &args = nav.calls()[0].args;
+    EXPECT_EQ(rowText(rowValue(args, "apiParams"), "id").toStdString(), arrived) << args.dump();
+    EXPECT_EQ(rowDecimal(rowValue(args, "dataItem"), "amount").toString(), "300") << args.dump();
+    EXPECT_EQ(rowText(rowValue(args, "dataItem"), "remark"), "财务已核对") << args.dump();
+}
+
 // 删除 of a money bill whose answer was lost, or whose wait the user stopped while the server
 // held it: what the server holds decides, read once the delete's request ended.
 TEST_F(ReceiptSaveOutcomeTest, AReceiptsDeleteWhoseAnswerWasLostIsSettledByWhatTheServerHolds)
@@ -367,14 +457,23 @@ TEST_F(ReceiptSaveOutcomeTest, AReceiptsDeleteWhoseAnswerWasLostIsSettledByWhatT
         Fault fault;
         const char *said; // the dialog after the question
         bool deleted;
+        bool emptyRead = false; // the server answers the read of a receipt it no longer holds with nothing
     };
     const Case cases[] = {
-        {"deleted, then the answer lost", Fault::DeletedThenLost, "删除时服务器没有回应。这张单据已经不在服务器上，删除已完成。", true},
+        {"deleted, then the answer lost; the read says it holds none", Fault::DeletedThenLost,
+         "删除时服务器没有回应。这张单据已经不在服务器上，删除已完成。", true, true},
+        {"deleted, then the answer lost; the read is refused as of one not there", Fault::DeletedThenLost,
+         "删除时服务器没有回应。这张单据已经不在服务器上，删除已完成。", true},
         {"lost before the server deleted it", Fault::LostBeforeDeleting, "删除时服务器没有回应。服务器上这张单据现在还在，没有删除；页面显示的是它现在的样子。",
          false},
         {"held, the wait stopped, then deleted", Fault::HeldAndStopped, "服务器已回应：这张单据已删除。", true},
     };
     testsupport::setWriteSilence(300);
+    // A delete whose connection dropped may still reach the server until its receive time-out:
+    // short here.
+    HttpTimeouts t = HttpUtil::timeouts();
+    t.receiveMs = 1500;
+    HttpUtil::setTimeouts(t);
     const json rows = sandbox().rows("receipt");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -391,7 +490,7 @@ TEST_F(ReceiptSaveOutcomeTest, AReceiptsDeleteWhoseAnswerWasLostIsSettledByWhatT
             fault.dropConnection = true;
         }
         sandbox().setFault(sandbox::Server::Client, "receipt.del", fault);
-        if (c.fault == Fault::DeletedThenLost) {
+        if (c.emptyRead) {
             // The server's answer to a read of what it no longer holds: nothing.
             sandbox::Fault none;
             none.errcode = 0;

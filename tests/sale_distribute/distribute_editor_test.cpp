@@ -648,6 +648,11 @@ TEST_F(DistributeChangeOutcomeTest, AFinishOrCancelWhoseAnswerWasLostReadsTheBil
         {"cancelBill", "sale_distribute.cancel", "canceled", true, "作废时服务器没有回应。服务器上这张单据已作废。"},
         {"cancelBill", "sale_distribute.cancel", "canceled", false, "作废时服务器没有回应。服务器上这张单据没有作废；页面显示的是它现在的样子。"},
     };
+    // A write whose connection dropped may still reach the server until its receive time-out
+    // (the page reads again once it has passed): short here.
+    HttpTimeouts t = HttpUtil::timeouts();
+    t.receiveMs = 1500;
+    HttpUtil::setTimeouts(t);
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.action) + (c.done ? " done" : " not done"));
         ASSERT_NO_FATAL_FAILURE(reloadBills());
@@ -671,6 +676,7 @@ TEST_F(DistributeChangeOutcomeTest, AFinishOrCancelWhoseAnswerWasLostReadsTheBil
         // A bill finished or cancelled offers neither again; one the server left as it was does.
         EXPECT_EQ(page.canFinish(), !c.done);
     }
+    HttpUtil::resetTimeouts();
 }
 
 TEST_F(DistributeChangeOutcomeTest, APriceChangeWhoseWaitWasStoppedIsSettledOnceItsRequestEnded)

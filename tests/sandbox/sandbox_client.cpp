@@ -312,7 +312,7 @@ Reply SandboxServer::Impl::fixedReply(Call &c, const std::string &m, const json 
     if (data.is_object() && data.contains("__per_goods__")) {
         const json *goods = entities.find("goods", c.text("goods_id"));
         if (!goods)
-            return failReply(1, "数据不存在或已被删除");
+            return noSuchRecordReply();
         data = perGoodsReport(data, *goods);
     }
     // A reply keyed by the ids the request lists answers those ids, each false where the data
@@ -589,7 +589,7 @@ Reply SandboxServer::Impl::clientAnswer(Call &c)
         const std::string goodsId = m == "rpt_goods_stock.list" ? c.text("id") : c.text("goods_id");
         const json *goods = entities.find("goods", goodsId);
         if (!goods)
-            return failReply(1, "数据不存在或已被删除");
+            return noSuchRecordReply();
         if (!report::stockBook(rowsOf).knows(goodsId)) {
             const json warehouses = entities.rows("warehouse");
             const json *first = warehouses.is_array() && !warehouses.empty() ? &warehouses[0] : nullptr;
@@ -603,7 +603,7 @@ Reply SandboxServer::Impl::clientAnswer(Call &c)
     if (m == "rpt_shop_bill_sales_detail.get" && !entities.find("rpt_shop_bill_sales_detail", c.text("id"))) {
         const json *bill = entities.find("shop_retailsale", c.text("id"));
         if (!bill)
-            return failReply(1, "数据不存在或已被删除");
+            return noSuchRecordReply();
         return okReply(report::retailBillDetail(*bill, [this](const std::string &entity) { return entities.rows(entity); }));
     }
     if (m == "rpt_shop_sales_analyse.pay_info") {

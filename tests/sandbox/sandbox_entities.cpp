@@ -76,6 +76,8 @@ Reply failReply(int errcode, const std::string &errmsg)
     return r;
 }
 
+Reply noSuchRecordReply() { return failReply(1, "数据不存在或已被删除"); }
+
 std::string jsonText(const json &v)
 {
     if (v.is_string())
@@ -369,7 +371,7 @@ std::optional<Reply> EntityStore::call(const std::string &entity, const std::str
         if (!bill)
             bill = find("company_sale_distribute", id);
         if (!bill)
-            return failReply(1, "数据不存在或已被删除");
+            return noSuchRecordReply();
         if (const std::string refused = changeLinePrice(*bill, b); !refused.empty())
             return failReply(1, refused);
         return okReply(*bill);
@@ -387,7 +389,7 @@ std::optional<Reply> EntityStore::call(const std::string &entity, const std::str
     if (verb == "print_data" && kind) {
         const json *row = find(entity, jsonText(b.value("id", json())));
         if (!row)
-            return failReply(1, "数据不存在或已被删除");
+            return noSuchRecordReply();
         return okReply(billPrintData(*kind, *row, b.value("extra", json::object()), b));
     }
     return std::nullopt;
@@ -672,7 +674,7 @@ Reply EntityStore::get(const std::string &entity, const json &body)
         if (const json *bill = find(jsonText(it->second.extra["bills_of"]), jsonText(body.value("id", json()))))
             return okReply(report::reportBillRecord(*bill, [this](const std::string &other) { return rows(other); }));
     if (!row)
-        return failReply(1, "数据不存在或已被删除");
+        return noSuchRecordReply();
     if (const std::string refusal = takeOverRefusal(storageName(entity), *row, body.value("extra", json())); !refusal.empty())
         return failReply(1, refusal);
     // A long list given in short is written out when the row is read, not when the data set loads.
@@ -753,7 +755,7 @@ Reply EntityStore::save(const std::string &entity, const json &body, bool adding
             id = jsonText(data.value("id", json()));
         row = find(entity, id);
         if (!row)
-            return failReply(1, "数据不存在或已被删除");
+            return noSuchRecordReply();
     }
     const json before = *row;
     for (const auto &f : fields) {
@@ -1071,14 +1073,14 @@ Reply EntityStore::del(const std::string &entity, const json &body)
             }
         }
     }
-    return failReply(1, "数据不存在或已被删除");
+    return noSuchRecordReply();
 }
 
 Reply EntityStore::carryOutUnaudit(const json &body, const json *caller)
 {
     json *request = find("unaudit_apply", jsonText(body.value("id", json())));
     if (!request)
-        return failReply(1, "数据不存在或已被删除");
+        return noSuchRecordReply();
     if (boolOf(request->value("state", json()), false))
         return failReply(1, "该申请已经处理过了");
     // The bill kind names its list route ("/client_sale_outbound_list"): its entity is the bill's.
@@ -1122,7 +1124,7 @@ Reply EntityStore::flag(const std::string &entity, const json &body, const std::
 {
     json *row = find(entity, jsonText(body.value("id", json())));
     if (!row)
-        return failReply(1, "数据不存在或已被删除");
+        return noSuchRecordReply();
     const json before = *row;
     (*row)[rowKey] = body.contains(bodyKey) && !body[bodyKey].is_null() ? body[bodyKey] : defaultValue;
     if (const BillKindDecl *kind = billKindDecl(storageName(entity))) {

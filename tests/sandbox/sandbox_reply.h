@@ -36,6 +36,10 @@ Reply okNoData();                // {errcode: 0, errmsg: ""}: no data key at all
 // errcode 0 (replies that carry more than data, such as a report's columns).
 Reply configuredReply(json data);
 Reply failReply(int errcode, const std::string &errmsg);
+// The refusal of a request for a record the server does not hold (never stored, or deleted):
+// "数据不存在或已被删除". The servers' words for it are theirs to choose; these are the likelier
+// ones, and every handler of the sandbox answers a missing record with them alone.
+Reply noSuchRecordReply();
 // The failure of a request the sandbox cannot answer as a server would (Reply::unanswered).
 Reply unansweredReply(const std::string &why);
 // A request of `method` with keys the sandbox cannot apply (`unapplied`), named in the log: with

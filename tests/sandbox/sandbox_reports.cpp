@@ -1194,7 +1194,7 @@ Reply wholesaleBillRecord(const char *kind, const json &body, const RowsOf &rows
     const json bills = rowsOf(kind);
     const json *bill = auditedBill(jsonText(body.value("id", json())), bills);
     if (!bill)
-        return failReply(1, "数据不存在或已被删除");
+        return noSuchRecordReply();
     const auto customers = recordsById(rowsOf, {"customer", "shop"});
     const auto groups = recordsById(rowsOf, {"customer_group"});
     const auto warehouses = recordsById(rowsOf, {"warehouse"});
@@ -1310,7 +1310,7 @@ Reply goodsTrackDetail(const json &body, const RowsOf &rowsOf)
     const json bills = rowsOf(k->kind);
     const json *bill = auditedBill(jsonText(body.value("bill_id", json())), bills);
     if (!bill)
-        return failReply(1, "数据不存在或已被删除");
+        return noSuchRecordReply();
     const std::string goodsId = jsonText(body.value("goods_id", json()));
     json rows = json::array();
     double total = 0;

@@ -309,6 +309,8 @@ void SandboxServer::Impl::handle(Server server, const httplib::Request &req, htt
                 faults.erase(it);
         }
     }
+    if (fault && fault->workAfterDrop)
+        dropConnection(req);
     if (fault && fault->hold) {
         std::unique_lock lock(waitMu);
         int &released = releases[{server, rec.method}];
@@ -353,6 +355,8 @@ void SandboxServer::Impl::handle(Server server, const httplib::Request &req, htt
         if (fault->dropConnection)
             reply.drop = true;
     }
+    if (fault && fault->workAfterDrop)
+        reply.drop = true;
 
     if (reply.drop) {
         dropConnection(req);

@@ -65,6 +65,10 @@ struct Fault {
     // server slow for exactly as long as a test needs, whatever the computer's speed. The rest
     // of the fault (its delay, its answer, or the work) follows the release.
     bool hold = false;
+    // The connection drops as soon as the request is read, and the server still does the work
+    // after it (once its hold is released or its delay has passed): a write that reaches the
+    // server's store later than the client learnt that its connection broke.
+    bool workAfterDrop = false;
 
     // Hostile replies, written straight to the connection past the sandbox's own HTTP layer.
     // Any of them makes the reply go out as raw bytes: `wireBytes` when given, else the reply

@@ -442,7 +442,7 @@ Reply SandboxServer::Impl::tenantCall(Call &c)
         } else if (verb == "message_notify") {
             json *row = tenantEntities.find(entity, c.text("id"));
             if (!row)
-                return failReply(1, "数据不存在或已被删除");
+                return noSuchRecordReply();
             (*row)["message_notify"] = body.value("message_notify", json(false)) == json(true);
             return okNoData();
         }

@@ -13,12 +13,14 @@
 #include "pages/client/bill/stocktaking/unaudit_apply_list_page.h"
 #include "pages/routes/route_table.h"
 #include "utils/debounce.h"
+#include "utils/http/http_util.h"
 #include "widgets/bill/bill_money_editor_page.h"
 #include "widgets/list/filter_page.h"
 #include "widgets/list/list_card.h"
 #include "widgets/messages/dialog_sheet.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -905,6 +907,11 @@ TEST_F(UnauditSaveOutcomeTest, AnUnauditWhoseAnswerWasLostReadsTheRequestBack)
         {true, "反审核时服务器没有回应。服务器上这张单据已反审核。"},
         {false, "反审核时服务器没有回应。服务器上这张单据没有反审核；页面显示的是它现在的样子。"},
     };
+    // A write whose connection dropped may still reach the server until its receive time-out
+    // (the page reads again once it has passed): short here.
+    HttpTimeouts t = HttpUtil::timeouts();
+    t.receiveMs = 1500;
+    HttpUtil::setTimeouts(t);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.done);
         ASSERT_TRUE(sandbox().loadEntity("unaudit_apply", json::parse(R"({"rows": [{"id": "1", "code": "FS0001", "state": 0,
@@ -932,4 +939,5 @@ TEST_F(UnauditSaveOutcomeTest, AnUnauditWhoseAnswerWasLostReadsTheRequestBack)
         EXPECT_EQ(rowInt(page->state()->dataItem, "state"), c.done ? 1 : 0);
         EXPECT_EQ(footerKeys(page.get()).contains(QStringLiteral("unaudit")), !c.done);
     }
+    HttpUtil::resetTimeouts();
 }

@@ -397,6 +397,9 @@ QString GoodsDetailPageState::sizesTitle() const
 
 QCoro::Task<bool> GoodsDetailPageState::uploadColourPictures()
 {
+    // A body for a comparison compares the picked files as they are, and uploads nothing.
+    if (buildingForComparison())
+        co_return true;
     const PageLife self = life();
     const size_t count = list(kColors).size();
     for (size_t i = 0; i < count; ++i) {

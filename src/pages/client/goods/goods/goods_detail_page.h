@@ -75,7 +75,8 @@ public:
 
 private:
     // Uploads the colour pictures the user picked here, in list order, writing each one's server
-    // address into its colour; false when one is too large (told) and nothing may be sent.
+    // address into its colour; false when one is too large (told) and nothing may be sent. A
+    // body for a comparison uploads none.
     QCoro::Task<bool> uploadColourPictures();
 
     QString m_codeRule = QStringLiteral("pinyin");
