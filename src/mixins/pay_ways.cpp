@@ -58,7 +58,13 @@ void PayWays::writeInto(Row &record, const char *moneyKey) const
             lines.push_back(std::move(line));
         }
     }
-    record[moneyKey] = received().toDouble();
+    record[moneyKey] = settledMoney().toDouble();
+}
+
+void PayWays::keepHeld(const Decimal &held)
+{
+    const Decimal beyond = held - received();
+    m_beyondLines = beyond.isNegative() ? Decimal() : beyond;
 }
 
 Decimal PayWays::amount(int index) const
@@ -124,6 +130,7 @@ PayWays::Check PayWays::check(const Decimal &goodsAmount) const
     }
     if (changeSet && !otherSet)
         return Check::ChangeAlone;
+    paid += m_beyondLines;
     return paid == goodsAmount + amountOf(kExpress) ? Check::Ok : Check::SumDiffers;
 }
 
@@ -170,6 +177,7 @@ BillMoney BillMoney::of(const Decimal &goodsAmount, const Row &record, const cha
 BillMoney BillMoney::of(const Decimal &goodsAmount, const Row &record, const PayWays &ways, const char *moneyKey)
 {
     BillMoney m = of(goodsAmount, record, moneyKey);
-    m.settled = ways.settled();
+    if (!ways.isEmpty())
+        m.received = ways.settledMoney();
     return m;
 }

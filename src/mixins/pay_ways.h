@@ -12,7 +12,6 @@
 #include "utils/text/typed_number.h"
 
 #include <QString>
-#include <algorithm>
 #include <vector>
 
 class PayWays
@@ -40,14 +39,17 @@ public:
     // without a line keeps its text.
     void fillFromPayDatas(const Row &payDatas);
     // The inputs into the record: every entry's amount into pay_datas (other lines stay) and the
-    // received money. Without entries the record is left alone.
+    // bill's money (settledMoney). Without entries the record is left alone.
     // `moneyKey` names the record's money: a return pays out (paid_money) where a sale receives.
     void writeInto(Row &record, const char *moneyKey = "received_money") const;
-    // The money the server holds settled on the bill (its `moneyKey` as the bill was read), kept
-    // before the inputs overwrite it: a server may book a later receipt on that money alone and
-    // leave the pay lines as they were.
-    void keepSettled(const Decimal &settled) { m_settled = settled; }
-    const Decimal &settled() const { return m_settled; }
+    // What the server held settled on the bill as it was read (its money key), with the inputs
+    // just filled from its lines: what it holds beyond the regular pay lines is kept. A server
+    // may book a later receipt on that money alone and leave the lines as they were; an edit
+    // that sent the lines' sum alone wiped the receipt. 0 for a bill the server does not hold.
+    void keepHeld(const Decimal &held);
+    // The bill's money with the inputs as they stand: the regular pay ways and what the server
+    // holds beyond them, so an edit changes it by what the user changed on the lines.
+    Decimal settledMoney() const { return received() + m_beyondLines; }
 
     Decimal amount(int index) const;
     Decimal amountOf(const QString &id) const;
@@ -63,8 +65,8 @@ public:
     QString refusal() const;
 
     // The pre-save payment rule (only with entries): an input that is no amount is refused with
-    // its reason; 抹零 alone is refused; the paid sum (every entry but 快递费) must equal goods +
-    // 快递费, else the user is asked.
+    // its reason; 抹零 alone is refused; the paid sum (every entry but 快递费, and what the server
+    // holds beyond the lines) must equal goods + 快递费, else the user is asked.
     enum class Check { Ok, Refused, ChangeAlone, SumDiffers };
     Check check(const Decimal &goodsAmount) const;
 
@@ -79,7 +81,7 @@ public:
 
 private:
     std::vector<Entry> m_entries;
-    Decimal m_settled;
+    Decimal m_beyondLines;
 };
 
 // The money figures of a bill from its goods amount and its record.
@@ -87,17 +89,17 @@ struct BillMoney {
     Decimal goodsAmount;
     Decimal express;  // the "-express-" line of pay_datas
     Decimal change;   // the "-change-" line
-    Decimal received; // the record's received_money
-    Decimal settled;  // what the server held settled when the bill was read (PayWays::settled)
+    // The record's money (received_money, paid_money): with pay ways, what they hold and what the
+    // server holds beyond them (PayWays::settledMoney), so 实收 and the rest count one figure.
+    Decimal received;
     Decimal receivable() const { return goodsAmount + express; }
     // What this bill leaves owing (the credit test).
     Decimal owed() const { return goodsAmount + express - received - change; }
-    // What 收尾款 (付尾款) collects: the express fee is not part of it. Never more than the server
-    // holds open: a receipt it booked on its settled money alone is not in the pay lines.
-    Decimal rest() const { return goodsAmount - (std::max(received, settled) + change); }
+    // What 收尾款 (付尾款) collects: the express fee is not part of it.
+    Decimal rest() const { return goodsAmount - (received + change); }
 
     static BillMoney of(const Decimal &goodsAmount, const Row &record, const char *moneyKey = "received_money");
-    // The same with what the server held settled, as the bill's pay ways kept it.
+    // The same, the money taken from the bill's pay ways where it has them.
     static BillMoney of(const Decimal &goodsAmount, const Row &record, const PayWays &ways, const char *moneyKey);
 };
 
