@@ -24,6 +24,9 @@ public:
         QString id;
         QString name;
         QString text; // the amount input; what is no amount counts 0
+        // The text the bill's line filled in: while the input still holds it, it is the server's
+        // amount, taken as it came (TypedNumberRule::forText).
+        std::optional<QString> loaded;
     };
 
     // The entries of a "payway.list" reply in its order, then 快递费 unless hidden, then 抹零.
@@ -36,7 +39,7 @@ public:
     static bool isRegular(const QString &id) { return id != kExpress && id != kChange; }
 
     // The inputs from the record's pay_datas: a line of an unknown id is skipped, an entry
-    // without a line keeps its text.
+    // without a line keeps its text (as typed, no longer the server's).
     void fillFromPayDatas(const Row &payDatas);
     // The inputs into the record: every entry's amount into pay_datas (other lines stay) and the
     // bill's money (settledMoney). Without entries the record is left alone.
@@ -60,8 +63,10 @@ public:
 
     // What the inputs take: money, below 0 too (a pay way may give back).
     static TypedNumberRule amountRule() { return TypedNumberRule::money(true); }
+    // The text of entry `index` read: by amountRule, or as the server's amount while untouched.
+    TypedNumber read(int index) const;
     // Why the first input whose text is no amount is refused ("现金：“1e12”不是金额"); empty when
-    // every input is taken. Such an input counts 0.
+    // every input is taken. Such an input counts 0; one nobody touched is never refused.
     QString refusal() const;
 
     // The pre-save payment rule (only with entries): an input that is no amount is refused with
