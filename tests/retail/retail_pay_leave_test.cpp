@@ -6,6 +6,7 @@
 
 #include "common/dialog_checks.h"
 #include "common/focus_checks.h"
+#include "common/widget_test.h"
 #include "utils/messages/dialog_util.h"
 #include "utils/tasks.h"
 
