@@ -46,6 +46,7 @@ TESTS=(
   "test_centre   SaveLeaveLogoutTest.*:RecordLeaveTest.* copy_mb=320"
   "test_centre   SaveLeaveLogoutTest.*:RecordLeaveTest.* CORVANE_SANDBOX_BILL_KEYS=no copy_mb=320"
   "test_retail   RetailSaveOutcomeTest.* CORVANE_SANDBOX_BILL_KEYS=no TZ=UTC"
+  "test_retail   RetailPayDialogTest.*:RetailPayCancelTest.*:RetailPayLeaveTest.*"
   "test_http     SessionRenewalTest.* copy_mb=650"
   "test_centre   WindowCloseTest.* copy_mb=320"
   "test_centre   DemoMoneyTest.* copy_mb=320"

@@ -16,6 +16,7 @@ source "$ROOT/tools/gtest_log.sh"
 # program  gtest filter
 TESTS=(
   "test_retail   RetailPayDialogTest.*:RetailPayCancelTest.*"
+  "test_retail   RetailPayLeaveTest.*"
   "test_app      KeyboardTest.*"
   "test_messages WidgetDialogTest.*:OverlayWidgetTest.AToastWhileAQuestionIsOpenStandsClearOfItsCard"
   "test_app      Navigation.*"

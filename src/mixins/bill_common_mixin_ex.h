@@ -21,6 +21,7 @@
 #include "mixins/save_road.h"
 #include "utils/http/cancel_token.h"
 #include "utils/row.h"
+#include "utils/text/typed_number.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -241,6 +242,13 @@ public:
     // The text a Text field shows, and what typing in it does: by default the record's value under
     // its idKey, written at every keystroke, which marks the bill changed.
     virtual QString headerText(const QString &idKey) const { return rowText(dataItem, toStd(idKey)); }
+    // What an amount field of the header (amountInput) takes now: money, below 0 too; a page whose
+    // stored figure goes back untouched says so (TypedNumberRule::forText).
+    virtual TypedNumberRule headerAmountRule(const QString &idKey) const
+    {
+        Q_UNUSED(idKey);
+        return TypedNumberRule::money(true);
+    }
     virtual void headerTextEdited(const QString &idKey, const QString &text)
     {
         dataItem[toStd(idKey)] = toStd(text);

@@ -227,9 +227,9 @@ std::optional<int> BillCommonGoodsMixin::applyBatchEdit(GoodsLines &lines, const
     const TypedNumber typed = readTypedNumber(value, *DialogUtil::batchInputRule(batchItem("price", "")).figure);
     if (!typed.taken())
         return std::nullopt;
-    // Nothing typed changes nothing; a lone "." or "-" was typed as a figure and is none.
+    // Nothing typed changes nothing.
     if (typed.blank)
-        return value.trimmed().isEmpty() ? std::optional<int>(0) : std::nullopt;
+        return 0;
     const Decimal number = *typed.value;
     const bool discount = choice == QLatin1String("discount");
     int leftAlone = 0;

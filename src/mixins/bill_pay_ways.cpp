@@ -66,8 +66,8 @@ bool type(BillCommonCore &page, PayWays &ways, int index, const QString &text, c
 
 void fill(BillCommonCore &page, PayWays &ways, const char *moneyKey)
 {
-    ways.keepSettled(rowDecimal(page.dataItem, moneyKey));
     ways.fillFromPayDatas(rowValue(page.dataItem, "pay_datas"));
+    ways.keepHeld(page.id.isEmpty() ? Decimal() : rowDecimal(page.dataItem, moneyKey));
     ways.writeInto(page.dataItem, moneyKey);
     page.repaint();
 }
@@ -76,7 +76,7 @@ std::optional<Row> saveValue(const PayWays &ways, const Row &record, const QStri
 {
     if (field == QLatin1String(moneyKey)) {
         if (!ways.isEmpty())
-            return Row(ways.received().toDouble());
+            return Row(ways.settledMoney().toDouble());
         return numberOrNull(rowValue(record, moneyKey));
     }
     if (field == QLatin1String("pay_datas")) {

@@ -24,15 +24,16 @@ QCoro::Task<void> load(BillCommonCore &page, PayWays &ways, QString showOption, 
 // the entry is not there or already held that text.
 bool type(BillCommonCore &page, PayWays &ways, int index, const QString &text, const char *moneyKey);
 
-// The bill's pay ways after a load: the inputs from its pay_datas, then the amounts back into it
-// (received_money or paid_money follows the inputs); what the bill held settled before is kept
-// (PayWays::settled), so the rest offered is never more than the server holds open.
+// The bill's pay ways after a load: the inputs from its pay_datas, what the server holds settled
+// beyond them kept (PayWays::keepHeld; none on a bill the server does not hold, a copy or a new
+// one), then the amounts back into it (received_money or paid_money: PayWays::settledMoney).
 void fill(BillCommonCore &page, PayWays &ways, const char *moneyKey);
 
-// What the save sends for `field` when it is the bill's money (`moneyKey`) or its pay_datas: what
-// the inputs hold; without pay ways what the bill was loaded with (a money that came as a numeric
-// text, "500.00", goes as its number; one that is no number as null; pay_datas that are no list as
-// an empty one). None for any other field.
+// What the save sends for `field` when it is the bill's money (`moneyKey`) or its pay_datas: the
+// inputs' lines, and as the money what the server holds changed by what the user changed on them
+// (PayWays::settledMoney); without pay ways what the bill was loaded with (a money that came as a
+// numeric text, "500.00", goes as its number; one that is no number as null; pay_datas that are no
+// list as an empty one). None for any other field.
 std::optional<Row> saveValue(const PayWays &ways, const Row &record, const QString &field, const char *moneyKey);
 
 } // namespace BillPayWays

@@ -88,6 +88,7 @@ public:
 
     // ---- fields ----
     QHash<QString, DetailFieldConfig> &fieldConfigs();
+    QSet<QString> figureFields() const override { return figureFieldsOf(m_fieldConfigs, &DetailFieldConfig::typedNumber); }
     std::optional<FormFieldModel> getFormFieldModel(const QString &field, std::function<void(const Row &)> onChanged = {},
                                                     FormSuffix suffixWidget = {}, bool required = false);
     QStringList fromGroupFields() const;

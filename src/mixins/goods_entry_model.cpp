@@ -4,6 +4,9 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 const Row &listAt(const Row &row, std::string_view key)
@@ -216,11 +219,11 @@ bool GoodsEntryModel::batch(const QString &operation, const QString &value, cons
 {
     if (value.trimmed().isEmpty())
         return true;
-    // A figure of its own: nothing typed but a minus is none.
-    const TypedQuantity typed = readTyped(value, false);
-    if (!typed.value || value.trimmed() == QLatin1String("-"))
+    const TypedNumber typed = readTypedNumber(value, batchRule(operation, colorId, sizeId));
+    if (!typed.value)
         return false;
-    const std::optional<qint64> number = typed.value;
+    // Nine digits at most: the figure fits.
+    const std::optional<qint64> number = typed.value->toString().toLongLong();
     static const QHash<QString, Fill> modes{{QStringLiteral("quantity"), Fill::Set},
                                             {QStringLiteral("add"), Fill::Add},
                                             {QStringLiteral("subtract"), Fill::Subtract},
@@ -238,6 +241,67 @@ bool GoodsEntryModel::batch(const QString &operation, const QString &value, cons
     else
         fillAll(*number, *it);
     return true;
+}
+
+TypedNumberRule GoodsEntryModel::batchRule(const QString &operation, const std::optional<QString> &colorId,
+                                           const std::optional<QString> &sizeId) const
+{
+    // The largest quantity: nine nines.
+    constexpr qint64 limit = [] {
+        qint64 v = 0;
+        for (int i = 0; i < kQuantityDigits; ++i)
+            v = v * 10 + 9;
+        return v;
+    }();
+    TypedNumberRule rule = TypedNumberRule::quantity(false).named(QStringLiteral("数字"));
+    rule.integerDigits = kQuantityDigits;
+    const std::vector<qint64> quantities = quantitiesOf(colorId, sizeId);
+    if (operation == QLatin1String("divide")) {
+        rule.name = QStringLiteral("除数");
+        rule.nonZero = true;
+        return rule;
+    }
+    if (quantities.empty() || (operation != u"add" && operation != u"subtract" && operation != u"multiply"))
+        return rule;
+    const auto [low, high] = std::minmax_element(quantities.begin(), quantities.end());
+    // A quantity kept at 0 and above has no lower side to pass: below 0 it becomes 0.
+    const bool lowSide = !m_mustPositive;
+    rule.boundReason = QStringLiteral("数量最多%1位数").arg(kQuantityDigits);
+    const auto bound = [](qint64 v) { return Decimal(v); };
+    if (operation == QLatin1String("add")) {
+        rule.most = bound(limit - *high);
+        if (lowSide)
+            rule.least = bound(-limit - *low);
+    } else if (operation == QLatin1String("subtract")) {
+        rule.least = bound(*high - limit);
+        if (lowSide)
+            rule.most = bound(*low + limit);
+    } else {
+        rule.name = QStringLiteral("倍数");
+        const qint64 largest = std::max(std::abs(*low), std::abs(*high));
+        if (largest > 0) {
+            rule.most = bound(limit / largest);
+            if (lowSide)
+                rule.least = bound(-(limit / largest));
+        }
+    }
+    return rule;
+}
+
+std::vector<qint64> GoodsEntryModel::quantitiesOf(const std::optional<QString> &colorId, const std::optional<QString> &sizeId) const
+{
+    std::vector<qint64> out;
+    for (const Row &c : listAt(m_entry, "colors")) {
+        if (colorId && rowText(c, "id") != *colorId)
+            continue;
+        for (const Row &s : listAt(m_entry, "sizes")) {
+            if (sizeId && rowText(s, "id") != *sizeId)
+                continue;
+            if (const Row *r = row(rowText(c, "id"), rowText(s, "id")))
+                out.push_back(rowInt(*r, "quantity"));
+        }
+    }
+    return out;
 }
 
 Rows GoodsEntryModel::tableRows() const

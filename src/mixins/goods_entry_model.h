@@ -4,9 +4,11 @@
 // of it, so every fill reaches every pair whether its cell was ever drawn or not, and 确认 hands
 // back the copy with the cell being typed committed.
 #include "utils/row.h"
+#include "utils/text/typed_number.h"
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 class GoodsEntryModel
 {
@@ -35,8 +37,8 @@ public:
     void clearPendingText() { m_pending.reset(); }
 
     // What a typed quantity is, read strictly: the panel takes a figure as typed or refuses it
-    // with the reason, never making another number of it ("2.5" is not 25, "1e12" not 112).
-    // Empty and "-" are 0; a whole figure may end in a point ("5." or "5.0" is 5).
+    // with the reason, never making another number of it ("2.5" is not 25, "1e12" not 112, "-"
+    // not 0). Empty is 0; a whole figure may end in a point ("5." or "5.0" is 5).
     struct TypedQuantity {
         std::optional<qint64> value;
         QString refusal; // why the text is no quantity; empty when value is set
@@ -56,9 +58,15 @@ public:
     void fillAll(qint64 value, Fill mode);
     // The batch dialog's operation ("quantity", "add", "subtract", "multiply", "divide") with its
     // typed value on a row (colorId), a column (sizeId) or the table (both null). An empty value
-    // changes nothing (true); a value that is no whole number is refused (false) and changes nothing.
+    // changes nothing (true); a value its batchRule refuses changes nothing (false).
     bool batch(const QString &operation, const QString &value, const std::optional<QString> &colorId,
                const std::optional<QString> &sizeId);
+    // What the value of a batch operation on those pairs takes: a whole figure of nine digits, a
+    // divisor other than 0 (除数; dividing by 0 once set every quantity to 0 without a word), and a
+    // factor (倍数), an addend or a subtrahend only as far as every quantity it changes stays
+    // within its nine digits. Named 数字 unless 倍数 or 除数.
+    TypedNumberRule batchRule(const QString &operation, const std::optional<QString> &colorId,
+                              const std::optional<QString> &sizeId) const;
 
     // The table: one row per colour {color_id, color_name, <size id>: quantity,
     // "-<size id>-stock-": stock, "-sum-qty-", "-sum-stock-qty-"}.
@@ -69,6 +77,8 @@ public:
     Row confirm();
 
 private:
+    // The quantities of the pairs a fill of that row, column or table (or cell) changes.
+    std::vector<qint64> quantitiesOf(const std::optional<QString> &colorId, const std::optional<QString> &sizeId) const;
     Row *row(const QString &colorId, const QString &sizeId);
     const Row *row(const QString &colorId, const QString &sizeId) const;
     void setQuantity(Row &r, qint64 q);

@@ -118,7 +118,7 @@ void MoneyBillFormState::headerTextSubmitted(const QString &idKey)
         return;
     }
     // A text that is no amount stays as typed, for the save to refuse with its reason.
-    const TypedNumber typed = readTypedNumber(m_amountText, amountRule());
+    const TypedNumber typed = readTypedNumber(m_amountText, headerAmountRule(QStringLiteral("amount")));
     if (!typed.taken())
         return;
     m_amountText = amountFieldText(*typed.value);
@@ -142,7 +142,7 @@ void MoneyBillFormState::headerLinkTapped(const QString &idKey)
 
 Decimal MoneyBillFormState::amountValue() const
 {
-    return readTypedNumber(m_amountText, amountRule()).value.value_or(Decimal());
+    return readTypedNumber(m_amountText, headerAmountRule(QStringLiteral("amount"))).value.value_or(Decimal());
 }
 
 QList<SaveRequirement> MoneyBillFormState::requiredFields() const
@@ -157,7 +157,7 @@ bool MoneyBillFormState::holdsField(const QString &idKey) const
 {
     if (idKey != QLatin1String("amount") || m_decl.amountLabel.isEmpty())
         return BillCommonMixin::holdsField(idKey);
-    const TypedNumber typed = readTypedNumber(m_amountText, amountRule());
+    const TypedNumber typed = readTypedNumber(m_amountText, headerAmountRule(QStringLiteral("amount")));
     return typed.taken() && !typed.value->isZero();
 }
 
@@ -165,7 +165,7 @@ QString MoneyBillFormState::refusalFor(const SaveRequirement &field) const
 {
     if (field.key != QLatin1String("amount") || m_decl.amountLabel.isEmpty())
         return BillCommonMixin::refusalFor(field);
-    const TypedNumber typed = readTypedNumber(m_amountText, amountRule());
+    const TypedNumber typed = readTypedNumber(m_amountText, headerAmountRule(QStringLiteral("amount")));
     if (!typed.taken())
         return m_decl.amountLabel + QStringLiteral("：") + typed.refusal;
     return typed.value->isZero() ? field.refusal : QString();
@@ -175,8 +175,15 @@ std::optional<Row> MoneyBillFormState::pageSaveValue(const QString &field) const
 {
     if (field != QLatin1String("amount"))
         return std::nullopt;
-    const TypedNumber typed = readTypedNumber(m_amountText, amountRule());
+    const TypedNumber typed = readTypedNumber(m_amountText, headerAmountRule(QStringLiteral("amount")));
     return typed.taken() && !typed.blank ? numberRow(*typed.value) : Row();
+}
+
+TypedNumberRule MoneyBillFormState::headerAmountRule(const QString &idKey) const
+{
+    if (idKey != QLatin1String("amount"))
+        return BillCommonMixin::headerAmountRule(idKey);
+    return amountRule().forText(m_amountText, m_loadedAmountText);
 }
 
 QString MoneyBillFormState::amountFieldText(const Decimal &value)
@@ -188,6 +195,7 @@ QCoro::Task<void> MoneyBillFormState::afterReload(Row record)
 {
     const Row &amount = rowValue(record, "amount");
     m_amountText = amount.is_null() ? QString() : Decimal::fromRow(amount).toString();
+    m_loadedAmountText = m_amountText;
     nameSourceBills(Row::object());
     co_await readSourceBillCodes();
     if (isDraft())
@@ -201,6 +209,7 @@ void MoneyBillFormState::beforeDoAdd()
     dataItem = Row::object();
     id.clear();
     m_amountText.clear();
+    m_loadedAmountText.reset();
     repaint();
 }
 

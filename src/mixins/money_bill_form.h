@@ -101,8 +101,10 @@ public:
     // The amount field's text, and its number (0 when the text is none or no amount).
     const QString &amountText() const { return m_amountText; }
     Decimal amountValue() const;
-    // The amount field's text read as an amount of money (two decimals, a sign).
+    // The amount field's text read as an amount of money (two decimals, a sign); the amount the
+    // bill was loaded with, untouched, as it came (another client may have stored more decimals).
     static TypedNumberRule amountRule() { return TypedNumberRule::money(true); }
+    TypedNumberRule headerAmountRule(const QString &idKey) const override;
     // The declared fields, then the amount: a text that is no amount is refused with its reason
     // (收款金额：…), an amount of 0 with "金额不能为0". The save's checks run them (refuseMissing).
     QList<SaveRequirement> requiredFields() const override;
@@ -129,4 +131,6 @@ private:
 
     MoneyFormDecl m_decl;
     QString m_amountText;
+    // The amount field's text as the bill was loaded (none for a new bill).
+    std::optional<QString> m_loadedAmountText;
 };

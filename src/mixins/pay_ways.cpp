@@ -7,10 +7,10 @@ void PayWays::build(const Row &rows, bool hideExpress)
     m_entries.clear();
     if (rows.is_array())
         for (const Row &r : rows)
-            m_entries.push_back({rowText(r, "id"), rowText(r, "name"), QString()});
+            m_entries.push_back({rowText(r, "id"), rowText(r, "name"), QString(), std::nullopt});
     if (!hideExpress)
-        m_entries.push_back({kExpress, QStringLiteral("快递费"), QString()});
-    m_entries.push_back({kChange, QStringLiteral("抹零"), QString()});
+        m_entries.push_back({kExpress, QStringLiteral("快递费"), QString(), std::nullopt});
+    m_entries.push_back({kChange, QStringLiteral("抹零"), QString(), std::nullopt});
 }
 
 int PayWays::indexOf(const QString &id) const
@@ -23,6 +23,8 @@ int PayWays::indexOf(const QString &id) const
 
 void PayWays::fillFromPayDatas(const Row &payDatas)
 {
+    for (Entry &e : m_entries)
+        e.loaded.reset();
     if (!payDatas.is_array())
         return;
     for (const Row &line : payDatas) {
@@ -30,8 +32,18 @@ void PayWays::fillFromPayDatas(const Row &payDatas)
         if (at < 0)
             continue;
         const Row &amount = rowValue(line, "amount");
-        m_entries[size_t(at)].text = amount.is_null() ? QString() : numberText(Decimal::fromRow(amount));
+        Entry &e = m_entries[size_t(at)];
+        e.text = amount.is_null() ? QString() : numberText(Decimal::fromRow(amount));
+        e.loaded = e.text;
     }
+}
+
+TypedNumber PayWays::read(int index) const
+{
+    if (index < 0 || size_t(index) >= m_entries.size())
+        return {Decimal(), {}, true};
+    const Entry &e = m_entries[size_t(index)];
+    return readTypedNumber(e.text, amountRule().forText(e.text, e.loaded));
 }
 
 void PayWays::writeInto(Row &record, const char *moneyKey) const
@@ -58,14 +70,18 @@ void PayWays::writeInto(Row &record, const char *moneyKey) const
             lines.push_back(std::move(line));
         }
     }
-    record[moneyKey] = received().toDouble();
+    record[moneyKey] = settledMoney().toDouble();
+}
+
+void PayWays::keepHeld(const Decimal &held)
+{
+    const Decimal beyond = held - received();
+    m_beyondLines = beyond.isNegative() ? Decimal() : beyond;
 }
 
 Decimal PayWays::amount(int index) const
 {
-    if (index < 0 || size_t(index) >= m_entries.size())
-        return Decimal();
-    return RetailPayWidgetState::amountOf(m_entries[size_t(index)].text, amountRule());
+    return read(index).value.value_or(Decimal());
 }
 
 Decimal PayWays::amountOf(const QString &id) const { return amount(indexOf(id)); }
@@ -96,10 +112,10 @@ Row PayWays::payDatasForSave() const
 
 QString PayWays::refusal() const
 {
-    for (const Entry &e : m_entries) {
-        const TypedNumber typed = readTypedNumber(e.text, amountRule());
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        const TypedNumber typed = read(int(i));
         if (!typed.taken())
-            return e.name + QStringLiteral("：") + typed.refusal;
+            return m_entries[i].name + QStringLiteral("：") + typed.refusal;
     }
     return {};
 }
@@ -124,6 +140,7 @@ PayWays::Check PayWays::check(const Decimal &goodsAmount) const
     }
     if (changeSet && !otherSet)
         return Check::ChangeAlone;
+    paid += m_beyondLines;
     return paid == goodsAmount + amountOf(kExpress) ? Check::Ok : Check::SumDiffers;
 }
 
@@ -170,6 +187,7 @@ BillMoney BillMoney::of(const Decimal &goodsAmount, const Row &record, const cha
 BillMoney BillMoney::of(const Decimal &goodsAmount, const Row &record, const PayWays &ways, const char *moneyKey)
 {
     BillMoney m = of(goodsAmount, record, moneyKey);
-    m.settled = ways.settled();
+    if (!ways.isEmpty())
+        m.received = ways.settledMoney();
     return m;
 }

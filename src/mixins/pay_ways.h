@@ -12,7 +12,6 @@
 #include "utils/text/typed_number.h"
 
 #include <QString>
-#include <algorithm>
 #include <vector>
 
 class PayWays
@@ -25,6 +24,9 @@ public:
         QString id;
         QString name;
         QString text; // the amount input; what is no amount counts 0
+        // The text the bill's line filled in: while the input still holds it, it is the server's
+        // amount, taken as it came (TypedNumberRule::forText).
+        std::optional<QString> loaded;
     };
 
     // The entries of a "payway.list" reply in its order, then 快递费 unless hidden, then 抹零.
@@ -37,17 +39,20 @@ public:
     static bool isRegular(const QString &id) { return id != kExpress && id != kChange; }
 
     // The inputs from the record's pay_datas: a line of an unknown id is skipped, an entry
-    // without a line keeps its text.
+    // without a line keeps its text (as typed, no longer the server's).
     void fillFromPayDatas(const Row &payDatas);
     // The inputs into the record: every entry's amount into pay_datas (other lines stay) and the
-    // received money. Without entries the record is left alone.
+    // bill's money (settledMoney). Without entries the record is left alone.
     // `moneyKey` names the record's money: a return pays out (paid_money) where a sale receives.
     void writeInto(Row &record, const char *moneyKey = "received_money") const;
-    // The money the server holds settled on the bill (its `moneyKey` as the bill was read), kept
-    // before the inputs overwrite it: a server may book a later receipt on that money alone and
-    // leave the pay lines as they were.
-    void keepSettled(const Decimal &settled) { m_settled = settled; }
-    const Decimal &settled() const { return m_settled; }
+    // What the server held settled on the bill as it was read (its money key), with the inputs
+    // just filled from its lines: what it holds beyond the regular pay lines is kept. A server
+    // may book a later receipt on that money alone and leave the lines as they were; an edit
+    // that sent the lines' sum alone wiped the receipt. 0 for a bill the server does not hold.
+    void keepHeld(const Decimal &held);
+    // The bill's money with the inputs as they stand: the regular pay ways and what the server
+    // holds beyond them, so an edit changes it by what the user changed on the lines.
+    Decimal settledMoney() const { return received() + m_beyondLines; }
 
     Decimal amount(int index) const;
     Decimal amountOf(const QString &id) const;
@@ -58,13 +63,15 @@ public:
 
     // What the inputs take: money, below 0 too (a pay way may give back).
     static TypedNumberRule amountRule() { return TypedNumberRule::money(true); }
+    // The text of entry `index` read: by amountRule, or as the server's amount while untouched.
+    TypedNumber read(int index) const;
     // Why the first input whose text is no amount is refused ("现金：“1e12”不是金额"); empty when
-    // every input is taken. Such an input counts 0.
+    // every input is taken. Such an input counts 0; one nobody touched is never refused.
     QString refusal() const;
 
     // The pre-save payment rule (only with entries): an input that is no amount is refused with
-    // its reason; 抹零 alone is refused; the paid sum (every entry but 快递费) must equal goods +
-    // 快递费, else the user is asked.
+    // its reason; 抹零 alone is refused; the paid sum (every entry but 快递费, and what the server
+    // holds beyond the lines) must equal goods + 快递费, else the user is asked.
     enum class Check { Ok, Refused, ChangeAlone, SumDiffers };
     Check check(const Decimal &goodsAmount) const;
 
@@ -79,7 +86,7 @@ public:
 
 private:
     std::vector<Entry> m_entries;
-    Decimal m_settled;
+    Decimal m_beyondLines;
 };
 
 // The money figures of a bill from its goods amount and its record.
@@ -87,17 +94,17 @@ struct BillMoney {
     Decimal goodsAmount;
     Decimal express;  // the "-express-" line of pay_datas
     Decimal change;   // the "-change-" line
-    Decimal received; // the record's received_money
-    Decimal settled;  // what the server held settled when the bill was read (PayWays::settled)
+    // The record's money (received_money, paid_money): with pay ways, what they hold and what the
+    // server holds beyond them (PayWays::settledMoney), so 实收 and the rest count one figure.
+    Decimal received;
     Decimal receivable() const { return goodsAmount + express; }
     // What this bill leaves owing (the credit test).
     Decimal owed() const { return goodsAmount + express - received - change; }
-    // What 收尾款 (付尾款) collects: the express fee is not part of it. Never more than the server
-    // holds open: a receipt it booked on its settled money alone is not in the pay lines.
-    Decimal rest() const { return goodsAmount - (std::max(received, settled) + change); }
+    // What 收尾款 (付尾款) collects: the express fee is not part of it.
+    Decimal rest() const { return goodsAmount - (received + change); }
 
     static BillMoney of(const Decimal &goodsAmount, const Row &record, const char *moneyKey = "received_money");
-    // The same with what the server held settled, as the bill's pay ways kept it.
+    // The same, the money taken from the bill's pay ways where it has them.
     static BillMoney of(const Decimal &goodsAmount, const Row &record, const PayWays &ways, const char *moneyKey);
 };
 

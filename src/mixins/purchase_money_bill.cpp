@@ -40,16 +40,24 @@ void PurchaseMoneyBillState::showLoadedMoney()
     const std::string key = toStd(moneyKey());
     const Row &loaded = rowValue(dataItem, key);
     dataItem[key] = loaded.is_null() ? std::string() : toStd(jsonText(loaded));
+    m_loadedMoney = rowText(dataItem, key);
+}
+
+TypedNumberRule PurchaseMoneyBillState::moneyFieldRule() const
+{
+    // Only a bill the server holds has a figure of its own; a new one's text is typed.
+    const QString text = rowText(dataItem, toStd(moneyKey()));
+    return moneyRule().forText(text, id.isEmpty() ? std::nullopt : m_loadedMoney);
 }
 
 Decimal PurchaseMoneyBillState::money() const
 {
-    return readTypedNumber(rowText(dataItem, toStd(moneyKey())), moneyRule()).value.value_or(Decimal());
+    return readTypedNumber(rowText(dataItem, toStd(moneyKey())), moneyFieldRule()).value.value_or(Decimal());
 }
 
 QString PurchaseMoneyBillState::moneyRefusal() const
 {
-    return readTypedNumber(rowText(dataItem, toStd(moneyKey())), moneyRule()).refusal;
+    return readTypedNumber(rowText(dataItem, toStd(moneyKey())), moneyFieldRule()).refusal;
 }
 
 bool PurchaseMoneyBillState::moneyTaken() const
@@ -65,7 +73,7 @@ std::optional<Row> PurchaseMoneyBillState::pageSaveValue(const QString &field) c
 {
     if (field != moneyKey())
         return std::nullopt;
-    return typedNumberValue(rowText(dataItem, toStd(moneyKey())), moneyRule());
+    return typedNumberValue(rowText(dataItem, toStd(moneyKey())), moneyFieldRule());
 }
 
 Decimal PurchaseMoneyBillState::billAmount() const
@@ -103,7 +111,7 @@ void PurchaseMoneyBillState::submitMoneyText()
     if (!editable || !canMoney())
         return;
     const std::string key = toStd(moneyKey());
-    const TypedNumber typed = readTypedNumber(rowText(dataItem, key), moneyRule());
+    const TypedNumber typed = readTypedNumber(rowText(dataItem, key), moneyFieldRule());
     if (!typed.taken())
         return;
     const QString shown = typed.blank ? QStringLiteral("0.00") : typed.value->toString();

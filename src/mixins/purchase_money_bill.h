@@ -38,6 +38,9 @@ public:
     virtual QString moneyLabel() const = 0;
     // What the money input takes: cents, never below 0.
     static TypedNumberRule moneyRule() { return TypedNumberRule::money(false); }
+    // What it takes now: moneyRule, but the figure the bill was loaded with, untouched, as it
+    // came (another client may have stored three decimals, or a refund below 0).
+    TypedNumberRule moneyFieldRule() const;
     // The typed money as the one reader takes it (0 when nothing is typed or the text is refused)
     // and the bill's amount: price times quantity over every row, in exact decimals.
     Decimal money() const;
@@ -122,6 +125,8 @@ public:
 protected:
     // After a load: the money input shows the amount as the server wrote it (empty when none).
     void showLoadedMoney();
+    // The money input's text as the bill was loaded.
+    std::optional<QString> m_loadedMoney;
     // A save's step before its checks: a money text that is no figure stops it with its reason.
     bool moneyTaken() const;
     QCoro::Task<bool> typedFiguresTaken() override { co_return moneyTaken(); }

@@ -471,7 +471,10 @@ SaveOutcome::SaveNoun RecordPageState::saveNoun() const
 
 SaveOutcome::AddFinder RecordPageState::roadFinder() const
 {
-    return holdsBill() ? SaveOutcome::AddFinder::bills(lookKind(entityName())) : SaveOutcome::AddFinder::records(entityName());
+    SaveOutcome::AddFinder finder =
+        holdsBill() ? SaveOutcome::AddFinder::bills(lookKind(entityName())) : SaveOutcome::AddFinder::records(entityName());
+    finder.figureFields = figureFields();
+    return finder;
 }
 
 QCoro::Task<std::optional<Row>> RecordPageState::roadEnvelope(Row extra, bool quiet)

@@ -82,6 +82,21 @@ public:
     // What each text field showed once the record was loaded (empty for a new one): a figure the
     // user left as it came is not his to mend.
     QHash<QString, QString> loadedTexts;
+    // The fields the page reads as figures and sends as their text (money, prices, discounts; a
+    // code of digits is none): a look for a lost save compares them by value, every other text
+    // as a text.
+    virtual QSet<QString> figureFields() const { return {}; }
+    // The fields of `configs` (field name to a config) whose `rule` member reads a figure that is
+    // no code.
+    template <class Configs, class Rule>
+    static QSet<QString> figureFieldsOf(const Configs &configs, Rule rule)
+    {
+        QSet<QString> out;
+        for (auto it = configs.cbegin(); it != configs.cend(); ++it)
+            if (const auto &figure = (*it).*rule; figure && !figure->code)
+                out.insert(it.key());
+        return out;
+    }
     std::optional<QString> textAsLoaded(const QString &field) const
     {
         const auto it = loadedTexts.constFind(field);

@@ -150,6 +150,12 @@ void RetailPayWidgetState::leaveField(int index)
     target.text = balanced.isZero() ? QString() : numberText(balanced);
 }
 
+void RetailPayWidgetState::standAsTyped()
+{
+    for (Line &l : m_lines)
+        l.typed = false;
+}
+
 QString RetailPayWidgetState::getPayResultsStr() const
 {
     QStringList parts;

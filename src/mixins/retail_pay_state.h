@@ -57,11 +57,17 @@ public:
     // What the cashier typed into a field (every keystroke): the line's text, and the field
     // counts as one she pays with when she leaves it.
     void typeInto(int index, const QString &text);
-    // A field left: its text normalised; when the cashier typed into it, an underpayment moved
-    // into the balancing line unless the field is the change line's. A field only passed
-    // through (Tab past an empty 微信) changes no other: its shortfall would become change that
-    // nobody is owed.
+    // The cashier left a field (Tab, a click elsewhere): its text normalised; when she typed into
+    // it, an underpayment moved into the balancing line unless the field is the change line's. A
+    // field only passed through (Tab past an empty 微信) changes no other: its shortfall would
+    // become change that nobody is owed. A focus the program takes (its refusal, a question over
+    // the dialog) is no leaving and must not come here.
     void leaveField(int index);
+    // The cashier asked to confirm: every amount stands as she typed it. The refusal that may
+    // follow tells her what is owed; passing through a field afterwards moves nothing into
+    // another (it once filled 现金 up, and the sale was stored with change nobody was owed),
+    // until she types into it again.
+    void standAsTyped();
     QString getPayResultsStr() const;
     Row getPayResults() const;
     // Whether the lines a read-only dialog shows include this one (a stored non-zero amount).

@@ -307,10 +307,31 @@ std::map<QString, Decimal> paymentsOf(const Row &lines)
     return out;
 }
 
+// A sent value and one the server shows name the same thing, as a look compares a found record
+// with what was sent: a figure (sent as a number, or a field of `figures`) by its value, 100,
+// "100" and "100.00" alike; a date by its day; any other text trimmed, as a text; null and ""
+// alike.
+bool sameValue(const QString &field, const Row &sent, const Row &shown, const QSet<QString> &figures)
+{
+    if (sent.is_number() || figures.contains(field)) {
+        const std::optional<Decimal> a = numberOf(sent);
+        const std::optional<Decimal> b = numberOf(shown);
+        if (a && b)
+            return *a == *b;
+    }
+    QString x = jsonText(sent).trimmed();
+    QString y = jsonText(shown).trimmed();
+    if (field.endsWith(QLatin1String("date"))) {
+        x = x.left(10);
+        y = y.left(10);
+    }
+    return x == y;
+}
+
 // Whether a shown bill (a list row or the whole record) has the sent header: every sent plain
-// value it shows agrees, and so do the payments when it shows them. What the server works out
-// itself (totals, names) is not asked for.
-bool headerMatches(const Row &data, const Row &shown)
+// value it shows agrees (sameValue), and so do the payments when it shows them. What the server
+// works out itself (totals, names) is not asked for.
+bool headerMatches(const Row &data, const Row &shown, const QSet<QString> &figures)
 {
     for (auto it = data.begin(); it != data.end(); ++it) {
         const QString field = QString::fromStdString(it.key());
@@ -327,7 +348,7 @@ bool headerMatches(const Row &data, const Row &shown)
         }
         if (it.value().is_structured() || value.is_structured())
             continue;
-        if (!sameValue(field, it.value(), value))
+        if (!sameValue(field, it.value(), value, figures))
             return false;
     }
     return true;
@@ -536,7 +557,7 @@ private:
     int m_newestAt = -1;
 };
 
-QCoro::Task<LookResult> findArrivedBills(const BillKind &kind, UnsureAdd sent, CancelToken token)
+QCoro::Task<LookResult> findArrivedBills(const BillKind &kind, QSet<QString> figures, UnsureAdd sent, CancelToken token)
 {
     // Read before the first wait: the page that holds the kind may go meanwhile.
     const QString getMethod = kind.method(QStringLiteral("get"));
@@ -558,7 +579,7 @@ QCoro::Task<LookResult> findArrivedBills(const BillKind &kind, UnsureAdd sent, C
         const Place place = placement.of(i, rows[i]);
         if (place == Place::Inside)
             ++newMaybeMine;
-        if (!rowText(rows[i], "id").isEmpty() && place != Place::Outside && headerMatches(data, rows[i]))
+        if (!rowText(rows[i], "id").isEmpty() && place != Place::Outside && headerMatches(data, rows[i], figures))
             matching << i;
     }
     const Row &sentDetail = rowValue(data, "detail");
@@ -574,7 +595,7 @@ QCoro::Task<LookResult> findArrivedBills(const BillKind &kind, UnsureAdd sent, C
         }
         for (auto &[index, read] : reads) {
             Row record = co_await std::move(read);
-            if (!record.is_object() || !headerMatches(data, record))
+            if (!record.is_object() || !headerMatches(data, record, figures))
                 continue;
             if (sentDetail.is_array() && !sameGoodsLines(sentDetail, record))
                 continue;
@@ -588,7 +609,7 @@ QCoro::Task<LookResult> findArrivedBills(const BillKind &kind, UnsureAdd sent, C
     co_return result;
 }
 
-QCoro::Task<LookResult> findArrivedRecords(QString entity, UnsureAdd sent, CancelToken token)
+QCoro::Task<LookResult> findArrivedRecords(QString entity, QSet<QString> figures, UnsureAdd sent, CancelToken token)
 {
     const Row data = rowValue(sent.envelope, "data");
     const auto [keyField, key] = recordKeyOf(sent.envelope);
@@ -612,28 +633,13 @@ QCoro::Task<LookResult> findArrivedRecords(QString entity, UnsureAdd sent, Cance
         if (place == Place::Outside)
             continue;
         // Surely this save's only where it is new since the fence and holds what was sent.
-        const bool same = place == Place::Inside && headerMatches(data, record);
+        const bool same = place == Place::Inside && headerMatches(data, record, figures);
         result.found << ArrivedRecord{std::move(record), same};
     }
     co_return result;
 }
 
 } // namespace
-
-bool sameValue(const QString &field, const Row &sent, const Row &shown)
-{
-    const std::optional<Decimal> a = numberOf(sent);
-    const std::optional<Decimal> b = numberOf(shown);
-    if (a && b)
-        return *a == *b;
-    QString x = jsonText(sent).trimmed();
-    QString y = jsonText(shown).trimmed();
-    if (field.endsWith(QLatin1String("date"))) {
-        x = x.left(10);
-        y = y.left(10);
-    }
-    return x == y;
-}
 
 AddFinder AddFinder::bills(const BillKind &kind)
 {
@@ -689,8 +695,8 @@ QCoro::Task<Fence> readFence(AddFinder finder, Row envelope, CancelToken token)
 QCoro::Task<LookResult> findArrived(AddFinder finder, UnsureAdd sent, CancelToken token)
 {
     if (finder.kind)
-        co_return co_await findArrivedBills(*finder.kind, std::move(sent), std::move(token));
-    co_return co_await findArrivedRecords(finder.entity, std::move(sent), std::move(token));
+        co_return co_await findArrivedBills(*finder.kind, finder.figureFields, std::move(sent), std::move(token));
+    co_return co_await findArrivedRecords(finder.entity, finder.figureFields, std::move(sent), std::move(token));
 }
 
 bool isAudited(const Row &bill)

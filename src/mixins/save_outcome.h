@@ -123,6 +123,10 @@ struct AddFinder {
     QString entity;
     // A found one as the user is shown it.
     std::function<QString(const Row &)> line;
+    // The fields the page sends as text that hold figures (a record's money: "88" sent, "88.00"
+    // kept): a look compares them by value, as it does what a bill sends as numbers; every other
+    // text as a text ("010020" is no "10020").
+    QSet<QString> figureFields;
 
     static AddFinder bills(const BillKind &kind);
     static AddFinder records(const QString &entity);
@@ -239,12 +243,6 @@ bool isAudited(const Row &bill);
 // told it: the state ("上次发出的是草稿，这次是保存并审核"), the content ("内容已修改"); empty when
 // nothing does.
 QString changeSince(const Row &sentData, const Row &presentData);
-
-// A sent value and one the server shows name the same thing, as a look compares a found record
-// with what was sent: numbers by value
-// (a number or a text that holds one: 100, "100" and "100.00" agree), dates by their day, texts
-// trimmed; null and "" alike.
-bool sameValue(const QString &field, const Row &sent, const Row &shown);
 
 // What became of a new bill or record whose last save went out without an answer, settled before
 // the next save posts anything: it was found on the server (Taken), the user may post it anew

@@ -301,15 +301,18 @@ SimpleFieldConfig SimpleDetailPageStateMixin::fieldConfigByMap(const Row &entry,
     c.height = optReal(entry, "height");
     // A number field's input limit is the rule its text is read by, not a filter of its keys: a
     // filter would hand the check another text than the one typed ("1e12" typed, "112" checked).
-    // Without one, the figure the page names the field by. A number keyboard alone is a keyboard:
-    // account numbers, staff numbers and postal codes have one, so the text only has to be a
-    // figure, of any length, its leading zeros kept.
+    // The figure the page names the field by holds beside it, the tighter of each bound winning (a
+    // limit gives no length, and a 20-digit 金额 once went out). A number keyboard alone is a
+    // keyboard: account numbers, staff numbers and postal codes have one, so the text only has to
+    // be a figure, of any length, its leading zeros kept.
     const Row &formatters = rowValue(entry, "inputFormatters");
     if (formatters.is_array())
         for (const Row &f : formatters)
             if (!c.number && rowText(f, "type") == QLatin1String("NumberInputLimit"))
                 c.number = TypedNumberRule::ofLimit(NumberInputRule::fromJson(f), c.labelText);
-    if (!c.number && figure)
+    if (c.number && figure)
+        c.number = c.number->within(*figure);
+    else if (!c.number && figure)
         c.number = figure->named(c.labelText);
     if (!c.number && c.keyboardType == QLatin1String("number"))
         c.number = TypedNumberRule::figure().named(c.labelText);

@@ -106,6 +106,7 @@ public:
 
     // ---- fields ----
     QHash<QString, SimpleFieldConfig> &defaultFieldsConfig();
+    QSet<QString> figureFields() const override { return figureFieldsOf(m_fields, &SimpleFieldConfig::number); }
     // `figure`: what the page names the field (figureOf).
     static SimpleFieldConfig fieldConfigByMap(const Row &entry, QObject *controllerParent,
                                               bool lengthMaxNeedsText = false,

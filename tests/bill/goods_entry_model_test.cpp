@@ -59,7 +59,7 @@ TEST(GoodsEntryModelTest, TypedTextCommitsOnlyWhatIsAQuantity)
         bool mustPositive;
         bool taken;
         qint64 stored; // the red S cell after it (it holds 0 before)
-    } cases[] = {{"5.", false, true, 5},  {"-", false, true, 0},     {"", false, true, 0},      {"abc", false, false, 0},
+    } cases[] = {{"5.", false, true, 5},  {"-", false, false, 0},    {"", false, true, 0},      {"abc", false, false, 0},
                  {"-3", false, true, -3}, {"-3", true, false, 0},     {"007", true, true, 7},    {"2.9", false, false, 0},
                  {"-2.9", false, false, 0}, {"1e3", false, false, 0}, {"1000000000", false, false, 0}};
     for (const Case &c : cases) {
@@ -90,7 +90,7 @@ TEST(GoodsEntryModelTest, ATypedQuantityIsReadAsItStandsOrRefused)
     } cases[] = {
         {"12", false, 12, ""},        {" 7 ", false, 7, ""},         {"007", true, 7, ""},
         {"5.", false, 5, ""},         {"5.00", false, 5, ""},        {"", false, 0, ""},
-        {"-", false, 0, ""},          {"-3", false, -3, ""},         {"-0", true, 0, ""},
+        {"-", false, std::nullopt, "“-”不是数量，只能输入整数"},       {"-3", false, -3, ""},         {"-0", true, 0, ""},
         {"999999999", false, 999999999, ""},
         {"2.5", false, std::nullopt, "数量只能是整数，“2.5”有小数"},
         {".5", false, std::nullopt, "数量只能是整数，“.5”有小数"},
@@ -144,8 +144,14 @@ TEST(GoodsEntryModelTest, BatchRefusesValuesThatAreNoWholeNumber)
         const char *op, *value;
         bool accepted;
         qint64 bM;
-    } cases[] = {{"quantity", "1.5", false, 7}, {"add", ".", false, 7}, {"add", "", true, 7},
-                 {"unknown", "3", true, 7},    {"subtract", "5", true, 2}, {"quantity", " 4 ", true, 4}};
+    } cases[] = {{"quantity", "1.5", false, 7}, {"add", ".", false, 7}, {"add", "-", false, 7}, {"add", "", true, 7},
+                 {"unknown", "3", true, 7},    {"subtract", "5", true, 2}, {"quantity", " 4 ", true, 4},
+                 // A divisor of 0 is refused (it once set every quantity to 0); what would carry a
+                 // quantity (7 here) past nine digits is refused too.
+                 {"divide", "0", false, 7}, {"divide", "2", true, 3},
+                 {"multiply", "142857143", false, 7}, {"multiply", "142857142", true, 999999994},
+                 {"multiply", "-142857143", false, 7}, {"add", "999999993", false, 7}, {"add", "999999992", true, 999999999},
+                 {"subtract", "-999999993", false, 7}, {"subtract", "999999999", true, -999999992}};
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.op) + " " + c.value);
         GoodsEntryModel m(shirt());

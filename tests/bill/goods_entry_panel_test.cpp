@@ -239,7 +239,8 @@ TEST_F(PanelTest, FillsMenuHeadingsAndBatch)
     testsupport::spin(30);
     EXPECT_EQ(ui.dialogs.calls().back().kind, "dropdown");
     EXPECT_EQ(q("1", "S"), 2);
-    EXPECT_TRUE(ui.overlay.toasts().contains(QStringLiteral("请输入整数")));
+    // Said with the reason the field gives it.
+    EXPECT_TRUE(ui.overlay.toasts().contains(QStringLiteral("数字只能是整数，“1.5”有小数"))) << ui.overlay.toasts().join(',').toStdString();
 
     ui.dialogs.script(DialogAnswer::choose(1, QStringLiteral("2")));
     view->openFillsMenu(0, 1, QPoint());

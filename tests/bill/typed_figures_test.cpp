@@ -12,6 +12,7 @@
 #include "pages/client/bill/purchase_inbound/purchase_outbound_return_detail_page.h"
 #include "pages/client/bill/purchase_inbound/purchase_outbound_return_detail_view.h"
 #include "pages/client/bill/receipt/finance_receipt_pages.h"
+#include "pages/client/bill/receipt/receipt_detail_page.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_page.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_view.h"
 #include "pages/client/customer/customer_detail_page.h"
@@ -19,6 +20,7 @@
 #include "pages/client/fapp_retail/shop_fee_pages.h"
 #include "pages/client/fapp_retail/shop_purchase_pages.h"
 #include "utils/session/store.h"
+#include "widgets/bill/bill_money_editor_page.h"
 #include "widgets/detail/detail_page.h"
 #include "widgets/form/form_util.h"
 
@@ -45,7 +47,9 @@ const Typed kTyped[] = {
     {"abc", "“abc”不是金额", "“abc”不是金额", "“abc”不是金额", "现金：“abc”不是金额"},
     {"1e12", "“1e12”不是金额", "“1e12”不是金额", "“1e12”不是金额", "现金：“1e12”不是金额"},
     {"-5", "=\"-5\"", "金额不能小于0", "金额不能小于0", "=-5"},
-    {"-", "=\"\"", "“-”不是金额", "=null", "=null"},
+    // A lone minus or point is no figure (it was saved as no amount: an audited receipt of "").
+    {"-", "“-”不是金额", "“-”不是金额", "“-”不是金额", "现金：“-”不是金额"},
+    {".", "“.”不是金额", "“.”不是金额", "“.”不是金额", "现金：“.”不是金额"},
     {"", "=\"\"", "金额不能为空", "=null", "=null"},
     {"2.555", "金额最多2位小数，“2.555”有3位", "金额最多2位小数，“2.555”有3位", "金额最多2位小数，“2.555”有3位",
      "现金：金额最多2位小数，“2.555”有3位"},
@@ -76,10 +80,11 @@ const char *const kOutbounds = R"({"extra": {"code_prefix": "XS"}, "rows": [
                  "size_group_id": "G1", "sizes": [{"id": "S", "group_id": "G1"}, {"id": "M", "group_id": "G1"}, {"id": "L", "group_id": "G1"}],
                  "detail": [{"color_id": "1", "color_name": "黑色", "size_id": "M", "size_name": "M", "quantity": 4}]}]}]})";
 
-// The shop fee's form as the demo's server gives it, its 金额 with the server's input limit.
-json feeForm()
+// The shop fee's form as the demo's server gives it, its 金额 with the server's input limit of
+// `digits` decimals.
+json feeForm(int digits = 2)
 {
-    return json::parse(R"({"formFieldsGrouped": true, "fromGroupFieldsList": [["code", "shop_name", "fee_item_name", "bill_date"], ["amount", "remark"]],
+    json form = json::parse(R"({"formFieldsGrouped": true, "fromGroupFieldsList": [["code", "shop_name", "fee_item_name", "bill_date"], ["amount", "remark"]],
         "fieldsConfig": {
             "code": {"labelText": "单据编号", "readOnly": true, "hideWhenAdd": true},
             "shop_name": {"labelText": "店铺", "readOnly": true, "required": true},
@@ -90,6 +95,8 @@ json feeForm()
             "remark": {"labelText": "备注", "maxLength": 200}},
         "saveFieldMaps": [{"field": "shop_id", "type": 0}, {"field": "fee_item_id", "type": 0}, {"field": "bill_date", "type": 0},
                           {"field": "amount", "type": 1}, {"field": "state", "type": 0}, {"field": "remark", "type": 1}]})");
+    form["fieldsConfig"]["amount"]["inputFormatters"][0]["digit"] = digits;
+    return form;
 }
 
 // The company form as the demo's server gives it, with what a server may add: a postal code and a
@@ -182,6 +189,24 @@ protected:
         return true;
     }
 
+    // A new shop fee with its shop and fee item picked, its 金额 still to type.
+    void openNewFee(std::unique_ptr<DetailPage> &page)
+    {
+        sandbox().clearRequests();
+        page = show(new DetailPage(new ShopFeeDetailPageState()), "/shop_fee_detail", Row::object());
+        ASSERT_TRUE(waitFor([&] { return adding(page.get(), "费用项目"); }));
+        for (const auto &[label, row] : {std::pair{"店铺", R"({"id": "2", "name": "湖滨银泰店"})"},
+                                         std::pair{"费用项目", R"({"id": "2", "name": "房租"})"}}) {
+            nav.scriptResult(Row::parse(row));
+            QTest::mouseClick(field(page.get(), label)->lineEdit(), Qt::LeftButton);
+            // (The form is built anew with the picked value.)
+            ASSERT_TRUE(waitFor([&, label = label] {
+                FormTextField *now = field(page.get(), label);
+                return now && !now->text().isEmpty() && !page->rebuildPending();
+            })) << label;
+        }
+    }
+
     // A record page's 金额 typed and saved: the reason under the field, or the amount stored.
     void checkRecordField(DetailPage *page, const std::string &entity, const char *outcome, const char *text)
     {
@@ -229,20 +254,40 @@ TEST_F(TypedFiguresTest, TheServersNumberFieldWithItsLimitThatMustBeFilled)
     ASSERT_TRUE(sandbox().loadEntity("shop_fee", json::parse(R"({"extra": {"code_prefix": "DF"}, "rows": []})")));
     for (const Typed &t : kTyped) {
         SCOPED_TRACE(t.text);
-        sandbox().clearRequests();
-        auto page = show(new DetailPage(new ShopFeeDetailPageState()), "/shop_fee_detail", Row::object());
-        ASSERT_TRUE(waitFor([&] { return adding(page.get(), "费用项目"); }));
-        for (const auto &[label, row] : {std::pair{"店铺", R"({"id": "2", "name": "湖滨银泰店"})"},
-                                         std::pair{"费用项目", R"({"id": "2", "name": "房租"})"}}) {
-            nav.scriptResult(Row::parse(row));
-            QTest::mouseClick(field(page.get(), label)->lineEdit(), Qt::LeftButton);
-            // (The form is built anew with the picked value.)
-            ASSERT_TRUE(waitFor([&, label = label] {
-                FormTextField *now = field(page.get(), label);
-                return now && !now->text().isEmpty() && !page->rebuildPending();
-            })) << label;
-        }
+        std::unique_ptr<DetailPage> page;
+        ASSERT_NO_FATAL_FAILURE(openNewFee(page));
         ASSERT_NO_FATAL_FAILURE(checkRecordField(page.get(), "shop_fee", t.fee, t.text));
+    }
+}
+
+// The server's input limit and the page's own money rule both hold on 店铺费用's 金额: the limit of
+// one decimal is the tighter, the page's cents hold beside a limit of four (three decimals once
+// went out there).
+TEST_F(TypedFiguresTest, TheServersLimitAndThePagesMoneyRuleBothHold)
+{
+    ASSERT_TRUE(sandbox().loadEntity("shop_fee", json::parse(R"({"extra": {"code_prefix": "DF"}, "rows": []})")));
+    struct Case {
+        int limitDigits;
+        const char *text;
+        const char *outcome; // "=" and the JSON stored, or the reason shown
+    };
+    const Case cases[] = {
+        {1, "12.3", "=12.3"},
+        {1, "12.35", "金额最多1位小数，“12.35”有2位"},
+        {4, "12.34", "=12.34"},
+        {4, "12.345", "金额最多2位小数，“12.345”有3位"},
+        // The limit gives no length: the page's ten digits hold (all twenty once went out).
+        {2, "12345678901234567890", "金额最多10位数"},
+        {4, "12345678901", "金额最多10位数"},
+        {4, "1234567890", "=1234567890"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.limitDigits) + " " + c.text);
+        sandbox().setConfig("shop_fee_detail_ui.get", feeForm(c.limitDigits));
+        clearCacheStoredData();
+        std::unique_ptr<DetailPage> page;
+        ASSERT_NO_FATAL_FAILURE(openNewFee(page));
+        ASSERT_NO_FATAL_FAILURE(checkRecordField(page.get(), "shop_fee", c.outcome, c.text));
     }
 }
 
@@ -479,4 +524,109 @@ TEST_F(TypedFiguresTest, AStoredFigureNobodyTouchedNeverBlocksASave)
     EXPECT_EQ(field(page.get(), "补货折扣")->errorText(), QStringLiteral("补货折扣最多2位小数，“0.865”有3位"));
     EXPECT_TRUE(sandbox().requests("customer.set").empty());
     EXPECT_EQ(jsonText(sandbox().rows("customer").at(0)["discount"]), "0.855");
+}
+
+// A figure the bill came with that the field's rule refuses when typed (another client stored it:
+// three decimals, a refund below 0) is not the user's to mend: the draft is saved as it stands,
+// the figure going back as it came, on the purchase return's money card (本单实收), the outbound's
+// pay-way grid (现金) and a receipt's amount (收款金额). Typed, the same figure is refused (kTyped's
+// "2.555" and "-5" on the same fields).
+TEST_F(TypedFiguresTest, AStoredFigureNobodyTouchedNeverBlocksABillsSave)
+{
+    grantAll("app_receipt_detail");
+    struct Kind {
+        const char *name;
+        const char *stored; // the figure the server holds, as JSON
+    };
+    const Kind kinds[] = {
+        {"本单实收 of three decimals", "12.345"},
+        {"本单实收 below 0", "-5"},
+        {"现金 of three decimals", "2.555"},
+        {"收款金额 of three decimals", "88.885"},
+    };
+    for (const Kind &k : kinds) {
+        SCOPED_TRACE(k.name);
+        const json stored = json::parse(k.stored);
+        const std::string which = k.name;
+        overlay.clear();
+        dialogs.clear();
+        // What is paid differs from the goods' amount: the question is answered 确定.
+        dialogs.script(DialogAnswer::okay());
+        dialogs.script(DialogAnswer::okay());
+        QLineEdit *input = nullptr;
+        std::unique_ptr<Page> page;
+        std::string entity, key;
+        QAbstractButton *saveButton = nullptr;
+        if (which.rfind("本单实收", 0) == 0) {
+            entity = "purchase_outbound_return";
+            key = "received_money";
+            json rows = json::parse(kReturns);
+            rows["rows"][0][key] = stored;
+            ASSERT_TRUE(sandbox().loadEntity(entity, rows));
+            auto editor = openEditor<PurchaseOutboundReturnDetailPage>(createPurchaseOutboundReturnDetailPage(),
+                                                                       QStringLiteral("/client_purchase_outbound_return_detail"), "1", 1280);
+            ASSERT_TRUE(waitFor([&] { return ready(editor.get(), true) && editor->moneyCard()->isVisible(); }));
+            input = editor->receivedInput();
+            saveButton = editor->actionButton(QStringLiteral("draft"));
+            page = std::move(editor);
+        } else if (which.rfind("现金", 0) == 0) {
+            entity = "sale_outbound";
+            key = "pay_datas";
+            json rows = json::parse(kOutbounds);
+            rows["rows"][0]["pay_datas"] = json::array({json{{"id", "1"}, {"amount", stored}}});
+            rows["rows"][0]["received_money"] = stored;
+            ASSERT_TRUE(sandbox().loadEntity(entity, rows));
+            auto editor = openEditor<SaleOutboundDetailPage>(createSaleOutboundDetailPage(false), QStringLiteral("/client_sale_outbound_detail"),
+                                                             "1", 1280);
+            ASSERT_TRUE(waitFor([&] { return ready(editor.get(), false) && !editor->outbound()->payWays.isEmpty(); }));
+            clickEdit(editor.get());
+            ASSERT_TRUE(waitFor([&] { return ready(editor.get(), true) && editor->payWayInput(0) && !editor->payWayInput(0)->isReadOnly(); }));
+            input = editor->payWayInput(0);
+            saveButton = editor->actionButton(QStringLiteral("save"));
+            page = std::move(editor);
+        } else {
+            entity = "receipt";
+            key = "amount";
+            ASSERT_TRUE(sandbox().loadEntity(entity, json::parse(R"({"extra": {"code_prefix": "SK"}, "rows": [
+                {"id": "1", "code": "SK0001", "state": 0, "bill_date": "2026-12-15", "customer_id": "1", "customer_name": "杭州衣尚服饰店",
+                 "balance_account_id": "1", "balance_account_name": "现金", "company_id": "1", "company_name": "岚曜服饰总部",
+                 "remark": ""}]})")));
+            json rows = sandbox().rows(entity);
+            rows[0][key] = stored;
+            sandbox().setRows(entity, rows);
+            auto editor = std::unique_ptr<BillMoneyEditorPage>(static_cast<BillMoneyEditorPage *>(createReceiptDetailPage(false)));
+            editor->resize(1000, 720);
+            editor->setRoute(QStringLiteral("/client_receipt_detail"), Row::parse(R"({"id": "1"})"));
+            editor->show();
+            editor->onReady();
+            ASSERT_TRUE(waitFor([&] {
+                return !editor->state()->loading && editor->state()->editable && editor->actionButton(QStringLiteral("save"))
+                       && qobject_cast<QLineEdit *>(editor->headerControl(QStringLiteral("amount")));
+            }));
+            input = qobject_cast<QLineEdit *>(editor->headerControl(QStringLiteral("amount")));
+            saveButton = editor->actionButton(QStringLiteral("save"));
+            page = std::move(editor);
+        }
+        ASSERT_NE(input, nullptr);
+        EXPECT_EQ(Decimal::parse(QStringView(input->text())), Decimal::fromRow(stored)) << input->text().toStdString();
+        sandbox().clearRequests();
+        ASSERT_TRUE(press(saveButton));
+        ASSERT_TRUE(waitFor([&] {
+            return !sandbox().requests(entity + ".set").empty() || !overlay.toasts().isEmpty();
+        })) << dialogTexts().size() << " questions";
+        ASSERT_FALSE(sandbox().requests(entity + ".set").empty()) << overlay.toasts().join(',').toStdString();
+        const json sent = sandbox().requests(entity + ".set").back().jsonBody()["data"];
+        if (key == "pay_datas") {
+            ASSERT_EQ(sent[key].size(), 1u) << sent.dump();
+            EXPECT_EQ(sent[key][0]["amount"], stored) << sent.dump();
+        } else {
+            EXPECT_EQ(sent[key], stored) << sent.dump();
+        }
+        // Nothing refused: a receipt's 保存 says only that it was saved and audited.
+        QStringList said = overlay.toasts();
+        said.removeAll(QStringLiteral("保存成功，单据已审核"));
+        EXPECT_TRUE(said.isEmpty()) << said.join(',').toStdString();
+        ASSERT_TRUE(waitUntilAnswered(QString::fromStdString(entity + ".set")));
+        page.reset();
+    }
 }

@@ -6,6 +6,8 @@
 // left, by the bill's own figures (goods amount − (received + round-off)), until nothing is.
 #include "centre/app_centre_demo.h"
 
+#include "common/widget_test.h"
+
 #include "mixins/bill_common_mixin_ex.h"
 #include "pages/client/bill/receipt/receipt_multipay_view.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_view.h"
@@ -84,9 +86,10 @@ const std::vector<MoneyCase> kCases = {
 namespace {
 
 // A bill's rest taken in two parts through 收尾款. The figures are the bill's own: the rest offered
-// is goods amount − (received + round-off), received being the larger of the pay lines' sum and
-// what the server holds settled (received_money), the express fee left out (none on these bills,
-// no round-off either); what is received after each part is what was received plus the part.
+// is goods amount − (received + round-off), received being what the server holds settled
+// (received_money, whether it booked the receipts on the pay lines too or not), the express fee
+// left out (none on these bills, no round-off either); what is received after each part is what
+// was received plus the part.
 struct PartsCase {
     const char *name;
     const char *editor;
@@ -308,13 +311,15 @@ protected:
 
     // The clerk takes the bill's rest in two parts, first the part typed, then what is left as it
     // is offered; the server books each receipt on its pay lines too (`onPayLines`) or on its
-    // received money alone, where the lines stay as they were and 实收 shows what they hold.
+    // received money alone, where the lines stay as they were. Either way 实收 shows what the
+    // server holds received, the figure the rest is counted from.
     void takeRestInParts(const PartsCase &c, bool onPayLines)
     {
+        SCOPED_TRACE(onPayLines ? "booked on the pay lines" : "booked on the received money alone");
         const auto shown = [&] { return c.shownReceived(editor()).toStdString(); };
         ASSERT_NO_FATAL_FAILURE(openBill(c.editor, c.id, c.code));
         double received = c.received;
-        const auto shownFor = [&](double settled) { return c.textOf(onPayLines || !c.payLines ? settled : c.received).toStdString(); };
+        const auto shownFor = [&](double settled) { return c.textOf(settled).toStdString(); };
         EXPECT_TRUE(waitUntil([&] { return shown() == shownFor(received); })) << shown();
         for (int step = 0; step < 2; ++step) {
             SCOPED_TRACE(step == 0 ? "the part" : "the rest");
@@ -372,6 +377,99 @@ protected:
             EXPECT_DOUBLE_EQ(owed, c.owedBefore - (c.goods - c.received));
         }
         expectListed(c.listed);
+    }
+
+    // The draft XS0001 (杭州衣尚服饰店, 2091 of goods, 现金 1000 on its pay lines) takes 300 by 收款,
+    // a draft taking receipts on this account set. The clerk then edits the draft twice: saved
+    // with its pay lines as they are (a remark changed), then with 50 more on 微信. Each save
+    // sends the money the server holds changed by what the clerk changed on the lines (1300, then
+    // 1350), the server holds it, and the bill read again shows it as 实收, whichever way the server
+    // booked the receipt: on 现金's line and the received money, or on the received money alone (an
+    // edit once sent the lines' 1000 and the receipt was gone).
+    void editAfterAReceipt(bool onPayLines)
+    {
+        SCOPED_TRACE(onPayLines ? "booked on the pay lines" : "booked on the received money alone");
+        sandbox().setOption("sale_outbound_can_receipt_when_nonaudit", "true");
+        sandbox().setSettlementOnPayLines(onPayLines);
+        openDemoWindow(1280, 800);
+        testsupport::runTask(AppUtil::getClientUserInfo(true));
+        ASSERT_NO_FATAL_FAILURE(openBill("/client_sale_outbound_detail", "1", "XS0001"));
+        const auto received = [&] { return outboundReceived(editor()).toStdString(); };
+        EXPECT_TRUE(waitUntil([&] { return received() == "实收：1000"; })) << received();
+        QAbstractButton *take = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (take = editor()->actionButton(QStringLiteral("receipt"))) != nullptr && take->isVisible(); }))
+            << editor()->actionKeys().join(',').toStdString();
+        click(take);
+        auto *multipay = qobject_cast<ReceiptMultipayPage *>(moneyPage("/client_receipt_multipay"));
+        ASSERT_TRUE(multipay && waitUntil([&] { return multipay->payWayField(0) && multipay->payWayField(0)->isVisible(); }));
+        multipay->payWayField(0)->setFocus();
+        QTest::keyClicks(multipay->payWayField(0), QStringLiteral("300"));
+        const sandbox::json receipt = saveAndGoBack(multipay, "receipt_multipay.add", "/client_sale_outbound_detail", "XS0001");
+        ASSERT_EQ(receipt.value("sale_outbound_id", sandbox::json()), sandbox::json("1")) << receipt.dump();
+        const auto held = [&] {
+            for (const sandbox::json &bill : sandbox().rows("sale_outbound"))
+                if (bill.value("id", std::string()) == "1")
+                    return bill;
+            return sandbox::json();
+        };
+        ASSERT_DOUBLE_EQ(held().value("received_money", 0.0), 1300) << held().dump();
+        EXPECT_TRUE(waitUntil([&] { return received() == "实收：1300"; })) << received();
+
+        struct Edit {
+            const char *name;
+            const char *wechat;     // typed into 微信's amount; null: the lines as they are
+            double sent;            // the received_money the save sends and the server then holds
+            const char *shown;      // 实收 of the bill read again
+        };
+        const Edit edits[] = {{"the lines as they are", nullptr, 1300, "实收：1300"}, {"50 more on 微信", "50", 1350, "实收：1350"}};
+        for (const Edit &e : edits) {
+            SCOPED_TRACE(e.name);
+            auto *page = qobject_cast<SaleOutboundDetailPage *>(editor());
+            ASSERT_NE(page, nullptr);
+            if (!page->state()->editable) {
+                QAbstractButton *edit = nullptr;
+                // Once the last save has run its course (its reading back included).
+                ASSERT_TRUE(waitUntil([&] {
+                    return !page->state()->isBusy() && !page->state()->loading && (edit = page->actionButton(QStringLiteral("edit"))) != nullptr;
+                }));
+                Util::debounceReset();
+                click(edit);
+                ASSERT_TRUE(waitUntil([&] { return page->state()->editable && !page->rebuildPending(); }))
+                    << (ui->dialogs.calls().empty() ? std::string() : ui->dialogs.calls().back().text.toStdString()) << " "
+                    << ui->overlay.toasts().join(',').toStdString();
+            }
+            if (e.wechat) {
+                QLineEdit *wechat = nullptr;
+                ASSERT_TRUE(waitUntil([&] { return (wechat = page->payWayInput(1)) != nullptr && wechat->isVisible(); }));
+                ASSERT_EQ(page->payWayLabel(1)->text(), QStringLiteral("微信"));
+                wechat->setFocus();
+                QTest::keyClicks(wechat, QString::fromLatin1(e.wechat));
+            } else {
+                auto *remark = qobject_cast<QLineEdit *>(page->headerControl(QStringLiteral("remark")));
+                ASSERT_NE(remark, nullptr);
+                remark->setFocus();
+                uitest::typeText(remark, QStringLiteral("改单"));
+            }
+            // The questions the save asks (the money is not the bill's amount, the credit) are
+            // answered 确定.
+            ui->dialogs.onOpen = [this](const RecordingDialogs::Call &) { ui->dialogs.script(DialogAnswer::okay()); };
+            const size_t sets = sandbox().requests("sale_outbound.set").size();
+            Util::debounceReset();
+            QAbstractButton *save = nullptr;
+            ASSERT_TRUE(waitUntil([&] { return (save = page->actionButton(QStringLiteral("save"))) != nullptr; }));
+            click(save);
+            ASSERT_TRUE(waitUntil([&] { return sandbox().requests("sale_outbound.set").size() > sets; }))
+                << ui->overlay.toasts().join(',').toStdString();
+            ASSERT_TRUE(waitUntil([&] { return !page->state()->editable && !page->state()->loading && !page->rebuildPending(); }));
+            ui->dialogs.onOpen = nullptr;
+            const sandbox::json sent = sandbox().requests("sale_outbound.set").back().jsonBody()["data"];
+            EXPECT_DOUBLE_EQ(sent.value("received_money", 0.0), e.sent) << sent.dump();
+            EXPECT_DOUBLE_EQ(held().value("received_money", 0.0), e.sent) << held().dump();
+            EXPECT_TRUE(waitUntil([&] { return received() == e.shown; })) << received();
+            testsupport::saveScreenshot(app.get(), QStringLiteral("demo_money_XS0001_edited%1%2")
+                                                       .arg(e.wechat ? QStringLiteral("_wechat") : QString(),
+                                                            onPayLines ? QString() : QStringLiteral("_money_only")));
+        }
     }
 };
 
@@ -438,4 +536,14 @@ TEST_F(DemoMoneyTest, ARestBookedOnTheReceivedMoneyAloneIsOfferedWhatIsLeft)
         SCOPED_TRACE(c.name);
         takeRestInParts(c, false);
     }
+}
+
+TEST_F(DemoMoneyTest, AnEditAfterAReceiptSendsTheMoneyTheServerHoldsBookedOnThePayLines)
+{
+    editAfterAReceipt(true);
+}
+
+TEST_F(DemoMoneyTest, AnEditAfterAReceiptSendsTheMoneyTheServerHoldsBookedOnTheReceivedMoneyAlone)
+{
+    editAfterAReceipt(false);
 }

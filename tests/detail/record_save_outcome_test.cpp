@@ -10,6 +10,7 @@
 #include "mixins/save_outcome.h"
 #include "pages/client/bill/receipt/finance_receipt_pages.h"
 #include "pages/client/customer/customer_detail_page.h"
+#include "pages/client/fapp_basic/basic_detail_pages.h"
 #include "pages/client/fapp_purchase/purchase_detail_page.h"
 #include "pages/client/fapp_retail/shop_fee_pages.h"
 #include "utils/debounce.h"
@@ -816,32 +817,100 @@ TEST_F(RecordSaveOutcomeTest, ADeleteWhoseWaitWasStoppedIsSettledOnceItsRequestE
     }
 }
 
-// What a lost save sent and what the server shows of the one found are compared by what they
-// name: a number by its value whatever its text ("88" sent, "88.00" kept), a date by its day, a
-// text trimmed, null and "" alike.
-TEST(SavedValueComparison, ASentValueAndTheServersAgreeByWhatTheyName)
+// What a lost save sent and what the server holds of the one that arrived are compared by what
+// they name, as the next 保存 looks: a figure by its value whatever its text (店铺费用's 金额 "88"
+// sent, "88.00" kept), a date by its day, a text trimmed, null and "" alike; a code of digits as
+// the text it is (a company's 邮政编码 "010020" is no "10020": that company is offered to choose,
+// not taken for this save). The server's copy is changed to what it holds before the look.
+TEST_F(RecordSaveOutcomeTest, ALookComparesWhatArrivedWithWhatWasSentByWhatEachFieldHolds)
 {
+    HttpTimeouts t = HttpUtil::timeouts();
+    t.receiveMs = 1500;
+    HttpUtil::setTimeouts(t);
+    sandbox().setConfig("company_detail_ui_v2.get", json::parse(R"({"formFieldsGrouped": true,
+        "fromGroupFieldsList": [["code", "name"], ["zip_code", "rate"]],
+        "fieldsConfig": {
+            "code": {"labelText": "编号", "readOnlyBySet": true},
+            "name": {"labelText": "公司名称"},
+            "zip_code": {"labelText": "邮政编码", "keyboardType": "number"},
+            "rate": {"labelText": "费率", "keyboardType": "number", "inputFormatters": [{"type": "NumberInputLimit", "digit": 2}]}},
+        "saveFieldMaps": [{"field": "code", "type": 1}, {"field": "name", "type": 1}, {"field": "zip_code", "type": 1},
+                          {"field": "rate", "type": 1}, {"field": "state", "type": 1}]})"));
+    sandbox().setPerm("app_company", json::parse(R"({"isadmin": true})"));
     struct Case {
-        const char *field;
-        const char *sent;
-        const char *shown;
-        bool same;
+        const char *name;
+        bool fee;          // 店铺费用 (a bill, looked for among the day's), else a company (by its code)
+        const char *field; // the field the server holds otherwise than it was sent
+        json held;         // what it holds there (a text "<today>" is today's date)
+        bool taken;        // the page becomes it; else it is not this save's
     };
     const Case cases[] = {
-        {"amount", R"("88")", R"("88.00")", true},
-        {"amount", "88", R"("88.00")", true},
-        {"amount", "88.5", R"("88.50")", true},
-        {"amount", R"("88")", R"("88.01")", false},
-        {"amount", R"("88")", R"("")", false},
-        {"bill_date", R"("2026-12-17")", R"("2026-12-17 00:00:00")", true},
-        {"bill_date", R"("2026-12-17")", R"("2026-12-18 00:00:00")", false},
-        {"remark", R"(" 解放路 ")", R"("解放路")", true},
-        {"remark", "null", R"("")", true},
-        {"remark", R"("解放路")", R"("解放路店")", false},
+        {"金额 kept as money text", true, "amount", "88.00", true},
+        {"金额 kept as a number", true, "amount", 88, true},
+        {"金额 of another cent", true, "amount", "88.01", false},
+        {"金额 empty", true, "amount", "", false},
+        {"业务日期 with its time", true, "bill_date", "<today> 00:00:00", true},
+        {"业务日期 of another day", true, "bill_date", "2026-11-30", false},
+        {"备注 with blanks around", true, "remark", " 解放路 ", true},
+        {"备注 of another text", true, "remark", "解放路店", false},
+        {"邮政编码 as sent", false, "zip_code", "010020", true},
+        {"邮政编码 without its leading 0", false, "zip_code", "10020", false},
+        {"费率 kept with its last 0", false, "rate", "0.5", true},
+        {"费率 of another figure", false, "rate", "0.55", false},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(SaveOutcome::sameValue(QString::fromLatin1(c.field), Row::parse(c.sent), Row::parse(c.shown)), c.same)
-            << c.field << ": " << c.sent << " / " << c.shown;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox().clearFaults();
+        const std::string entity = c.fee ? "shop_fee" : "company";
+        std::unique_ptr<DetailPage> page;
+        if (c.fee) {
+            ASSERT_NO_FATAL_FAILURE(openFilledFee(page, "88"));
+            ASSERT_NO_FATAL_FAILURE(type(page.get(), "备注", "解放路"));
+        } else {
+            page = show(new DetailPage(new basic::CompanyDetailPageState()), "/company_detail");
+            ASSERT_TRUE(waitFor([&] { return adding(page.get()) && field(page.get(), QStringLiteral("邮政编码")); })) << trail();
+            ASSERT_NO_FATAL_FAILURE(type(page.get(), "编号", "GS9"));
+            ASSERT_NO_FATAL_FAILURE(type(page.get(), "公司名称", "岚曜北方服饰"));
+            ASSERT_NO_FATAL_FAILURE(type(page.get(), "邮政编码", "010020"));
+            ASSERT_NO_FATAL_FAILURE(type(page.get(), "费率", "0.50"));
+        }
+        ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page.get(), entity + ".add", true, c.fee ? "单据" : "数据"));
+        json rows = sandbox().rows(entity);
+        const std::string arrivedId = rows.back().value("id", std::string());
+        json held = c.held;
+        if (held.is_string() && held.get<std::string>().rfind("<today>", 0) == 0)
+            held = rows.back().value("bill_date", std::string()).substr(0, 10) + held.get<std::string>().substr(7);
+        rows.back()[c.field] = held;
+        sandbox().setRows(entity, rows);
+        const size_t before = stored(entity);
+
+        ScriptedSheets sheets; // nothing chosen where one is offered
+        pressF9(page.get());
+        if (c.taken) {
+            ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
+            EXPECT_EQ(calls(entity + ".add"), 0u) << trail();
+            EXPECT_EQ(page->state()->id.toStdString(), arrivedId);
+            EXPECT_TRUE(sheets.calls.empty());
+        } else if (c.fee) {
+            // None of the day's fees is this one: once the server's time for the lost answer has
+            // passed, the fee is posted.
+            ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
+            EXPECT_EQ(calls(entity + ".add"), 1u) << trail();
+            EXPECT_NE(page->state()->id.toStdString(), arrivedId);
+            EXPECT_EQ(stored(entity), before + 1);
+        } else {
+            // The company of that code is offered to choose, not taken; nothing chosen, nothing
+            // is posted.
+            ASSERT_TRUE(waitFor([&] { return !sheets.calls.empty() && !page->state()->isBusy(); })) << trail();
+            EXPECT_EQ(calls(entity + ".add"), 0u) << trail();
+            EXPECT_TRUE(page->state()->id.isEmpty());
+            EXPECT_TRUE(page->state()->editable);
+            EXPECT_EQ(stored(entity), before);
+        }
+        page.reset();
+        sandbox().clearRequests();
+        dialogs.clear();
+    }
 }
 
 // ---- what the server holds before the post, on servers that list otherwise

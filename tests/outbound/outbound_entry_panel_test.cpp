@@ -4,6 +4,7 @@
 // kept open), and at 420 px the steppers: a click selects the figure, Enter and Tab move on, the
 // colour's tag counts along.
 #include "common/batch_dialog.h"
+#include "common/focus_checks.h"
 #include "common/bill_editor_test_helpers.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_page.h"
 #include "pages/client/common/one_goods_views.h"
@@ -60,6 +61,42 @@ protected:
         return panel;
     }
     static QWidget *focus() { return QApplication::focusWidget(); }
+    // The batch dialog of the whole table, opened from the fills menu of the panel's first cell
+    // (the Menu key) and its 批量修改所有数据, with the operation at `index` chosen; none (after a
+    // failed expectation) when it does not come.
+    std::optional<batchdialog::Shown> openTableBatch(GoodsEntryPanelView *panel, WidgetDialogs &widgets, int index = 0,
+                                                     const char *name = nullptr)
+    {
+        // (Offscreen, a menu closed leaves no window active, as no display would.)
+        QApplication::setActiveWindow(page.get());
+        auto *view = static_cast<GoodsEntryTableView *>(panel->table());
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(0, 1));
+        QTest::keyClick(view, Qt::Key_Menu);
+        if (!waitFor([&] { return view->shownMenu && view->shownMenu->isVisible(); })) {
+            ADD_FAILURE() << "no menu";
+            return std::nullopt;
+        }
+        QAction *all = nullptr;
+        for (QAction *a : view->shownMenu->actions())
+            if (a->text() == QStringLiteral("批量修改所有数据"))
+                all = a;
+        if (!all) {
+            ADD_FAILURE() << "no 批量修改所有数据";
+            return std::nullopt;
+        }
+        QTest::mouseClick(view->shownMenu, Qt::LeftButton, {}, view->shownMenu->actionGeometry(all).center());
+        std::optional<batchdialog::Shown> d = batchdialog::waitShown(widgets);
+        if (!d) {
+            ADD_FAILURE() << "no batch dialog: focus " << focuscheck::chainOf(QApplication::focusWidget()).toStdString();
+            return std::nullopt;
+        }
+        if (index > 0 && !batchdialog::choose(*d, index, QString::fromUtf8(name))) {
+            ADD_FAILURE() << "could not choose " << name << ", shows " << d->item->text().toStdString();
+            return std::nullopt;
+        }
+        return d;
+    }
     // 保存 with the recorded dialogs back, nothing paid: 确定 to the question; true once saved.
     bool saveUnpaid()
     {
@@ -411,18 +448,7 @@ TEST_F(OutboundEntryPanelTest, TheBatchDialogOfTheTableRefusesWhatIsNoWholeNumbe
     auto *widgets = new WidgetDialogs(page.get()); // goes with the page
     Dialogs::install(widgets);
     DialogSheet *under = widgets->topSheet();
-    auto *view = static_cast<GoodsEntryTableView *>(panel->table());
-    view->setFocus();
-    view->setCurrentIndex(view->model()->index(0, 1));
-    QTest::keyClick(view, Qt::Key_Menu);
-    ASSERT_TRUE(waitFor([&] { return view->shownMenu && view->shownMenu->isVisible(); }));
-    QAction *all = nullptr;
-    for (QAction *a : view->shownMenu->actions())
-        if (a->text() == QStringLiteral("批量修改所有数据"))
-            all = a;
-    ASSERT_NE(all, nullptr);
-    QTest::mouseClick(view->shownMenu, Qt::LeftButton, {}, view->shownMenu->actionGeometry(all).center());
-    const std::optional<batchdialog::Shown> d = batchdialog::waitShown(*widgets);
+    const std::optional<batchdialog::Shown> d = openTableBatch(panel, *widgets);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->item->text(), QStringLiteral("批量修改数量"));
     const std::pair<const char *, const char *> refused[] = {{"1e2", "“1e2”不是数字，只能输入整数"},
@@ -449,4 +475,61 @@ TEST_F(OutboundEntryPanelTest, TheBatchDialogOfTheTableRefusesWhatIsNoWholeNumbe
     ASSERT_EQ(stored["detail"][0]["detail"].size(), 12u) << stored["detail"].dump();
     for (const sandbox::json &r : stored["detail"][0]["detail"])
         EXPECT_EQ(r["quantity"], 2) << r.dump();
+}
+
+// 批量除数 refuses 0 under its field (it once set every quantity to 0 without a word), and 批量倍数
+// and 批量增加数量 refuse what would carry a quantity past its nine digits; neither changes a
+// quantity. What they take is applied: 6 in every cell halved to 3.
+TEST_F(OutboundEntryPanelTest, TheBatchDialogRefusesADivisorOf0AndWhatPassesTheQuantitysDigits)
+{
+    GoodsEntryPanelView *panel = openPanel(1400);
+    ASSERT_TRUE(panel);
+    auto *widgets = new WidgetDialogs(page.get()); // goes with the page
+    Dialogs::install(widgets);
+    DialogSheet *under = widgets->topSheet();
+    const auto openBatch = [&](int index, const char *name) { return openTableBatch(panel, *widgets, index, name); };
+    const auto apply = [&](const batchdialog::Shown &d, const char *typed) {
+        batchdialog::typeOver(d, QString::fromUtf8(typed));
+        EXPECT_FALSE(d.reason->isVisibleTo(d.sheet)) << d.reason->text().toStdString();
+        QTest::mouseClick(d.sheet->okButton(), Qt::LeftButton);
+        return waitFor([&] { return widgets->topSheet() == under; });
+    };
+    // Three colours by four sizes, 6 of each.
+    std::optional<batchdialog::Shown> d = openBatch(0, "批量修改数量");
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(apply(*d, "6"));
+    ASSERT_TRUE(waitFor([&] { return panel->model().totalQuantity() == 72; }));
+
+    struct Refused {
+        int index;
+        const char *item;
+        const char *typed;
+        const char *why;
+    };
+    const Refused refused[] = {
+        {4, "批量除数", "0", "除数不能为0"},
+        {4, "批量除数", "00", "除数不能为0"},
+        {3, "批量倍数", "166666667", "倍数不能大于166666666，数量最多9位数"},
+        {3, "批量倍数", "-166666667", "倍数不能小于-166666666，数量最多9位数"},
+        {1, "批量增加数量", "999999994", "数字不能大于999999993，数量最多9位数"},
+    };
+    for (const Refused &r : refused) {
+        SCOPED_TRACE(std::string(r.item) + " " + r.typed);
+        d = openBatch(r.index, r.item);
+        ASSERT_TRUE(d);
+        ASSERT_NO_FATAL_FAILURE(batchdialog::expectRefused(*widgets, *d, r.typed, r.why));
+        EXPECT_EQ(panel->model().totalQuantity(), 72) << "nothing filled";
+        if (r.index == 4 && std::string(r.typed) == "0")
+            testsupport::saveScreenshot(page.get(), QStringLiteral("outbound_entry_panel_batch_divisor_0"));
+        QTest::mouseClick(d->sheet->cancelButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return widgets->topSheet() == under; }));
+    }
+    d = openBatch(4, "批量除数");
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(apply(*d, "2"));
+    ASSERT_TRUE(waitFor([&] { return panel->model().totalQuantity() == 36; }));
+    d = openBatch(3, "批量倍数");
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(apply(*d, "333333333"));
+    ASSERT_TRUE(waitFor([&] { return panel->model().totalQuantity() == 12 * 999999999LL; }));
 }

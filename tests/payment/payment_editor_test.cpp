@@ -127,7 +127,8 @@ TEST_F(PaymentEditorTest, ChecksRunInOrderAndSendNothing)
         {"payment: no account comes first", Kind::Payment, "{}", "", nullptr, "付款方式不能为空"},
         {"payment: empty amount", Kind::Payment, R"({"balance_account_id": "1"})", "", nullptr, "金额不能为0"},
         {"payment: zero amount", Kind::Payment, R"({"balance_account_id": "1"})", "0", nullptr, "金额不能为0"},
-        {"payment: a text that is no number counts as 0", Kind::Payment, R"({"balance_account_id": "1"})", "-", nullptr, "金额不能为0"},
+        // A lone minus is no amount, refused as such (it was taken as nothing typed).
+        {"payment: a lone minus is no amount", Kind::Payment, R"({"balance_account_id": "1"})", "-", nullptr, "付款金额：“-”不是金额"},
         {"payment: no supplier is fine", Kind::Payment, R"({"balance_account_id": "1", "supplier_id": ""})", "-50", nullptr, nullptr},
         {"payable fee: no item whatever the amount", Kind::PayableFee, "{}", "20", nullptr, "费用项目不能为空"},
         {"payable fee: an item and an empty amount", Kind::PayableFee, R"({"item_id": "1"})", "", nullptr, "金额不能为0"},
@@ -385,7 +386,9 @@ TEST_F(PaymentEditorTest, TheAmountFieldIsRewrittenWhenSubmitted)
         const char *shown;
         json amount;
     } cases[] = {
-        {"120", "120", 120}, {"-7.50", "-7.5", -7.5}, {"", "", 0}, {"0", "", 0}, {"-", "", 0},
+        {"120", "120", 120}, {"-7.50", "-7.5", -7.5}, {"", "", 0}, {"0", "", 0},
+        // What is no amount stays as typed for the save to refuse, the amount unset.
+        {"-", "-", json()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);

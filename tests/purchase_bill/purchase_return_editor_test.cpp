@@ -146,7 +146,6 @@ TEST_F(PurchaseReturnEditorTest, DraftAndSaveBodiesAndWhatFollows)
     } cases[] = {
         {"draft", "draft", "12.50", json(12.5), true},
         {"save", "save", "", json(), false},
-        {"nothing typed but a minus", "draft", "-", json(), true},
     };
     sandbox().setConfig("print_setting.get", json::parse(R"({"exec_after_saved": ""})"));
     for (const Case &c : cases) {
@@ -195,10 +194,11 @@ TEST_F(PurchaseReturnEditorTest, DraftAndSaveBodiesAndWhatFollows)
 }
 
 // What is no amount of 本单实收 stops the save with its reason before anything is asked or posted
-// (it once went out as null, the return saved as if nothing had been received, without a word).
+// (it once went out as null, the return saved as if nothing had been received, without a word; a
+// lone minus or point did so until they were refused as well).
 TEST_F(PurchaseReturnEditorTest, MoneyThatIsNoAmountStopsTheSave)
 {
-    for (const char *typed : {"abc", "1e12", "-5", "2.555"}) {
+    for (const char *typed : {"abc", "1e12", "-5", "2.555", "-", "."}) {
         SCOPED_TRACE(typed);
         sandbox().clearRequests();
         overlay.clear();

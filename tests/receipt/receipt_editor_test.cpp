@@ -138,8 +138,9 @@ TEST_F(ReceiptEditorTest, TheChecksComeInOrderAndOnlyTheFirstFailureIsShown)
         {"everything missing", false, "", "", "", "", "", true, true, "付款客户不能为空"},
         {"no account", false, "1", "", "5", "1", "1", false, false, "付款方式不能为空"},
         {"empty amount", false, "1", "1", "", "1", "1", false, false, "金额不能为0"},
-        {"only a minus", false, "1", "1", "-", "1", "1", false, false, "金额不能为0"},
-        {"only a point", false, "1", "1", ".", "1", "1", false, false, "金额不能为0"},
+        // A lone minus or point is no amount, refused as such (it was taken as nothing typed).
+        {"only a minus", false, "1", "1", "-", "1", "1", false, false, "收款金额：“-”不是金额"},
+        {"only a point", false, "1", "1", ".", "1", "1", false, false, "收款金额：“.”不是金额"},
         {"salesman by option", false, "1", "1", "5", "", "1", true, false, "销售员不能为空"},
         {"salesman not asked", false, "1", "1", "5", "", "", false, false, nullptr},
         {"company by option", false, "1", "1", "5", "1", "", false, true, "公司不能为空"},

@@ -2,14 +2,13 @@
 // dialogs and entry panel: an underpayment names what is missing, 支付信息 closed with Esc is no
 // payment (nothing of it comes back with the next F8 or is saved), and the dialog does not open
 // over the entry panel, which shows another total than the bill's.
-#include "common/bill_round_trip.h"
+#include "retail_pay_demo.h"
 
 #include "pages/client/fapp_retail/shop_bill_detail_pages.h"
-#include "widgets/bill/goods_entry_panel.h"
-#include "widgets/bill/retail_pay_widget.h"
 #include "widgets/grid/data_grid_view.h"
-#include "widgets/messages/dialog_sheet.h"
-#include "widgets/messages/widget_dialogs.h"
+
+#include <QKeyEvent>
+#include <QPointer>
 
 namespace {
 
@@ -35,63 +34,7 @@ private:
 
 } // namespace
 
-class RetailPayCancelTest : public BillRoundTripTest
-{
-protected:
-    WidgetDialogs *widgets = nullptr;
-    std::unique_ptr<BillGoodsEditorPage> page;
-
-    void TearDown() override
-    {
-        page.reset();
-        GoodsEntryPanel::install({});
-        BillRoundTripTest::TearDown();
-    }
-
-    // A new sale at 解放路店 with one black M round-neck T-shirt (LY25001, 99) scanned in.
-    void openSale()
-    {
-        GoodsEntryPanelView::install();
-        const RoundTripKind k{.kind = QStringLiteral("shop_retailsale"), .parties = {}};
-        page = openEditor(k, Row::parse(R"({"shop_id": "7", "shop_name": "解放路店", "salesman_id": "1", "salesman_name": "周一鸣"})"));
-        widgets = new WidgetDialogs(page.get()); // goes with the page
-        Dialogs::install(widgets);
-        ASSERT_TRUE(waitFor([&] { return page->state()->editable && !page->state()->loading; }));
-        page->activateWindow();
-        QApplication::setActiveWindow(page.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
-        // The sale's opening reads have come back: its pay ways and the user's rights.
-        ASSERT_TRUE(waitUntilAnswered(QStringLiteral("retailpayment.list")));
-        ASSERT_TRUE(waitUntilAnswered(QStringLiteral("app_user_perm.get")));
-        page->setFocus();
-        QTest::keyClick(page.get(), Qt::Key_F2);
-        ASSERT_TRUE(waitFor([&] { return page->barcodeBar()->isVisible(); }));
-        QTest::keyClicks(page->barcodeInput(), QStringLiteral("6900000000011"));
-        QTest::keyClick(page->barcodeInput(), Qt::Key_Return);
-        // The scan's read has come back and the page is drawn anew for it.
-        ASSERT_TRUE(waitFor([&] { return pieces(page.get()) == 1 && !page->state()->goods.barcodeBusy() && !page->rebuildPending(); }));
-        sandbox().clearRequests();
-    }
-    static void press(Qt::Key key)
-    {
-        QWidget *target = QApplication::focusWidget();
-        ASSERT_NE(target, nullptr);
-        QTest::keyClick(target, key);
-    }
-    // The payment dialog once its ways are in; null while it is not the top sheet.
-    RetailPayWidget *payDialog() const
-    {
-        DialogSheet *sheet = widgets->topSheet();
-        auto *pay = sheet ? sheet->findChild<RetailPayWidget *>() : nullptr;
-        return pay && pay->field(2) ? pay : nullptr;
-    }
-    bool payDialogOpens()
-    {
-        Util::debounceReset();
-        press(Qt::Key_F8);
-        return waitFor([&] { return payDialog() != nullptr && payDialog()->field(0)->hasFocus(); });
-    }
-};
+using RetailPayCancelTest = RetailPayDemoTest;
 
 TEST_F(RetailPayCancelTest, AnUnderpaymentNamesWhatIsMissing)
 {

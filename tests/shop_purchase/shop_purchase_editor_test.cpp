@@ -262,7 +262,6 @@ TEST_F(ShopPurchaseTest, DraftAndSaveBodiesAndWhatFollows)
     } cases[] = {
         {"草稿 with money", "draft", "12.50", json(12.5), true},
         {"保存 with an empty input", "save", "", json(), false},
-        {"草稿 with a lone minus", "draft", "-", json(), true},
     };
     for (const ShopPurchaseKindCase *k : bothShopKinds()) {
         for (const Case &c : cases) {
@@ -364,7 +363,7 @@ TEST_F(ShopPurchaseTest, TheMoneyInputAndItsSwitch)
     struct Submit {
         const char *typed;
         const char *shown;
-    } submits[] = {{"", "0.00"}, {"-", "0.00"}, {"100", "100"}, {"12.50", "12.5"}, {"0.1", "0.1"}, {"abc", "abc"}, {"-5", "-5"},
+    } submits[] = {{"", "0.00"}, {"-", "-"}, {".", "."}, {"100", "100"}, {"12.50", "12.5"}, {"0.1", "0.1"}, {"abc", "abc"}, {"-5", "-5"},
                    {"2.555", "2.555"}};
     for (const ShopPurchaseKindCase *k : bothShopKinds()) {
         SCOPED_TRACE(k->kind);

@@ -75,15 +75,36 @@ Row documentArgs(const QString &path, const QString &title)
 
 namespace DialogUtil {
 
+void setBatchBounds(Row &item, const TypedNumberRule &rule)
+{
+    item["figureName"] = toStd(rule.name);
+    item["nonZero"] = rule.nonZero;
+    if (rule.least)
+        item["least"] = toStd(rule.least->toString());
+    if (rule.most)
+        item["most"] = toStd(rule.most->toString());
+    item["boundReason"] = toStd(rule.boundReason);
+}
+
 BatchInputRule batchInputRule(const Row &item)
 {
     const QString type = rowText(item, "type");
+    // A whole figure with the bounds its item names (setBatchBounds).
+    const auto bounded = [&item](TypedNumberRule rule) {
+        if (const QString name = rowText(item, "figureName"); !name.isEmpty())
+            rule.name = name;
+        rule.nonZero = rowIsTrue(item, "nonZero");
+        rule.least = Decimal::ofRow(rowValue(item, "least"));
+        rule.most = Decimal::ofRow(rowValue(item, "most"));
+        rule.boundReason = rowText(item, "boundReason");
+        return rule;
+    };
     if (type == u"int")
-        return {batchWhole(false), KeyboardType::Number};
+        return {bounded(batchWhole(false)), KeyboardType::Number};
     if (type == u"int2")
-        return {batchWhole(true), KeyboardType::NumberSigned};
+        return {bounded(batchWhole(true)), KeyboardType::NumberSigned};
     if (type == u"int3")
-        return {batchWhole(false), KeyboardType::NumberSigned};
+        return {bounded(batchWhole(false)), KeyboardType::NumberSigned};
     if (type == u"numeric")
         return {batchFigure(TypedNumberRule::anyDecimals, false), KeyboardType::NumberDecimal};
     if (type == u"numeric2")

@@ -55,5 +55,9 @@ struct BatchInputRule {
     KeyboardType keyboard = KeyboardType::Text;
 };
 BatchInputRule batchInputRule(const Row &item);
+// The bounds of a whole-number item's figure ("int" types) beyond its type: its name in the
+// reasons, no 0, the least and the most figure and why (GoodsEntryModel::batchRule), kept in the
+// item as batchInputRule reads them.
+void setBatchBounds(Row &item, const TypedNumberRule &rule);
 
 } // namespace DialogUtil

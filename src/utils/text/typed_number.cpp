@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 TypedNumberRule TypedNumberRule::money(bool negative)
 {
     TypedNumberRule r;
@@ -41,6 +43,7 @@ TypedNumberRule TypedNumberRule::figure()
     r.decimals = anyDecimals;
     r.negative = true;
     r.integerDigits = 0;
+    r.code = true;
     return r;
 }
 
@@ -59,6 +62,35 @@ TypedNumberRule TypedNumberRule::ofLimit(const NumberInputRule &limit, const QSt
     r.negative = limit.isNegative && limit.inputScope.contains(QLatin1Char('-'));
     // The limit says nothing of size: the field's length is its only bound.
     r.integerDigits = 0;
+    return r;
+}
+
+TypedNumberRule TypedNumberRule::within(const TypedNumberRule &other) const
+{
+    TypedNumberRule r = *this;
+    const auto fewer = [](int a, int b, int unbounded) { return a == unbounded ? b : b == unbounded ? a : std::min(a, b); };
+    r.decimals = fewer(decimals, other.decimals, anyDecimals);
+    r.integerDigits = fewer(integerDigits, other.integerDigits, 0);
+    r.negative = negative && other.negative;
+    r.required = required || other.required;
+    r.nonZero = nonZero || other.nonZero;
+    r.code = code && other.code;
+    if (other.least && (!least || *least < *other.least))
+        r.least = other.least;
+    if (other.most && (!most || *other.most < *most))
+        r.most = other.most;
+    if (r.boundReason.isEmpty())
+        r.boundReason = other.boundReason;
+    return r;
+}
+
+TypedNumberRule TypedNumberRule::forText(QStringView text, const std::optional<QString> &loadedText) const
+{
+    if (!loadedText || text.trimmed() != QStringView(*loadedText).trimmed())
+        return *this;
+    TypedNumberRule r = figure().named(name);
+    r.required = required;
+    r.code = code;
     return r;
 }
 
@@ -89,14 +121,12 @@ TypedNumber readTypedNumber(QStringView typed, const TypedNumberRule &rule)
     // The reasons quote what the user typed; the figure is read from its ASCII form.
     const QString shown = typed.trimmed().toString();
     const QString text = asciiFigure(typed);
-    // A lone minus (and, where the field takes decimals, a lone point) is a figure not yet typed.
-    const bool point = rule.decimals != 0 && (text == QLatin1String(".") || text == QLatin1String("-."));
-    if (text.isEmpty() || text == QLatin1String("-") || point) {
+    // Nothing typed is 0 unless the field must hold a figure. A lone minus or point is typed and
+    // no figure, refused as any other: taken as nothing, it was saved as no amount at all.
+    if (text.isEmpty()) {
         if (!rule.required)
             return {Decimal(), {}, true};
-        if (text.isEmpty())
-            return {std::nullopt, QStringLiteral("%1不能为空").arg(rule.name), true};
-        return {std::nullopt, QStringLiteral("“%1”不是%2").arg(shown, rule.name), true};
+        return {std::nullopt, QStringLiteral("%1不能为空").arg(rule.name), true};
     }
     // At least one digit, before or after the point.
     static const QRegularExpression plain(QStringLiteral("^(-?)(?=\\.?[0-9])([0-9]*)(?:\\.([0-9]*))?$"));
@@ -127,6 +157,15 @@ TypedNumber readTypedNumber(QStringView typed, const TypedNumberRule &rule)
         return {std::nullopt, QStringLiteral("“%1”不是%2").arg(shown, rule.name), false};
     if (value->isNegative() && !rule.negative)
         return {std::nullopt, QStringLiteral("%1不能小于0").arg(rule.name), false};
+    if (rule.nonZero && value->isZero())
+        return {std::nullopt, QStringLiteral("%1不能为0").arg(rule.name), false};
+    const auto bounded = [&](const QString &refusal) {
+        return TypedNumber{std::nullopt, rule.boundReason.isEmpty() ? refusal : refusal + QStringLiteral("，") + rule.boundReason, false};
+    };
+    if (rule.least && *value < *rule.least)
+        return bounded(QStringLiteral("%1不能小于%2").arg(rule.name, rule.least->toString()));
+    if (rule.most && *rule.most < *value)
+        return bounded(QStringLiteral("%1不能大于%2").arg(rule.name, rule.most->toString()));
     return {*value, {}, false};
 }
 

@@ -21,8 +21,18 @@ struct TypedNumberRule {
     int decimals = 2;                      // the most digits after the point (anyDecimals: any)
     bool negative = false;                 // whether a figure below 0 is taken
     int integerDigits = 10;                // the most digits before the point (0: any)
-    // Whether nothing typed ("", "-", ".") is refused: the field must hold a figure.
+    // Whether nothing typed is refused: the field must hold a figure.
     bool required = false;
+    // What the field's use bounds besides its digits: 0 refused (a divisor), the least and the
+    // most figure taken (a factor that would carry a quantity past its digits), and why those
+    // bounds are there, said after the refusal ("数量最多9位数").
+    bool nonZero = false;
+    std::optional<Decimal> least;
+    std::optional<Decimal> most;
+    QString boundReason;
+    // The figure is a code of digits (a postal code, an account number): its text is its value,
+    // leading zeros and all, never a number that "010020" and "10020" both write.
+    bool code = false;
 
     // An amount of money: cents at most, ten digits before the point (exact as a double the
     // server reads), below 0 only where the field allows.
@@ -34,7 +44,7 @@ struct TypedNumberRule {
     // A discount rate (0.9 for ten off): two decimals, never below 0.
     static TypedNumberRule discount();
     // Any plain figure, of any size and decimals, below 0 too: what a field with a number keyboard
-    // and no rule of its own takes ("010020" and a 19-digit card number stand as typed).
+    // and no rule of its own takes ("010020" and a 19-digit card number stand as typed), a code.
     static TypedNumberRule figure();
     // The same rule named as its field is (an empty name keeps the rule's own).
     TypedNumberRule named(const QString &fieldName) const;
@@ -42,12 +52,21 @@ struct TypedNumberRule {
     // the whole text instead of a filter of keys: its decimals (none where its characters have no
     // point), a minus only where it allows one and its characters hold one; no size.
     static TypedNumberRule ofLimit(const NumberInputRule &limit, const QString &name);
+    // This rule and `other` both holding (a server's limit over the page's own money rule): what
+    // either refuses is refused, the tighter of each bound wins; this rule's name.
+    TypedNumberRule within(const TypedNumberRule &other) const;
+    // The rule a field's text is read by: this one, or any plain figure while the text is still
+    // the one the field was loaded with (`loadedText`). A figure the server holds was set
+    // elsewhere, by another rule (three decimals, below 0): it goes back as it came, and refusing
+    // it would block every other edit of the bill.
+    TypedNumberRule forText(QStringView text, const std::optional<QString> &loadedText) const;
 };
 
 struct TypedNumber {
     std::optional<Decimal> value; // the figure taken; none when refused
     QString refusal;              // why the text is refused; empty when taken
-    // Nothing typed yet ("", "-", "." with decimals): taken as 0 unless the rule is required.
+    // Nothing typed (blanks at most): taken as 0 unless the rule is required. A lone "-" or "."
+    // is typed, and no figure.
     bool blank = false;
 
     bool taken() const { return value.has_value(); }
@@ -57,8 +76,8 @@ struct TypedNumber {
 TypedNumber readTypedNumber(QStringView text, const TypedNumberRule &rule);
 
 // What a record save sends for a figure field, which the record takes as text: "" when nothing is
-// typed (a lone minus or point too), else the text as typed (leading zeros and every decimal
-// kept), blanks around removed and full-width digits, point and minus as the ASCII ones read.
+// typed, else the text as typed (leading zeros and every decimal kept), blanks around removed and
+// full-width digits, point and minus as the ASCII ones read.
 QString typedNumberText(QStringView text, const TypedNumberRule &rule);
 
 // What a bill's save sends for the field's text: the figure read as a JSON number, null when nothing is

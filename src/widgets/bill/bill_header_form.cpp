@@ -62,6 +62,14 @@ QCoro::Task<void> pickAndGoOn(QPointer<BillHeaderForm> form, BillCommonCore *sta
 
 } // namespace
 
+void BillHeaderForm::followAmountRule(const QString &idKey)
+{
+    if (TypedNumberValidator *rule = m_amountRules.value(idKey)) {
+        rule->setRule(m_state->headerAmountRule(idKey));
+        Q_EMIT rule->changed();
+    }
+}
+
 BillHeaderForm::BillHeaderForm(BillCommonCore *state, QWidget *parent) : QWidget(parent), m_state(state)
 {
     setObjectName(QStringLiteral("billHeader"));
@@ -77,15 +85,17 @@ BillHeaderForm::BillHeaderForm(BillCommonCore *state, QWidget *parent) : QWidget
         QLabel *reason = nullptr;
         if (f.type == BillHeaderField::Type::Text) {
             auto *edit = new QLineEdit(this);
-            connect(edit, &QLineEdit::textEdited, this,
-                    [this, key = f.idKey](const QString &text) { m_state->headerTextEdited(key, text); });
+            connect(edit, &QLineEdit::textEdited, this, [this, key = f.idKey](const QString &text) {
+                m_state->headerTextEdited(key, text);
+                followAmountRule(key);
+            });
             if (f.maxLength > 0)
                 ctl::limitLength(edit, f.maxLength, f.label);
             if (f.amountInput) {
                 // What is typed stays as typed; what is no amount says why under the field.
                 reason = new QLabel(this);
                 reason->setObjectName(QStringLiteral("headerRefusal_") + f.idKey);
-                ctl::takeTypedNumbers(edit, TypedNumberRule::money(true), reason);
+                m_amountRules.insert(f.idKey, ctl::takeTypedNumbers(edit, m_state->headerAmountRule(f.idKey), reason));
                 edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
                 QFont font = edit->font();
                 font.setWeight(QFont::DemiBold);
@@ -523,6 +533,7 @@ void BillHeaderForm::refresh()
             if (edit->text() != text && (!edit->hasFocus() || billChanged))
                 edit->setText(text);
             edit->setReadOnly(!editable);
+            followAmountRule(f.idKey);
         } else if (auto *button = qobject_cast<QPushButton *>(control)) {
             const bool date = f.type == BillHeaderField::Type::Date;
             // A date field with a name key shows that (the stored time) on a bill not being edited.

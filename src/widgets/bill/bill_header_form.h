@@ -13,6 +13,7 @@ class BillCommonCore;
 class KeysIntoPicker;
 class QGridLayout;
 class QLabel;
+class TypedNumberValidator;
 class QLineEdit;
 
 class BillHeaderForm : public QWidget
@@ -98,6 +99,11 @@ private:
     // The text fields' texts as the bill gave them at the last refresh: one the bill changed since
     // (a load, a new bill) is shown even in a field that holds the cursor.
     QMap<QString, QString> m_billTexts;
+    // An amount field's figure rule told the page's rule now (the stored figure untouched, or
+    // typed over).
+    void followAmountRule(const QString &idKey);
+    // The figure rules of the amount fields, told the page's rule at every refresh.
+    QMap<QString, TypedNumberValidator *> m_amountRules;
     QMap<QString, QWidget *> m_cells;      // a field with a link: the cell of control and link
     QMap<QString, QLabel *> m_chevrons;    // the picked fields' chevrons (tiles only)
     QMap<QString, QWidget *> m_dividers;   // the line above each field (tiles only)

@@ -711,15 +711,21 @@ void GoodsEntryTableView::fill(std::optional<QString> colorId, std::optional<QSt
         item["id"] = id;
         item["name"] = name;
         item["type"] = "int2";
+        // What the value takes on these quantities (a divisor that is no 0, a factor that keeps
+        // them within their digits), said under the field as it is typed.
+        DialogUtil::setBatchBounds(item, model->batchRule(QString::fromLatin1(id), colorId, sizeId));
         items.push_back(std::move(item));
     }
     QPointer<GoodsEntryTableModel> table(m_model);
     auto onOk = [table, colorId, sizeId](Row value) -> QCoro::Task<bool> {
         if (!table)
             co_return true;
-        // A value that is no whole number ("1.5", ".") is refused instead of filling with 0.
-        if (!table->entryModel()->batch(rowText(value, "id"), rowText(value, "value"), colorId, sizeId)) {
-            MessageUtil::showToast(QStringLiteral("请输入整数"));
+        // A value the operation does not take ("1.5", ".", a divisor of 0) is refused instead of
+        // filling with it.
+        GoodsEntryModel *entries = table->entryModel();
+        const QString operation = rowText(value, "id"), typed = rowText(value, "value");
+        if (!entries->batch(operation, typed, colorId, sizeId)) {
+            MessageUtil::showToast(readTypedNumber(typed, entries->batchRule(operation, colorId, sizeId)).refusal);
             co_return false;
         }
         table->refreshCells();

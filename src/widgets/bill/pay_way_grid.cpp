@@ -83,6 +83,11 @@ void PayWayGrid::show(const std::vector<PayWays::Entry> &entries, int columns, b
         if (input->text() != entries[size_t(i)].text)
             input->setText(entries[size_t(i)].text);
         input->setReadOnly(!editable);
+        // The amount the bill came with is not refused until it is typed over.
+        if (auto *rule = qobject_cast<TypedNumberValidator *>(const_cast<QValidator *>(input->validator()))) {
+            rule->setRule(PayWays::amountRule().forText(entries[size_t(i)].text, entries[size_t(i)].loaded));
+            Q_EMIT rule->changed();
+        }
         const bool visible = shown(i);
         m_labels[i]->setVisible(visible);
         input->setVisible(visible);

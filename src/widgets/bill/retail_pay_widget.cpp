@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -108,6 +109,17 @@ RetailPayWidget::RetailPayWidget(Decimal billAmount, Row payDatas, bool editable
     QTimer::singleShot(0, this, [this] { RecordPageState::start(load()); });
 }
 
+bool RetailPayWidget::leftByCashier(Qt::FocusReason reason) const
+{
+    // A click on 确定 or 取消 confirms (or drops) the amounts as typed, as Enter and Esc do: the
+    // button takes the focus on its way, but the cashier did not leave the field for another.
+    if (reason == Qt::MouseFocusReason) {
+        QWidget *now = QApplication::focusWidget();
+        return !now || (now != m_ok && now != m_cancel);
+    }
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+}
+
 QLineEdit *RetailPayWidget::field(int line) const
 {
     return line >= 0 && size_t(line) < m_fields.size() ? m_fields[size_t(line)] : nullptr;
@@ -202,8 +214,11 @@ bool RetailPayWidget::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    // Leaving a field by click or Tab normalises it and balances an underpayment.
-    if (event->type() == QEvent::FocusOut && m_state.editable()) {
+    // Leaving a field by Tab or a click normalises it and balances an underpayment. The focus the
+    // program moves (its refusal's sheet, a question, another window) is no leaving: the cashier
+    // never left the field, and the shortfall must not become change in another line (the
+    // refusal of an underpayment once did that: 现金 100 became 128 behind it).
+    if (event->type() == QEvent::FocusOut && m_state.editable() && leftByCashier(static_cast<QFocusEvent *>(event)->reason())) {
         for (size_t i = 0; i < m_fields.size(); ++i) {
             if (m_fields[i] == watched) {
                 m_state.leaveField(int(i));
@@ -226,6 +241,7 @@ QCoro::Task<void> RetailPayWidget::confirm()
         co_return;
     m_confirming = true;
     QPointer<RetailPayWidget> self(this);
+    m_state.standAsTyped();
     if (const int refused = m_state.refusedLine(); refused >= 0) {
         // Nothing is paid with a figure that is no amount: the cashier is told which and why.
         if (QLineEdit *field = this->field(refused)) {

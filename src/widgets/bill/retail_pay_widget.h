@@ -47,6 +47,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Whether a focus that leaves an amount for `reason` is the cashier's leaving of it: Tab,
+    // Shift+Tab, a label's shortcut, a click into another part of the dialog.
+    bool leftByCashier(Qt::FocusReason reason) const;
     void rebuildLines();
     void refreshTexts();
     void finish(std::optional<Row> result);

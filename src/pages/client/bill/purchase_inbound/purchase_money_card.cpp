@@ -69,8 +69,11 @@ PurchaseMoneyCard::PurchaseMoneyCard(PurchaseMoneyBillState *state, PurchaseMone
     m_grid->addWidget(m_refusal, 3, 0, 1, 3);
     // What is typed is read as every money field reads it: kept as typed, and what is no amount
     // (or more than cents, or below 0) is said under the field instead of being made another figure.
-    ctl::takeTypedNumbers(m_input, PurchaseMoneyBillState::moneyRule(), m_refusal);
-    connect(m_input, &QLineEdit::textEdited, this, [this](const QString &text) { m_state->setMoneyText(text); });
+    m_rule = ctl::takeTypedNumbers(m_input, m_state->moneyFieldRule(), m_refusal);
+    connect(m_input, &QLineEdit::textEdited, this, [this](const QString &text) {
+        m_state->setMoneyText(text);
+        followMoneyRule();
+    });
     connect(m_input, &QLineEdit::returnPressed, this, [this] { m_state->submitMoneyText(); });
     if (m_decl.commitOnLeave)
         m_input->installEventFilter(this);
@@ -105,6 +108,7 @@ void PurchaseMoneyCard::refresh()
     if (m_input->text() != text)
         m_input->setText(text);
     m_input->setReadOnly(!canEditMoney);
+    followMoneyRule();
     // While the money can be typed its reason keeps a line: a reason coming and going does not
     // move the rows under it or resize the goods above.
     QSizePolicy policy = m_refusal->sizePolicy();
@@ -112,6 +116,13 @@ void PurchaseMoneyCard::refresh()
     m_refusal->setSizePolicy(policy);
     m_account->setText(rowText(s.dataItem, "balance_account_name"));
     m_account->setEnabled(canEditMoney);
+}
+
+void PurchaseMoneyCard::followMoneyRule()
+{
+    // The figure the bill came with is not refused until it is typed over.
+    m_rule->setRule(m_state->moneyFieldRule());
+    Q_EMIT m_rule->changed();
 }
 
 bool PurchaseMoneyCard::eventFilter(QObject *watched, QEvent *event)

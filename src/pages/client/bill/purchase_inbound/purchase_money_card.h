@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class PurchaseMoneyBillState;
+class TypedNumberValidator;
 
 // What differs between the bills' cards: texts, object names, and whether leaving the input
 // commits it as Enter does.
@@ -59,5 +60,8 @@ private:
     QPushButton *m_switch = nullptr;
     QLineEdit *m_input = nullptr;
     QLabel *m_refusal = nullptr;
+    TypedNumberValidator *m_rule = nullptr;
+    // The input's figure rule told the bill's rule now (its stored figure untouched, or typed over).
+    void followMoneyRule();
     QPushButton *m_account = nullptr;
 };
