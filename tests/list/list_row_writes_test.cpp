@@ -4,6 +4,9 @@
 #include "list/simple_list_fixture.h"
 
 #include "common/test_support.h"
+#include "utils/http/http_util.h"
+
+#include <QElapsedTimer>
 
 using namespace simplelisttest;
 using testsupport::runTask;
@@ -20,7 +23,18 @@ protected:
     {
         SimpleListFixture::SetUp();
         testsupport::setWriteSilence(300);
+        // A write whose answer was lost may reach the server until the receive time-out: short
+        // here, so that waiting it out is part of the test.
+        HttpTimeouts t = HttpUtil::timeouts();
+        t.receiveMs = kReceiveMs;
+        HttpUtil::setTimeouts(t);
     }
+    void TearDown() override
+    {
+        HttpUtil::resetTimeouts();
+        SimpleListFixture::TearDown();
+    }
+    static constexpr int kReceiveMs = 3000;
 
     // The fee's row as the list shows it now, or null when the list has none.
     static Row shownRow(const ListPageStateMixin &state, const char *id)
@@ -90,13 +104,26 @@ TEST_F(ListRowWriteOutcomeTest, ALostAnswerIsReadBackAndTheListShowsTheRowAsTheS
         ui.dialogs.clear();
         ui.overlay.clear();
         ui.dialogs.script(DialogAnswer::okay());
+        QElapsedTimer took;
+        took.start();
         runTask(c.audit ? state.doAudit(before) : state.doDelete(before));
         ASSERT_TRUE(waitFor([&] { return !state.isLoading(); }));
+        const qint64 tookMs = took.elapsed();
 
         EXPECT_EQ(ui.overlay.calls().empty() ? QString() : ui.overlay.calls().front().text,
                   c.audit ? QStringLiteral("正在审核单据…") : QStringLiteral("正在删除单据…"));
         ASSERT_EQ(sandbox().requests(c.method).size(), 1u);
-        EXPECT_EQ(sandbox().requests("shop_fee.get").size(), 1u) << "the server's record was not read back";
+        const std::size_t reads = sandbox().requests("shop_fee.get").size();
+        if (c.serverActed) {
+            // What the first read shows is done for sure.
+            EXPECT_EQ(reads, 1u) << "the server's record was not read back once";
+        } else {
+            // Not done proves nothing while the write may still arrive: the outcome is said only
+            // after the receive time-out, from a read then.
+            EXPECT_GE(tookMs, kReceiveMs);
+            EXPECT_GE(reads, 1u);
+            EXPECT_LE(reads, 2u);
+        }
         const QStringList said = dialogTexts();
         ASSERT_EQ(said.size(), 1) << said.join('|').toStdString();
         if (c.said) {

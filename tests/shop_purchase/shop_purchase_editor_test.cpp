@@ -519,6 +519,9 @@ TEST_F(ShopPurchaseTest, RestPaymentIsOfferedWhileMoneyIsOpenAndReloadsTheBill)
         EXPECT_EQ(nav.calls()[0].route, "/client_payment_detail");
         Row expect = Row::parse(R"({"supplier_id": "P1", "supplier_name": "织锦面料", "balance_account_id": "B1", "balance_account_name": "现金"})");
         expect[std::string(k->kind) + "_id"] = "2";
+        // The payment names the bill and the supplier by their codes; this supplier has none.
+        expect[std::string(k->kind) + "_code"] = k == &shopInbound() ? "DC0002" : "DT0002";
+        expect["supplier_code"] = "";
         expect["amount"] = k == &shopInbound() ? 200.0 : -200.0;
         EXPECT_EQ(nlohmann::json::parse(nav.calls()[0].args.dump()), nlohmann::json::parse(expect.dump()));
         // The bill is loaded again once the payment page closed.
