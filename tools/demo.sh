@@ -3,7 +3,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_packages
 # Only the program and the sandbox server: the test programs are the other command's business.
-BUILD_TARGETS="corvane corvane-sandbox" build "$ROOT/build" RelWithDebInfo
+BUILD_TARGETS="corvane corvane-sandbox" build_shipped
 TENANT_PORT="${CORVANE_DEMO_TENANT_PORT:-18200}"
 CLIENT_PORT="${CORVANE_DEMO_CLIENT_PORT:-18201}"
 "$ROOT/build/tests/sandbox/corvane-sandbox" --tenant-port "$TENANT_PORT" --client-port "$CLIENT_PORT" \
