@@ -130,17 +130,9 @@ QCoro::Task<void> PurchaseMoneyBillState::doMoneySave(Row params)
 
 QCoro::Task<void> PurchaseMoneyBillState::saveAsPressed(Row params)
 {
-    const CancelToken token = pageToken();
     const bool complete = rowInt(params, "state") == 1;
-    std::optional<Row> reply;
-    try {
-        reply = co_await save(std::move(params));
-    } catch (...) {
-        co_return; // the save has shown it
-    }
-    if (!reply || token.isCancelled())
+    if (!(co_await savePressed(std::move(params))))
         co_return;
-    dataChanged = false;
     // A bill an earlier save made, taken from the server, is in its own state, whatever was
     // pressed now.
     const bool took = lastSaveTookArrivedBill();

@@ -198,16 +198,8 @@ QCoro::Task<void> ReceiptMultipayPageState::dispatchAction(QString key)
         if (!editable || !Util::debounceAllows(QStringLiteral("save"), pageToken()))
             co_return;
         const Util::DebounceScope window(QStringLiteral("save"), pageToken());
-        const CancelToken token = pageToken();
-        std::optional<Row> reply;
-        try {
-            reply = co_await save(Row::object());
-        } catch (...) {
-            co_return; // save has shown it
-        }
-        if (!reply || token.isCancelled())
+        if (!(co_await savePressed(Row::object())))
             co_return;
-        dataChanged = false;
         MessageUtil::showMessage(QStringLiteral("保存成功"));
         closePage();
         co_return;
