@@ -35,17 +35,9 @@ QCoro::Task<void> BillCommonMixin::doSave(Row params)
 
 QCoro::Task<void> BillCommonMixin::saveAsPressed(Row params)
 {
-    const CancelToken token = pageToken();
     const bool audited = rowInt(params, "state") == 1;
-    std::optional<Row> reply;
-    try {
-        reply = co_await save(std::move(params));
-    } catch (...) {
-        co_return; // save has shown it
-    }
-    if (!reply || token.isCancelled())
+    if (!(co_await savePressed(std::move(params))))
         co_return;
-    dataChanged = false;
     // The bill is now in the state it was saved in (its badge), though the page does not read it
     // again; a bill an earlier save made, taken from the server, is in its own.
     const bool took = lastSaveTookArrivedBill();

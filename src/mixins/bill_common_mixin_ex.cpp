@@ -291,6 +291,21 @@ QCoro::Task<Row> BillCommonCore::getSavePostData(Row extra)
     co_return body;
 }
 
+QCoro::Task<bool> BillCommonCore::savePressed(Row extra)
+{
+    const CancelToken token = pageToken();
+    std::optional<Row> reply;
+    try {
+        reply = co_await save(std::move(extra));
+    } catch (...) {
+        co_return false; // save has shown it
+    }
+    if (!reply || token.isCancelled())
+        co_return false;
+    dataChanged = false;
+    co_return true;
+}
+
 QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
 {
     const CancelToken token = pageToken();
@@ -972,16 +987,8 @@ QCoro::Task<void> BillCommonMixinEx::doSave()
 QCoro::Task<void> BillCommonMixinEx::saveAsPressed(Row extra)
 {
     const CancelToken token = pageToken();
-    std::optional<Row> reply;
-    try {
-        reply = co_await save(std::move(extra));
-    } catch (...) {
-        // save has shown it.
+    if (!(co_await savePressed(std::move(extra))))
         co_return;
-    }
-    if (!reply || token.isCancelled())
-        co_return;
-    dataChanged = false;
     editable = false;
     repaint();
     std::exception_ptr failure;

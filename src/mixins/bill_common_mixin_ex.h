@@ -129,6 +129,10 @@ public:
     // receive time-out since the post finds nothing, or the user chooses to. std::nullopt when a
     // hook or the user stopped it.
     QCoro::Task<std::optional<Row>> save(Row extra);
+    // save() as a press of 保存 takes it: true once it gave a bill and the page is still there,
+    // which then holds no unsaved change; false when a hook or the user stopped it, the page went,
+    // or it failed (save has shown that).
+    QCoro::Task<bool> savePressed(Row extra);
     QCoro::Task<void> cancel();
     // Leaving the page (Esc, the back arrow, the window's ×; 取消 of a new bill): the save road's
     // leave first (SaveRoad::leave: a new bill whose last save is unsure is looked for, a save or

@@ -3,6 +3,8 @@
 #include "mixins/outbound_mode.h"
 #include "utils/http/app_error.h"
 
+#include <map>
+
 namespace {
 
 using S = SaveSource;
@@ -511,11 +513,11 @@ BillKind BillKind::companyVariant() const
     c.printTaskName = companyTitle;
     c.shareTitle = companyTitle;
     c.companyTitle.clear();
+    // A company page starts no other kind from its title.
+    c.dropDownKinds.clear();
     if (!keepsAppIdOnCompany) {
         if (companyReadsPlainOptions)
             c.optionAppId = appId;
-        // A company page of its own entity starts no other kind from its title.
-        c.dropDownKinds.clear();
         c.appId = QStringLiteral("company_") + appId;
         // The company page's rights follow the same rule as its warehouse page's.
         if (!nodeAppId.isEmpty())
@@ -580,6 +582,20 @@ const BillKind &get(const QString &appId)
     if (const BillKind *k = find(appId))
         return *k;
     throw AppError::text(QStringLiteral("未知的单据类型[%1]").arg(appId));
+}
+
+const BillKind &companyPage(const QString &appId)
+{
+    static const std::map<QString, BillKind> pages = [] {
+        std::map<QString, BillKind> c;
+        for (const BillKind &k : all())
+            c.emplace(k.appId, k.companyVariant());
+        return c;
+    }();
+    const auto it = pages.find(appId);
+    if (it == pages.end())
+        throw AppError::text(QStringLiteral("未知的单据类型[%1]").arg(appId));
+    return it->second;
 }
 
 } // namespace BillKinds

@@ -226,5 +226,8 @@ const QList<BillKind> &all();
 const BillKind *find(const QString &appId);
 // The kind with that id; raises AppError for an unknown id (a programming error of a page).
 const BillKind &get(const QString &appId);
+// The company page of the kind with that id (the kind itself when it has none), kept for the
+// program's life; raises AppError for an unknown id.
+const BillKind &companyPage(const QString &appId);
 
 } // namespace BillKinds

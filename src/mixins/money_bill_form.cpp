@@ -37,6 +37,41 @@ std::string codeKeyOf(const QString &idKey)
 
 MoneyBillFormState::MoneyBillFormState(MoneyFormDecl decl, QObject *parent) : BillCommonMixin(parent), m_decl(std::move(decl)) {}
 
+const BillKind &MoneyBillFormState::kind() const
+{
+    return m_decl.company ? BillKinds::companyPage(m_decl.kindId) : BillKinds::get(m_decl.kindId);
+}
+
+Row MoneyBillFormState::getPrintExtra() const
+{
+    if (!BillKinds::get(m_decl.kindId).hasCompanyVariant())
+        return BillCommonMixin::getPrintExtra();
+    Row extra = Row::object();
+    extra["isCompany"] = m_decl.company;
+    return extra;
+}
+
+QCoro::Task<bool> MoneyBillFormState::companyGiven(QString optionId, CancelToken token)
+{
+    bool mustCompany = true;
+    if (!isCompany()) {
+        mustCompany = co_await readSwitch(std::move(optionId));
+        if (token.isCancelled())
+            co_return false;
+    }
+    if (mustCompany && rowText(dataItem, "company_id").isEmpty()) {
+        refusedFor(QStringLiteral("company_id"));
+        co_return refuse("公司不能为空");
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> MoneyBillFormState::beforeSave(Row extra)
+{
+    Q_UNUSED(extra);
+    co_return refuseMissing(Say::Error);
+}
+
 QList<BillHeaderField> MoneyBillFormState::headerFields() const
 {
     const MoneyFormParty &p = m_decl.party;

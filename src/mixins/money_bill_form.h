@@ -5,9 +5,10 @@
 // remark. A page is a MoneyFormDecl plus its checks:
 //
 //   MoneyFormDecl d;
+//   d.kindId = "payable_fee";
 //   d.party = {"供应商", "supplier_id", "supplier_name", "supplier_code", "/client_supplier_list", "/client_payable_check"};
 //   d.amountLabel = "费用金额";
-//   class PayableFeeDetailPageState : public MoneyBillFormState { ... beforeSave ... };
+//   class PayableFeeDetailPageState : public MoneyBillFormState { ... its own checks, if any ... };
 //
 // The amount field's text is what is checked and saved (the kind's "amount" is a page value); the bill's
 // `amount` follows it only when the field is submitted. A new bill's date stays unset (the server
@@ -38,6 +39,10 @@ struct MoneyFormPreset {
 };
 
 struct MoneyFormDecl {
+    // The kind's id in the kinds' table, and whether the page is its company page (公司收款单),
+    // which prints with {isCompany}.
+    QString kindId;
+    bool company = false;
     MoneyFormParty party;
     // Picker rows between the party and the amount (付款方式, 费用项目), then after the amount (公司).
     QList<BillHeaderField> pickersBefore;
@@ -73,6 +78,14 @@ public:
     explicit MoneyBillFormState(MoneyFormDecl decl, QObject *parent = nullptr);
 
     const MoneyFormDecl &formDecl() const { return m_decl; }
+    // The declared kind, or its company page.
+    const BillKind &kind() const override;
+    bool isCompany() const { return m_decl.company; }
+    // A kind with a company page tells the print which page it is ({isCompany}).
+    Row getPrintExtra() const override;
+    // The declared fields and the amount, each refusal said as an error (refuseMissing); a kind
+    // with more checks adds its own.
+    QCoro::Task<bool> beforeSave(Row extra) override;
 
     QList<BillHeaderField> headerFields() const override;
     bool headerFieldShown(const BillHeaderField &field) const override;
@@ -119,6 +132,9 @@ public:
     // An option as a switch, read by a check of the save: a failed read reaches the save, which
     // says that the bill was not saved and why.
     static QCoro::Task<bool> readSwitch(QString optionId);
+    // A check of the save: 公司不能为空, on a company page always, else while the option
+    // `optionId` is on (read as readSwitch reads it). False when refused or stopped (`token`).
+    QCoro::Task<bool> companyGiven(QString optionId, CancelToken token);
 
 protected:
     QCoro::Task<void> dispatchAction(QString key) override;

@@ -3,6 +3,7 @@
 #include "mixins/bill_common_mixin.h"
 #include "mixins/save_outcome.h"
 #include "mixins/goods_picker_args.h"
+#include "mixins/record_page_state.h"
 #include "mixins/supplier_payment.h"
 #include "utils/debounce.h"
 #include "utils/messages/message_util.h"
@@ -130,17 +131,9 @@ QCoro::Task<void> PurchaseMoneyBillState::doMoneySave(Row params)
 
 QCoro::Task<void> PurchaseMoneyBillState::saveAsPressed(Row params)
 {
-    const CancelToken token = pageToken();
     const bool complete = rowInt(params, "state") == 1;
-    std::optional<Row> reply;
-    try {
-        reply = co_await save(std::move(params));
-    } catch (...) {
-        co_return; // the save has shown it
-    }
-    if (!reply || token.isCancelled())
+    if (!(co_await savePressed(std::move(params))))
         co_return;
-    dataChanged = false;
     // A bill an earlier save made, taken from the server, is in its own state, whatever was
     // pressed now.
     const bool took = lastSaveTookArrivedBill();
@@ -187,13 +180,65 @@ GoodsEntryPanelArgs purchaseEntryPanelArgs(const BillCommonCore &page, const QSt
 
 GoodsEntryPanelArgs PurchaseMoneyBillState::panelArgs() const { return purchaseEntryPanelArgs(*this, priceFields); }
 
-QCoro::Task<void> PurchaseMoneyBillState::payRest(Decimal rest)
+Decimal PurchaseMoneyBillState::restAmount() const
 {
+    return restIsNegative() ? money() - billAmount() : billAmount() - money();
+}
+
+QCoro::Task<void> PurchaseMoneyBillState::toPayRest()
+{
+    if (!offersRest())
+        co_return;
+    const Decimal rest = restAmount();
     Row args = Row::object();
     args["amount"] = rest.toDouble();
     args["balance_account_id"] = toStd(rowText(dataItem, "balance_account_id"));
     args["balance_account_name"] = toStd(rowText(dataItem, "balance_account_name"));
     co_await paySupplier(*this, std::move(args));
+}
+
+QList<BillMenuItem> PurchaseMoneyBillState::printRowExtraButtons()
+{
+    if (!offersRest())
+        return {};
+    return {BillMenuItem{QStringLiteral("restPayment"), QStringLiteral("收尾款"), [this] { RecordPageState::start(toPayRest()); }}};
+}
+
+QList<BillMenuItem> PurchaseMoneyBillState::editingFooterActions()
+{
+    QList<BillMenuItem> items;
+    if (!editable || loading)
+        return items;
+    if (!id.isEmpty() && canDel())
+        items << BillMenuItem{QStringLiteral("delete"), QStringLiteral("删除"), [this] { RecordPageState::start(runAction(QStringLiteral("delete"))); }};
+    items << BillMenuItem{QStringLiteral("draft"), QStringLiteral("草稿"), [this] { RecordPageState::start(runAction(QStringLiteral("draft"))); }};
+    return items;
+}
+
+Row PurchaseMoneyBillState::inputExtraFilter() const
+{
+    Row filter = Row::object();
+    filter["price_type"] = toStd(kind().appId);
+    filter["supplier_id"] = rowValue(dataItem, "supplier_id");
+    filter["show_non_supplier"] = showNonSupplier;
+    return filter;
+}
+
+Row PurchaseMoneyBillState::goodsLookupExtra(int stockType) const
+{
+    const QString placeKey = goodsPlace().recordKey;
+    Row extra = Row::object();
+    extra[toStd(placeKey)] = rowValue(dataItem, toStd(placeKey));
+    extra["price_type"] = toStd(kind().appId);
+    extra["supplier_id"] = rowValue(dataItem, "supplier_id");
+    extra["bill_id"] = toStd(id);
+    if (!rowText(dataItem, toStd(placeKey)).isEmpty()) {
+        if (stockType == 1)
+            extra["show_usable_stock"] = true;
+        else if (stockType == 0)
+            extra["show_stock"] = true;
+    }
+    return extra;
 }
 
 PurchaseMoneyBillState::GoodsPlace PurchaseMoneyBillState::goodsPlace() const

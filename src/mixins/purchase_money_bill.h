@@ -57,9 +57,20 @@ public:
     // The save's money: the typed figure as a number, null when nothing is typed.
     std::optional<Row> pageSaveValue(const QString &field) const override;
 
-    // 收尾款: the supplier payment for the rest (as the payment editor takes it) with the bill's
-    // settlement account, then the bill again.
-    QCoro::Task<void> payRest(Decimal rest);
+    // 收尾款 is offered: the kind says when (a saved bill not being edited, money still open, ...).
+    virtual bool offersRest() const = 0;
+    // 收尾款 hands the payment the rest as a negative amount: a return, whose supplier owes it.
+    virtual bool restIsNegative() const = 0;
+    // What 收尾款 hands the payment editor: the open rest of the bill.
+    Decimal restAmount() const;
+    // 收尾款, while it is still offered: the supplier payment for restAmount() (as the payment
+    // editor takes it) with the bill's settlement account, then the bill again.
+    QCoro::Task<void> toPayRest();
+    // 收尾款 in the print row while it is offered.
+    QList<BillMenuItem> printRowExtraButtons() override;
+    // The buttons beside 保存 while the bill is edited: 删除 (a saved bill, with the right) and
+    // 草稿, which asks for no right of its own.
+    QList<BillMenuItem> editingFooterActions();
 
     // 草稿 (no state) or 保存 ({state: 1}); debounced (saveAsPressed past the window). 保存
     // audits the bill: the tag then reads 已审核 and the toast says so
@@ -97,6 +108,9 @@ public:
     // type, whether other suppliers' goods are offered, the stock shown and its type, then the
     // kind's own (addGoodsPickerArgs).
     Row goodsPickerArgs(int stockType) const override;
+    // The goods lookup's filter: the kind as price type, the supplier, and whether other
+    // suppliers' goods are offered.
+    Row inputExtraFilter() const override;
 
     // ---- the kind's parts of the goods picking ----
     // Where the goods are entered: its record key, the picker's argument naming it, and the
@@ -114,8 +128,10 @@ public:
 
     // ---- the kind's parts of the goods entry ----
     virtual QStringList configuredPriceFields() const = 0;
-    // "goods.get"'s extra for one goods.
-    virtual Row goodsLookupExtra(int stockType) const = 0;
+    // "goods.get"'s extra for one goods; by default the goods at the kind's place with its stock:
+    // the place, the kind as price type, the supplier, the bill, and once a place is chosen the
+    // stock of the input type (1 usable, 0 on hand).
+    virtual Row goodsLookupExtra(int stockType) const;
     // The entry panel's arguments besides the line and the stock type; by default
     // purchaseEntryPanelArgs with the price fields read.
     virtual GoodsEntryPanelArgs panelArgs() const;

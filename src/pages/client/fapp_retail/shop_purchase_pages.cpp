@@ -1,5 +1,6 @@
 #include "pages/client/fapp_retail/shop_purchase_pages.h"
 
+#include "mixins/bill_header_picks.h"
 #include "mixins/bill_presets.h"
 #include "mixins/bill_save_checks.h"
 #include "mixins/record_page_state.h"
@@ -89,8 +90,8 @@ BillHeaderField ShopPurchaseDetailPageState::accountField()
 QCoro::Task<void> ShopPurchaseDetailPageState::pickHeaderField(BillHeaderField field)
 {
     const QString key = field.idKey;
-    Row extra = Row::object();
     if (key == QLatin1String("supplier_id")) {
+        Row extra = Row::object();
         extra["supplier_discount"] = "discount";
         // The stock shown does not matter for a price.
         co_await pickSupplier(std::move(extra), [this] { return goodsLookupExtra(-1); });
@@ -104,12 +105,7 @@ QCoro::Task<void> ShopPurchaseDetailPageState::pickHeaderField(BillHeaderField f
     }
     if (!editable)
         co_return;
-    bool chosen = false;
-    co_await selectSimpleItem(field.idKey, field.nameKey, field.route, [&chosen](const Row &) { chosen = true; }, extra, 0);
-    if (chosen && alive()) {
-        dataChanged = true;
-        repaint();
-    }
+    co_await BillHeaderPicks::pick(*this, field.idKey, field.nameKey, field.route);
 }
 
 // ---- money ----
@@ -123,47 +119,7 @@ bool ShopPurchaseDetailPageState::offersRest() const
     return billAmount() > money();
 }
 
-Decimal ShopPurchaseDetailPageState::restAmount() const
-{
-    return m_decl.restIsNegative ? money() - billAmount() : billAmount() - money();
-}
-
-QCoro::Task<void> ShopPurchaseDetailPageState::toPayRest()
-{
-    if (!offersRest())
-        co_return;
-    const Decimal rest = restAmount();
-    co_await payRest(rest);
-}
-
-QList<BillMenuItem> ShopPurchaseDetailPageState::editingFooterActions()
-{
-    QList<BillMenuItem> items;
-    if (!editable || loading)
-        return items;
-    if (!id.isEmpty() && canDel())
-        items << BillMenuItem{QStringLiteral("delete"), QStringLiteral("删除"), [this] { RecordPageState::start(runAction(QStringLiteral("delete"))); }};
-    items << BillMenuItem{QStringLiteral("draft"), QStringLiteral("草稿"), [this] { RecordPageState::start(runAction(QStringLiteral("draft"))); }};
-    return items;
-}
-
-QList<BillMenuItem> ShopPurchaseDetailPageState::printRowExtraButtons()
-{
-    if (!offersRest())
-        return {};
-    return {BillMenuItem{QStringLiteral("restPayment"), QStringLiteral("收尾款"), [this] { RecordPageState::start(toPayRest()); }}};
-}
-
 // ---- goods entry ----
-
-Row ShopPurchaseDetailPageState::inputExtraFilter() const
-{
-    Row filter = Row::object();
-    filter["price_type"] = toStd(m_decl.kindId);
-    filter["supplier_id"] = rowValue(dataItem, "supplier_id");
-    filter["show_non_supplier"] = showNonSupplier;
-    return filter;
-}
 
 // A goods first read by its barcode lacks its sizes, so the sizes-across grid could not place it:
 // its record is fetched once with the entry panel's context.
@@ -183,24 +139,13 @@ QCoro::Task<int> ShopPurchaseDetailPageState::entryStockType()
 
 Row ShopPurchaseDetailPageState::goodsLookupExtra(int stockType) const
 {
+    if (m_decl.showsStock)
+        return PurchaseMoneyBillState::goodsLookupExtra(stockType);
     Row extra = Row::object();
-    if (!m_decl.showsStock) {
-        extra["show_stock"] = false;
-        extra["shop_id"] = rowValue(dataItem, "shop_id");
-        extra["price_type"] = toStd(m_decl.kindId);
-        extra["supplier_id"] = rowValue(dataItem, "supplier_id");
-        return extra;
-    }
+    extra["show_stock"] = false;
     extra["shop_id"] = rowValue(dataItem, "shop_id");
     extra["price_type"] = toStd(m_decl.kindId);
     extra["supplier_id"] = rowValue(dataItem, "supplier_id");
-    extra["bill_id"] = toStd(id);
-    if (!rowText(dataItem, "shop_id").isEmpty()) {
-        if (stockType == 1)
-            extra["show_usable_stock"] = true;
-        else if (stockType == 0)
-            extra["show_stock"] = true;
-    }
     return extra;
 }
 

@@ -49,12 +49,7 @@ public:
     QCoro::Task<bool> beforeSave(Row extra) override;
     QList<BillHeaderField> headerFields() const override;
     QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
-    Row inputExtraFilter() const override;
     std::optional<Row> barcodeGoodsLookupContext() const override;
-    // The editing footer's buttons beside 保存: 删除 (a draft, with the right) and 草稿, which
-    // ask for no right of their own.
-    QList<BillMenuItem> editingFooterActions();
-    QList<BillMenuItem> printRowExtraButtons() override;
 
     // ---- money ----
     // The switch's text: 付全款/收全款 while no money is typed, else 未付款/未收款.
@@ -62,18 +57,15 @@ public:
     // 付款方式: the settlement account picker of the money card.
     static BillHeaderField accountField();
     // 收尾款: a saved bill not being edited, not finished, with goods, and money still open.
-    bool offersRest() const;
-    // What 收尾款 hands the payment editor: the open rest (negative on a return).
-    Decimal restAmount() const;
-    // The payment editor for the rest, then the bill again.
-    QCoro::Task<void> toPayRest();
+    bool offersRest() const override;
+    bool restIsNegative() const override { return m_decl.restIsNegative; }
 
     // ---- goods entry ----
     QStringList configuredPriceFields() const override;
     // The stock input type the goods are entered with: -1 on the receiving bill, the option's on
     // the return (read once).
     QCoro::Task<int> entryStockType() override;
-    // "goods.get"'s extra for one goods.
+    // "goods.get"'s extra for one goods: the shop's stock on the return, none on the receiving bill.
     Row goodsLookupExtra(int stockType) const override;
     // The goods go into the shop; the picker shows no stock.
     GoodsPlace goodsPlace() const override;

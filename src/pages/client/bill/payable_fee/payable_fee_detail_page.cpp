@@ -8,6 +8,7 @@ namespace {
 MoneyFormDecl declOf()
 {
     MoneyFormDecl d;
+    d.kindId = QStringLiteral("payable_fee");
     d.party = MoneyBillDecls::supplierParty();
     d.pickersBefore = {MoneyBillDecls::feeItemPicker()};
     d.required = {{QStringLiteral("item_id"), QStringLiteral("费用项目不能为空")}};
@@ -18,17 +19,6 @@ MoneyFormDecl declOf()
 } // namespace
 
 PayableFeeDetailPageState::PayableFeeDetailPageState(QObject *parent) : MoneyBillFormState(declOf(), parent) {}
-
-const BillKind &PayableFeeDetailPageState::kind() const
-{
-    return BillKinds::get(QStringLiteral("payable_fee"));
-}
-
-QCoro::Task<bool> PayableFeeDetailPageState::beforeSave(Row extra)
-{
-    Q_UNUSED(extra);
-    co_return refuseMissing(Say::Error);
-}
 
 Page *createPayableFeeDetailPage()
 {

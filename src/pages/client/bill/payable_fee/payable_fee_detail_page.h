@@ -7,11 +7,8 @@ class PayableFeeDetailPageState : public MoneyBillFormState
 {
     Q_OBJECT
 public:
+    // Its save refuses 费用项目不能为空, then 金额不能为0; the supplier is not required.
     explicit PayableFeeDetailPageState(QObject *parent = nullptr);
-
-    const BillKind &kind() const override;
-    // 费用项目不能为空, then 金额不能为0; the supplier is not required.
-    QCoro::Task<bool> beforeSave(Row extra) override;
 };
 
 class Page;

@@ -8,6 +8,7 @@ namespace {
 MoneyFormDecl declOf()
 {
     MoneyFormDecl d;
+    d.kindId = QStringLiteral("payment");
     d.party = MoneyBillDecls::supplierParty();
     d.pickersBefore = {MoneyBillDecls::accountPicker()};
     d.required = {{QStringLiteral("balance_account_id"), QStringLiteral("付款方式不能为空")}};
@@ -26,17 +27,6 @@ MoneyFormDecl declOf()
 } // namespace
 
 PaymentDetailPageState::PaymentDetailPageState(QObject *parent) : MoneyBillFormState(declOf(), parent) {}
-
-const BillKind &PaymentDetailPageState::kind() const
-{
-    return BillKinds::get(QStringLiteral("payment"));
-}
-
-QCoro::Task<bool> PaymentDetailPageState::beforeSave(Row extra)
-{
-    Q_UNUSED(extra);
-    co_return refuseMissing(Say::Error);
-}
 
 Page *createPaymentDetailPage()
 {

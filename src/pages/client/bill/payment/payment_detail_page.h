@@ -8,11 +8,8 @@ class PaymentDetailPageState : public MoneyBillFormState
 {
     Q_OBJECT
 public:
+    // Its save refuses 付款方式不能为空, then 金额不能为0; the supplier is not required.
     explicit PaymentDetailPageState(QObject *parent = nullptr);
-
-    const BillKind &kind() const override;
-    // 付款方式不能为空, then 金额不能为0; the supplier is not required.
-    QCoro::Task<bool> beforeSave(Row extra) override;
 };
 
 class Page;

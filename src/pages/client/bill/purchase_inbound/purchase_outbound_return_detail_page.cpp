@@ -1,5 +1,6 @@
 #include "pages/client/bill/purchase_inbound/purchase_outbound_return_detail_page.h"
 
+#include "mixins/bill_header_picks.h"
 #include "mixins/bill_presets.h"
 #include "mixins/bill_save_checks.h"
 #include "mixins/record_page_state.h"
@@ -152,8 +153,8 @@ QCoro::Task<void> PurchaseOutboundReturnDetailPageState::pickHeaderField(BillHea
 {
     const QString key = field.idKey;
     QString route;
-    Row extra = Row::object();
     if (key == QLatin1String("supplier_id")) {
+        Row extra = Row::object();
         extra["supplier_discount"] = "discount";
         // Another supplier leaves the lines and their prices as they are.
         co_await pickSupplier(std::move(extra), nullptr);
@@ -168,12 +169,7 @@ QCoro::Task<void> PurchaseOutboundReturnDetailPageState::pickHeaderField(BillHea
         co_await PurchaseMoneyBillState::pickHeaderField(std::move(field));
         co_return;
     }
-    bool chosen = false;
-    co_await selectSimpleItem(field.idKey, field.nameKey, route, [&chosen](const Row &) { chosen = true; }, extra, 0);
-    if (chosen && alive()) {
-        dataChanged = true;
-        repaint();
-    }
+    co_await BillHeaderPicks::pick(*this, field.idKey, field.nameKey, route);
 }
 
 // ---- money ----
@@ -185,58 +181,7 @@ bool PurchaseOutboundReturnDetailPageState::offersRestPayment() const
     return billAmount() > receivedMoney();
 }
 
-QCoro::Task<void> PurchaseOutboundReturnDetailPageState::toPayRest()
-{
-    // What the supplier still owes, as the payment editor takes it: a negative amount.
-    const Decimal rest = receivedMoney() - billAmount();
-    co_await payRest(rest);
-}
-
-QList<BillMenuItem> PurchaseOutboundReturnDetailPageState::appBarExtraActions()
-{
-    QList<BillMenuItem> items;
-    if (!editable || loading)
-        return items;
-    // A saved draft is edited from the start, so its 删除 stands beside 草稿 and 保存.
-    if (!id.isEmpty() && canDel())
-        items << BillMenuItem{QStringLiteral("delete"), QStringLiteral("删除"), [this] { RecordPageState::start(runAction(QStringLiteral("delete"))); }};
-    items << BillMenuItem{QStringLiteral("draft"), QStringLiteral("草稿"), [this] { RecordPageState::start(runAction(QStringLiteral("draft"))); }};
-    return items;
-}
-
-QList<BillMenuItem> PurchaseOutboundReturnDetailPageState::printRowExtraButtons()
-{
-    if (!offersRestPayment())
-        return {};
-    return {BillMenuItem{QStringLiteral("restPayment"), QStringLiteral("收尾款"), [this] { RecordPageState::start(toPayRest()); }}};
-}
-
 // ---- goods entry ----
-
-Row PurchaseOutboundReturnDetailPageState::inputExtraFilter() const
-{
-    Row filter = Row::object();
-    filter["price_type"] = "purchase_outbound_return";
-    filter["supplier_id"] = rowValue(dataItem, "supplier_id");
-    filter["show_non_supplier"] = showNonSupplier;
-    return filter;
-}
-
-Row PurchaseOutboundReturnDetailPageState::goodsLookupExtra(int stockType) const
-{
-    Row extra = Row::object();
-    extra["warehouse_id"] = rowValue(dataItem, "warehouse_id");
-    extra["price_type"] = "purchase_outbound_return";
-    extra["supplier_id"] = rowValue(dataItem, "supplier_id");
-    extra["bill_id"] = toStd(id);
-    if (!rowText(dataItem, "warehouse_id").isEmpty()) {
-        if (stockType == 1)
-            extra["show_usable_stock"] = true;
-        else if (stockType == 0)
-            extra["show_stock"] = true;
-    }
-    return extra;
-}
 
 QStringList PurchaseOutboundReturnDetailPageState::configuredPriceFields() const
 {

@@ -27,9 +27,8 @@ public:
     QCoro::Task<bool> beforeSave(Row extra) override;
     QList<BillHeaderField> headerFields() const override;
     QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
-    Row inputExtraFilter() const override;
-    QList<BillMenuItem> appBarExtraActions() override;
-    QList<BillMenuItem> printRowExtraButtons() override;
+    // A saved draft is edited from the start, so its 删除 stands beside 草稿 and 保存.
+    QList<BillMenuItem> appBarExtraActions() override { return editingFooterActions(); }
 
     // ---- money: 本单实收 ----
     Decimal receivedMoney() const { return money(); }
@@ -41,11 +40,11 @@ public:
     static BillHeaderField accountField();
     // 收尾款 is offered: a saved return not being edited, not finished, with money still owed.
     bool offersRestPayment() const;
-    // The payment editor for the rest (a negative amount), then the bill again.
-    QCoro::Task<void> toPayRest();
+    bool offersRest() const override { return offersRestPayment(); }
+    // The supplier pays the rest back: the payment editor takes it as a negative amount.
+    bool restIsNegative() const override { return true; }
 
     QStringList configuredPriceFields() const override;
-    Row goodsLookupExtra(int stockType) const override;
     bool loadingWhileLookup() const override { return true; }
     // The picker shows the stock of the warehouse the goods leave.
     bool pickerShowsStock() const override { return true; }

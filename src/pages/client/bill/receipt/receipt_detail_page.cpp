@@ -25,9 +25,11 @@ MoneyFormPreset salesmanPreset(bool boundByDefault)
             QStringLiteral("bind_pf_salesman_name")};
 }
 
-MoneyFormDecl receiptDecl()
+MoneyFormDecl receiptDecl(bool isCompany)
 {
     MoneyFormDecl d;
+    d.kindId = QStringLiteral("receipt");
+    d.company = isCompany;
     d.party = MoneyBillDecls::customerParty();
     d.pickersBefore = {MoneyBillDecls::salesmanPicker(), MoneyBillDecls::accountPicker()};
     d.required = {{QStringLiteral("customer_id"), QStringLiteral("付款客户不能为空")},
@@ -50,6 +52,7 @@ MoneyFormDecl receiptDecl()
 MoneyFormDecl multipayDecl()
 {
     MoneyFormDecl d;
+    d.kindId = QStringLiteral("receipt_multipay");
     d.party = MoneyBillDecls::customerParty();
     d.pickersBefore = {MoneyBillDecls::salesmanPicker(), MoneyBillDecls::companyPicker()};
     d.required = {{QStringLiteral("customer_id"), QStringLiteral("付款客户不能为空")}};
@@ -64,8 +67,8 @@ MoneyFormDecl multipayDecl()
 }
 
 // The options every receipt asks after its own checks: the salesman, then the company (not asked
-// when it is always required).
-QCoro::Task<bool> optionChecks(BillCommonCore &s, CancelToken token, bool companyAlways)
+// on the company receipt, which always requires it).
+QCoro::Task<bool> optionChecks(MoneyBillFormState &s, CancelToken token)
 {
     const bool mustSalesman = co_await MoneyBillFormState::readSwitch(QStringLiteral("receipt_must_salesman"));
     if (token.isCancelled())
@@ -74,17 +77,8 @@ QCoro::Task<bool> optionChecks(BillCommonCore &s, CancelToken token, bool compan
         s.refusedFor(QStringLiteral("salesman_id"));
         co_return MoneyBillFormState::refuse("销售员不能为空");
     }
-    bool mustCompany = true;
-    if (!companyAlways) {
-        mustCompany = co_await MoneyBillFormState::readSwitch(QStringLiteral("receipt_must_company"));
-        if (token.isCancelled())
-            co_return false;
-    }
-    if (mustCompany && rowText(s.dataItem, "company_id").isEmpty()) {
-        s.refusedFor(QStringLiteral("company_id"));
-        co_return MoneyBillFormState::refuse("公司不能为空");
-    }
-    co_return true;
+    const QString companyOption = QStringLiteral("receipt_must_company");
+    co_return co_await s.companyGiven(companyOption, token);
 }
 
 } // namespace
@@ -92,19 +86,8 @@ QCoro::Task<bool> optionChecks(BillCommonCore &s, CancelToken token, bool compan
 // ================================================================= receipt
 
 ReceiptDetailPageState::ReceiptDetailPageState(bool isCompany, QObject *parent)
-    : MoneyBillFormState(receiptDecl(), parent), m_isCompany(isCompany)
+    : MoneyBillFormState(receiptDecl(isCompany), parent)
 {
-}
-
-const BillKind &ReceiptDetailPageState::kind() const
-{
-    static const BillKind company = [] {
-        BillKind c = BillKinds::get(QStringLiteral("receipt")).companyVariant();
-        // The company receipt starts no other kind from its title.
-        c.dropDownKinds.clear();
-        return c;
-    }();
-    return m_isCompany ? company : BillKinds::get(QStringLiteral("receipt"));
 }
 
 QCoro::Task<bool> ReceiptDetailPageState::beforeSave(Row extra)
@@ -113,21 +96,12 @@ QCoro::Task<bool> ReceiptDetailPageState::beforeSave(Row extra)
     const CancelToken token = checkToken();
     if (!refuseMissing(Say::Error))
         co_return false;
-    co_return co_await optionChecks(*this, token, m_isCompany);
-}
-
-Row ReceiptDetailPageState::getPrintExtra() const
-{
-    Row extra = Row::object();
-    extra["isCompany"] = m_isCompany;
-    return extra;
+    co_return co_await optionChecks(*this, token);
 }
 
 // ================================================================= multi-payment receipt
 
 ReceiptMultipayPageState::ReceiptMultipayPageState(QObject *parent) : MoneyBillFormState(multipayDecl(), parent) {}
-
-const BillKind &ReceiptMultipayPageState::kind() const { return BillKinds::get(QStringLiteral("receipt_multipay")); }
 
 // Every pay way is offered, 快递费 and 抹零 included; without them the card stays empty and every
 // save says why.
@@ -173,7 +147,7 @@ QCoro::Task<bool> ReceiptMultipayPageState::beforeSave(Row extra)
     const Row lines = m_payWays.payDatasForSave();
     if (!lines.is_array() || lines.empty())
         co_return refuse("没有付款金额");
-    co_return co_await optionChecks(*this, token, false);
+    co_return co_await optionChecks(*this, token);
 }
 
 std::optional<Row> ReceiptMultipayPageState::pageSaveValue(const QString &field) const
@@ -198,16 +172,8 @@ QCoro::Task<void> ReceiptMultipayPageState::dispatchAction(QString key)
         if (!editable || !Util::debounceAllows(QStringLiteral("save"), pageToken()))
             co_return;
         const Util::DebounceScope window(QStringLiteral("save"), pageToken());
-        const CancelToken token = pageToken();
-        std::optional<Row> reply;
-        try {
-            reply = co_await save(Row::object());
-        } catch (...) {
-            co_return; // save has shown it
-        }
-        if (!reply || token.isCancelled())
+        if (!(co_await savePressed(Row::object())))
             co_return;
-        dataChanged = false;
         MessageUtil::showMessage(QStringLiteral("保存成功"));
         closePage();
         co_return;

@@ -13,15 +13,9 @@ class ReceiptDetailPageState : public MoneyBillFormState
 public:
     explicit ReceiptDetailPageState(bool isCompany, QObject *parent = nullptr);
 
-    bool isCompany() const { return m_isCompany; }
-    const BillKind &kind() const override;
     // 付款客户不能为空, 付款方式不能为空, 金额不能为0, then by option 销售员不能为空 and 公司不能为空
     // (the company receipt always asks for the company).
     QCoro::Task<bool> beforeSave(Row extra) override;
-    Row getPrintExtra() const override;
-
-private:
-    bool m_isCompany;
 };
 
 class ReceiptMultipayPageState : public MoneyBillFormState
@@ -30,7 +24,6 @@ class ReceiptMultipayPageState : public MoneyBillFormState
 public:
     explicit ReceiptMultipayPageState(QObject *parent = nullptr);
 
-    const BillKind &kind() const override;
 
     QCoro::Task<void> extraInitState() override;
     QCoro::Task<void> afterReload(Row record) override;

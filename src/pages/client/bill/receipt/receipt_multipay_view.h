@@ -3,10 +3,10 @@
 // pay way (two a row on a phone-width window, four otherwise) under the header.
 #include "widgets/bill/bill_money_editor_page.h"
 
+#include <QLabel>
 #include <QPointer>
 
 class QGridLayout;
-class QLabel;
 class QLineEdit;
 class ReceiptMultipayPageState;
 

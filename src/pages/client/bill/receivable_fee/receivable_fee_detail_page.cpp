@@ -5,9 +5,11 @@
 
 namespace {
 
-MoneyFormDecl declOf()
+MoneyFormDecl declOf(bool isCompany)
 {
     MoneyFormDecl d;
+    d.kindId = QStringLiteral("receivable_fee");
+    d.company = isCompany;
     d.party = MoneyBillDecls::customerParty();
     d.pickersBefore = {MoneyBillDecls::feeItemPicker()};
     d.required = {{QStringLiteral("item_id"), QStringLiteral("费用项目不能为空")}};
@@ -22,19 +24,8 @@ MoneyFormDecl declOf()
 } // namespace
 
 ReceivableFeeDetailPageState::ReceivableFeeDetailPageState(bool isCompany, QObject *parent)
-    : MoneyBillFormState(declOf(), parent), m_isCompany(isCompany)
+    : MoneyBillFormState(declOf(isCompany), parent)
 {
-}
-
-const BillKind &ReceivableFeeDetailPageState::kind() const
-{
-    static const BillKind company = [] {
-        BillKind c = BillKinds::get(QStringLiteral("receivable_fee")).companyVariant();
-        // The company page starts no other kind from its title.
-        c.dropDownKinds.clear();
-        return c;
-    }();
-    return m_isCompany ? company : BillKinds::get(QStringLiteral("receivable_fee"));
 }
 
 QCoro::Task<bool> ReceivableFeeDetailPageState::beforeSave(Row extra)
@@ -43,24 +34,8 @@ QCoro::Task<bool> ReceivableFeeDetailPageState::beforeSave(Row extra)
     const CancelToken token = checkToken();
     if (!refuseMissing(Say::Error))
         co_return false;
-    bool mustCompany = true;
-    if (!m_isCompany) {
-        mustCompany = co_await readSwitch(QStringLiteral("receivable_fee_must_company"));
-        if (token.isCancelled())
-            co_return false;
-    }
-    if (mustCompany && rowText(dataItem, "company_id").isEmpty()) {
-        refusedFor(QStringLiteral("company_id"));
-        co_return refuse("公司不能为空");
-    }
-    co_return true;
-}
-
-Row ReceivableFeeDetailPageState::getPrintExtra() const
-{
-    Row extra = Row::object();
-    extra["isCompany"] = m_isCompany;
-    return extra;
+    const QString companyOption = QStringLiteral("receivable_fee_must_company");
+    co_return co_await companyGiven(companyOption, token);
 }
 
 Page *createReceivableFeeDetailPage(bool isCompany)

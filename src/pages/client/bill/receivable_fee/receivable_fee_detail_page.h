@@ -11,15 +11,9 @@ class ReceivableFeeDetailPageState : public MoneyBillFormState
 public:
     explicit ReceivableFeeDetailPageState(bool isCompany, QObject *parent = nullptr);
 
-    bool isCompany() const { return m_isCompany; }
-    const BillKind &kind() const override;
     // 费用项目不能为空, 金额不能为0, then 公司不能为空 (the company page always; the plain one by
     // "receivable_fee_must_company", whose failed read is shown and stops the save).
     QCoro::Task<bool> beforeSave(Row extra) override;
-    Row getPrintExtra() const override;
-
-private:
-    bool m_isCompany;
 };
 
 class Page;

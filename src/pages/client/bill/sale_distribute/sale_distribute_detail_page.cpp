@@ -157,21 +157,9 @@ QCoro::Task<bool> SaleDistributeDetailPageState::beforeSave(Row extra)
             co_return false;
         }
     }
+    // A hidden express fee is still owed: the pay ways must match it too.
     const Decimal amount = goods.lines().totals().amount + hiddenExpress().value_or(Decimal());
-    if (!(co_await BillSaveChecks::payWaysMatch(payWays, amount, token)))
-        co_return false;
-    const std::optional<Row> detail = BillSaveChecks::saveDetail(*this, BillSaveChecks::Say::Error);
-    if (!detail)
-        co_return false;
-    if (!(co_await BillSaveChecks::zeroPrice(*this, *detail, BillSaveChecks::Say::Error, BillSaveChecks::PriceRead::Present, token)))
-        co_return false;
-    if (!(co_await sourceBill()->compare(token)) || token.isCancelled())
-        co_return false;
-    if (!(co_await BillSaveChecks::freightAndSalesman(*this, BillSaveChecks::Say::Error, token)))
-        co_return false;
-    if (!(co_await checkCredit(0, token)) || token.isCancelled())
-        co_return false;
-    co_return co_await checkStock(0, token);
+    co_return co_await goodsAndPartyChecks(amount, BillSaveChecks::Say::Error, token);
 }
 
 // ---- price change of a saved bill ----

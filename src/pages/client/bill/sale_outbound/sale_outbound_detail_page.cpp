@@ -578,16 +578,21 @@ QCoro::Task<bool> SaleOutboundDetailPageState::beforeSave(Row extra)
     if (!BillSaveChecks::requirements(*this, BillSaveChecks::Say::Toast))
         co_return false;
     const Decimal amount = goods.lines().totals().amount;
+    co_return co_await goodsAndPartyChecks(amount, BillSaveChecks::Say::Toast, token);
+}
+
+QCoro::Task<bool> SaleOutboundDetailPageState::goodsAndPartyChecks(Decimal amount, BillSaveChecks::Say say, CancelToken token)
+{
     if (!(co_await BillSaveChecks::payWaysMatch(payWays, amount, token)))
         co_return false;
-    const std::optional<Row> detail = BillSaveChecks::saveDetail(*this, BillSaveChecks::Say::Toast);
+    const std::optional<Row> detail = BillSaveChecks::saveDetail(*this, say);
     if (!detail)
         co_return false;
-    if (!(co_await BillSaveChecks::zeroPrice(*this, *detail, BillSaveChecks::Say::Toast, BillSaveChecks::PriceRead::Present, token)))
+    if (!(co_await BillSaveChecks::zeroPrice(*this, *detail, say, BillSaveChecks::PriceRead::Present, token)))
         co_return false;
     if (!(co_await sourceBill()->compare(token)) || token.isCancelled())
         co_return false;
-    if (!(co_await BillSaveChecks::freightAndSalesman(*this, BillSaveChecks::Say::Toast, token)))
+    if (!(co_await BillSaveChecks::freightAndSalesman(*this, say, token)))
         co_return false;
     if (!(co_await checkCredit(0, token)) || token.isCancelled())
         co_return false;

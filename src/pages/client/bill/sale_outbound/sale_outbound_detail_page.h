@@ -4,6 +4,7 @@
 // optional distribution bill it is taken from. Everything generic is the bill framework's; this is
 // the kind's row (bill_kind.cpp) and its hooks.
 #include "mixins/bill_goods_entry.h"
+#include "mixins/bill_save_checks.h"
 #include "mixins/customer_credit.h"
 #include "mixins/goods_entry_panel_args.h"
 #include "mixins/last_outbound_infos.h"
@@ -117,6 +118,11 @@ public:
     QCoro::Task<void> sendMpMessage();
 
 protected:
+    // The save's checks after the bill's own, in order: the pay ways against `amount`, the goods
+    // lines, a zero price, the comparison with the source bill, freight and salesman, the
+    // customer's credit and the stock; each refusal said as `say` tells (the credit and the stock
+    // say their own).
+    QCoro::Task<bool> goodsAndPartyChecks(Decimal amount, BillSaveChecks::Say say, CancelToken token);
     // At opening: the source's relate mode ("<kind>_<relateOption>") into `relateMode` and whether
     // a draft takes a receipt ("<kind>_can_receipt_when_nonaudit").
     QCoro::Task<void> readOpeningOptions(const char *relateOption, QString *relateMode);

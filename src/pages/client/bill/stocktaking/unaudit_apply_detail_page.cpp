@@ -205,16 +205,8 @@ QCoro::Task<void> UnauditApplyDetailPageState::doSaveRequest()
     if (!Util::debounceAllows(QStringLiteral("save"), pageToken()))
         co_return;
     const Util::DebounceScope window(QStringLiteral("save"), pageToken());
-    const CancelToken token = pageToken();
-    std::optional<Row> reply;
-    try {
-        reply = co_await save(Row::object());
-    } catch (...) {
-        co_return; // shown by the save
-    }
-    if (!reply || token.isCancelled())
+    if (!(co_await savePressed(Row::object())))
         co_return;
-    dataChanged = false;
     setEditable(false);
     co_await reload(false);
 }
