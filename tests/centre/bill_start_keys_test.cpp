@@ -12,6 +12,7 @@
 #include "widgets/bill/bill_goods_grid_view.h"
 #include "widgets/bill/bill_money_editor_page.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -178,17 +179,36 @@ protected:
         return waitUntil([&] { return app->currentPage() == editor && !rowText(state->dataItem, key).isEmpty(); });
     }
     // F9, then Enter on each question the save asks (its default answer), until the bill is saved.
+    QString sheetsSaying() const
+    {
+        QStringList said;
+        for (DialogSheet *sheet : openSheets()) {
+            QStringList texts;
+            for (QLabel *l : sheet->findChildren<QLabel *>())
+                if (l->isVisible() && !l->text().isEmpty())
+                    texts << l->text();
+            for (QAbstractButton *b : sheet->findChildren<QAbstractButton *>())
+                if (b->isVisible())
+                    texts << QStringLiteral("[") + b->text() + QStringLiteral("]");
+            said << texts.join(QLatin1Char(' '));
+        }
+        return said.join(QStringLiteral(" | "));
+    }
+    // F9, and Enter on each question it asks, until the bill is saved and its save has ended (what
+    // follows the save, a print setting read, still holds the page's gate: a 新增 pressed then is
+    // refused with "正在处理，请稍候").
     bool saveByKeys(BillCommonCore *state)
     {
+        const auto saved = [state] { return !state->id.isEmpty() && !state->editable && !state->loading && !state->isBusy(); };
         press(Qt::Key_F9);
         for (int asked = 0; asked < 4; ++asked) {
-            if (waitUntil([&] { return !state->id.isEmpty() && !state->editable && !state->loading; }, 3000))
+            if (waitUntil(saved, 3000))
                 return true;
             if (openSheets().isEmpty())
                 break;
             press(Qt::Key_Return);
         }
-        return waitUntil([&] { return !state->id.isEmpty() && !state->editable && !state->loading; });
+        return waitUntil(saved);
     }
 
     void startGoodsBills(int width)
@@ -730,7 +750,10 @@ protected:
                 Util::debounceReset();
                 ASSERT_TRUE(tabTo(named(QStringLiteral("action_add")))) << chainOf(focused()).toStdString();
                 press(Qt::Key_Return);
-                ASSERT_TRUE(waitUntil([&] { return state->id.isEmpty() && state->editable && !state->loading; }));
+                ASSERT_TRUE(waitUntil([&] { return state->id.isEmpty() && state->editable && !state->loading; }))
+                    << "id " << state->id.toStdString() << " editable " << state->editable << " loading " << state->loading
+                    << "; the keyboard is on " << chainOf(focused()).toStdString() << "; sheets: " << sheetsSaying().toStdString()
+                    << "; toast: " << app->overlay()->toastText().toStdString();
             }
         }
         app.reset();
