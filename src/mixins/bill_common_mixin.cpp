@@ -1,5 +1,6 @@
 #include "mixins/bill_common_mixin.h"
 
+#include "mixins/bill_presets.h"
 #include "mixins/save_outcome.h"
 #include "utils/debounce.h"
 #include "utils/messages/dialog_util.h"
@@ -20,6 +21,7 @@ QCoro::Task<void> BillCommonMixin::doAdd(bool startUp)
     beforeDoAdd();
     setEditable(true);
     // Its failure reaches the caller, which shows it (start-up and the action gate both do).
+    co_await BillPresets::readUserOnce();
     co_await initAfterDoAdd();
     if (!token.isCancelled())
         repaint();

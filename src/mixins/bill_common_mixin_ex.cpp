@@ -1,6 +1,7 @@
 #include "mixins/bill_common_mixin_ex.h"
 
 #include "mixins/bill_header_picks.h"
+#include "mixins/bill_presets.h"
 #include "mixins/save_outcome.h"
 #include "mixins/detail_change_sink.h"
 #include "mixins/leave_question.h"
@@ -971,6 +972,7 @@ QCoro::Task<void> BillCommonMixinEx::doAdd(bool startUp)
         window.emplace(QStringLiteral("add"), pageToken());
     const CancelToken token = pageToken();
     beforeDoAdd();
+    co_await BillPresets::readUserOnce();
     co_await initAfterDoAdd();
     if (!token.isCancelled())
         setEditable(true);

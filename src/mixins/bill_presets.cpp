@@ -2,6 +2,7 @@
 
 #include "mixins/bill_common_mixin_ex.h"
 #include "mixins/record_page_state.h"
+#include "utils/http/app_error.h"
 #include "utils/session/app_util.h"
 #include "utils/session/option_util.h"
 #include "utils/text/decimal.h"
@@ -21,6 +22,18 @@ Row cachedUser()
 {
     const std::optional<Row> &user = AppUtil::clientUserInfo;
     return user && user->is_object() ? *user : Row::object();
+}
+
+QCoro::Task<void> readUserOnce()
+{
+    if (AppUtil::clientUserInfo)
+        co_return;
+    try {
+        co_await AppUtil::getClientUserInfo();
+    } catch (const AppError &e) {
+        if (e.isCancelled())
+            throw;
+    }
 }
 
 void takeParty(Row &record, const Row &args, const Row &user, const char *idKey, const char *nameKey,

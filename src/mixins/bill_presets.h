@@ -3,6 +3,8 @@
 // gives (even as an empty text) wins over the user's default.
 #include "utils/row.h"
 
+#include <QCoroTask>
+
 class BillCommonMixinEx;
 
 namespace BillPresets {
@@ -41,5 +43,9 @@ void openRouteGoods(BillCommonMixinEx &page, const Row &args);
 QString today();
 // The user record as last read ({} before any read).
 Row cachedUser();
+// Reads the user record when none was read yet: a new bill takes its defaults from it, and right
+// after signing in its read may still be on its way. A read that fails leaves the bill without
+// them, as before any read; a switch of account set while it waits cancels the bill's start.
+QCoro::Task<void> readUserOnce();
 
 } // namespace BillPresets

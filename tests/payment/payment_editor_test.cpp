@@ -64,8 +64,10 @@ TEST_F(PaymentEditorTest, EachOpenerPresetsTheNewBill)
         {"payment, no arguments: the user's default supplier", Kind::Payment, "{}", true,
          R"({"supplier_id": "2", "supplier_name": "杭州锦程服饰", "balance_account_id": "", "purchase_inbound_id": "", "amount": 0})", "",
          nullptr},
-        {"payment, no arguments and no user record", Kind::Payment, "{}", false,
-         R"({"supplier_id": "", "supplier_name": "", "balance_account_id": "", "amount": 0})", "", nullptr},
+        // Right after signing in, before the user record came: the bill reads it first, and
+        // takes the server's user's default supplier.
+        {"payment, no arguments, the user record not read yet", Kind::Payment, "{}", false,
+         R"({"supplier_id": "1", "supplier_name": "广州华纺制衣厂", "balance_account_id": "", "amount": 0})", "", nullptr},
         {"payment from a purchase receipt: no amount", Kind::Payment,
          R"({"supplier_id": "1", "supplier_name": "广州华纺制衣厂", "purchase_inbound_id": "CG9"})", true,
          R"({"supplier_id": "1", "purchase_inbound_id": "CG9", "purchase_outbound_return_id": "", "shop_purchase_inbound_id": "",
@@ -92,11 +94,16 @@ TEST_F(PaymentEditorTest, EachOpenerPresetsTheNewBill)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        if (!c.userRecord)
+        if (!c.userRecord) {
+            // The account-set user the sign-in bound: the demo's user 1.
+            AppUtil::saasUserInfo = Row::parse(R"({"bind_user_id": "1"})");
             AppUtil::clientUserInfo.reset();
+        }
+        const size_t usersRead = count("user.get");
         auto s = make(c.kind);
         runTask(s->initState(Row::parse(c.args)));
         ASSERT_TRUE(s->editable);
+        EXPECT_EQ(count("user.get") - usersRead, c.userRecord ? 0u : 1u);
         const Row expect = Row::parse(c.expect);
         for (const auto &[key, value] : expect.items())
             EXPECT_EQ(s->dataItem[key], value) << key;
@@ -112,6 +119,23 @@ TEST_F(PaymentEditorTest, EachOpenerPresetsTheNewBill)
             "default_customer_id": "4", "default_customer_name": "上海简衣工作室"})");
     }
     EXPECT_EQ(count("payment.get") + count("payable_fee.get") + count("receivable_fee.get"), 0u);
+
+    // A user record that cannot be read leaves the new bill without the defaults, and open.
+    AppUtil::saasUserInfo = Row::parse(R"({"bind_user_id": "1"})");
+    AppUtil::clientUserInfo.reset();
+    const size_t usersRead = count("user.get");
+    sandbox::Fault refused;
+    refused.errcode = 1;
+    refused.errmsg = "服务器忙";
+    sandbox().setFault(sandbox::Server::Client, "user.get", refused);
+    auto s = make(Kind::Payment);
+    runTask(s->initState(Row::object()));
+    EXPECT_TRUE(s->editable);
+    EXPECT_EQ(rowText(s->dataItem, "supplier_id"), "");
+    EXPECT_FALSE(AppUtil::clientUserInfo.has_value());
+    EXPECT_EQ(count("user.get") - usersRead, 1u);
+    sandbox().clearFaults();
+    AppUtil::saasUserInfo.reset();
 }
 
 TEST_F(PaymentEditorTest, ChecksRunInOrderAndSendNothing)
