@@ -744,6 +744,13 @@ void BillCommonCore::reportToList(bool deleted)
         DetailChangeSink::notify(routeArgs, DetailChangeSink::change(0, id));
 }
 
+void BillCommonCore::roadKeptBeside(const Row &found)
+{
+    // As a save of this page would have told it.
+    if (kind().reportsToList == BillKind::ListReports::EveryChange)
+        DetailChangeSink::notify(routeArgs, DetailChangeSink::change(0, rowText(found, "id")));
+}
+
 QCoro::Task<SaveRoad::Fate> BillCommonCore::changeState(QString method, QString word, Row body, std::function<bool(const Row &)> done,
                                                      std::function<QCoro::Task<void>()> then)
 {

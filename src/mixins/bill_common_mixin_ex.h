@@ -396,6 +396,7 @@ private:
     QString roadWhyNotEditable(const Row &found) override;
     QCoro::Task<void> roadBecome(Row found) override;
     void roadCarryOnto(const Row &found) override;
+    void roadKeptBeside(const Row &found) override;
     QCoro::Task<void> roadSaveNow(Row extra) override;
     void roadRepaint() override { repaint(); }
     QCoro::Task<void> roadShowHeld(Row record) override;

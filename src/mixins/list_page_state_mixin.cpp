@@ -143,6 +143,7 @@ public:
         co_return;
     }
     void roadCarryOnto(const Row &found) override { Q_UNUSED(found); }
+    void roadKeptBeside(const Row &found) override { Q_UNUSED(found); }
     void roadRepaint() override { m_list.emitChanged(); }
     QCoro::Task<void> roadSaveNow(Row extra) override
     {

@@ -534,6 +534,12 @@ void RecordPageState::roadCarryOnto(const Row &found)
     rebuild();
 }
 
+void RecordPageState::roadKeptBeside(const Row &found)
+{
+    // As an add of this page would have told it; the page stays the new record it was.
+    reportAdded(rowText(found, "id"));
+}
+
 void RecordPageState::adoptAdded(const QString &newId)
 {
     id = newId;

@@ -324,6 +324,7 @@ private:
     QString roadStateChange(bool sentOn) const override { return enabledChangeText(sentOn); }
     QCoro::Task<void> roadBecome(Row found) override;
     void roadCarryOnto(const Row &found) override;
+    void roadKeptBeside(const Row &found) override;
     QCoro::Task<void> roadSaveNow(Row extra) override;
     void roadRepaint() override { rebuild(); }
     // The server holds the record `newId` this page added: the list hears of it, the page is

@@ -430,6 +430,7 @@ QCoro::Task<SaveRoad::Outcome> SaveRoad::adopt(Row found, UnsureAdd sent, std::o
         // Both kept: the page names the found one from now on, and a save asks before a second.
         m_keptLine = line;
         m_keptId = rowText(found, "id");
+        m_host.roadKeptBeside(found);
         m_host.roadRepaint();
         co_return Outcome::Kept;
     }

@@ -65,6 +65,9 @@ public:
     virtual QCoro::Task<void> roadBecome(Row found) = 0;
     // The page keeps its content and holds the found one's id: its next post is an edit of it.
     virtual void roadCarryOnto(const Row &found) = 0;
+    // The found one stays beside the page's content: its list learns of it as of any record this
+    // page adds, so that the record the server holds is shown there once the page is left.
+    virtual void roadKeptBeside(const Row &found) = 0;
     // The page shows anew what the road knows of it (the one kept beside its content).
     virtual void roadRepaint() = 0;
     // The page's own 保存 of the press `extra`, as its button runs it (its checks, its wait, the

@@ -7,6 +7,7 @@
 #include "common/sandbox_fixture.h"
 #include "common/scripted_sheets.h"
 #include "common/widget_test.h"
+#include "mixins/detail_change_sink.h"
 #include "mixins/save_outcome.h"
 #include "pages/client/bill/receipt/finance_receipt_pages.h"
 #include "pages/client/customer/customer_detail_page.h"
@@ -1161,6 +1162,53 @@ TEST_F(RecordSaveOutcomeTest, CancelOfANewRecordAsksAsEscDoesOverTypedWork)
         EXPECT_EQ(nav.calls().back().kind, "pop");
         EXPECT_EQ(dialogs.calls().size(), 1u) << trail();
         EXPECT_EQ(calls("shop_fee.add"), 0u);
+    }
+}
+
+// The list that opened a new fee learns of the fee a lost save made as of one the page saved, also
+// when the clerk keeps it beside the page's content (留在本页): back on the list, the fee the server
+// holds is shown, not only after a 刷新.
+TEST_F(RecordSaveOutcomeTest, TheListThatOpenedTheFeeLearnsOfTheOneALostSaveMadeAlsoWhenItIsKeptBeside)
+{
+    struct ListSink : DetailChangeSink {
+        std::vector<Row> told;
+        void setDetailChangeData(const Row &change) override { told.push_back(change); }
+    };
+    struct Case {
+        const char *name;
+        bool lost; // the add's answer lost, 金额 typed anew, and Enter on the question: 留在本页
+    };
+    for (const Case c : {Case{"saved", false}, Case{"lost and kept beside", true}}) {
+        SCOPED_TRACE(c.name);
+        sandbox().clearFaults();
+        ListSink list;
+        Row args = Row::object();
+        args[DetailChangeSink::routeArgKey] = toStd(list.detailChangeToken());
+        auto page = show(new DetailPage(new ShopFeeDetailPageState()), "/shop_fee_detail", args);
+        ASSERT_TRUE(waitFor([&] { return adding(page.get()); })) << trail();
+        ASSERT_NO_FATAL_FAILURE(pick(page.get(), "店铺", R"({"id": "2", "name": "湖滨银泰店"})"));
+        ASSERT_NO_FATAL_FAILURE(pick(page.get(), "费用项目", R"({"id": "2", "name": "房租"})"));
+        ASSERT_NO_FATAL_FAILURE(type(page.get(), "金额", "77"));
+        dialogs.clear();
+        if (!c.lost) {
+            pressF9(page.get());
+            ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
+        } else {
+            ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page.get(), "shop_fee.add", true, "单据"));
+            EXPECT_TRUE(list.told.empty()) << "told before anything was known";
+            ASSERT_NO_FATAL_FAILURE(type(page.get(), "金额", "88"));
+            dialogs.script(DialogAnswer::cancel()); // Enter: 留在本页
+            pressF9(page.get());
+            ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy() && !page->rebuildPending(); })) << trail();
+            ASSERT_EQ(dialogs.calls()[0].cancelText, "留在本页") << trail();
+            EXPECT_TRUE(page->state()->id.isEmpty());
+        }
+        const std::string held = sandbox().rows("shop_fee").back().value("id", std::string());
+        // Told that the server holds a fee new to it (type 0: the list asks for its rows anew).
+        std::vector<std::string> told;
+        for (const Row &change : list.told)
+            told.push_back(std::to_string(rowInt(change, "type")) + ":" + toStd(rowText(change, "id")));
+        EXPECT_EQ(told.empty() ? std::string() : told.front(), "0:" + held) << testing::PrintToString(told);
     }
 }
 

@@ -434,6 +434,12 @@ void PermRoleDetailController::roadCarryOnto(const Row &found)
     Q_EMIT changed();
 }
 
+void PermRoleDetailController::roadKeptBeside(const Row &found)
+{
+    // As a save of a new role tells the list.
+    report(DetailChangeSink::change(0, rowText(found, "id"), std::nullopt));
+}
+
 QCoro::Task<void> PermRoleDetailController::roadShowHeld(Row record)
 {
     show(record);

@@ -117,6 +117,7 @@ private:
     QString roadWhyNotEditable(const Row &found) override;
     QCoro::Task<void> roadBecome(Row found) override;
     void roadCarryOnto(const Row &found) override;
+    void roadKeptBeside(const Row &found) override;
     void roadRepaint() override { Q_EMIT changed(); }
     QCoro::Task<void> roadSaveNow(Row extra) override;
     QCoro::Task<void> roadShowHeld(Row record) override;
