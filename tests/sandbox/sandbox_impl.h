@@ -63,8 +63,7 @@ struct SandboxServer::Impl {
     bool started = false;
     bool tenantDown = false; // its port closed (SandboxServer::setDown)
     bool clientDown = false;
-    bool tenantKeepsConnections = false; // SandboxServer::setKeepsConnections
-    bool clientKeepsConnections = false;
+    std::map<Server, bool> keepsConnections; // SandboxServer::setKeepsConnections
 
     // Everything below is guarded by `mu`; handlers run on httplib's worker threads.
     mutable std::mutex mu;

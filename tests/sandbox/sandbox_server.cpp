@@ -114,7 +114,6 @@ void closeAcceptedConnections(int port)
         shutdown(c.fd, SHUT_RDWR);
 }
 
-
 const char *const kMethodPrefix = "/corvane/";
 
 // httplib gives handlers no socket, so the server-side socket of this request is found by its
@@ -623,8 +622,7 @@ bool SandboxServer::start()
         // which under a busy test run happened often enough to fail tests at random. The
         // client's handling of such a drop has tests of its own, on a server that keeps its
         // connections (setKeepsConnections).
-        http.set_keep_alive_max_count(
-            keptRequestsPerConnection(which == Server::Tenant ? d->tenantKeepsConnections : d->clientKeepsConnections));
+        http.set_keep_alive_max_count(keptRequestsPerConnection(d->keepsConnections[which]));
         // httplib's keep-alive wait is also its wait for the first byte of a new connection's
         // request, and its read time-out the wait for the rest: a real server gives both a
         // minute or so (nginx: 60 s). A short one cut the requests of a busy computer, whose
@@ -723,8 +721,7 @@ void SandboxServer::setDown(Server server, bool down)
     }
     const int port = server == Server::Tenant ? d->tenantPort : d->clientPort;
     // Read by httplib's workers as each connection begins: set only while none runs.
-    http.set_keep_alive_max_count(keptRequestsPerConnection(server == Server::Tenant ? d->tenantKeepsConnections
-                                                                                      : d->clientKeepsConnections));
+    http.set_keep_alive_max_count(keptRequestsPerConnection(d->keepsConnections[server]));
     if (!http.bind_to_port(d->opt.host, port)) {
         d->error = "cannot listen again on " + d->opt.host + ":" + std::to_string(port);
         return;
@@ -767,7 +764,7 @@ void SandboxServer::restartClosingLate(Server server)
 
 void SandboxServer::setKeepsConnections(Server server, bool keep)
 {
-    bool &keeps = server == Server::Tenant ? d->tenantKeepsConnections : d->clientKeepsConnections;
+    bool &keeps = d->keepsConnections[server];
     if (keeps == keep)
         return;
     keeps = keep;
