@@ -378,8 +378,8 @@ TEST_F(SessionRenewalTest, ALostSessionIsKnownByTheServersAnswersWhateverItsCode
 // nothing is renewed; and a call that got no answer is never sent again by the renewal.
 // Each call goes out on a new connection: the program holds none to the server from before
 // (after a restart, none that the restart closed), so the server gets the call and the count of
-// what it got is the program's doing. (A call that meets a kept connection closed under it never
-// reaches the server and fails the same way, unsent again: HttpUtilTest.APostIsSentOnce….)
+// what it got is the program's doing. (A write that meets a kept connection closed under it:
+// AWriteOnAKeptConnectionTheRestartedServerClosed….)
 TEST_F(SessionRenewalTest, OnlyARefusalForALostSessionIsSentAgain)
 {
     struct Case {
@@ -420,6 +420,77 @@ TEST_F(SessionRenewalTest, OnlyARefusalForALostSessionIsSentAgain)
         sandbox().clearFaults();
         if (c.restart)
             runTask(AppUtil::selectAccount(QStringLiteral("1")));
+    }
+}
+
+// A write sent on the connection the program kept from an earlier answer, the moment the server
+// restarted. Whether the program heard of the close first (the write then goes on a new
+// connection: the restarted server refuses the lost session, and the write goes once more after
+// the renewal) or not (it goes out on the closed connection and reaches nobody), the server gets
+// it at most once, a success means it was stored, and a failure says that it may have arrived:
+// the program cannot tell a connection closed before its write from a server that read the write
+// and fell over (HttpUtilTest.APostIsSentOnce…), so it never sends it again by itself.
+TEST_F(SessionRenewalTest, AWriteOnAKeptConnectionTheRestartedServerClosedIsStoredAtMostOnceAndSaysWhatBecameOfIt)
+{
+    // The watch's own checks could take the kept connection before the write does, and so could
+    // the reads the selection left running.
+    AppUtil::stopSessionWatch();
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    sandbox().setKeepsConnections(Server::Client, true);
+    struct Case {
+        const char *name;
+        bool closeOnItsWay; // else the server's close reaches the program as it restarts
+        const char *customer;
+    };
+    // (The close on its way comes last: a connection it leaves unused stays closed under the
+    // program.)
+    const Case cases[] = {
+        {"the write sent the moment the server restarted", false, "重启时保存的客户"},
+        {"the close still on its way as the write goes out", true, "重启前连接上保存的客户"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A read answered: the program keeps its connection for the next call. (The read renews
+        // a session lost in the case before.)
+        EXPECT_EQ(rowText(runTask(HttpUtil::apiClientPost(QStringLiteral("customer.get"), withBody(idBody("1")))), "name"),
+                  "杭州衣尚服饰店");
+        ASSERT_GE(connectionsTo(sandbox().clientPort()), 1) << "the program kept no connection to the account-set server";
+        if (c.closeOnItsWay)
+            sandbox().restartClosingLate(Server::Client);
+        else
+            sandbox().restart(Server::Client);
+        sandbox().clearRequests();
+        Row body = Row::object();
+        body["appkey"] = "corvane";
+        body["fields"] = Row::array({"name"});
+        body["data"] = Row::object();
+        body["data"]["name"] = c.customer;
+        std::optional<AppError> failure;
+        try {
+            runTask(HttpUtil::apiClientPost(QStringLiteral("customer.add"), withBody(std::move(body))));
+        } catch (const AppError &e) {
+            failure = e;
+        }
+        size_t stored = 0;
+        for (const auto &row : sandbox().rows("customer"))
+            stored += row.value("name", std::string()) == c.customer;
+        const size_t arrived = sandbox().requests("customer.add").size();
+        EXPECT_LE(stored, 1u);
+        if (c.closeOnItsWay) {
+            EXPECT_TRUE(failure.has_value()) << "the write did not go out on the kept connection";
+        }
+        if (!failure) {
+            EXPECT_EQ(stored, 1u) << "a success for nothing stored";
+            EXPECT_EQ(arrived, 2u) << "refused for the lost session, then sent once more";
+            EXPECT_EQ(sandbox().requests("account.select").size(), 1u);
+            continue;
+        }
+        EXPECT_EQ(int(failure->delivery()), int(AppError::Delivery::Unknown)) << failure->message().toStdString();
+        EXPECT_EQ(failure->message(), HttpUtil::connectionLostText());
+        EXPECT_FALSE(failure->isSessionLost());
+        EXPECT_EQ(stored, 0u);
+        EXPECT_EQ(arrived, 0u) << "sent again";
+        EXPECT_TRUE(sandbox().requests("account.select").empty()) << "a call without an answer renewed the session";
     }
 }
 
@@ -618,3 +689,4 @@ TEST_F(SessionRenewalTest, TheProgramsEndWaitsForAWriteUntilItsDeadlineAndSaysWh
         },
         ::testing::ExitedWithCode(0), "took its deadline \\([0-9]+ ms, counted [0-9]+ times\\), wait said 1, end said 1, outcome: cut");
 }
+

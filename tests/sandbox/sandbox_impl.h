@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <mutex>
 #include <random>
+#include <set>
 #include <thread>
 
 namespace sandbox {
@@ -62,6 +63,7 @@ struct SandboxServer::Impl {
     bool started = false;
     bool tenantDown = false; // its port closed (SandboxServer::setDown)
     bool clientDown = false;
+    std::map<Server, bool> keepsConnections; // SandboxServer::setKeepsConnections
 
     // Everything below is guarded by `mu`; handlers run on httplib's worker threads.
     mutable std::mutex mu;
@@ -103,6 +105,9 @@ struct SandboxServer::Impl {
     json homeAppIds = json::array();
     json homeCardIds = json::array();
     std::map<std::string, ClientSession> clientSessions;
+    // The client ports of connections kept from before a restart whose close has not reached the
+    // client yet (SandboxServer::restartClosingLate), per server.
+    std::map<Server, std::set<int>> closingLate;
 
     // Generated statement files, by their name under "exports/", in the order they were made.
     std::map<std::string, ExportedFile> exports;
@@ -123,6 +128,8 @@ struct SandboxServer::Impl {
     std::string newSessionId();                 // caller holds mu
 
     void handle(Server server, const httplib::Request &req, httplib::Response &res);
+    // The sessions a server keeps in memory (under `mu`).
+    void forgetSessions(Server server);
     Reply dispatch(Call &call);                 // caller holds mu
     // Writes a hostile reply straight to the request's socket, then closes it.
     void sendRawReply(const httplib::Request &req, const Fault &fault, const Reply &reply);

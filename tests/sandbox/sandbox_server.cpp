@@ -50,22 +50,41 @@ struct AnsweringPeer {
     }
 };
 
-// Closes the idle connections this process accepted on `port`, as the end of a server process
-// does: httplib's stop closes only the listening socket, and a worker waiting for the first
-// request of a connection the client opened (its keep-alive wait, 30 s) held the stop until that
-// wait ended. A connection whose request is being answered goes on to its answer, as before; one
-// that is the client's own (in this same process, to the port) is left alone: its local end is
-// not the port.
-void closeAcceptedConnections(int port)
+// How many requests a server answers on one connection: one, saying "Connection: close" (see
+// SandboxServer::start), or as many as a client sends while it keeps the connection.
+std::size_t keptRequestsPerConnection(bool keeps)
+{
+    return keeps ? 1000 : 1;
+}
+
+int portOf(const sockaddr_storage &a)
+{
+    if (a.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in &>(a).sin_port);
+    if (a.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6 &>(a).sin6_port);
+    return -1;
+}
+
+struct AcceptedConnection {
+    int fd;
+    int clientPort;
+};
+
+// The idle connections this process accepted on `port`: none whose request is being answered,
+// and none that is the client's own (in this same process, to the port: its local end is not the
+// port).
+std::vector<AcceptedConnection> idleAcceptedConnections(int port)
 {
     std::multiset<int> answering;
     {
         std::lock_guard lock(g_busyMu);
         answering = g_busyPeers[port];
     }
+    std::vector<AcceptedConnection> idle;
     DIR *fds = opendir("/proc/self/fd");
     if (!fds)
-        return;
+        return idle;
     while (const dirent *entry = readdir(fds)) {
         char *end = nullptr;
         const long fd = std::strtol(entry->d_name, &end, 10);
@@ -78,30 +97,24 @@ void closeAcceptedConnections(int port)
         if (getsockname(int(fd), reinterpret_cast<sockaddr *>(&local), &localSize) != 0
             || getpeername(int(fd), reinterpret_cast<sockaddr *>(&peer), &peerSize) != 0)
             continue; // not a socket, or not connected (the listening one)
-        const auto portOf = [](const sockaddr_storage &a) {
-            if (a.ss_family == AF_INET)
-                return int(ntohs(reinterpret_cast<const sockaddr_in &>(a).sin_port));
-            if (a.ss_family == AF_INET6)
-                return int(ntohs(reinterpret_cast<const sockaddr_in6 &>(a).sin6_port));
-            return -1;
-        };
         if (portOf(local) == port && !answering.count(portOf(peer)))
-            shutdown(int(fd), SHUT_RDWR);
+            idle.push_back({int(fd), portOf(peer)});
     }
     closedir(fds);
+    return idle;
 }
 
+// Closes the idle connections this process accepted on `port`, as the end of a server process
+// does: httplib's stop closes only the listening socket, and a worker waiting for the first
+// request of a connection the client opened (its keep-alive wait, 30 s) held the stop until that
+// wait ended. A connection whose request is being answered goes on to its answer, as before.
+void closeAcceptedConnections(int port)
+{
+    for (const AcceptedConnection &c : idleAcceptedConnections(port))
+        shutdown(c.fd, SHUT_RDWR);
+}
 
 const char *const kMethodPrefix = "/corvane/";
-
-int portOf(const sockaddr_storage &a)
-{
-    if (a.ss_family == AF_INET)
-        return ntohs(reinterpret_cast<const sockaddr_in &>(a).sin_port);
-    if (a.ss_family == AF_INET6)
-        return ntohs(reinterpret_cast<const sockaddr_in6 &>(a).sin6_port);
-    return -1;
-}
 
 // httplib gives handlers no socket, so the server-side socket of this request is found by its
 // two ports; -1 when it is gone.
@@ -277,8 +290,27 @@ void SandboxServer::Impl::sleepMs(int ms)
     waitCv.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping.load(); });
 }
 
+void SandboxServer::Impl::forgetSessions(Server server)
+{
+    if (server == Server::Tenant)
+        tenantSessions.clear();
+    else
+        clientSessions.clear();
+}
+
 void SandboxServer::Impl::handle(Server server, const httplib::Request &req, httplib::Response &res)
 {
+    bool closedBefore = false;
+    {
+        std::lock_guard lock(mu);
+        closedBefore = closingLate[server].erase(req.remote_port) > 0;
+    }
+    if (closedBefore) {
+        // The server that accepted this connection is gone: the request reached nobody.
+        dropConnection(req);
+        res.status = 500; // never seen: the connection is closed
+        return;
+    }
     RecordedRequest rec;
     rec.server = server;
     rec.httpMethod = req.method;
@@ -588,8 +620,9 @@ bool SandboxServer::start()
         // that the server drops when idle can meet the client's next request on its way: the
         // client then fails that request (a body it has started to send is never sent twice),
         // which under a busy test run happened often enough to fail tests at random. The
-        // client's handling of such a drop has tests of its own.
-        http.set_keep_alive_max_count(1);
+        // client's handling of such a drop has tests of its own, on a server that keeps its
+        // connections (setKeepsConnections).
+        http.set_keep_alive_max_count(keptRequestsPerConnection(d->keepsConnections[which]));
         // httplib's keep-alive wait is also its wait for the first byte of a new connection's
         // request, and its read time-out the wait for the rest: a real server gives both a
         // minute or so (nginx: 60 s). A short one cut the requests of a busy computer, whose
@@ -677,12 +710,18 @@ void SandboxServer::setDown(Server server, bool down)
     if (down) {
         http.stop();
         closeAcceptedConnections(server == Server::Tenant ? d->tenantPort : d->clientPort);
+        {
+            std::lock_guard lock(d->mu);
+            d->closingLate.erase(server); // closed now
+        }
         if (thread.joinable())
             thread.join();
         (server == Server::Tenant ? d->tenantDown : d->clientDown) = true;
         return;
     }
     const int port = server == Server::Tenant ? d->tenantPort : d->clientPort;
+    // Read by httplib's workers as each connection begins: set only while none runs.
+    http.set_keep_alive_max_count(keptRequestsPerConnection(d->keepsConnections[server]));
     if (!http.bind_to_port(d->opt.host, port)) {
         d->error = "cannot listen again on " + d->opt.host + ":" + std::to_string(port);
         return;
@@ -704,13 +743,35 @@ void SandboxServer::restart(Server server)
     setDown(server, true);
     {
         std::lock_guard lock(d->mu);
-        if (server == Server::Tenant)
-            d->tenantSessions.clear();
-        else
-            d->clientSessions.clear();
+        d->forgetSessions(server);
     }
     if (!wasDown)
         setDown(server, false);
+}
+
+void SandboxServer::restartClosingLate(Server server)
+{
+    // The port never closes: by the time such a close reaches the client the restarted server
+    // listens again, and a connection it makes anew meets that one.
+    const int port = server == Server::Tenant ? d->tenantPort : d->clientPort;
+    std::lock_guard lock(d->mu);
+    std::set<int> &late = d->closingLate[server];
+    late.clear();
+    for (const AcceptedConnection &c : idleAcceptedConnections(port))
+        late.insert(c.clientPort);
+    d->forgetSessions(server);
+}
+
+void SandboxServer::setKeepsConnections(Server server, bool keep)
+{
+    bool &keeps = d->keepsConnections[server];
+    if (keeps == keep)
+        return;
+    keeps = keep;
+    if (!d->started || isDown(server))
+        return; // taken when it listens again
+    setDown(server, true);
+    setDown(server, false);
 }
 
 void SandboxServer::stop()
@@ -726,6 +787,10 @@ void SandboxServer::stop()
     d->clientHttp.stop();
     closeAcceptedConnections(d->tenantPort);
     closeAcceptedConnections(d->clientPort);
+    {
+        std::lock_guard lock(d->mu);
+        d->closingLate.clear();
+    }
     d->tenantDown = d->clientDown = false;
     if (d->tenantThread.joinable())
         d->tenantThread.join();

@@ -212,6 +212,17 @@ public:
     void setDown(Server server, bool down);
     bool isDown(Server server) const;
     void restart(Server server);
+    // A restart whose close of the connections kept from before reaches the client late, as one
+    // still on its way over a network does: the client sees such a connection open and idle, the
+    // restarted server never reads the next request the client sends on it (it is neither
+    // recorded nor answered), and the connection then drops. A connection the client makes anew
+    // meets the restarted server.
+    void restartClosingLate(Server server);
+    // Whether the server keeps a connection open after its answer for the client's next request,
+    // as most servers do; unless set, one request per connection (see start()). It applies to the
+    // connections made from now on: a server that is up stops listening for a moment to take it,
+    // closing its idle connections and forgetting nothing.
+    void setKeepsConnections(Server server, bool keep);
 
     // Makes the account-set server's "session.check" answer {exit_timeout: seconds}.
     void setExitTimeout(std::optional<int> seconds);
