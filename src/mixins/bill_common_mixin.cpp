@@ -19,9 +19,12 @@ QCoro::Task<void> BillCommonMixin::doAdd(bool startUp)
         dataChanged = false;
     }
     beforeDoAdd();
+    // The presets are the user record's: read before the bill takes any key.
+    co_await BillPresets::readUserOnce();
+    if (token.isCancelled())
+        co_return;
     setEditable(true);
     // Its failure reaches the caller, which shows it (start-up and the action gate both do).
-    co_await BillPresets::readUserOnce();
     co_await initAfterDoAdd();
     if (!token.isCancelled())
         repaint();
