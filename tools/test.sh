@@ -83,11 +83,22 @@ cat "$ROOT/build-test/xcb.log"
 # save fails the run here rather than in a shop. CORVANE_STRESS=0 leaves it out of a quick local
 # run. Shown as it goes (each suite as it ends), so a run stopped from outside still shows what it
 # had done.
+# On fewer than four cores the list runs once, on the build users run below: twelve copies of each
+# suite on a core of two, sanitized and then optimised, take longer than the rest of the run
+# together (some twenty minutes apart); CORVANE_STRESS_SANITIZED=1 asks for it there too
+# (CORVANE_STRESS_SANITIZED=0 leaves it out anywhere).
 t_stress=$(date +%s)
 stress_rc=0
-if [ "${CORVANE_STRESS:-1}" != 0 ]; then
+stress_sanitized="${CORVANE_STRESS_SANITIZED:-}"
+if [ -z "$stress_sanitized" ]; then
+  stress_sanitized=0
+  [ "$cores" -ge 4 ] && stress_sanitized=1
+fi
+if [ "${CORVANE_STRESS:-1}" != 0 ] && [ "$stress_sanitized" = 1 ]; then
   bash "$ROOT/tools/stress_tests.sh" "$ROOT/build-test" 2>&1 | tee "$ROOT/build-test/stress.log"
   stress_rc=${PIPESTATUS[0]}
+elif [ "${CORVANE_STRESS:-1}" != 0 ]; then
+  echo "the busy-computer list on the sanitized build: left out on $cores cores (CORVANE_STRESS_SANITIZED=1 runs it)"
 fi
 t_stress=$(( $(date +%s) - t_stress ))
 # The same list on the build users run, once it is built.
