@@ -836,6 +836,110 @@ protected:
         app.reset();
     }
 
+    // Keys typed straight after 新增, as a keyboard delivers them: each to the widget that has the
+    // keyboard when it comes, with nothing run in between.
+    void typeAtOnce(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(focused() ? focused() : static_cast<QWidget *>(app.get()), c.toLatin1());
+    }
+    // The customer picker of the receipt, its search holding `typed` and having the keyboard.
+    void expectPickerSearching(BillMoneyEditorPage *money, const QString &typed)
+    {
+        ListPage *list = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            list = picker(money);
+            return list && list->searchEdit() && list->searchEdit()->hasFocus() && !list->state()->isLoading();
+        }, kPickerWait)) << "no picker took the keys; the keyboard is on " << chainOf(focused()).toStdString();
+        if (!list)
+            return;
+        EXPECT_EQ(app->currentRoute(), QStringLiteral("/customer_list"));
+        EXPECT_SOON_EQ(list->searchEdit()->text(), typed);
+        press(Qt::Key_Escape);
+        EXPECT_SOON_EQ(app->currentPage(), static_cast<Page *>(money));
+        EXPECT_TRUE(rowText(money->state()->dataItem, "customer_id").isEmpty());
+    }
+    static constexpr int kPickerWait = 60000;
+
+    // A 收款单 starts on 客户, a picker field: digits typed at once after 新增 all open its picker
+    // with them in its search, however early they come: before the page put the keyboard on 客户
+    // (from the list, with no wait at all, and while the server holds the rights the new bill is
+    // set up with), on a saved bill's 新增, and while the picker's own wait has the keyboard.
+    void typedAtOnceAfterNew(int width)
+    {
+        ASSERT_NO_FATAL_FAILURE(openWindow(width));
+        {
+            SCOPED_TRACE("from the list, at once");
+            ASSERT_TRUE(showList(QStringLiteral("/client_receipt_list")));
+            Util::debounceReset();
+            ASSERT_TRUE(tabTo(named(QStringLiteral("listAdd")))) << chainOf(focused()).toStdString();
+            QTest::keyClick(focused(), Qt::Key_Return);
+            typeAtOnce(QStringLiteral("888"));
+            auto *money = qobject_cast<BillMoneyEditorPage *>(app->currentPage());
+            ASSERT_NE(money, nullptr) << app->currentRoute().toStdString();
+            expectPickerSearching(money, QStringLiteral("888"));
+            EXPECT_EQ(qobject_cast<QLineEdit *>(money->headerControl(QStringLiteral("amount")))->text(), QString());
+        }
+        {
+            SCOPED_TRACE("from the list, the start held back");
+            ASSERT_TRUE(showList(QStringLiteral("/client_receipt_list")));
+            Util::debounceReset();
+            ASSERT_TRUE(tabTo(named(QStringLiteral("listAdd")))) << chainOf(focused()).toStdString();
+            sandbox::Fault held;
+            held.hold = true;
+            held.times = 1;
+            sandbox().setFault(sandbox::Server::Client, "app_user_perm.get", held);
+            const size_t asked = sandbox().requests("app_user_perm.get").size();
+            QTest::keyClick(focused(), Qt::Key_Return);
+            ASSERT_TRUE(waitUntil([&] { return sandbox().requests("app_user_perm.get").size() > asked; }));
+            auto *money = qobject_cast<BillMoneyEditorPage *>(app->currentPage());
+            ASSERT_NE(money, nullptr) << app->currentRoute().toStdString();
+            // Typed key by key while the new bill waits for its rights.
+            for (const QChar c : QStringLiteral("123")) {
+                typeAtOnce(c);
+                QCoreApplication::processEvents();
+            }
+            EXPECT_FALSE(money->state()->editable);
+            sandbox().release(sandbox::Server::Client, "app_user_perm.get");
+            expectPickerSearching(money, QStringLiteral("123"));
+        }
+        auto *money = qobject_cast<BillMoneyEditorPage *>(app->currentPage());
+        ASSERT_NE(money, nullptr);
+        {
+            SCOPED_TRACE("while the picker's wait has the keyboard");
+            ASSERT_TRUE(waitUntil([&] { return focused() == money->headerControl(QStringLiteral("customer_id")); }))
+                << chainOf(focused()).toStdString();
+            sandbox::Fault held;
+            held.hold = true;
+            held.times = 1;
+            sandbox().setFault(sandbox::Server::Client, "customer.list", held);
+            typeAtOnce(QStringLiteral("4"));
+            // The picker asks for its rows and its wait covers it, with the keyboard.
+            ASSERT_TRUE(waitUntil([&] { return picker(money) && focused() && !picker(money)->isAncestorOf(focused()); }, kPickerWait))
+                << chainOf(focused()).toStdString();
+            typeAtOnce(QStringLiteral("56"));
+            sandbox().release(sandbox::Server::Client, "customer.list");
+            expectPickerSearching(money, QStringLiteral("456"));
+        }
+        {
+            SCOPED_TRACE("新增 on a saved bill");
+            for (const char *key : {"customer_id", "balance_account_id"}) {
+                ASSERT_TRUE(tabTo(named(QStringLiteral("header_") + QLatin1String(key)))) << chainOf(focused()).toStdString();
+                ASSERT_TRUE(pickByKeys(money, money->state(), key)) << key;
+            }
+            ASSERT_TRUE(tabTo(named(QStringLiteral("header_amount")))) << chainOf(focused()).toStdString();
+            QTest::keyClicks(focused(), QStringLiteral("100"));
+            ASSERT_TRUE(saveByKeys(money->state())) << "not saved; the keyboard is on " << chainOf(focused()).toStdString();
+            Util::debounceReset();
+            ASSERT_TRUE(tabTo(named(QStringLiteral("action_add")))) << chainOf(focused()).toStdString();
+            QTest::keyClick(focused(), Qt::Key_Return);
+            typeAtOnce(QStringLiteral("777"));
+            expectPickerSearching(money, QStringLiteral("777"));
+            EXPECT_TRUE(money->state()->id.isEmpty());
+        }
+        app.reset();
+    }
+
     // F9 on a transfer that lacks a place, with the keyboard elsewhere: the refusal names the
     // place and the keyboard goes to it.
     void placeRefused(int width)
@@ -890,3 +994,8 @@ TEST_F(BillFillKeysTest, AtATabletsWidthAMoneyBillWithItsWayOfPaymentTakesFigure
 TEST_F(BillFillKeysTest, AtAPhonesWidthWhatIsTypedOnAPickerFieldOpensItsPickerSearchingForIt) { typedOnAPicker(420); }
 
 TEST_F(BillFillKeysTest, AtATabletsWidthWhatIsTypedOnAPickerFieldOpensItsPickerSearchingForIt) { typedOnAPicker(900); }
+
+
+TEST_F(BillFillKeysTest, AtAPhonesWidthDigitsTypedAtOnceAfterNewOnAReceiptAllReachItsCustomerPicker) { typedAtOnceAfterNew(420); }
+
+TEST_F(BillFillKeysTest, AtATabletsWidthDigitsTypedAtOnceAfterNewOnAReceiptAllReachItsCustomerPicker) { typedAtOnceAfterNew(900); }

@@ -14,6 +14,7 @@
 #include "widgets/bill/goods_entry_panel.h"
 #include "widgets/grid/data_grid_view.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -207,4 +208,52 @@ TEST_F(GoodsLineDeleteKeysTest, TheStockChecksRowsAreTakenBackByDelete)
         EXPECT_TRUE(openSheets().last()->isAncestorOf(focused())) << chainOf(focused()).toStdString();
         app.reset();
     }
+}
+
+// At a tablet's width, once Tab has visited the lines' 备注: each 备注 it stops at is brought into
+// sight, Delete there edits the remark's text, and back on the rows Up and Down move between the
+// lines and leave the keyboard on the rows, where Delete removes the current line.
+TEST_F(GoodsLineDeleteKeysTest, AfterTheRemarksTheArrowsStayOnTheRowsAndDeleteRemovesTheLine)
+{
+    ASSERT_NO_FATAL_FAILURE(openRetail(900));
+    ASSERT_NO_FATAL_FAILURE(scan(kShirt));
+    ASSERT_NO_FATAL_FAILURE(scan(kWrongOne));
+    DataGridView *grid = editor->goodsGrid()->grid();
+    QWidget *rows = grid->partView(DataGridView::Part::Middle);
+    ASSERT_TRUE(tabTo([&](QWidget *w) { return w == rows; })) << chainOf(focused()).toStdString();
+    ASSERT_EQ(grid->currentRow(), 0);
+
+    // Tab on: the shirt's 备注, then the other goods', each in sight.
+    for (const QString &id : {QStringLiteral("1"), QStringLiteral("2")}) {
+        SCOPED_TRACE(id.toStdString());
+        press(Qt::Key_Tab);
+        ASSERT_EQ(focused()->objectName(), QStringLiteral("remark_") + id) << chainOf(focused()).toStdString();
+        EXPECT_TRUE(focuscheck::inSight(focused())) << focused()->geometry().x() << " in a view of "
+                                                    << rows->width();
+    }
+    // Delete in a 备注 edits its text.
+    auto *remark = qobject_cast<QLineEdit *>(focused());
+    ASSERT_NE(remark, nullptr);
+    type(QStringLiteral("AB"));
+    press(Qt::Key_Left);
+    press(Qt::Key_Delete);
+    EXPECT_EQ(remark->text(), QStringLiteral("A"));
+    EXPECT_EQ(editor->state()->goods.billGoodsRemark(QStringLiteral("2")), QStringLiteral("A"));
+    EXPECT_EQ(pieces(QStringLiteral("2")), 1);
+    testsupport::saveScreenshot(app.get(), QStringLiteral("goods_line_delete_keys_remark_900"));
+
+    // Back to the rows: the arrows move between the lines and keep the keyboard there.
+    ASSERT_TRUE(tabTo([&](QWidget *w) { return w == rows; }, true)) << chainOf(focused()).toStdString();
+    press(Qt::Key_Up);
+    EXPECT_EQ(focused(), rows) << chainOf(focused()).toStdString();
+    ASSERT_EQ(grid->currentRow(), 0);
+    press(Qt::Key_Down);
+    EXPECT_EQ(focused(), rows) << chainOf(focused()).toStdString();
+    ASSERT_EQ(grid->currentRow(), 1);
+    EXPECT_TRUE(focuscheck::focusShows(rows));
+    // Delete: the other goods goes, the shirt stays, and the keyboard is still on the rows.
+    press(Qt::Key_Delete);
+    ASSERT_TRUE(waitUntil([&] { return pieces(QStringLiteral("2")) == 0 && !editor->rebuildPending(); }));
+    EXPECT_EQ(pieces(QStringLiteral("1")), 1);
+    EXPECT_EQ(focused(), rows) << chainOf(focused()).toStdString();
 }

@@ -11,6 +11,7 @@
 #include "widgets/views/kept_beside_note.h"
 #include "widgets/bill/bill_kind_drop_down.h"
 #include "widgets/bill/bill_load_failure.h"
+#include "widgets/controls/keys_into_picker.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/list/list_date_pickers.h"
 
@@ -56,6 +57,19 @@ QWidget *footerPrintWidget(std::function<void()> onPrint, std::function<void()> 
     }
     return bar;
 }
+
+namespace {
+
+// 新增 that started no new bill (refused, or a question answered no): what was typed meanwhile
+// goes where the keyboard is. One that did hands it on when its first field has the keyboard.
+QCoro::Task<void> addThenHandOnKeys(QPointer<BillMoneyEditorPage> page, QCoro::Task<bool> adding)
+{
+    co_await std::move(adding);
+    if (page && !(page->state()->editable && page->state()->id.isEmpty()))
+        page->releaseStartKeys();
+}
+
+} // namespace
 
 BillMoneyEditorPage::BillMoneyEditorPage(BillCommonMixin *state, QWidget *parent) : Page(parent), m_state(state)
 {
@@ -121,6 +135,10 @@ BillMoneyEditorPage::~BillMoneyEditorPage()
 
 void BillMoneyEditorPage::onReady()
 {
+    // A new bill takes a moment to be set up (the user's rights, the presets): what is typed
+    // meanwhile waits for the field it starts on.
+    if (rowText(routeArgs(), "id").isEmpty())
+        m_startKeys = new KeysForNewBill(this);
     RecordPageState::start(m_state->initState(routeArgs()));
 }
 
@@ -167,10 +185,16 @@ QStringList BillMoneyEditorPage::actionKeys() const
 
 void BillMoneyEditorPage::runAction(const QString &key)
 {
-    if (key == QLatin1String("history"))
+    if (key == QLatin1String("history")) {
         RecordPageState::start(m_state->appBar.toHistory());
-    else
+    } else if (key == QLatin1String("add")) {
+        // 新增 of a saved bill: what is typed at once goes to where the new bill starts.
+        delete m_startKeys.data();
+        m_startKeys = new KeysForNewBill(this);
+        RecordPageState::start(addThenHandOnKeys(this, m_state->runAction(key)));
+    } else {
         RecordPageState::start(m_state->runAction(key));
+    }
 }
 
 void BillMoneyEditorPage::scheduleRebuild()
@@ -210,6 +234,8 @@ void BillMoneyEditorPage::rebuildNow()
     const bool narrow = Util::isMobileSize(width());
     m_builtNarrow = narrow;
     if (m_loadFailure->show(s.failureInPlace())) {
+        // No bill to start on: what was typed for it goes with it.
+        delete m_startKeys.data();
         setTitle(s.title());
         showBillStateTag(appBar(), BillAppBarMixin::StateTag::None, true);
         appBar()->setTitleWidget(nullptr);
@@ -223,13 +249,16 @@ void BillMoneyEditorPage::rebuildNow()
     // A new bill starts at the first field its save requires, as soon as it is edited (shown
     // before, its pickers were still locked and the keyboard went to whichever field was not).
     const bool newBill = editable && s.id.isEmpty();
-    if (newBill && !m_wasNewBill && isVisible())
-        if (QWidget *first = restingFocus()) {
+    if (newBill && !m_wasNewBill) {
+        if (QWidget *first = isVisible() ? restingFocus() : nullptr) {
             first->setFocus(Qt::OtherFocusReason);
             // A figure typed at once replaces one the bill was given.
             if (auto *edit = qobject_cast<QLineEdit *>(first))
                 edit->selectAll();
         }
+        if (m_startKeys)
+            m_startKeys->release();
+    }
     m_wasNewBill = newBill;
 
     // Title and app bar actions.
@@ -292,4 +321,10 @@ void BillMoneyEditorPage::rebuildNow()
     // A bill that is not being edited has nothing to save.
     m_buttons.button(QStringLiteral("draft"))->setVisible(editable && s.showsSave());
     m_buttons.button(QStringLiteral("save"))->setVisible(editable && s.showsSave());
+}
+
+void BillMoneyEditorPage::releaseStartKeys()
+{
+    if (m_startKeys)
+        m_startKeys->release();
 }

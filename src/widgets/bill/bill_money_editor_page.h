@@ -14,6 +14,7 @@
 class QComboBox;
 class BillHeaderForm;
 class KeptBesideNote;
+class KeysForNewBill;
 class BillLoadFailure;
 class QGridLayout;
 class QLabel;
@@ -63,6 +64,8 @@ public:
     // wide breakpoint (the fields named open the cards after the first). Off unless asked for.
     void setHeaderTilesWhenNarrow(const QStringList &cardStarts);
     BillHeaderForm *headerForm() const { return m_header; }
+    // What was typed while a new bill was being started goes where the keyboard is now.
+    void releaseStartKeys();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -87,4 +90,6 @@ private:
     QStringList m_tileCardStarts;
     bool m_builtNarrow = false; // the width class of the last rebuild
     bool m_wasNewBill = false;
+    // Keys typed while a new bill is set up, until it has put the keyboard on its first field.
+    QPointer<KeysForNewBill> m_startKeys;
 };

@@ -5,15 +5,21 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QWidget>
-#include <utility>
 
-namespace {
+// ---------------------------------------------------------------- HeldKeys
 
-// A page or a sheet over the window takes keys; a wait's mask (the window's own layer) only
-// stands in the way until the picker opens.
-bool inPageOrSheet(const QWidget *w)
+HeldKeys::HeldKeys(QObject *parent) : QObject(parent) { qApp->installEventFilter(this); }
+
+HeldKeys::~HeldKeys()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+bool HeldKeys::inPageOrSheet(const QWidget *w)
 {
     for (; w; w = w->parentWidget())
         if (qobject_cast<const Page *>(w) || qobject_cast<const DialogSheet *>(w))
@@ -21,51 +27,7 @@ bool inPageOrSheet(const QWidget *w)
     return false;
 }
 
-} // namespace
-
-KeysIntoPicker::KeysIntoPicker(QWidget *origin, const QKeyEvent &first) : QObject(origin), m_origin(origin)
-{
-    hold(first);
-    qApp->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusMoved(now); });
-}
-
-KeysIntoPicker::~KeysIntoPicker()
-{
-    if (qApp)
-        qApp->removeEventFilter(this);
-}
-
-bool KeysIntoPicker::opensPicker(const QKeyEvent &key)
-{
-    const QString text = key.text();
-    return typedText(key) && !text.isEmpty() && text.at(0).isPrint() && text != QLatin1String(" ");
-}
-
-void KeysIntoPicker::hold(const QKeyEvent &key) { m_held << Key{key.key(), key.modifiers(), key.text()}; }
-
-bool KeysIntoPicker::eventFilter(QObject *watched, QEvent *event)
-{
-    // A key reaches the window first and then the widget with the keyboard: it is held once, on
-    // its way to the widget.
-    if (m_done || !watched->isWidgetType())
-        return false;
-    if (event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (!typedText(*key)) {
-            // A key of its own (Esc, an arrow, a function key) goes its way as the keyboard
-            // delivers it, after what was typed before it, when the picker is there to take that.
-            handOn();
-            finish();
-            return false;
-        }
-        hold(*key);
-        return true;
-    }
-    return event->type() == QEvent::KeyRelease;
-}
-
-bool KeysIntoPicker::typedText(const QKeyEvent &key)
+bool HeldKeys::typedText(const QKeyEvent &key)
 {
     if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
@@ -74,16 +36,88 @@ bool KeysIntoPicker::typedText(const QKeyEvent &key)
     return !key.text().isEmpty() && key.text().at(0).isPrint();
 }
 
-void KeysIntoPicker::finish()
+void HeldKeys::hold(const QKeyEvent &key) { m_held << Key{key.key(), key.modifiers(), key.text()}; }
+
+bool HeldKeys::eventFilter(QObject *watched, QEvent *event)
+{
+    // A key reaches the window first and then the widget with the keyboard: it is held once, on
+    // its way to the widget.
+    if (m_done || m_sending || !watched->isWidgetType())
+        return false;
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (!typedText(*key)) {
+            // A key of its own goes its way as the keyboard delivers it, after what was typed
+            // before it.
+            ownKeyCame();
+            finish();
+            return false;
+        }
+        if (!holdsNow())
+            return false;
+        hold(*key);
+        return true;
+    }
+    return event->type() == QEvent::KeyRelease && holdsNow();
+}
+
+void HeldKeys::sendHeld(const std::function<bool(const QWidget *)> &takes)
+{
+    // The keys handed on are typed anew where the keyboard is: none of them is held again.
+    const QScopedValueRollback<bool> sending(m_sending, true);
+    while (!m_held.isEmpty()) {
+        QWidget *to = QApplication::focusWidget();
+        if (!to || (takes && !takes(to)))
+            break;
+        const Key k = m_held.takeFirst();
+        QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, k.text);
+        QCoreApplication::sendEvent(to, &press);
+        QKeyEvent release(QEvent::KeyRelease, k.key, k.modifiers, k.text);
+        QCoreApplication::sendEvent(to, &release);
+    }
+}
+
+void HeldKeys::finish()
 {
     m_done = true;
     m_held.clear();
     qApp->removeEventFilter(this);
 }
 
+// ---------------------------------------------------------------- KeysIntoPicker
+
+KeysIntoPicker::KeysIntoPicker(QWidget *origin, const QKeyEvent &first) : HeldKeys(origin), m_origin(origin)
+{
+    hold(first);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusMoved(now); });
+}
+
+bool KeysIntoPicker::opensPicker(const QKeyEvent &key)
+{
+    const QString text = key.text();
+    return typedText(key) && !text.isEmpty() && text.at(0).isPrint() && text != QLatin1String(" ");
+}
+
+bool KeysIntoPicker::takesKeys(const QWidget *w) const
+{
+    return w && m_origin && w != m_origin && !m_origin->isAncestorOf(w) && inPageOrSheet(w);
+}
+
+bool KeysIntoPicker::holdsNow() const
+{
+    // Until the picker has had the keyboard, everything typed is on its way there; after, only
+    // what comes while its wait (or nothing) holds the keyboard.
+    if (!m_handed)
+        return true;
+    const QWidget *focus = QApplication::focusWidget();
+    return m_handOnQueued || heldCount() > 0 || !focus || !inPageOrSheet(focus);
+}
+
+void KeysIntoPicker::ownKeyCame() { handOn(); }
+
 void KeysIntoPicker::focusMoved(QWidget *now)
 {
-    if (m_done || m_handOnQueued || !now || !m_origin || now == m_origin || m_origin->isAncestorOf(now))
+    if (done() || m_handOnQueued || !takesKeys(now))
         return;
     // Where the picker puts the keyboard once it is shown: the page that opens may rest it on one
     // widget on its way to its search field.
@@ -94,19 +128,39 @@ void KeysIntoPicker::focusMoved(QWidget *now)
 void KeysIntoPicker::handOn()
 {
     m_handOnQueued = false;
-    QWidget *target = QApplication::focusWidget();
-    if (m_done || !target || !m_origin || target == m_origin || m_origin->isAncestorOf(target) || !inPageOrSheet(target))
+    if (done() || !takesKeys(QApplication::focusWidget()))
         return;
-    const QList<Key> held = std::exchange(m_held, {});
+    m_handed = true;
+    // A held Enter may send the search, and the picker's wait take the keyboard: the rest waits
+    // until the keyboard is back.
+    sendHeld([this](const QWidget *w) { return takesKeys(w); });
+}
+
+// ---------------------------------------------------------------- KeysForNewBill
+
+KeysForNewBill::KeysForNewBill(QWidget *page) : HeldKeys(page), m_page(page) {}
+
+bool KeysForNewBill::holdsNow() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    // A question over the window (a sheet) takes its keys: Enter answers it.
+    return m_page && (!focus || m_page->isAncestorOf(focus) || !inPageOrSheet(focus));
+}
+
+void KeysForNewBill::ownKeyCame() { sendHeld(); }
+
+void KeysForNewBill::release()
+{
+    if (m_released || done())
+        return;
+    m_released = true;
+    QTimer::singleShot(0, this, [this] { handOn(); });
+}
+
+void KeysForNewBill::handOn()
+{
+    if (done())
+        return;
+    sendHeld();
     finish();
-    for (const Key &k : held) {
-        // Each key where the keyboard is as it comes: a held Enter may move it (a search sent).
-        QWidget *to = QApplication::focusWidget();
-        if (!to)
-            break;
-        QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, k.text);
-        QCoreApplication::sendEvent(to, &press);
-        QKeyEvent release(QEvent::KeyRelease, k.key, k.modifiers, k.text);
-        QCoreApplication::sendEvent(to, &release);
-    }
 }

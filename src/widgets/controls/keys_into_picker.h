@@ -1,36 +1,60 @@
 #pragma once
-// Keys typed on a field that opens a picker (a scan, a name, a code), carried into the picker: the
-// characters and Enters that come before the picker has the keyboard are held, in order, and
+// Keys typed faster than the program puts the keyboard where they belong, held in order and
+// handed on once it is there, so that nothing typed is lost.
+//
+// KeysIntoPicker: keys typed on a field that opens a picker (a scan, a name, a code), carried into
+// the picker: the characters and Enters that come before the picker has the keyboard are held and
 // handed to whatever takes the keyboard outside `origin` in a page or a sheet (the picker's search
-// field), so nothing typed is lost and a scan's Enter searches for it there. Any other key ends the
-// holding and goes its own way (Esc closes the picker). What is still held when the pick ends
-// elsewhere (a check refused it, nothing opened) is dropped with the catcher.
+// field), so a scan's Enter searches for it there. While the pick lasts, what is typed when the
+// picker's wait holds the keyboard (its search sent, its rows loading) is held too and follows
+// once the keyboard is back in the picker. Any other key ends the holding and goes its own way (Esc
+// closes the picker). What is still held when the pick ends elsewhere (a check refused it, nothing
+// opened) is dropped with the catcher.
+//
+// KeysForNewBill: keys typed while a new bill is being set up (right after 新增, before the page
+// has put the keyboard on the field the bill starts on), handed to that field once the page says
+// it is there (a picker field then opens its picker with them).
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 class QKeyEvent;
 class QWidget;
 
-class KeysIntoPicker : public QObject
+class HeldKeys : public QObject
 {
     Q_OBJECT
 public:
-    // Holds `first` (the key that opens the picker) and every key after it until the keyboard is
-    // outside `origin`.
-    KeysIntoPicker(QWidget *origin, const QKeyEvent &first);
-    ~KeysIntoPicker() override;
+    ~HeldKeys() override;
 
-    // Whether a key press may open a picker on a field with the keyboard: a character typed
-    // without Ctrl, Alt or Meta (Space presses the field as a button does).
-    static bool opensPicker(const QKeyEvent &key);
-
-    // The keys held so far (none once they were handed on).
+    // The keys held now.
     int heldCount() const { return int(m_held.size()); }
 
 protected:
+    explicit HeldKeys(QObject *parent);
+
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Whether a character or Enter typed now is held rather than delivered.
+    virtual bool holdsNow() const = 0;
+    // A key of its own (Esc, an arrow, Tab, a function key) came: what was held goes first, where
+    // the subclass hands it, and the holding ends.
+    virtual void ownKeyCame() = 0;
+
+    // A character or Enter, typed without Ctrl, Alt or Meta: what a scan or a typed name is made
+    // of, and what a picker's search takes.
+    static bool typedText(const QKeyEvent &key);
+    // A page or a sheet over the window takes keys; a wait's mask (the window's own layer) only
+    // stands in the way.
+    static bool inPageOrSheet(const QWidget *w);
+    void hold(const QKeyEvent &key);
+    // Each held key to the widget that has the keyboard as it comes (a held Enter may move it: a
+    // search sent), while `takes` (when given) accepts that widget; the rest stays held.
+    void sendHeld(const std::function<bool(const QWidget *)> &takes = {});
+    // Nothing more is held.
+    void finish();
+    bool done() const { return m_done; }
 
 private:
     struct Key {
@@ -38,18 +62,58 @@ private:
         Qt::KeyboardModifiers modifiers;
         QString text;
     };
-    // A character or Enter, typed without Ctrl, Alt or Meta: what a scan or a typed name is made
-    // of, and what the picker's search takes.
-    static bool typedText(const QKeyEvent &key);
-    void hold(const QKeyEvent &key);
-    // Nothing more is held.
-    void finish();
+    QList<Key> m_held;
+    bool m_done = false;
+    bool m_sending = false;
+};
+
+class KeysIntoPicker : public HeldKeys
+{
+    Q_OBJECT
+public:
+    // Holds `first` (the key that opens the picker) and every key after it until the keyboard is
+    // outside `origin`.
+    KeysIntoPicker(QWidget *origin, const QKeyEvent &first);
+
+    // Whether a key press may open a picker on a field with the keyboard: a character typed
+    // without Ctrl, Alt or Meta (Space presses the field as a button does).
+    static bool opensPicker(const QKeyEvent &key);
+
+protected:
+    bool holdsNow() const override;
+    void ownKeyCame() override;
+
+private:
     // The keyboard moved: once it rests outside the origin, the held keys go there.
     void focusMoved(QWidget *now);
     void handOn();
+    // Where held keys may go: in a page or a sheet, outside the origin.
+    bool takesKeys(const QWidget *w) const;
 
     QPointer<QWidget> m_origin;
-    QList<Key> m_held;
     bool m_handOnQueued = false;
-    bool m_done = false;
+    bool m_handed = false; // the picker has had the keyboard
+};
+
+class KeysForNewBill : public HeldKeys
+{
+    Q_OBJECT
+public:
+    // Holds what is typed in `page` (or on the window's wait, or where no widget has the
+    // keyboard) from now on; owned by the page.
+    explicit KeysForNewBill(QWidget *page);
+
+    // The page put the keyboard where the new bill starts: what was held goes there, after the
+    // page has finished what it is doing (it may open a picker), and the holding ends.
+    void release();
+
+protected:
+    bool holdsNow() const override;
+    void ownKeyCame() override;
+
+private:
+    void handOn();
+
+    QPointer<QWidget> m_page;
+    bool m_released = false;
 };

@@ -413,6 +413,14 @@ protected:
         m_delegate->beginPass();
         QTableView::paintEvent(event);
     }
+    // A page's cell view (a line's remark) is typed into when Tab or a click reaches it, never
+    // because the current row moved: Qt hands the keyboard to the view in the current column at
+    // each move, so after one remark had it Up and Down would hop from remark to remark, off the
+    // rows, where Delete removes no line.
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override
+    {
+        return trigger != CurrentChanged && QTableView::edit(index, trigger, event);
+    }
     // The grid draws no focus frame or hover: rows are coloured by the page's rules only.
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &, const QEvent *) const override
     {
@@ -570,6 +578,7 @@ DataGridView::DataGridView(QWidget *parent) : QWidget(parent)
             tapAt(pending.row(), pending.column());
     });
     ctl::watchTheme(this, [this] { updateAll(); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { bringCellWidgetIntoSight(now); });
 }
 
 DataGridView::~DataGridView()
@@ -1248,6 +1257,31 @@ void DataGridView::scrollToRow(int gridRow)
         m_vbar->setValue(y);
     else if (y + m_rowHeight > m_vbar->value() + viewH)
         m_vbar->setValue(y + m_rowHeight - viewH);
+}
+
+void DataGridView::bringCellWidgetIntoSight(QWidget *focus)
+{
+    if (!focus || !m_source || !isAncestorOf(focus))
+        return;
+    for (const auto &[key, w] : m_cellWidgets) {
+        if (!w || (w != focus && !w->isAncestorOf(focus)))
+            continue;
+        const int gridRow = m_source->gridRowOf(key.first);
+        const int column = key.second;
+        if (gridRow < 0 || column >= m_source->columnCount())
+            return;
+        scrollToRow(gridRow);
+        if (partOf(column) == Part::Middle) {
+            const QHeaderView *h = m_views[1]->horizontalHeader();
+            const int x = h->sectionPosition(column), width = h->sectionSize(column);
+            const int viewW = m_views[1]->viewport()->width();
+            if (x < m_hbar->value())
+                m_hbar->setValue(x);
+            else if (x + width > m_hbar->value() + viewW)
+                m_hbar->setValue(std::min(x, x + width - viewW));
+        }
+        return;
+    }
 }
 
 void DataGridView::updateAll()

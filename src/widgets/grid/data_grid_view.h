@@ -167,6 +167,9 @@ private:
     void dropPendingTap();
     void tapAt(int row, int col);
     void updateAll();
+    // The keyboard went to a page's cell view (Tab reached a line's remark): its cell scrolls
+    // into sight, as the keyboard never sits where the user cannot see it.
+    void bringCellWidgetIntoSight(QWidget *focus);
     int stackedLevels() const { return int(m_stacked.size()); }
     int headerHeight() const { return (stackedLevels() + 1) * m_headerRowHeight; }
     QTableView *viewFor(int column) const;
