@@ -154,6 +154,12 @@ void KeysForNewBill::release()
     if (m_released || done())
         return;
     m_released = true;
+    // Nothing typed yet: the holding ends now, so that what comes next (a key, a click on 保存) is
+    // taken in the order it comes.
+    if (heldCount() == 0) {
+        finish();
+        return;
+    }
     QTimer::singleShot(0, this, [this] { handOn(); });
 }
 

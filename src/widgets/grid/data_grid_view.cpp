@@ -578,11 +578,15 @@ DataGridView::DataGridView(QWidget *parent) : QWidget(parent)
             tapAt(pending.row(), pending.column());
     });
     ctl::watchTheme(this, [this] { updateAll(); });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { bringCellWidgetIntoSight(now); });
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this,
+                           [this](QWidget *, QWidget *now) { bringCellWidgetIntoSight(now); });
 }
 
 DataGridView::~DataGridView()
 {
+    // Children are taken away after this body, and the keyboard moves as they go: the grid is
+    // then no longer one to hear of it.
+    disconnect(m_focusWatch);
     for (const auto &c : std::as_const(m_sourceConnections))
         disconnect(c);
 }

@@ -233,4 +233,5 @@ private:
     // The keyboard's row again after the rows were built anew: the row of its key, else `fallback`.
     void restoreCurrentRow(int fallback);
     QMetaObject::Connection m_currentConnection;
+    QMetaObject::Connection m_focusWatch;
 };
