@@ -452,9 +452,15 @@ TEST_F(SaveLeaveLogoutTest, AForcedLogoutDuringASaveWaitsForItAndTheSignInPageSa
         }
         // What became of the bill is shown on its page before the pages go.
         bool shownOnItsPage = false;
-        ASSERT_TRUE(waitUntil([&] {
+        const auto lookAtThePage = [&] {
             if (s && app->currentPage() == page)
                 shownOnItsPage = shownOnItsPage || (c.stop ? !ui->dialogs.calls().empty() : !s->id.isEmpty());
+        };
+        // The pages may go in the same turn as the answer comes: the bill is looked at as it
+        // changes, not only between the waits.
+        QObject::connect(s.data(), &BillCommonCore::changed, page, lookAtThePage);
+        ASSERT_TRUE(waitUntil([&] {
+            lookAtThePage();
             return app->currentRoute() == QLatin1String("/login");
         })) << trail();
         EXPECT_TRUE(shownOnItsPage) << trail();
