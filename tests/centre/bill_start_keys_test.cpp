@@ -995,7 +995,6 @@ TEST_F(BillFillKeysTest, AtAPhonesWidthWhatIsTypedOnAPickerFieldOpensItsPickerSe
 
 TEST_F(BillFillKeysTest, AtATabletsWidthWhatIsTypedOnAPickerFieldOpensItsPickerSearchingForIt) { typedOnAPicker(900); }
 
-
 TEST_F(BillFillKeysTest, AtAPhonesWidthDigitsTypedAtOnceAfterNewOnAReceiptAllReachItsCustomerPicker) { typedAtOnceAfterNew(420); }
 
 TEST_F(BillFillKeysTest, AtATabletsWidthDigitsTypedAtOnceAfterNewOnAReceiptAllReachItsCustomerPicker) { typedAtOnceAfterNew(900); }
