@@ -13,6 +13,7 @@
 #include "widgets/list/list_page.h"
 
 #include <QHeaderView>
+#include <QPointer>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -225,4 +226,32 @@ TEST_F(ListCardKeysTest, AGridBuiltAnewUnderTheKeyboardKeepsItsRowByRecord)
     EXPECT_TRUE(focuscheck::focusShows(rows));
     testsupport::saveScreenshot(app.get(), QStringLiteral("list_card_keys_grid_900"));
     EXPECT_EQ(openByEnter(QStringLiteral("/client_receivable_fee_detail")), QStringLiteral("YS0003"));
+}
+
+// Back from a record whose card stood at the foot of a phone's view, the keyboard is on that card
+// and the card is in sight, though the footer that comes back with the rows shrinks the view.
+TEST_F(ListCardKeysTest, TheCardTheKeyboardComesBackToStandsInSight)
+{
+    ASSERT_NE(openList("/client_customer_list", 420), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return focusedCardIndex() == 0; }, kListServerWait)) << chainOf(focused()).toStdString();
+    // The demo's seven customers: the sixth card stands at the foot of the view.
+    ASSERT_EQ(list->state()->rowCount(), 7);
+    for (int i = 0; i < 5; ++i)
+        press(Qt::Key_Down);
+    ASSERT_EQ(focusedCardIndex(), 5);
+    const QString opened = focusedCardCode();
+    EXPECT_TRUE(focuscheck::inSight(focused()));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return app->currentPage() != list; }));
+    const QPointer<QWidget> footer = list->footer();
+    ASSERT_NE(footer, nullptr);
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return app->currentPage() == list; }));
+    // The list reads its rows again as it comes back, its footer going meanwhile, and stands with
+    // the keyboard on the card under a footer built anew.
+    ASSERT_TRUE(waitUntil([&] { return !footer && list->footer() && list->footer()->isVisible(); }, kListServerWait));
+    ASSERT_TRUE(keyboardOnCardOf(opened)) << chainOf(focused()).toStdString();
+    EXPECT_TRUE(waitUntil([&] { return focuscheck::inSight(focused()); })) << "the card stands at " << focused()->mapTo(app.get(), QPoint(0, 0)).y()
+                                                << " of a window of " << app->height();
+    testsupport::saveScreenshot(app.get(), QStringLiteral("list_card_keys_back_in_sight_420"));
 }

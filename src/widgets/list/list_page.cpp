@@ -290,6 +290,8 @@ ListPage::ListPage(ListPageStateMixin *state, QWidget *parent) : Page(parent), m
     // Only the cards in and near the view exist; every row keeps its place.
     m_cardColumns = new CardColumns(m_cardsArea, [this](int row) { return buildCardRow(row); });
     connect(m_cardColumns, &CardColumns::cardsPlaced, this, &ListPage::refreshCardTabStop);
+    // The view shrinks as the footer comes (the count of the rows back from a reload).
+    m_cardsArea->viewport()->installEventFilter(this);
     m_loadMore = clickableLabel(QString(), m_cardColumns);
     m_loadMore->setObjectName(QStringLiteral("listLoadMore"));
     m_loadMore->setStyleSheet(QStringLiteral("color:%1;padding:6px;").arg(ctl::css(ctl::withOpacity(ctl::onSurfaceColor(), 0.6))));
@@ -1333,6 +1335,17 @@ void ListPage::noteKeyCard(int index)
     refreshCardTabStop();
 }
 
+void ListPage::keepCardInSight(int index)
+{
+    QTimer::singleShot(0, this, [this, index] {
+        ListCard *c = card(index);
+        if (!c || !c->hasFocus())
+            return;
+        const QRect place = m_cardColumns->placeOf(index);
+        m_cardsArea->ensureVisible(place.center().x(), place.center().y(), 0, place.height() / 2 + 8);
+    });
+}
+
 int ListPage::keyCardRow() const
 {
     const int n = m_state->rowCount();
@@ -1469,6 +1482,9 @@ bool ListPage::eventFilter(QObject *watched, QEvent *event)
         if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier && enterRowsFromSearch())
             return true;
     }
+    if (event->type() == QEvent::Resize && watched == m_cardsArea->viewport())
+        if (auto *focused = qobject_cast<ListCard *>(QApplication::focusWidget()); focused && isAncestorOf(focused))
+            keepCardInSight(focused->index());
     if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == m_dateLabel) {
             selectDateRange();

@@ -201,6 +201,9 @@ private:
     // The card the keyboard reached becomes the list's one Tab stop, and the record it stands on
     // is remembered.
     void noteKeyCard(int index);
+    // The card with the keyboard stays in the view as the view shrinks under it (the footer that
+    // comes back with the rows of a reload).
+    void keepCardInSight(int index);
     // The list is one Tab stop: the key card while it exists, else the first card in view.
     void refreshCardTabStop();
     // The keyboard on a card or a row of the grid.
