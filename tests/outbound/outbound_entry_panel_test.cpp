@@ -356,8 +356,10 @@ TEST_F(OutboundEntryPanelTest, ANewBillWhoseSetUpFailedShowsTheFailureInPlaceWit
 
     // Still down: the retry fails again, in place.
     const size_t before = sandbox().requests().size();
+    overlay.clear();
     QTest::keyClick(failure->view()->button(), Qt::Key_F5);
-    testsupport::spin(300);
+    // The retry has ended once it says so again: a tap while it runs belongs to it.
+    ASSERT_TRUE(waitFor([&] { return overlay.toasts().contains(said) && !page->rebuildPending(); }));
     EXPECT_TRUE(failure->shown() && failure->view()->isVisible());
     sandbox().setDown(sandbox::Server::Client, false);
     uitest::click(failure->view()->button());
