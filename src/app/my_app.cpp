@@ -313,6 +313,8 @@ void MyApp::removeTop(std::optional<Row> result)
     m_stack.pop_back();
     if (e.page) {
         e.page->onClose();
+        // What the page and the pages it holds still await ends here, while they are whole.
+        Page::endLives(e.page);
         m_pages->removeWidget(e.page);
         e.page->deleteLater();
     }

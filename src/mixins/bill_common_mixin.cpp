@@ -20,12 +20,12 @@ QCoro::Task<void> BillCommonMixin::doAdd(bool startUp)
     }
     beforeDoAdd();
     // The presets are the user record's: read before the bill takes any key.
-    co_await BillPresets::readUserOnce();
+    co_await life(BillPresets::readUserOnce());
     if (token.isCancelled())
         co_return;
     setEditable(true);
     // Its failure reaches the caller, which shows it (start-up and the action gate both do).
-    co_await initAfterDoAdd();
+    co_await life(initAfterDoAdd());
     if (!token.isCancelled())
         repaint();
 }
@@ -35,13 +35,13 @@ QCoro::Task<void> BillCommonMixin::doSave(Row params)
     if (!Util::debounceAllows(QStringLiteral("save"), pageToken()))
         co_return;
     const Util::DebounceScope window(QStringLiteral("save"), pageToken());
-    co_await saveAsPressed(std::move(params));
+    co_await life(saveAsPressed(std::move(params)));
 }
 
 QCoro::Task<void> BillCommonMixin::saveAsPressed(Row params)
 {
     const bool audited = rowInt(params, "state") == 1;
-    if (!(co_await savePressed(std::move(params))))
+    if (!(co_await life(savePressed(std::move(params)))))
         co_return;
     // The bill is now in the state it was saved in (its badge), though the page does not read it
     // again; a bill an earlier save made, taken from the server, is in its own.
@@ -58,12 +58,12 @@ QCoro::Task<void> BillCommonMixin::saveAsPressed(Row params)
     if (!took)
         MessageUtil::showToast(QString::fromUtf8(kAuditedOnSaveText));
     if (audited)
-        co_await print.printOrPreviewAfterSave();
+        co_await life(print.printOrPreviewAfterSave());
 }
 
 QCoro::Task<void> BillCommonMixin::doDelete()
 {
-    co_await deleteBill();
+    co_await life(deleteBill());
 }
 
 QCoro::Task<bool> BillCommonMixin::leaveQuestion()
@@ -74,20 +74,20 @@ QCoro::Task<bool> BillCommonMixin::leaveQuestion()
 QCoro::Task<void> BillCommonMixin::dispatchAction(QString key)
 {
     if (key == QLatin1String("draft")) {
-        co_await doSave(Row::object());
+        co_await life(doSave(Row::object()));
     } else if (key == QLatin1String("save")) {
         Row params = Row::object();
         params["state"] = 1;
-        co_await doSave(std::move(params));
+        co_await life(doSave(std::move(params)));
     } else if (key == QLatin1String("delete")) {
-        co_await doDelete();
+        co_await life(doDelete());
     } else if (key == QLatin1String("add")) {
-        co_await doAdd(false);
+        co_await life(doAdd(false));
     } else if (key == QLatin1String("print")) {
-        co_await print.printBill(getPrintExtra());
+        co_await life(print.printBill(getPrintExtra()));
     } else if (key == QLatin1String("preview")) {
-        co_await print.previewBill(getPrintExtra());
+        co_await life(print.previewBill(getPrintExtra()));
     } else {
-        co_await BillCommonCore::dispatchAction(key);
+        co_await life(BillCommonCore::dispatchAction(key));
     }
 }

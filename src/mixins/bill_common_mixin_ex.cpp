@@ -60,7 +60,7 @@ BillCommonCore::~BillCommonCore()
 // Not a coroutine: its frame would hold `this` past the page's end.
 QCoro::Task<Row> BillCommonCore::post(QString method, Row body) const
 {
-    return postWithPageToken(m_pageToken, std::move(method), std::move(body));
+    return postWithPageToken(life.token(), std::move(method), std::move(body));
 }
 
 void BillCommonCore::closePage()
@@ -137,7 +137,7 @@ QCoro::Task<void> BillCommonCore::initPerms()
     if (!perms.empty())
         co_return;
     const CancelToken token = pageToken();
-    Row reply = co_await AppUtil::getClientAppUserPerms(permAppId(), token);
+    Row reply = co_await life(AppUtil::getClientAppUserPerms(permAppId(), token));
     if (token.isCancelled())
         throw AppError::cancelled();
     perms = reply.is_object() ? reply : Row::object();
@@ -149,14 +149,14 @@ QCoro::Task<void> BillCommonCore::initState(Row args)
     routeArgs = args.is_object() ? args : Row::object();
     id = rowText(routeArgs, "id");
     const CancelToken token = pageToken();
-    co_await extraInitState();
+    co_await life(extraInitState());
     if (token.isCancelled())
         co_return;
     if (!id.isEmpty()) {
-        co_await Util::execFuture(reload(true));
+        co_await life(Util::execFuture(reload(true)));
         co_return;
     }
-    co_await setUpNewBill();
+    co_await life(setUpNewBill());
 }
 
 QCoro::Task<void> BillCommonCore::setUpNewBill()
@@ -164,11 +164,12 @@ QCoro::Task<void> BillCommonCore::setUpNewBill()
     const CancelToken token = pageToken();
     std::exception_ptr failure;
     try {
-        co_await initPerms();
+        co_await life(initPerms());
         if (token.isCancelled())
             co_return;
-        co_await doAdd(true);
+        co_await life(doAdd(true));
     } catch (...) {
+        life.rethrowIfGone();
         failure = std::current_exception();
     }
     if (token.isCancelled())
@@ -186,7 +187,7 @@ QCoro::Task<void> BillCommonCore::retrySetup()
         co_return;
     m_setupFailure.clear();
     repaint();
-    co_await setUpNewBill();
+    co_await life(setUpNewBill());
 }
 
 QCoro::Task<void> BillCommonCore::reload(bool throwError)
@@ -198,11 +199,11 @@ QCoro::Task<void> BillCommonCore::reload(bool throwError)
     repaint();
     std::exception_ptr failure;
     try {
-        co_await initPerms();
+        co_await life(initPerms());
         Row record = Row::object();
         if (!id.isEmpty()) {
             QCoro::Task<Row> request = post(kind().method(QStringLiteral("get")), idBody(id));
-            record = co_await std::move(request);
+            record = co_await life(std::move(request));
             if (!record.is_object())
                 throw AppError::text(HttpUtil::badReplyText());
         }
@@ -213,9 +214,10 @@ QCoro::Task<void> BillCommonCore::reload(bool throwError)
             m_billLoaded = m_billLoaded || !id.isEmpty();
             m_loadFailure.clear();
             repaint();
-            co_await afterReload(dataItem);
+            co_await life(afterReload(dataItem));
         }
     } catch (...) {
+        life.rethrowIfGone();
         failure = std::current_exception();
     }
     if (token.isCancelled())
@@ -297,8 +299,9 @@ QCoro::Task<bool> BillCommonCore::savePressed(Row extra)
     const CancelToken token = pageToken();
     std::optional<Row> reply;
     try {
-        reply = co_await save(std::move(extra));
+        reply = co_await life(save(std::move(extra)));
     } catch (...) {
+        life.rethrowIfGone();
         co_return false; // save has shown it
     }
     if (!reply || token.isCancelled())
@@ -322,7 +325,7 @@ QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
     const BillKind *billKind = &kind();
     steps.method = [billKind](bool adding) { return billKind->method(adding ? QStringLiteral("add") : QStringLiteral("set")); };
     QCoro::Task<SaveRoad::Saved> saving = m_road.save(std::move(steps));
-    const SaveRoad::Saved saved = co_await std::move(saving);
+    const SaveRoad::Saved saved = co_await life(std::move(saving));
     if (token.isCancelled())
         throw AppError::cancelled();
     switch (saved.kind) {
@@ -343,7 +346,7 @@ QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
     if (!newId && adding) {
         // The server made a bill this page cannot address: saving again would make a second one.
         const QString text = SaveOutcome::savedWithoutIdText();
-        co_await DialogUtil::showTextDialog(text);
+        co_await life(DialogUtil::showTextDialog(text));
         throw AppError::text(text);
     }
     // A reply without an id changes nothing of the id the bill already has.
@@ -365,7 +368,7 @@ QCoro::Task<std::optional<Row>> BillCommonCore::roadEnvelope(Row extra, bool qui
     if (!quiet)
         ++m_loadGeneration;
     QCoro::Task<Row> building = getSavePostData(std::move(extra));
-    std::optional<Row> envelope = co_await std::move(building);
+    std::optional<Row> envelope = co_await life(std::move(building));
     co_return envelope;
 }
 
@@ -388,8 +391,9 @@ QCoro::Task<void> BillCommonCore::roadBecome(Row found)
     setEditable(false);
     std::exception_ptr failure;
     try {
-        co_await reload(true);
+        co_await life(reload(true));
     } catch (...) {
+        life.rethrowIfGone();
         failure = std::current_exception();
     }
     if (token.isCancelled())
@@ -397,7 +401,7 @@ QCoro::Task<void> BillCommonCore::roadBecome(Row found)
     if (failure) {
         // The look's copy is the server's of a moment ago: shown so, and said.
         QCoro::Task<void> showing = showBill(found);
-        co_await std::move(showing);
+        co_await life(std::move(showing));
         if (token.isCancelled())
             co_return;
         if (const QString cause = MessageUtil::errorString(failure); !cause.isEmpty())
@@ -428,7 +432,7 @@ QCoro::Task<void> BillCommonCore::showBill(Row record)
     m_billLoaded = true;
     m_loadFailure.clear();
     repaint();
-    co_await afterReload(dataItem);
+    co_await life(afterReload(dataItem));
 }
 
 void BillCommonCore::showBillUnknown(const QString &text)
@@ -443,7 +447,7 @@ void BillCommonCore::showBillUnknown(const QString &text)
 QCoro::Task<void> BillCommonCore::roadSaveNow(Row extra)
 {
     QCoro::Task<void> saving = saveAsPressed(std::move(extra));
-    co_await std::move(saving);
+    co_await life(std::move(saving));
 }
 
 QCoro::Task<void> BillCommonCore::cancel()
@@ -453,12 +457,12 @@ QCoro::Task<void> BillCommonCore::cancel()
         // else is asked of a new bill given up.
         const CancelToken token = pageToken();
         QCoro::Task<bool> leaving = m_road.mayLeave({});
-        if (co_await std::move(leaving) && !token.isCancelled())
+        if (co_await life(std::move(leaving)) && !token.isCancelled())
             closePage();
         co_return;
     }
     setEditable(false);
-    co_await Util::execFuture(reload(true));
+    co_await life(Util::execFuture(reload(true)));
 }
 
 QCoro::Task<bool> BillCommonCore::onWillPop()
@@ -497,7 +501,7 @@ QCoro::Task<void> BillCommonCore::selectFieldDate()
     if (!initial.isValid())
         initial = Clock::today();
     const CancelToken token = pageToken();
-    const std::optional<QDate> picked = co_await dateChooser(initial, QDate(1900, 1, 1), QDate(9999, 1, 1));
+    const std::optional<QDate> picked = co_await life(dateChooser(initial, QDate(1900, 1, 1), QDate(9999, 1, 1)));
     if (!picked || token.isCancelled())
         co_return;
     dataItem["bill_date"] = toStd(picked->toString(QStringLiteral("yyyy-MM-dd")));
@@ -528,7 +532,7 @@ QCoro::Task<void> BillCommonCore::selectSimpleItem(QString idField, QString name
     args["selectedItems"] = std::move(selected);
     args["filter"] = std::move(filter);
     const CancelToken token = pageToken();
-    const std::optional<Row> picked = co_await nav->push(route, std::move(args));
+    const std::optional<Row> picked = co_await life(nav->push(route, std::move(args)));
     // A pick-and-confirm picker confirmed with nothing marked answers an empty record: the field
     // is emptied. A tap picker always answers a row.
     if (!picked || !picked->is_object() || (picked->empty() && selectType == 0) || token.isCancelled())
@@ -633,7 +637,7 @@ QCoro::Task<void> BillCommonCore::pickHeaderField(BillHeaderField field)
             currentId = Row(toStd(field.choices[current].first));
         const CancelToken token = pageToken();
         QCoro::Task<std::optional<ListTileItem>> sheet = PickSheets::show(std::move(items), std::move(currentId));
-        const std::optional<ListTileItem> chosen = co_await std::move(sheet);
+        const std::optional<ListTileItem> chosen = co_await life(std::move(sheet));
         if (!chosen || token.isCancelled())
             co_return;
         dataItem[toStd(field.idKey)] = chosen->id;
@@ -641,7 +645,7 @@ QCoro::Task<void> BillCommonCore::pickHeaderField(BillHeaderField field)
         repaint();
         co_return;
     }
-    co_await selectSimpleItem(field.idKey, field.nameKey, field.route, [this](const Row &) { dataChanged = true; });
+    co_await life(selectSimpleItem(field.idKey, field.nameKey, field.route, [this](const Row &) { dataChanged = true; }));
 }
 
 void BillCommonCore::setPayDataAmount(const QString &payWayId, double amount)
@@ -678,7 +682,7 @@ QCoro::Task<void> BillCommonCore::retryLoad()
         MessageUtil::showToast(RecordPageState::busyText());
         co_return;
     }
-    co_await reload(false);
+    co_await life(reload(false));
 }
 
 QString BillCommonCore::failureInPlace() const
@@ -691,9 +695,9 @@ QString BillCommonCore::failureInPlace() const
 QCoro::Task<void> BillCommonCore::retryFailure()
 {
     if (!m_setupFailure.isEmpty())
-        co_await retrySetup();
+        co_await life(retrySetup());
     else
-        co_await retryLoad();
+        co_await life(retryLoad());
 }
 
 QCoro::Task<bool> BillCommonCore::runAction(QString key)
@@ -709,8 +713,9 @@ QCoro::Task<bool> BillCommonCore::runAction(QString key)
     const CancelToken token = pageToken();
     std::exception_ptr failure;
     try {
-        co_await dispatchAction(key);
+        co_await life(dispatchAction(key));
     } catch (...) {
+        life.rethrowIfGone();
         failure = std::current_exception();
     }
     if (token.isCancelled())
@@ -724,11 +729,11 @@ QCoro::Task<bool> BillCommonCore::runAction(QString key)
 QCoro::Task<void> BillCommonCore::dispatchAction(QString key)
 {
     if (key == QLatin1String("cancel"))
-        co_await cancel();
+        co_await life(cancel());
     else if (key == QLatin1String("pay") && offersPay())
-        co_await showPayInfo();
+        co_await life(showPayInfo());
     else if (key == QLatin1String("add") && kind().newBillInPlace)
-        co_await doAdd(false);
+        co_await life(doAdd(false));
     // Editing starts from the loaded bill, never from one still on its way.
     else if (key == QLatin1String("edit") && canEdit() && !loading) {
         setEditable(true);
@@ -763,21 +768,21 @@ QCoro::Task<SaveRoad::Fate> BillCommonCore::changeState(QString method, QString 
     steps.done = std::move(done);
     steps.afterDone = [this, then = std::move(then)] { return stateChanged(then); };
     QCoro::Task<SaveRoad::Fate> changing = m_road.change(std::move(steps));
-    co_return co_await std::move(changing);
+    co_return co_await life(std::move(changing));
 }
 
 QCoro::Task<void> BillCommonCore::stateChanged(std::function<QCoro::Task<void>()> then)
 {
     reportToList();
     if (then)
-        co_await then();
+        co_await life(then());
 }
 
 QCoro::Task<void> BillCommonCore::shownAnew(bool leaveEditing)
 {
     if (leaveEditing)
         setEditable(false);
-    co_await Util::execFuture(reload(true));
+    co_await life(Util::execFuture(reload(true)));
 }
 
 QCoro::Task<void> BillCommonCore::confirmAndPost(QString question, QString verb, QString word, Row body, bool leaveEditing,
@@ -786,18 +791,18 @@ QCoro::Task<void> BillCommonCore::confirmAndPost(QString question, QString verb,
     const CancelToken token = pageToken();
     // 作废 cannot be undone: Enter leaves its question by 取消.
     QCoro::Task<bool> asked = verb == QLatin1String("cancel") ? DialogUtil::showRiskyConfirmDialog(question) : DialogUtil::showConfirmDialog(question);
-    if (!(co_await std::move(asked)) || token.isCancelled())
+    if (!(co_await life(std::move(asked))) || token.isCancelled())
         co_return;
     QCoro::Task<SaveRoad::Fate> changing = changeState(kind().method(verb), std::move(word), std::move(body), std::move(done),
                                                        [this, leaveEditing] { return shownAnew(leaveEditing); });
-    co_await std::move(changing);
+    co_await life(std::move(changing));
 }
 
 QCoro::Task<void> BillCommonCore::deleteBill()
 {
     const CancelToken token = pageToken();
     const QString question = QStringLiteral("确定要删除[") + rowText(dataItem, "code") + QStringLiteral("]吗？");
-    if (!(co_await DialogUtil::showRiskyConfirmDialog(question)) || token.isCancelled())
+    if (!(co_await life(DialogUtil::showRiskyConfirmDialog(question))) || token.isCancelled())
         co_return;
     SaveRoad::ChangeSteps steps;
     steps.verb = QStringLiteral("删除");
@@ -807,7 +812,7 @@ QCoro::Task<void> BillCommonCore::deleteBill()
     steps.recordId = rowText(dataItem, "id");
     steps.afterDone = [this] { return billDeleted(); };
     QCoro::Task<SaveRoad::Fate> deleting = m_road.change(std::move(steps));
-    co_await std::move(deleting);
+    co_await life(std::move(deleting));
 }
 
 QCoro::Task<void> BillCommonCore::billDeleted()
@@ -819,7 +824,7 @@ QCoro::Task<void> BillCommonCore::billDeleted()
 
 QCoro::Task<void> BillCommonCore::roadShowHeld(Row record)
 {
-    co_await showBill(std::move(record));
+    co_await life(showBill(std::move(record)));
 }
 
 QCoro::Task<void> BillCommonCore::roadShowUnknown(QString text, bool deleting)
@@ -886,8 +891,8 @@ QCoro::Task<bool> BillCommonMixinEx::pickSupplier(Row extraFields, std::function
         co_return false;
     const QString before = rowText(dataItem, "supplier_id");
     bool chosen = false;
-    co_await selectSimpleItem(QStringLiteral("supplier_id"), QStringLiteral("supplier_name"), QStringLiteral("/client_supplier_list"),
-                              [&chosen](const Row &) { chosen = true; }, std::move(extraFields), 0);
+    co_await life(selectSimpleItem(QStringLiteral("supplier_id"), QStringLiteral("supplier_name"), QStringLiteral("/client_supplier_list"),
+                              [&chosen](const Row &) { chosen = true; }, std::move(extraFields), 0));
     if (!chosen || !alive())
         co_return false;
     dataChanged = true;
@@ -902,11 +907,11 @@ QCoro::Task<bool> BillCommonMixinEx::pickSupplier(Row extraFields, std::function
         co_return true;
     const CancelToken token = pageToken();
     const QString question = QString::fromUtf8(kRepriceQuestion);
-    if (!(co_await DialogUtil::showConfirmDialog(question)) || token.isCancelled())
+    if (!(co_await life(DialogUtil::showConfirmDialog(question))) || token.isCancelled())
         co_return true;
     Row context = lookupContext();
     QCoro::Task<bool> pricing = goods.refreshPricesFromGoods(std::move(context), kind().priceField);
-    const bool priced = co_await std::move(pricing);
+    const bool priced = co_await life(std::move(pricing));
     if (!priced && !token.isCancelled() && rowText(dataItem, "supplier_id") == now)
         m_unpricedSupplier = now;
     co_return true;
@@ -979,8 +984,8 @@ QCoro::Task<void> BillCommonMixinEx::doAdd(bool startUp)
         window.emplace(QStringLiteral("add"), pageToken());
     const CancelToken token = pageToken();
     beforeDoAdd();
-    co_await BillPresets::readUserOnce();
-    co_await initAfterDoAdd();
+    co_await life(BillPresets::readUserOnce());
+    co_await life(initAfterDoAdd());
     if (!token.isCancelled())
         setEditable(true);
 }
@@ -990,20 +995,21 @@ QCoro::Task<void> BillCommonMixinEx::doSave()
     if (!Util::debounceAllows(QStringLiteral("save"), pageToken()))
         co_return;
     const Util::DebounceScope window(QStringLiteral("save"), pageToken());
-    co_await saveAsPressed(Row::object());
+    co_await life(saveAsPressed(Row::object()));
 }
 
 QCoro::Task<void> BillCommonMixinEx::saveAsPressed(Row extra)
 {
     const CancelToken token = pageToken();
-    if (!(co_await savePressed(std::move(extra))))
+    if (!(co_await life(savePressed(std::move(extra)))))
         co_return;
     editable = false;
     repaint();
     std::exception_ptr failure;
     try {
-        co_await reload(true);
+        co_await life(reload(true));
     } catch (...) {
+        life.rethrowIfGone();
         failure = std::current_exception();
     }
     // The bill is saved; a failed read-back must not read as a failed save.
@@ -1013,7 +1019,7 @@ QCoro::Task<void> BillCommonMixinEx::saveAsPressed(Row extra)
     // The kind's print setting says what follows a save (保存后执行), also for a bill saved
     // 未审核 such as the retail sale; a kind without a setting just stays saved.
     if (!failure && !token.isCancelled())
-        co_await print.printOrPreviewAfterSave(true);
+        co_await life(print.printOrPreviewAfterSave(true));
 }
 
 QCoro::Task<void> BillCommonMixinEx::doAudit()
@@ -1023,19 +1029,19 @@ QCoro::Task<void> BillCommonMixinEx::doAudit()
     const Util::DebounceScope window(QStringLiteral("audit"), pageToken());
     const CancelToken token = pageToken();
     const QString question = QStringLiteral("确定要审核[") + rowText(dataItem, "code") + QStringLiteral("]吗？");
-    if (!(co_await DialogUtil::showConfirmDialog(question)) || token.isCancelled())
+    if (!(co_await life(DialogUtil::showConfirmDialog(question))) || token.isCancelled())
         co_return;
-    if (!(co_await beforeAudit()) || token.isCancelled())
+    if (!(co_await life(beforeAudit())) || token.isCancelled())
         co_return;
     QCoro::Task<SaveRoad::Fate> auditing =
         changeState(kind().method(QStringLiteral("state")), QStringLiteral("审核"), flagBody(rowText(dataItem, "id"), "state", 1),
                     [](const Row &bill) { return SaveOutcome::isAudited(bill); }, [this] { return audited(); });
-    co_await std::move(auditing);
+    co_await life(std::move(auditing));
 }
 
 QCoro::Task<void> BillCommonMixinEx::audited()
 {
-    co_await Util::execFuture(afterAudit());
+    co_await life(Util::execFuture(afterAudit()));
 }
 
 QCoro::Task<void> BillCommonMixinEx::doDelete()
@@ -1043,41 +1049,41 @@ QCoro::Task<void> BillCommonMixinEx::doDelete()
     if (!Util::debounceAllows(QStringLiteral("delete"), pageToken()))
         co_return;
     const Util::DebounceScope window(QStringLiteral("delete"), pageToken());
-    co_await deleteBill();
+    co_await life(deleteBill());
 }
 
 QCoro::Task<void> BillCommonMixinEx::doFinish()
 {
-    co_await confirmAndPost(QStringLiteral("确定要把当前单据设置为完成吗？"), QStringLiteral("finish"), QStringLiteral("完成"),
+    co_await life(confirmAndPost(QStringLiteral("确定要把当前单据设置为完成吗？"), QStringLiteral("finish"), QStringLiteral("完成"),
                             flagBody(id, "finish", true), true,
-                            [](const Row &bill) { return rowIsTrue(bill, "finished") || rowInt(bill, "finished") == 1; });
+                            [](const Row &bill) { return rowIsTrue(bill, "finished") || rowInt(bill, "finished") == 1; }));
 }
 
 QCoro::Task<void> BillCommonMixinEx::doCancel()
 {
-    co_await confirmAndPost(QStringLiteral("确定要把当前单据设置为作废吗？"), QStringLiteral("cancel"), QStringLiteral("作废"),
+    co_await life(confirmAndPost(QStringLiteral("确定要把当前单据设置为作废吗？"), QStringLiteral("cancel"), QStringLiteral("作废"),
                             flagBody(id, "cancel", true), true,
-                            [](const Row &bill) { return rowIsTrue(bill, "canceled") || rowInt(bill, "canceled") == 1; });
+                            [](const Row &bill) { return rowIsTrue(bill, "canceled") || rowInt(bill, "canceled") == 1; }));
 }
 
 QCoro::Task<void> BillCommonMixinEx::dispatchAction(QString key)
 {
     if (key == QLatin1String("save"))
-        co_await doSave();
+        co_await life(doSave());
     else if (key == QLatin1String("audit"))
-        co_await doAudit();
+        co_await life(doAudit());
     else if (key == QLatin1String("delete"))
-        co_await doDelete();
+        co_await life(doDelete());
     else if (key == QLatin1String("finish"))
-        co_await doFinish();
+        co_await life(doFinish());
     else if (key == QLatin1String("cancelBill"))
-        co_await doCancel();
+        co_await life(doCancel());
     else if (key == QLatin1String("print"))
-        co_await print.printBill(getPrintExtra());
+        co_await life(print.printBill(getPrintExtra()));
     else if (key == QLatin1String("preview"))
-        co_await print.previewBill(getPrintExtra());
+        co_await life(print.previewBill(getPrintExtra()));
     else if (key == QLatin1String("batchEdit") && editable)
-        co_await goods.showBatchEditDialog();
+        co_await life(goods.showBatchEditDialog());
     else
-        co_await BillCommonCore::dispatchAction(key);
+        co_await life(BillCommonCore::dispatchAction(key));
 }

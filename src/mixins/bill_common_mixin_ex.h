@@ -20,6 +20,7 @@
 #include "mixins/save_outcome.h"
 #include "mixins/save_road.h"
 #include "utils/http/cancel_token.h"
+#include "utils/page_life.h"
 #include "utils/row.h"
 #include "utils/text/typed_number.h"
 
@@ -332,14 +333,17 @@ public:
     std::function<QCoro::Task<std::optional<QDate>>(QDate initial, QDate first, QDate last)> dateChooser;
 
     // ---- lifetime ----
-    const CancelToken &pageToken() const { return m_pageToken; }
+    // The page's life (docs/pages.md): every wait of the page goes through it and every request
+    // carries its token. The view ends it as the page goes, before the state is destroyed.
+    const PageLife life{this};
+    const CancelToken &pageToken() const { return life.token(); }
     // The token of the checks before a save: the save's wait's, cancelled by its 停止等待 (and with
     // the page), while beforeSave is being started; the page's token otherwise. A kind's
     // beforeSave takes it before its first co_await and hands it to every check it awaits, so a
     // check that 停止等待 ended asks nothing more, tells nothing and records nothing.
     const CancelToken &checkToken() const { return m_road.checkToken(); }
-    void endLife() const { m_pageToken.cancel(); }
-    bool alive() const { return !m_pageToken.isCancelled(); }
+    void endLife() const { life.end(); }
+    bool alive() const { return life.alive(); }
     // Posts with the page's token; raises AppError::cancelled() when the page went meanwhile.
     QCoro::Task<Row> post(QString method, Row body) const;
     void repaint() { Q_EMIT changed(); }
@@ -388,7 +392,7 @@ protected:
 
 private:
     // ---- what the page declares to its save road ----
-    const CancelToken &roadPageToken() const override { return m_pageToken; }
+    const CancelToken &roadPageToken() const override { return life.token(); }
     SaveOutcome::AddFinder roadFinder() const override { return SaveOutcome::AddFinder::bills(kind()); }
     QString roadKindName() const override { return title(); }
     bool roadAdding() const override { return id.isEmpty(); }
@@ -413,7 +417,6 @@ private:
     QString m_setupFailure;
 
     ActionGate m_gate;
-    CancelToken m_pageToken;
     SaveRoad m_road{*this};
 };
 

@@ -14,8 +14,9 @@ QCoro::Task<void> BillGoodsDetailMixin::reloadData()
     body["id"] = m_id.toStdString();
     ApiPostArgs args;
     args.data = std::move(body);
+    args.cancelToken = life.token();
     const QString method = billDetailApiUrl();
-    Row reply = co_await HttpUtil::apiClientPost(method, std::move(args));
+    Row reply = co_await life(HttpUtil::apiClientPost(method, std::move(args)));
     m_dataItem = reply.is_object() ? std::move(reply) : Row::object();
 }
 

@@ -2,6 +2,7 @@
 // The read-only bill detail that report lists open for one bill: one load from the report
 // method with {id}, again on every pull-to-refresh; goods entries fold their colour and size
 // lines. A page declares its title, its method and its header card.
+#include "utils/page_life.h"
 #include "utils/row.h"
 
 #include <QCoroTask>
@@ -10,7 +11,11 @@
 class BillGoodsDetailMixin
 {
 public:
-    virtual ~BillGoodsDetailMixin() = default;
+    virtual ~BillGoodsDetailMixin() { life.end(); }
+
+    // The page's life (docs/pages.md): its read waits through it and carries its token. The view
+    // ends it as it goes; the state's destruction at the latest.
+    const PageLife life;
 
     virtual QString billDetailTitle() const = 0;
     virtual QString billDetailApiUrl() const = 0;

@@ -29,10 +29,10 @@ QCoro::Task<void> readUserOnce()
     if (AppUtil::clientUserInfo)
         co_return;
     try {
-        co_await AppUtil::getClientUserInfo();
+        co_await ownerless(AppUtil::getClientUserInfo());
     } catch (const AppError &e) {
-        if (e.isCancelled())
-            throw;
+        PageLife::rethrowCancelled();
+        Q_UNUSED(e); // a bill without the user's presets is still a bill
     }
 }
 

@@ -60,7 +60,7 @@ QHash<QString, DetailFieldConfig> &DetailPageStateMixin::fieldConfigs()
 
 QCoro::Task<void> DetailPageStateMixin::openSteps()
 {
-    const PageLife self = life();
+    const PageLife self = life;
     QCoro::Task<void> init = extraInitState();
     co_await std::move(init);
     if (!self)
@@ -75,7 +75,7 @@ QCoro::Task<void> DetailPageStateMixin::openSteps()
 QCoro::Task<void> DetailPageStateMixin::applyLoaded(Row record)
 {
     notifyList(reloadNotice());
-    const PageLife self = life();
+    const PageLife self = life;
     co_await afterReload(std::move(record));
     if (!self)
         co_return;
@@ -120,7 +120,7 @@ QCoro::Task<void> DetailPageStateMixin::doAdd()
         if (config.controller)
             config.controller->clear();
     loadedTexts.clear();
-    const PageLife self = life();
+    const PageLife self = life;
     co_await beforeDoAdd();
     if (self)
         setEditable(true);
@@ -211,7 +211,7 @@ QCoro::Task<void> DetailPageStateMixin::selectFieldDate(QString field)
     QDate initial = QDate::fromString(rowText(data, toStd(field)).left(10), QStringLiteral("yyyy-MM-dd"));
     if (!initial.isValid())
         initial = Clock::today();
-    const PageLife self = life();
+    const PageLife self = life;
     std::optional<QDate> chosen = co_await dateChooser(initial, QDate(1900, 1, 1), QDate(9999, 12, 31));
     if (!self || !chosen || !chosen->isValid())
         co_return;
@@ -309,7 +309,7 @@ QCoro::Task<void> DetailPageStateMixin::selectSimpleItem(QString idKey, QString 
     QStringList selected;
     if (!current.isEmpty())
         selected << current;
-    const PageLife self = life();
+    const PageLife self = life;
     Row args = pickerArgs(1, selectType, selected, appTitle);
     std::optional<Row> picked = co_await Navigator::instance()->push(route, std::move(args));
     // Going back changes nothing; a confirmed empty choice (an empty map) empties the field and
@@ -327,7 +327,7 @@ QCoro::Task<void> DetailPageStateMixin::multiSelectSimpleItem(QString idListKey,
 {
     if (!editable || !Navigator::instance())
         co_return;
-    const PageLife self = life();
+    const PageLife self = life;
     Row args = pickerArgs(2, 0, multiSelectedIds.value(idListKey), std::nullopt);
     std::optional<Row> result = co_await Navigator::instance()->push(route, std::move(args));
     if (!self || !result || !result->is_object())
@@ -429,7 +429,7 @@ QCoro::Task<void> DetailPageStateMixin::tapAvatarImage()
         ImageUtil::previewImage(preview);
         co_return;
     }
-    const PageLife self = life();
+    const PageLife self = life;
     std::optional<QString> chosen;
     if (avatarChooser)
         chosen = co_await avatarChooser(preview);
@@ -459,7 +459,7 @@ QCoro::Task<bool> DetailPageStateMixin::appendAvatar(QStringList &fields, Row &v
     }
     UploadResult up;
     bool uploaded = false;
-    const PageLife self = life();
+    const PageLife self = life;
     try {
         up = co_await ImageUtil::uploadPickedAs(avatarUrl, uploadName);
         uploaded = true;

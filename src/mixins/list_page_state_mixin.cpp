@@ -116,7 +116,7 @@ class ListPageStateMixin::RowRoad : public SaveRoadHost
 public:
     explicit RowRoad(ListPageStateMixin &list) : road(*this), m_list(list) {}
 
-    const CancelToken &roadPageToken() const override { return m_list.m_pageToken; }
+    const CancelToken &roadPageToken() const override { return m_list.life.token(); }
     SaveOutcome::AddFinder roadFinder() const override
     {
         SaveOutcome::AddFinder finder;
@@ -199,7 +199,7 @@ ListPageStateMixin::ListPageStateMixin(QObject *parent) : QObject(parent)
 
 ListPageStateMixin::~ListPageStateMixin()
 {
-    m_pageToken.cancel();
+    life.end();
     m_results.cancel();
 }
 
@@ -478,7 +478,7 @@ void ListPageStateMixin::dispose()
     if (m_disposed)
         return;
     // Whatever the page still has on its way (permissions, a delete) ends as cancelled.
-    m_pageToken.cancel();
+    life.end();
     m_results.cancel();
     extraDispose();
     m_disposed = true;
@@ -491,7 +491,7 @@ QCoro::Task<void> ListPageStateMixin::initPerms()
     if (m_ignorePerm || !hasPermApp() || !m_perms.empty())
         co_return;
     QPointer<ListPageStateMixin> self(this);
-    const CancelToken token = m_pageToken;
+    const CancelToken token = life.token();
     const quint64 serial = ++m_permSerial;
     Row perms = co_await AppUtil::getClientAppUserPerms(permAppId(), token);
     if (!self || self->m_disposed)
@@ -1212,7 +1212,7 @@ QCoro::Task<void> ListPageStateMixin::rowOperation(RowChange change)
     return m_gate.guarded(change.gateKey, [self, change]() -> QCoro::Task<void> {
         if (!self || self->m_disposed)
             co_return;
-        const CancelToken page = self->m_pageToken;
+        const CancelToken page = self->life.token();
         if (!change.confirmText.isEmpty()) {
             // A delete cannot be undone: its question is left by 取消 on Enter.
             QCoro::Task<bool> question = change.done ? DialogUtil::showConfirmDialog(change.confirmText)

@@ -24,6 +24,7 @@
 #include "mixins/pick_rules.h"
 #include "utils/text/input_bar_types.h"
 #include "utils/list/list_records.h"
+#include "utils/page_life.h"
 #include "utils/row.h"
 #include "utils/list/slidable_action_desc.h"
 
@@ -83,6 +84,10 @@ public:
 
     explicit ListPageStateMixin(QObject *parent = nullptr);
     ~ListPageStateMixin() override;
+
+    // The page's life (docs/pages.md): every wait of the list goes through it and its own
+    // requests carry its token; it ends as the page goes (dispose, the destructor at the latest).
+    const PageLife life{this};
 
     // ================= settings a page overrides =================
 
@@ -454,7 +459,7 @@ protected:
     // The permission map is asked for again at the next load.
     void clearPerms() { m_perms = Row::object(); }
     // Carried by the page's own requests; cancelled when the page goes.
-    const CancelToken &pageToken() const { return m_pageToken; }
+    const CancelToken &pageToken() const { return life.token(); }
     void initStateColorAndTexts();
     // Takes the loaded row state colours and repaints the rows.
     void applyStateColors();
@@ -516,7 +521,6 @@ private:
     int m_failedNextPage = 0;
     bool m_closing = false;
     bool m_disposed = false;
-    CancelToken m_pageToken; // carried by the page's own requests; cancelled when it goes
     bool m_started = false;
     Row m_startArgs = Row::object();
 };

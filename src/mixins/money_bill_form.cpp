@@ -55,7 +55,7 @@ QCoro::Task<bool> MoneyBillFormState::companyGiven(QString optionId, CancelToken
 {
     bool mustCompany = true;
     if (!isCompany()) {
-        mustCompany = co_await readSwitch(std::move(optionId));
+        mustCompany = co_await life(readSwitch(std::move(optionId)));
         if (token.isCancelled())
             co_return false;
     }
@@ -118,8 +118,8 @@ QCoro::Task<void> MoneyBillFormState::pickHeaderField(BillHeaderField field)
     Row extraFields = Row::object();
     if (field.idKey == m_decl.party.idKey && !m_decl.party.codeKey.isEmpty())
         extraFields[toStd(m_decl.party.codeKey)] = "code";
-    co_await selectSimpleItem(field.idKey, field.nameKey, field.route, [this](const Row &) { dataChanged = true; },
-                              std::move(extraFields), selectType);
+    co_await life(selectSimpleItem(field.idKey, field.nameKey, field.route, [this](const Row &) { dataChanged = true; },
+                              std::move(extraFields), selectType));
 }
 
 QString MoneyBillFormState::headerText(const QString &idKey) const
@@ -232,7 +232,7 @@ QCoro::Task<void> MoneyBillFormState::afterReload(Row record)
     m_amountText = amount.is_null() ? QString() : Decimal::fromRow(amount).toString();
     m_loadedAmountText = m_amountText;
     nameSourceBills(Row::object());
-    co_await readSourceBillCodes();
+    co_await life(readSourceBillCodes());
     if (isDraft())
         setEditable(true);
     repaint();
@@ -314,15 +314,15 @@ QCoro::Task<void> MoneyBillFormState::readSourceBillCodes()
         body["id"] = toStd(sourceId);
         ApiPostArgs args;
         args.data = std::move(body);
+        args.cancelToken = token;
         Row source;
         bool read = true;
         try {
-            source = co_await HttpUtil::apiClientPost(method + QStringLiteral(".get"), std::move(args));
+            source = co_await life(HttpUtil::apiClientPost(method + QStringLiteral(".get"), std::move(args)));
         } catch (...) {
+            life.rethrowIfGone();
             read = false;
         }
-        if (token.isCancelled())
-            co_return;
         if (read && rowText(dataItem, idKey) == sourceId && !rowText(source, "code").isEmpty())
             dataItem[codeKey] = toStd(rowText(source, "code"));
     }
@@ -336,7 +336,7 @@ bool MoneyBillFormState::refuse(const char *text)
 
 QCoro::Task<bool> MoneyBillFormState::readSwitch(QString optionId)
 {
-    const Row content = co_await OptionSetting::getOptionSettingContent(optionId);
+    const Row content = co_await ownerless(OptionSetting::getOptionSettingContent(optionId));
     co_return OptionSetting::toBool(content);
 }
 
@@ -350,10 +350,10 @@ QCoro::Task<void> MoneyBillFormState::dispatchAction(QString key)
         if (!canAdd())
             co_return;
         const CancelToken token = pageToken();
-        if (dataChanged && !(co_await LeaveQuestion::askLeave(LeaveQuestion::Over::Unsaved)))
+        if (dataChanged && !(co_await life(LeaveQuestion::askLeave(LeaveQuestion::Over::Unsaved))))
             co_return;
         if (token.isCancelled())
             co_return;
     }
-    co_await BillCommonMixin::dispatchAction(std::move(key));
+    co_await life(BillCommonMixin::dispatchAction(std::move(key)));
 }

@@ -77,7 +77,7 @@ RecordPageState::~RecordPageState()
 // Not a coroutine itself: its frame would hold `this` past the page's end.
 QCoro::Task<Row> RecordPageState::post(QString method, Row body) const
 {
-    return postWithPageToken(m_pageToken, std::move(method), std::move(body));
+    return postWithPageToken(life.token(), std::move(method), std::move(body));
 }
 
 QString RecordPageState::permAppId() const
@@ -89,8 +89,8 @@ QCoro::Task<void> RecordPageState::initPerms()
 {
     if (!perms.empty())
         co_return;
-    const PageLife self = life();
-    const CancelToken token = m_pageToken;
+    const PageLife self = life;
+    const CancelToken token = life.token();
     Row reply = co_await AppUtil::getClientAppUserPerms(permAppId(), token);
     if (!self)
         throw AppError::cancelled();
@@ -190,7 +190,7 @@ QCoro::Task<bool> RecordPageState::runAction(QString key)
         co_return false;
     }
     m_running.insert(key);
-    const PageLife self = life();
+    const PageLife self = life;
     std::exception_ptr failure;
     try {
         co_await dispatchAction(key);
@@ -293,7 +293,7 @@ void RecordPageState::closePage()
 QCoro::Task<void> RecordPageState::cancel()
 {
     if (id.isEmpty()) {
-        const PageLife self = life();
+        const PageLife self = life;
         // Typed work is asked about as Esc asks; nothing else is asked of a new one given up.
         QCoro::Task<bool> leaving = m_road.mayLeave([this] { return LeaveQuestion::askWhile(editsChanged() || !keptBesideText().isEmpty()); });
         if (co_await std::move(leaving) && self)
@@ -332,7 +332,7 @@ std::optional<QString> RecordPageState::savedId(const Row &reply)
 
 QCoro::Task<void> RecordPageState::reload(bool throwError)
 {
-    const PageLife self = life();
+    const PageLife self = life;
     const quint64 generation = ++m_loadGeneration;
     try {
         co_await initPerms();
@@ -380,7 +380,7 @@ QCoro::Task<void> RecordPageState::open(Row args)
 
 QCoro::Task<void> RecordPageState::openRecord()
 {
-    const PageLife self = life();
+    const PageLife self = life;
     try {
         QCoro::Task<void> steps = openSteps();
         co_await std::move(steps);
@@ -412,7 +412,7 @@ QCoro::Task<void> RecordPageState::openRecord()
 
 QCoro::Task<void> RecordPageState::startAdding()
 {
-    const PageLife self = life();
+    const PageLife self = life;
     QCoro::Task<void> adding = doAdd();
     co_await std::move(adding);
     // A new one counts as changed from what its set-up filled in (a code, the defaults).
@@ -436,7 +436,7 @@ QCoro::Task<void> RecordPageState::retryOpen()
 
 QCoro::Task<void> RecordPageState::readBackSaved()
 {
-    const PageLife self = life();
+    const PageLife self = life;
     for (;;) {
         std::exception_ptr failure;
         std::optional<LoadingScope> loading;
@@ -480,7 +480,7 @@ SaveOutcome::AddFinder RecordPageState::roadFinder() const
 QCoro::Task<std::optional<Row>> RecordPageState::roadEnvelope(Row extra, bool quiet)
 {
     Q_UNUSED(extra);
-    const PageLife self = life();
+    const PageLife self = life;
     // A load that began before this save would show the record as it was.
     if (!quiet)
         ++m_loadGeneration;
@@ -558,7 +558,7 @@ void RecordPageState::adoptAdded(const QString &newId)
 
 QCoro::Task<void> RecordPageState::becomeSaved(QString newId, bool adding)
 {
-    const PageLife self = life();
+    const PageLife self = life;
     if (adding)
         adoptAdded(newId);
     else
@@ -586,7 +586,7 @@ QCoro::Task<void> RecordPageState::save()
             MessageUtil::showToast(text);
         co_return;
     }
-    const PageLife self = life();
+    const PageLife self = life;
     SaveRoad::SaveSteps steps;
     steps.waitText = QStringLiteral("正在保存%1…").arg(saveNoun().noun);
     // The body is made after the checks (a kind's body may upload its pictures): a lost add is
@@ -663,7 +663,7 @@ QCoro::Task<void> RecordPageState::roadShowUnknown(QString text, bool deleting)
 
 QCoro::Task<void> RecordPageState::recordDeleted(Row recordId)
 {
-    const PageLife self = life();
+    const PageLife self = life;
     co_await onDeleted(recordId);
     if (self)
         closePage();
@@ -676,7 +676,7 @@ QCoro::Task<void> RecordPageState::shownAnew()
 
 QCoro::Task<void> RecordPageState::doDelete()
 {
-    const PageLife self = life();
+    const PageLife self = life;
     if (!(co_await DialogUtil::showRiskyConfirmDialog(deleteConfirmText())) || !self)
         co_return;
     const Row recordId = rowValue(data, "id");
@@ -688,10 +688,10 @@ QCoro::Task<void> RecordPageState::doDelete()
 QCoro::Task<void> RecordPageState::doAudit()
 {
     // The page's one-second window, as on the bill editors.
-    if (!Util::debounceAllows(QStringLiteral("audit"), m_pageToken))
+    if (!Util::debounceAllows(QStringLiteral("audit"), life.token()))
         co_return;
-    const Util::DebounceScope end(QStringLiteral("audit"), m_pageToken);
-    const PageLife self = life();
+    const Util::DebounceScope end(QStringLiteral("audit"), life.token());
+    const PageLife self = life;
     const QString text = QStringLiteral("确定要审核[") + rowText(data, toStd(displayKey())) + QStringLiteral("]吗？");
     if (!(co_await DialogUtil::showConfirmDialog(text)) || !self)
         co_return;

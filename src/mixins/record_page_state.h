@@ -12,6 +12,7 @@
 #include "mixins/save_road.h"
 #include "utils/form/form_field_model.h"
 #include "utils/http/cancel_token.h"
+#include "utils/page_life.h"
 #include "utils/row.h"
 
 #include <QCoroTask>
@@ -24,21 +25,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-// Whether the page a coroutine belongs to is still there. Checked after every wait: the page's
-// token is cancelled as the page begins to go, before any of its members are destroyed, so the
-// check holds even in code that resumes while the page is being destroyed (a cancelled request
-// resumes its awaiter at once).
-class PageLife
-{
-public:
-    PageLife(QObject *page, CancelToken token) : m_page(page), m_token(std::move(token)) {}
-    explicit operator bool() const { return m_page && !m_token.isCancelled(); }
-
-private:
-    QPointer<QObject> m_page;
-    CancelToken m_token;
-};
 
 class RecordPageState : public QObject, private SaveRoadHost
 {
@@ -256,12 +242,12 @@ public:
     void closePage();
 
     // ---- lifetime ----
-    // Every request of the page carries its token; the token is cancelled when the page goes (the
-    // view ends it before the state is destroyed, the destructor at the latest), so the page's
-    // running coroutines unwind through their failure path instead of touching a freed page.
-    const CancelToken &pageToken() const { return m_pageToken; }
-    PageLife life() { return PageLife(this, m_pageToken); }
-    void endLife() const { m_pageToken.cancel(); }
+    // The page's life (docs/pages.md): every wait of the page goes through it and every request
+    // carries its token. The view ends it as the page goes, before the state is destroyed (the
+    // destructor at the latest): the page's open waits end as cancelled then, while it is whole.
+    const PageLife life{this};
+    const CancelToken &pageToken() const { return life.token(); }
+    void endLife() const { life.end(); }
     // Posts to the account-set server with the page's token. Raises AppError::cancelled() when
     // the page went during the wait, whatever the reply was.
     QCoro::Task<Row> post(QString method, Row body) const;
@@ -313,7 +299,7 @@ private:
     QCoro::Task<void> showLoaded(Row reply);
     SaveOutcome::SaveNoun saveNoun() const;
     // ---- what the page declares to its save road ----
-    const CancelToken &roadPageToken() const override { return m_pageToken; }
+    const CancelToken &roadPageToken() const override { return life.token(); }
     SaveOutcome::AddFinder roadFinder() const override;
     QString roadKindName() const override { return kindName(); }
     bool roadAdding() const override { return id.isEmpty(); }
@@ -349,7 +335,6 @@ private:
     QCoro::Task<void> startAdding();
     Row m_editStart;
     QSet<QString> m_running;
-    CancelToken m_pageToken;
     quint64 m_loadGeneration = 0;
     LoadState m_load;
     bool m_openStepsFailed = false;

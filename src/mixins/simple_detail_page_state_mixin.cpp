@@ -110,7 +110,7 @@ QCoro::Task<void> SimpleDetailPageStateMixin::refreshUiDatas()
     const QString method = getDetailUiApiUrl();
     if (method.isEmpty())
         co_return;
-    const PageLife self = life();
+    const PageLife self = life;
     Row reply = co_await getStoredUI(method);
     if (!self)
         co_return;
@@ -129,7 +129,7 @@ QCoro::Task<void> SimpleDetailPageStateMixin::afterReload(Row record)
         reportChange(change);
     }
     state = int(rowInt(record, "state"));
-    const PageLife self = life();
+    const PageLife self = life;
     co_await afterReloadExtra(record);
     if (!self)
         co_return;
@@ -193,7 +193,7 @@ QCoro::Task<void> SimpleDetailPageStateMixin::defaultBeforeDoAdd()
 
 QCoro::Task<void> SimpleDetailPageStateMixin::applyLoaded(Row record)
 {
-    const PageLife self = life();
+    const PageLife self = life;
     co_await afterReload(std::move(record));
     if (!self)
         co_return;
@@ -205,7 +205,7 @@ QCoro::Task<void> SimpleDetailPageStateMixin::doAdd()
 {
     fieldsConfigClear();
     loadedTexts.clear();
-    const PageLife self = life();
+    const PageLife self = life;
     co_await beforeDoAdd();
     if (self)
         setEditable(true);
@@ -569,7 +569,7 @@ QCoro::Task<void> SimpleDetailPageStateMixin::selectSimpleItem(QString idKey, QS
 {
     if (!editable || !Navigator::instance())
         co_return;
-    const PageLife self = life();
+    const PageLife self = life;
     Row args = singlePickerArgs(rowText(data, toStd(idKey)));
     std::optional<Row> picked = co_await Navigator::instance()->push(route, std::move(args));
     // Going back changes nothing; a confirmed empty choice (an empty map) empties the field and
@@ -590,7 +590,7 @@ QCoro::Task<void> SimpleDetailPageStateMixin::selectFieldDate(QString field)
         initial = Clock::today();
     if (!dateChooser)
         co_return;
-    const PageLife self = life();
+    const PageLife self = life;
     std::optional<QDate> chosen = co_await dateChooser(initial, QDate(1900, 1, 1), QDate(9999, 1, 1));
     if (!self || !chosen || !chosen->isValid())
         co_return;

@@ -381,6 +381,21 @@ Page::Page(QWidget *parent) : QWidget(parent)
     connect(m_appBar, &AppBar::backClicked, this, &Page::backRequested);
 }
 
+Page::~Page()
+{
+    life.end();
+}
+
+void Page::endLives(Page *page)
+{
+    if (!page)
+        return;
+    const QList<Page *> held = page->findChildren<Page *>();
+    page->life.end();
+    for (Page *p : held)
+        p->life.end();
+}
+
 void Page::bindSaveKey(std::function<QAbstractButton *()> saveButton)
 {
     auto *saveKey = new QShortcut(QKeySequence(Qt::Key_F9), this);

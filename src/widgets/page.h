@@ -2,6 +2,7 @@
 // The base of every page on the root window's stack: an app bar (back, title, actions) over a
 // body. The page reads its route's argument map itself; the root window hands it over before
 // the page is first shown.
+#include "utils/page_life.h"
 #include "utils/row.h"
 
 #include <QCoroTask>
@@ -51,6 +52,14 @@ class Page : public QWidget
     Q_OBJECT
 public:
     explicit Page(QWidget *parent = nullptr);
+    ~Page() override;
+
+    // The page's life (docs/pages.md): every wait of the page's own code goes through it. It ends
+    // as the page leaves the stack (the root window ends it, and those of the pages it holds,
+    // once the page's onClose ran), or with the page's destruction at the latest.
+    const PageLife life{this};
+    // Ends the life of `page` and of every page it holds (a tab's page): they go with it.
+    static void endLives(Page *page);
 
     void setTitle(const QString &title);
     QString title() const;

@@ -520,11 +520,38 @@ QCoro::Task<std::optional<Row>> AppUtil::getUserInfo(bool reload)
     co_return result;
 }
 
+namespace {
+
+// The read of the user record on its way that every page without one joins: pages opened together
+// after signing in wait for one read, not one each.
+std::optional<QCoro::Task<void>> &sharedUserRead()
+{
+    static std::optional<QCoro::Task<void>> running;
+    return running;
+}
+
+QCoro::Task<void> readUserRecord()
+{
+    QCoro::Task<std::optional<Row>> reading = AppUtil::getClientUserInfo(true);
+    co_await std::move(reading);
+}
+
+} // namespace
+
 QCoro::Task<std::optional<Row>> AppUtil::getClientUserInfo(bool reload)
 {
     if (clientUserInfo && !reload) {
         std::optional<Row> cached = clientUserInfo;
         co_return cached;
+    }
+    if (!reload) {
+        // Awaited as it is (not moved from): each waiter waits for the one read.
+        std::optional<QCoro::Task<void>> &running = sharedUserRead();
+        if (!running || running->isReady())
+            running.emplace(readUserRecord());
+        co_await *running;
+        std::optional<Row> read = clientUserInfo;
+        co_return read;
     }
     // A switch or a logout while this waits makes the reply another account set's: it must not
     // become the user record of the one selected now.

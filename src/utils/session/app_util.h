@@ -93,7 +93,9 @@ public:
     static QCoro::Task<std::optional<Row>> getAccountBindInfo();
     // The tenant user ("saas_userinfo.get"), cached unless `reload`; none without a binding.
     static QCoro::Task<std::optional<Row>> getUserInfo(bool reload = false);
-    // The account-set server's record of the user ("user.get"), cached unless `reload`.
+    // The account-set server's record of the user ("user.get"), cached unless `reload`. Without
+    // `reload` and without a cached one, every caller joins the one read on its way: a page that
+    // waits for it does so through its own life, and its going ends nobody else's wait.
     static QCoro::Task<std::optional<Row>> getClientUserInfo(bool reload = false);
 
     // The session watch: every sessionCheckPeriodMs a "session.check" on the account-set

@@ -279,7 +279,7 @@ std::optional<FormFieldModel> CustomerDetailPageState::formFieldModelByField(con
 
 QCoro::Task<void> CustomerDetailPageState::extraInitState()
 {
-    const PageLife self = life();
+    const PageLife self = life;
     Row value;
     try {
         value = co_await OptionUtil::getOption(QStringLiteral("customer_auto_create_code"));
@@ -356,7 +356,7 @@ QCoro::Task<void> CustomerDetailPageState::tapProvinceCityDistrict()
 {
     if (!editable)
         co_return;
-    const PageLife self = life();
+    const PageLife self = life;
     const bool chosen = co_await m_address->pick();
     if (self && chosen)
         rebuild();
@@ -366,7 +366,7 @@ QCoro::Task<void> CustomerDetailPageState::tapChoice(QString field)
 {
     if (!editable)
         co_return;
-    const PageLife self = life();
+    const PageLife self = life;
     Row entries = Row::array();
     if (field == QLatin1String("balance_price_get_from_goods")) {
         entries = yesNoEntries();
@@ -417,7 +417,7 @@ QCoro::Task<bool> CustomerDetailPageState::beforeSave()
     // Taken before the first wait: once the save's wait is stopped, a late answer asks and
     // tells nothing.
     const CancelToken token = checkToken();
-    const PageLife self = life();
+    const PageLife self = life;
     const bool regionRequired = co_await optionRequired(QStringLiteral("customer_must_region"));
     if (!self || token.isCancelled())
         co_return false;
@@ -481,7 +481,7 @@ QCoro::Task<std::optional<Row>> CustomerDetailPageState::getSavePostData()
 
 QCoro::Task<void> CustomerDetailPageState::resetAppAddPerms()
 {
-    const PageLife self = life();
+    const PageLife self = life;
     QStringList addIds = jumpAddAppIds();
     QStringList getIds(QStringLiteral("app_receivable_check"));
     std::optional<Row> perms = co_await PartyCommon::fetchRulePerms(std::move(addIds), std::move(getIds));

@@ -63,7 +63,7 @@ QCoro::Task<void> PartyRecordState::fetchAppAddPerms(QStringList addIds, QString
 QCoro::Task<std::optional<Row>> PartyRecordState::partySaveBody(QStringList fields, Row values)
 {
     // Only a picture picked on this page is read and uploaded; a server address never is.
-    const PageLife self = life();
+    const PageLife self = life;
     const QString uploadName = avatarUploadName();
     const bool ok = co_await appendAvatar(fields, values, uploadName);
     if (!self || !ok)

@@ -171,7 +171,7 @@ QCoro::Task<void> SalesmanDetailPageState::selectSex()
         item["name"] = s;
         items.push_back(item);
     }
-    const PageLife self = life();
+    const PageLife self = life;
     const Row current = rowValue(data, "sex");
     std::optional<ListTileItem> chosen = co_await PickSheets::show(ListTileItem::fromRows(items), current);
     if (!self || !chosen)

@@ -131,7 +131,7 @@ QCoro::Task<void> ShopDetailPageState::selectOpnMode()
         item["name"] = mode;
         items.push_back(item);
     }
-    const PageLife self = life();
+    const PageLife self = life;
     std::optional<ListTileItem> chosen = co_await PickSheets::show(ListTileItem::fromRows(items), rowValue(data, "opn_mode"));
     if (!self || !chosen)
         co_return;

@@ -341,7 +341,7 @@ QCoro::Task<void> StaffDetailPageState::selectPosition()
         item["name"] = label;
         items.push_back(item);
     }
-    const PageLife self = life();
+    const PageLife self = life;
     std::optional<ListTileItem> chosen = co_await PickSheets::show(ListTileItem::fromRows(items), rowValue(data, "position"));
     if (!self || !chosen)
         co_return;
@@ -359,7 +359,7 @@ QCoro::Task<void> StaffDetailPageState::selectAddBillPage()
     Row args = Row::object();
     args["openType"] = 1;
     args["selectedPageName"] = rowValue(data, "add_bill_page_id");
-    const PageLife self = life();
+    const PageLife self = life;
     std::optional<Row> picked = co_await Navigator::instance()->push(QStringLiteral("/all_app"), std::move(args));
     if (!self || !picked || !picked->is_object())
         co_return;

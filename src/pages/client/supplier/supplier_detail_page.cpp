@@ -101,7 +101,7 @@ bool SupplierDetailPageState::acceptsFromState(const Row &fromState) const
 
 QCoro::Task<void> SupplierDetailPageState::extraInitState()
 {
-    const PageLife self = life();
+    const PageLife self = life;
     try {
         QCoro::Task<std::optional<bool>> read = OptionSetting::getOptionSettingContentBool(QStringLiteral("supplier_auto_create_code"));
         const std::optional<bool> on = co_await std::move(read);

@@ -63,7 +63,7 @@ PermRoleDetailController::PermRoleDetailController(Page *page)
 {
 }
 
-PermRoleDetailController::~PermRoleDetailController() { m_pageToken.cancel(); }
+PermRoleDetailController::~PermRoleDetailController() { life.end(); }
 
 bool PermRoleDetailController::canAdd() const { return permCanAdd(m_perms); }
 bool PermRoleDetailController::canEdit() const { return permCanSet(m_perms); }
@@ -314,7 +314,7 @@ QCoro::Task<void> PermRoleDetailController::save()
     if (m_busy || (validate && !validate()))
         co_return;
     m_busy = true;
-    const CancelToken page = m_pageToken;
+    const CancelToken page = life.token();
     SaveRoad::SaveSteps steps;
     steps.waitText = QStringLiteral("正在保存数据…");
     steps.method = [](bool adding) { return adding ? QStringLiteral("perm_role.add") : QStringLiteral("perm_role.set"); };
@@ -372,7 +372,7 @@ QCoro::Task<void> PermRoleDetailController::doDelete()
     if (!ok || !self || self->m_busy)
         co_return;
     m_busy = true;
-    const CancelToken page = m_pageToken;
+    const CancelToken page = life.token();
     SaveRoad::ChangeSteps steps;
     steps.verb = QStringLiteral("删除");
     steps.method = QStringLiteral("perm_role.del");
@@ -463,7 +463,7 @@ QCoro::Task<void> PermRoleDetailController::cancel()
     if (m_roleId.isEmpty()) {
         // A new or copied role has nothing to go back to; one whose last save may have arrived is
         // looked for first, as leaving does, and typed work is asked about as Esc asks.
-        const CancelToken page = m_pageToken;
+        const CancelToken page = life.token();
         QCoro::Task<bool> leaving = m_road.mayLeave(typedWorkQuestion());
         const bool mayGo = co_await std::move(leaving);
         if (page.isCancelled() || !mayGo)
@@ -479,7 +479,7 @@ QCoro::Task<void> PermRoleDetailController::cancel()
 
 QCoro::Task<bool> PermRoleDetailController::onWillPop()
 {
-    const CancelToken page = m_pageToken;
+    const CancelToken page = life.token();
     QCoro::Task<bool> leaving = m_road.mayLeave([this] { return LeaveQuestion::askWhile(m_editable); });
     const bool mayGo = co_await std::move(leaving);
     co_return !page.isCancelled() && mayGo;

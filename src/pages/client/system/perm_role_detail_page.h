@@ -8,6 +8,7 @@
 // The editor tells the roles list below it what it loaded and deleted through "_fromState".
 #include "mixins/load_state.h"
 #include "mixins/save_road.h"
+#include "utils/page_life.h"
 #include "models/client_perm_role.h"
 #include "widgets/page.h"
 
@@ -109,7 +110,7 @@ private:
     std::function<QCoro::Task<bool>()> typedWorkQuestion();
 
     // ---- what the page declares to its save road ----
-    const CancelToken &roadPageToken() const override { return m_pageToken; }
+    const CancelToken &roadPageToken() const override { return life.token(); }
     SaveOutcome::AddFinder roadFinder() const override { return SaveOutcome::AddFinder::records(QStringLiteral("perm_role")); }
     QString roadKindName() const override { return QStringLiteral("角色"); }
     bool roadAdding() const override { return m_roleId.isEmpty(); }
@@ -138,7 +139,8 @@ private:
     TextEditingController *m_remark;
     bool m_busy = false;
     Row m_editStart;
-    CancelToken m_pageToken;
+    // The page's life (docs/pages.md): every wait of the page goes through it.
+    const PageLife life{this};
     SaveRoad m_road{*this};
 };
 

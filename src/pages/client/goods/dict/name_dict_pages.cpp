@@ -121,7 +121,7 @@ QCoro::Task<void> NameDictRecordPageState::extraInitState()
 {
     if (!m_def.hasCode() || m_def.codeRuleOption.isEmpty())
         co_return;
-    const PageLife self = life();
+    const PageLife self = life;
     try {
         QCoro::Task<Row> read = OptionSetting::getOptionSettingContent(m_def.codeRuleOption);
         const Row content = co_await std::move(read);

@@ -236,7 +236,7 @@ bool GoodsDetailPageState::acceptsFromState(const Row &fromState) const
 
 QCoro::Task<void> GoodsDetailPageState::extraInitState()
 {
-    const PageLife self = life();
+    const PageLife self = life;
     const Row content = co_await OptionSetting::getOptionSettingContent(QStringLiteral("goods_code_rule"));
     if (self)
         m_codeRule = content.is_null() ? QString() : jsonText(content);
@@ -343,7 +343,7 @@ void GoodsDetailPageState::nameEdited(const QString &text)
 
 QCoro::Task<void> GoodsDetailPageState::resetAppAddPerms()
 {
-    const PageLife self = life();
+    const PageLife self = life;
     const quint64 serial = ++m_appAddSerial;
     const std::optional<Row> reply = co_await GoodsListPageState::fetchBillAddRights(CancelToken());
     // Only the newest lookup's reply counts; a failure keeps what was known.
@@ -400,7 +400,7 @@ QCoro::Task<bool> GoodsDetailPageState::uploadColourPictures()
     // A body for a comparison compares the picked files as they are, and uploads nothing.
     if (buildingForComparison())
         co_return true;
-    const PageLife self = life();
+    const PageLife self = life;
     const size_t count = list(kColors).size();
     for (size_t i = 0; i < count; ++i) {
         const Row colour = list(kColors)[i];
@@ -526,7 +526,7 @@ QCoro::Task<void> GoodsDetailPageState::selectSizes()
 {
     if (!editable || !Navigator::instance())
         co_return;
-    const PageLife self = life();
+    const PageLife self = life;
     Row args = Row::object();
     args["openType"] = 2;
     Row selected = Row::array();
@@ -584,7 +584,7 @@ QCoro::Task<void> GoodsDetailPageState::tapColourImage(int index)
         ImageUtil::previewImage(preview);
         co_return;
     }
-    const PageLife self = life();
+    const PageLife self = life;
     std::optional<QString> chosen;
     if (colourChooser)
         chosen = co_await colourChooser(preview);

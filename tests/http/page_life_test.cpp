@@ -1,0 +1,261 @@
+// A page's waits end with the page: a coroutine waiting through a PageLife is resumed as
+// cancelled the moment the page goes, whatever it waited for, and never again when that thing
+// ends later; a page that went never gets an answer.
+#include "common/sandbox_fixture.h"
+#include "utils/http/http_util.h"
+#include "utils/page_life.h"
+
+#include <QCoroSignal>
+#include <QCoroTimer>
+
+#include <chrono>
+#include <vector>
+
+namespace {
+
+// What a page's coroutine did, written by the coroutine: the test reads it after the page went.
+struct Trace {
+    std::vector<QString> steps;
+    bool ended = false;
+    bool cancelled = false;
+    QString failure;
+};
+
+// Tidies up a member of the page on its way out, as a page's scope guards do: it must run while
+// the page is still there.
+struct Tidy {
+    bool *pageWhole;
+    Trace *trace;
+    ~Tidy() { trace->steps.push_back(*pageWhole ? QStringLiteral("tidied a whole page") : QStringLiteral("tidied a page that went")); }
+};
+
+QCoro::Task<void> record(Trace *trace, QCoro::Task<void> task)
+{
+    try {
+        co_await ownerless(std::move(task));
+    } catch (const AppError &e) {
+        trace->cancelled = e.isCancelled();
+        trace->failure = e.message();
+    }
+    trace->ended = true;
+}
+
+QCoro::Task<Row> heldRead(PageLife life, Trace *trace, bool *pageWhole)
+{
+    const Tidy tidy{pageWhole, trace};
+    ApiPostArgs args;
+    args.cancelToken = life.token();
+    QCoro::Task<Row> request = HttpUtil::apiClientPost(QStringLiteral("customer.get"), std::move(args));
+    Row reply = co_await life(request);
+    trace->steps.push_back(QStringLiteral("read the answer"));
+    co_return reply;
+}
+
+// A read that does not carry the page's token (a read shared by pages): it runs on to its end.
+QCoro::Task<Row> heldReadOfNoPage(PageLife life, Trace *trace, bool *pageWhole)
+{
+    const Tidy tidy{pageWhole, trace};
+    QCoro::Task<Row> request = HttpUtil::apiClientPost(QStringLiteral("customer.get"));
+    Row reply = co_await life(std::move(request));
+    trace->steps.push_back(QStringLiteral("read the answer"));
+    co_return reply;
+}
+
+QCoro::Task<void> pageStep(PageLife life, Trace *trace, bool *pageWhole, bool carriesToken)
+{
+    try {
+        QCoro::Task<Row> reading = carriesToken ? heldRead(life, trace, pageWhole) : heldReadOfNoPage(life, trace, pageWhole);
+        const Row reply = co_await life(std::move(reading));
+        trace->steps.push_back(QStringLiteral("showed ") + rowText(reply, "name"));
+    } catch (...) {
+        PageLife::rethrowCancelled();
+        trace->steps.push_back(QStringLiteral("said the failure"));
+    }
+    trace->steps.push_back(QStringLiteral("went on"));
+}
+
+QCoro::Task<void> waitForSignal(PageLife life, QObject *emitter, Trace *trace)
+{
+    const auto heard = co_await life(qCoro(emitter, &QObject::objectNameChanged));
+    trace->steps.push_back(QStringLiteral("heard ") + std::get<0>(heard));
+}
+
+QCoro::Task<int> answerSoon(int value)
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+    co_return value;
+}
+
+QCoro::Task<int> failSoon()
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+    throw AppError::text(QStringLiteral("服务器忙"));
+}
+
+class PageLifeTest : public SandboxTest
+{
+protected:
+    void SetUp() override
+    {
+        SandboxTest::SetUp();
+        signInAndSelect();
+    }
+    void holdCustomerGet()
+    {
+        sandbox::Fault held;
+        held.hold = true;
+        sandbox().setFault(sandbox::Server::Client, "customer.get", held);
+        sandbox().clearRequests();
+    }
+};
+
+} // namespace
+
+TEST_F(PageLifeTest, APageThatGoesEndsItsWaitsAtOnceWhileItIsWholeAndNeverSeesTheAnswer)
+{
+    struct Case {
+        const char *name;
+        bool carriesToken;
+    };
+    for (const Case c : {Case{"a read cut with the page", true}, Case{"a read that runs on (shared by pages)", false}}) {
+        SCOPED_TRACE(c.name);
+        holdCustomerGet();
+        const size_t mark = callsEnded();
+        Trace trace;
+        bool pageWhole = true;
+        const PageLife life;
+        auto run = record(&trace, pageStep(life, &trace, &pageWhole, c.carriesToken));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !sandbox().requests("customer.get").empty(); }));
+        EXPECT_FALSE(trace.ended);
+        // The page goes: every wait ends here and now, before its members go.
+        life.end();
+        pageWhole = false;
+        EXPECT_TRUE(trace.ended);
+        EXPECT_TRUE(trace.cancelled);
+        EXPECT_EQ(trace.steps, std::vector<QString>{QStringLiteral("tidied a whole page")});
+        // The server answers afterwards: nothing of the page runs again.
+        sandbox().clearFaults();
+        sandbox().release(sandbox::Server::Client, "customer.get");
+        if (!c.carriesToken) {
+            ASSERT_TRUE(waitUntilAnswered(QStringLiteral("customer.get"), mark));
+        }
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        testsupport::spin(20);
+        EXPECT_EQ(trace.steps, std::vector<QString>{QStringLiteral("tidied a whole page")});
+    }
+}
+
+TEST_F(PageLifeTest, APageThatStaysGetsTheAnswerOrTheFailure)
+{
+    Trace trace;
+    bool pageWhole = true;
+    const PageLife life;
+    testsupport::runTask(record(&trace, pageStep(life, &trace, &pageWhole, true)));
+    EXPECT_TRUE(trace.ended);
+    EXPECT_FALSE(trace.cancelled);
+    // The sandbox holds no customer 0: the page says the refusal and goes on.
+    EXPECT_EQ(trace.steps, (std::vector<QString>{QStringLiteral("tidied a whole page"), QStringLiteral("said the failure"),
+                                                 QStringLiteral("went on")}));
+
+    EXPECT_EQ(testsupport::runTask([](PageLife l) -> QCoro::Task<int> { co_return co_await l(answerSoon(7)); }(life)), 7);
+    QCoro::Task<int> named = answerSoon(8);
+    EXPECT_EQ(testsupport::runTask([](PageLife l, QCoro::Task<int> &t) -> QCoro::Task<int> { co_return co_await l(t); }(life, named)), 8);
+    try {
+        testsupport::runTask([](PageLife l) -> QCoro::Task<int> { co_return co_await l(failSoon()); }(life));
+        ADD_FAILURE() << "the failure was lost";
+    } catch (const AppError &e) {
+        EXPECT_FALSE(e.isCancelled());
+        EXPECT_EQ(e.message(), QStringLiteral("服务器忙"));
+    }
+}
+
+TEST_F(PageLifeTest, WhatEndsAfterThePageWentIsCancelledWhateverItAnswered)
+{
+    struct Case {
+        const char *name;
+        bool fails;
+        bool endsBeforeTheWait;
+    };
+    for (const Case c : {Case{"an answer", false, false}, Case{"a failure", true, false}, Case{"a wait begun after the page went", false, true}}) {
+        SCOPED_TRACE(c.name);
+        const PageLife life;
+        if (c.endsBeforeTheWait)
+            life.end();
+        Trace trace;
+        auto run = [](PageLife l, Trace *t, bool fails) -> QCoro::Task<void> {
+            QCoro::Task<int> answering = fails ? failSoon() : answerSoon(3);
+            const int v = co_await l(std::move(answering));
+            t->steps.push_back(QString::number(v));
+        }(life, &trace, c.fails);
+        auto recorded = record(&trace, std::move(run));
+        if (!c.endsBeforeTheWait)
+            life.end();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return trace.ended; }));
+        testsupport::spin(20);
+        EXPECT_TRUE(trace.cancelled);
+        EXPECT_TRUE(trace.steps.empty());
+    }
+}
+
+TEST_F(PageLifeTest, ASignalsWaitEndsWithThePageAndTheSignalAfterwardsReachesNothing)
+{
+    QObject emitter;
+    {
+        const PageLife life;
+        Trace trace;
+        auto run = record(&trace, waitForSignal(life, &emitter, &trace));
+        emitter.setObjectName(QStringLiteral("1"));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return trace.ended; }));
+        EXPECT_EQ(trace.steps, std::vector<QString>{QStringLiteral("heard 1")});
+    }
+    const PageLife life;
+    Trace trace;
+    auto run = record(&trace, waitForSignal(life, &emitter, &trace));
+    life.end();
+    EXPECT_TRUE(trace.ended);
+    EXPECT_TRUE(trace.cancelled);
+    emitter.setObjectName(QStringLiteral("2"));
+    testsupport::spin(20);
+    EXPECT_TRUE(trace.steps.empty());
+}
+
+TEST_F(PageLifeTest, ALifeOfAnObjectEndsWhenTheObjectIsDestroyed)
+{
+    auto *page = new QObject;
+    const PageLife life(page);
+    Trace trace;
+    auto run = record(&trace, [](PageLife l, Trace *t) -> QCoro::Task<void> {
+        co_await l(QCoro::sleepFor(std::chrono::milliseconds(50)));
+        t->steps.push_back(QStringLiteral("woke"));
+    }(life, &trace));
+    EXPECT_TRUE(life.alive());
+    delete page;
+    EXPECT_FALSE(life.alive());
+    EXPECT_TRUE(trace.ended);
+    EXPECT_TRUE(trace.cancelled);
+    // The sleep ends later, to nobody.
+    testsupport::spin(100);
+    EXPECT_TRUE(trace.steps.empty());
+}
+
+TEST_F(PageLifeTest, ACatchPassesTheCancellationOnAndKeepsEveryOtherFailure)
+{
+    const auto caught = [](std::exception_ptr failure) {
+        try {
+            try {
+                std::rethrow_exception(failure);
+            } catch (...) {
+                PageLife::rethrowCancelled();
+                return QStringLiteral("kept");
+            }
+        } catch (const AppError &e) {
+            return e.isCancelled() ? QStringLiteral("passed on") : QStringLiteral("lost");
+        }
+    };
+    EXPECT_EQ(caught(std::make_exception_ptr(AppError::cancelled())), QStringLiteral("passed on"));
+    EXPECT_EQ(caught(std::make_exception_ptr(AppError::text(QStringLiteral("x")))), QStringLiteral("kept"));
+    EXPECT_EQ(caught(std::make_exception_ptr(std::runtime_error("x"))), QStringLiteral("kept"));
+    EXPECT_TRUE(PageLife::isCancellation(std::make_exception_ptr(AppError::cancelled())));
+    EXPECT_FALSE(PageLife::isCancellation(std::make_exception_ptr(AppError::receiveTimeout(30000))));
+    EXPECT_FALSE(PageLife::isCancellation(nullptr));
+}
