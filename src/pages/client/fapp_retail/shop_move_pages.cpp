@@ -160,10 +160,8 @@ QCoro::Task<void> ShopMoveDetailPageState::pickHeaderField(BillHeaderField field
     filter["state"] = 1;
     int selectType = 0;
     if (field.idKey == QLatin1String("out_shop_id") || field.idKey == QLatin1String("in_shop_id")) {
-        // A phone sends from the shop with a till it stands at, to any enabled shop: a receiving
-        // shop limited to those with a till too would leave a company with one till no shop to
-        // send to.
-        if (narrowLayout && field.idKey == QLatin1String("out_shop_id"))
+        // A phone stands at a till: both shops it moves goods between are shops that run one.
+        if (narrowLayout)
             filter["pos"] = true;
     } else if (field.idKey == QLatin1String("salesman_id")) {
         if (narrowLayout)
