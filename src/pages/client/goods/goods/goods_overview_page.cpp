@@ -199,7 +199,8 @@ void GoodsOverviewPage::refresh()
     if (m_state && !m_refreshing) {
         m_refreshing = true;
         detach([](QPointer<GoodsOverviewPage> self) -> QCoro::Task<void> {
-            co_await self->m_state->reload(false);
+            const PageLife life = self->life;
+            co_await life(self->m_state->reload(false));
             if (self)
                 self->m_refreshing = false;
         }(this));
