@@ -446,5 +446,5 @@ QCoro::Task<bool> Page::onWillClose()
 {
     if (!canPopByBack())
         co_return true;
-    co_return co_await onWillPop();
+    co_return co_await life(onWillPop());
 }

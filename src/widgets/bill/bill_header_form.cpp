@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -51,11 +52,15 @@ QCoro::Task<void> pickAndGoOn(QPointer<BillHeaderForm> form, BillCommonCore *sta
     const BillHeaderField picked = field;
     const QStringList optionIds = BillHeaderPicks::requirementOptionIds(*state);
     QCoro::Task<void> options = BillHeaderPicks::readRequirementOptions(optionIds);
+    // The waits are the bill's: they end with its page.
+    const PageLife life = state->life;
     QCoro::Task<void> pick = state->pickHeaderField(std::move(field));
-    co_await std::move(pick);
-    // What was typed and never reached a picker goes with the pick.
-    delete typed.data();
-    co_await std::move(options);
+    {
+        // What was typed and never reached a picker goes with the pick, also with one cut off.
+        const auto dropTyped = qScopeGuard([typed] { delete typed.data(); });
+        co_await life(std::move(pick));
+    }
+    co_await life(std::move(options));
     if (form && state->editable && pickedValue(state->dataItem, picked) != before)
         form->goOnAfterPick(key, waitedFor);
 }

@@ -94,7 +94,7 @@ void DetailPage::onReady()
 QCoro::Task<bool> DetailPage::onWillPop()
 {
     QPointer<RecordPageState> state(m_state);
-    const bool ok = co_await state->onWillPop();
+    const bool ok = co_await life(state->onWillPop());
     co_return ok;
 }
 
@@ -230,7 +230,7 @@ QWidget *avatarWidget(DetailPageStateMixin *state, double width, double height, 
             guard->avatarChooser = [context](QString preview) -> QCoro::Task<std::optional<QString>> {
                 const QList<ImagePickType> types{ImagePickType::gallery, ImagePickType::galleryCrop, ImagePickType::camera,
                                                  ImagePickType::cameraCrop, ImagePickType::preview};
-                auto r = co_await ImageWidgets::selectImageBottomSheet(context, types, preview);
+                auto r = co_await ownerless(ImageWidgets::selectImageBottomSheet(context, types, preview));
                 if (!r)
                     co_return std::nullopt;
                 co_return r->value;

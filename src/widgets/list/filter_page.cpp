@@ -112,8 +112,9 @@ void FilterPage::pickDate(const QString &name, const QDate &initial)
     m_picking = true;
     QPointer<FilterPage> self(this);
     auto run = [](QPointer<FilterPage> page, QString field, QDate start) -> QCoro::Task<void> {
+        const PageLife life = page->life;
         QCoro::Task<std::optional<QDate>> picking = ListDatePickers::pickDate(page, start, Util::minDate(), Util::maxDate());
-        const std::optional<QDate> date = co_await std::move(picking);
+        const std::optional<QDate> date = co_await life(std::move(picking));
         if (!page)
             co_return;
         page->m_picking = false;
