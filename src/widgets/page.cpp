@@ -390,10 +390,13 @@ void Page::endLives(Page *page)
 {
     if (!page)
         return;
-    const QList<Page *> held = page->findChildren<Page *>();
-    page->life.end();
-    for (Page *p : held)
+    QList<Page *> pages = page->findChildren<Page *>();
+    pages.prepend(page);
+    for (Page *p : pages) {
         p->life.end();
+        for (const PageLife &held : p->m_heldLives)
+            held.end();
+    }
 }
 
 void Page::bindSaveKey(std::function<QAbstractButton *()> saveButton)

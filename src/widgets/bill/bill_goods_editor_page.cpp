@@ -106,6 +106,7 @@ QString BillGoodsEditorPage::keyTextOf(const QString &action)
 BillGoodsEditorPage::BillGoodsEditorPage(BillCommonMixinEx *state, QWidget *parent) : Page(parent), m_state(state)
 {
     m_state->setParent(this);
+    holdLife(m_state->life);
     setTitle(m_state->title());
 
     m_keptBeside = new KeptBesideNote(this);

@@ -75,6 +75,7 @@ QCoro::Task<void> addThenHandOnKeys(QPointer<BillMoneyEditorPage> page, QCoro::T
 BillMoneyEditorPage::BillMoneyEditorPage(BillCommonMixin *state, QWidget *parent) : Page(parent), m_state(state)
 {
     m_state->setParent(this);
+    holdLife(m_state->life);
     setTitle(m_state->appBar.appTitleText());
     m_keptBeside = new KeptBesideNote(this);
     bodyLayout()->addWidget(m_keptBeside);

@@ -27,6 +27,7 @@
 DetailPage::DetailPage(RecordPageState *state, QWidget *parent) : Page(parent), m_state(state)
 {
     m_state->setParent(this);
+    holdLife(m_state->life);
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("detailScroll"));
     m_scroll->setWidgetResizable(true);

@@ -61,6 +61,9 @@ FieldValidator nameRule()
 PermRoleDetailController::PermRoleDetailController(Page *page)
     : QObject(page), m_page(page), m_name(new TextEditingController(this)), m_remark(new TextEditingController(this))
 {
+    // Its waits end as the page leaves the stack, not a turn later with the page's deletion.
+    if (page)
+        page->holdLife(life);
 }
 
 PermRoleDetailController::~PermRoleDetailController() { life.end(); }

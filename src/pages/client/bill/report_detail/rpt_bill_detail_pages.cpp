@@ -88,6 +88,7 @@ private:
 BillGoodsDetailPage::BillGoodsDetailPage(std::unique_ptr<BillGoodsDetailMixin> state, InfoCard infoCard, QWidget *parent)
     : Page(parent), m_state(std::move(state)), m_infoCard(std::move(infoCard))
 {
+    holdLife(m_state->life);
     setTitle(m_state->billDetailTitle());
     m_placeholder = firstLoadBusyRow();
     bodyLayout()->addWidget(m_placeholder, 1);
