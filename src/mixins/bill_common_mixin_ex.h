@@ -454,7 +454,7 @@ public:
     QCoro::Task<void> doDelete();
     QCoro::Task<void> doFinish();
     QCoro::Task<void> doCancel();
-    QCoro::Task<void> afterAudit() { co_await reload(true); }
+    QCoro::Task<void> afterAudit() { co_await life(reload(true)); }
     // What follows an audit the server did (also when learnt only later).
     QCoro::Task<void> audited();
 

@@ -12,6 +12,7 @@
 #include "mixins/bill_kind.h"
 #include "utils/http/cancel_token.h"
 #include "utils/messages/stoppable_wait.h"
+#include "utils/page_life.h"
 #include "utils/row.h"
 
 #include <QCoroTask>
@@ -81,17 +82,30 @@ struct RunToEnd {
     bool done = false;
     CancelToken ended;
 };
-// Runs `task` to its end into `run`; whoever started it may stop waiting meanwhile.
+// Runs `task` to its end into `run`; whoever started it may stop waiting meanwhile. It waits for
+// no page: however it ends is told through `run` to whoever still waits (a cancellation as a
+// cancellation, which also goes on up from here, to nobody).
 template <class T>
 QCoro::Task<void> runToEnd(QCoro::Task<T> task, std::shared_ptr<RunToEnd<T>> run)
 {
+    struct Ending {
+        std::shared_ptr<RunToEnd<T>> run;
+        ~Ending()
+        {
+            if (!run->done)
+                run->failure = std::make_exception_ptr(AppError::cancelled());
+            run->done = true;
+            run->ended.cancel();
+        }
+    };
+    const Ending ending{run};
     try {
-        run->value = co_await std::move(task);
+        run->value = co_await ownerless(std::move(task));
     } catch (...) {
+        PageLife::rethrowCancelled();
         run->failure = std::current_exception();
     }
     run->done = true;
-    run->ended.cancel();
 }
 
 // The loading indicator of a request on the save road (a save, a check before it, the look for a

@@ -719,11 +719,16 @@ TEST_F(ListTest, OneDeleteAtATimeWhicheverRowsAndNoneAfterThePageWent)
     // Another row's delete while the first runs asks nothing and posts nothing.
     runTask(state->doDelete(state->datas()[4]));
     EXPECT_EQ(ui.dialogs.calls().size(), 1u);
-    // The page goes while its delete travels: the request is cancelled, nothing is shown, no
-    // reload follows.
+    // The page goes while its delete travels: the delete ends with it, as cancelled; the request
+    // is cancelled, nothing is shown, no reload follows.
     state->dispose();
     delete state;
-    runTask(std::move(first));
+    try {
+        runTask(std::move(first));
+        ADD_FAILURE() << "the delete of a page that went ended as if the page were there";
+    } catch (const AppError &e) {
+        EXPECT_TRUE(e.isCancelled());
+    }
     testsupport::spin(400);
     EXPECT_EQ(sandbox().requests("test_bill.del").size(), 1u);
     EXPECT_TRUE(listBodies().empty());
