@@ -753,8 +753,11 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::settleChange(ChangeSteps steps, Fate fate,
     switch (fate) {
     case Fate::Done:
         if (steps.afterDone) {
+            // The page's own step waits through the page's life itself. A delete done closes the
+            // page, its life ending inside the step: what follows here touches nothing of the page
+            // or the road, and says the word over the page left for all the same.
             QCoro::Task<void> after = steps.afterDone();
-            co_await life(std::move(after));
+            co_await ownerless(std::move(after));
         }
         // Said once the page did what follows: a delete closes the page, and a question open
         // over a page goes with it. Nothing of the road is touched.

@@ -40,6 +40,7 @@ FilterPage::FilterPage(FilterPageStateMixin *state, QWidget *parent) : Page(pare
 {
     setObjectName(QStringLiteral("filterPage"));
     m_state->setParent(this);
+    holdLife(m_state->life);
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);

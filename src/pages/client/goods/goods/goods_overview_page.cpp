@@ -56,6 +56,7 @@ void GoodsOverviewPage::onReady()
     if (m_state)
         return;
     m_state = new GoodsOverviewState(rowText(routeArgs(), "id"), this);
+    holdLife(m_state->life);
     const QString id = m_state->goodsId();
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("goodsOverviewTabs"));

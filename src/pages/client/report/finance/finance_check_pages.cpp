@@ -131,6 +131,7 @@ FinanceCheckPage::FinanceCheckPage(StatementDecl decl, QWidget *parent)
     : Page(parent), m_state(new FinanceCheckStateMixin(std::move(decl), this))
 {
     setObjectName(QStringLiteral("financeCheckPage"));
+    holdLife(m_state->life);
     const StatementDecl &d = m_state->decl();
     setTitle(d.title);
     const Rows items = m_state->dropDownHeaderItems();
