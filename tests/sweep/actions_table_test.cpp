@@ -394,6 +394,7 @@ TEST_P(ActionsTable, EachActionOfEachPageKindIsLeftWhileItsReadIsHeld)
         if (!out.isEmpty())
             log.fail(step, (left.isEmpty() ? QString() : QStringLiteral("(%1 left) ").arg(left)) + out.join(QStringLiteral("; ")));
     }
+    opensAPageAfterTheLastCase(log);
     log.begin(sweep::kAllStepsEnded);
 }
 

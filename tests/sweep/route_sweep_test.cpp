@@ -15,10 +15,6 @@
 
 #include "pages/routes/route_table.h"
 
-#include <QAbstractItemModel>
-#include <QAbstractItemView>
-#include <QLabel>
-
 #include <map>
 #include <set>
 
@@ -71,24 +67,6 @@ struct RouteCase {
         return QStringLiteral("%1 %2: hold %3").arg(route, argsText(args), which);
     }
 };
-
-// Whether a visible label, button or list cell of `page` shows `text`.
-bool shows(QWidget *page, const QString &text)
-{
-    for (QLabel *label : page->findChildren<QLabel *>())
-        if (label->isVisible() && label->text().contains(text))
-            return true;
-    for (QAbstractItemView *view : page->findChildren<QAbstractItemView *>()) {
-        const QAbstractItemModel *model = view->model();
-        if (!view->isVisible() || !model)
-            continue;
-        for (int r = 0; r < model->rowCount(); ++r)
-            for (int c = 0; c < model->columnCount(); ++c)
-                if (model->data(model->index(r, c)).toString().contains(text))
-                    return true;
-    }
-    return false;
-}
 
 class RouteSweep : public sweep::SweepProgram, public ::testing::WithParamInterface<int>
 {
@@ -196,22 +174,7 @@ TEST_P(RouteSweep, EveryRequestOfEveryOpeningIsHeldWhileThePageIsLeft)
         if (const QStringList failures = runCase(c); !failures.isEmpty())
             log.fail(step, failures.join(QStringLiteral("; ")));
     }
-    // The program goes on after the last case: a page opens and shows its rows.
-    const QString last = QStringLiteral("open the customer list after the last case");
-    if (!log.begun(last)) {
-        log.begin(last);
-        QString why;
-        if (!freshSelection(&why))
-            log.fail(last, why);
-        openRoute(QStringLiteral("/client_customer_list"), Row::object());
-        // The demo data set's first customer.
-        if (!testsupport::waitUntil([&] {
-                return app->currentRoute() == QLatin1String("/client_customer_list") && shows(app->currentPage(), QStringLiteral("杭州衣尚服饰店"));
-            }))
-            log.fail(last, QStringLiteral("the customer list did not show 杭州衣尚服饰店 (on top: %1)").arg(app->currentRoute()));
-        leaveToBase(&why);
-        waitQuiet();
-    }
+    opensAPageAfterTheLastCase(log);
     log.begin(sweep::kAllStepsEnded);
 }
 

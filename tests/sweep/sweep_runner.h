@@ -20,11 +20,14 @@
 #include "utils/session/local_store.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QLabel>
 #include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
@@ -196,7 +199,9 @@ inline std::vector<StepFailure> runInStepPrograms(int silentLimitS = 240)
         asan += QStringLiteral(":handle_abort=1");
     env.insert(QStringLiteral("ASAN_OPTIONS"), asan);
     qsizetype stepsBefore = -1;
+    int programs = 0;
     for (int program = 1;; ++program) {
+        programs = program;
         const QString output = dir.path() + QStringLiteral("/program%1.log").arg(program);
         QProcess child;
         child.setProcessEnvironment(env);
@@ -248,6 +253,11 @@ inline std::vector<StepFailure> runInStepPrograms(int silentLimitS = 240)
             break;
         stepsBefore = steps.size();
     }
+    if (!failures.empty())
+        failures.push_back({QStringLiteral("(the run)"), QStringLiteral("%1 failures in %2 steps, run by %3 programs")
+                                                            .arg(failures.size())
+                                                            .arg(readLines(stepsFile).size())
+                                                            .arg(programs)});
     return failures;
 }
 
@@ -566,6 +576,41 @@ protected:
         out << unanswered();
         return out;
     }
+    // The last step of a run: the program is used on after the last case, a page opens and shows
+    // what the server holds (the customer list, the demo data set's first customer).
+    void opensAPageAfterTheLastCase(StepLog &log)
+    {
+        const QString step = QStringLiteral("open the customer list after the last case");
+        if (log.begun(step))
+            return;
+        log.begin(step);
+        QString why;
+        if (!freshSelection(&why))
+            log.fail(step, why);
+        openRoute(QStringLiteral("/client_customer_list"), Row::object());
+        const QString name = QStringLiteral("杭州衣尚服饰店");
+        if (!testsupport::waitUntil([&] { return app->currentRoute() == QLatin1String("/client_customer_list") && shows(app->currentPage(), name); }))
+            log.fail(step, QStringLiteral("the customer list did not show %1 (on top: %2)").arg(name, app->currentRoute()));
+        backToBase();
+    }
+    // Whether a visible label or list cell of `page` shows `text`.
+    static bool shows(QWidget *page, const QString &text)
+    {
+        for (QLabel *label : page->findChildren<QLabel *>())
+            if (label->isVisible() && label->text().contains(text))
+                return true;
+        for (QAbstractItemView *view : page->findChildren<QAbstractItemView *>()) {
+            const QAbstractItemModel *model = view->model();
+            if (!view->isVisible() || !model)
+                continue;
+            for (int r = 0; r < model->rowCount(); ++r)
+                for (int c = 0; c < model->columnCount(); ++c)
+                    if (model->data(model->index(r, c)).toString().contains(text))
+                        return true;
+        }
+        return false;
+    }
+
     // Back to the base page alone after a case, whatever the case left.
     void backToBase()
     {
