@@ -253,11 +253,16 @@ inline std::vector<StepFailure> runInStepPrograms(int silentLimitS = 240)
             break;
         stepsBefore = steps.size();
     }
-    if (!failures.empty())
-        failures.push_back({QStringLiteral("(the run)"), QStringLiteral("%1 failures in %2 steps, run by %3 programs")
+    if (!failures.empty()) {
+        // (A case's step names what it holds.)
+        const QStringList steps = readLines(stepsFile);
+        const qsizetype cases = steps.filter(QStringLiteral(": hold ")).size();
+        failures.push_back({QStringLiteral("(the run)"), QStringLiteral("%1 failures in %2 cases and %3 other steps, run by %4 programs")
                                                             .arg(failures.size())
-                                                            .arg(readLines(stepsFile).size())
+                                                            .arg(cases)
+                                                            .arg(steps.size() - cases)
                                                             .arg(programs)});
+    }
     return failures;
 }
 
