@@ -453,10 +453,14 @@ QCoro::Task<void> BillCommonCore::roadSaveNow(Row extra)
 QCoro::Task<void> BillCommonCore::cancel()
 {
     if (id.isEmpty()) {
-        // A new bill whose save may have arrived is looked for first, as leaving does; nothing
-        // else is asked of a new bill given up.
+        // A new bill whose save may have arrived is looked for first, as leaving does. Then what
+        // was typed, or the page's content kept beside a found bill, is asked about as Esc asks
+        // over it; a new bill nothing was typed into goes at once.
         const CancelToken token = pageToken();
-        QCoro::Task<bool> leaving = m_road.mayLeave({});
+        QCoro::Task<bool> leaving = m_road.mayLeave([this] {
+            const bool typed = dataChanged || !keptBesideText().isEmpty();
+            return typed ? leaveQuestion() : LeaveQuestion::askWhile(false);
+        });
         if (co_await life(std::move(leaving)) && !token.isCancelled())
             closePage();
         co_return;
@@ -984,6 +988,9 @@ QCoro::Task<void> BillCommonMixinEx::doAdd(bool startUp)
         window.emplace(QStringLiteral("add"), pageToken());
     const CancelToken token = pageToken();
     beforeDoAdd();
+    // Emptying the page for the new bill is no edit of it: only what the set-up brings (a copy,
+    // the route's goods) and what is typed after count as its changes.
+    dataChanged = false;
     co_await life(BillPresets::readUserOnce());
     co_await life(initAfterDoAdd());
     if (!token.isCancelled())

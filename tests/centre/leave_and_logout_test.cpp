@@ -54,10 +54,13 @@ struct Kind {
     const char *route;
     const char *entity; // its rows and methods on the server
     bool goods;
+    const char *args = nullptr; // the route's arguments (none: the shop's, or the customer's)
 };
 const Kind kSale = {"店铺零售", "/client_shop_retailsale_detail", "shop_retailsale", true};
 const Kind kReceipt = {"收款单", "/client_receipt_detail", "receipt", false};
 const Kind kOutbound = {"销售出库", "/client_sale_outbound_detail", "sale_outbound", true};
+const Kind kInbound = {"采购收货", "/client_purchase_inbound_detail", "purchase_inbound", true,
+                       R"({"supplier_id": "1", "supplier_name": "广州华纺制衣厂"})"};
 
 // The clerk's payment of the sale, answered once `ready` says so. A coroutine of its own, not of
 // the dialog's closure: the page, and the closure with it, may go while it waits.
@@ -95,8 +98,9 @@ protected:
     // The window on the main page with a new bill of the kind over it, filled in as a clerk
     // fills it: the sale with one scanned goods (its payment answered by the clerk), the receipt
     // with its account and 30 yuan.
-    // `overTop`: pushed over the pages open now, else over the main page alone.
-    Page *openBill(const Kind &k, bool overTop = false)
+    // `overTop`: pushed over the pages open now, else over the main page alone. `fill`: filled in
+    // as above, else left as it opened.
+    Page *openBill(const Kind &k, bool overTop = false, bool fill = true)
     {
         if (!overTop) {
             app->replaceAll(QStringLiteral("/main"));
@@ -104,8 +108,9 @@ protected:
                 return nullptr;
         }
         const bool shop = std::string(k.entity) == "shop_retailsale";
-        const Row args = shop ? Row::parse(R"({"shop_id": "1", "shop_name": "解放路店"})")
-                              : Row::parse(R"({"customer_id": "1", "customer_name": "杭州衣尚服饰店"})");
+        const Row args = k.args ? Row::parse(k.args)
+                         : shop ? Row::parse(R"({"shop_id": "1", "shop_name": "解放路店"})")
+                                : Row::parse(R"({"customer_id": "1", "customer_name": "杭州衣尚服饰店"})");
         const size_t mark = callsEnded();
         pushes.push_back(app->push(QString::fromLatin1(k.route), args));
         if (!waitUntil([&] { return app->currentRoute() == QLatin1String(k.route); }))
@@ -115,6 +120,10 @@ protected:
         if (!s || !waitUntil([&] { return s->editable && !s->loading; })) {
             ADD_FAILURE() << "the bill did not open for editing";
             return nullptr;
+        }
+        if (!fill) {
+            EXPECT_TRUE(waitUntilAnswered(QStringLiteral("app_user_perm.get"), mark));
+            return page;
         }
         if (auto *goods = qobject_cast<BillGoodsEditorPage *>(page)) {
             if (!shop) {
@@ -266,7 +275,7 @@ protected:
         ui->dialogs.clear();
         pressSave(page);
         ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !s->isBusy(); })) << trail();
-        ASSERT_TRUE(testsupport::namesALostSave(s->unsavedWorkText()));
+        ASSERT_TRUE(testsupport::namesALostSave(s->unsavedWorkText())) << trail();
     }
     QStringList dialogTexts() const
     {
@@ -1039,6 +1048,99 @@ TEST_F(SaveLeaveLogoutTest, AfterStayingBesideTheFoundBillThePageNamesItAndTheNe
         EXPECT_EQ(stored(kReceipt), before + 1 + p.adds);
         EXPECT_EQ(keptNote(page).isEmpty(), p.second);
     }
+}
+
+// 取消 on a new goods bill (销售出库, 采购收货): over a line scanned in, or over the page's content
+// kept beside the bill a lost save made (留在本页), it asks as Esc asks, and Enter keeps the page
+// with its lines; 确定 leaves, posting nothing. A new bill nothing was typed into closes at once.
+TEST_F(SaveLeaveLogoutTest, CancelOfANewGoodsBillAsksOverWhatWasTypedAndClosesAtOnceOverNothing)
+{
+    enum class Typed { Nothing, ALine, KeptBeside };
+    struct Case {
+        const char *name;
+        Typed typed;
+        qint64 pieces; // on the page while the question is open
+    };
+    const Case cases[] = {
+        {"nothing typed", Typed::Nothing, 0},
+        {"a line scanned in", Typed::ALine, 1},
+        {"kept beside the bill a lost save made, a piece scanned since", Typed::KeptBeside, 2},
+    };
+    openDemoWindow(1280, 820);
+    // The save's own question (a bill not paid in full) is answered 确定: it goes on.
+    ui->dialogs.onOpen = [this](const RecordingDialogs::Call &call) {
+        if (call.text.endsWith(QStringLiteral("是否继续保存？")))
+            ui->dialogs.script(DialogAnswer::okay());
+    };
+    for (const Kind &k : {kOutbound, kInbound}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(k.name) + ": " + c.name);
+            Page *page = openBill(k, false, c.typed != Typed::Nothing);
+            ASSERT_NE(page, nullptr);
+            auto *goods = qobject_cast<BillGoodsEditorPage *>(page);
+            ASSERT_NE(goods, nullptr);
+            BillCommonCore *s = stateOf(page);
+            const size_t before = stored(k);
+            size_t madeByTheLostSave = 0;
+            if (c.typed == Typed::KeptBeside) {
+                loseTheNextAnswer(k);
+                ui->dialogs.clear();
+                pressSave(page);
+                ASSERT_TRUE(waitUntil([&] {
+                    return dialogTexts().filter(QStringLiteral("单据可能已保存：")).size() == 1 && !s->isBusy();
+                })) << trail();
+                ASSERT_TRUE(testsupport::namesALostSave(s->unsavedWorkText())) << trail();
+                madeByTheLostSave = 1;
+                ASSERT_EQ(stored(k), before + 1);
+                // One more piece of the goods, then Esc: the look finds the bill, the page holds
+                // more than was sent, and Enter on the question keeps both (留在本页).
+                goods->goodsGrid()->setFocus();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+                QTest::keyClicks(goods->barcodeInput(), QStringLiteral("6900000000011"));
+                QTest::keyClick(goods->barcodeInput(), Qt::Key_Return);
+                ASSERT_TRUE(waitUntil([&] { return goods->state()->goods.lines().totals().quantity == 2 && !goods->state()->goods.barcodeBusy(); }))
+                    << trail();
+                ui->dialogs.clear();
+                ui->dialogs.script(DialogAnswer::cancel()); // Enter: 留在本页
+                pressEsc();
+                ASSERT_TRUE(waitUntil([&] { return !keptNote(page).isEmpty() && !s->isBusy(); })) << trail();
+                ASSERT_EQ(ui->dialogs.calls().size(), 1u) << trail();
+                EXPECT_EQ(ui->dialogs.calls()[0].cancelText, "留在本页");
+                ASSERT_EQ(app->currentPage(), page);
+            }
+            ui->dialogs.clear();
+            sandbox().clearRequests();
+            ASSERT_TRUE(waitUntil([&] { return goods->actionButton(QStringLiteral("cancel")) != nullptr; })) << trail();
+            if (c.typed == Typed::Nothing) {
+                QTest::mouseClick(goods->actionButton(QStringLiteral("cancel")), Qt::LeftButton);
+                ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); })) << trail();
+                EXPECT_TRUE(ui->dialogs.calls().empty()) << trail();
+                continue;
+            }
+            // Enter on the question: the page stays, with what was typed.
+            ui->dialogs.script(DialogAnswer::cancel());
+            QTest::mouseClick(goods->actionButton(QStringLiteral("cancel")), Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !s->isBusy(); })) << trail();
+            testsupport::spin(50);
+            ASSERT_EQ(ui->dialogs.calls().size(), 1u) << trail();
+            EXPECT_EQ(ui->dialogs.calls()[0].text, "当前处于编辑状态，确定要退出吗？");
+            EXPECT_TRUE(ui->dialogs.calls()[0].cancelIsDefault);
+            EXPECT_EQ(app->currentPage(), page) << "the page went";
+            EXPECT_TRUE(s->editable);
+            EXPECT_EQ(goods->state()->goods.lines().totals().quantity, c.pieces);
+            EXPECT_EQ(keptNote(page).isEmpty(), c.typed != Typed::KeptBeside);
+
+            // 确定: the page goes, and nothing is posted.
+            ui->dialogs.clear();
+            ui->dialogs.script(DialogAnswer::okay());
+            QTest::mouseClick(goods->actionButton(QStringLiteral("cancel")), Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); })) << trail();
+            EXPECT_EQ(ui->dialogs.calls().size(), 1u) << trail();
+            EXPECT_EQ(adds(k), 0u);
+            EXPECT_EQ(stored(k), before + madeByTheLostSave);
+        }
+    }
+    ui->dialogs.onOpen = nullptr;
 }
 
 // A leave answered 离开本页 belongs to that leave alone: the window's close that another page then
