@@ -1046,6 +1046,37 @@ QCoro::Task<void> BillCommonMixinEx::doAudit()
     co_await life(std::move(auditing));
 }
 
+QCoro::Task<bool> BillCommonMixinEx::checkBeforeAudit(QString text, std::function<QCoro::Task<bool>(CancelToken)> check)
+{
+    const CancelToken token = pageToken();
+    std::optional<bool> passed;
+    bool stopped = false;
+    std::exception_ptr failure;
+    {
+        SaveOutcome::RequestWait wait(text);
+        wait.follow(token);
+        try {
+            QCoro::Task<bool> checking = check(wait.token());
+            QCoro::Task<std::optional<bool>> racing = wait.race(std::move(checking));
+            passed = co_await life(std::move(racing));
+        } catch (...) {
+            life.rethrowIfGone();
+            failure = std::current_exception();
+        }
+        stopped = wait.stoppedByUser();
+    }
+    if (token.isCancelled())
+        co_return false;
+    // A check whose request 停止等待 cut ends as failed: it was the user's stop.
+    if (stopped && !passed) {
+        DialogUtil::showTextDialog(QStringLiteral("单据没有审核：已停止等待审核前的检查。"));
+        co_return false;
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return passed.value_or(false);
+}
+
 QCoro::Task<void> BillCommonMixinEx::audited()
 {
     co_await life(Util::execFuture(afterAudit()));
