@@ -515,10 +515,11 @@ TEST_F(SaveLeaveLogoutTest, AForcedLogoutOverABillBeingTypedSaysOnTheSignInPageT
 
 // The server ends the session while a sale is rung up, and the program is busy for a while (a
 // long job, or a busy computer): the countdown shows what the clock says, never the ticks it got,
-// and ends no sooner than its seconds. F9 pressed before its end is waited for: the payment the
-// clerk answers after the countdown ran out is saved, once, and shown on its page, and only then
-// do the pages go; the sign-in page names nothing unsaved.
-TEST_F(SaveLeaveLogoutTest, TheCountdownCountsRealTimeAndASaleBegunBeforeItsEndIsSavedBeforeThePagesGo)
+// and ends no sooner than its seconds. F9 pressed before its end opens the payment, which the
+// clerk leaves open: a question is no write, so the logout does not wait for its answer (nobody
+// may be at the till). The pages go as the countdown ends, nothing is posted, the payment given
+// afterwards saves nothing, and the sign-in page names the sale not saved.
+TEST_F(SaveLeaveLogoutTest, TheCountdownCountsRealTimeAndAPaymentLeftOpenDoesNotHoldTheLogout)
 {
     openDemoWindow(1280, 820);
     ASSERT_NO_FATAL_FAILURE(watchTheSession());
@@ -530,16 +531,13 @@ TEST_F(SaveLeaveLogoutTest, TheCountdownCountsRealTimeAndASaleBegunBeforeItsEndI
     QPointer<BillCommonCore> s = stateOf(page);
     auto *sale = qobject_cast<ShopRetailSaleDetailPageState *>(s.data());
     ASSERT_NE(sale, nullptr);
-    // What the logout says while it waits for the sale.
+    // What a logout that waited for the sale would say.
     const QString waiting = QStringLiteral("正在保存单据，请稍候");
-    // The clerk answers the payment once the countdown has run out and the logout waits (or
-    // the pages went).
+    // The clerk answers the payment only once the pages went.
     bool paymentAsked = false;
-    sale->payDialog = [this, waiting, &paymentAsked](Decimal, bool, Row) {
+    sale->payDialog = [this, &paymentAsked](Decimal, bool, Row) {
         paymentAsked = true;
-        return paidOnce([this, waiting] {
-            return ui->overlay.toasts().contains(waiting) || app->currentRoute() == QLatin1String("/login");
-        });
+        return paidOnce([this] { return app->currentRoute() == QLatin1String("/login"); });
     };
     const size_t before = stored(kSale);
     ui->overlay.clear();
@@ -575,19 +573,110 @@ TEST_F(SaveLeaveLogoutTest, TheCountdownCountsRealTimeAndASaleBegunBeforeItsEndI
     EXPECT_EQ(shown.back().first, 1);
     EXPECT_GE(double(shown.back().second - asked), (kSeconds - 0.5) * kPeriod) << "the countdown ended early";
 
-    // The sale begun before the end was saved once, before the pages went, and the clerk saw why
-    // the logout waited.
-    EXPECT_EQ(adds(kSale), 1u) << trail();
-    EXPECT_EQ(stored(kSale), before + 1);
-    EXPECT_TRUE(ui->overlay.toasts().contains(waiting)) << trail();
+    // The logout went ahead of the open payment, and the payment given after it posts nothing.
+    EXPECT_FALSE(ui->overlay.toasts().contains(waiting)) << trail();
     EXPECT_EQ(sandbox().requests("logout").size(), 1u);
-    EXPECT_EQ(signInReason(), QStringLiteral("账号在其他设备登录，已退出登录。"));
-    // What the sale read after its save (its print setting) ended with the session: nothing of it
-    // is said over the sign-in page.
+    EXPECT_EQ(signInReason(), QStringLiteral("账号在其他设备登录，已退出登录。\n以下单据没有保存：\n店铺零售（新单据）：修改没有保存"));
     ASSERT_TRUE(waitUntilNoRequestRuns());
-    testsupport::spin(100);
+    testsupport::spin(300);
+    EXPECT_EQ(adds(kSale), 0u) << trail();
+    EXPECT_EQ(stored(kSale), before);
+    EXPECT_EQ(app->currentRoute(), QStringLiteral("/login"));
     for (const QString &toast : ui->overlay.toasts())
-        EXPECT_FALSE(toast.startsWith(QStringLiteral("单据已保存，但"))) << toast.toStdString();
+        EXPECT_FALSE(toast.startsWith(QStringLiteral("单据已保存"))) << toast.toStdString();
+}
+
+// The server ends the session while the clerk has the payment of a sale open, and its "logout"
+// is slow: the clerk pays while the logout waits for the server. The save goes no further, as one
+// pressed then would not begin, and says why; nothing is posted, and the sign-in page names the
+// sale not saved.
+TEST_F(SaveLeaveLogoutTest, APaymentGivenWhileTheLogoutRunsSavesNothingAndSaysWhy)
+{
+    openDemoWindow(1280, 820);
+    ASSERT_NO_FATAL_FAILURE(watchTheSession());
+    Page *page = openBill(kSale);
+    ASSERT_NE(page, nullptr);
+    auto *sale = qobject_cast<ShopRetailSaleDetailPageState *>(stateOf(page));
+    ASSERT_NE(sale, nullptr);
+    sandbox::Fault held;
+    held.hold = true;
+    held.times = 1;
+    sandbox().setFault(Server::Tenant, "logout", held);
+    // The clerk pays once the logout's request is on its way.
+    bool paymentAsked = false;
+    sale->payDialog = [this, &paymentAsked](Decimal, bool, Row) {
+        paymentAsked = true;
+        return paidOnce([this] { return !sandbox().requests("logout").empty(); });
+    };
+    const size_t before = stored(kSale);
+    sandbox().clearRequests();
+    ui->dialogs.clear();
+    ui->overlay.clear();
+    pressSave(page);
+    ASSERT_TRUE(waitUntil([&] { return paymentAsked; })) << trail();
+    sandbox().setExitTimeout(1);
+    ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("logout").empty(); })) << trail();
+    ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(QStringLiteral("正在退出登录，这次没有发给服务器。")); }))
+        << trail();
+    EXPECT_EQ(app->currentPage(), page);
+    EXPECT_TRUE(waitUntil([&] { return !sale->isBusy(); })) << "the save did not end";
+    EXPECT_EQ(adds(kSale), 0u) << trail();
+
+    sandbox().release(Server::Tenant, "logout");
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); })) << trail();
+    EXPECT_EQ(signInReason(), QStringLiteral("账号在其他设备登录，已退出登录。\n以下单据没有保存：\n店铺零售（新单据）：修改没有保存"));
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    EXPECT_EQ(adds(kSale), 0u) << trail();
+    EXPECT_EQ(stored(kSale), before);
+    EXPECT_EQ(sandbox().requests("logout").size(), 1u);
+}
+
+// The user's own 退出登录 waits for a slow server, and meanwhile the server ends the session (a login
+// elsewhere, its countdown ends): one logout at a time. The countdown's waits for the user's, and
+// once that one ended the session it has nothing left to do: one "logout" reaches the server, and
+// the sign-in page the user's logout opened stays.
+TEST_F(SaveLeaveLogoutTest, TheCountdownsLogoutWaitsForTheUsersOwnAndDoesNotLogOutAgain)
+{
+    openDemoWindow(1280, 820);
+    ASSERT_NO_FATAL_FAILURE(watchTheSession());
+    app->replaceAll(QStringLiteral("/main"));
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
+    QPointer<MainPage> main = qobject_cast<MainPage *>(app->currentPage());
+    ASSERT_NE(main, nullptr);
+    uitest::click(main->bottomBar()->button(4)); // 我的
+    QPointer<MyPage> my = qobject_cast<MyPage *>(main->currentTabPage());
+    ASSERT_TRUE(my && waitUntil([&] { return my->loaded(); })) << trail();
+    uitest::click(my->tile(QStringLiteral("系统设置")));
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/setting"); })) << trail();
+    QPointer<SettingPage> setting = qobject_cast<SettingPage *>(app->currentPage());
+    ASSERT_NE(setting, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return setting->logoutButton()->isVisible(); }));
+    sandbox::Fault held;
+    held.hold = true;
+    held.times = 1;
+    sandbox().setFault(Server::Tenant, "logout", held);
+    sandbox().clearRequests();
+    ui->dialogs.clear();
+    ui->overlay.clear();
+    ui->dialogs.script(DialogAnswer::okay()); // 确定 on "您确定要退出登录吗？"
+    QTest::mouseClick(setting->logoutButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("logout").empty(); })) << trail();
+
+    // Logged in elsewhere: the countdown runs out while the user's logout waits.
+    sandbox().setExitTimeout(1);
+    ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(QStringLiteral("账号在其他设备登录，1秒后退出")); })) << trail();
+    testsupport::spin(500);
+    EXPECT_EQ(sandbox().requests("logout").size(), 1u) << trail();
+    EXPECT_EQ(app->currentRoute(), QStringLiteral("/setting"));
+
+    sandbox().release(Server::Tenant, "logout");
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); })) << trail();
+    const QPointer<Page> signIn = app->currentPage();
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    testsupport::spin(500);
+    EXPECT_EQ(sandbox().requests("logout").size(), 1u) << trail();
+    EXPECT_EQ(app->currentPage(), signIn.data()) << "the sign-in page was replaced";
+    EXPECT_EQ(signInReason(), QString());
 }
 
 // ---- the user's own logout that fails
