@@ -62,11 +62,12 @@ const Kind kOutbound = {"销售出库", "/client_sale_outbound_detail", "sale_ou
 const Kind kInbound = {"采购收货", "/client_purchase_inbound_detail", "purchase_inbound", true,
                        R"({"supplier_id": "1", "supplier_name": "广州华纺制衣厂"})"};
 
-// The clerk's payment of the sale, answered once `ready` says so. A coroutine of its own, not of
+// The clerk's payment of the sale, answered once `ready` says so, or once the window went (a test
+// that failed ended meanwhile: `ready` may read what went with it). A coroutine of its own, not of
 // the dialog's closure: the page, and the closure with it, may go while it waits.
-QCoro::Task<std::optional<Row>> paidOnce(std::function<bool()> ready)
+QCoro::Task<std::optional<Row>> paidOnce(QPointer<QWidget> window, std::function<bool()> ready)
 {
-    while (!ready())
+    while (window && !ready())
         co_await QCoro::sleepFor(std::chrono::milliseconds(20));
     co_return Row::parse(R"([{"id": "1", "amount": 94, "balance": 0}])");
 }
@@ -537,7 +538,7 @@ TEST_F(SaveLeaveLogoutTest, TheCountdownCountsRealTimeAndAPaymentLeftOpenDoesNot
     bool paymentAsked = false;
     sale->payDialog = [this, &paymentAsked](Decimal, bool, Row) {
         paymentAsked = true;
-        return paidOnce([this] { return app->currentRoute() == QLatin1String("/login"); });
+        return paidOnce(app.get(), [this] { return app->currentRoute() == QLatin1String("/login"); });
     };
     const size_t before = stored(kSale);
     ui->overlay.clear();
@@ -606,7 +607,7 @@ TEST_F(SaveLeaveLogoutTest, APaymentGivenWhileTheLogoutRunsSavesNothingAndSaysWh
     bool paymentAsked = false;
     sale->payDialog = [this, &paymentAsked](Decimal, bool, Row) {
         paymentAsked = true;
-        return paidOnce([this] { return !sandbox().requests("logout").empty(); });
+        return paidOnce(app.get(), [this] { return !sandbox().requests("logout").empty(); });
     };
     const size_t before = stored(kSale);
     sandbox().clearRequests();
