@@ -1225,6 +1225,12 @@ QCoro::Task<void> ListPageStateMixin::doDelete(Row row)
 
 QCoro::Task<void> ListPageStateMixin::rowOperation(RowChange change)
 {
+    // One of a kind at a time on the page; a write whose wait was stopped runs on to its end (up to
+    // its time-out) and holds it meanwhile: a tap then is told why nothing happens.
+    if (m_gate.isRunning(change.gateKey)) {
+        MessageUtil::showToast(QStringLiteral("正在处理，请稍候"));
+        return ActionGate::done();
+    }
     QPointer<ListPageStateMixin> self(this);
     return m_gate.guarded(change.gateKey, [self, change]() -> QCoro::Task<void> {
         if (!self || self->m_disposed)

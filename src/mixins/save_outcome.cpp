@@ -130,10 +130,10 @@ bool saysNoSuchRecord(const std::exception_ptr &failure)
 {
     if (!refusedByServer(failure))
         return false;
-    // The servers say it in their own words, and these are what their words for it hold.
-    static const QStringList missing{QStringLiteral("不存在"), QStringLiteral("已被删除")};
-    const QString said = appErrorOf(failure)->message();
-    return std::any_of(missing.begin(), missing.end(), [&said](const QString &word) { return said.contains(word); });
+    // Only the servers' whole reply for a record they do not hold says so. Other refusals name
+    // something else missing ("用户不存在", "账套不存在", "单据类型不存在"): the record may still be
+    // there, and telling a lost delete done on one of them would be a failure told as success.
+    return appErrorOf(failure)->message().trimmed() == QStringLiteral("数据不存在或已被删除");
 }
 
 bool toldInADialog(const std::exception_ptr &failure, bool waitStopped)

@@ -56,8 +56,9 @@ std::optional<qint64> sentAtOf(const std::exception_ptr &failure);
 // for good is not such a refusal.
 bool refusedByServer(const std::exception_ptr &failure);
 // The server refused a request for a record because it holds no such one (never stored, or
-// deleted): its own words name it missing ("数据不存在或已被删除"). A read back after a lost delete
-// that meets it has its answer: gone.
+// deleted): its reply is "数据不存在或已被删除", whole. A read back after a lost delete that meets
+// it has its answer: gone. Any other refusal, though it names something missing, tells nothing
+// of the record.
 bool saysNoSuchRecord(const std::exception_ptr &failure);
 // Whether a failed save or delete is told in a dialog that stays until read (it may have reached
 // the server, it never did, the session is gone, the user stopped the wait) rather than in the

@@ -47,6 +47,18 @@ struct SaveRoad::Busy {
 
 namespace {
 
+// A logout under way takes the pages: a save does not begin then, nor go on past its questions
+// (a payment, the look's) to what it would send once they are answered, as if it were pressed now.
+// The user is told why.
+bool refusedForLogout()
+{
+    const QString why = PendingWrites::instance().saveRefusal();
+    if (why.isEmpty())
+        return false;
+    MessageUtil::showErrorMessage(why);
+    return true;
+}
+
 // Until `a` or `b` is cancelled.
 QCoro::Task<void> untilEither(CancelToken a, CancelToken b)
 {
@@ -141,13 +153,8 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::save(SaveSteps steps)
 {
     const CancelToken page = m_host.roadPageToken();
     const PageLife life(page);
-    // A logout under way takes the pages: a save pressed now would be cut, so it does not begin.
-    if (const QString why = PendingWrites::instance().saveRefusal(); !why.isEmpty()) {
-        MessageUtil::showErrorMessage(why);
+    if (refusedForLogout())
         co_return Saved{};
-    }
-    // A logout begun meanwhile waits for it, post and all.
-    const PendingWrites::SaveRunning running;
     co_await life(joinIdle());
     if (page.isCancelled())
         co_return Saved{};
@@ -224,6 +231,10 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::post(SaveSteps steps, bool besideKept)
             showCheckFailure(failure, noun);
         co_return saved;
     }
+
+    // The checks may have asked the user (a payment, a sum that differs) for as long as she took.
+    if (refusedForLogout())
+        co_return saved;
 
     bool carried = false;
     if (!steps.settleFirst && hasUnsureAdd()) {
@@ -313,6 +324,9 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::post(SaveSteps steps, bool besideKept)
             unsure.fenceFailure = MessageUtil::errorString(fenceFailure);
     }
 
+    // The look and the fence asked and read for a while too.
+    if (refusedForLogout())
+        co_return saved;
     Row reply;
     try {
         QCoro::Task<Row> request = postWithPageToken(wait->token(), steps.method(adding), *envelope);

@@ -716,9 +716,12 @@ TEST_F(ListTest, OneDeleteAtATimeWhicheverRowsAndNoneAfterThePageWent)
     ui.dialogs.script(DialogAnswer::okay());
     QCoro::Task<void> first = state->doDelete(state->datas()[1]);
     ASSERT_TRUE(waitFor([&] { return !sandbox().requests("test_bill.del").empty(); }));
-    // Another row's delete while the first runs asks nothing and posts nothing.
+    // Another row's delete while the first runs asks nothing and posts nothing, and says why.
+    ui.overlay.clear();
     runTask(state->doDelete(state->datas()[4]));
     EXPECT_EQ(ui.dialogs.calls().size(), 1u);
+    EXPECT_EQ(ui.overlay.toasts(), QStringList{QStringLiteral("正在处理，请稍候")});
+    ui.overlay.clear();
     // The page goes while its delete travels: the delete ends with it, as cancelled; the request
     // is cancelled, nothing is shown, no reload follows.
     state->dispose();

@@ -179,8 +179,9 @@ QCoro::Task<bool> ShopPurchaseDetailPageState::beforeSave(Row extra)
 
 QCoro::Task<void> ShopPurchaseDetailPageState::dispatchAction(QString key)
 {
-    if (key == QLatin1String("cancel")) {
-        // 取消 drops what was typed (a new bill closes, a draft loads again): ask first after a change.
+    if (key == QLatin1String("cancel") && !id.isEmpty()) {
+        // 取消 of a draft drops what was typed (it loads again): ask first after a change. A new
+        // one's 取消 asks as every bill's does.
         const bool leave = co_await life(onWillPop());
         if (!leave)
             co_return;

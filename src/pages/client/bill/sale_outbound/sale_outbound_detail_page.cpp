@@ -613,24 +613,14 @@ QCoro::Task<bool> SaleOutboundDetailPageState::beforeAudit()
 {
     const CancelToken token = pageToken();
     try {
-        std::optional<bool> credit;
-        bool stopped = false;
-        {
-            // A silent server may be left here, as a save's checks may: nothing is audited then.
-            SaveOutcome::RequestWait wait(QStringLiteral("正在判断信用额"));
-            wait.follow(token);
-            QCoro::Task<bool> checking = checkCredit(1, wait.token());
-            QCoro::Task<std::optional<bool>> racing = wait.race(std::move(checking));
-            credit = co_await life(std::move(racing));
-            stopped = wait.stoppedByUser();
-        }
-        if (token.isCancelled())
+        // Each may be left on a silent server, as a save's checks may: nothing is audited then.
+        std::function<QCoro::Task<bool>(CancelToken)> credit = [this](CancelToken checks) { return checkCredit(1, checks); };
+        QCoro::Task<bool> creditChecked = checkBeforeAudit(QStringLiteral("正在判断信用额"), std::move(credit));
+        if (!(co_await life(std::move(creditChecked))))
             co_return false;
-        if (!credit && stopped)
-            DialogUtil::showTextDialog(QStringLiteral("单据没有审核：已停止等待审核前的检查。"));
-        if (!credit.value_or(false))
-            co_return false;
-        co_return co_await life(checkStock(1));
+        std::function<QCoro::Task<bool>(CancelToken)> stock = [this](CancelToken checks) { return checkStock(1, checks); };
+        QCoro::Task<bool> stockChecked = checkBeforeAudit(QStringLiteral("正在获取库存"), std::move(stock));
+        co_return co_await life(std::move(stockChecked));
     } catch (...) {
         life.rethrowIfGone();
         if (!token.isCancelled())
