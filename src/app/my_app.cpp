@@ -21,6 +21,7 @@
 #include <QCoroSignal>
 #include <QCoroTimer>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QShortcut>
 #include <QLibraryInfo>
@@ -99,6 +100,10 @@ MyApp::MyApp(QWidget *parent) : QMainWindow(parent)
         if (Page *page = currentPage(); page && !dialogHoldsFocus())
             focusPage(page, nullptr);
     };
+    // Back under a wait of reads leaves the page, whose reads end with it ("the wrong bill,
+    // Esc at once"); under a write on its way, or while a logout or a switch holds the writes,
+    // the mask keeps every key.
+    m_overlay->passesKey = &MyApp::backLeavesAWait;
     Overlay::install(m_overlay);
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, &MyApp::catchFallenFocus);
     Dialogs::install(new WidgetDialogs(this));
@@ -423,6 +428,12 @@ QList<QKeySequence> MyApp::backKeys()
     // Not the platform's whole list for QKeySequence::Back: some key schemes put Backspace in
     // it, which would leave a page while the user deletes text.
     return {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Back)};
+}
+
+bool MyApp::backLeavesAWait(const QKeyEvent &key)
+{
+    const PendingWrites &writes = PendingWrites::instance();
+    return backKeys().contains(QKeySequence(key.keyCombination())) && !writes.any() && writes.refusal().isEmpty();
 }
 
 QString MyApp::currentRoute() const { return m_stack.empty() ? QString() : m_stack.back().route; }

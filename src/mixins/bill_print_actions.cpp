@@ -28,7 +28,7 @@ QCoro::Task<Row> BillPrintActions::printParams(Row extra, bool forPrint) const
     const QString appId = m_host.appId();
     const bool goods = isGoods();
     const QString id = m_host.id;
-    Row params = co_await m_host.life(PrinterUtil::loadPrintSetting(appId));
+    Row params = co_await m_host.life(PrinterUtil::loadPrintSetting(appId, m_host.life.token()));
     if (!params.is_object())
         params = Row::object();
     params["extra"] = extra.is_object() ? std::move(extra) : Row::object();

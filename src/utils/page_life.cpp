@@ -1,5 +1,9 @@
 #include "utils/page_life.h"
 
+#include <QList>
+#include <QMultiHash>
+#include <QPointer>
+
 namespace page_life_detail {
 
 void Wait::stopListening()
@@ -27,6 +31,45 @@ Relay relayTo(std::shared_ptr<Wait> wait)
 }
 
 } // namespace page_life_detail
+
+namespace {
+
+// The lives of every object that has one, by object, so that a page that goes can end those of
+// what it holds. Held weakly: a life nobody holds any more is forgotten (its token state is gone),
+// and an object's entries go with it.
+QMultiHash<const QObject *, QPointer<CancelTokenState>> &livesByObject()
+{
+    static QMultiHash<const QObject *, QPointer<CancelTokenState>> lives;
+    return lives;
+}
+
+} // namespace
+
+void PageLife::endWith(const QObject *object, const CancelToken &token)
+{
+    CancelTokenState *state = token.state();
+    QMultiHash<const QObject *, QPointer<CancelTokenState>> &lives = livesByObject();
+    if (!lives.contains(object))
+        QObject::connect(object, &QObject::destroyed, [object] { livesByObject().remove(object); });
+    else
+        lives.remove(object, QPointer<CancelTokenState>());
+    lives.insert(object, QPointer<CancelTokenState>(state));
+    QObject::connect(object, &QObject::destroyed, state, [state] { state->cancel(); });
+}
+
+void PageLife::endLivesWithin(const QObject *root)
+{
+    if (!root)
+        return;
+    // Collected first: a life that ends wakes code that may make or delete objects.
+    QList<QPointer<CancelTokenState>> ending = livesByObject().values(root);
+    const QList<QObject *> held = root->findChildren<QObject *>();
+    for (const QObject *o : held)
+        ending += livesByObject().values(o);
+    for (const QPointer<CancelTokenState> &state : ending)
+        if (state)
+            state->cancel();
+}
 
 void PageLife::rethrowCancelled()
 {

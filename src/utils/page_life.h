@@ -95,9 +95,9 @@ class PageLife
 {
 public:
     // A life with a token of its own. Given an object, it also ends when the object is destroyed
-    // (the moment its destroyed signal comes, which a widget sends while it is half gone), for a
-    // page that may be deleted without being told that it goes; an owner that ends it in its
-    // destructor (end()) ends it while the object is still whole.
+    // (the moment its destroyed signal comes, which a widget sends while it is half gone), or as
+    // the page that holds the object goes (endLivesWithin: a state, a card, a panel of a page ends
+    // with it, whole); an owner that ends it in its destructor (end()) ends it while whole too.
     explicit PageLife(const QObject *object = nullptr) : m_object(object)
     {
         if (object)
@@ -132,6 +132,11 @@ public:
     // Cancelled when the served object is destroyed (PageLife(object, token)); none otherwise.
     const std::optional<CancelToken> &objectGone() const { return m_objectGone; }
 
+    // Ends every life of `root` and of every object it holds (its children, theirs, ...): a page
+    // that leaves the stack takes with it the waits of its states and widgets, here and now, not
+    // a turn later when it is deleted.
+    static void endLivesWithin(const QObject *root);
+
     template<typename Inner>
     class Awaiter;
 
@@ -158,11 +163,8 @@ public:
     static bool isCancellation(const std::exception_ptr &failure);
 
 private:
-    static void endWith(const QObject *object, const CancelToken &token)
-    {
-        CancelTokenState *state = token.state();
-        QObject::connect(object, &QObject::destroyed, state, [state] { state->cancel(); });
-    }
+    // The token ends when the object is destroyed, and with the page that holds the object.
+    static void endWith(const QObject *object, const CancelToken &token);
 
     CancelToken m_token;
     std::optional<CancelToken> m_objectGone;

@@ -392,11 +392,11 @@ void Page::endLives(Page *page)
         return;
     QList<Page *> pages = page->findChildren<Page *>();
     pages.prepend(page);
-    for (Page *p : pages) {
-        p->life.end();
+    for (Page *p : pages)
         for (const PageLife &held : p->m_heldLives)
             held.end();
-    }
+    // The page's own life, and those of everything it holds: its states, cards, panels.
+    PageLife::endLivesWithin(page);
 }
 
 void Page::bindSaveKey(std::function<QAbstractButton *()> saveButton)

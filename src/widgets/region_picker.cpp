@@ -81,10 +81,18 @@ std::optional<RegionChoice> RegionPickerDialog::choice() const
     return RegionData::choiceAt(m_lists[0]->currentRow(), m_lists[1]->currentRow(), m_lists[2]->currentRow());
 }
 
-QCoro::Task<std::optional<RegionChoice>> RegionPickerDialog::pick(QWidget *context, QString code)
+QCoro::Task<std::optional<RegionChoice>> RegionPickerDialog::pick(QWidget *context, QString code,
+                                                                  std::optional<CancelToken> asker)
 {
     QPointer<RegionPickerDialog> dialog = new RegionPickerDialog(code, context ? context->window() : nullptr);
     dialog->setModal(true);
+    if (asker) {
+        if (asker->isCancelled()) {
+            delete dialog.data();
+            co_return std::nullopt;
+        }
+        QObject::connect(asker->state(), &CancelTokenState::cancelled, dialog.data(), &QDialog::reject);
+    }
     dialog->open();
     const int result = co_await ownerless(qCoro(dialog.data(), &QDialog::finished));
     std::optional<RegionChoice> chosen;

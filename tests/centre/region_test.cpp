@@ -142,3 +142,25 @@ TEST_F(RegionPickerTest, ACompanyWithoutARegionOpensAtBeijingAndCancelChangesNot
     EXPECT_EQ(regionField(p)->text(), "  ");
     EXPECT_TRUE(p->controller()->locationCode.isEmpty());
 }
+
+// A picker asked by a page that goes while it is open closes with it, choosing nothing: left
+// open, it would stand over the next page (and the next picker open over it).
+TEST_F(RegionPickerTest, ThePickerOfAPageThatGoesClosesWithIt)
+{
+    CancelToken asker;
+    QCoro::Task<std::optional<RegionChoice>> picking = RegionPickerDialog::pick(nullptr, QStringLiteral("330102"), asker);
+    QPointer<RegionPickerDialog> picker;
+    ASSERT_TRUE(waitUntil([&] { return (picker = openPicker()) != nullptr; }));
+    asker.cancel();
+    ASSERT_TRUE(waitUntil([&] { return picking.isReady(); }));
+    EXPECT_FALSE(testsupport::runTask(std::move(picking)).has_value());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(picker.isNull());
+    EXPECT_EQ(openPicker(), nullptr);
+
+    // Asked by a page already gone, none opens.
+    QCoro::Task<std::optional<RegionChoice>> late = RegionPickerDialog::pick(nullptr, QStringLiteral("330102"), asker);
+    testsupport::spin(20);
+    EXPECT_EQ(openPicker(), nullptr);
+    EXPECT_FALSE(testsupport::runTask(std::move(late)).has_value());
+}

@@ -5,7 +5,9 @@
 #include "common/recording_ui.h"
 #include "common/sandbox_fixture.h"
 #include "detail_test_pages.h"
+#include "app/my_app.h"
 #include "utils/http/app_error.h"
+#include "utils/http/pending_writes.h"
 #include "utils/session/app_util.h"
 #include "utils/image/image_util.h"
 #include "widgets/detail/detail_page.h"
@@ -377,4 +379,53 @@ TEST_F(DetailViewTest, NoWindowShortcutActsWhileTheLoadingMaskIsUp)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
     EXPECT_EQ(fired, 2);
+}
+
+// The program's mask lets back through while only reads are awaited (a page opened by mistake is
+// left at once, its reads ending with it), never while a write is on its way or a logout holds
+// the writes, and no other key.
+TEST_F(DetailViewTest, BackGoesThroughTheMaskOfReadsOnlyButNeverThroughAWrite)
+{
+    QWidget window;
+    window.resize(600, 400);
+    auto *edit = new QLineEdit(&window);
+    std::map<QString, int> fired;
+    for (const QKeySequence &k : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_F5)}) {
+        auto *s = new QShortcut(k, &window);
+        QObject::connect(s, &QShortcut::activated, &window, [&fired, k] { ++fired[k.toString()]; });
+    }
+    auto *mask = new WidgetOverlay(&window);
+    mask->passesKey = &MyApp::backLeavesAWait;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers mod = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, key, mod);
+    };
+
+    mask->showLoading(QString());
+    press(Qt::Key_Escape);
+    press(Qt::Key_Left, Qt::AltModifier);
+    press(Qt::Key_F5);
+    EXPECT_EQ(fired["Esc"], 1);
+    EXPECT_EQ(fired["Alt+Left"], 1);
+    EXPECT_EQ(fired["F5"], 0);
+    {
+        const PendingWrites::Scope saving(QStringLiteral("保存"));
+        press(Qt::Key_Escape);
+        EXPECT_EQ(fired["Esc"], 1);
+    }
+    {
+        const PendingWrites::Closed loggingOut(QStringLiteral("正在退出登录"));
+        press(Qt::Key_Escape);
+        EXPECT_EQ(fired["Esc"], 1);
+    }
+    // A wait with its own way out takes Esc for it.
+    bool stopped = false;
+    mask->showCancellableLoading(QStringLiteral("正在获取库存"), QStringLiteral("停止等待"), [&stopped] { stopped = true; });
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(fired["Esc"], 1);
+    mask->hideLoading();
 }

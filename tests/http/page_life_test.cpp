@@ -278,6 +278,30 @@ TEST_F(PageLifeTest, AnObjectThatServesAPageEndsItsOwnLifeAloneAndIsGoneForItsCa
     EXPECT_FALSE(servesThePage.alive());
 }
 
+TEST_F(PageLifeTest, APageThatGoesEndsTheLivesOfWhatItHoldsAndOnlyThose)
+{
+    QObject page;
+    auto *state = new QObject(&page);
+    auto *card = new QObject(state);
+    QObject elsewhere;
+    const PageLife pageLife(&page), stateLife(state), cardLife(card), otherLife(&elsewhere);
+    Trace trace;
+    auto run = record(&trace, [](PageLife l, Trace *t) -> QCoro::Task<void> {
+        co_await l(QCoro::sleepFor(std::chrono::milliseconds(50)));
+        t->steps.push_back(QStringLiteral("the card woke"));
+    }(cardLife, &trace));
+    PageLife::endLivesWithin(&page);
+    // Ended here, with every object still whole.
+    EXPECT_TRUE(trace.ended);
+    EXPECT_TRUE(trace.cancelled);
+    EXPECT_FALSE(pageLife.alive());
+    EXPECT_FALSE(stateLife.alive());
+    EXPECT_FALSE(cardLife.alive());
+    EXPECT_TRUE(otherLife.alive());
+    testsupport::spin(100);
+    EXPECT_TRUE(trace.steps.empty());
+}
+
 TEST_F(PageLifeTest, ACatchPassesTheCancellationOnAndKeepsEveryOtherFailure)
 {
     const auto caught = [](std::exception_ptr failure) {

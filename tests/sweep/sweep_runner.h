@@ -484,8 +484,20 @@ protected:
         size_t dialogs = 0;
         int moves = 0;
         size_t requests = 0;
+        // The requests the program had on their way then, by method: sent before, though the
+        // sandbox may hear one only later (a loaded computer hands it over late). A page's request
+        // on its way as it went may go out; its answer is dropped: what is looked for is a request
+        // begun after.
+        std::multiset<std::string> onTheirWay;
     };
-    Marks marks() { return {overlay.calls().size(), dialogs.calls().size(), m_moves, sandbox().requests().size()}; }
+    Marks marks()
+    {
+        Marks m{overlay.calls().size(), dialogs.calls().size(), m_moves, sandbox().requests().size(), {}};
+        for (const QNetworkReply *reply : HttpUtil::httpClient()->findChildren<QNetworkReply *>())
+            if (reply->isRunning())
+                m.onTheirWay.insert(reply->url().path().section(QLatin1Char('/'), -1).toStdString());
+        return m;
+    }
     // A loading a page showed stays up after the page went: the page below is masked until the
     // gone page's answer comes.
     QStringList loadingAfterLeave() const
@@ -512,9 +524,15 @@ protected:
         const auto all = sandbox().requests();
         // The one request owed after a page went: the release of a result set that its late answer
         // made, which the server keeps until it is told (the lists release it so, needing no page).
-        for (size_t i = before.requests; i < all.size(); ++i)
+        std::multiset<std::string> onTheirWay = before.onTheirWay;
+        for (size_t i = before.requests; i < all.size(); ++i) {
+            if (const auto sent = onTheirWay.find(all[i].method); sent != onTheirWay.end()) {
+                onTheirWay.erase(sent);
+                continue;
+            }
             if (all[i].method != "rpt_table.dispose")
                 out << QStringLiteral("sent %1").arg(Heard{all[i].server, all[i].method}.text());
+        }
         if (overlay.isLoadingVisible())
             out << QStringLiteral("left the loading \"%1\" up").arg(overlay.loadingText());
         if (app->currentRoute() != top || app->depth() != depth)

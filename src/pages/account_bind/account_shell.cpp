@@ -17,9 +17,9 @@
 
 namespace AccountShell {
 
-QCoro::Task<void> gotoPageBySession(std::optional<Session> session)
+QCoro::Task<void> gotoPageBySession(std::optional<Session> session, PageLife road)
 {
-    co_await ownerless(PageUtil::gotoPageBySession(std::move(session)));
+    co_await ownerless(PageUtil::gotoPageBySession(std::move(session), QString(), road));
 }
 
 QCoro::Task<void> changeAccount(QString accountBindId)

@@ -3,6 +3,7 @@
 // list) need of the app shell, each behind one small function: routing by a new session, the
 // switch to another account set, logging out and opening a help document. Also the app-bar
 // actions these pages share when they may be the only page on the stack.
+#include "utils/page_life.h"
 #include "utils/session/session.h"
 
 #include <QCoroTask>
@@ -15,7 +16,8 @@ class Page;
 namespace AccountShell {
 
 // Replaces the route stack by the first page for the session (PageUtil::gotoPageBySession).
-QCoro::Task<void> gotoPageBySession(std::optional<Session> session);
+// `road`: the life of the page that asked; the way stops should it go.
+QCoro::Task<void> gotoPageBySession(std::optional<Session> session, PageLife road = PageLife(CancelToken()));
 // Selects the account set and opens its main page; failures are shown (PageUtil::changeAccount).
 QCoro::Task<void> changeAccount(QString accountBindId);
 // "您确定要退出登录吗？" and, confirmed, the logout back to "/login" (AppUtil::logout).

@@ -430,7 +430,7 @@ QCoro::Task<void> LoginPage::doLogin(QString userCode, QString password, QString
     {
         LoadingScope loading;
         try {
-            co_await life(AccountShell::gotoPageBySession(session));
+            co_await life(AccountShell::gotoPageBySession(session, life));
         } catch (...) {
             life.rethrowIfGone();
             routeFailure = std::current_exception();

@@ -153,7 +153,7 @@ void SaasCustomerController::tapProvinceCityDistrict()
         return;
     [](QPointer<SaasCustomerController> self, QString code) -> QCoro::Task<void> {
         const PageLife life = self->life;
-        const std::optional<RegionChoice> chosen = co_await life(RegionPickerDialog::pick(self->m_page, code));
+        const std::optional<RegionChoice> chosen = co_await life(RegionPickerDialog::pick(self->m_page, code, life.token()));
         if (!self || !chosen)
             co_return;
         self->province = chosen->province;

@@ -275,7 +275,7 @@ QCoro::Task<void> StartPage::reload()
         // A stored login the server no longer holds: the login page says why it is shown.
         const QString reason = hadLogin && !session ? PageUtil::loginLostText() : QString();
         // The page that follows takes this one's place: this wait ends with it, the road runs on.
-        co_await life(PageUtil::gotoPageBySession(std::move(session), reason));
+        co_await life(PageUtil::gotoPageBySession(std::move(session), reason, life));
     } catch (...) {
         life.rethrowIfGone();
         failure = std::current_exception();

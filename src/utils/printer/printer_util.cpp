@@ -330,24 +330,25 @@ QCoro::Task<void> PrinterUtil::saveStorageSetting(QString appId, Row setting)
     co_await LocalStore::instance().setValue(key, std::move(text));
 }
 
-QCoro::Task<Row> PrinterUtil::loadGlobalPrintSetting(QString appId)
+QCoro::Task<Row> PrinterUtil::loadGlobalPrintSetting(QString appId, std::optional<CancelToken> token)
 {
     Row body = Row::object();
     body["id"] = toStd(appId);
     ApiPostArgs args;
     args.data = std::move(body);
+    args.cancelToken = std::move(token);
     Row data = co_await HttpUtil::apiClientPost(QStringLiteral("print_setting.get"), std::move(args));
     if (!data.is_object())
         throw AppError::text(QStringLiteral("打印设置格式错误"));
     co_return data;
 }
 
-QCoro::Task<Row> PrinterUtil::loadPrintSetting(QString appId)
+QCoro::Task<Row> PrinterUtil::loadPrintSetting(QString appId, std::optional<CancelToken> token)
 {
     Row local = loadStorageSetting(appId);
     if (!local.empty())
         co_return local;
-    Row global = co_await loadGlobalPrintSetting(appId);
+    Row global = co_await loadGlobalPrintSetting(appId, std::move(token));
     co_await saveStorageSetting(appId, global);
     co_return global;
 }

@@ -5,6 +5,7 @@
 #include "utils/printer/printer_device_ex.h"
 #include "utils/printer/printer_transport.h"
 #include "utils/row.h"
+#include "utils/http/cancel_token.h"
 #include <QByteArray>
 #include <QCoroTask>
 #include <QString>
@@ -46,10 +47,11 @@ public:
     // The local copy; an empty object when there is none. Raises when it is not a JSON object.
     static Row loadStorageSetting(const QString &appId);
     static QCoro::Task<void> saveStorageSetting(QString appId, Row setting);
-    // The data of "print_setting.get" {id}; raises when it is not an object.
-    static QCoro::Task<Row> loadGlobalPrintSetting(QString appId);
+    // The data of "print_setting.get" {id}; raises when it is not an object. `token`, the
+    // page's, cuts the read as the page goes.
+    static QCoro::Task<Row> loadGlobalPrintSetting(QString appId, std::optional<CancelToken> token = std::nullopt);
     // The local copy, or (when empty) the global one, then kept as the local copy.
-    static QCoro::Task<Row> loadPrintSetting(QString appId);
+    static QCoro::Task<Row> loadPrintSetting(QString appId, std::optional<CancelToken> token = std::nullopt);
     // The 14 fields that "print_setting.set" saves for the whole account set, in order.
     static const QStringList &globalSettingFields();
 

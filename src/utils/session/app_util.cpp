@@ -265,7 +265,7 @@ QCoro::Task<void> awaitEnd(CancelToken token)
 
 } // namespace
 
-QCoro::Task<void> AppUtil::selectAccount(QString accountBindId, std::function<QCoro::Task<void>()> openPages)
+QCoro::Task<void> AppUtil::selectAccount(QString accountBindId, std::function<QCoro::Task<void>()> openPages, CancelToken road)
 {
     // A switch from open pages is a way off every page, as the user's logout is: the writes on
     // their way end first (their pages show what became of them), then each page is asked (a bill
@@ -285,10 +285,11 @@ QCoro::Task<void> AppUtil::selectAccount(QString accountBindId, std::function<QC
     if (!(co_await waitForWrites()))
         throw AppError::cancelled();
     // A logout, or a newer selection, while this one waits makes it void: it must not bring
-    // back a session the user has left.
+    // back a session the user has left. So does the going of the page that asked for it: no
+    // page waits for what the selection would open.
     const quint64 generation = ++selectionGeneration;
-    const auto stillCurrent = [generation] {
-        if (generation != selectionGeneration)
+    const auto stillCurrent = [generation, road] {
+        if (generation != selectionGeneration || road.isCancelled())
             throw AppError::cancelled();
     };
     const SelectionRunning running;

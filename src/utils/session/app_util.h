@@ -68,8 +68,11 @@ public:
     // the failure of any step; the watch of the account set being left is stopped first and
     // runs again only when the selection failed before anything was changed. With `openPages`
     // (a switch from open pages) each page is asked first as the logout asks it, and no write
-    // starts from the first wait until `openPages` has replaced the pages.
-    static QCoro::Task<void> selectAccount(QString accountBindId, std::function<QCoro::Task<void>()> openPages = {});
+    // starts from the first wait until `openPages` has replaced the pages. `road`: the token of
+    // the page that asked (the start page, the login page); should it go, the selection is void
+    // from its next step, as a logout makes it.
+    static QCoro::Task<void> selectAccount(QString accountBindId, std::function<QCoro::Task<void>()> openPages = {},
+                                           CancelToken road = CancelToken());
     // Whether the account-set session a refused call went with (`sentWith`) is lost: the current
     // session's "session.check" is refused too (the server answered and does not know it), or
     // the session was renewed (or is being renewed) since the call left. False when the server

@@ -42,7 +42,7 @@ QString PageUtil::loginLostText()
     return QStringLiteral("上次的登录已失效（服务器已不再保留它，例如服务器重新启动过），请重新登录");
 }
 
-QCoro::Task<void> PageUtil::gotoPageBySession(std::optional<Session> session, QString loginReason)
+QCoro::Task<void> PageUtil::gotoPageBySession(std::optional<Session> session, QString loginReason, PageLife road)
 {
     if (!session || session->sessionId.isEmpty()) {
         Row args = Row::object();
@@ -55,7 +55,7 @@ QCoro::Task<void> PageUtil::gotoPageBySession(std::optional<Session> session, QS
     if (!session->accountBindId.isEmpty()) {
         std::exception_ptr failure;
         try {
-            co_await AppUtil::selectAccount(session->accountBindId);
+            co_await road(AppUtil::selectAccount(session->accountBindId, {}, road.token()));
         } catch (...) {
             failure = std::current_exception();
         }
@@ -76,11 +76,11 @@ QCoro::Task<void> PageUtil::gotoPageBySession(std::optional<Session> session, QS
             pause.setTimerType(Qt::PreciseTimer);
             pause.setSingleShot(true);
             pause.start(selectFailureDelayMs);
-            co_await qCoro(pause).waitForTimeout();
+            co_await road(qCoro(pause).waitForTimeout());
             replaceAll(QStringLiteral("/account_bind_list"));
             co_return;
         }
-        co_await gotoMainPage();
+        co_await road(gotoMainPage(road));
         co_return;
     }
     if (session->bindingAccountCount != 0 || session->boundAccountCount != 0)
@@ -98,11 +98,11 @@ QString PageUtil::mainRouteFor(const QString &uiKind)
     return QStringLiteral("/main");
 }
 
-QCoro::Task<void> PageUtil::gotoMainPage()
+QCoro::Task<void> PageUtil::gotoMainPage(PageLife road)
 {
     ApiPostArgs args;
     args.data = userGetBody();
-    const Row user = co_await HttpUtil::apiClientPost(QStringLiteral("user.get"), std::move(args));
+    const Row user = co_await road(HttpUtil::apiClientPost(QStringLiteral("user.get"), std::move(args)));
     QString kind = rowText(user, "mobile_ui_id");
     const Row bind = AppUtil::accountBindInfo.value_or(Row::object());
     const Row &list = rowValue(bind, "mobile_ui_list");

@@ -2,6 +2,7 @@
 // The routing decisions that the start page, the login page and the account-set list share:
 // which first page a session leads to, which main page an interface kind opens, the switch to
 // another account set; and the two ways of opening a help document or a web address.
+#include "utils/page_life.h"
 #include "utils/session/session.h"
 
 #include <QCoroTask>
@@ -19,13 +20,16 @@ public:
     // selection is shown and leads to "/account_bind_list" after selectFailureDelayMs); with
     // bound or pending bindings "/account_bind_list"; otherwise "/account_bind".
     // `loginReason`, when given, is shown on "/login" (why the user must log in again).
-    static QCoro::Task<void> gotoPageBySession(std::optional<Session> session, QString loginReason = {});
+    // `road`: the life of the page that asked (the start page, the login page): should it go on
+    // the way (a logout took the pages), the way stops at its next step and opens nothing.
+    static QCoro::Task<void> gotoPageBySession(std::optional<Session> session, QString loginReason = {},
+                                               PageLife road = PageLife(CancelToken()));
     // Why the login page opens at start when a stored login was not accepted by the server.
     static QString loginLostText();
     // Replaces the route stack by the main page of the selected account set's interface kind:
     // "report" "/report_main", "custom" "/custom_main", any other "/main". Raises a failure of
     // "user.get".
-    static QCoro::Task<void> gotoMainPage();
+    static QCoro::Task<void> gotoMainPage(PageLife road = PageLife(CancelToken()));
     // The main page's route for an interface kind.
     static QString mainRouteFor(const QString &uiKind);
     // Selects the account set and opens its main page behind the loading indicator; a failure

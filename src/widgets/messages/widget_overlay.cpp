@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QShortcutEvent>
 #include <QWindow>
 #include <QLabel>
 #include <QMouseEvent>
@@ -370,11 +371,22 @@ bool WidgetOverlay::eventFilter(QObject *watched, QEvent *event)
             if (auto *shortcutObject = watched->parent())
                 target = qobject_cast<QWidget *>(shortcutObject);
         }
-        if (target && target->window() == m_host->window()) {
+        // (The key that the override let through comes back as the shortcut's own event.)
+        bool passes = false;
+        if (passesKey && !m_mask->cancelButton()) {
+            if (event->type() == QEvent::ShortcutOverride) {
+                passes = passesKey(*static_cast<QKeyEvent *>(event));
+            } else {
+                const QKeySequence key = static_cast<QShortcutEvent *>(event)->key();
+                const QKeyEvent asPressed(QEvent::KeyPress, key[0].key(), key[0].keyboardModifiers());
+                passes = key.count() == 1 && passesKey(asPressed);
+            }
+        }
+        if (target && target->window() == m_host->window() && !passes) {
             event->accept();
             return true;
         }
-        if (!target && qobject_cast<QWindow *>(watched) == m_host->window()->windowHandle()) {
+        if (!target && qobject_cast<QWindow *>(watched) == m_host->window()->windowHandle() && !passes) {
             event->accept();
             return true;
         }

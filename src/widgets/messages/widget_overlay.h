@@ -6,6 +6,8 @@
 #include "utils/messages/overlay.h"
 
 #include <QObject>
+
+class QKeyEvent;
 #include <functional>
 #include <QPointer>
 
@@ -45,6 +47,9 @@ public:
     // has gone meanwhile (the page it was on was replaced while the mask was up): the window puts
     // it on its page. Without it the keyboard stays on the hidden mask and does nothing.
     std::function<void()> onFocusLost;
+    // A key the mask lets through to the window's shortcuts while it is up (a wait of reads
+    // only: back leaves the page, and what the page awaits ends with it). Unset: none.
+    std::function<bool(const QKeyEvent &)> passesKey;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,8 +1,8 @@
 #include "pages/client/party/address_block.h"
 
+#include "widgets/controls/control_support.h"
 #include "widgets/region_picker.h"
 
-#include <QApplication>
 #include <QPointer>
 
 namespace {
@@ -93,7 +93,9 @@ QCoro::Task<bool> AddressBlock::pick()
     if (chooserSlot())
         chosen = co_await m_life(chooserSlot()(start));
     else
-        chosen = co_await m_life(RegionPickerDialog::pick(QApplication::activeWindow(), start));
+        // Over the window the user works in, found also while no window is active (the user
+        // in another program): an ownerless dialog would open as a window of its own.
+        chosen = co_await m_life(RegionPickerDialog::pick(ctl::hostWindow(), start, m_life.token()));
     if (!self || !chosen)
         co_return false;
     self->apply(*chosen);

@@ -374,7 +374,7 @@ QCoro::Task<void> PrintSettingDetailPage::load()
     std::exception_ptr failure;
     if (m_setting.empty()) {
         try {
-            Row global = co_await life(PrinterUtil::loadGlobalPrintSetting(m_id));
+            Row global = co_await life(PrinterUtil::loadGlobalPrintSetting(m_id, life.token()));
             if (!self)
                 co_return;
             const Row local = PrinterUtil::loadStorageSetting(m_id);
@@ -669,7 +669,7 @@ QCoro::Task<void> PrintSettingDetailPage::loadGlobal()
     Row global;
     std::exception_ptr failure;
     try {
-        global = co_await life(PrinterUtil::loadGlobalPrintSetting(id));
+        global = co_await life(PrinterUtil::loadGlobalPrintSetting(id, life.token()));
     } catch (...) {
         life.rethrowIfGone();
         failure = std::current_exception();
