@@ -76,7 +76,7 @@ QCoro::Task<void> BillAppBarMixin::chooseDropDownItem(Row item)
     // Another bill in this page's place is a way off the page: the save road's leave first (an
     // unsure save is looked for), then the question over a changed bill.
     QCoro::Task<bool> leaving = m_host.mayReplacePage();
-    if (!(co_await std::move(leaving)) || token.isCancelled())
+    if (!(co_await m_host.life(std::move(leaving))) || token.isCancelled())
         co_return;
     if (Navigator *nav = Navigator::instance()) {
         const Row &args = rowValue(item, "arguments");
@@ -87,5 +87,5 @@ QCoro::Task<void> BillAppBarMixin::chooseDropDownItem(Row item)
 QCoro::Task<void> BillAppBarMixin::toHistory()
 {
     if (Navigator *nav = Navigator::instance())
-        co_await nav->push(m_host.kind().listRoute(), Row::object());
+        co_await m_host.life(nav->push(m_host.kind().listRoute(), Row::object()));
 }

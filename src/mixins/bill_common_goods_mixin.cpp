@@ -34,13 +34,15 @@ BillCommonGoodsMixin::BillCommonGoodsMixin(BillCommonCore &host) : m_host(host),
 QCoro::Task<void> BillCommonGoodsMixin::readGroupOrder(QString groupId)
 {
     const CancelToken token = m_host.pageToken();
+    const PageLife life = m_host.life;
     Row body = Row::object();
     body["id"] = toStd(groupId);
     Row group;
     try {
         QCoro::Task<Row> request = m_host.post(QStringLiteral("goods_base_size_group.get"), std::move(body));
-        group = co_await std::move(request);
+        group = co_await life(std::move(request));
     } catch (...) {
+        life.rethrowIfGone();
         // A group the server does not give (gone, or outside the user's rights) keeps the columns
         // guessed from its goods: the goods can still be entered, only their columns may be out
         // of the group's order.
@@ -70,7 +72,7 @@ QCoro::Task<Row> BillCommonGoodsMixin::getGoodsDataByGoodsId(QString goodsId, Ro
 {
     const QString id = goodsId.trimmed();
     QCoro::Task<Row> request = m_host.post(QStringLiteral("goods.get"), goodsGetBody(id, std::move(lookupContext)));
-    Row reply = co_await std::move(request);
+    Row reply = co_await m_host.life(std::move(request));
     if (!reply.is_object())
         reply = Row::object();
     // The entry as it is when the reply comes (the user may have typed meanwhile).
@@ -106,9 +108,11 @@ QCoro::Task<void> BillCommonGoodsMixin::changeDetailData(QString goodsId)
     detailChanging = true;
     // The flag lives in the page: clear it only while the page is still there.
     const CancelToken token = m_host.pageToken();
+    const PageLife life = m_host.life;
     try {
-        co_await m_host.changeDetailDataBase(goodsId);
+        co_await life(m_host.changeDetailDataBase(goodsId));
     } catch (...) {
+        life.rethrowIfGone();
         if (!token.isCancelled())
             MessageUtil::showErrorMessage(std::current_exception());
     }
@@ -180,7 +184,8 @@ QCoro::Task<bool> BillCommonGoodsMixin::refreshAllPrice(std::optional<QString> c
                                                         QString priceMode, PriceContext context)
 {
     const CancelToken token = m_host.pageToken();
-    if (!force && !(co_await DialogUtil::showConfirmDialog(QStringLiteral("刷新价格会更新当前价格，继续刷新？"))))
+    const PageLife life = m_host.life;
+    if (!force && !(co_await life(DialogUtil::showConfirmDialog(QStringLiteral("刷新价格会更新当前价格，继续刷新？")))))
         co_return false;
     if (token.isCancelled())
         co_return false;
@@ -200,8 +205,9 @@ QCoro::Task<bool> BillCommonGoodsMixin::refreshAllPrice(std::optional<QString> c
     std::optional<Row> reply;
     std::exception_ptr failure;
     try {
-        reply = co_await Util::execFuture(std::move(request), options);
+        reply = co_await life(Util::execFuture(std::move(request), options));
     } catch (...) {
+        life.rethrowIfGone();
         failure = std::current_exception();
     }
     if (token.isCancelled())
@@ -263,7 +269,8 @@ QCoro::Task<bool> BillCommonGoodsMixin::pricesSettled(CancelToken saveChecks)
         CancelTokenState *wake = woken.state();
         QObject::connect(refreshes->ended.state(), &CancelTokenState::cancelled, wake, [wake] { wake->cancel(); });
         QObject::connect(saveChecks.state(), &CancelTokenState::cancelled, wake, [wake] { wake->cancel(); });
-        co_await qCoro(wake, &CancelTokenState::cancelled);
+        // The refreshes' own state, not the page's: the page awaits this check through its life.
+        co_await ownerless(qCoro(wake, &CancelTokenState::cancelled));
     }
     if (saveChecks.isCancelled())
         co_return false;
@@ -283,13 +290,15 @@ QCoro::Task<QHash<QString, Row>> readGoodsPrices(BillCommonCore *host, QStringLi
     requests.reserve(size_t(goodsIds.size()));
     for (const QString &goodsId : std::as_const(goodsIds))
         requests.push_back(host->post(QStringLiteral("goods.get"), goodsGetBody(goodsId, context)));
+    const PageLife life = host->life;
     QHash<QString, Row> prices;
     std::exception_ptr failure;
     for (size_t i = 0; i < requests.size(); ++i) {
         try {
-            const Row record = co_await std::move(requests[i]);
+            const Row record = co_await life(std::move(requests[i]));
             prices.insert(goodsIds[qsizetype(i)], rowValue(record, toStd(priceField)));
         } catch (...) {
+            life.rethrowIfGone();
             if (!failure)
                 failure = std::current_exception();
         }
@@ -309,6 +318,7 @@ QString BillCommonGoodsMixin::pricesNotRefreshedText(const QString &cause)
 QCoro::Task<bool> BillCommonGoodsMixin::refreshPricesFromGoods(Row lookupContext, QString priceField)
 {
     const CancelToken token = m_host.pageToken();
+    const PageLife life = m_host.life;
     QStringList goodsIds;
     for (int i = 0; i < m_lines.size(); ++i)
         if (GoodsLines::isLine(m_lines.entryAt(i)))
@@ -324,8 +334,9 @@ QCoro::Task<bool> BillCommonGoodsMixin::refreshPricesFromGoods(Row lookupContext
         const LoadingScope loading(QStringLiteral("正在刷新价格"));
         try {
             QCoro::Task<QHash<QString, Row>> reading = readGoodsPrices(&m_host, goodsIds, std::move(lookupContext), priceField);
-            prices = co_await std::move(reading);
+            prices = co_await life(std::move(reading));
         } catch (...) {
+            life.rethrowIfGone();
             failure = std::current_exception();
         }
     }

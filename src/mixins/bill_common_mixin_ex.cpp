@@ -452,10 +452,14 @@ QCoro::Task<void> BillCommonCore::roadSaveNow(Row extra)
 QCoro::Task<void> BillCommonCore::cancel()
 {
     if (id.isEmpty()) {
-        // A new bill whose save may have arrived is looked for first, as leaving does; nothing
-        // else is asked of a new bill given up.
+        // A new bill whose save may have arrived is looked for first, as leaving does. Then what
+        // was typed, or the page's content kept beside a found bill, is asked about as Esc asks
+        // over it; a new bill nothing was typed into goes at once.
         const CancelToken token = pageToken();
-        QCoro::Task<bool> leaving = m_road.mayLeave({});
+        QCoro::Task<bool> leaving = m_road.mayLeave([this] {
+            const bool typed = dataChanged || !keptBesideText().isEmpty();
+            return typed ? leaveQuestion() : LeaveQuestion::askWhile(false);
+        });
         if (co_await life(std::move(leaving)) && !token.isCancelled())
             closePage();
         co_return;
@@ -981,6 +985,9 @@ QCoro::Task<void> BillCommonMixinEx::doAdd(bool startUp)
         window.emplace(QStringLiteral("add"), pageToken());
     const CancelToken token = pageToken();
     beforeDoAdd();
+    // Emptying the page for the new bill is no edit of it: only what the set-up brings (a copy,
+    // the route's goods) and what is typed after count as its changes.
+    dataChanged = false;
     co_await life(BillPresets::readUserOnce());
     co_await life(initAfterDoAdd());
     if (!token.isCancelled())
@@ -1034,6 +1041,37 @@ QCoro::Task<void> BillCommonMixinEx::doAudit()
         changeState(kind().method(QStringLiteral("state")), QStringLiteral("审核"), flagBody(rowText(dataItem, "id"), "state", 1),
                     [](const Row &bill) { return SaveOutcome::isAudited(bill); }, [this] { return audited(); });
     co_await life(std::move(auditing));
+}
+
+QCoro::Task<bool> BillCommonMixinEx::checkBeforeAudit(QString text, std::function<QCoro::Task<bool>(CancelToken)> check)
+{
+    const CancelToken token = pageToken();
+    std::optional<bool> passed;
+    bool stopped = false;
+    std::exception_ptr failure;
+    {
+        SaveOutcome::RequestWait wait(text);
+        wait.follow(token);
+        try {
+            QCoro::Task<bool> checking = check(wait.token());
+            QCoro::Task<std::optional<bool>> racing = wait.race(std::move(checking));
+            passed = co_await life(std::move(racing));
+        } catch (...) {
+            life.rethrowIfGone();
+            failure = std::current_exception();
+        }
+        stopped = wait.stoppedByUser();
+    }
+    if (token.isCancelled())
+        co_return false;
+    // A check whose request 停止等待 cut ends as failed: it was the user's stop.
+    if (stopped && !passed) {
+        DialogUtil::showTextDialog(QStringLiteral("单据没有审核：已停止等待审核前的检查。"));
+        co_return false;
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return passed.value_or(false);
 }
 
 QCoro::Task<void> BillCommonMixinEx::audited()

@@ -450,7 +450,7 @@ public:
     QCoro::Task<void> doDelete();
     QCoro::Task<void> doFinish();
     QCoro::Task<void> doCancel();
-    QCoro::Task<void> afterAudit() { co_await reload(true); }
+    QCoro::Task<void> afterAudit() { co_await life(reload(true)); }
     // What follows an audit the server did (also when learnt only later).
     QCoro::Task<void> audited();
 
@@ -493,6 +493,11 @@ protected:
     QCoro::Task<void> doAdd(bool startUp) override;
     QCoro::Task<void> saveAsPressed(Row extra) override;
     void applyLoaded(Row &record) override;
+    // A check of beforeAudit that asks the server (the customer's credit, the stock), run with the
+    // token it is given under a wait that says `text` and, once the server is silent, offers
+    // 停止等待, as a save's checks run. True when it lets the audit go on; stopped, the user is told
+    // that nothing was audited. Its failure is raised.
+    QCoro::Task<bool> checkBeforeAudit(QString text, std::function<QCoro::Task<bool>(CancelToken)> check);
     // The relation of that kind, for a page whose kind() cannot be asked yet (its constructor).
     SourceBillRelation *sourceBillOf(const QString &kindId);
 

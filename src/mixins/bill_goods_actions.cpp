@@ -15,13 +15,14 @@
 
 #include <QHash>
 #include <QPointer>
+#include <memory>
 
 // ---- barcodes ----
 
 QCoro::Task<bool> BillCommonGoodsMixin::lookupBarcode(Row filter)
 {
     QCoro::Task<Row> request = m_host.post(QStringLiteral("goods.get_by_barcode"), std::move(filter));
-    const Row reply = co_await std::move(request);
+    const Row reply = co_await m_host.life(std::move(request));
     if (!reply.is_object() || reply.empty())
         throw AppError::text(QStringLiteral("无效的条形码"));
     const QString goodsId = GoodsLines::trimmedId(rowValue(reply, "id"));
@@ -38,7 +39,8 @@ QCoro::Task<bool> BillCommonGoodsMixin::lookupBarcode(Row filter)
     // without it, or when that fails, the line is what the code gave.
     Row entry = Row::object();
     const CancelToken token = m_host.pageToken();
-    const std::optional<Row> context = co_await m_host.barcodeGoodsReadContext();
+    const PageLife life = m_host.life;
+    const std::optional<Row> context = co_await life(m_host.barcodeGoodsReadContext());
     if (token.isCancelled())
         throw AppError::cancelled();
     if (context) {
@@ -47,7 +49,7 @@ QCoro::Task<bool> BillCommonGoodsMixin::lookupBarcode(Row filter)
             body["id"] = toStd(goodsId);
             body["extra"] = context->is_object() ? *context : Row::object();
             QCoro::Task<Row> request = m_host.post(QStringLiteral("goods.get"), std::move(body));
-            const Row record = co_await std::move(request);
+            const Row record = co_await life(std::move(request));
             if (record.is_object()) {
                 entry = record;
                 // The goods' own remark is not the line's.
@@ -55,6 +57,7 @@ QCoro::Task<bool> BillCommonGoodsMixin::lookupBarcode(Row filter)
                 entry["delivery_date"] = "";
             }
         } catch (const AppError &e) {
+            life.rethrowIfGone();
             if (e.isCancelled())
                 throw;
         }
@@ -149,7 +152,7 @@ QCoro::Task<std::optional<bool>> BillCommonGoodsMixin::inputByBarcode(QString co
     filter["barcode"] = toStd(code);
     Util::ExecOptions options;
     options.sound = true;
-    const std::optional<bool> added = co_await Util::execFuture(lookupBarcode(std::move(filter)), options);
+    const std::optional<bool> added = co_await m_host.life(Util::execFuture(lookupBarcode(std::move(filter)), options));
     co_return added;
 }
 
@@ -163,7 +166,7 @@ QCoro::Task<void> BillCommonGoodsMixin::submitBarcode(QString code)
     while (!m_barcodeQueue.empty()) {
         const QString next = m_barcodeQueue.front();
         m_barcodeQueue.pop_front();
-        co_await inputByBarcode(next);
+        co_await m_host.life(inputByBarcode(next));
         if (token.isCancelled())
             co_return;
     }
@@ -177,7 +180,7 @@ QCoro::Task<bool> BillCommonGoodsMixin::isInputContinueScan()
 {
     if (!m_continueScan) {
         const CancelToken token = m_host.pageToken();
-        const Row content = co_await OptionSetting::getOptionSettingContent(QStringLiteral("input_continue_scan"));
+        const Row content = co_await m_host.life(OptionSetting::getOptionSettingContent(QStringLiteral("input_continue_scan")));
         const bool on = OptionSetting::toBool(content);
         if (token.isCancelled())
             co_return on;
@@ -189,20 +192,20 @@ QCoro::Task<bool> BillCommonGoodsMixin::isInputContinueScan()
 QCoro::Task<bool> BillCommonGoodsMixin::scanGoodsBarcode(Row filter)
 {
     const CancelToken token = m_host.pageToken();
-    const bool continuous = co_await isInputContinueScan();
+    const bool continuous = co_await m_host.life(isInputContinueScan());
     Navigator *nav = Navigator::instance();
     if (token.isCancelled() || !nav)
         co_return false;
     Row args = Row::object();
     if (continuous)
         args["continuous"] = true;
-    const std::optional<Row> read = co_await nav->push(QStringLiteral("/scanner"), std::move(args));
+    const std::optional<Row> read = co_await m_host.life(nav->push(QStringLiteral("/scanner"), std::move(args)));
     if (continuous || token.isCancelled() || !read)
         co_return false;
     const QString code = read->is_string() ? toQ(read->get<std::string>()) : rowText(*read, "code");
     if (code.isEmpty())
         co_return false;
-    co_return (co_await inputByBarcode(code, filter)).value_or(false);
+    co_return (co_await m_host.life(inputByBarcode(code, filter))).value_or(false);
 }
 
 // ---- batch edit ----
@@ -263,24 +266,28 @@ QCoro::Task<void> BillCommonGoodsMixin::showBatchEditDialog()
 {
     const CancelToken token = m_host.pageToken();
     // Whole-number prices are read again first: the option may have changed since the page opened.
-    const bool whole = co_await m_host.batchPricesWhole();
+    const bool whole = co_await m_host.life(m_host.batchPricesWhole());
     if (token.isCancelled())
         co_return;
     Rows items{batchItem("price", "批量修改价格"), batchItem("discount", "批量修改折扣")};
-    std::optional<int> leftAlone;
-    co_await DialogUtil::showDropdownDialog(std::move(items), [this, whole, &leftAlone](Row value) -> QCoro::Task<bool> {
+    // The dialog may stay open after the page went, and this wait with it: what its 确定 touches
+    // is shared with it and the page is looked at first.
+    const PageLife life = m_host.life;
+    const auto leftAlone = std::make_shared<std::optional<int>>();
+    RowOkAction onOk = [this, life, whole, leftAlone](Row value) -> QCoro::Task<bool> {
         const QString text = rowText(value, "value").trimmed();
-        if (text.isEmpty())
+        if (text.isEmpty() || !life)
             co_return true;
-        leftAlone = applyBatchEdit(m_lines, rowText(value, "id"), text, whole);
-        if (!leftAlone) {
+        *leftAlone = applyBatchEdit(m_lines, rowText(value, "id"), text, whole);
+        if (!*leftAlone) {
             MessageUtil::showToast(QStringLiteral("请输入正确的数字"));
             co_return false;
         }
         co_return true;
-    });
-    if (!token.isCancelled() && leftAlone.value_or(0) > 0)
-        MessageUtil::showToast(batchLeftAloneText(*leftAlone));
+    };
+    co_await life(DialogUtil::showDropdownDialog(std::move(items), std::move(onOk)));
+    if (!token.isCancelled() && leftAlone->value_or(0) > 0)
+        MessageUtil::showToast(batchLeftAloneText(**leftAlone));
 }
 
 // ---- copy ----
@@ -288,7 +295,7 @@ QCoro::Task<void> BillCommonGoodsMixin::showBatchEditDialog()
 QCoro::Task<Rows> BillCommonGoodsMixin::initCopyBillItems()
 {
     QCoro::Task<Row> request = m_host.post(QStringLiteral("copy_bill.list"), Row());
-    const Row reply = co_await std::move(request);
+    const Row reply = co_await m_host.life(std::move(request));
     Rows targets;
     if (reply.is_array())
         for (const Row &e : reply) {
@@ -307,10 +314,10 @@ QCoro::Task<void> BillCommonGoodsMixin::doCopy()
     const CancelToken token = m_host.pageToken();
     Util::ExecOptions options;
     options.loadingText = QStringLiteral("正在获取复制到的模块信息");
-    const std::optional<Rows> targets = co_await Util::execFuture(initCopyBillItems(), options);
+    const std::optional<Rows> targets = co_await m_host.life(Util::execFuture(initCopyBillItems(), options));
     if (!targets || token.isCancelled() || !copyTargetChooser)
         co_return;
-    const std::optional<Row> chosen = co_await copyTargetChooser(*targets);
+    const std::optional<Row> chosen = co_await m_host.life(copyTargetChooser(*targets));
     if (!chosen || token.isCancelled())
         co_return;
     // The target is the server's word: one this program has not opens nothing, and the bill
@@ -355,12 +362,12 @@ QCoro::Task<bool> BillCommonGoodsMixin::fillGoodsStock(int stockType, Row extra,
     if (saveChecks) {
         // A check of a save: under the save's wait and its way out, its failure the save's.
         QCoro::Task<Row> request = postWithPageToken(token, stockApiUrl, std::move(body));
-        reply = co_await std::move(request);
+        reply = co_await m_host.life(std::move(request));
     } else {
         Util::ExecOptions options;
         options.loadingText = QStringLiteral("正在获取") + stockTitle(stockType);
         QCoro::Task<Row> request = m_host.post(stockApiUrl, std::move(body));
-        reply = co_await Util::execFuture(std::move(request), options);
+        reply = co_await m_host.life(Util::execFuture(std::move(request), options));
     }
     if (!reply || token.isCancelled())
         co_return false;
@@ -415,9 +422,9 @@ QCoro::Task<bool> BillCommonGoodsMixin::showCheckGoodsStockDialog(QString title,
     }
     BaseDialogOptions options;
     options.canCancel = !mustExistStock;
-    const bool confirmed = co_await DialogUtil::showBaseDialog(std::move(content),
+    const bool confirmed = co_await m_host.life(DialogUtil::showBaseDialog(std::move(content),
                                                                mustExistStock ? QStringLiteral("确定") : QStringLiteral("继续保存"),
-                                                               QStringLiteral("超出") + title, options);
+                                                               QStringLiteral("超出") + title, options));
     co_return confirmed && !mustExistStock;
 }
 
@@ -428,9 +435,9 @@ QCoro::Task<bool> BillCommonGoodsMixin::checkGoodsStockBeforeSave(int stockType,
     if (token.isCancelled())
         co_return false;
     QCoro::Task<bool> filled = fillGoodsStock(stockType, std::move(extra), QStringLiteral("goods_warehouse_stock.get"), saveChecks);
-    if (!(co_await std::move(filled)) || token.isCancelled())
+    if (!(co_await m_host.life(std::move(filled))) || token.isCancelled())
         co_return false;
-    co_return co_await showCheckGoodsStockDialog(stockTitle(stockType), forAudit, mustExistStock);
+    co_return co_await m_host.life(showCheckGoodsStockDialog(stockTitle(stockType), forAudit, mustExistStock));
 }
 
 int BillCommonGoodsMixin::stockTypeOf(const Row &content)
@@ -458,7 +465,7 @@ QCoro::Task<int> BillCommonGoodsMixin::getInputStockType()
     if (m_inputStockType != -999)
         co_return m_inputStockType;
     const CancelToken token = m_host.pageToken();
-    const Row content = co_await OptionSetting::getOptionSettingContent(m_host.kind().stockTypeOption());
+    const Row content = co_await m_host.life(OptionSetting::getOptionSettingContent(m_host.kind().stockTypeOption()));
     const int type = stockTypeOf(content);
     // The page may have been closed while the option was read: nothing of it is touched then.
     if (!token.isCancelled())
@@ -477,17 +484,17 @@ QCoro::Task<bool> BillCommonGoodsMixin::checkKindStock(int forAudit, bool superC
     if (token.isCancelled())
         co_return false;
     const BillKind &kind = m_host.kind();
-    const int stockType = co_await getInputStockType();
+    const int stockType = co_await m_host.life(getInputStockType());
     const QString mustOption = kind.option(forAudit != 0 ? "audit_must_exist_stock" : "save_must_exist_stock");
-    const std::optional<bool> must = co_await OptionSetting::getOptionSettingContentBool(mustOption);
+    const std::optional<bool> must = co_await m_host.life(OptionSetting::getOptionSettingContentBool(mustOption));
     bool canOverstock = false;
     if (must.value_or(false) && superCheck) {
         const std::optional<bool> over =
-            co_await OptionSetting::getOptionSettingContentBool(kind.option("supercheck_can_overstock"));
+            co_await m_host.life(OptionSetting::getOptionSettingContentBool(kind.option("supercheck_can_overstock")));
         canOverstock = over.value_or(false);
     }
     if (token.isCancelled())
         co_return false;
-    co_return co_await checkGoodsStockBeforeSave(stockType, std::move(extra),
-                                                 stockBlocks(must.value_or(false), superCheck, canOverstock), forAudit, saveChecks);
+    co_return co_await m_host.life(checkGoodsStockBeforeSave(stockType, std::move(extra),
+                                                 stockBlocks(must.value_or(false), superCheck, canOverstock), forAudit, saveChecks));
 }

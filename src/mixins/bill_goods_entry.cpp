@@ -3,18 +3,18 @@
 QCoro::Task<std::optional<Row>> BillGoodsEntryMixin::barcodeGoodsReadContext()
 {
     if (!scannedGoodsReadAsPanel()) {
-        std::optional<Row> own = co_await BillCommonMixinEx::barcodeGoodsReadContext();
+        std::optional<Row> own = co_await life(BillCommonMixinEx::barcodeGoodsReadContext());
         co_return own;
     }
     if (!barcodeGoodsLookupContext())
         co_return std::nullopt;
-    Row context = co_await goodsEntryLookupContext(-1);
+    Row context = co_await life(goodsEntryLookupContext(-1));
     co_return context;
 }
 
 QCoro::Task<int> BillGoodsEntryMixin::entryStockType()
 {
-    const int type = co_await goods.getInputStockType();
+    const int type = co_await life(goods.getInputStockType());
     co_return type;
 }
 
@@ -27,7 +27,7 @@ QCoro::Task<Row> BillGoodsEntryMixin::goodsEntryLookupContext(int stockType)
 QCoro::Task<void> BillGoodsEntryMixin::initPriceFields()
 {
     std::function<void()> apply = [this] { applyConfiguredPriceFields(); };
-    co_await initPriceFieldsStep(*this, std::move(apply));
+    co_await life(initPriceFieldsStep(*this, std::move(apply)));
 }
 
 QCoro::Task<void> BillGoodsEntryMixin::pickGoods()
@@ -40,7 +40,7 @@ QCoro::Task<void> BillGoodsEntryMixin::pickGoods()
         step.readStockType = [this] { return goods.getInputStockType(); };
     step.prepare = [this] { return prepareGoodsEntry(); };
     step.args = [this](int stockType) { return goodsPickerArgs(stockType); };
-    co_await pickGoodsStep(*this, std::move(step));
+    co_await life(pickGoodsStep(*this, std::move(step)));
 }
 
 QCoro::Task<void> BillGoodsEntryMixin::openGoodsEntryPanel(QString goodsId)
@@ -55,5 +55,5 @@ QCoro::Task<void> BillGoodsEntryMixin::openGoodsEntryPanel(QString goodsId)
     step.prepare = [this] { return prepareGoodsEntry(); };
     step.panelArgs = [this] { return goodsEntryPanelArgs(); };
     step.confirmedInto = confirmedEntryInto();
-    co_await openGoodsEntryStep(*this, std::move(goodsId), std::move(step));
+    co_await life(openGoodsEntryStep(*this, std::move(goodsId), std::move(step)));
 }

@@ -4,6 +4,7 @@
 #include "mixins/outbound_mode.h"
 #include "utils/http/cancel_token.h"
 #include "utils/messages/message_util.h"
+#include "utils/page_life.h"
 #include "utils/session/option_util.h"
 
 namespace BillHeaderPicks {
@@ -29,8 +30,8 @@ QCoro::Task<std::optional<Row>> pickCustomer(BillCommonCore &page, OwnShop ownSh
     // The picker writes her id, her shown name and her discount.
     Row extra = Row::object();
     extra["customer_discount"] = "discount";
-    co_await page.selectSimpleItem(QStringLiteral("customer_id"), QStringLiteral("customer_name"), QStringLiteral("/customer_list"),
-                                   [&picked](const Row &r) { picked = r; }, extra, 0);
+    co_await page.life(page.selectSimpleItem(QStringLiteral("customer_id"), QStringLiteral("customer_name"), QStringLiteral("/customer_list"),
+                                             [&picked](const Row &r) { picked = r; }, extra, 0));
     if (!picked || !picked->is_object() || token.isCancelled())
         co_return std::nullopt;
     page.dataChanged = true;
@@ -47,8 +48,8 @@ QCoro::Task<std::optional<Row>> pickCustomer(BillCommonCore &page, OwnShop ownSh
 QCoro::Task<bool> pick(BillCommonCore &page, QString idKey, QString nameKey, QString route, int selectType, Row filter)
 {
     bool chosen = false;
-    co_await page.selectSimpleItem(std::move(idKey), std::move(nameKey), std::move(route), [&chosen](const Row &) { chosen = true; },
-                                   Row::object(), selectType, std::move(filter));
+    co_await page.life(page.selectSimpleItem(std::move(idKey), std::move(nameKey), std::move(route), [&chosen](const Row &) { chosen = true; },
+                                             Row::object(), selectType, std::move(filter)));
     if (!chosen || !page.alive())
         co_return false;
     page.dataChanged = true;
@@ -61,7 +62,7 @@ QCoro::Task<bool> chooseOutboundMode(BillCommonCore &page, const char *key)
     if (!page.editable)
         co_return false;
     const CancelToken token = page.pageToken();
-    const std::optional<QString> mode = co_await OutboundMode::choose(rowText(page.dataItem, key));
+    const std::optional<QString> mode = co_await page.life(OutboundMode::choose(rowText(page.dataItem, key)));
     if (!mode || token.isCancelled())
         co_return false;
     page.dataItem[key] = toStd(*mode);
@@ -142,10 +143,12 @@ QCoro::Task<void> readRequirementOptions(QStringList optionIds)
     if (optionIds.isEmpty())
         co_return;
     try {
-        const QHash<QString, Row> contents = co_await OptionSetting::getOptionContents(optionIds);
+        // The options are the account set's, kept for every page: no page is touched after the read.
+        const QHash<QString, Row> contents = co_await ownerless(OptionSetting::getOptionContents(optionIds));
         for (const QString &id : optionIds)
             OptionUtil::_options.insert(id, contents.value(id));
     } catch (...) {
+        PageLife::rethrowCancelled();
         // Only where the keyboard goes waits on it; the save reads them again and says a failure.
     }
 }
@@ -166,7 +169,7 @@ QCoro::Task<bool> fieldHeldUnderOption(BillCommonCore &page, const char *option,
     if (!requirement || token.isCancelled())
         co_return !token.isCancelled();
     const QString id = page.kind().option(option);
-    const Row content = co_await OptionSetting::getOptionSettingContent(id);
+    const Row content = co_await page.life(OptionSetting::getOptionSettingContent(id));
     if (token.isCancelled())
         co_return false;
     OptionUtil::_options.insert(id, content);

@@ -25,7 +25,7 @@ enum class OwnShop { Left, Taken };
 // (the abbreviation where the client shows abbreviations), her discount as "customer_discount",
 // her salesman, keeping its own when she has none, and with OwnShop::Taken whether she is one of
 // the company's own shops; the bill is marked changed. The record picked; none when nothing was
-// picked or the page was left.
+// picked. A page that was left meanwhile ends it as cancelled.
 QCoro::Task<std::optional<Row>> pickCustomer(BillCommonCore &page, OwnShop ownShop = OwnShop::Left);
 
 // A record picked into idKey/nameKey from the list at `route` (selectType as the picker takes it,

@@ -24,9 +24,10 @@ Row listBody()
 QCoro::Task<void> load(BillCommonCore &page, PayWays &ways, QString showOption, QString hideExpressOption)
 {
     const CancelToken token = page.pageToken();
+    const PageLife life = page.life;
     try {
         if (!showOption.isEmpty()) {
-            const std::optional<bool> show = co_await OptionSetting::getOptionSettingContentBool(showOption);
+            const std::optional<bool> show = co_await life(OptionSetting::getOptionSettingContentBool(showOption));
             if (token.isCancelled())
                 co_return;
             if (!show.value_or(false)) {
@@ -35,14 +36,15 @@ QCoro::Task<void> load(BillCommonCore &page, PayWays &ways, QString showOption, 
             }
         }
         QCoro::Task<Row> request = page.post(QStringLiteral("payway.list"), listBody());
-        const Row rows = co_await std::move(request);
+        const Row rows = co_await life(std::move(request));
         bool hideExpress = false;
         if (!hideExpressOption.isEmpty())
-            hideExpress = OptionSetting::toBool(co_await OptionUtil::getOption(hideExpressOption));
+            hideExpress = OptionSetting::toBool(co_await life(OptionUtil::getOption(hideExpressOption)));
         if (token.isCancelled())
             co_return;
         ways.build(rows, hideExpress);
     } catch (...) {
+        life.rethrowIfGone();
         if (token.isCancelled())
             co_return;
         ways.clear();

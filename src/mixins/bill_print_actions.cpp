@@ -28,7 +28,7 @@ QCoro::Task<Row> BillPrintActions::printParams(Row extra, bool forPrint) const
     const QString appId = m_host.appId();
     const bool goods = isGoods();
     const QString id = m_host.id;
-    Row params = co_await PrinterUtil::loadPrintSetting(appId);
+    Row params = co_await m_host.life(PrinterUtil::loadPrintSetting(appId));
     if (!params.is_object())
         params = Row::object();
     params["extra"] = extra.is_object() ? std::move(extra) : Row::object();
@@ -67,30 +67,33 @@ QCoro::Task<Row> BillPrintActions::doPrint(Row extra)
 {
     BillCommonCore &host = m_host;
     const CancelToken token = host.pageToken();
+    const PageLife life = host.life;
     if (isGoods() && rowInt(host.dataItem, "state") != 1) {
-        const std::optional<bool> mustAudit = co_await OptionSetting::getOptionSettingContentBool(QStringLiteral("print_must_audit"));
+        const std::optional<bool> mustAudit = co_await life(OptionSetting::getOptionSettingContentBool(QStringLiteral("print_must_audit")));
         // The page may have been closed while the option was read: nothing of it is touched then.
         if (token.isCancelled())
             co_return Row();
         if (mustAudit.value_or(false))
             throw AppError::text(QString::fromUtf8(kMustAuditText));
     }
-    Row params = co_await printParams(std::move(extra), true);
+    Row params = co_await life(printParams(std::move(extra), true));
     if (token.isCancelled())
         co_return Row();
     QCoro::Task<Row> dataRequest = host.post(host.kind().method(QStringLiteral("print_data")), params);
-    Row printData = co_await std::move(dataRequest);
+    Row printData = co_await life(std::move(dataRequest));
     const QString taskName = isGoods() ? host.printTaskName() : QStringLiteral("打印任务");
-    const bool printed = co_await PrinterUtil::printReceipt(printData, params, taskName);
+    const bool printed = co_await life(PrinterUtil::printReceipt(printData, params, taskName));
     co_return printed && !token.isCancelled() ? params : Row();
 }
 
 QCoro::Task<bool> BillPrintActions::markPrinted(QCoro::Task<Row> request, CancelToken token)
 {
+    const PageLife life(token);
     try {
-        co_await std::move(request);
+        co_await life(std::move(request));
         co_return true;
     } catch (...) {
+        life.rethrowIfGone();
         // The receipt is out of the printer, but the bill does not say so: the user must know.
         if (!token.isCancelled())
             MessageUtil::showErrorMessage(QString::fromUtf8(kMarkFailedText) + MessageUtil::errorString(std::current_exception()));
@@ -108,7 +111,7 @@ QCoro::Task<void> BillPrintActions::runShown(QString key, std::function<QCoro::T
         window.emplace(key, m_host.pageToken());
     }
     QCoro::Task<void> task = action();
-    co_await Util::execFuture(std::move(task));
+    co_await m_host.life(Util::execFuture(std::move(task)));
 }
 
 QCoro::Task<void> BillPrintActions::printBill(Row extra)
@@ -120,31 +123,33 @@ QCoro::Task<void> BillPrintActions::printBill(Row extra)
             co_return;
         window.emplace(QStringLiteral("print"), token);
     }
+    const PageLife life = m_host.life;
     QCoro::Task<Row> printing = doPrint(std::move(extra));
-    const std::optional<Row> params = co_await Util::execFuture(std::move(printing));
+    const std::optional<Row> params = co_await life(Util::execFuture(std::move(printing)));
     if (!params || !params->is_object() || token.isCancelled())
         co_return;
     // The paper is out and the overlay gone; the mark still runs inside the page's action, so a
     // second 打印 meanwhile is refused rather than printed again.
     QCoro::Task<Row> mark = m_host.post(m_host.kind().method(QStringLiteral("print")), *params);
-    co_await markPrinted(std::move(mark), token);
+    co_await life(markPrinted(std::move(mark), token));
 }
 
 QCoro::Task<void> BillPrintActions::doPreview(Row extra)
 {
     BillCommonCore &host = m_host;
     const CancelToken token = host.pageToken();
+    const PageLife life = host.life;
     bool denyPrint = false;
     QString denyPrintMsg;
     if (isGoods() && rowInt(host.dataItem, "state") != 1) {
-        const std::optional<bool> mustAudit = co_await OptionSetting::getOptionSettingContentBool(QStringLiteral("print_must_audit"));
+        const std::optional<bool> mustAudit = co_await life(OptionSetting::getOptionSettingContentBool(QStringLiteral("print_must_audit")));
         // As for printing: a page closed meanwhile is left alone.
         if (token.isCancelled())
             co_return;
         denyPrint = mustAudit.value_or(false);
         denyPrintMsg = QString::fromUtf8(kMustAuditText);
     }
-    Row params = co_await printParams(std::move(extra), false);
+    Row params = co_await life(printParams(std::move(extra), false));
     if (token.isCancelled())
         co_return;
     PrinterUtil::printPreview(previewArgs(std::move(params), denyPrint, denyPrintMsg));
@@ -159,13 +164,15 @@ QCoro::Task<void> BillPrintActions::printOrPreviewAfterSave(bool quietWithoutSet
 {
     BillCommonCore &host = m_host;
     const CancelToken token = host.pageToken();
+    const PageLife life = host.life;
     Row body = Row::object();
     body["id"] = toStd(host.appId());
     Row reply;
     try {
         QCoro::Task<Row> request = host.post(QStringLiteral("print_setting.get"), std::move(body));
-        reply = co_await std::move(request);
+        reply = co_await life(std::move(request));
     } catch (const AppError &e) {
+        life.rethrowIfGone();
         // The bill is saved; the user still hears why it was not printed. Only a server's refusal
         // is quiet where the kind may have no print setting at all: the server answered that it
         // holds none. A read that failed on its way is said; one ended with the session (a
@@ -179,7 +186,7 @@ QCoro::Task<void> BillPrintActions::printOrPreviewAfterSave(bool quietWithoutSet
         co_return;
     const QString then = rowText(reply, "exec_after_saved");
     if (then == QLatin1String("print"))
-        co_await printBill(host.getPrintExtra());
+        co_await life(printBill(host.getPrintExtra()));
     else if (then == QLatin1String("preview"))
-        co_await previewBill(host.getPrintExtra());
+        co_await life(previewBill(host.getPrintExtra()));
 }

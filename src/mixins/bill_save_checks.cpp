@@ -4,6 +4,7 @@
 #include "mixins/pay_ways.h"
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/message_util.h"
+#include "utils/page_life.h"
 #include "utils/session/option_util.h"
 
 namespace BillSaveChecks {
@@ -57,7 +58,8 @@ QCoro::Task<bool> payWaysMatch(const PayWays &ways, Decimal amount, CancelToken 
     case PayWays::Check::SumDiffers:
     {
         const QString question = QStringLiteral("支付金额不等于本单金额，是否继续保存？");
-        if (!(co_await DialogUtil::showConfirmDialog(question)) || token.isCancelled())
+        // Only the answer is read after the question: the page awaits this check through its life.
+        if (!(co_await ownerless(DialogUtil::showConfirmDialog(question))) || token.isCancelled())
             co_return false;
         break;
     }
@@ -90,7 +92,7 @@ QCoro::Task<bool> zeroPrice(BillCommonMixinEx &page, Row detail, Say how, PriceR
     if (!zero)
         co_return true;
     const QString option = page.kind().option("save_check_price");
-    const Row content = co_await OptionSetting::getOptionSettingContent(option);
+    const Row content = co_await page.life(OptionSetting::getOptionSettingContent(option));
     const QString rule = jsonText(content).toLower();
     if (token.isCancelled())
         co_return false;
@@ -100,7 +102,7 @@ QCoro::Task<bool> zeroPrice(BillCommonMixinEx &page, Row detail, Say how, PriceR
     }
     if (rule == QLatin1String("tip_pass")) {
         const QString question = QStringLiteral("存在货品价格为0，是否继续保存？");
-        if (!(co_await DialogUtil::showConfirmDialog(question)) || token.isCancelled())
+        if (!(co_await page.life(DialogUtil::showConfirmDialog(question))) || token.isCancelled())
             co_return false;
     }
     co_return true;
@@ -112,7 +114,7 @@ QCoro::Task<bool> requiredByOption(BillCommonMixinEx &page, const char *optionSu
     if (token.isCancelled())
         co_return false;
     const QString option = page.kind().option(optionSuffix);
-    const std::optional<bool> must = co_await OptionSetting::getOptionSettingContentBool(option);
+    const std::optional<bool> must = co_await page.life(OptionSetting::getOptionSettingContentBool(option));
     if (token.isCancelled())
         co_return false;
     if (must.value_or(false) && rowText(page.dataItem, field).isEmpty()) {
@@ -127,10 +129,10 @@ QCoro::Task<bool> freightAndSalesman(BillCommonMixinEx &page, Say how, CancelTok
 {
     // Named first: a temporary handed straight into an awaited call is not safe with GCC 12.
     const QString noFreight = QStringLiteral("货运方式不能为空");
-    if (!(co_await requiredByOption(page, "must_freight_mode", "freight_mode_id", noFreight, how, token)))
+    if (!(co_await page.life(requiredByOption(page, "must_freight_mode", "freight_mode_id", noFreight, how, token))))
         co_return false;
     const QString noSalesman = QStringLiteral("销售员不能为空");
-    co_return co_await requiredByOption(page, "must_salesman", "salesman_id", noSalesman, how, token);
+    co_return co_await page.life(requiredByOption(page, "must_salesman", "salesman_id", noSalesman, how, token));
 }
 
 } // namespace BillSaveChecks

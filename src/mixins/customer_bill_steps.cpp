@@ -21,7 +21,7 @@ QCoro::Task<bool> presetNewBill(BillCommonCore &page, Row args, const char *mode
     BillPresets::takeCustomer(bill, args, user);
     BillPresets::takeParty(bill, args, user, "salesman_id", "salesman_name", "bind_pf_salesman_id", "bind_pf_salesman_name");
     bill["bill_date"] = toStd(BillPresets::today());
-    const Row mode = co_await OptionSetting::getOptionSettingContent(page.kind().option(modeOption));
+    const Row mode = co_await page.life(OptionSetting::getOptionSettingContent(page.kind().option(modeOption)));
     if (token.isCancelled())
         co_return false;
     if (!jsonText(mode).isEmpty())
@@ -32,7 +32,7 @@ QCoro::Task<bool> presetNewBill(BillCommonCore &page, Row args, const char *mode
 QCoro::Task<bool> pricesAfterCopy(BillCommonCore &page)
 {
     const CancelToken token = page.pageToken();
-    const std::optional<bool> refresh = co_await OptionSetting::getOptionSettingContentBool(QStringLiteral("refresh_price_after_copy"));
+    const std::optional<bool> refresh = co_await page.life(OptionSetting::getOptionSettingContentBool(QStringLiteral("refresh_price_after_copy")));
     co_return !token.isCancelled() && refresh.value_or(false);
 }
 
@@ -40,14 +40,16 @@ void refreshPricesOnEdit(BillCommonMixinEx &page, std::function<QCoro::Task<bool
 {
     RecordPageState::start([](QPointer<BillCommonMixinEx> self, std::function<QCoro::Task<bool>()> refresh) -> QCoro::Task<void> {
         const CancelToken token = self->pageToken();
+        const PageLife life = self->life;
         // A save pressed while the option is read waits for the prices it may bring.
         const BillCommonGoodsMixin::RefreshOnItsWay onItsWay(self->goods);
         try {
             const QString option = self->kind().option("refresh_price_when_edit");
-            const std::optional<bool> on = co_await OptionSetting::getOptionSettingContentBool(option);
+            const std::optional<bool> on = co_await life(OptionSetting::getOptionSettingContentBool(option));
             if (self && !token.isCancelled() && on.value_or(false))
-                co_await refresh();
+                co_await life(refresh());
         } catch (...) {
+            life.rethrowIfGone();
             if (!token.isCancelled())
                 MessageUtil::showErrorMessage(std::current_exception());
         }
@@ -80,9 +82,9 @@ QCoro::Task<void> receiveForBill(BillCommonCore &page, QString linkKey, QString 
     args[toStd(linkKey)] = toStd(page.id);
     if (!codeKey.isEmpty())
         args[toStd(codeKey)] = toStd(rowText(page.dataItem, "code"));
-    co_await nav->push(QStringLiteral("/client_receipt_multipay"), std::move(args));
+    co_await page.life(nav->push(QStringLiteral("/client_receipt_multipay"), std::move(args)));
     if (!token.isCancelled() && !page.id.isEmpty())
-        co_await Util::execFuture(page.reload(true));
+        co_await page.life(Util::execFuture(page.reload(true)));
 }
 
 int shownStockType(const BillCommonMixinEx &page)

@@ -19,12 +19,13 @@ namespace CustomerBillSteps {
 // A new bill's warehouse, customer (with her discount) and salesman from the route arguments, else
 // from the user's defaults (BillPresets), today as its date, and its Outbound mode in `modeKey`
 // from the option "<kind>_<modeOption>" lower-cased when it is set (else the mode it has stays).
-// A failed option read reaches the caller: the new bill is then not made editable. False when the
-// page was left meanwhile.
+// A failed option read reaches the caller: the new bill is then not made editable. A page that was
+// left meanwhile ends it as cancelled.
 QCoro::Task<bool> presetNewBill(BillCommonCore &page, Row args, const char *modeKey, const char *modeOption);
 
 // After a copy was taken over: whether "refresh_price_after_copy" asks every line priced again
-// (forced, without the question). A failed read reaches the caller; false once the page was left.
+// (forced, without the question). A failed read reaches the caller; a page that was left ends it
+// as cancelled.
 QCoro::Task<bool> pricesAfterCopy(BillCommonCore &page);
 
 // On 编辑 of a saved bill, without holding it up: when "<kind>_refresh_price_when_edit" is on,

@@ -62,13 +62,13 @@ QCoro::Task<void> DetailPageStateMixin::openSteps()
 {
     const PageLife self = life;
     QCoro::Task<void> init = extraInitState();
-    co_await std::move(init);
+    co_await life(std::move(init));
     if (!self)
         throw AppError::cancelled();
     // A record's load reads the rights itself; a new record needs them to offer its actions.
     if (id.isEmpty()) {
         QCoro::Task<void> rights = initPerms();
-        co_await std::move(rights);
+        co_await life(std::move(rights));
     }
 }
 
@@ -76,7 +76,7 @@ QCoro::Task<void> DetailPageStateMixin::applyLoaded(Row record)
 {
     notifyList(reloadNotice());
     const PageLife self = life;
-    co_await afterReload(std::move(record));
+    co_await life(afterReload(std::move(record)));
     if (!self)
         co_return;
     rememberLoadedTexts(fieldConfigs());
@@ -121,7 +121,7 @@ QCoro::Task<void> DetailPageStateMixin::doAdd()
             config.controller->clear();
     loadedTexts.clear();
     const PageLife self = life;
-    co_await beforeDoAdd();
+    co_await life(beforeDoAdd());
     if (self)
         setEditable(true);
 }
@@ -130,8 +130,9 @@ QCoro::Task<std::optional<Row>> DetailPageStateMixin::savePostBody()
 {
     std::optional<Row> body;
     try {
-        body = co_await getSavePostData();
+        body = co_await life(getSavePostData());
     } catch (...) {
+        life.rethrowIfGone();
         // A failed upload comes as a cancellation (shown by its own step): nothing more is shown.
         MessageUtil::showErrorMessage(std::current_exception());
         co_return std::nullopt;
@@ -150,7 +151,7 @@ QCoro::Task<void> DetailPageStateMixin::onDeleted(Row recordId)
     change["type"] = 0;
     change["id"] = toStd(jsonText(recordId));
     notifyList(change);
-    co_await afterDelete();
+    co_await life(afterDelete());
 }
 
 QString DetailPageStateMixin::pageTitle() const
@@ -212,7 +213,7 @@ QCoro::Task<void> DetailPageStateMixin::selectFieldDate(QString field)
     if (!initial.isValid())
         initial = Clock::today();
     const PageLife self = life;
-    std::optional<QDate> chosen = co_await dateChooser(initial, QDate(1900, 1, 1), QDate(9999, 12, 31));
+    std::optional<QDate> chosen = co_await life(dateChooser(initial, QDate(1900, 1, 1), QDate(9999, 12, 31)));
     if (!self || !chosen || !chosen->isValid())
         co_return;
     setFieldValue(field, chosen->toString(QStringLiteral("yyyy-MM-dd")));
@@ -311,7 +312,7 @@ QCoro::Task<void> DetailPageStateMixin::selectSimpleItem(QString idKey, QString 
         selected << current;
     const PageLife self = life;
     Row args = pickerArgs(1, selectType, selected, appTitle);
-    std::optional<Row> picked = co_await Navigator::instance()->push(route, std::move(args));
+    std::optional<Row> picked = co_await life(Navigator::instance()->push(route, std::move(args)));
     // Going back changes nothing; a confirmed empty choice (an empty map) empties the field and
     // its id, so a picked value can be taken away again.
     if (!self || !picked || !picked->is_object())
@@ -329,7 +330,7 @@ QCoro::Task<void> DetailPageStateMixin::multiSelectSimpleItem(QString idListKey,
         co_return;
     const PageLife self = life;
     Row args = pickerArgs(2, 0, multiSelectedIds.value(idListKey), std::nullopt);
-    std::optional<Row> result = co_await Navigator::instance()->push(route, std::move(args));
+    std::optional<Row> result = co_await life(Navigator::instance()->push(route, std::move(args)));
     if (!self || !result || !result->is_object())
         co_return;
     const Row selected = rowValue(*result, "selected");
@@ -400,15 +401,16 @@ FormSuffix DetailPageStateMixin::scannerIcon(std::function<void(const QString &)
 {
     FormSuffix s;
     s.icon = QStringLiteral("scan");
-    s.onTap = [action] {
-        auto run = [](std::function<void(const QString &)> act) -> QCoro::Task<void> {
+    // The scan is the page's: what it read reaches the page only while the page is there.
+    s.onTap = [action, pageLife = life] {
+        auto run = [](PageLife life, std::function<void(const QString &)> act) -> QCoro::Task<void> {
             if (!Navigator::instance())
                 co_return;
-            std::optional<Row> r = co_await Navigator::instance()->push(QStringLiteral("/scanner"), Row::object());
+            std::optional<Row> r = co_await life(Navigator::instance()->push(QStringLiteral("/scanner"), Row::object()));
             if (r && !r->is_null() && act)
                 act(jsonText(*r));
         };
-        RecordPageState::start(run(action));
+        RecordPageState::start(run(pageLife, action));
     };
     return s;
 }
@@ -432,9 +434,9 @@ QCoro::Task<void> DetailPageStateMixin::tapAvatarImage()
     const PageLife self = life;
     std::optional<QString> chosen;
     if (avatarChooser)
-        chosen = co_await avatarChooser(preview);
+        chosen = co_await life(avatarChooser(preview));
     else
-        chosen = co_await ImageUtil::pickImage(ImageSourceType::gallery);
+        chosen = co_await life(ImageUtil::pickImage(ImageSourceType::gallery));
     if (!self || !chosen)
         co_return;
     avatarUrl = *chosen;
@@ -461,9 +463,10 @@ QCoro::Task<bool> DetailPageStateMixin::appendAvatar(QStringList &fields, Row &v
     bool uploaded = false;
     const PageLife self = life;
     try {
-        up = co_await ImageUtil::uploadPickedAs(avatarUrl, uploadName);
+        up = co_await life(ImageUtil::uploadPickedAs(avatarUrl, uploadName));
         uploaded = true;
     } catch (...) {
+        life.rethrowIfGone();
     }
     // The upload's failure was shown by its loading step: end the save without a second message.
     // A page that went during the upload ends its save the same way: its caller touches nothing.

@@ -138,7 +138,7 @@ protected:
     QCoro::Task<void> openSteps() override;
     QCoro::Task<void> applyLoaded(Row record) override;
     QCoro::Task<std::optional<Row>> savePostBody() override;
-    QCoro::Task<void> onSaved() override { co_await afterSave(); }
+    QCoro::Task<void> onSaved() override { co_await life(afterSave()); }
     void reportAdded(const QString &newId) override;
     QCoro::Task<void> onDeleted(Row recordId) override;
     // Always names the record's "name", in brackets even when it is empty.

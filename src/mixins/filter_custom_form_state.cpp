@@ -59,7 +59,11 @@ FilterCustomFormState::FilterCustomFormState(const Row &widgetItems, const Row &
     }
 }
 
-FilterCustomFormState::~FilterCustomFormState() { *m_alive = false; }
+FilterCustomFormState::~FilterCustomFormState()
+{
+    life.end();
+    *m_alive = false;
+}
 
 const FilterCustomFormState::Field *FilterCustomFormState::field(const QString &id) const
 {
@@ -149,7 +153,7 @@ QCoro::Task<void> FilterCustomFormState::tapPicker(QString id)
     args["filter"] = rowValue(params, "filter").is_object() ? params["filter"] : Row::object();
     std::shared_ptr<bool> alive = m_alive;
     QPointer<FilterCustomFormState> self(this);
-    const std::optional<Row> picked = co_await Navigator::instance()->push(pageName, std::move(args));
+    const std::optional<Row> picked = co_await life(Navigator::instance()->push(pageName, std::move(args)));
     if (!*alive || !self || !picked || !picked->is_object() || picked->empty())
         co_return;
     const QString name = rowText(*picked, toStd(resName));

@@ -11,6 +11,7 @@
 // - the filter text takes only the form's fields: a picker's id entry, which is no field, does not
 //   show up bare; and a drop-down's value finds its choice also when the choice's id is a number.
 #include "utils/form/form_field_model.h"
+#include "utils/page_life.h"
 #include "utils/row.h"
 
 #include <QCoroTask>
@@ -27,6 +28,10 @@ public:
     // `widgetItems`: the field descriptions; `dataItem`: the values to start from.
     FilterCustomFormState(const Row &widgetItems, const Row &dataItem, QObject *parent = nullptr);
     ~FilterCustomFormState() override;
+
+    // The form's life (docs/pages.md): its picker's wait ends as the form is destroyed, while it
+    // is whole.
+    const PageLife life{this};
 
     FormFieldModels formFieldModels();
     // Stores one value and reports: a text also goes into the field's input; a period map is kept

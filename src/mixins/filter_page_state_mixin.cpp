@@ -26,7 +26,10 @@ Row pickerArgs(const Row &tapParams, const QString &currentId)
 
 FilterPageStateMixin::FilterPageStateMixin(QObject *parent) : QObject(parent) {}
 
-FilterPageStateMixin::~FilterPageStateMixin() = default;
+FilterPageStateMixin::~FilterPageStateMixin()
+{
+    life.end();
+}
 
 QCoro::Task<bool> FilterPageStateMixin::beforeOk() { co_return true; }
 
@@ -185,7 +188,8 @@ QCoro::Task<void> FilterPageStateMixin::tapPickerField(QString name)
         const QString idField = rowText(tapParams, "idField");
         const QString nameField = rowText(tapParams, "nameField");
         const Row args = pickerArgs(tapParams, rowText(self->m_dataItem, toStd(idField)));
-        const std::optional<Row> picked = co_await nav->push(rowText(tapParams, "pageName"), args);
+        const PageLife life = self->life;
+        const std::optional<Row> picked = co_await life(nav->push(rowText(tapParams, "pageName"), args));
         if (!picked || !self)
             co_return;
         const QString resId = rowText(tapParams, "resIdField", QStringLiteral("id"));
@@ -244,7 +248,8 @@ QCoro::Task<void> FilterPageStateMixin::ok()
     return m_gate.guarded(QStringLiteral("ok"), [self]() -> QCoro::Task<void> {
         if (!self || self->m_closing)
             co_return;
-        const bool go = co_await self->beforeOk();
+        const PageLife life = self->life;
+        const bool go = co_await life(self->beforeOk());
         if (go && self)
             self->close(self->resultData());
     });

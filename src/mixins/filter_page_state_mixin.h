@@ -14,6 +14,7 @@
 // Filter values are texts: every value, ids included, is held and returned as text.
 #include "mixins/action_gate.h"
 #include "utils/form/form_field_model.h"
+#include "utils/page_life.h"
 #include "utils/row.h"
 
 #include <QCoroTask>
@@ -45,6 +46,10 @@ class FilterPageStateMixin : public QObject
 public:
     explicit FilterPageStateMixin(QObject *parent = nullptr);
     ~FilterPageStateMixin() override;
+
+    // The page's life (docs/pages.md): its picker's and its 确定's waits go through it. It ends as
+    // the state is destroyed, while it is whole.
+    const PageLife life{this};
 
     // ---- what a page supplies ----
     virtual QString title() const = 0;

@@ -49,7 +49,10 @@ FilterPanelState::FilterPanelState(Args args, QObject *parent)
     }
 }
 
-FilterPanelState::~FilterPanelState() { m_token.cancel(); }
+FilterPanelState::~FilterPanelState()
+{
+    life.end();
+}
 
 QString FilterPanelState::refreshUrl() const
 {
@@ -61,7 +64,7 @@ QString FilterPanelState::refreshUrl() const
 QCoro::Task<void> FilterPanelState::open()
 {
     if (!m_refreshApiUrl.isEmpty())
-        co_await refreshDatas();
+        co_await life(refreshDatas());
 }
 
 QCoro::Task<void> FilterPanelState::refreshDatas()
@@ -71,7 +74,8 @@ QCoro::Task<void> FilterPanelState::refreshDatas()
         co_return;
     QPointer<FilterPanelState> self(this);
     auto fetch = [self, url]() -> QCoro::Task<void> {
-        const Row items = co_await getStoredFilterItems(url);
+        const PageLife life = self->life;
+        const Row items = co_await life(getStoredFilterItems(url));
         if (!self)
             co_return;
         self->m_items = items.is_array() ? items : Row::array();
@@ -79,7 +83,7 @@ QCoro::Task<void> FilterPanelState::refreshDatas()
         self->resetFilterText();
         Q_EMIT self->changed();
     };
-    co_await Util::execFuture(fetch());
+    co_await life(Util::execFuture(fetch()));
 }
 
 void FilterPanelState::initContentItems()
@@ -342,8 +346,8 @@ QCoro::Task<void> FilterPanelState::submitKeyword(QString itemId, QString keywor
     try {
         ApiPostArgs args;
         args.data = std::move(body);
-        args.cancelToken = m_token;
-        Row reply = co_await HttpUtil::apiClientPost(api, std::move(args));
+        args.cancelToken = life.token();
+        Row reply = co_await life(HttpUtil::apiClientPost(api, std::move(args)));
         if (!self || serial != self->m_querySerial.value(itemId))
             co_return; // a newer query of this item asked since: its reply counts
         if (!reply.is_array())
@@ -354,6 +358,7 @@ QCoro::Task<void> FilterPanelState::submitKeyword(QString itemId, QString keywor
         self->fillContentItemsUiStr();
         Q_EMIT self->changed();
     } catch (...) {
+        life.rethrowIfGone();
         if (!self || serial != self->m_querySerial.value(itemId))
             co_return;
         const QString name = rowText(item, "name");

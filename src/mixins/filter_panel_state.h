@@ -3,7 +3,7 @@
 // and their output chooser): the items, the chosen sub items per item, keyword search (local or
 // through the item's query method), the filter text and the result handed to the opener. The
 // panel's view renders it and calls these operations; custom forms report their values and texts.
-#include "utils/http/cancel_token.h"
+#include "utils/page_life.h"
 #include "utils/row.h"
 
 #include <QCoroTask>
@@ -38,6 +38,10 @@ public:
     };
     explicit FilterPanelState(Args args, QObject *parent = nullptr);
     ~FilterPanelState() override;
+
+    // The panel's life (docs/pages.md): its reads wait through it and its queries carry its
+    // token; it ends as the panel's state is destroyed, while it is whole.
+    const PageLife life{this};
 
     // Fetches the items when there is a refresh method (behind the loading overlay; a failure is
     // shown and the items stay), then prepares the items' offered sub items.
@@ -132,6 +136,5 @@ private:
     QHash<QString, QString> m_formTexts;  // custom forms' parts of the filter text
     QHash<QString, quint64> m_querySerial; // newest query per item
     QHash<QString, bool> m_showSelected;   // chosen values shown, per item
-    CancelToken m_token;
 };
 Q_DECLARE_METATYPE(FilterPanelResult)

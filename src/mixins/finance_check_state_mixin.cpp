@@ -173,7 +173,10 @@ FinanceCheckStateMixin::FinanceCheckStateMixin(StatementDecl decl, QObject *pare
         m_parties.append(Row::object());
 }
 
-FinanceCheckStateMixin::~FinanceCheckStateMixin() = default;
+FinanceCheckStateMixin::~FinanceCheckStateMixin()
+{
+    life.end();
+}
 
 QCoro::Task<void> FinanceCheckStateMixin::initState(Row args)
 {
@@ -210,14 +213,14 @@ QCoro::Task<void> FinanceCheckStateMixin::initState(Row args)
         m_dateFilterList = window(m_dateFilterType, DateRangeUtil::today());
     Q_EMIT changed();
     // One load for the opening: the parties and the window are both in place by now.
-    co_await reloadBehindOverlay();
+    co_await life(reloadBehindOverlay());
 }
 
 QCoro::Task<void> FinanceCheckStateMixin::initDateFilterList(std::optional<QDate> reference)
 {
     m_dateFilterList = window(m_dateFilterType, reference.value_or(DateRangeUtil::today()));
     Q_EMIT changed();
-    co_await reloadBehindOverlay();
+    co_await life(reloadBehindOverlay());
 }
 
 QCoro::Task<void> FinanceCheckStateMixin::chooseKind(int kind)
@@ -225,7 +228,7 @@ QCoro::Task<void> FinanceCheckStateMixin::chooseKind(int kind)
     if (!validKind(kind) || kind == Custom)
         co_return;
     m_dateFilterType = kind;
-    co_await initDateFilterList();
+    co_await life(initDateFilterList());
 }
 
 QCoro::Task<void> FinanceCheckStateMixin::setCustomRange(QDate begin, QDate end)
@@ -235,7 +238,7 @@ QCoro::Task<void> FinanceCheckStateMixin::setCustomRange(QDate begin, QDate end)
     m_dateFilterList = {Period{begin, end}};
     m_dateFilterType = Custom;
     Q_EMIT changed();
-    co_await reloadBehindOverlay();
+    co_await life(reloadBehindOverlay());
 }
 
 std::pair<QDate, QDate> FinanceCheckStateMixin::customPickerInitialRange() const
@@ -278,7 +281,7 @@ QCoro::Task<void> FinanceCheckStateMixin::pickParty(int index)
     args["selectedItems"] = std::move(selected);
     args["filter"] = def.pickerFilter.is_object() ? def.pickerFilter : Row::object();
     QPointer<FinanceCheckStateMixin> self(this);
-    const std::optional<Row> picked = co_await nav->push(def.pickerRoute, std::move(args));
+    const std::optional<Row> picked = co_await life(nav->push(def.pickerRoute, std::move(args)));
     if (!self || !picked)
         co_return;
     Row row = picked->is_array() && !picked->empty() ? picked->front() : *picked;
@@ -288,7 +291,7 @@ QCoro::Task<void> FinanceCheckStateMixin::pickParty(int index)
         row["name"] = rowValue(row, "abbrev");
     self->m_parties[index] = std::move(row);
     Q_EMIT self->changed();
-    co_await self->reloadBehindOverlay();
+    co_await life(self->reloadBehindOverlay());
 }
 
 bool FinanceCheckStateMixin::beforeLoadData()
@@ -322,7 +325,7 @@ Row FinanceCheckStateMixin::getQueryFilter() const
 
 QCoro::Task<void> FinanceCheckStateMixin::reloadBehindOverlay()
 {
-    co_await Util::execFuture(reload());
+    co_await life(Util::execFuture(reload()));
 }
 
 QCoro::Task<void> FinanceCheckStateMixin::reload()
@@ -340,13 +343,13 @@ QCoro::Task<void> FinanceCheckStateMixin::reload()
     const Underway underway{self};
     m_rows.cancel();
     if (m_perms.empty()) {
-        Row perms = co_await AppUtil::getClientAppUserPerms(m_decl.permAppId());
+        Row perms = co_await life(AppUtil::getClientAppUserPerms(m_decl.permAppId(), life.token()));
         if (!self)
             co_return;
         self->m_perms = perms.is_object() ? perms : Row::object();
         Q_EMIT self->changed();
     }
-    co_await self->loadFirstPage();
+    co_await life(self->loadFirstPage());
 }
 
 QCoro::Task<void> FinanceCheckStateMixin::loadFirstPage()
@@ -354,7 +357,7 @@ QCoro::Task<void> FinanceCheckStateMixin::loadFirstPage()
     if (!beforeLoadData())
         co_return;
     QPointer<FinanceCheckStateMixin> self(this);
-    const int pageSize = co_await OptionUtil::getDefaultPerPageRecordCount();
+    const int pageSize = co_await life(OptionUtil::getDefaultPerPageRecordCount());
     if (!self)
         co_return;
     const std::optional<PageTicket> ticket = m_rows.begin(true, 0, pageSize);
@@ -369,8 +372,9 @@ QCoro::Task<void> FinanceCheckStateMixin::loadFirstPage()
     ++m_loading;
     PageApplied applied;
     try {
-        applied = co_await m_rows.fetch(*ticket, query);
+        applied = co_await life(m_rows.fetch(*ticket, query));
     } catch (const AppError &e) {
+        life.rethrowIfGone();
         if (!self)
             throw;
         --self->m_loading;
@@ -380,6 +384,7 @@ QCoro::Task<void> FinanceCheckStateMixin::loadFirstPage()
             self->restoreShown();
         throw;
     } catch (...) {
+        life.rethrowIfGone();
         if (self) {
             --self->m_loading;
             if (ticket->generation == self->m_rows.generation())
@@ -423,7 +428,7 @@ QCoro::Task<bool> FinanceCheckStateMixin::loadMore()
         co_return false;
     QPointer<FinanceCheckStateMixin> self(this);
     const quint64 generation = m_rows.generation();
-    const int pageSize = co_await OptionUtil::getDefaultPerPageRecordCount();
+    const int pageSize = co_await life(OptionUtil::getDefaultPerPageRecordCount());
     if (!self || self->m_reloading > 0)
         co_return false;
     // A reload begun meanwhile (another party or window) refuses this page.
@@ -435,7 +440,7 @@ QCoro::Task<bool> FinanceCheckStateMixin::loadMore()
     query.method = m_decl.listMethod();
     query.filter = getQueryFilter();
     query.noColumns = true;
-    const PageApplied applied = co_await m_rows.fetch(*ticket, query);
+    const PageApplied applied = co_await life(m_rows.fetch(*ticket, query));
     if (!self || applied.stale)
         co_return false;
     Q_EMIT changed();
@@ -584,49 +589,64 @@ QCoro::Task<QString> FinanceCheckStateMixin::downloadDataFile(int dataType)
 {
     QPointer<FinanceCheckStateMixin> self(this);
     std::optional<LoadingScope> overlay(std::in_place, QStringLiteral("正在生成文件..."));
-    ProgressDialog *progress = nullptr;
+    // Closed on every way out, also when the page goes during the download (which runs on to
+    // its end: the file is kept, nobody is told).
+    struct Progress {
+        ProgressDialog *dialog = nullptr;
+        void close()
+        {
+            if (dialog)
+                dialog->close();
+            dialog = nullptr;
+        }
+        ~Progress() { close(); }
+    };
+    Progress progress;
     QString path;
     // Read before the first wait: the page may go meanwhile.
     const QString suffix = exportNameSuffix(dataType);
     try {
         ApiPostArgs args;
         args.data = exportBody(dataType, getQueryFilter());
-        const Row data = co_await HttpUtil::apiClientPost(m_decl.exportMethod(), std::move(args));
+        args.cancelToken = life.token();
+        const Row data = co_await life(HttpUtil::apiClientPost(m_decl.exportMethod(), std::move(args)));
         overlay.reset();
         const QString url = rowText(data, "http_web_url");
         const QString directory = downloadDirectory();
         const QString name = freeFileName(directory, exportFileName(rowText(data, "file_name"), m_decl.title, suffix));
-        progress = ProgressDialog::instance();
-        if (progress) {
-            progress->open(QStringLiteral("文件下载中..."));
-            progress->setPercent(0);
+        ProgressDialog *shown = ProgressDialog::instance();
+        progress.dialog = shown;
+        if (shown) {
+            shown->open(QStringLiteral("文件下载中..."));
+            shown->setPercent(0);
         }
         HttpUtil::DownloadOptions options;
         options.directory = directory;
         options.requiredHead = QByteArrayLiteral("%PDF-");
         options.baseUrl = AppUtil::clientHttpUrl;
-        path = co_await HttpUtil::downloadFile(url, name, options, [progress](int percent) {
-            if (progress)
-                progress->setPercent(percent);
+        QCoro::Task<QString> downloading = HttpUtil::downloadFile(url, name, options, [shown](int percent) {
+            if (shown)
+                shown->setPercent(percent);
         });
-        if (progress) {
-            progress->setPercent(100);
+        path = co_await life(std::move(downloading));
+        if (shown) {
+            shown->setPercent(100);
             // The dialog shows the full bar briefly before it goes.
-            QTimer::singleShot(100, [progress] {
-                if (ProgressDialog::instance() == progress)
-                    progress->close();
+            QTimer::singleShot(100, [shown] {
+                if (ProgressDialog::instance() == shown)
+                    shown->close();
             });
-            progress = nullptr;
+            progress.dialog = nullptr;
         }
     } catch (...) {
+        life.rethrowIfGone();
         const std::exception_ptr failure = std::current_exception();
         overlay.reset();
-        if (progress)
-            progress->close();
+        progress.close();
         MessageUtil::showErrorMessage(failure);
         co_return path;
     }
-    co_await tellWhereTheFileIs(path);
+    co_await life(tellWhereTheFileIs(path));
     co_return path;
 }
 
@@ -644,9 +664,10 @@ QCoro::Task<void> FinanceCheckStateMixin::tellWhereTheFileIs(QString path)
     options.cancelText = QStringLiteral("关闭");
     options.extraText = QStringLiteral("复制路径");
     options.onExtra = [shown] { Util::copyText(shown); };
-    const bool openFolder = co_await DialogUtil::showBaseDialog(
+    // A dialog of its own: it touches no page, and the page awaits it through its life.
+    const bool openFolder = co_await ownerless(DialogUtil::showBaseDialog(
         DialogContent::fromText(QStringLiteral("文件已导出到：\n%1\n\n本机没有能打开它的程序。").arg(shown)),
-        QStringLiteral("打开所在文件夹"), QStringLiteral("导出完成"), options);
+        QStringLiteral("打开所在文件夹"), QStringLiteral("导出完成"), options));
     if (!openFolder)
         co_return;
     if (!FileOpener::instance()->open(QFileInfo(path).absolutePath()))

@@ -9,6 +9,7 @@
 // pickers, its totals bars and its title. The date window is pure (FinanceCheckDates) and reads
 // today from DateRangeUtil's replaceable clock.
 #include "mixins/paged_result_set.h"
+#include "utils/page_life.h"
 
 #include <QColor>
 #include <QDate>
@@ -81,6 +82,10 @@ class FinanceCheckStateMixin : public QObject
 public:
     explicit FinanceCheckStateMixin(StatementDecl decl, QObject *parent = nullptr);
     ~FinanceCheckStateMixin() override;
+
+    // The statement's life (docs/pages.md): every wait of it goes through it and its own requests
+    // carry its token; it ends as the state is destroyed, while it is whole.
+    const PageLife life{this};
 
     const StatementDecl &decl() const { return m_decl; }
 

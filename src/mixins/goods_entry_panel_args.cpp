@@ -1,5 +1,6 @@
 #include "mixins/goods_entry_panel_args.h"
 
+#include "utils/page_life.h"
 #include "utils/text/decimal.h"
 
 #include <cmath>
@@ -27,7 +28,7 @@ QCoro::Task<std::optional<Row>> open(GoodsEntryPanelArgs args)
         co_return std::nullopt;
     // A copy: the panel may install another opener while it runs.
     Opener opener = installed();
-    std::optional<Row> confirmed = co_await opener(std::move(args));
+    std::optional<Row> confirmed = co_await ownerless(opener(std::move(args)));
     co_return confirmed;
 }
 

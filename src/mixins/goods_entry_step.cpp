@@ -17,10 +17,13 @@ using LookupContext = std::function<QCoro::Task<Row>(int)>;
 // "goods.get" of one goods with the kind's context of the moment.
 QCoro::Task<Row> fetchGoods(QPointer<BillCommonMixinEx> page, QString goodsId, LookupContext context, int stockType)
 {
-    Row extra = co_await context(stockType);
     if (!page)
         co_return Row::object();
-    co_return co_await page->goods.getGoodsDataByGoodsId(goodsId, std::move(extra));
+    const PageLife life = page->life;
+    Row extra = co_await life(context(stockType));
+    if (!page)
+        co_return Row::object();
+    co_return co_await life(page->goods.getGoodsDataByGoodsId(goodsId, std::move(extra)));
 }
 
 // The panel's title tap: the same read again while the page lives.
@@ -28,17 +31,20 @@ QCoro::Task<std::optional<Row>> reloadGoods(QPointer<BillCommonMixinEx> page, QS
 {
     if (!page)
         co_return std::nullopt;
-    co_return co_await Util::execFuture(fetchGoods(page, std::move(goodsId), std::move(context), stockType));
+    const PageLife life = page->life;
+    co_return co_await life(Util::execFuture(fetchGoods(page, std::move(goodsId), std::move(context), stockType)));
 }
 
 } // namespace
 
 QCoro::Task<std::optional<int>> readStockTypeShown(QCoro::Task<int> read, CancelToken token)
 {
+    const PageLife life(token);
     try {
-        const int type = co_await std::move(read);
+        const int type = co_await life(std::move(read));
         co_return type;
     } catch (...) {
+        life.rethrowIfGone();
         if (!token.isCancelled())
             MessageUtil::showErrorMessage(std::current_exception());
     }
@@ -51,10 +57,11 @@ QCoro::Task<void> openGoodsEntryStep(BillCommonMixinEx &page, QString goodsId, G
         co_return;
     QPointer<BillCommonMixinEx> self(&page);
     const CancelToken token = page.pageToken();
+    const PageLife life = page.life;
     const QString gid = goodsId.trimmed();
     std::optional<int> stockType;
     if (step.readStockType) {
-        stockType = co_await readStockTypeShown(step.readStockType(), token);
+        stockType = co_await life(readStockTypeShown(step.readStockType(), token));
         if (!stockType || !self || token.isCancelled())
             co_return;
     }
@@ -64,18 +71,18 @@ QCoro::Task<void> openGoodsEntryStep(BillCommonMixinEx &page, QString goodsId, G
         std::optional<LoadingScope> loading;
         if (step.loadingWhileLookup)
             loading.emplace();
-        const std::optional<Row> fetched = co_await Util::execFuture(fetchGoods(self, gid, step.lookupContext, lookupStock));
+        const std::optional<Row> fetched = co_await life(Util::execFuture(fetchGoods(self, gid, step.lookupContext, lookupStock)));
         if (!self || token.isCancelled())
             co_return;
         if (!fetched && !page.goods.lines().entry(gid))
             co_return;
     }
     if (step.initPriceFields) {
-        co_await step.initPriceFields();
+        co_await life(step.initPriceFields());
         if (!self || token.isCancelled())
             co_return;
     }
-    if (step.prepare && (!(co_await step.prepare()) || !self || token.isCancelled()))
+    if (step.prepare && (!(co_await life(step.prepare())) || !self || token.isCancelled()))
         co_return;
     const Row *entry = page.goods.lines().entry(gid);
     if (!entry)
@@ -87,7 +94,7 @@ QCoro::Task<void> openGoodsEntryStep(BillCommonMixinEx &page, QString goodsId, G
     if (stockType)
         args.inputStockType = *stockType;
     args.reloadData = [self, gid, context = step.lookupContext, lookupStock] { return reloadGoods(self, gid, context, lookupStock); };
-    const std::optional<Row> confirmed = co_await GoodsEntryPanel::open(std::move(args));
+    const std::optional<Row> confirmed = co_await life(GoodsEntryPanel::open(std::move(args)));
     if (!self || token.isCancelled() || !confirmed || !confirmed->is_object())
         co_return;
     // Checked against a source bill like a pick: a refused entry leaves the line as it was.
@@ -112,19 +119,20 @@ QCoro::Task<void> pickGoodsStep(BillCommonMixinEx &page, GoodsPickStep step)
     if (!nav)
         co_return;
     const CancelToken token = page.pageToken();
+    const PageLife life = page.life;
     if (step.initPriceFields) {
-        co_await step.initPriceFields();
+        co_await life(step.initPriceFields());
         if (token.isCancelled())
             co_return;
     }
     int stockType = -1;
     if (step.readStockType) {
-        const std::optional<int> read = co_await readStockTypeShown(step.readStockType(), token);
+        const std::optional<int> read = co_await life(readStockTypeShown(step.readStockType(), token));
         if (!read || token.isCancelled())
             co_return;
         stockType = *read;
     }
-    if (step.prepare && (!(co_await step.prepare()) || token.isCancelled()))
+    if (step.prepare && (!(co_await life(step.prepare())) || token.isCancelled()))
         co_return;
     Row args = Row::object();
     args["selectedDatasMap"] = page.goods.lines().toMap();
@@ -139,7 +147,7 @@ QCoro::Task<void> pickGoodsStep(BillCommonMixinEx &page, GoodsPickStep step)
         });
         args[GoodsPickCheck::routeArgKey] = toStd(check->token());
     }
-    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), std::move(args));
+    const std::optional<Row> picked = co_await life(nav->push(QStringLiteral("/client_bill_select_goods"), std::move(args)));
     if (!picked || !picked->is_object() || token.isCancelled())
         co_return;
     if (!page.goods.checkRelatePicked(*picked))
@@ -151,11 +159,13 @@ QCoro::Task<void> pickGoodsStep(BillCommonMixinEx &page, GoodsPickStep step)
 QCoro::Task<void> initPriceFieldsStep(BillCommonMixinEx &page, std::function<void()> apply)
 {
     const CancelToken token = page.pageToken();
+    const PageLife life = page.life;
     try {
-        co_await ClientConfig::initConfig();
+        co_await life(ClientConfig::initConfig());
         if (!token.isCancelled())
             apply();
     } catch (...) {
+        life.rethrowIfGone();
         if (!token.isCancelled())
             MessageUtil::showErrorMessage(std::current_exception());
     }

@@ -66,6 +66,6 @@ QCoro::Task<void> pickGoodsStep(BillCommonMixinEx &page, GoodsPickStep step);
 // failure is shown and the fields stay as they were, so the picker or the panel still opens.
 QCoro::Task<void> initPriceFieldsStep(BillCommonMixinEx &page, std::function<void()> apply);
 
-// A stock input type read before goods are picked or entered: a failure is shown (unless the page
-// was left meanwhile) and yields none, which ends the step.
+// A stock input type read before goods are picked or entered: a failure is shown and yields none,
+// which ends the step. A page that was left meanwhile (`token`) ends it as cancelled.
 QCoro::Task<std::optional<int>> readStockTypeShown(QCoro::Task<int> read, CancelToken token);

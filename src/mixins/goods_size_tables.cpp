@@ -5,6 +5,7 @@
 #include "utils/http/app_error.h"
 #include "utils/http/http_util.h"
 #include "utils/messages/exec_future.h"
+#include "utils/page_life.h"
 #include "utils/text/decimal.h"
 
 #include <algorithm>
@@ -399,13 +400,15 @@ void applyUnfoldReply(Row &row, const Row &reply, const std::string &detailField
 
 namespace {
 
+// A loader of no page: what it read goes into the row its caller shares, and the caller awaits
+// it through its own life.
 QCoro::Task<Row> postUnfold(QString method, Row body)
 {
     if (HttpUtil::isHttpUrl(method) || method.startsWith(QLatin1String("//")))
         throw AppError::text(QStringLiteral("明细地址无效"));
     ApiPostArgs args;
     args.data = std::move(body);
-    Row reply = co_await HttpUtil::apiClientPost(method, std::move(args));
+    Row reply = co_await ownerless(HttpUtil::apiClientPost(method, std::move(args)));
     co_return reply;
 }
 
@@ -417,7 +420,7 @@ QCoro::Task<void> goodsFillUnfoldData(QString method, std::shared_ptr<Row> row, 
     body["goods_id"] = rowValue(*row, "goods_id");
     body["rpttag"] = rowValue(*row, "_rpttag_");
     QCoro::Task<Row> request = postUnfold(method, std::move(body));
-    std::optional<Row> reply = co_await Util::execFuture(std::move(request));
+    std::optional<Row> reply = co_await ownerless(Util::execFuture(std::move(request)));
     if (reply)
         applyUnfoldReply(*row, *reply, detailField);
 }

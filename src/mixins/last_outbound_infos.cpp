@@ -45,7 +45,7 @@ QCoro::Task<void> LastOutboundInfos::refreshAll()
     }
     for (const QString &goodsId : ids) {
         QCoro::Task<Row> request = m_host.post(kMethod, requestBody(goodsId));
-        const Row info = co_await std::move(request);
+        const Row info = co_await m_host.life(std::move(request));
         if (token.isCancelled() || generation != m_generation)
             co_return;
         infos[toStd(goodsId)] = info.is_object() ? info : Row::object();
@@ -55,17 +55,18 @@ QCoro::Task<void> LastOutboundInfos::refreshAll()
 QCoro::Task<bool> LastOutboundInfos::takeLastPrices(bool refresh, bool whole, std::function<bool()> current)
 {
     const CancelToken token = m_host.pageToken();
+    const PageLife life = m_host.life;
     auto left = [&token, &current] { return token.isCancelled() || (current && !current()); };
     LoadingScope loading;
     try {
         const std::optional<bool> useLast =
-            co_await OptionSetting::getOptionSettingContentBool(m_host.kind().option("use_last_outprice"));
+            co_await life(OptionSetting::getOptionSettingContentBool(m_host.kind().option("use_last_outprice")));
         if (left())
             co_return false;
         if (!useLast.value_or(false))
             co_return true;
         if (refresh)
-            co_await refreshAll();
+            co_await life(refreshAll());
         if (left())
             co_return false;
         const Row last = infos;
@@ -81,6 +82,7 @@ QCoro::Task<bool> LastOutboundInfos::takeLastPrices(bool refresh, bool whole, st
             entry["price"] = price.toDouble();
         });
     } catch (...) {
+        life.rethrowIfGone();
         loading.release();
         if (!token.isCancelled())
             MessageUtil::showErrorMessage(std::current_exception());
@@ -91,20 +93,22 @@ QCoro::Task<bool> LastOutboundInfos::takeLastPrices(bool refresh, bool whole, st
 QCoro::Task<bool> LastOutboundInfos::refreshPrices(bool force, QString mode, bool refreshLast, bool whole)
 {
     const CancelToken token = m_host.pageToken();
+    const PageLife life = m_host.life;
     // The last prices are part of the refresh a save waits for, and belong to the bill it asked for.
     const BillCommonGoodsMixin::RefreshOnItsWay onItsWay(m_host.goods);
     const BillCommonGoodsMixin::PriceAsk ask = m_host.goods.priceAsk();
     std::function<bool()> asked = [this, ask] { return m_host.goods.stillAsked(ask); };
     bool refreshed = false;
     try {
-        refreshed = co_await m_host.goods.refreshAllPrice(rowText(m_host.dataItem, "customer_id"), force, mode);
+        refreshed = co_await life(m_host.goods.refreshAllPrice(rowText(m_host.dataItem, "customer_id"), force, mode));
     } catch (...) {
+        life.rethrowIfGone();
         // Shown by the price request.
         co_return false;
     }
     if (!refreshed || token.isCancelled() || !asked())
         co_return false;
-    const bool taken = co_await takeLastPrices(refreshLast, whole, asked);
+    const bool taken = co_await life(takeLastPrices(refreshLast, whole, asked));
     if (!taken)
         co_return false;
     // The totals follow the prices already applied, also when the last-price step failed.
@@ -122,7 +126,7 @@ QCoro::Task<Row> LastOutboundInfos::load(QString goodsId)
     }
     const CancelToken token = m_host.pageToken();
     const quint64 generation = m_generation;
-    const std::optional<Row> info = co_await Util::execFuture(m_host.post(kMethod, requestBody(gid)));
+    const std::optional<Row> info = co_await m_host.life(Util::execFuture(m_host.post(kMethod, requestBody(gid))));
     if (token.isCancelled())
         co_return Row::object();
     // Asked for a customer or bill the page has left: not kept.

@@ -37,13 +37,14 @@ public:
     // The step after the lines were priced for the customer: with "<kind>_use_last_outprice" on,
     // every line whose goods was shipped to her takes its last outbound price when above 0 (in
     // whole yuan with `whole`), the replies read anew first with `refresh`; behind the overlay. A
-    // failure is shown and the prices already taken stay. False when the page was left or
-    // `current` says the bill moved on meanwhile: the caller stops there.
+    // failure is shown and the prices already taken stay. False when `current` says the bill moved
+    // on meanwhile: the caller stops there. A page that was left ends it as cancelled.
     QCoro::Task<bool> takeLastPrices(bool refresh, bool whole, std::function<bool()> current = {});
     // Every line priced for the bill's customer and the price type `mode` (without force the user
     // is asked first), then takeLastPrices; the totals follow what was applied. False when
-    // declined, failed (the price request shows it), left or moved on (another bill, the bill
-    // read again or no longer edited). A save waits for all of it.
+    // declined, failed (the price request shows it) or moved on (another bill, the bill read
+    // again or no longer edited); a page that was left ends it as cancelled. A save waits for
+    // all of it.
     QCoro::Task<bool> refreshPrices(bool force, QString mode, bool refreshLast, bool whole);
     // One goods' behind the overlay (a tap on its block), kept and repainted; without a customer
     // the page asks for one and {} comes back. A failure is shown and the earlier reply stays.

@@ -1,6 +1,7 @@
 #include "mixins/leave_question.h"
 
 #include "utils/messages/dialog_util.h"
+#include "utils/page_life.h"
 
 namespace LeaveQuestion {
 
@@ -12,14 +13,14 @@ QString text(Over over)
 QCoro::Task<bool> askLeave(Over over)
 {
     const QString question = text(over);
-    co_return co_await DialogUtil::showRiskyConfirmDialog(question);
+    co_return co_await ownerless(DialogUtil::showRiskyConfirmDialog(question));
 }
 
 QCoro::Task<bool> askWhile(bool ask, Over over)
 {
     if (!ask)
         co_return true;
-    co_return co_await askLeave(over);
+    co_return co_await ownerless(askLeave(over));
 }
 
 } // namespace LeaveQuestion

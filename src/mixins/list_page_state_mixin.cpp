@@ -32,9 +32,11 @@ using Tasks::quietly;
 
 QCoro::Task<void> storeText(QString key, QString value)
 {
+    // The store is the program's, not the page's: nothing of a page is touched after the write.
     try {
-        co_await LocalStore::instance().setValue(key, Row(toStd(value)));
+        co_await ownerless(LocalStore::instance().setValue(key, Row(toStd(value))));
     } catch (...) {
+        PageLife::rethrowCancelled();
         // The choice stays in memory; a full disk must not fail the list.
     }
 }
@@ -154,14 +156,14 @@ public:
     QCoro::Task<void> roadShowHeld(Row record) override
     {
         Q_UNUSED(record);
-        co_await m_list.reloadWithOverlay();
+        co_await m_list.life(m_list.reloadWithOverlay());
     }
     // What became of the write is not known (said in a dialog): the list asks the server anew.
     QCoro::Task<void> roadShowUnknown(QString text, bool deleting) override
     {
         Q_UNUSED(text);
         Q_UNUSED(deleting);
-        co_await m_list.reloadWithOverlay();
+        co_await m_list.life(m_list.reloadWithOverlay());
     }
     bool roadShowsUnknownInPlace() const override { return false; }
 
@@ -230,7 +232,7 @@ Row ListPageStateMixin::defaultDropDownHeaderItemsData() const
 
 QCoro::Task<void> ListPageStateMixin::firstInitState() { co_return; }
 QCoro::Task<void> ListPageStateMixin::extraInitState() { co_return; }
-QCoro::Task<void> ListPageStateMixin::startUpSteps() { co_await extraInitState(); }
+QCoro::Task<void> ListPageStateMixin::startUpSteps() { co_await life(extraInitState()); }
 QCoro::Task<bool> ListPageStateMixin::beforeReload() { co_return true; }
 bool ListPageStateMixin::beforeLoadData() { return fillFilterCustomDateRange(); }
 
@@ -446,8 +448,9 @@ QCoro::Task<void> ListPageStateMixin::startLoad(Row args)
     Q_UNUSED(args);
     QPointer<ListPageStateMixin> self(this);
     try {
-        co_await startUpSteps();
+        co_await life(startUpSteps());
     } catch (...) {
+        life.rethrowIfGone();
         if (self) {
             MessageUtil::showErrorMessage(std::current_exception());
             self->m_isLoading = false;
@@ -458,12 +461,13 @@ QCoro::Task<void> ListPageStateMixin::startLoad(Row args)
     if (!self || self->m_disposed)
         co_return;
     if (self->autoReload()) {
-        co_await self->reloadWithOverlay();
+        co_await life(self->reloadWithOverlay());
         co_return;
     }
     try {
-        co_await self->initPerms();
+        co_await life(self->initPerms());
     } catch (...) {
+        life.rethrowIfGone();
         if (self)
             MessageUtil::showErrorMessage(std::current_exception());
     }
@@ -493,7 +497,7 @@ QCoro::Task<void> ListPageStateMixin::initPerms()
     QPointer<ListPageStateMixin> self(this);
     const CancelToken token = life.token();
     const quint64 serial = ++m_permSerial;
-    Row perms = co_await AppUtil::getClientAppUserPerms(permAppId(), token);
+    Row perms = co_await life(AppUtil::getClientAppUserPerms(permAppId(), token));
     if (!self || self->m_disposed)
         co_return;
     // Overlapping lookups (a page that asks at every reload): only the newest one's reply counts.
@@ -509,7 +513,7 @@ QCoro::Task<bool> ListPageStateMixin::reloadWithOverlay(std::optional<Row> extra
     a.throwError = true;
     a.extraOrderBy = std::move(extraOrderBy);
     bool toldInPlace = false;
-    const bool done = co_await Util::execFuture(reloadOrTellInPlace(std::move(a), &toldInPlace));
+    const bool done = co_await life(Util::execFuture(reloadOrTellInPlace(std::move(a), &toldInPlace)));
     co_return done && !toldInPlace;
 }
 
@@ -518,8 +522,9 @@ QCoro::Task<void> ListPageStateMixin::reloadOrTellInPlace(ReloadArgs a, bool *to
     QPointer<ListPageStateMixin> self(this);
     std::exception_ptr failure;
     try {
-        co_await reload(std::move(a));
+        co_await life(reload(std::move(a)));
     } catch (...) {
+        life.rethrowIfGone();
         failure = std::current_exception();
     }
     if (!failure)
@@ -544,7 +549,7 @@ QCoro::Task<void> ListPageStateMixin::reload(ReloadArgs a)
     const quint64 serial = ++m_reloadSerial;
     m_loadErrorText.clear();
 
-    const bool go = co_await beforeReload();
+    const bool go = co_await life(beforeReload());
     if (!self || self->m_disposed)
         co_return;
     if (!go) {
@@ -560,16 +565,17 @@ QCoro::Task<void> ListPageStateMixin::reload(ReloadArgs a)
 
     std::exception_ptr failure;
     try {
-        co_await self->initPerms();
+        co_await life(self->initPerms());
         if (self) {
             LoadArgs load;
             load.reset = true;
             load.extraOrderBy = a.extraOrderBy;
-            const PageApplied applied = co_await self->loadData(std::move(load));
+            const PageApplied applied = co_await life(self->loadData(std::move(load)));
             if (self && !applied.stale && serial == self->m_reloadSerial && self->m_results.hasMore())
                 detach(self->runNextPage(self->m_results.pageNumber() + 1, self->m_results.generation()));
         }
     } catch (...) {
+        life.rethrowIfGone();
         failure = std::current_exception();
     }
     if (!self || self->m_disposed)
@@ -604,7 +610,12 @@ QCoro::Task<PageApplied> ListPageStateMixin::loadData(LoadArgs a)
     const bool reset = a.reset || m_results.rpttag().isEmpty();
 
     const std::optional<int> fixedSize = fixedPageSize();
-    const int perPage = fixedSize ? *fixedSize : co_await OptionUtil::getDefaultPerPageRecordCount();
+    // No wait inside a ?: (GCC 12 coroutines).
+    int perPage = 0;
+    if (fixedSize)
+        perPage = *fixedSize;
+    else
+        perPage = co_await life(OptionUtil::getDefaultPerPageRecordCount());
     if (!self || self->m_disposed)
         throw AppError::cancelled();
     PageApplied none;
@@ -648,7 +659,7 @@ QCoro::Task<PageApplied> ListPageStateMixin::loadData(LoadArgs a)
         self->m_queryGeneration = ticket->generation;
     }
 
-    const PageApplied applied = co_await self->m_results.fetch(*ticket, query);
+    const PageApplied applied = co_await life(self->m_results.fetch(*ticket, query));
     if (!self || self->m_disposed)
         throw AppError::cancelled();
     if (applied.stale)
@@ -742,14 +753,16 @@ QCoro::Task<void> ListPageStateMixin::runNextPage(int pageNumber, quint64 genera
         if (generation == m_results.generation()) {
             LoadArgs a;
             a.pageNumber = pageNumber;
-            co_await loadData(std::move(a));
+            co_await life(loadData(std::move(a)));
         }
     } catch (const AppError &e) {
+        life.rethrowIfGone();
         // A next page fetched by scrolling or ahead of time fails without a message; the load-more
         // line says it failed (a tap or a scroll retries). A page that a newer query cancelled
         // has not failed.
         failed = e.kind() != AppError::Kind::Cancelled;
     } catch (...) {
+        life.rethrowIfGone();
         failed = true;
     }
     if (!self)
@@ -790,8 +803,9 @@ QCoro::Task<void> ListPageStateMixin::loadMore()
     try {
         LoadArgs a;
         a.pageNumber = m_results.pageNumber() + 1;
-        co_await loadData(std::move(a));
+        co_await life(loadData(std::move(a)));
     } catch (...) {
+        life.rethrowIfGone();
         failure = std::current_exception();
     }
     if (!self)
@@ -1019,7 +1033,8 @@ void ListPageStateMixin::tableOnSort(const Row &sortedColumns)
         if (!self)
             return;
         auto run = [](QPointer<ListPageStateMixin> s, Row o) -> QCoro::Task<void> {
-            co_await s->reloadWithOverlay(o);
+            const PageLife life = s->life;
+            co_await life(s->reloadWithOverlay(o));
             if (s)
                 s->setColumnsResizable(true);
         };
@@ -1140,11 +1155,12 @@ QCoro::Task<void> ListPageStateMixin::gotoDetail(QString id, Row row)
     // One record page at a time: a double click opens it once.
     return m_gate.guarded(QStringLiteral("detail"), [self, route, args]() -> QCoro::Task<void> {
         Navigator *nav = Navigator::instance();
-        if (!nav)
+        if (!nav || !self)
             co_return;
-        co_await nav->push(route, args);
+        const PageLife life = self->life;
+        co_await life(nav->push(route, args));
         if (self && !self->m_disposed)
-            co_await self->detailBack();
+            co_await life(self->detailBack());
     });
 }
 
@@ -1164,8 +1180,9 @@ QCoro::Task<void> ListPageStateMixin::detailBack()
     if (!again && requeriesOnDetailBackOption()) {
         std::optional<bool> option;
         try {
-            option = co_await OptionSetting::getOptionSettingContentBool(QStringLiteral("list_requery_when_detailback"));
+            option = co_await life(OptionSetting::getOptionSettingContentBool(QStringLiteral("list_requery_when_detailback")));
         } catch (...) {
+            life.rethrowIfGone();
             // The rows stay as they are; the user learns why they may be out of date.
             option.reset();
             if (self && !self->m_disposed)
@@ -1174,7 +1191,7 @@ QCoro::Task<void> ListPageStateMixin::detailBack()
         again = option.value_or(false);
     }
     if (again && self && !self->m_disposed)
-        co_await self->reloadWithOverlay();
+        co_await life(self->reloadWithOverlay());
 }
 
 void ListPageStateMixin::replaceReportedRow(const Row &change)
@@ -1208,16 +1225,23 @@ QCoro::Task<void> ListPageStateMixin::doDelete(Row row)
 
 QCoro::Task<void> ListPageStateMixin::rowOperation(RowChange change)
 {
+    // One of a kind at a time on the page; a write whose wait was stopped runs on to its end (up to
+    // its time-out) and holds it meanwhile: a tap then is told why nothing happens.
+    if (m_gate.isRunning(change.gateKey)) {
+        MessageUtil::showToast(QStringLiteral("正在处理，请稍候"));
+        return ActionGate::done();
+    }
     QPointer<ListPageStateMixin> self(this);
     return m_gate.guarded(change.gateKey, [self, change]() -> QCoro::Task<void> {
         if (!self || self->m_disposed)
             co_return;
         const CancelToken page = self->life.token();
+        const PageLife life = self->life;
         if (!change.confirmText.isEmpty()) {
             // A delete cannot be undone: its question is left by 取消 on Enter.
             QCoro::Task<bool> question = change.done ? DialogUtil::showConfirmDialog(change.confirmText)
                                                      : DialogUtil::showRiskyConfirmDialog(change.confirmText);
-            const bool ok = co_await std::move(question);
+            const bool ok = co_await life(std::move(question));
             if (!ok || page.isCancelled())
                 co_return;
         }
@@ -1231,11 +1255,13 @@ QCoro::Task<void> ListPageStateMixin::rowOperation(RowChange change)
         // Done, also when that is learnt only from reading back: the rows as the server holds
         // them now.
         steps.afterDone = [self]() -> QCoro::Task<void> {
-            if (self && !self->m_disposed)
-                co_await self->reloadWithOverlay();
+            if (!self || self->m_disposed)
+                co_return;
+            const PageLife life = self->life;
+            co_await life(self->reloadWithOverlay());
         };
         QCoro::Task<SaveRoad::Fate> writing = self->m_rowRoad->road.change(std::move(steps));
-        co_await std::move(writing);
+        co_await life(std::move(writing));
     });
 }
 
@@ -1273,7 +1299,7 @@ QCoro::Task<void> ListPageStateMixin::scanIntoSearch(int itemIndex)
     Navigator *nav = Navigator::instance();
     if (!nav)
         co_return;
-    const std::optional<Row> read = co_await nav->push(QStringLiteral("/scanner"), Row::object());
+    const std::optional<Row> read = co_await life(nav->push(QStringLiteral("/scanner"), Row::object()));
     if (!self || self->isDisposed() || !read || !read->is_string())
         co_return;
     const QString text = jsonText(*read);
@@ -1326,9 +1352,10 @@ QCoro::Task<void> ListPageStateMixin::tapHeaderItem(int itemIndex)
     const Row args = HeaderFilterItems::pickerArguments(item);
     return m_gate.guarded(QStringLiteral("header:%1").arg(itemIndex), [self, route, args, itemIndex]() -> QCoro::Task<void> {
         Navigator *nav = Navigator::instance();
-        if (!nav)
+        if (!nav || !self)
             co_return;
-        const std::optional<Row> picked = co_await nav->push(route, args);
+        const PageLife life = self->life;
+        const std::optional<Row> picked = co_await life(nav->push(route, args));
         if (!self || self->m_disposed || itemIndex >= static_cast<int>(self->m_headerItems.size()))
             co_return;
         Row &target = self->m_headerItems[static_cast<size_t>(itemIndex)];
@@ -1339,7 +1366,7 @@ QCoro::Task<void> ListPageStateMixin::tapHeaderItem(int itemIndex)
         // A picker's choice always reloads, whatever "nonReload" says.
         self->emitChanged();
         Q_EMIT self->viewChoiceChanged();
-        co_await self->reloadWithOverlay();
+        co_await life(self->reloadWithOverlay());
     });
 }
 
@@ -1385,14 +1412,15 @@ QCoro::Task<void> ListPageStateMixin::tapFilterButton()
     const Row args = filterPageArgs(m_dataItem);
     return m_gate.guarded(QStringLiteral("filter"), [self, route, args]() -> QCoro::Task<void> {
         Navigator *nav = Navigator::instance();
-        if (!nav)
+        if (!nav || !self)
             co_return;
-        const std::optional<Row> values = co_await nav->push(route, args);
+        const PageLife life = self->life;
+        const std::optional<Row> values = co_await life(nav->push(route, args));
         if (!values || !values->is_object() || !self || self->m_disposed)
             co_return;
         self->m_dataItem = *values;
         self->emitChanged();
-        co_await self->reloadWithOverlay();
+        co_await life(self->reloadWithOverlay());
     });
 }
 
@@ -1405,9 +1433,11 @@ void ListPageStateMixin::initStateColorAndTexts()
             Qt::UniqueConnection);
     QPointer<ListPageStateMixin> self(this);
     auto load = [](QPointer<ListPageStateMixin> s) -> QCoro::Task<void> {
+        const PageLife life = s->life;
         try {
-            co_await ColorUtil::initStateColors(false);
+            co_await life(ColorUtil::initStateColors(false));
         } catch (...) {
+            life.rethrowIfGone();
             // Missing colours leave the grid's and the legend's own colours.
         }
         if (s)

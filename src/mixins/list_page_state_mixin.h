@@ -312,7 +312,8 @@ public:
     // editors write to a saved one: its wait says what it waits for and offers 停止等待, an answer
     // lost is read back and said, and the list then shows the rows as the server holds them. A
     // refusal is shown and nothing reloads. A second start of the same gate key while the first
-    // runs does nothing.
+    // runs (its wait stopped, its request still on its way) does nothing and says so:
+    // "正在处理，请稍候".
     QCoro::Task<void> rowOperation(RowChange change);
     // The "delete" row action of bill lists (rows in state 0 when canDel).
     SlidableActionDesc deleteSlidableAction(const Row &row);

@@ -148,7 +148,11 @@ OneGoodsDetailState::OneGoodsDetailState(QString goodsId, OneGoodsDetailDef def,
 {
 }
 
-OneGoodsDetailState::~OneGoodsDetailState() { m_alive = false; }
+OneGoodsDetailState::~OneGoodsDetailState()
+{
+    life.end();
+    m_alive = false;
+}
 
 QCoro::Task<Row> OneGoodsDetailState::reloadData()
 {
@@ -164,11 +168,13 @@ QCoro::Task<Row> OneGoodsDetailState::reloadData()
         body[it.key()] = it.value();
     ApiPostArgs a;
     a.data = body;
+    a.cancelToken = life.token();
     std::exception_ptr failure;
     QByteArray reply;
     try {
-        reply = co_await HttpBody::apiClientPost(m_def.apiMethod, a);
+        reply = co_await life(HttpBody::apiClientPost(m_def.apiMethod, a));
     } catch (...) {
+        life.rethrowIfGone();
         failure = std::current_exception();
     }
     if (!self)
@@ -299,7 +305,7 @@ QCoro::Task<void> OneGoodsRetailState::applyFilter(Row selected, Row custom, QSt
     filterText = text;
     keywordsMap = keywords.is_object() ? keywords : Row::object();
     Q_EMIT changed();
-    co_await Util::execFuture(reloadData());
+    co_await life(Util::execFuture(reloadData()));
 }
 
 QCoro::Task<Row> OneGoodsRetailState::reloadData()
@@ -313,11 +319,13 @@ QCoro::Task<Row> OneGoodsRetailState::reloadData()
     body["goods_id"] = toStd(m_goodsId);
     ApiPostArgs a;
     a.data = body;
+    a.cancelToken = life.token();
     std::exception_ptr failure;
     Row data;
     try {
-        data = co_await HttpUtil::apiClientPost(QStringLiteral("goods.overview.retail"), a);
+        data = co_await life(HttpUtil::apiClientPost(QStringLiteral("goods.overview.retail"), a));
     } catch (...) {
+        life.rethrowIfGone();
         failure = std::current_exception();
     }
     if (!self || m_disposed)
@@ -391,8 +399,9 @@ QCoro::Task<void> OneGoodsRetailState::loadVipDetail(int pageNumber, bool reset)
     q.filter["goods_id"] = toStd(m_goodsId);
     q.noColumns = true;
     try {
-        co_await m_members.fetch(*ticket, q);
+        co_await life(m_members.fetch(*ticket, q));
     } catch (const AppError &e) {
+        life.rethrowIfGone();
         // A page a newer reset or the closing cancelled ends without a word.
         if (e.isCancelled())
             co_return;
@@ -400,6 +409,7 @@ QCoro::Task<void> OneGoodsRetailState::loadVipDetail(int pageNumber, bool reset)
             MessageUtil::showErrorMessage(std::current_exception());
         co_return;
     } catch (...) {
+        life.rethrowIfGone();
         if (self && !m_disposed)
             MessageUtil::showErrorMessage(std::current_exception());
         co_return;
@@ -413,6 +423,8 @@ void OneGoodsRetailState::dispose()
     if (m_disposed)
         return;
     m_disposed = true;
+    // What the overview still awaits ends here, while it is whole.
+    life.end();
     m_members.cancel();
     SimpleListPageStateMixin::releaseTagOf(QString(), m_members.rpttag());
 }
@@ -420,6 +432,11 @@ void OneGoodsRetailState::dispose()
 // ---------------------------------------------------------------- overview
 
 GoodsOverviewState::GoodsOverviewState(QString goodsId, QObject *parent) : QObject(parent), m_goodsId(std::move(goodsId)) {}
+
+GoodsOverviewState::~GoodsOverviewState()
+{
+    life.end();
+}
 
 const QStringList &GoodsOverviewState::tabNames()
 {
@@ -454,11 +471,13 @@ void GoodsOverviewState::start()
 {
     auto first = [](QPointer<GoodsOverviewState> self) -> QCoro::Task<void> {
         self->m_loading = true;
+        const PageLife life = self->life;
         std::exception_ptr failure;
         try {
             // The tab view's own first load covers the first tab.
-            co_await self->reloadData(false);
+            co_await life(self->reloadData(false));
         } catch (...) {
+            life.rethrowIfGone();
             failure = std::current_exception();
         }
         if (!self)
@@ -480,7 +499,8 @@ QCoro::Task<void> GoodsOverviewState::reloadData(bool reloadTabs)
     body["id"] = toStd(m_goodsId);
     ApiPostArgs a;
     a.data = body;
-    const Row reply = co_await HttpUtil::apiClientPost(QStringLiteral("goods.overview"), a);
+    a.cancelToken = life.token();
+    const Row reply = co_await life(HttpUtil::apiClientPost(QStringLiteral("goods.overview"), a));
     if (!self)
         co_return;
     m_overview = reply.is_object() ? reply : Row::object();
@@ -498,8 +518,9 @@ QCoro::Task<bool> GoodsOverviewState::reload(bool throwError)
     m_loading = true;
     std::exception_ptr failure;
     try {
-        co_await reloadData();
+        co_await life(reloadData());
     } catch (...) {
+        life.rethrowIfGone();
         failure = std::current_exception();
     }
     if (!self)

@@ -2,11 +2,13 @@
 // The one-goods views of the goods overview's tabs (and of the one-goods report pages): the
 // movement tables (rows of one method grouped by party, colour and size) and the retail overview
 // (key figures, trend, sales by colour and size, members paged from a server result set). Their
-// holders drive the loading through OneGoodsTab: reloadData() never fails and completes with the
-// last reply received successfully (a movement table's without its rows, which it keeps grouped);
-// isFirstLoaded() holds once a load has ended.
+// holders drive the loading through OneGoodsTab: reloadData() never fails while the tab is there
+// and completes with the last reply received successfully (a movement table's without its rows,
+// which it keeps grouped); once the tab went it ends as cancelled; isFirstLoaded() holds once a
+// load has ended.
 #include "mixins/load_state.h"
 #include "mixins/paged_result_set.h"
+#include "utils/page_life.h"
 #include "utils/row.h"
 
 #include <QCoroTask>
@@ -51,6 +53,10 @@ public:
     OneGoodsDetailState(QString goodsId, OneGoodsDetailDef def, QObject *parent = nullptr);
     ~OneGoodsDetailState() override;
 
+    // The table's life (docs/pages.md): its loads wait through it and their requests carry its
+    // token; it ends as the table's state is destroyed, while it is whole.
+    const PageLife life{this};
+
     const OneGoodsDetailDef &def() const { return m_def; }
     // The search field's text, sent as "keywords".
     QString keywords;
@@ -92,6 +98,10 @@ class OneGoodsRetailState : public QObject, public OneGoodsTab
 public:
     explicit OneGoodsRetailState(QString goodsId, QObject *parent = nullptr);
     ~OneGoodsRetailState() override;
+
+    // The overview's life (docs/pages.md): its loads wait through it and their requests carry
+    // its token; it ends with dispose (the destructor at the latest).
+    const PageLife life{this};
 
     // Starts the first load (the view is created showing it).
     void start();
@@ -157,6 +167,11 @@ class GoodsOverviewState : public QObject
     Q_OBJECT
 public:
     explicit GoodsOverviewState(QString goodsId, QObject *parent = nullptr);
+    ~GoodsOverviewState() override;
+
+    // The overview's life (docs/pages.md): its loads wait through it and their requests carry
+    // its token; it ends as the state is destroyed, while it is whole.
+    const PageLife life{this};
 
     const QString &goodsId() const { return m_goodsId; }
     bool folded = false;

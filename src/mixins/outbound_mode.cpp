@@ -1,6 +1,7 @@
 #include "mixins/outbound_mode.h"
 
 #include "utils/messages/pick_sheets.h"
+#include "utils/page_life.h"
 #include "utils/session/client_config.h"
 
 namespace OutboundMode {
@@ -44,7 +45,7 @@ QCoro::Task<std::optional<QString>> choose(QString current)
         item.onTap = [](const ListTileItem &) {};
         items << item;
     }
-    const std::optional<ListTileItem> picked = co_await PickSheets::show(std::move(items), Row(toStd(current)));
+    const std::optional<ListTileItem> picked = co_await ownerless(PickSheets::show(std::move(items), Row(toStd(current))));
     if (!picked)
         co_return std::nullopt;
     co_return jsonText(picked->id);

@@ -2,6 +2,7 @@
 
 #include "utils/http/app_error.h"
 #include "utils/http/http_util.h"
+#include "utils/page_life.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -159,14 +160,18 @@ QCoro::Task<PageApplied> PagedResultSet::fetch(PageTicket ticket, PagedQuery que
     args.allRes = true;
     args.cancelToken = token;
 
+    // The set's wait is no page's: a first page whose reply comes after the set went must still
+    // let the server's result set go, and the page awaits the fetch through its own life. A
+    // cancellation (a newer query cut it, the set or the session ended) goes on up as it is.
     Row reply;
     std::exception_ptr failure;
     try {
         if (query.server == ListServer::Tenant)
-            reply = co_await HttpUtil::apiPost(query.method, std::move(args));
+            reply = co_await ownerless(HttpUtil::apiPost(query.method, std::move(args)));
         else
-            reply = co_await HttpUtil::apiClientPost(query.method, std::move(args));
+            reply = co_await ownerless(HttpUtil::apiClientPost(query.method, std::move(args)));
     } catch (...) {
+        PageLife::rethrowCancelled();
         failure = std::current_exception();
     }
     const bool unwanted = !self || self->m_dying || ticket.generation != self->m_generation;

@@ -150,7 +150,9 @@ std::optional<QString> PayWays::fillText(int index, const Decimal &receivable) c
         return std::nullopt;
     if (receivable.sign() <= 0)
         return std::nullopt;
-    Decimal others;
+    // What the server holds beyond the lines is paid already, as check() and the save count it:
+    // a fill that left it out overpaid the bill by a receipt booked on its money alone.
+    Decimal others = m_beyondLines;
     for (size_t i = 0; i < m_entries.size(); ++i)
         if (int(i) != index)
             others += amount(int(i));

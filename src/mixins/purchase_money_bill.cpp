@@ -26,10 +26,11 @@ QCoro::Task<void> PurchaseMoneyBillState::extraInitState()
     const CancelToken token = pageToken();
     try {
         const std::optional<bool> bySupplier =
-            co_await OptionSetting::getOptionSettingContentBool(kind().option("select_goods_by_supplier"));
+            co_await life(OptionSetting::getOptionSettingContentBool(kind().option("select_goods_by_supplier")));
         if (!token.isCancelled())
             showNonSupplier = !bySupplier.value_or(false);
     } catch (...) {
+        life.rethrowIfGone();
         // The bill still opens with every supplier's goods offered; the user is told why.
         if (!token.isCancelled())
             MessageUtil::showErrorMessage(std::current_exception());
@@ -126,13 +127,13 @@ QCoro::Task<void> PurchaseMoneyBillState::doMoneySave(Row params)
         co_return;
     const Util::DebounceScope window(QStringLiteral("save"), pageToken());
     QCoro::Task<void> saving = saveAsPressed(std::move(params));
-    co_await std::move(saving);
+    co_await life(std::move(saving));
 }
 
 QCoro::Task<void> PurchaseMoneyBillState::saveAsPressed(Row params)
 {
     const bool complete = rowInt(params, "state") == 1;
-    if (!(co_await savePressed(std::move(params))))
+    if (!(co_await life(savePressed(std::move(params)))))
         co_return;
     // A bill an earlier save made, taken from the server, is in its own state, whatever was
     // pressed now.
@@ -148,7 +149,7 @@ QCoro::Task<void> PurchaseMoneyBillState::saveAsPressed(Row params)
     if (!took)
         MessageUtil::showToast(QString::fromUtf8(BillCommonMixin::kAuditedOnSaveText));
     if (complete)
-        co_await print.printOrPreviewAfterSave();
+        co_await life(print.printOrPreviewAfterSave());
 }
 
 QCoro::Task<void> PurchaseMoneyBillState::dispatchAction(QString key)
@@ -158,12 +159,12 @@ QCoro::Task<void> PurchaseMoneyBillState::dispatchAction(QString key)
         if (key == QLatin1String("save"))
             params["state"] = 1;
         QCoro::Task<void> saving = doMoneySave(std::move(params));
-        co_await std::move(saving);
+        co_await life(std::move(saving));
     } else if (key == QLatin1String("audit")) {
         co_return; // no audit on these bills
     } else {
         QCoro::Task<void> shared = BillCommonMixinEx::dispatchAction(key);
-        co_await std::move(shared);
+        co_await life(std::move(shared));
     }
 }
 
@@ -194,7 +195,7 @@ QCoro::Task<void> PurchaseMoneyBillState::toPayRest()
     args["amount"] = rest.toDouble();
     args["balance_account_id"] = toStd(rowText(dataItem, "balance_account_id"));
     args["balance_account_name"] = toStd(rowText(dataItem, "balance_account_name"));
-    co_await paySupplier(*this, std::move(args));
+    co_await life(paySupplier(*this, std::move(args)));
 }
 
 QList<BillMenuItem> PurchaseMoneyBillState::printRowExtraButtons()

@@ -91,7 +91,7 @@ QCoro::Task<void> RecordPageState::initPerms()
         co_return;
     const PageLife self = life;
     const CancelToken token = life.token();
-    Row reply = co_await AppUtil::getClientAppUserPerms(permAppId(), token);
+    Row reply = co_await life(AppUtil::getClientAppUserPerms(permAppId(), token));
     if (!self)
         throw AppError::cancelled();
     perms = reply.is_object() ? reply : Row::object();
@@ -175,7 +175,7 @@ QCoro::Task<void> RecordPageState::refresh()
 {
     if (!canRefresh())
         co_return;
-    co_await reload(false);
+    co_await life(reload(false));
 }
 
 QCoro::Task<bool> RecordPageState::runAction(QString key)
@@ -193,8 +193,9 @@ QCoro::Task<bool> RecordPageState::runAction(QString key)
     const PageLife self = life;
     std::exception_ptr failure;
     try {
-        co_await dispatchAction(key);
+        co_await life(dispatchAction(key));
     } catch (...) {
+        life.rethrowIfGone();
         failure = std::current_exception();
     }
     if (self)
@@ -207,19 +208,19 @@ QCoro::Task<bool> RecordPageState::runAction(QString key)
 QCoro::Task<void> RecordPageState::dispatchAction(QString key)
 {
     if (key == QLatin1String("cancel"))
-        co_await cancel();
+        co_await life(cancel());
     else if (key == QLatin1String("save"))
-        co_await save();
+        co_await life(save());
     else if (key == QLatin1String("add"))
-        co_await startAdding();
+        co_await life(startAdding());
     else if (key == QLatin1String("edit"))
         setEditable(true);
     else if (key == QLatin1String("delete"))
-        co_await doDelete();
+        co_await life(doDelete());
     else if (key == QLatin1String("audit"))
-        co_await doAudit();
+        co_await life(doAudit());
     else if (key == QLatin1String("copy"))
-        co_await doCopy();
+        co_await life(doCopy());
 }
 
 bool RecordPageState::validateForm()
@@ -296,12 +297,12 @@ QCoro::Task<void> RecordPageState::cancel()
         const PageLife self = life;
         // Typed work is asked about as Esc asks; nothing else is asked of a new one given up.
         QCoro::Task<bool> leaving = m_road.mayLeave([this] { return LeaveQuestion::askWhile(editsChanged() || !keptBesideText().isEmpty()); });
-        if (co_await std::move(leaving) && self)
+        if (co_await life(std::move(leaving)) && self)
             closePage();
         co_return;
     }
     setEditable(false);
-    co_await Util::execFuture(reload(true));
+    co_await life(Util::execFuture(reload(true)));
 }
 
 
@@ -335,9 +336,9 @@ QCoro::Task<void> RecordPageState::reload(bool throwError)
     const PageLife self = life;
     const quint64 generation = ++m_loadGeneration;
     try {
-        co_await initPerms();
+        co_await life(initPerms());
         QCoro::Task<Row> request = post(getApiUrl(), idMap(id));
-        Row reply = co_await std::move(request);
+        Row reply = co_await life(std::move(request));
         if (!reply.is_object())
             throw AppError::text(HttpUtil::badReplyText());
         if (generation != m_loadGeneration) {
@@ -345,10 +346,11 @@ QCoro::Task<void> RecordPageState::reload(bool throwError)
             Q_EMIT refreshFinished(true);
             co_return;
         }
-        co_await showLoaded(std::move(reply));
+        co_await life(showLoaded(std::move(reply)));
         if (self)
             Q_EMIT refreshFinished(true);
     } catch (...) {
+        life.rethrowIfGone();
         if (self) {
             if (!id.isEmpty() && m_load.fail(std::current_exception()))
                 rebuild();
@@ -365,7 +367,7 @@ QCoro::Task<void> RecordPageState::showLoaded(Row reply)
     data = std::move(reply);
     m_load.succeeded();
     rebuild();
-    co_await applyLoaded(data);
+    co_await life(applyLoaded(data));
 }
 
 QCoro::Task<void> RecordPageState::open(Row args)
@@ -375,7 +377,7 @@ QCoro::Task<void> RecordPageState::open(Row args)
     fromState = rowValue(routeArgs, "_fromState");
     openedForAdd = id.isEmpty();
     QCoro::Task<void> opening = openRecord();
-    co_await std::move(opening);
+    co_await life(std::move(opening));
 }
 
 QCoro::Task<void> RecordPageState::openRecord()
@@ -383,8 +385,9 @@ QCoro::Task<void> RecordPageState::openRecord()
     const PageLife self = life;
     try {
         QCoro::Task<void> steps = openSteps();
-        co_await std::move(steps);
+        co_await life(std::move(steps));
     } catch (...) {
+        life.rethrowIfGone();
         if (!self)
             co_return;
         // Without what it reads first the page cannot show the record (nor start one): the failure
@@ -403,10 +406,10 @@ QCoro::Task<void> RecordPageState::openRecord()
     }
     if (!id.isEmpty()) {
         QCoro::Task<bool> load = Util::execFuture(reload(true));
-        co_await std::move(load);
+        co_await life(std::move(load));
     } else {
         QCoro::Task<void> adding = startAdding();
-        co_await std::move(adding);
+        co_await life(std::move(adding));
     }
 }
 
@@ -414,7 +417,7 @@ QCoro::Task<void> RecordPageState::startAdding()
 {
     const PageLife self = life;
     QCoro::Task<void> adding = doAdd();
-    co_await std::move(adding);
+    co_await life(std::move(adding));
     // A new one counts as changed from what its set-up filled in (a code, the defaults).
     if (self && editable)
         m_editStart = editedContent();
@@ -431,7 +434,7 @@ QCoro::Task<void> RecordPageState::retryOpen()
         co_return;
     }
     QCoro::Task<void> again = m_openStepsFailed ? openRecord() : reload(false);
-    co_await std::move(again);
+    co_await life(std::move(again));
 }
 
 QCoro::Task<void> RecordPageState::readBackSaved()
@@ -443,8 +446,9 @@ QCoro::Task<void> RecordPageState::readBackSaved()
         loading.emplace();
         try {
             QCoro::Task<void> load = reload(true);
-            co_await std::move(load);
+            co_await life(std::move(load));
         } catch (...) {
+            life.rethrowIfGone();
             failure = std::current_exception();
         }
         loading.reset();
@@ -458,7 +462,7 @@ QCoro::Task<void> RecordPageState::readBackSaved()
         QCoro::Task<bool> asking = DialogUtil::showBaseDialog(
             DialogContent::fromText(LoadState::savedButNotReadText(MessageUtil::errorString(failure))), QStringLiteral("重试"),
             QStringLiteral("提示信息"), options);
-        const bool retry = co_await std::move(asking);
+        const bool retry = co_await life(std::move(asking));
         if (!retry || !self || editable)
             co_return;
     }
@@ -490,8 +494,9 @@ QCoro::Task<std::optional<Row>> RecordPageState::roadEnvelope(Row extra, bool qu
     std::optional<Row> body;
     std::exception_ptr failure;
     try {
-        body = co_await savePostBody();
+        body = co_await life(savePostBody());
     } catch (...) {
+        life.rethrowIfGone();
         failure = std::current_exception();
     }
     if (!self)
@@ -511,7 +516,7 @@ QCoro::Task<void> RecordPageState::roadSaveNow(Row extra)
 {
     Q_UNUSED(extra);
     QCoro::Task<void> saving = save();
-    co_await std::move(saving);
+    co_await life(std::move(saving));
 }
 
 QString RecordPageState::roadWhyNotEditable(const Row &found)
@@ -524,7 +529,7 @@ QString RecordPageState::roadWhyNotEditable(const Row &found)
 QCoro::Task<void> RecordPageState::roadBecome(Row found)
 {
     QCoro::Task<void> becoming = becomeSaved(rowText(found, "id"), true);
-    co_await std::move(becoming);
+    co_await life(std::move(becoming));
 }
 
 void RecordPageState::roadCarryOnto(const Row &found)
@@ -568,10 +573,10 @@ QCoro::Task<void> RecordPageState::becomeSaved(QString newId, bool adding)
     // only once it has read the record back: until then the save is still running, and a 删除
     // or 编辑 shown then would answer only that the page is busy.
     editable = false;
-    co_await onSaved();
+    co_await life(onSaved());
     if (self) {
         QCoro::Task<void> readBack = readBackSaved();
-        co_await std::move(readBack);
+        co_await life(std::move(readBack));
     }
 }
 
@@ -598,7 +603,7 @@ QCoro::Task<void> RecordPageState::save()
     steps.method = [addMethod, setMethod](bool adding) { return adding ? addMethod : setMethod; };
     steps.refusalAsToast = true;
     QCoro::Task<SaveRoad::Saved> saving = m_road.save(std::move(steps));
-    const SaveRoad::Saved saved = co_await std::move(saving);
+    const SaveRoad::Saved saved = co_await life(std::move(saving));
     if (!self || saved.kind != SaveRoad::Saved::Kind::Posted)
         co_return;
     const bool adding = saved.adding;
@@ -617,7 +622,7 @@ QCoro::Task<void> RecordPageState::save()
         }
         co_return;
     }
-    co_await becomeSaved(*newId, adding);
+    co_await life(becomeSaved(*newId, adding));
 }
 
 QString RecordPageState::deleteConfirmText() const
@@ -638,14 +643,14 @@ QCoro::Task<SaveRoad::Fate> RecordPageState::changeOnRoad(QString verb, QString 
     steps.done = std::move(done);
     steps.afterDone = std::move(afterDone);
     QCoro::Task<SaveRoad::Fate> changing = m_road.change(std::move(steps));
-    co_return co_await std::move(changing);
+    co_return co_await life(std::move(changing));
 }
 
 QCoro::Task<void> RecordPageState::roadShowHeld(Row record)
 {
     // The answer was lost and the server did not do it: the page shows what it holds.
     ++m_loadGeneration;
-    co_await showLoaded(std::move(record));
+    co_await life(showLoaded(std::move(record)));
 }
 
 QCoro::Task<void> RecordPageState::roadShowUnknown(QString text, bool deleting)
@@ -658,31 +663,31 @@ QCoro::Task<void> RecordPageState::roadShowUnknown(QString text, bool deleting)
     rebuild();
     // Perhaps deleted: the list asks the server anew.
     if (deleting)
-        co_await onDeleted(recordId);
+        co_await life(onDeleted(recordId));
 }
 
 QCoro::Task<void> RecordPageState::recordDeleted(Row recordId)
 {
     const PageLife self = life;
-    co_await onDeleted(recordId);
+    co_await life(onDeleted(recordId));
     if (self)
         closePage();
 }
 
 QCoro::Task<void> RecordPageState::shownAnew()
 {
-    co_await Util::execFuture(reload(true));
+    co_await life(Util::execFuture(reload(true)));
 }
 
 QCoro::Task<void> RecordPageState::doDelete()
 {
     const PageLife self = life;
-    if (!(co_await DialogUtil::showRiskyConfirmDialog(deleteConfirmText())) || !self)
+    if (!(co_await life(DialogUtil::showRiskyConfirmDialog(deleteConfirmText()))) || !self)
         co_return;
     const Row recordId = rowValue(data, "id");
     QCoro::Task<SaveRoad::Fate> deleting = changeOnRoad(QStringLiteral("删除"), delApiUrl(), idMap(rowText(data, "id")), {},
                                                         [this, recordId] { return recordDeleted(recordId); });
-    co_await std::move(deleting);
+    co_await life(std::move(deleting));
 }
 
 QCoro::Task<void> RecordPageState::doAudit()
@@ -693,12 +698,12 @@ QCoro::Task<void> RecordPageState::doAudit()
     const Util::DebounceScope end(QStringLiteral("audit"), life.token());
     const PageLife self = life;
     const QString text = QStringLiteral("确定要审核[") + rowText(data, toStd(displayKey())) + QStringLiteral("]吗？");
-    if (!(co_await DialogUtil::showConfirmDialog(text)) || !self)
+    if (!(co_await life(DialogUtil::showConfirmDialog(text))) || !self)
         co_return;
-    if (!(co_await beforeAudit()) || !self)
+    if (!(co_await life(beforeAudit())) || !self)
         co_return;
     QCoro::Task<SaveRoad::Fate> auditing = changeOnRoad(QStringLiteral("审核"), stateApiUrl(), auditBody(rowText(data, "id")),
                                                        [](const Row &record) { return SaveOutcome::isAudited(record); },
                                                        [this] { return shownAnew(); });
-    co_await std::move(auditing);
+    co_await life(std::move(auditing));
 }

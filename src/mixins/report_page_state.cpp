@@ -18,7 +18,7 @@ QCoro::Task<void> ReportPageState::extraInitState()
         m_decl.routeItems(mutableHeaderItems(), m_args);
     const Row args = m_args;
     QCoro::Task<void> presets = asyncPresets(args);
-    co_await std::move(presets);
+    co_await life(std::move(presets));
 }
 
 QCoro::Task<void> ReportPageState::asyncPresets(const Row &args)
@@ -36,7 +36,7 @@ QCoro::Task<void> ReportPageState::gotoDetail(QString id, Row row)
     if (m_decl.detailRoute.isEmpty())
         co_return;
     QCoro::Task<void> open = ListPageStateMixin::gotoDetail(id, row);
-    co_await std::move(open);
+    co_await life(std::move(open));
 }
 
 bool ReportPageState::showCost() const { return rowIsTrue(results().extra(), "show_cost"); }

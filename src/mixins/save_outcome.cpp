@@ -130,10 +130,10 @@ bool saysNoSuchRecord(const std::exception_ptr &failure)
 {
     if (!refusedByServer(failure))
         return false;
-    // The servers say it in their own words, and these are what their words for it hold.
-    static const QStringList missing{QStringLiteral("不存在"), QStringLiteral("已被删除")};
-    const QString said = appErrorOf(failure)->message();
-    return std::any_of(missing.begin(), missing.end(), [&said](const QString &word) { return said.contains(word); });
+    // Only the servers' whole reply for a record they do not hold says so. Other refusals name
+    // something else missing ("用户不存在", "账套不存在", "单据类型不存在"): the record may still be
+    // there, and telling a lost delete done on one of them would be a failure told as success.
+    return appErrorOf(failure)->message().trimmed() == QStringLiteral("数据不存在或已被删除");
 }
 
 bool toldInADialog(const std::exception_ptr &failure, bool waitStopped)
@@ -190,7 +190,9 @@ QCoro::Task<std::optional<bool>> RequestWait::race(QCoro::Task<bool> check)
     if (!outcome->done && !token().isCancelled()) {
         const CancelToken ended = outcome->ended;
         QObject::connect(token().state(), &CancelTokenState::cancelled, ended.state(), [ended] { ended.cancel(); });
-        co_await qCoro(ended.state(), &CancelTokenState::cancelled);
+        // The wait's own end: what follows reads only the outcome, and the page awaits the race
+        // through its life.
+        co_await ownerless(qCoro(ended.state(), &CancelTokenState::cancelled));
     }
     if (!outcome->done)
         co_return std::nullopt;
@@ -216,12 +218,15 @@ UnsureAdd unsureAddOf(const Row &envelope, const Row &extra, const QSet<QString>
 QCoro::Task<WaitedPost> postUnderWait(QString text, CancelToken page, QString method, Row body)
 {
     WaitedPost posted;
+    // The page's life, not the wait's: a stopped wait's failure says what the server may have got.
+    const PageLife life(page);
     RequestWait wait(text);
     wait.follow(page);
     try {
         QCoro::Task<Row> request = postWithPageToken(wait.token(), std::move(method), std::move(body));
-        posted.reply = co_await std::move(request);
+        posted.reply = co_await life(std::move(request));
     } catch (...) {
+        life.rethrowIfGone();
         posted.failure = std::current_exception();
     }
     posted.stopped = wait.stoppedByUser();
@@ -235,6 +240,7 @@ qint64 stillArrivingMs(qint64 sentAtMs)
 
 QCoro::Task<bool> countDown(qint64 leftMs, std::function<QString(qint64 secondsLeft)> say, CancelToken page)
 {
+    const PageLife life(page);
     RequestWait wait;
     wait.follow(page);
     QElapsedTimer waited;
@@ -255,7 +261,7 @@ QCoro::Task<bool> countDown(qint64 leftMs, std::function<QString(qint64 secondsL
     QObject::connect(wait.token().state(), &CancelTokenState::cancelled, &done, [ended] { ended.cancel(); });
     done.start(int(leftMs));
     if (!wait.token().isCancelled())
-        co_await qCoro(ended.state(), &CancelTokenState::cancelled);
+        co_await life(qCoro(ended.state(), &CancelTokenState::cancelled));
     co_return wait.stoppedByUser();
 }
 
@@ -443,28 +449,29 @@ std::pair<std::string, QString> recordKeyOf(const Row &envelope)
 // stopped (a first page cut on its way brings no tag to release, as on the list pages).
 QCoro::Task<Rows> listRows(PagedQuery query, CancelToken token, int pageSize, bool onePage, int *rowCount = nullptr)
 {
+    // The look ends with its token (its wait's 停止等待, the page's going).
+    const PageLife life(token);
     PagedResultSet set;
     QObject::connect(token.state(), &CancelTokenState::cancelled, &set, [&set] { set.cancel(); });
-    std::exception_ptr failure;
-    try {
-        bool reset = true;
-        for (int page = 0; reset || (!onePage && set.hasMore()); ++page) {
-            const std::optional<PageTicket> ticket = set.begin(reset, page, pageSize);
-            if (!ticket || token.isCancelled())
-                throw AppError::cancelled();
-            const PageApplied applied = co_await set.fetch(*ticket, query);
-            if (token.isCancelled() || applied.stale)
-                throw AppError::cancelled();
-            reset = false;
-            if (applied.received == 0)
-                break;
-        }
-    } catch (...) {
-        failure = std::current_exception();
+    // Released however the reading ends: read to its end, failed, or cut.
+    struct Release {
+        const PagedResultSet &set;
+        QString appId;
+        ~Release() { SimpleListPageStateMixin::releaseTagOf(appId, set.rpttag()); }
+    };
+    const Release release{set, query.appId};
+    bool reset = true;
+    for (int page = 0; reset || (!onePage && set.hasMore()); ++page) {
+        const std::optional<PageTicket> ticket = set.begin(reset, page, pageSize);
+        if (!ticket || token.isCancelled())
+            throw AppError::cancelled();
+        const PageApplied applied = co_await life(set.fetch(*ticket, query));
+        if (token.isCancelled() || applied.stale)
+            throw AppError::cancelled();
+        reset = false;
+        if (applied.received == 0)
+            break;
     }
-    SimpleListPageStateMixin::releaseTagOf(query.appId, set.rpttag());
-    if (failure)
-        std::rethrow_exception(failure);
     if (rowCount)
         *rowCount = set.rptcount();
     co_return set.rows();
@@ -472,7 +479,8 @@ QCoro::Task<Rows> listRows(PagedQuery query, CancelToken token, int pageSize, bo
 
 QCoro::Task<Rows> allRows(PagedQuery query, CancelToken token)
 {
-    co_return co_await listRows(std::move(query), std::move(token), 100, false);
+    const PageLife life(token);
+    co_return co_await life(listRows(std::move(query), std::move(token), 100, false));
 }
 
 // The days the look covers: the bill's own day; a bill sent undated is dated by the server, on a
@@ -562,16 +570,17 @@ QCoro::Task<LookResult> findArrivedBills(const BillKind &kind, QSet<QString> fig
     // Read before the first wait: the page that holds the kind may go meanwhile.
     const QString getMethod = kind.method(QStringLiteral("get"));
     const Row data = rowValue(sent.envelope, "data");
+    const PageLife life(token);
     if (sent.makerId.isEmpty() && sent.makerName.isEmpty()) {
         // The signed-in user's record was not read when the bill went out.
-        const std::optional<Row> user = co_await AppUtil::getClientUserInfo();
+        const std::optional<Row> user = co_await life(AppUtil::getClientUserInfo());
         if (token.isCancelled())
             throw AppError::cancelled();
         sent.makerId = rowText(user.value_or(Row::object()), "id");
         sent.makerName = rowText(user.value_or(Row::object()), "name");
     }
     const auto [first, last] = lookDays(sent);
-    const Rows rows = co_await allRows(dayQuery(kind, first, last), token);
+    const Rows rows = co_await life(allRows(dayQuery(kind, first, last), token));
     const Placement placement(sent, rows, first, last);
     QList<int> matching;
     int newMaybeMine = 0;
@@ -594,7 +603,7 @@ QCoro::Task<LookResult> findArrivedBills(const BillKind &kind, QSet<QString> fig
             reads.emplace_back(matching[k], postWithPageToken(token, getMethod, std::move(body)));
         }
         for (auto &[index, read] : reads) {
-            Row record = co_await std::move(read);
+            Row record = co_await life(std::move(read));
             if (!record.is_object() || !headerMatches(data, record, figures))
                 continue;
             if (sentDetail.is_array() && !sameGoodsLines(sentDetail, record))
@@ -615,7 +624,8 @@ QCoro::Task<LookResult> findArrivedRecords(QString entity, QSet<QString> figures
     const auto [keyField, key] = recordKeyOf(sent.envelope);
     if (key.isEmpty())
         throw AppError::text(QStringLiteral("保存的数据没有编码和名称，无法在服务器上查找"));
-    const Rows rows = co_await allRows(keyQuery(entity, key), token);
+    const PageLife life(token);
+    const Rows rows = co_await life(allRows(keyQuery(entity, key), token));
     const QString getMethod = entity + QStringLiteral(".get");
     const Placement placement(sent, rows, QDate(), QDate());
     LookResult result;
@@ -626,7 +636,8 @@ QCoro::Task<LookResult> findArrivedRecords(QString entity, QSet<QString> figures
             continue;
         Row body = Row::object();
         body["id"] = toStd(rowId);
-        Row record = co_await postWithPageToken(token, getMethod, std::move(body));
+        QCoro::Task<Row> reading = postWithPageToken(token, getMethod, std::move(body));
+        Row record = co_await life(std::move(reading));
         if (!record.is_object() || rowText(record, keyField).trimmed() != key)
             continue;
         const Place place = placement.of(i, record);
@@ -680,7 +691,8 @@ QCoro::Task<Fence> readFence(AddFinder finder, Row envelope, CancelToken token)
     // One short page, whatever the list holds.
     constexpr int kFencePage = 20;
     int count = 0;
-    const Rows rows = co_await listRows(std::move(query), token, kFencePage, true, &count);
+    const PageLife life(token);
+    const Rows rows = co_await life(listRows(std::move(query), token, kFencePage, true, &count));
     for (const Row &row : rows)
         if (const QString id = rowText(row, "id"); !id.isEmpty())
             fence.ids.insert(id);
@@ -694,9 +706,10 @@ QCoro::Task<Fence> readFence(AddFinder finder, Row envelope, CancelToken token)
 
 QCoro::Task<LookResult> findArrived(AddFinder finder, UnsureAdd sent, CancelToken token)
 {
+    const PageLife life(token);
     if (finder.kind)
-        co_return co_await findArrivedBills(*finder.kind, finder.figureFields, std::move(sent), std::move(token));
-    co_return co_await findArrivedRecords(finder.entity, finder.figureFields, std::move(sent), std::move(token));
+        co_return co_await life(findArrivedBills(*finder.kind, finder.figureFields, std::move(sent), std::move(token)));
+    co_return co_await life(findArrivedRecords(finder.entity, finder.figureFields, std::move(sent), std::move(token)));
 }
 
 bool isAudited(const Row &bill)
@@ -783,7 +796,8 @@ QCoro::Task<bool> askSafeByDefault(QString text, QString act, QString safe)
     options.cancelText = std::move(safe);
     options.cancelIsDefault = true;
     QCoro::Task<bool> dialog = DialogUtil::showBaseDialog(DialogContent::fromText(text), act, QStringLiteral("提示信息"), options);
-    co_return co_await std::move(dialog);
+    // A question of its own: only its answer is handed back, to a page that awaits it through its life.
+    co_return co_await ownerless(std::move(dialog));
 }
 
 namespace {
@@ -793,8 +807,9 @@ QCoro::Task<Settled> postNewOrStop(SaveNoun noun, CancelToken page)
 {
     const QString text = QStringLiteral("上次保存的%1可能已经到达服务器。\n现在另存为一%2新%1，服务器上可能会多出一%2相同的%1。")
                              .arg(noun.noun, noun.measure);
+    const PageLife life(page);
     QCoro::Task<bool> dialog = askSafeByDefault(text, QStringLiteral("另存为新") + noun.noun, QStringLiteral("取消"));
-    const bool chosen = co_await std::move(dialog);
+    const bool chosen = co_await life(std::move(dialog));
     co_return chosen && !page.isCancelled() ? Settled::PostNew : Settled::Stop;
 }
 
@@ -805,13 +820,14 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
     const SaveNoun noun = steps.finder.noun;
     const std::function<QString(const Row &)> line = steps.finder.line;
     const QString lookText = QStringLiteral("正在向服务器查询上次保存的%1…").arg(noun.noun);
+    const PageLife life(page);
     Settlement outcome;
     const auto leaving = [&steps] { return steps.leaving || (steps.leavingNow && steps.leavingNow()); };
     // Where the look cannot tell: a save may post anew knowingly, leaving asks its own question.
-    const auto undecided = [&steps, leaving, noun, page]() -> QCoro::Task<Settled> {
+    const auto undecided = [&steps, leaving, noun, page, life]() -> QCoro::Task<Settled> {
         if (steps.undecided && leaving())
-            co_return co_await steps.undecided();
-        co_return co_await postNewOrStop(noun, page);
+            co_return co_await life(steps.undecided());
+        co_return co_await life(postNewOrStop(noun, page));
     };
     for (;;) {
         LookResult looked;
@@ -822,8 +838,9 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
             wait.follow(page);
             try {
                 QCoro::Task<LookResult> look = findArrived(steps.finder, sent, wait.token());
-                looked = co_await std::move(look);
+                looked = co_await life(std::move(look));
             } catch (...) {
+                life.rethrowIfGone();
                 failure = std::current_exception();
             }
             stopped = wait.stoppedByUser();
@@ -832,7 +849,7 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
             co_return outcome;
         if (stopped) {
             if (leaving()) {
-                outcome.settled = co_await undecided();
+                outcome.settled = co_await life(undecided());
                 co_return outcome;
             }
             DialogUtil::showTextDialog(
@@ -848,12 +865,12 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
                 + MessageUtil::errorString(failure);
             QCoro::Task<bool> dialog = DialogUtil::showBaseDialog(DialogContent::fromText(text), QStringLiteral("再查一次"),
                                                                   QStringLiteral("提示信息"), options);
-            const bool again = co_await std::move(dialog);
+            const bool again = co_await life(std::move(dialog));
             if (page.isCancelled())
                 co_return outcome;
             if (again)
                 continue;
-            outcome.settled = co_await undecided();
+            outcome.settled = co_await life(undecided());
             co_return outcome;
         }
         QList<ArrivedRecord> &found = looked.found;
@@ -893,7 +910,7 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
                 toast += QStringLiteral("（保存前没能读取服务器上已有的%1：%2）").arg(noun.noun, sent.fenceFailure);
             MessageUtil::showToast(toast);
             QCoro::Task<std::optional<ListTileItem>> sheet = PickSheets::show(std::move(items));
-            const std::optional<ListTileItem> chosen = co_await std::move(sheet);
+            const std::optional<ListTileItem> chosen = co_await life(std::move(sheet));
             if (!chosen || page.isCancelled())
                 co_return outcome;
             const int index = chosen->id.is_number_integer() ? chosen->id.get<int>() : -1;
@@ -904,7 +921,7 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
                     const QString question = maybeEarlier + line(found[index].record)
                         + QStringLiteral("\n服务器没有说明它是不是刚才保存的那%1。确定本页就是这%1%2吗？").arg(noun.measure, noun.noun);
                     QCoro::Task<bool> asked = DialogUtil::showRiskyConfirmDialog(question);
-                    if (!(co_await std::move(asked)) || page.isCancelled())
+                    if (!(co_await life(std::move(asked))) || page.isCancelled())
                         co_return outcome;
                 }
                 outcome.settled = Settled::Taken;
@@ -912,7 +929,7 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
                 outcome.chosen = true;
                 co_return outcome;
             }
-            outcome.settled = co_await undecided();
+            outcome.settled = co_await life(undecided());
             co_return outcome;
         }
         // Nothing there. A server may store it as late as its receive time-out after the post:
@@ -928,11 +945,11 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
             return (QStringLiteral("上次保存的%1服务器还没有查到，它可能仍在处理。\n") + then).arg(noun.noun).arg(seconds);
         };
         QCoro::Task<bool> counting = countDown(left, std::move(say), page);
-        const bool waitStopped = co_await std::move(counting);
+        const bool waitStopped = co_await life(std::move(counting));
         if (page.isCancelled())
             co_return outcome;
         if (waitStopped) {
-            outcome.settled = co_await undecided();
+            outcome.settled = co_await life(undecided());
             co_return outcome;
         }
     }

@@ -12,6 +12,7 @@
 #include "mixins/bill_kind.h"
 #include "utils/http/cancel_token.h"
 #include "utils/messages/stoppable_wait.h"
+#include "utils/page_life.h"
 #include "utils/row.h"
 
 #include <QCoroTask>
@@ -55,8 +56,9 @@ std::optional<qint64> sentAtOf(const std::exception_ptr &failure);
 // for good is not such a refusal.
 bool refusedByServer(const std::exception_ptr &failure);
 // The server refused a request for a record because it holds no such one (never stored, or
-// deleted): its own words name it missing ("数据不存在或已被删除"). A read back after a lost delete
-// that meets it has its answer: gone.
+// deleted): its reply is "数据不存在或已被删除", whole. A read back after a lost delete that meets
+// it has its answer: gone. Any other refusal, though it names something missing, tells nothing
+// of the record.
 bool saysNoSuchRecord(const std::exception_ptr &failure);
 // Whether a failed save or delete is told in a dialog that stays until read (it may have reached
 // the server, it never did, the session is gone, the user stopped the wait) rather than in the
@@ -81,17 +83,30 @@ struct RunToEnd {
     bool done = false;
     CancelToken ended;
 };
-// Runs `task` to its end into `run`; whoever started it may stop waiting meanwhile.
+// Runs `task` to its end into `run`; whoever started it may stop waiting meanwhile. It waits for
+// no page: however it ends is told through `run` to whoever still waits (a cancellation as a
+// cancellation, which also goes on up from here, to nobody).
 template <class T>
 QCoro::Task<void> runToEnd(QCoro::Task<T> task, std::shared_ptr<RunToEnd<T>> run)
 {
+    struct Ending {
+        std::shared_ptr<RunToEnd<T>> run;
+        ~Ending()
+        {
+            if (!run->done)
+                run->failure = std::make_exception_ptr(AppError::cancelled());
+            run->done = true;
+            run->ended.cancel();
+        }
+    };
+    const Ending ending{run};
     try {
-        run->value = co_await std::move(task);
+        run->value = co_await ownerless(std::move(task));
     } catch (...) {
+        PageLife::rethrowCancelled();
         run->failure = std::current_exception();
     }
     run->done = true;
-    run->ended.cancel();
 }
 
 // The loading indicator of a request on the save road (a save, a check before it, the look for a

@@ -47,6 +47,18 @@ struct SaveRoad::Busy {
 
 namespace {
 
+// A logout under way takes the pages: a save does not begin then, nor go on past its questions
+// (a payment, the look's) to what it would send once they are answered, as if it were pressed now.
+// The user is told why.
+bool refusedForLogout()
+{
+    const QString why = PendingWrites::instance().saveRefusal();
+    if (why.isEmpty())
+        return false;
+    MessageUtil::showErrorMessage(why);
+    return true;
+}
+
 // Until `a` or `b` is cancelled.
 QCoro::Task<void> untilEither(CancelToken a, CancelToken b)
 {
@@ -55,7 +67,8 @@ QCoro::Task<void> untilEither(CancelToken a, CancelToken b)
     const CancelToken either;
     QObject::connect(a.state(), &CancelTokenState::cancelled, either.state(), [either] { either.cancel(); });
     QObject::connect(b.state(), &CancelTokenState::cancelled, either.state(), [either] { either.cancel(); });
-    co_await qCoro(either.state(), &CancelTokenState::cancelled);
+    // Tokens only: its caller awaits it through the page's life.
+    co_await ownerless(qCoro(either.state(), &CancelTokenState::cancelled));
 }
 
 QString stoppedChecksText(const SaveNoun &noun)
@@ -113,22 +126,25 @@ void SaveRoad::noteAdded(const QString &id)
 QCoro::Task<void> SaveRoad::joinIdle()
 {
     const CancelToken page = m_host.roadPageToken();
+    const PageLife life(page);
     // Read anew after every wait: another save may have begun meanwhile (only while the page is
     // there is the road).
     while (!page.isCancelled() && m_busy->depth > 0) {
         const CancelToken ended = m_busy->ended;
-        co_await untilEither(ended, page);
+        co_await life(untilEither(ended, page));
     }
 }
 
 QCoro::Task<std::optional<Row>> SaveRoad::presentEnvelope(Row extra, bool quiet)
 {
+    const PageLife life(m_host.roadPageToken());
     // What cannot be built cannot be compared: none.
     try {
         QCoro::Task<std::optional<Row>> building = m_host.roadEnvelope(std::move(extra), quiet);
-        std::optional<Row> built = co_await std::move(building);
+        std::optional<Row> built = co_await life(std::move(building));
         co_return built;
     } catch (...) {
+        life.rethrowIfGone();
     }
     co_return std::nullopt;
 }
@@ -136,14 +152,10 @@ QCoro::Task<std::optional<Row>> SaveRoad::presentEnvelope(Row extra, bool quiet)
 QCoro::Task<SaveRoad::Saved> SaveRoad::save(SaveSteps steps)
 {
     const CancelToken page = m_host.roadPageToken();
-    // A logout under way takes the pages: a save pressed now would be cut, so it does not begin.
-    if (const QString why = PendingWrites::instance().saveRefusal(); !why.isEmpty()) {
-        MessageUtil::showErrorMessage(why);
+    const PageLife life(page);
+    if (refusedForLogout())
         co_return Saved{};
-    }
-    // A logout begun meanwhile waits for it, post and all.
-    const PendingWrites::SaveRunning running;
-    co_await joinIdle();
+    co_await life(joinIdle());
     if (page.isCancelled())
         co_return Saved{};
     const Busy busy(m_busy);
@@ -152,17 +164,17 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::save(SaveSteps steps)
     if (m_host.roadAdding() && !m_unsure && !m_keptId.isEmpty()) {
         // The user kept the one found beside the page's content: a second one only when asked for.
         QCoro::Task<bool> asking = secondBesideKept();
-        const bool second = co_await std::move(asking);
+        const bool second = co_await life(std::move(asking));
         if (page.isCancelled() || !second)
             co_return Saved{};
         besideKept = true;
     }
     if (steps.settleFirst && hasUnsureAdd()) {
         // What the page would send now, told apart from what the lost save sent.
-        std::optional<Row> present = co_await presentEnvelope(steps.extra, false);
+        std::optional<Row> present = co_await life(presentEnvelope(steps.extra, false));
         if (page.isCancelled())
             co_return Saved{};
-        const Outcome settled = co_await settle(std::move(present), false);
+        const Outcome settled = co_await life(settle(std::move(present), false));
         if (page.isCancelled())
             co_return Saved{};
         if (settled == Outcome::Taken) {
@@ -174,12 +186,13 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::save(SaveSteps steps)
         if (settled != Outcome::Carry && settled != Outcome::PostNew)
             co_return Saved{};
     }
-    co_return co_await post(std::move(steps), besideKept);
+    co_return co_await life(post(std::move(steps), besideKept));
 }
 
 QCoro::Task<SaveRoad::Saved> SaveRoad::post(SaveSteps steps, bool besideKept)
 {
     const CancelToken page = m_host.roadPageToken();
+    const PageLife life(page);
     const AddFinder finder = m_host.roadFinder();
     const SaveNoun noun = finder.noun;
     Saved saved;
@@ -198,14 +211,14 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::post(SaveSteps steps, bool besideKept)
             m_checkToken = wait->token();
             QCoro::Task<bool> running = (*step)();
             m_checkToken.reset();
-            checked = co_await wait->race(std::move(running));
+            checked = co_await life(wait->race(std::move(running)));
             // The page (and this road with it) may have gone during the check: nothing of it is
             // touched before its token says it is still there.
             if (page.isCancelled() || !checked || !*checked)
                 break;
         }
     } catch (...) {
-        // A check's request cut because the page went wakes here after the page was destroyed.
+        life.rethrowIfGone();
         failure = std::current_exception();
     }
     if (page.isCancelled())
@@ -219,15 +232,19 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::post(SaveSteps steps, bool besideKept)
         co_return saved;
     }
 
+    // The checks may have asked the user (a payment, a sum that differs) for as long as she took.
+    if (refusedForLogout())
+        co_return saved;
+
     bool carried = false;
     if (!steps.settleFirst && hasUnsureAdd()) {
         // The last save of this one may have arrived: it is looked for before anything is posted
         // or uploaded, against a body of what the checks let through, built for the comparison.
         wait.reset();
-        std::optional<Row> present = co_await presentEnvelope(steps.extra, true);
+        std::optional<Row> present = co_await life(presentEnvelope(steps.extra, true));
         if (page.isCancelled())
             co_return saved;
-        const Outcome settled = co_await settle(std::move(present), false);
+        const Outcome settled = co_await life(settle(std::move(present), false));
         if (page.isCancelled())
             co_return saved;
         if (settled == Outcome::Taken) {
@@ -246,8 +263,9 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::post(SaveSteps steps, bool besideKept)
     std::optional<Row> envelope;
     try {
         QCoro::Task<std::optional<Row>> building = m_host.roadEnvelope(steps.extra, false);
-        envelope = co_await std::move(building);
+        envelope = co_await life(std::move(building));
     } catch (...) {
+        life.rethrowIfGone();
         failure = std::current_exception();
     }
     if (page.isCancelled())
@@ -278,8 +296,9 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::post(SaveSteps steps, bool besideKept)
         std::exception_ptr fenceFailure;
         try {
             QCoro::Task<Fence> reading = readFence(finder, *envelope, wait->token());
-            fence = co_await std::move(reading);
+            fence = co_await life(std::move(reading));
         } catch (...) {
+            life.rethrowIfGone();
             fenceFailure = std::current_exception();
         }
         if (page.isCancelled())
@@ -305,13 +324,17 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::post(SaveSteps steps, bool besideKept)
             unsure.fenceFailure = MessageUtil::errorString(fenceFailure);
     }
 
+    // The look and the fence asked and read for a while too.
+    if (refusedForLogout())
+        co_return saved;
     Row reply;
     try {
         QCoro::Task<Row> request = postWithPageToken(wait->token(), steps.method(adding), *envelope);
         if (adding)
             m_unsure = std::move(unsure);
-        reply = co_await std::move(request);
+        reply = co_await life(std::move(request));
     } catch (...) {
+        life.rethrowIfGone();
         failure = std::current_exception();
     }
     const bool stopped = wait->stoppedByUser();
@@ -352,6 +375,7 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::post(SaveSteps steps, bool besideKept)
 QCoro::Task<SaveRoad::Outcome> SaveRoad::settle(std::optional<Row> present, bool leaving)
 {
     const CancelToken page = m_host.roadPageToken();
+    const PageLife life(page);
     // A copy: what the look works from stays whatever becomes of the page meanwhile.
     const UnsureAdd sent = *m_unsure;
     SettleSteps steps;
@@ -363,12 +387,12 @@ QCoro::Task<SaveRoad::Outcome> SaveRoad::settle(std::optional<Row> present, bool
     steps.leavingNow = [round] { return round->leavesWaiting > 0; };
     steps.undecided = [this] { return leaveOrStay(); };
     QCoro::Task<Settlement> settling = settleUnsureAdd(sent, std::move(steps), page);
-    Settlement settled = co_await std::move(settling);
+    Settlement settled = co_await life(std::move(settling));
     if (page.isCancelled())
         co_return Outcome::Stop;
     switch (settled.settled) {
     case Settled::Taken:
-        co_return co_await adopt(std::move(settled.record), sent, std::move(present), !settled.chosen);
+        co_return co_await life(adopt(std::move(settled.record), sent, std::move(present), !settled.chosen));
     case Settled::PostNew:
         m_unsure.reset();
         co_return Outcome::PostNew;
@@ -383,6 +407,7 @@ QCoro::Task<SaveRoad::Outcome> SaveRoad::settle(std::optional<Row> present, bool
 QCoro::Task<SaveRoad::Outcome> SaveRoad::adopt(Row found, UnsureAdd sent, std::optional<Row> present, bool announce)
 {
     const CancelToken page = m_host.roadPageToken();
+    const PageLife life(page);
     const AddFinder finder = m_host.roadFinder();
     const SaveNoun noun = finder.noun;
     const QString line = finder.line(found);
@@ -398,7 +423,7 @@ QCoro::Task<SaveRoad::Outcome> SaveRoad::adopt(Row found, UnsureAdd sent, std::o
                                    : QStringLiteral("本页现在的内容无法组成要保存的数据，不能和它比较");
     if (change.isEmpty()) {
         QCoro::Task<void> becoming = m_host.roadBecome(std::move(found));
-        co_await std::move(becoming);
+        co_await life(std::move(becoming));
         if (page.isCancelled())
             co_return Outcome::Stop;
         if (announce)
@@ -423,7 +448,7 @@ QCoro::Task<SaveRoad::Outcome> SaveRoad::adopt(Row found, UnsureAdd sent, std::o
         okText = QStringLiteral("保存到这%2%1").arg(noun.noun, noun.measure);
     }
     QCoro::Task<bool> asked = askSafeByDefault(text, okText, QStringLiteral("留在本页"));
-    const bool ok = co_await std::move(asked);
+    const bool ok = co_await life(std::move(asked));
     if (page.isCancelled())
         co_return Outcome::Stop;
     if (!ok) {
@@ -436,7 +461,7 @@ QCoro::Task<SaveRoad::Outcome> SaveRoad::adopt(Row found, UnsureAdd sent, std::o
     }
     if (!why.isEmpty()) {
         QCoro::Task<void> becoming = m_host.roadBecome(std::move(found));
-        co_await std::move(becoming);
+        co_await life(std::move(becoming));
         co_return page.isCancelled() ? Outcome::Stop : Outcome::Taken;
     }
     m_carriedOnto = rowText(found, "id");
@@ -469,18 +494,20 @@ QString SaveRoad::keptBesideText() const
 QCoro::Task<bool> SaveRoad::secondBesideKept()
 {
     const CancelToken page = m_host.roadPageToken();
+    const PageLife life(page);
     const SaveNoun noun = m_host.roadFinder().noun;
     const QString text = keptBesideText()
         + QStringLiteral("。\n现在保存会另存为一%2新%1，服务器上会有两%2%1。").arg(noun.noun, noun.measure);
     // A second one cannot be taken back: Enter posts nothing.
     QCoro::Task<bool> dialog = askSafeByDefault(text, QStringLiteral("另存为新") + noun.noun, QStringLiteral("取消"));
-    const bool second = co_await std::move(dialog);
+    const bool second = co_await life(std::move(dialog));
     co_return second && !page.isCancelled();
 }
 
 QCoro::Task<Settled> SaveRoad::leaveOrStay()
 {
     const CancelToken page = m_host.roadPageToken();
+    const PageLife life(page);
     const SaveNoun noun = m_host.roadFinder().noun;
     const QString text = QStringLiteral("上次保存时服务器没有回应，这%2%1可能已经保存在服务器上。\n"
                                         "离开后请到%3里查看，不要重新录入；留在本页再次保存时，会先向服务器查询这%2%1。")
@@ -489,7 +516,7 @@ QCoro::Task<Settled> SaveRoad::leaveOrStay()
     const std::shared_ptr<Round> round = m_busy->round;
     // Leaving cannot be undone: Enter stays.
     QCoro::Task<bool> dialog = askSafeByDefault(text, QStringLiteral("离开本页"), QStringLiteral("留在本页"));
-    const bool leave = co_await std::move(dialog);
+    const bool leave = co_await life(std::move(dialog));
     if (page.isCancelled())
         co_return Settled::Stop;
     round->answer = leave ? Leaving::Go : Leaving::Stay;
@@ -499,12 +526,13 @@ QCoro::Task<Settled> SaveRoad::leaveOrStay()
 QCoro::Task<SaveRoad::Leaving> SaveRoad::leave()
 {
     const CancelToken page = m_host.roadPageToken();
+    const PageLife life(page);
     if (m_busy->depth > 0) {
         // A save or a look of this page still runs: its end decides (one look at a time), and
         // what its user answered to leaving answers this leave.
         const std::shared_ptr<Round> round = m_busy->round;
         ++round->leavesWaiting;
-        co_await joinIdle();
+        co_await life(joinIdle());
         --round->leavesWaiting;
         if (page.isCancelled())
             co_return Leaving::Stay;
@@ -516,10 +544,10 @@ QCoro::Task<SaveRoad::Leaving> SaveRoad::leave()
     const Busy busy(m_busy);
     // What the page would send now for the press that was lost: a found one it differs from may
     // take it (the page then stays).
-    std::optional<Row> present = co_await presentEnvelope(m_unsure->extra, true);
+    std::optional<Row> present = co_await life(presentEnvelope(m_unsure->extra, true));
     if (page.isCancelled())
         co_return Leaving::Stay;
-    const Outcome settled = co_await settle(std::move(present), true);
+    const Outcome settled = co_await life(settle(std::move(present), true));
     if (page.isCancelled())
         co_return Leaving::Stay;
     switch (settled) {
@@ -542,8 +570,9 @@ QCoro::Task<SaveRoad::Leaving> SaveRoad::leave()
 QCoro::Task<bool> SaveRoad::mayLeave(std::function<QCoro::Task<bool>()> pageQuestion)
 {
     const CancelToken page = m_host.roadPageToken();
+    const PageLife life(page);
     QCoro::Task<Leaving> leaving = leave();
-    const Leaving left = co_await std::move(leaving);
+    const Leaving left = co_await life(std::move(leaving));
     if (page.isCancelled())
         co_return false;
     switch (left) {
@@ -554,7 +583,7 @@ QCoro::Task<bool> SaveRoad::mayLeave(std::function<QCoro::Task<bool>()> pageQues
     case Leaving::Save: {
         // The page's own 保存 saves onto the one found; the page stays to show what became of it.
         QCoro::Task<void> saving = m_host.roadSaveNow(m_saveOntoExtra);
-        co_await std::move(saving);
+        co_await life(std::move(saving));
         co_return false;
     }
     case Leaving::Ask:
@@ -563,7 +592,7 @@ QCoro::Task<bool> SaveRoad::mayLeave(std::function<QCoro::Task<bool>()> pageQues
     if (!pageQuestion)
         co_return true;
     QCoro::Task<bool> asking = pageQuestion();
-    const bool go = co_await std::move(asking);
+    const bool go = co_await life(std::move(asking));
     co_return go && !page.isCancelled();
 }
 
@@ -589,7 +618,7 @@ QCoro::Task<void> runWrite(QString method, Row body, std::shared_ptr<RunToEnd<Ro
 {
     const CancelToken own;
     QCoro::Task<Row> request = postWithPageToken(own, std::move(method), std::move(body));
-    co_await runToEnd(std::move(request), std::move(run));
+    co_await ownerless(runToEnd(std::move(request), std::move(run)));
 }
 
 } // namespace
@@ -597,6 +626,7 @@ QCoro::Task<void> runWrite(QString method, Row body, std::shared_ptr<RunToEnd<Ro
 QCoro::Task<SaveRoad::Fate> SaveRoad::change(ChangeSteps steps)
 {
     const CancelToken page = m_host.roadPageToken();
+    const PageLife life(page);
     const SaveNoun noun = m_host.roadFinder().noun;
     const auto run = std::make_shared<RunToEnd<Row>>();
     // When it went out, unless the HTTP layer tells it closer.
@@ -609,7 +639,7 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::change(ChangeSteps steps)
         Q_UNUSED(writing);
         if (!run->done) {
             QCoro::Task<void> until = untilEither(run->ended, wait.token());
-            co_await std::move(until);
+            co_await life(std::move(until));
         }
         stopped = !run->done && wait.stoppedByUser();
     }
@@ -624,19 +654,19 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::change(ChangeSteps steps)
         if (!m_host.roadShowsUnknownInPlace())
             DialogUtil::showTextDialog(text);
         QCoro::Task<Fate> unknown = settleChange(steps, Fate::Unknown, Row(), text);
-        co_await std::move(unknown);
+        co_await life(std::move(unknown));
         if (page.isCancelled())
             co_return Fate::Failed;
         if (!run->done) {
             QCoro::Task<void> until = untilEither(run->ended, page);
-            co_await std::move(until);
+            co_await life(std::move(until));
         }
         if (page.isCancelled())
             co_return Fate::Failed;
     }
     if (!run->failure) {
         const QString said = stopped ? QStringLiteral("服务器已回应：这%1%2已%3。").arg(noun.measure, noun.noun, steps.verb) : QString();
-        co_return co_await settleChange(std::move(steps), Fate::Done, Row(), said);
+        co_return co_await life(settleChange(std::move(steps), Fate::Done, Row(), said));
     }
     QString lost = QStringLiteral("%1时服务器没有回应。").arg(steps.verb);
     std::optional<qint64> sentAt;
@@ -652,12 +682,13 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::change(ChangeSteps steps)
         lost = QStringLiteral("服务器没有%1：%2。").arg(steps.verb, MessageUtil::errorString(run->failure));
     }
     // It went out and no answer came, and its request has ended: what the server holds now tells.
-    co_return co_await readBack(std::move(steps), lost, sentAt);
+    co_return co_await life(readBack(std::move(steps), lost, sentAt));
 }
 
 QCoro::Task<SaveRoad::Fate> SaveRoad::readBack(ChangeSteps steps, QString lost, std::optional<qint64> sentAtMs)
 {
     const CancelToken page = m_host.roadPageToken();
+    const PageLife life(page);
     const SaveNoun noun = m_host.roadFinder().noun;
     const bool deleting = !steps.done;
     Row idBody = Row::object();
@@ -666,7 +697,7 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::readBack(ChangeSteps steps, QString lost, 
     for (;;) {
         QCoro::Task<WaitedPost> reading = postUnderWait(
             QStringLiteral("正在向服务器确认这%1%2是否已%3…").arg(noun.measure, noun.noun, steps.verb), page, steps.getMethod, idBody);
-        const WaitedPost read = co_await std::move(reading);
+        const WaitedPost read = co_await life(std::move(reading));
         if (page.isCancelled())
             co_return Fate::Failed;
         const bool there = !read.failure && read.reply.is_object() && rowText(read.reply, "id") == steps.recordId;
@@ -674,7 +705,7 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::readBack(ChangeSteps steps, QString lost, 
         const bool gone = !read.failure ? !there : !read.stopped && saysNoSuchRecord(read.failure);
         if (deleting && gone) {
             const QString said = lost + QStringLiteral("这%1%2已经不在服务器上，删除已完成。").arg(noun.measure, noun.noun);
-            co_return co_await settleChange(std::move(steps), Fate::Done, Row(), said);
+            co_return co_await life(settleChange(std::move(steps), Fate::Done, Row(), said));
         }
         if (there) {
             const bool done = !deleting && steps.done(read.reply);
@@ -688,7 +719,7 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::readBack(ChangeSteps steps, QString lost, 
                     return now + QStringLiteral("，但%1请求可能仍在处理。\n%2 秒后再向服务器确认一次。").arg(verb).arg(seconds);
                 };
                 QCoro::Task<bool> counting = countDown(left, std::move(say), page);
-                const bool stopped = co_await std::move(counting);
+                const bool stopped = co_await life(std::move(counting));
                 if (page.isCancelled())
                     co_return Fate::Failed;
                 if (!stopped) {
@@ -701,13 +732,13 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::readBack(ChangeSteps steps, QString lost, 
             }
             if (done) {
                 const QString said = lost + QStringLiteral("服务器上这%1%2已%3。").arg(noun.measure, noun.noun, steps.verb);
-                co_return co_await settleChange(std::move(steps), Fate::Done, read.reply, said);
+                co_return co_await life(settleChange(std::move(steps), Fate::Done, read.reply, said));
             }
             if (deleting)
                 DialogUtil::showTextDialog(lost + QStringLiteral("服务器上这%1%2现在还在，没有删除；页面显示的是它现在的样子。").arg(noun.measure, noun.noun));
             else
                 DialogUtil::showTextDialog(lost + QStringLiteral("服务器上这%1%2没有%3；页面显示的是它现在的样子。").arg(noun.measure, noun.noun, steps.verb));
-            co_return co_await settleChange(std::move(steps), Fate::NotDone, read.reply, QString());
+            co_return co_await life(settleChange(std::move(steps), Fate::NotDone, read.reply, QString()));
         }
         if (gone) {
             cause = QStringLiteral("服务器上找不到这%1%2").arg(noun.measure, noun.noun);
@@ -723,7 +754,7 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::readBack(ChangeSteps steps, QString lost, 
     // Neither done nor undone for sure.
     const QString text = noun.noun + QStringLiteral("可能已%1：%1请求已发给服务器，但没有收到它的回应，也无法确认。\n原因：").arg(steps.verb) + cause;
     DialogUtil::showTextDialog(text + (deleting ? QStringLiteral("\n刷新页面可查看它是否还在。") : QStringLiteral("\n刷新页面可查看它现在的样子。")));
-    co_return co_await settleChange(std::move(steps), Fate::Unknown, Row(), text);
+    co_return co_await life(settleChange(std::move(steps), Fate::Unknown, Row(), text));
 }
 
 QCoro::Task<SaveRoad::Fate> SaveRoad::settleChange(ChangeSteps steps, Fate fate, Row record, QString text)
@@ -732,11 +763,15 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::settleChange(ChangeSteps steps, Fate fate,
     // after the page's own step: a delete done closes the page.
     if (m_host.roadPageToken().isCancelled())
         co_return Fate::Failed;
+    const PageLife life(m_host.roadPageToken());
     switch (fate) {
     case Fate::Done:
         if (steps.afterDone) {
+            // The page's own step waits through the page's life itself. A delete done closes the
+            // page, its life ending inside the step: what follows here touches nothing of the page
+            // or the road, and says the word over the page left for all the same.
             QCoro::Task<void> after = steps.afterDone();
-            co_await std::move(after);
+            co_await ownerless(std::move(after));
         }
         // Said once the page did what follows: a delete closes the page, and a question open
         // over a page goes with it. Nothing of the road is touched.
@@ -745,12 +780,12 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::settleChange(ChangeSteps steps, Fate fate,
         break;
     case Fate::NotDone: {
         QCoro::Task<void> showing = m_host.roadShowHeld(std::move(record));
-        co_await std::move(showing);
+        co_await life(std::move(showing));
         break;
     }
     case Fate::Unknown: {
         QCoro::Task<void> showing = m_host.roadShowUnknown(std::move(text), !steps.done);
-        co_await std::move(showing);
+        co_await life(std::move(showing));
         break;
     }
     case Fate::Failed:

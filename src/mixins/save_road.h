@@ -122,7 +122,8 @@ public:
             Taken,     // the page became the one a lost save had made: nothing was posted
             // Nothing was posted, and the user has been told why or chose it: a check refused or
             // was stopped, the look stopped or could not tell, the user kept the found one beside
-            // the page's content or declined a second one; also when the page went meanwhile.
+            // the page's content or declined a second one. (A page that went ends the save as
+            // cancelled.)
             NotPosted,
             Failed,    // the post failed (or its body could not be made), said as SaveOutcome says it: `failure`
         };
@@ -181,7 +182,7 @@ public:
         Done,     // the server did it (said so when the answer was lost); afterDone ran
         NotDone,  // the answer was lost and the server did not: the page shows what it holds
         Unknown,  // neither done nor undone for sure: said so, and the page offers nothing of it
-        Failed,   // refused or never sent: told; or the page went
+        Failed,   // refused or never sent: told (a page that went ends the change as cancelled)
     };
     // The write under its wait, with 停止等待. Its request runs to its end whatever the wait: cut,
     // nobody could learn whether the server did it. Where its answer was lost, what the server

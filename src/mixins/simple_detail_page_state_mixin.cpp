@@ -89,18 +89,21 @@ void SimpleDetailPageStateMixin::dropDerived()
 QCoro::Task<void> SimpleDetailPageStateMixin::openSteps()
 {
     std::exception_ptr failure;
-    auto guarded = [&failure](QCoro::Task<void> t) -> QCoro::Task<void> {
+    // What each side needs is in its own frame: when the page goes, the opening ends at once, and
+    // the side still waiting wakes after it.
+    auto guarded = [](PageLife life, std::exception_ptr *failure, QCoro::Task<void> t) -> QCoro::Task<void> {
         try {
-            co_await std::move(t);
+            co_await life(std::move(t));
         } catch (...) {
-            if (!failure)
-                failure = std::current_exception();
+            life.rethrowIfGone();
+            if (!*failure)
+                *failure = std::current_exception();
         }
     };
-    QCoro::Task<void> ui = guarded(refreshUiDatas());
-    QCoro::Task<void> pm = guarded(initPerms());
-    co_await std::move(ui);
-    co_await std::move(pm);
+    QCoro::Task<void> ui = guarded(life, &failure, refreshUiDatas());
+    QCoro::Task<void> pm = guarded(life, &failure, initPerms());
+    co_await life(std::move(ui));
+    co_await life(std::move(pm));
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -111,7 +114,7 @@ QCoro::Task<void> SimpleDetailPageStateMixin::refreshUiDatas()
     if (method.isEmpty())
         co_return;
     const PageLife self = life;
-    Row reply = co_await getStoredUI(method);
+    Row reply = co_await life(getStoredUI(method));
     if (!self)
         co_return;
     uiDatas = reply.is_object() ? reply : Row::object();
@@ -130,10 +133,10 @@ QCoro::Task<void> SimpleDetailPageStateMixin::afterReload(Row record)
     }
     state = int(rowInt(record, "state"));
     const PageLife self = life;
-    co_await afterReloadExtra(record);
+    co_await life(afterReloadExtra(record));
     if (!self)
         co_return;
-    co_await afterReloadCustomExtra(record);
+    co_await life(afterReloadCustomExtra(record));
     if (self)
         rebuild();
 }
@@ -194,7 +197,7 @@ QCoro::Task<void> SimpleDetailPageStateMixin::defaultBeforeDoAdd()
 QCoro::Task<void> SimpleDetailPageStateMixin::applyLoaded(Row record)
 {
     const PageLife self = life;
-    co_await afterReload(std::move(record));
+    co_await life(afterReload(std::move(record)));
     if (!self)
         co_return;
     rememberLoadedTexts(defaultFieldsConfig());
@@ -206,7 +209,7 @@ QCoro::Task<void> SimpleDetailPageStateMixin::doAdd()
     fieldsConfigClear();
     loadedTexts.clear();
     const PageLife self = life;
-    co_await beforeDoAdd();
+    co_await life(beforeDoAdd());
     if (self)
         setEditable(true);
 }
@@ -220,7 +223,7 @@ QCoro::Task<std::optional<Row>> SimpleDetailPageStateMixin::savePostBody()
 QCoro::Task<void> SimpleDetailPageStateMixin::onDeleted(Row recordId)
 {
     Q_UNUSED(recordId);
-    co_await afterDelete();
+    co_await life(afterDelete());
 }
 
 QCoro::Task<void> SimpleDetailPageStateMixin::afterDelete()
@@ -571,7 +574,7 @@ QCoro::Task<void> SimpleDetailPageStateMixin::selectSimpleItem(QString idKey, QS
         co_return;
     const PageLife self = life;
     Row args = singlePickerArgs(rowText(data, toStd(idKey)));
-    std::optional<Row> picked = co_await Navigator::instance()->push(route, std::move(args));
+    std::optional<Row> picked = co_await life(Navigator::instance()->push(route, std::move(args)));
     // Going back changes nothing; a confirmed empty choice (an empty map) empties the field and
     // its id, so a picked value can be taken away again.
     if (!self || !picked || !picked->is_object())
@@ -591,7 +594,7 @@ QCoro::Task<void> SimpleDetailPageStateMixin::selectFieldDate(QString field)
     if (!dateChooser)
         co_return;
     const PageLife self = life;
-    std::optional<QDate> chosen = co_await dateChooser(initial, QDate(1900, 1, 1), QDate(9999, 1, 1));
+    std::optional<QDate> chosen = co_await life(dateChooser(initial, QDate(1900, 1, 1), QDate(9999, 1, 1)));
     if (!self || !chosen || !chosen->isValid())
         co_return;
     data[toStd(field)] = toStd(chosen->toString(QStringLiteral("yyyy-MM-dd")));

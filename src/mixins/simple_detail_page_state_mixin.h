@@ -58,7 +58,7 @@ public:
     virtual bool draftOnly() const { return false; }
 
     // ---- hooks ----
-    virtual QCoro::Task<void> beforeDoAdd() { co_await defaultBeforeDoAdd(); }
+    virtual QCoro::Task<void> beforeDoAdd() { co_await life(defaultBeforeDoAdd()); }
     QCoro::Task<void> defaultBeforeDoAdd();
     virtual QCoro::Task<void> afterReloadCustomExtra(Row record) { Q_UNUSED(record); co_return; }
     virtual QCoro::Task<bool> afterSave() { co_return true; }
@@ -144,7 +144,7 @@ protected:
     QCoro::Task<void> applyLoaded(Row record) override;
     QCoro::Task<std::optional<Row>> savePostBody() override;
     QString invalidFormText() const override { return QStringLiteral("有未填写或不符合规则的数据，请检查!"); }
-    QCoro::Task<void> onSaved() override { co_await afterSave(); }
+    QCoro::Task<void> onSaved() override { co_await life(afterSave()); }
     void reportAdded(const QString &newId) override;
     QCoro::Task<void> onDeleted(Row recordId) override;
 

@@ -24,13 +24,15 @@ using Tasks::detach;
 
 using Tasks::quietly;
 
+// A release of the server's result set, made also after its page went: nobody waits for it.
 QCoro::Task<void> quietPost(QString method, Row body)
 {
     try {
         ApiPostArgs a;
         a.data = std::move(body);
-        co_await HttpUtil::apiClientPost(std::move(method), std::move(a));
+        co_await ownerless(HttpUtil::apiClientPost(std::move(method), std::move(a)));
     } catch (...) {
+        PageLife::rethrowCancelled();
         // The server drops unused result sets by itself in time.
     }
 }
@@ -126,13 +128,13 @@ QCoro::Task<void> SimpleListPageStateMixin::startUpSteps()
     // after the page no longer wants it (a newer query, or the page closed) is released then.
     mutableResults().setDroppedTagRelease([appId = appId()](const QString &tag) { releaseTagOf(appId, tag); });
     QPointer<SimpleListPageStateMixin> self(this);
-    co_await initPerms();
+    co_await life(initPerms());
     if (!self || self->isDisposed())
         throw AppError::cancelled();
-    co_await self->extraInitState();
+    co_await life(self->extraInitState());
     if (!self || self->isDisposed())
         throw AppError::cancelled();
-    co_await self->refreshUiDatas(true);
+    co_await life(self->refreshUiDatas(true));
 }
 
 // ---------------------------------------------------------------- configuration
@@ -141,26 +143,27 @@ QCoro::Task<void> SimpleListPageStateMixin::refreshUiDatas(bool throwError)
 {
     QPointer<SimpleListPageStateMixin> self(this);
     if (m_outputItemDatas.empty())
-        co_await refreshOutputItems();
+        co_await life(refreshOutputItems());
     if (!self || self->isDisposed())
         co_return;
     const QString url = self->getUiApiUrl();
     if (url.isEmpty())
         co_return;
     auto fetch = [self, url]() -> QCoro::Task<void> {
-        const Row reply = co_await getStoredUI(url);
+        const PageLife life = self->life;
+        const Row reply = co_await life(getStoredUI(url));
         if (!self || self->isDisposed())
             co_return;
         self->m_uiDatas = reply.is_object() ? reply : Row::object();
         self->refreshOrderBarItems();
     };
     if (throwError) {
-        co_await fetch();
+        co_await life(fetch());
         co_return;
     }
     Util::ExecOptions quiet;
     quiet.nonLoading = true;
-    co_await Util::execFuture(fetch(), quiet);
+    co_await life(Util::execFuture(fetch(), quiet));
 }
 
 QCoro::Task<void> SimpleListPageStateMixin::refreshOutputItems()
@@ -170,7 +173,8 @@ QCoro::Task<void> SimpleListPageStateMixin::refreshOutputItems()
         co_return;
     QPointer<SimpleListPageStateMixin> self(this);
     auto fetch = [self, url]() -> QCoro::Task<void> {
-        const Row reply = co_await getStoredOutputItems(url);
+        const PageLife life = self->life;
+        const Row reply = co_await life(getStoredOutputItems(url));
         if (!self || self->isDisposed() || !reply.is_object())
             co_return;
         const Row &datas = rowValue(reply, "datas");
@@ -192,7 +196,7 @@ QCoro::Task<void> SimpleListPageStateMixin::refreshOutputItems()
     };
     Util::ExecOptions quiet;
     quiet.nonLoading = true;
-    co_await Util::execFuture(fetch(), quiet);
+    co_await life(Util::execFuture(fetch(), quiet));
 }
 
 void SimpleListPageStateMixin::fillOutputItems(const QStringList &ids)
@@ -292,9 +296,9 @@ QCoro::Task<void> SimpleListPageStateMixin::setOutputItems(Row items)
     detach(quietly(LocalStore::instance().setValue(outputIdsStoreKey(), std::move(ids))));
     emitChanged();
     // The UI configuration depends on the chosen columns: fetch it anew, then reload.
-    co_await refreshUiDatas(false);
+    co_await life(refreshUiDatas(false));
     if (self && !self->isDisposed())
-        co_await self->reloadWithOverlay();
+        co_await life(self->reloadWithOverlay());
 }
 
 // ---------------------------------------------------------------- sort bar
@@ -376,7 +380,8 @@ void SimpleListPageStateMixin::afterRowsLoaded(const PageApplied &applied)
         m_uiFetching = true;
         QPointer<SimpleListPageStateMixin> self(this);
         detach([](QPointer<SimpleListPageStateMixin> self, QCoro::Task<void> task) -> QCoro::Task<void> {
-            co_await quietly(std::move(task));
+            const PageLife life = self->life;
+            co_await life(quietly(std::move(task)));
             if (self)
                 self->m_uiFetching = false;
         }(self, refreshUiDatas(false)));
@@ -397,7 +402,7 @@ QCoro::Task<Row> SimpleListPageStateMixin::fetchFilterItems()
     const QString url = filterPanelRefreshUrl();
     if (url.isEmpty())
         co_return dropDownHeaderItems();
-    const Row items = co_await getStoredFilterItems(url);
+    const Row items = co_await life(getStoredFilterItems(url));
     co_return items.is_array() ? items : Row::array();
 }
 
@@ -454,8 +459,10 @@ QHash<QString, SimpleListPageStateMixin::RowOperation> SimpleListPageStateMixin:
     QPointer<SimpleListPageStateMixin> self(this);
     auto guard = [self](auto op) -> RowOperation {
         return [self, op](Row row) -> QCoro::Task<void> {
-            if (self && !self->isDisposed())
-                co_await op(self.data(), std::move(row));
+            if (!self || self->isDisposed())
+                co_return;
+            const PageLife life = self->life;
+            co_await life(op(self.data(), std::move(row)));
         };
     };
     QHash<QString, RowOperation> map;
@@ -669,7 +676,7 @@ QCoro::Task<void> SimpleListPageStateMixin::fillItemWidgetMap(int first, int las
         if (slice.elapsed() >= 8 && i < last) {
             Q_EMIT self->rowsChanged(changedFrom, i);
             changedFrom = i + 1;
-            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            co_await life(QCoro::sleepFor(std::chrono::milliseconds(0)));
             slice.restart();
         }
     }
@@ -750,7 +757,7 @@ void SimpleListPageStateMixin::applyFilterPanel(const FilterPanelResult &result)
 
 QCoro::Task<void> SimpleListPageStateMixin::applyOutputChooser(const FilterPanelResult &result)
 {
-    co_await setOutputItems(rowValue(result.selectedDatas, "output"));
+    co_await life(setOutputItems(rowValue(result.selectedDatas, "output")));
 }
 
 // ---------------------------------------------------------------- filter and dates
@@ -816,7 +823,7 @@ QCoro::Task<void> SimpleListPageStateMixin::detailBack()
     const Row &type = rowValue(change, "type");
     // The type is 0 for both a new and a deleted record: either way the rows must be asked again.
     if ((type.is_number() && type.get<double>() == 0) || reloadWhenDetailBack()) {
-        co_await reloadWithOverlay();
+        co_await life(reloadWithOverlay());
         co_return;
     }
     const QString id = rowText(change, "id");
@@ -833,7 +840,7 @@ QCoro::Task<void> SimpleListPageStateMixin::detailBack()
             source->updateDataGridSource();
         Q_EMIT rowsChanged(i, i);
         emitChanged();
-        co_await fillItemWidgetMap(i, i);
+        co_await life(fillItemWidgetMap(i, i));
         break;
     }
 }

@@ -4,6 +4,7 @@
 #include "utils/http/app_error.h"
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/dialogs.h"
+#include "utils/page_life.h"
 #include "utils/session/option_util.h"
 
 #include <QHash>
@@ -222,7 +223,8 @@ QCoro::Task<bool> SourceBillLink::confirmDifferences(std::vector<Row> difference
     // The dialog's task is made apart from the co_await: no temporary lives in the awaited expression.
     QCoro::Task<bool> shown = DialogUtil::showBaseDialog(std::move(content), mustEqual ? QStringLiteral("确定") : QStringLiteral("继续保存"),
                                                          dialogTitle, options);
-    const bool confirmed = co_await std::move(shown);
+    // Only the answer is read after the dialog: the page awaits it through its life.
+    const bool confirmed = co_await ownerless(std::move(shown));
     co_return confirmed && !mustEqual;
 }
 
@@ -233,9 +235,11 @@ QCoro::Task<bool> SourceBillLink::checkEqual(std::vector<Row> differences, QStri
         co_return false;
     if (differences.empty())
         co_return true;
-    const std::optional<bool> mustEqual = co_await OptionSetting::getOptionSettingContentBool(mustEqualOption);
-    // (The link is its page's: nothing of it is touched once the page went.)
+    // The link is its page's, and the checks' token ends with the page (and with 停止等待): nothing
+    // of the link is touched once it ended.
+    const PageLife life(token);
+    const std::optional<bool> mustEqual = co_await life(OptionSetting::getOptionSettingContentBool(mustEqualOption));
     if (token.isCancelled())
         co_return false;
-    co_return co_await confirmDifferences(std::move(differences), mustEqual.value_or(false), std::move(view));
+    co_return co_await life(confirmDifferences(std::move(differences), mustEqual.value_or(false), std::move(view)));
 }

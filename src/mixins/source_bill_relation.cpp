@@ -36,10 +36,12 @@ QCoro::Task<bool> SourceBillRelation::readRelateMode(bool raiseFailure)
 {
     QPointer<SourceBillRelation> self(this);
     const CancelToken token = m_page->pageToken();
+    // The relation is its page's part: its waits end with the page.
+    const PageLife life = m_page->life;
     const QString modeId = m_page->kind().option("relate_mode");
     const QStringList ids{modeId};
     try {
-        const QHash<QString, Row> contents = co_await OptionSetting::getOptionContents(ids);
+        const QHash<QString, Row> contents = co_await life(OptionSetting::getOptionContents(ids));
         if (!self || token.isCancelled())
             co_return false;
         relateMode = jsonText(contents.value(modeId));
@@ -47,6 +49,7 @@ QCoro::Task<bool> SourceBillRelation::readRelateMode(bool raiseFailure)
         m_page->repaint();
         co_return true;
     } catch (...) {
+        life.rethrowIfGone();
         // A save's check says it as the save does.
         if (raiseFailure)
             throw;
@@ -62,8 +65,10 @@ void SourceBillRelation::startReadingRelateMode()
     // Nothing waits for the relate mode: the bill may show first, the source's row follows with
     // the repaint.
     RecordPageState::start([](QPointer<SourceBillRelation> self) -> QCoro::Task<void> {
-        if (self)
-            co_await self->readRelateMode();
+        if (!self)
+            co_return;
+        const PageLife life = self->m_page->life;
+        co_await life(self->readRelateMode());
     }(QPointer<SourceBillRelation>(this)));
 }
 
@@ -94,6 +99,7 @@ QCoro::Task<void> SourceBillRelation::select()
         co_return;
     QPointer<SourceBillRelation> self(this);
     const CancelToken token = m_page->pageToken();
+    const PageLife life = m_page->life;
     const QString kind = kindNamed(m_decl, *m_page);
     Row args = Row::object();
     args["openType"] = 1;
@@ -111,14 +117,14 @@ QCoro::Task<void> SourceBillRelation::select()
     }
     filter[toStd(excludeKey(kind))] = toStd(m_page->id);
     args["filter"] = std::move(filter);
-    const std::optional<Row> picked = co_await nav->push(m_decl.pickerRoute, std::move(args));
+    const std::optional<Row> picked = co_await life(nav->push(m_decl.pickerRoute, std::move(args)));
     if (!self || token.isCancelled() || !picked || !picked->is_object())
         co_return;
     const QString sourceId = rowText(*picked, "id");
     if (sourceId.isEmpty())
         co_return;
     // The bill's own lines go only once the source has been read (the take-over replaces them).
-    co_await load(sourceId, true);
+    co_await life(load(sourceId, true));
 }
 
 namespace {
@@ -135,6 +141,7 @@ QCoro::Task<SourceRead> readSource(QPointer<BillCommonMixinEx> page, SourceBillD
     SourceRead r;
     if (!page)
         throw AppError::cancelled();
+    const PageLife life = page->life;
     Row body = Row::object();
     body["id"] = toStd(sourceId);
     if (form == SourceBillDecl::ReadBody::ForAndExclude) {
@@ -145,14 +152,14 @@ QCoro::Task<SourceRead> readSource(QPointer<BillCommonMixinEx> page, SourceBillD
         body["target"] = toStd(kind);
     }
     QCoro::Task<Row> request = page->post(method, std::move(body));
-    r.source = co_await std::move(request);
+    r.source = co_await life(std::move(request));
     if (!r.source.is_object())
         r.source = Row::object();
     if (import) {
-        const std::optional<bool> detail = co_await OptionSetting::getOptionSettingContentBool(importOption);
+        const std::optional<bool> detail = co_await life(OptionSetting::getOptionSettingContentBool(importOption));
         r.importDetail = detail.value_or(false);
         if (!priceOption.isEmpty()) {
-            const std::optional<bool> refresh = co_await OptionSetting::getOptionSettingContentBool(priceOption);
+            const std::optional<bool> refresh = co_await life(OptionSetting::getOptionSettingContentBool(priceOption));
             r.refreshPrice = refresh.value_or(false);
         }
     }
@@ -165,6 +172,7 @@ QCoro::Task<bool> SourceBillRelation::load(QString sourceId, bool import)
 {
     QPointer<SourceBillRelation> self(this);
     const CancelToken token = m_page->pageToken();
+    const PageLife life = m_page->life;
     const quint64 serial = ++m_serial;
     const QString priceOption =
         m_decl.refreshPriceOption.isEmpty() ? QString() : m_page->kind().option(m_decl.refreshPriceOption.toLatin1().constData());
@@ -172,7 +180,7 @@ QCoro::Task<bool> SourceBillRelation::load(QString sourceId, bool import)
         readSource(QPointer<BillCommonMixinEx>(m_page), m_decl.readBody, kindNamed(m_decl, *m_page),
                    m_decl.sourceAppId + QStringLiteral(".get"), m_page->kind().option("relate_import_detail"), priceOption,
                    std::move(sourceId), import);
-    std::optional<SourceRead> got = co_await Util::execFuture(std::move(reading));
+    std::optional<SourceRead> got = co_await life(Util::execFuture(std::move(reading)));
     // A reply for a bill the page no longer holds, or overtaken by a later load, is dropped.
     if (!got || !self || token.isCancelled() || serial != m_serial)
         co_return false;
@@ -181,10 +189,10 @@ QCoro::Task<bool> SourceBillRelation::load(QString sourceId, bool import)
     apply(std::move(got->source), import, got->importDetail);
     if (!import)
         co_return true;
-    co_await m_page->afterSourceTaken();
+    co_await life(m_page->afterSourceTaken());
     // After a take-over the reference is fetched once more, as after every load while editing.
     if (m_decl.readsAgainAfterTakeOver && self && !token.isCancelled() && m_page->editable)
-        co_await load(rowText(m_page->dataItem, toStd(m_decl.idKey)), false);
+        co_await life(load(rowText(m_page->dataItem, toStd(m_decl.idKey)), false));
     co_return true;
 }
 
@@ -289,7 +297,7 @@ QCoro::Task<bool> SourceBillRelation::compare(CancelToken token)
     // Made apart from the co_await: no temporary holding the rows lives in the awaited expression.
     QCoro::Task<bool> check = m_decl.link.checkEqual(differingRows(), m_page->kind().option("relate_check_equal"), token,
                                                      m_page->goods.differenceGridView);
-    co_return co_await std::move(check);
+    co_return co_await m_page->life(std::move(check));
 }
 
 // ---- the kinds taken from a source bill ----

@@ -19,7 +19,7 @@ QCoro::Task<void> paySupplier(BillCommonCore &page, Row moreArgs)
     args[toStd(page.appId() + QStringLiteral("_id"))] = toStd(page.id);
     args[toStd(page.appId() + QStringLiteral("_code"))] = toStd(rowText(page.dataItem, "code"));
     args.update(moreArgs);
-    co_await nav->push(QStringLiteral("/client_payment_detail"), std::move(args));
+    co_await page.life(nav->push(QStringLiteral("/client_payment_detail"), std::move(args)));
     if (!token.isCancelled() && !page.id.isEmpty())
-        co_await Util::execFuture(page.reload(true));
+        co_await page.life(Util::execFuture(page.reload(true)));
 }

@@ -2,6 +2,7 @@
 
 #include "mixins/money_list_page_state.h"
 #include "utils/messages/message_util.h"
+#include "utils/page_life.h"
 #include "utils/session/app_util.h"
 
 namespace WholesaleBillLists {
@@ -34,9 +35,11 @@ BillListDecl customerGoodsBillDecl(const QString &appId, const QString &title, c
 QCoro::Task<std::optional<Row>> userOrTold()
 {
     try {
-        const std::optional<Row> user = co_await AppUtil::getClientUserInfo();
+        // The user record is one read shared by every page: each caller waits through its life.
+        const std::optional<Row> user = co_await ownerless(AppUtil::getClientUserInfo());
         co_return user;
     } catch (...) {
+        PageLife::rethrowCancelled();
         MessageUtil::showErrorMessage(std::current_exception());
     }
     co_return std::nullopt;

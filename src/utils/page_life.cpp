@@ -5,7 +5,7 @@ namespace page_life_detail {
 void Wait::stopListening()
 {
     QObject::disconnect(onCancel);
-    QObject::disconnect(onDestroyed);
+    QObject::disconnect(onObjectGone);
 }
 
 void Wait::wake(bool byCut)

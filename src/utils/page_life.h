@@ -31,6 +31,7 @@
 #include <coroutine>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -44,7 +45,7 @@ struct Wait {
     bool woken = false;
     bool cut = false; // woken because the page went
     QMetaObject::Connection onCancel;
-    QMetaObject::Connection onDestroyed;
+    QMetaObject::Connection onObjectGone;
     void stopListening();
     void wake(bool byCut);
 };
@@ -93,21 +94,43 @@ decltype(auto) awaiterOf(A &&a)
 class PageLife
 {
 public:
-    // A life with a token of its own. Given an object, it also ends when the object is destroyed,
-    // for a page that may be deleted without being told that it goes; its token still ends it
-    // first, while the object is whole.
-    explicit PageLife(const QObject *object = nullptr) : m_object(object), m_watches(object != nullptr) {}
+    // A life with a token of its own. Given an object, it also ends when the object is destroyed
+    // (the moment its destroyed signal comes, which a widget sends while it is half gone), for a
+    // page that may be deleted without being told that it goes; an owner that ends it in its
+    // destructor (end()) ends it while the object is still whole.
+    explicit PageLife(const QObject *object = nullptr) : m_object(object)
+    {
+        if (object)
+            endWith(object, m_token);
+    }
     // A life over a token that is cancelled as its page goes.
     explicit PageLife(CancelToken token) : m_token(std::move(token)) {}
-    PageLife(const QObject *object, CancelToken token) : m_token(std::move(token)), m_object(object), m_watches(object != nullptr) {}
+    // The life of an object that serves a page: it ends as the page goes (the page's token) or as
+    // the object is destroyed, whichever is first; the object's end leaves the page's token be.
+    PageLife(const QObject *object, CancelToken token) : m_token(std::move(token)), m_object(object)
+    {
+        if (object) {
+            m_objectGone.emplace();
+            endWith(object, *m_objectGone);
+        }
+    }
 
-    // The page goes: its requests are cut and its open waits end as cancelled, here and now.
-    void end() const { m_token.cancel(); }
-    bool alive() const { return !m_token.isCancelled() && (!m_watches || m_object); }
+    // The life ends: its open waits end as cancelled, here and now. A page's: its requests are cut
+    // too. An object's that serves a page: the object's part only (the page lives on).
+    void end() const
+    {
+        if (m_objectGone)
+            m_objectGone->cancel();
+        else
+            m_token.cancel();
+    }
+    bool alive() const { return !m_token.isCancelled() && !(m_objectGone && m_objectGone->isCancelled()); }
     explicit operator bool() const { return alive(); }
     // Handed to the page's requests, which are cut when the page goes.
     const CancelToken &token() const { return m_token; }
     const QObject *object() const { return m_object.data(); }
+    // Cancelled when the served object is destroyed (PageLife(object, token)); none otherwise.
+    const std::optional<CancelToken> &objectGone() const { return m_objectGone; }
 
     template<typename Inner>
     class Awaiter;
@@ -135,9 +158,15 @@ public:
     static bool isCancellation(const std::exception_ptr &failure);
 
 private:
+    static void endWith(const QObject *object, const CancelToken &token)
+    {
+        CancelTokenState *state = token.state();
+        QObject::connect(object, &QObject::destroyed, state, [state] { state->cancel(); });
+    }
+
     CancelToken m_token;
+    std::optional<CancelToken> m_objectGone;
     QPointer<const QObject> m_object;
-    bool m_watches = false;
 };
 
 template<typename Inner>
@@ -166,8 +195,8 @@ public:
         wait->waiting = waiting;
         m_wait = wait;
         wait->onCancel = QObject::connect(m_life.token().state(), &CancelTokenState::cancelled, [wait] { wait->wake(true); });
-        if (const QObject *object = m_life.object())
-            wait->onDestroyed = QObject::connect(object, &QObject::destroyed, [wait] { wait->wake(true); });
+        if (const std::optional<CancelToken> &gone = m_life.objectGone())
+            wait->onObjectGone = QObject::connect(gone->state(), &CancelTokenState::cancelled, [wait] { wait->wake(true); });
         const page_life_detail::Relay relay = page_life_detail::relayTo(wait);
         using Suspended = decltype(m_inner.await_suspend(relay.handle));
         // Nothing of this awaiter is touched once the inner awaiter has the relay: the awaited

@@ -1,5 +1,6 @@
 #include "widgets/copy_util.h"
 
+#include "utils/page_life.h"
 #include "utils/theme/theme_util.h"
 #include "utils/util.h"
 #include "widgets/theme_widgets.h"
@@ -79,7 +80,7 @@ QCoro::Task<std::optional<Row>> CopyUtil::showCopyBillDialog(QWidget *context, R
         dialog->move(centre - QPoint(dialog->width() / 2, dialog->height() / 2));
     }
     dialog->open();
-    co_await qCoro(dialog.data(), &QDialog::finished);
+    co_await ownerless(qCoro(dialog.data(), &QDialog::finished));
     if (!dialog)
         co_return std::nullopt;
     const std::optional<int> chosen = dialog->chosen();
@@ -120,7 +121,7 @@ QCoro::Task<void> ShareSheet::shareText(QWidget *anchor, QString text)
     QPointer<ShareSheet> sheet = new ShareSheet(text, anchor ? anchor->window() : nullptr);
     sheet->setModal(true);
     sheet->open();
-    co_await qCoro(sheet.data(), &QDialog::finished);
+    co_await ownerless(qCoro(sheet.data(), &QDialog::finished));
     if (sheet)
         sheet->deleteLater();
 }

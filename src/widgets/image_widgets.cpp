@@ -1,6 +1,7 @@
 #include "widgets/image_widgets.h"
 
 #include "utils/http/app_error.h"
+#include "utils/page_life.h"
 #include "utils/theme/icon_util.h"
 #include "utils/messages/message_util.h"
 #include "utils/session/app_util.h"
@@ -194,7 +195,7 @@ QCoro::Task<std::optional<QString>> DesktopImagePicker::pick(ImageSourceType sou
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setModal(true);
     dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    const int result = co_await ownerless(qCoro(dialog.data(), &QDialog::finished));
     if (!dialog)
         co_return std::nullopt;
     const QStringList files = dialog->selectedFiles();
@@ -214,7 +215,7 @@ QCoro::Task<std::optional<QString>> DesktopImagePicker::crop(QString path)
     QPointer<ImageCropDialog> dialog = new ImageCropDialog(image, dialogParent());
     dialog->setModal(true);
     dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    const int result = co_await ownerless(qCoro(dialog.data(), &QDialog::finished));
     if (!dialog)
         co_return std::nullopt;
     const QRect frame = dialog->cropRect();
@@ -310,14 +311,14 @@ QCoro::Task<std::optional<ImageSheetResult>> ImageWidgets::selectImageBottomShee
             sheet->setGeometry(bottomLeft.x(), bottomLeft.y() - height, width, height);
         }
         sheet->open();
-        co_await qCoro(sheet.data(), &QDialog::finished);
+        co_await ownerless(qCoro(sheet.data(), &QDialog::finished));
         if (!sheet)
             co_return std::nullopt;
         tapped = sheet->tapped();
         if (tapped != ImagePickType::preview)
             break;
         // The preview opens over the sheet; the sheet is back when the preview closes.
-        co_await ImageUtil::openPreview(imgUrl, {}, isSaas);
+        co_await ownerless(ImageUtil::openPreview(imgUrl, {}, isSaas));
         if (!sheet)
             co_return std::nullopt;
     }
@@ -326,7 +327,7 @@ QCoro::Task<std::optional<ImageSheetResult>> ImageWidgets::selectImageBottomShee
         co_return std::nullopt;
 
     if (*tapped == ImagePickType::wxUserAvatar) {
-        const std::optional<QString> url = co_await ImageUtil::wxUserAvatar(wxOpenId);
+        const std::optional<QString> url = co_await ownerless(ImageUtil::wxUserAvatar(wxOpenId));
         if (!url)
             co_return std::nullopt;
         co_return ImageSheetResult{*url, false};
@@ -336,8 +337,9 @@ QCoro::Task<std::optional<ImageSheetResult>> ImageWidgets::selectImageBottomShee
     const bool crop = *tapped == ImagePickType::galleryCrop || *tapped == ImagePickType::cameraCrop;
     std::optional<QString> file;
     try {
-        file = co_await ImageUtil::pickImage(source, crop);
+        file = co_await ownerless(ImageUtil::pickImage(source, crop));
     } catch (...) {
+        PageLife::rethrowCancelled();
         // The sheet is the picker's caller: the user sees why nothing was picked.
         MessageUtil::showErrorMessage(std::current_exception());
         co_return std::nullopt;
@@ -365,7 +367,7 @@ QCoro::Task<void> ImageWidgets::showPictureSheet(QString url)
     copy.onTap = [address](const ListTileItem &) { Util::copyText(address); };
     QList<ListTileItem> items;
     items << preview << copy;
-    co_await WidgetUtil::showDialogSheet(std::move(items));
+    co_await ownerless(WidgetUtil::showDialogSheet(std::move(items)));
 }
 
 std::function<void()> ImageWidgets::pictureSheetAction(const QString &url)
@@ -411,7 +413,7 @@ QCoro::Task<QString> ImageWidgets::captureAndSaveImage(QWidget *view, QString fi
     const std::optional<QByteArray> png = captureImage(view);
     if (!png)
         co_return QString();
-    if (!co_await PermUtil::photosPermission())
+    if (!co_await ownerless(PermUtil::photosPermission()))
         co_return QString();
     const QString path = ImageUtil::saveImageToGallery(*png, fileName);
     if (showMessage && !path.isEmpty())

@@ -390,10 +390,13 @@ void Page::endLives(Page *page)
 {
     if (!page)
         return;
-    const QList<Page *> held = page->findChildren<Page *>();
-    page->life.end();
-    for (Page *p : held)
+    QList<Page *> pages = page->findChildren<Page *>();
+    pages.prepend(page);
+    for (Page *p : pages) {
         p->life.end();
+        for (const PageLife &held : p->m_heldLives)
+            held.end();
+    }
 }
 
 void Page::bindSaveKey(std::function<QAbstractButton *()> saveButton)
@@ -446,5 +449,5 @@ QCoro::Task<bool> Page::onWillClose()
 {
     if (!canPopByBack())
         co_return true;
-    co_return co_await onWillPop();
+    co_return co_await life(onWillPop());
 }

@@ -8,6 +8,7 @@
 #include <QCoroTask>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 class QAbstractButton;
 
@@ -60,6 +61,9 @@ public:
     const PageLife life{this};
     // Ends the life of `page` and of every page it holds (a tab's page): they go with it.
     static void endLives(Page *page);
+    // A life that ends with this page's (the state the view shows, which it would otherwise end
+    // only in its destructor, a turn of the event loop after the page left the stack).
+    void holdLife(const PageLife &held) { m_heldLives.push_back(held); }
 
     void setTitle(const QString &title);
     QString title() const;
@@ -107,6 +111,7 @@ Q_SIGNALS:
 private:
     AppBar *m_appBar;
     QVBoxLayout *m_body;
+    std::vector<PageLife> m_heldLives;
     QString m_routeName;
     Row m_routeArgs = Row::object();
 };

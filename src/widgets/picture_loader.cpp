@@ -1,6 +1,7 @@
 #include "widgets/picture_loader.h"
 
 #include "utils/image/image_cache.h"
+#include "utils/page_life.h"
 #include "widgets/views/picture_views.h"
 
 #include <QCache>
@@ -27,8 +28,9 @@ QCoro::Task<std::optional<QImage>> PictureLoader::load(ImageSource source)
         if (source.location.isEmpty())
             co_return std::nullopt;
         try {
-            co_return co_await ImageCache::load(source.location, source.cached);
+            co_return co_await ownerless(ImageCache::load(source.location, source.cached));
         } catch (...) {
+            PageLife::rethrowCancelled();
             co_return std::nullopt;
         }
     }

@@ -1,5 +1,6 @@
 #include "widgets/region_picker.h"
 
+#include "utils/page_life.h"
 #include "widgets/theme_widgets.h"
 
 #include <QCoroSignal>
@@ -85,7 +86,7 @@ QCoro::Task<std::optional<RegionChoice>> RegionPickerDialog::pick(QWidget *conte
     QPointer<RegionPickerDialog> dialog = new RegionPickerDialog(code, context ? context->window() : nullptr);
     dialog->setModal(true);
     dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    const int result = co_await ownerless(qCoro(dialog.data(), &QDialog::finished));
     std::optional<RegionChoice> chosen;
     if (dialog) {
         if (result == QDialog::Accepted)

@@ -79,11 +79,13 @@ void TabHost::closeAll()
 QCoro::Task<std::optional<bool>> TabHost::askInTurn(QList<QPointer<Page>> pages, QPointer<QObject> owner,
                                                    std::function<void(Page *)> show)
 {
+    // The loop shows the owner's next page: its waits end with the owner.
+    const PageLife ownerLife(owner.data());
     for (const QPointer<Page> &p : pages) {
         if (!p)
             continue;
         show(p);
-        const bool ok = co_await p->onWillClose();
+        const bool ok = co_await ownerLife(p->onWillClose());
         if (!owner)
             co_return std::nullopt;
         if (!ok)
@@ -105,7 +107,7 @@ QCoro::Task<bool> TabHost::mayClose()
     // A tab in view only while it asks: its page is neither started again nor told it is shown.
     const QPointer<QObject> owner(this);
     const std::function<void(Page *)> show = [this](Page *p) { setCurrentWidget(p); };
-    const std::optional<bool> agreed = co_await askInTurn(pages, owner, show);
+    const std::optional<bool> agreed = co_await life(askInTurn(pages, owner, show));
     if (!agreed)
         co_return true;
     // The tab shown before comes back whatever the answer: what follows a yes may fail and leave

@@ -4,6 +4,7 @@
 // and arguments set) the first time its tab is shown, and only then: a tab never shown sends
 // nothing, and a tab shown is never left blank. The host closes the started pages with the screen
 // and asks them before the window closes.
+#include "utils/page_life.h"
 #include "utils/row.h"
 
 #include <QCoroTask>
@@ -48,6 +49,9 @@ public:
                                                       std::function<void(Page *)> show);
 
 private:
+    // The host's own waits (its pages' answers) end with it.
+    const PageLife life{this};
+
     struct Tab {
         QString route;
         Row args;

@@ -1,5 +1,6 @@
 #include "widgets/theme_widgets.h"
 
+#include "utils/page_life.h"
 #include "utils/theme/color_util.h"
 #include "utils/theme/icon_util.h"
 #include "widgets/focus_look.h"
@@ -301,13 +302,13 @@ QCoro::Task<void> ThemeWidgets::showChangeThemeDialog(QWidget *context)
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog->setModal(true);
     dialog->open();
-    co_await qCoro(dialog.data(), &QDialog::finished);
+    co_await ownerless(qCoro(dialog.data(), &QDialog::finished));
     if (!dialog)
         co_return;
     const auto choice = dialog->choice();
     dialog->deleteLater();
     if (choice)
-        co_await ThemeUtil::changeTheme(choice->name, choice->dark);
+        co_await ownerless(ThemeUtil::changeTheme(choice->name, choice->dark));
 }
 
 // ---------------------------------------------------------------- colour picker
@@ -546,7 +547,7 @@ QCoro::Task<std::optional<QColor>> ThemeWidgets::colorPicker(QWidget *context, s
     QPointer<ColorPickerDialog> dialog = new ColorPickerDialog(start, context);
     dialog->setModal(true);
     dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    const int result = co_await ownerless(qCoro(dialog.data(), &QDialog::finished));
     if (!dialog)
         co_return std::nullopt;
     const QColor picked = dialog->picker()->color();

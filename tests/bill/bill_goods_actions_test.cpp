@@ -5,6 +5,10 @@
 #include "common/sandbox_fixture.h"
 #include "mixins/bill_goods_grid.h"
 #include "mixins/stock_fill.h"
+#include "utils/http/app_error.h"
+
+#include <QCoroSignal>
+#include <memory>
 
 using testsupport::runTask;
 using json = sandbox::json;
@@ -197,6 +201,60 @@ TEST_F(BillGoodsActionsTest, BatchDialogStaysOpenOnANonNumber)
     runTask(page.goods.showBatchEditDialog());
     EXPECT_EQ(overlay.toasts().last(), "请输入正确的数字");
     EXPECT_EQ(page.goods.lines().entry("12")->at("price"), 66.0);
+}
+
+namespace {
+
+// The batch edit stays open until the test closes it, as a person may leave it open while the
+// page under it goes.
+class HeldBatchDialogs : public RecordingDialogs
+{
+public:
+    QCoro::Task<bool> showDropdownDialog(Rows items, RowOkAction ok) override
+    {
+        Q_UNUSED(items);
+        onOk = std::move(ok);
+        co_await qCoro(closed.state(), &CancelTokenState::cancelled);
+        co_return true;
+    }
+    RowOkAction onOk;
+    CancelToken closed;
+};
+
+} // namespace
+
+// The page's wait for its batch edit ends as the page goes; the dialog may still be open, and its
+// 确定 then changes nothing and touches nothing of the page that went (the sanitizer sees a touch).
+TEST_F(BillGoodsActionsTest, ABatchEditConfirmedAfterItsBillWentTouchesNothing)
+{
+    HeldBatchDialogs held;
+    auto bill = std::make_unique<TestNoticeState>();
+    runTask(bill->initState(Row::object()));
+    runTask(bill->goods.inputByBarcode(QStringLiteral("690001")));
+    overlay.clear();
+    QString ended;
+    auto editing = [](TestNoticeState *b, QString *ended) -> QCoro::Task<void> {
+        try {
+            co_await b->goods.showBatchEditDialog();
+            *ended = QStringLiteral("answered");
+        } catch (const AppError &e) {
+            *ended = e.isCancelled() ? QStringLiteral("cancelled") : e.message();
+        }
+    }(bill.get(), &ended);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bool(held.onOk); })) << "the batch edit did not open";
+    EXPECT_TRUE(ended.isEmpty());
+    // The page goes as the root window takes it off: its life ends, then it is destroyed.
+    bill->endLife();
+    EXPECT_EQ(ended, QStringLiteral("cancelled"));
+    bill.reset();
+    Row price = Row::object();
+    price["id"] = "price";
+    price["value"] = "66";
+    EXPECT_TRUE(runTask(held.onOk(price)));
+    held.closed.cancel();
+    testsupport::spin(20);
+    EXPECT_EQ(ended, QStringLiteral("cancelled"));
+    EXPECT_TRUE(overlay.toasts().isEmpty()) << overlay.toasts().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(BillGoodsActionsTest, CopyHandsTheRecordAndGoodsToTheChosenKindWithoutIdAndCode)

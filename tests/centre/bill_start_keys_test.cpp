@@ -628,6 +628,11 @@ protected:
         for (std::size_t i = 0; i < clerks.size(); ++i)
             clerks[i]["shop_id"] = i < 2 ? "7" : "8";
         sandbox().setRows("salesman", clerks);
+        // A phone moves goods only between shops that run a till: 湖滨银泰店 runs one too.
+        sandbox::json shops = sandbox().rows("shop");
+        for (sandbox::json &shop : shops)
+            shop["pos"] = true;
+        sandbox().setRows("shop", shops);
         ASSERT_NO_FATAL_FAILURE(openWindow(width));
         for (const billfill::ClerkStart &s : billfill::kClerkStarts) {
             SCOPED_TRACE(s.editor);

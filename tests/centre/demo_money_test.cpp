@@ -380,12 +380,14 @@ protected:
     }
 
     // The draft XS0001 (杭州衣尚服饰店, 2091 of goods, 现金 1000 on its pay lines) takes 300 by 收款,
-    // a draft taking receipts on this account set. The clerk then edits the draft twice: saved
-    // with its pay lines as they are (a remark changed), then with 50 more on 微信. Each save
-    // sends the money the server holds changed by what the clerk changed on the lines (1300, then
-    // 1350), the server holds it, and the bill read again shows it as 实收, whichever way the server
-    // booked the receipt: on 现金's line and the received money, or on the received money alone (an
-    // edit once sent the lines' 1000 and the receipt was gone).
+    // a draft taking receipts on this account set. The clerk then edits the draft three times:
+    // saved with its pay lines as they are (a remark changed), then with 50 more on 微信, then with
+    // 微信 filled by Ctrl+Enter with what is left: 2091 - 1300 = 791, the receipt counted as paid.
+    // Each save sends the money the server holds changed by what the clerk changed on the lines
+    // (1300, 1350, then the bill's 2091, asked no question of a sum that differs), the server holds
+    // it, and the bill read again shows it as 实收, whichever way the server booked the receipt: on
+    // 现金's line and the received money, or on the received money alone (an edit once sent the
+    // lines' 1000 and the receipt was gone; the fill once left the receipt out and overpaid by it).
     void editAfterAReceipt(bool onPayLines)
     {
         SCOPED_TRACE(onPayLines ? "booked on the pay lines" : "booked on the received money alone");
@@ -418,10 +420,13 @@ protected:
         struct Edit {
             const char *name;
             const char *wechat;     // typed into 微信's amount; null: the lines as they are
+            const char *filled;     // what Ctrl+Enter in 微信 fills it with; null: no fill
             double sent;            // the received_money the save sends and the server then holds
             const char *shown;      // 实收 of the bill read again
         };
-        const Edit edits[] = {{"the lines as they are", nullptr, 1300, "实收：1300"}, {"50 more on 微信", "50", 1350, "实收：1350"}};
+        const Edit edits[] = {{"the lines as they are", nullptr, nullptr, 1300, "实收：1300"},
+                              {"50 more on 微信", "50", nullptr, 1350, "实收：1350"},
+                              {"微信 filled with what is left", nullptr, "791", 2091, "实收：2091"}};
         for (const Edit &e : edits) {
             SCOPED_TRACE(e.name);
             auto *page = qobject_cast<SaleOutboundDetailPage *>(editor());
@@ -438,12 +443,17 @@ protected:
                     << (ui->dialogs.calls().empty() ? std::string() : ui->dialogs.calls().back().text.toStdString()) << " "
                     << ui->overlay.toasts().join(',').toStdString();
             }
-            if (e.wechat) {
+            if (e.wechat || e.filled) {
                 QLineEdit *wechat = nullptr;
                 ASSERT_TRUE(waitUntil([&] { return (wechat = page->payWayInput(1)) != nullptr && wechat->isVisible(); }));
                 ASSERT_EQ(page->payWayLabel(1)->text(), QStringLiteral("微信"));
                 wechat->setFocus();
-                QTest::keyClicks(wechat, QString::fromLatin1(e.wechat));
+                if (e.wechat) {
+                    QTest::keyClicks(wechat, QString::fromLatin1(e.wechat));
+                } else {
+                    QTest::keyClick(wechat, Qt::Key_Return, Qt::ControlModifier);
+                    EXPECT_EQ(wechat->text().toStdString(), e.filled);
+                }
             } else {
                 auto *remark = qobject_cast<QLineEdit *>(page->headerControl(QStringLiteral("remark")));
                 ASSERT_NE(remark, nullptr);
@@ -454,6 +464,7 @@ protected:
             // answered 确定.
             ui->dialogs.onOpen = [this](const RecordingDialogs::Call &) { ui->dialogs.script(DialogAnswer::okay()); };
             const size_t sets = sandbox().requests("sale_outbound.set").size();
+            const size_t asked = ui->dialogs.calls().size();
             Util::debounceReset();
             QAbstractButton *save = nullptr;
             ASSERT_TRUE(waitUntil([&] { return (save = page->actionButton(QStringLiteral("save"))) != nullptr; }));
@@ -462,12 +473,16 @@ protected:
                 << ui->overlay.toasts().join(',').toStdString();
             ASSERT_TRUE(waitUntil([&] { return !page->state()->editable && !page->state()->loading && !page->rebuildPending(); }));
             ui->dialogs.onOpen = nullptr;
+            if (e.filled) {
+                for (size_t i = asked; i < ui->dialogs.calls().size(); ++i)
+                    EXPECT_NE(ui->dialogs.calls()[i].text.toStdString(), "支付金额不等于本单金额，是否继续保存？");
+            }
             const sandbox::json sent = sandbox().requests("sale_outbound.set").back().jsonBody()["data"];
             EXPECT_DOUBLE_EQ(sent.value("received_money", 0.0), e.sent) << sent.dump();
             EXPECT_DOUBLE_EQ(held().value("received_money", 0.0), e.sent) << held().dump();
             EXPECT_TRUE(waitUntil([&] { return received() == e.shown; })) << received();
             testsupport::saveScreenshot(app.get(), QStringLiteral("demo_money_XS0001_edited%1%2")
-                                                       .arg(e.wechat ? QStringLiteral("_wechat") : QString(),
+                                                       .arg(e.wechat ? QStringLiteral("_wechat") : e.filled ? QStringLiteral("_filled") : QString(),
                                                             onPayLines ? QString() : QStringLiteral("_money_only")));
         }
     }

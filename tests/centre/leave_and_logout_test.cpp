@@ -54,16 +54,20 @@ struct Kind {
     const char *route;
     const char *entity; // its rows and methods on the server
     bool goods;
+    const char *args = nullptr; // the route's arguments (none: the shop's, or the customer's)
 };
 const Kind kSale = {"店铺零售", "/client_shop_retailsale_detail", "shop_retailsale", true};
 const Kind kReceipt = {"收款单", "/client_receipt_detail", "receipt", false};
 const Kind kOutbound = {"销售出库", "/client_sale_outbound_detail", "sale_outbound", true};
+const Kind kInbound = {"采购收货", "/client_purchase_inbound_detail", "purchase_inbound", true,
+                       R"({"supplier_id": "1", "supplier_name": "广州华纺制衣厂"})"};
 
-// The clerk's payment of the sale, answered once `ready` says so. A coroutine of its own, not of
+// The clerk's payment of the sale, answered once `ready` says so, or once the window went (a test
+// that failed ended meanwhile: `ready` may read what went with it). A coroutine of its own, not of
 // the dialog's closure: the page, and the closure with it, may go while it waits.
-QCoro::Task<std::optional<Row>> paidOnce(std::function<bool()> ready)
+QCoro::Task<std::optional<Row>> paidOnce(QPointer<QWidget> window, std::function<bool()> ready)
 {
-    while (!ready())
+    while (window && !ready())
         co_await QCoro::sleepFor(std::chrono::milliseconds(20));
     co_return Row::parse(R"([{"id": "1", "amount": 94, "balance": 0}])");
 }
@@ -95,8 +99,9 @@ protected:
     // The window on the main page with a new bill of the kind over it, filled in as a clerk
     // fills it: the sale with one scanned goods (its payment answered by the clerk), the receipt
     // with its account and 30 yuan.
-    // `overTop`: pushed over the pages open now, else over the main page alone.
-    Page *openBill(const Kind &k, bool overTop = false)
+    // `overTop`: pushed over the pages open now, else over the main page alone. `fill`: filled in
+    // as above, else left as it opened.
+    Page *openBill(const Kind &k, bool overTop = false, bool fill = true)
     {
         if (!overTop) {
             app->replaceAll(QStringLiteral("/main"));
@@ -104,8 +109,9 @@ protected:
                 return nullptr;
         }
         const bool shop = std::string(k.entity) == "shop_retailsale";
-        const Row args = shop ? Row::parse(R"({"shop_id": "1", "shop_name": "解放路店"})")
-                              : Row::parse(R"({"customer_id": "1", "customer_name": "杭州衣尚服饰店"})");
+        const Row args = k.args ? Row::parse(k.args)
+                         : shop ? Row::parse(R"({"shop_id": "1", "shop_name": "解放路店"})")
+                                : Row::parse(R"({"customer_id": "1", "customer_name": "杭州衣尚服饰店"})");
         const size_t mark = callsEnded();
         pushes.push_back(app->push(QString::fromLatin1(k.route), args));
         if (!waitUntil([&] { return app->currentRoute() == QLatin1String(k.route); }))
@@ -115,6 +121,10 @@ protected:
         if (!s || !waitUntil([&] { return s->editable && !s->loading; })) {
             ADD_FAILURE() << "the bill did not open for editing";
             return nullptr;
+        }
+        if (!fill) {
+            EXPECT_TRUE(waitUntilAnswered(QStringLiteral("app_user_perm.get"), mark));
+            return page;
         }
         if (auto *goods = qobject_cast<BillGoodsEditorPage *>(page)) {
             if (!shop) {
@@ -266,7 +276,7 @@ protected:
         ui->dialogs.clear();
         pressSave(page);
         ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !s->isBusy(); })) << trail();
-        ASSERT_TRUE(testsupport::namesALostSave(s->unsavedWorkText()));
+        ASSERT_TRUE(testsupport::namesALostSave(s->unsavedWorkText())) << trail();
     }
     QStringList dialogTexts() const
     {
@@ -506,10 +516,11 @@ TEST_F(SaveLeaveLogoutTest, AForcedLogoutOverABillBeingTypedSaysOnTheSignInPageT
 
 // The server ends the session while a sale is rung up, and the program is busy for a while (a
 // long job, or a busy computer): the countdown shows what the clock says, never the ticks it got,
-// and ends no sooner than its seconds. F9 pressed before its end is waited for: the payment the
-// clerk answers after the countdown ran out is saved, once, and shown on its page, and only then
-// do the pages go; the sign-in page names nothing unsaved.
-TEST_F(SaveLeaveLogoutTest, TheCountdownCountsRealTimeAndASaleBegunBeforeItsEndIsSavedBeforeThePagesGo)
+// and ends no sooner than its seconds. F9 pressed before its end opens the payment, which the
+// clerk leaves open: a question is no write, so the logout does not wait for its answer (nobody
+// may be at the till). The pages go as the countdown ends, nothing is posted, the payment given
+// afterwards saves nothing, and the sign-in page names the sale not saved.
+TEST_F(SaveLeaveLogoutTest, TheCountdownCountsRealTimeAndAPaymentLeftOpenDoesNotHoldTheLogout)
 {
     openDemoWindow(1280, 820);
     ASSERT_NO_FATAL_FAILURE(watchTheSession());
@@ -521,16 +532,13 @@ TEST_F(SaveLeaveLogoutTest, TheCountdownCountsRealTimeAndASaleBegunBeforeItsEndI
     QPointer<BillCommonCore> s = stateOf(page);
     auto *sale = qobject_cast<ShopRetailSaleDetailPageState *>(s.data());
     ASSERT_NE(sale, nullptr);
-    // What the logout says while it waits for the sale.
+    // What a logout that waited for the sale would say.
     const QString waiting = QStringLiteral("正在保存单据，请稍候");
-    // The clerk answers the payment once the countdown has run out and the logout waits (or
-    // the pages went).
+    // The clerk answers the payment only once the pages went.
     bool paymentAsked = false;
-    sale->payDialog = [this, waiting, &paymentAsked](Decimal, bool, Row) {
+    sale->payDialog = [this, &paymentAsked](Decimal, bool, Row) {
         paymentAsked = true;
-        return paidOnce([this, waiting] {
-            return ui->overlay.toasts().contains(waiting) || app->currentRoute() == QLatin1String("/login");
-        });
+        return paidOnce(app.get(), [this] { return app->currentRoute() == QLatin1String("/login"); });
     };
     const size_t before = stored(kSale);
     ui->overlay.clear();
@@ -566,19 +574,110 @@ TEST_F(SaveLeaveLogoutTest, TheCountdownCountsRealTimeAndASaleBegunBeforeItsEndI
     EXPECT_EQ(shown.back().first, 1);
     EXPECT_GE(double(shown.back().second - asked), (kSeconds - 0.5) * kPeriod) << "the countdown ended early";
 
-    // The sale begun before the end was saved once, before the pages went, and the clerk saw why
-    // the logout waited.
-    EXPECT_EQ(adds(kSale), 1u) << trail();
-    EXPECT_EQ(stored(kSale), before + 1);
-    EXPECT_TRUE(ui->overlay.toasts().contains(waiting)) << trail();
+    // The logout went ahead of the open payment, and the payment given after it posts nothing.
+    EXPECT_FALSE(ui->overlay.toasts().contains(waiting)) << trail();
     EXPECT_EQ(sandbox().requests("logout").size(), 1u);
-    EXPECT_EQ(signInReason(), QStringLiteral("账号在其他设备登录，已退出登录。"));
-    // What the sale read after its save (its print setting) ended with the session: nothing of it
-    // is said over the sign-in page.
+    EXPECT_EQ(signInReason(), QStringLiteral("账号在其他设备登录，已退出登录。\n以下单据没有保存：\n店铺零售（新单据）：修改没有保存"));
     ASSERT_TRUE(waitUntilNoRequestRuns());
-    testsupport::spin(100);
+    testsupport::spin(300);
+    EXPECT_EQ(adds(kSale), 0u) << trail();
+    EXPECT_EQ(stored(kSale), before);
+    EXPECT_EQ(app->currentRoute(), QStringLiteral("/login"));
     for (const QString &toast : ui->overlay.toasts())
-        EXPECT_FALSE(toast.startsWith(QStringLiteral("单据已保存，但"))) << toast.toStdString();
+        EXPECT_FALSE(toast.startsWith(QStringLiteral("单据已保存"))) << toast.toStdString();
+}
+
+// The server ends the session while the clerk has the payment of a sale open, and its "logout"
+// is slow: the clerk pays while the logout waits for the server. The save goes no further, as one
+// pressed then would not begin, and says why; nothing is posted, and the sign-in page names the
+// sale not saved.
+TEST_F(SaveLeaveLogoutTest, APaymentGivenWhileTheLogoutRunsSavesNothingAndSaysWhy)
+{
+    openDemoWindow(1280, 820);
+    ASSERT_NO_FATAL_FAILURE(watchTheSession());
+    Page *page = openBill(kSale);
+    ASSERT_NE(page, nullptr);
+    auto *sale = qobject_cast<ShopRetailSaleDetailPageState *>(stateOf(page));
+    ASSERT_NE(sale, nullptr);
+    sandbox::Fault held;
+    held.hold = true;
+    held.times = 1;
+    sandbox().setFault(Server::Tenant, "logout", held);
+    // The clerk pays once the logout's request is on its way.
+    bool paymentAsked = false;
+    sale->payDialog = [this, &paymentAsked](Decimal, bool, Row) {
+        paymentAsked = true;
+        return paidOnce(app.get(), [this] { return !sandbox().requests("logout").empty(); });
+    };
+    const size_t before = stored(kSale);
+    sandbox().clearRequests();
+    ui->dialogs.clear();
+    ui->overlay.clear();
+    pressSave(page);
+    ASSERT_TRUE(waitUntil([&] { return paymentAsked; })) << trail();
+    sandbox().setExitTimeout(1);
+    ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("logout").empty(); })) << trail();
+    ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(QStringLiteral("正在退出登录，这次没有发给服务器。")); }))
+        << trail();
+    EXPECT_EQ(app->currentPage(), page);
+    EXPECT_TRUE(waitUntil([&] { return !sale->isBusy(); })) << "the save did not end";
+    EXPECT_EQ(adds(kSale), 0u) << trail();
+
+    sandbox().release(Server::Tenant, "logout");
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); })) << trail();
+    EXPECT_EQ(signInReason(), QStringLiteral("账号在其他设备登录，已退出登录。\n以下单据没有保存：\n店铺零售（新单据）：修改没有保存"));
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    EXPECT_EQ(adds(kSale), 0u) << trail();
+    EXPECT_EQ(stored(kSale), before);
+    EXPECT_EQ(sandbox().requests("logout").size(), 1u);
+}
+
+// The user's own 退出登录 waits for a slow server, and meanwhile the server ends the session (a login
+// elsewhere, its countdown ends): one logout at a time. The countdown's waits for the user's, and
+// once that one ended the session it has nothing left to do: one "logout" reaches the server, and
+// the sign-in page the user's logout opened stays.
+TEST_F(SaveLeaveLogoutTest, TheCountdownsLogoutWaitsForTheUsersOwnAndDoesNotLogOutAgain)
+{
+    openDemoWindow(1280, 820);
+    ASSERT_NO_FATAL_FAILURE(watchTheSession());
+    app->replaceAll(QStringLiteral("/main"));
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
+    QPointer<MainPage> main = qobject_cast<MainPage *>(app->currentPage());
+    ASSERT_NE(main, nullptr);
+    uitest::click(main->bottomBar()->button(4)); // 我的
+    QPointer<MyPage> my = qobject_cast<MyPage *>(main->currentTabPage());
+    ASSERT_TRUE(my && waitUntil([&] { return my->loaded(); })) << trail();
+    uitest::click(my->tile(QStringLiteral("系统设置")));
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/setting"); })) << trail();
+    QPointer<SettingPage> setting = qobject_cast<SettingPage *>(app->currentPage());
+    ASSERT_NE(setting, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return setting->logoutButton()->isVisible(); }));
+    sandbox::Fault held;
+    held.hold = true;
+    held.times = 1;
+    sandbox().setFault(Server::Tenant, "logout", held);
+    sandbox().clearRequests();
+    ui->dialogs.clear();
+    ui->overlay.clear();
+    ui->dialogs.script(DialogAnswer::okay()); // 确定 on "您确定要退出登录吗？"
+    QTest::mouseClick(setting->logoutButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("logout").empty(); })) << trail();
+
+    // Logged in elsewhere: the countdown runs out while the user's logout waits.
+    sandbox().setExitTimeout(1);
+    ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(QStringLiteral("账号在其他设备登录，1秒后退出")); })) << trail();
+    testsupport::spin(500);
+    EXPECT_EQ(sandbox().requests("logout").size(), 1u) << trail();
+    EXPECT_EQ(app->currentRoute(), QStringLiteral("/setting"));
+
+    sandbox().release(Server::Tenant, "logout");
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); })) << trail();
+    const QPointer<Page> signIn = app->currentPage();
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    testsupport::spin(500);
+    EXPECT_EQ(sandbox().requests("logout").size(), 1u) << trail();
+    EXPECT_EQ(app->currentPage(), signIn.data()) << "the sign-in page was replaced";
+    EXPECT_EQ(signInReason(), QString());
 }
 
 // ---- the user's own logout that fails
@@ -1039,6 +1138,99 @@ TEST_F(SaveLeaveLogoutTest, AfterStayingBesideTheFoundBillThePageNamesItAndTheNe
         EXPECT_EQ(stored(kReceipt), before + 1 + p.adds);
         EXPECT_EQ(keptNote(page).isEmpty(), p.second);
     }
+}
+
+// 取消 on a new goods bill (销售出库, 采购收货): over a line scanned in, or over the page's content
+// kept beside the bill a lost save made (留在本页), it asks as Esc asks, and Enter keeps the page
+// with its lines; 确定 leaves, posting nothing. A new bill nothing was typed into closes at once.
+TEST_F(SaveLeaveLogoutTest, CancelOfANewGoodsBillAsksOverWhatWasTypedAndClosesAtOnceOverNothing)
+{
+    enum class Typed { Nothing, ALine, KeptBeside };
+    struct Case {
+        const char *name;
+        Typed typed;
+        qint64 pieces; // on the page while the question is open
+    };
+    const Case cases[] = {
+        {"nothing typed", Typed::Nothing, 0},
+        {"a line scanned in", Typed::ALine, 1},
+        {"kept beside the bill a lost save made, a piece scanned since", Typed::KeptBeside, 2},
+    };
+    openDemoWindow(1280, 820);
+    // The save's own question (a bill not paid in full) is answered 确定: it goes on.
+    ui->dialogs.onOpen = [this](const RecordingDialogs::Call &call) {
+        if (call.text.endsWith(QStringLiteral("是否继续保存？")))
+            ui->dialogs.script(DialogAnswer::okay());
+    };
+    for (const Kind &k : {kOutbound, kInbound}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(k.name) + ": " + c.name);
+            Page *page = openBill(k, false, c.typed != Typed::Nothing);
+            ASSERT_NE(page, nullptr);
+            auto *goods = qobject_cast<BillGoodsEditorPage *>(page);
+            ASSERT_NE(goods, nullptr);
+            BillCommonCore *s = stateOf(page);
+            const size_t before = stored(k);
+            size_t madeByTheLostSave = 0;
+            if (c.typed == Typed::KeptBeside) {
+                loseTheNextAnswer(k);
+                ui->dialogs.clear();
+                pressSave(page);
+                ASSERT_TRUE(waitUntil([&] {
+                    return dialogTexts().filter(QStringLiteral("单据可能已保存：")).size() == 1 && !s->isBusy();
+                })) << trail();
+                ASSERT_TRUE(testsupport::namesALostSave(s->unsavedWorkText())) << trail();
+                madeByTheLostSave = 1;
+                ASSERT_EQ(stored(k), before + 1);
+                // One more piece of the goods, then Esc: the look finds the bill, the page holds
+                // more than was sent, and Enter on the question keeps both (留在本页).
+                goods->goodsGrid()->setFocus();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+                QTest::keyClicks(goods->barcodeInput(), QStringLiteral("6900000000011"));
+                QTest::keyClick(goods->barcodeInput(), Qt::Key_Return);
+                ASSERT_TRUE(waitUntil([&] { return goods->state()->goods.lines().totals().quantity == 2 && !goods->state()->goods.barcodeBusy(); }))
+                    << trail();
+                ui->dialogs.clear();
+                ui->dialogs.script(DialogAnswer::cancel()); // Enter: 留在本页
+                pressEsc();
+                ASSERT_TRUE(waitUntil([&] { return !keptNote(page).isEmpty() && !s->isBusy(); })) << trail();
+                ASSERT_EQ(ui->dialogs.calls().size(), 1u) << trail();
+                EXPECT_EQ(ui->dialogs.calls()[0].cancelText, "留在本页");
+                ASSERT_EQ(app->currentPage(), page);
+            }
+            ui->dialogs.clear();
+            sandbox().clearRequests();
+            ASSERT_TRUE(waitUntil([&] { return goods->actionButton(QStringLiteral("cancel")) != nullptr; })) << trail();
+            if (c.typed == Typed::Nothing) {
+                QTest::mouseClick(goods->actionButton(QStringLiteral("cancel")), Qt::LeftButton);
+                ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); })) << trail();
+                EXPECT_TRUE(ui->dialogs.calls().empty()) << trail();
+                continue;
+            }
+            // Enter on the question: the page stays, with what was typed.
+            ui->dialogs.script(DialogAnswer::cancel());
+            QTest::mouseClick(goods->actionButton(QStringLiteral("cancel")), Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !s->isBusy(); })) << trail();
+            testsupport::spin(50);
+            ASSERT_EQ(ui->dialogs.calls().size(), 1u) << trail();
+            EXPECT_EQ(ui->dialogs.calls()[0].text, "当前处于编辑状态，确定要退出吗？");
+            EXPECT_TRUE(ui->dialogs.calls()[0].cancelIsDefault);
+            EXPECT_EQ(app->currentPage(), page) << "the page went";
+            EXPECT_TRUE(s->editable);
+            EXPECT_EQ(goods->state()->goods.lines().totals().quantity, c.pieces);
+            EXPECT_EQ(keptNote(page).isEmpty(), c.typed != Typed::KeptBeside);
+
+            // 确定: the page goes, and nothing is posted.
+            ui->dialogs.clear();
+            ui->dialogs.script(DialogAnswer::okay());
+            QTest::mouseClick(goods->actionButton(QStringLiteral("cancel")), Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); })) << trail();
+            EXPECT_EQ(ui->dialogs.calls().size(), 1u) << trail();
+            EXPECT_EQ(adds(k), 0u);
+            EXPECT_EQ(stored(k), before + madeByTheLostSave);
+        }
+    }
+    ui->dialogs.onOpen = nullptr;
 }
 
 // A leave answered 离开本页 belongs to that leave alone: the window's close that another page then

@@ -100,7 +100,7 @@ TEST_F(PartyRulePermsTest, AddThenGetWithTheirBodies)
                                         {"when":{"rule_id":"get"},"data":{"app_receivable_check":false}}])");
     sandbox().setConfig("apps_user_perm_rule.get", cases);
     const std::optional<Row> perms = runTask(PartyCommon::fetchRulePerms({QStringLiteral("app_sale_outbound_detail"), QStringLiteral("app_receivable_check")},
-                                                                          {QStringLiteral("app_receivable_check")}));
+                                                                          {QStringLiteral("app_receivable_check")}, CancelToken()));
     ASSERT_TRUE(perms);
     EXPECT_EQ(*perms, Row::parse(R"({"app_sale_outbound_detail":true,"app_receivable_check":false})"));
     const auto requests = sandbox().requests("apps_user_perm_rule.get");
@@ -118,13 +118,48 @@ TEST_F(PartyRulePermsTest, AFailingFirstAnswerGivesNothingAndNoGetIdsAskOnce)
     fault.errmsg = "无权限";
     fault.times = 1;
     sandbox().setFault(sandbox::Server::Client, "apps_user_perm_rule.get", fault);
-    EXPECT_FALSE(runTask(PartyCommon::fetchRulePerms({QStringLiteral("a")}, {QStringLiteral("a")})));
+    EXPECT_FALSE(runTask(PartyCommon::fetchRulePerms({QStringLiteral("a")}, {QStringLiteral("a")}, CancelToken())));
     EXPECT_EQ(sandbox().requests("apps_user_perm_rule.get").size(), 1u);
 
     sandbox().clearRequests();
-    const std::optional<Row> perms = runTask(PartyCommon::fetchRulePerms({QStringLiteral("a")}, {}));
+    const std::optional<Row> perms = runTask(PartyCommon::fetchRulePerms({QStringLiteral("a")}, {}, CancelToken()));
     ASSERT_TRUE(perms);
     EXPECT_EQ(*perms, Row::parse(R"({"a":true})"));
+    EXPECT_EQ(sandbox().requests("apps_user_perm_rule.get").size(), 1u);
+}
+TEST_F(PartyRulePermsTest, ThePageGoingCutsTheLookupWhichEndsAsCancelledAndAsksNoMore)
+{
+    signInAndSelect();
+    sandbox().setConfig("apps_user_perm_rule.get", Row::parse(R"({"a":true})"));
+    sandbox::Fault held;
+    held.hold = true;
+    sandbox().setFault(sandbox::Server::Client, "apps_user_perm_rule.get", held);
+    const CancelToken page;
+    bool ended = false;
+    bool cancelled = false;
+    std::optional<Row> answer;
+    auto lookup = [](QCoro::Task<std::optional<Row>> asking, bool *ended, bool *cancelled, std::optional<Row> *answer) -> QCoro::Task<void> {
+        try {
+            *answer = co_await std::move(asking);
+        } catch (const AppError &e) {
+            *cancelled = e.isCancelled();
+        }
+        *ended = true;
+    };
+    const QStringList ids{QStringLiteral("a")};
+    QCoro::Task<void> running = lookup(PartyCommon::fetchRulePerms(ids, ids, page), &ended, &cancelled, &answer);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !sandbox().requests("apps_user_perm_rule.get").empty(); }));
+    EXPECT_FALSE(ended);
+    page.cancel();
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(cancelled);
+    // The held request was cut with the page: the server's late answer reaches nobody, and the
+    // "get" rule is never asked.
+    sandbox().clearFaults();
+    sandbox().release(sandbox::Server::Client, "apps_user_perm_rule.get");
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    testsupport::spin(20);
+    EXPECT_FALSE(answer);
     EXPECT_EQ(sandbox().requests("apps_user_perm_rule.get").size(), 1u);
 }
 

@@ -5,6 +5,7 @@
 #include "common/recording_ui.h"
 #include "common/sandbox_fixture.h"
 #include "detail_test_pages.h"
+#include "utils/http/app_error.h"
 #include "utils/session/app_util.h"
 #include "utils/image/image_util.h"
 #include "widgets/detail/detail_page.h"
@@ -325,10 +326,15 @@ TEST_F(DetailViewTest, RemovingThePageWhileItsDateSheetIsOpenEndsTheWait)
     auto page = openPage(state, "1", 900);
     ASSERT_TRUE(waitFor([&] { return page->actionButton("edit") != nullptr; }));
     click(page.get(), "edit");
-    bool ended = false;
-    auto pick = [](TestShopFeeState *s, bool *done) -> QCoro::Task<void> {
-        co_await s->selectFieldDate(QStringLiteral("bill_date"));
-        *done = true;
+    // The page's wait for its sheet ends with the page, as cancelled.
+    QString ended;
+    auto pick = [](TestShopFeeState *s, QString *done) -> QCoro::Task<void> {
+        try {
+            co_await s->selectFieldDate(QStringLiteral("bill_date"));
+            *done = QStringLiteral("picked");
+        } catch (const AppError &e) {
+            *done = e.isCancelled() ? QStringLiteral("cancelled") : e.message();
+        }
     };
     QCoro::Task<void> picking = pick(state, &ended);
     const auto openSheet = [] {
@@ -339,7 +345,8 @@ TEST_F(DetailViewTest, RemovingThePageWhileItsDateSheetIsOpenEndsTheWait)
     };
     ASSERT_TRUE(waitFor([&] { return openSheet() != nullptr; }));
     page.reset(); // logout or a lost session removes the page under its sheet
-    ASSERT_TRUE(waitFor([&] { return ended; }));
+    ASSERT_TRUE(waitFor([&] { return !ended.isEmpty(); }));
+    EXPECT_EQ(ended, QStringLiteral("cancelled"));
     EXPECT_EQ(openSheet(), nullptr);
 }
 

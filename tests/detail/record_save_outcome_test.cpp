@@ -614,7 +614,7 @@ TEST_F(RecordSaveOutcomeTest, ARecordPageNamesItselfUnsavedOnlyOnceItsEditsDiffe
 TEST_F(RecordSaveOutcomeTest, ADeleteWhoseAnswerWasLostReadsTheFeeBackAndShowsWhatTheServerHolds)
 {
     // How the server answers the read that follows the lost delete.
-    enum class Read { AsStored, Lost, Busy, EmptyAnswer };
+    enum class Read { AsStored, Lost, Refused, EmptyAnswer };
     struct Case {
         const char *name;
         bool deleted;       // the server deleted the fee before the answer was lost
@@ -622,7 +622,7 @@ TEST_F(RecordSaveOutcomeTest, ADeleteWhoseAnswerWasLostReadsTheFeeBackAndShowsWh
         bool closed;        // the page closed as after a delete
         bool stillStored;
         const char *said;   // the dialog begins so
-        const char *cause;  // and holds this ("": nothing asked of it)
+        const char *cause;  // and holds this ("": nothing asked of it); a refused read's refusal
         bool offersRecord;  // 编辑 and 删除 still offered
         size_t reads;       // of the fee after the lost delete
     };
@@ -634,8 +634,13 @@ TEST_F(RecordSaveOutcomeTest, ADeleteWhoseAnswerWasLostReadsTheFeeBackAndShowsWh
         // Still there while the delete may still reach it: read again once that time is past.
         {"the server did not get it", false, Read::AsStored, false, true, "删除时服务器没有回应。服务器上这张单据现在还在，没有删除", "", true, 2},
         {"deleted, and the read back is lost too", true, Read::Lost, false, false, "单据可能已删除：删除请求已发给服务器", "", false, 1},
-        {"not deleted, and the server is busy for the read", false, Read::Busy, false, true, "单据可能已删除：删除请求已发给服务器",
+        {"not deleted, and the server is busy for the read", false, Read::Refused, false, true, "单据可能已删除：删除请求已发给服务器",
          "系统繁忙", false, 1},
+        // A refusal that names something else missing says nothing of the fee: it is still there.
+        {"not deleted, and the read is refused: 用户不存在", false, Read::Refused, false, true, "单据可能已删除：删除请求已发给服务器",
+         "用户不存在", false, 1},
+        {"not deleted, and the read is refused: 单据类型不存在", false, Read::Refused, false, true,
+         "单据可能已删除：删除请求已发给服务器", "单据类型不存在", false, 1},
     };
     // The time a delete whose connection dropped may still reach the server: short here.
     HttpTimeouts t = HttpUtil::timeouts();
@@ -650,11 +655,11 @@ TEST_F(RecordSaveOutcomeTest, ADeleteWhoseAnswerWasLostReadsTheFeeBackAndShowsWh
         loseAnswer("shop_fee.del", c.deleted);
         if (c.read == Read::Lost)
             loseAnswer("shop_fee.get", false);
-        if (c.read == Read::Busy || c.read == Read::EmptyAnswer) {
+        if (c.read == Read::Refused || c.read == Read::EmptyAnswer) {
             sandbox::Fault answer;
-            answer.errcode = c.read == Read::Busy ? 1 : 0;
-            if (c.read == Read::Busy)
-                answer.errmsg = "系统繁忙";
+            answer.errcode = c.read == Read::Refused ? 1 : 0;
+            if (c.read == Read::Refused)
+                answer.errmsg = c.cause;
             else
                 answer.data = json();
             answer.times = 1;

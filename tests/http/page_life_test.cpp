@@ -7,6 +7,7 @@
 
 #include <QCoroSignal>
 #include <QCoroTimer>
+#include <QWidget>
 
 #include <chrono>
 #include <vector>
@@ -236,6 +237,45 @@ TEST_F(PageLifeTest, ALifeOfAnObjectEndsWhenTheObjectIsDestroyed)
     // The sleep ends later, to nobody.
     testsupport::spin(100);
     EXPECT_TRUE(trace.steps.empty());
+}
+
+TEST_F(PageLifeTest, AnObjectThatServesAPageEndsItsOwnLifeAloneAndIsGoneForItsCatchesAsItIsDestroyed)
+{
+    const PageLife page;
+    // A widget sends its destroyed signal while half gone: a catch woken by it must already read
+    // the life as ended, or it would go on into what is left of the widget.
+    auto *widget = new QWidget;
+    const PageLife served(widget, page.token());
+    QString caughtAs;
+    auto run = [](PageLife l, QString *caught) -> QCoro::Task<void> {
+        try {
+            co_await l(QCoro::sleepFor(std::chrono::milliseconds(50)));
+        } catch (...) {
+            l.rethrowIfGone();
+            *caught = QStringLiteral("handled on a live object");
+        }
+    }(served, &caughtAs);
+    QObject::connect(widget, &QObject::destroyed, [&] { caughtAs += served.alive() ? QStringLiteral("alive") : QStringLiteral("gone"); });
+    delete widget;
+    EXPECT_EQ(caughtAs, QStringLiteral("gone"));
+    EXPECT_FALSE(served.alive());
+    // The page it served lives on; its token was not cut.
+    EXPECT_TRUE(page.alive());
+    EXPECT_FALSE(page.token().isCancelled());
+    testsupport::spin(100);
+    EXPECT_EQ(caughtAs, QStringLiteral("gone"));
+
+    // Its owner ends it in its destructor: the object's part only.
+    QObject other;
+    const PageLife ended(&other, page.token());
+    ended.end();
+    EXPECT_FALSE(ended.alive());
+    EXPECT_TRUE(page.alive());
+    // The page's going ends the served life too.
+    QObject third;
+    const PageLife servesThePage(&third, page.token());
+    page.end();
+    EXPECT_FALSE(servesThePage.alive());
 }
 
 TEST_F(PageLifeTest, ACatchPassesTheCancellationOnAndKeepsEveryOtherFailure)

@@ -148,7 +148,8 @@ TEST_F(ListRowWriteOutcomeTest, ALostAnswerIsReadBackAndTheListShowsTheRowAsTheS
 
 // The server is slow with a row's audit: after the same silence as a save the wait offers
 // 停止等待; stopped, it says that the audit may have been done and that the list will ask again
-// once the request ended, and it does: the audit the server then did is said and shown.
+// once the request ended, and it does: the audit the server then did is said and shown. Another
+// audit tapped meanwhile says why nothing happens; once the first ended, it goes.
 TEST_F(ListRowWriteOutcomeTest, AStoppedWaitSaysWhatItDoesNotKnowAndTheListShowsTheOutcomeOnceTheRequestEnded)
 {
     ShopFeeListPageState state;
@@ -173,9 +174,20 @@ TEST_F(ListRowWriteOutcomeTest, AStoppedWaitSaysWhatItDoesNotKnowAndTheListShows
     EXPECT_EQ(dialogTexts()[0], QStringLiteral("单据可能已审核：已停止等待，但审核请求已发给服务器，还没有收到它的回应。\n"
                                               "请求结束后，本页会再向服务器确认这张单据。"));
     EXPECT_TRUE(waitFor([&] { return !state.isLoading() && !ui.overlay.isLoadingVisible(); }, 5000)) << "the list stayed covered after 停止等待";
-    // A second audit of the list waits for the first to end: nothing is asked or posted.
-    runTask(state.doAudit(fee));
-    EXPECT_EQ(sandbox().requests("shop_fee.state").size(), 1u);
+    // Another audit while this one runs on, of the same row or of another (DF0004, a draft too):
+    // nothing is asked or posted, and the tap is told why.
+    const Row other = shownRow(state, "4");
+    ASSERT_TRUE(other.is_object());
+    ASSERT_EQ(rowInt(other, "state"), 0);
+    for (const Row &row : {fee, other}) {
+        SCOPED_TRACE(rowText(row, "code").toStdString());
+        const size_t asked = ui.dialogs.calls().size();
+        ui.overlay.clear();
+        runTask(state.doAudit(row));
+        EXPECT_EQ(ui.overlay.toasts(), QStringList{QStringLiteral("正在处理，请稍候")});
+        EXPECT_EQ(ui.dialogs.calls().size(), asked);
+        EXPECT_EQ(sandbox().requests("shop_fee.state").size(), 1u);
+    }
 
     sandbox().release(sandbox::Server::Client, "shop_fee.state");
     runTask(std::move(auditing));
@@ -184,5 +196,15 @@ TEST_F(ListRowWriteOutcomeTest, AStoppedWaitSaysWhatItDoesNotKnowAndTheListShows
     EXPECT_EQ(dialogTexts()[1], QStringLiteral("服务器已回应：这张单据已审核。"));
     EXPECT_EQ(sandbox().requests("shop_fee.state").size(), 1u);
     EXPECT_EQ(rowInt(shownRow(state, kFeeId), "state"), 1);
+
+    // Once it ended, the other row's audit goes: asked, posted, shown done.
+    ui.dialogs.clear();
+    ui.dialogs.script(DialogAnswer::okay());
+    runTask(state.doAudit(other));
+    ASSERT_EQ(ui.dialogs.calls().size(), 1u);
+    EXPECT_EQ(ui.dialogs.calls()[0].text, QStringLiteral("确定要审核[DF0004]吗？"));
+    ASSERT_EQ(sandbox().requests("shop_fee.state").size(), 2u);
+    EXPECT_EQ(sandbox().requests("shop_fee.state")[1].jsonBody(), sandbox::json::parse(R"({"id": "4", "state": 1})"));
+    EXPECT_TRUE(waitFor([&] { return !state.isLoading() && rowInt(shownRow(state, "4"), "state") == 1; }));
     state.dispose();
 }

@@ -716,14 +716,22 @@ TEST_F(ListTest, OneDeleteAtATimeWhicheverRowsAndNoneAfterThePageWent)
     ui.dialogs.script(DialogAnswer::okay());
     QCoro::Task<void> first = state->doDelete(state->datas()[1]);
     ASSERT_TRUE(waitFor([&] { return !sandbox().requests("test_bill.del").empty(); }));
-    // Another row's delete while the first runs asks nothing and posts nothing.
+    // Another row's delete while the first runs asks nothing and posts nothing, and says why.
+    ui.overlay.clear();
     runTask(state->doDelete(state->datas()[4]));
     EXPECT_EQ(ui.dialogs.calls().size(), 1u);
-    // The page goes while its delete travels: the request is cancelled, nothing is shown, no
-    // reload follows.
+    EXPECT_EQ(ui.overlay.toasts(), QStringList{QStringLiteral("正在处理，请稍候")});
+    ui.overlay.clear();
+    // The page goes while its delete travels: the delete ends with it, as cancelled; the request
+    // is cancelled, nothing is shown, no reload follows.
     state->dispose();
     delete state;
-    runTask(std::move(first));
+    try {
+        runTask(std::move(first));
+        ADD_FAILURE() << "the delete of a page that went ended as if the page were there";
+    } catch (const AppError &e) {
+        EXPECT_TRUE(e.isCancelled());
+    }
     testsupport::spin(400);
     EXPECT_EQ(sandbox().requests("test_bill.del").size(), 1u);
     EXPECT_TRUE(listBodies().empty());

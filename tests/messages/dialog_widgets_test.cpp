@@ -7,9 +7,11 @@
 #include "utils/messages/exec_future.h"
 #include "utils/messages/loading_pause.h"
 #include "utils/http/http_util.h"
+#include "utils/page_life.h"
 #include "widgets/messages/dialog_sheet.h"
 #include "widgets/messages/widget_dialogs.h"
 #include "widgets/messages/widget_overlay.h"
+#include "widgets/page.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,6 +22,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QAbstractTextDocumentLayout>
+#include <QCoroSignal>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -347,6 +350,49 @@ TEST_F(WidgetDialogTest, InputStartsSelectedAndClosesOnlyWhenTheActionAgrees)
     EXPECT_TRUE(runTask(std::move(task)));
     EXPECT_EQ(seen, (QStringList{QStringLiteral("95"), QStringLiteral("95")}));
     EXPECT_EQ(sheet(), nullptr);
+}
+
+// The page goes while the OK of its dialog waits (a forced logout, the window replacing its
+// pages): the action ends there and runs no further, the dialog's wait ends as cancelled, and the
+// dialog goes with the page instead of standing over the next one with its buttons off.
+TEST_F(WidgetDialogTest, ADialogWhoseActionWaitsGoesWithItsPage)
+{
+    auto *page = new Page(&host);
+    page->setGeometry(host.rect());
+    page->show();
+    QObject never; // what the action waits for: it never comes
+    bool ranOn = false;
+    TextOkAction onOk = [life = page->life, &never, &ranOn](QString) -> QCoro::Task<bool> {
+        co_await life(qCoro(&never, &QObject::objectNameChanged));
+        ranOn = true;
+        co_return true;
+    };
+    struct Outcome {
+        bool ended = false;
+        bool cancelled = false;
+    } outcome;
+    auto asking = [](QCoro::Task<bool> dialog, Outcome *out) -> QCoro::Task<void> {
+        try {
+            co_await ownerless(std::move(dialog));
+        } catch (const AppError &e) {
+            out->cancelled = e.isCancelled();
+        }
+        out->ended = true;
+    };
+    auto run = asking(DialogUtil::showInputDialog(QStringLiteral("林晓岚"), onOk, QStringLiteral("输入姓名")), &outcome);
+    ASSERT_NE(sheet(), nullptr);
+    click(sheet()->okButton());
+    ASSERT_NE(sheet(), nullptr);
+    EXPECT_FALSE(sheet()->okButton()->isEnabled()) << "the action waits";
+
+    // The page goes as the root window lets a page go.
+    Page::endLives(page);
+    page->deleteLater();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return host.findChildren<DialogSheet *>().isEmpty(); }, 3000))
+        << "the dialog stays over a page that went";
+    EXPECT_FALSE(ranOn) << "the action ran on after its page went";
+    EXPECT_TRUE(outcome.ended);
+    EXPECT_TRUE(outcome.cancelled) << "the dialog's wait ends as its page's did";
 }
 
 TEST_F(WidgetDialogTest, InputCancelAndItsOwnButtonTexts)

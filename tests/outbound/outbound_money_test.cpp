@@ -165,23 +165,33 @@ TEST(PayWaysTest, FillWritesWhatIsLeftWithAtMostTwoDecimals)
     struct Case {
         const char *receivable;
         const char *express, *change, *bank;
+        const char *held; // the bill's money as the server held it when read
         const char *target;
         std::optional<QString> text;
     } cases[] = {
-        {"110", "10", "2", "", "cash", QStringLiteral("98")},
-        {"110", "10", "2", "200", "cash", QStringLiteral("")},     // others already over: emptied
-        {"0", "", "", "", "cash", std::nullopt},                    // nothing receivable
-        {"110", "10", "", "", "-express-", std::nullopt},           // local entries are not filled
-        {"110", "", "", "", "-change-", std::nullopt},
-        {"33.333", "", "", "", "cash", QStringLiteral("33.33")},    // never more than the input takes
-        {"100.5", "", "", "0.25", "cash", QStringLiteral("100.25")},
+        {"110", "10", "2", "", "0", "cash", QStringLiteral("98")},
+        {"110", "10", "2", "200", "0", "cash", QStringLiteral("")},     // others already over: emptied
+        {"0", "", "", "", "0", "cash", std::nullopt},                    // nothing receivable
+        {"110", "10", "", "", "0", "-express-", std::nullopt},           // local entries are not filled
+        {"110", "", "", "", "0", "-change-", std::nullopt},
+        {"33.333", "", "", "", "0", "cash", QStringLiteral("33.33")},    // never more than the input takes
+        {"100.5", "", "", "0.25", "0", "cash", QStringLiteral("100.25")},
+        // A receipt of 300 the server booked on the bill's money alone, beside 1000 on the lines:
+        // 2091 - 1000 - 300 is left.
+        {"2091", "", "", "1000", "1300", "cash", QStringLiteral("791")},
+        // The receipt booked on the lines as well holds nothing beyond them.
+        {"2091", "", "", "1300", "1300", "cash", QStringLiteral("791")},
+        {"2091", "", "", "1000", "2091", "cash", QStringLiteral("")},
+        // Less held than the lines: nothing beyond them.
+        {"2091", "", "", "1000", "600", "cash", QStringLiteral("1091")},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.receivable) + " " + c.target);
+        SCOPED_TRACE(std::string(c.receivable) + " " + c.target + " held " + c.held);
         PayWays p = cashAndTransfer();
         type(p, "-express-", QString::fromLatin1(c.express));
         type(p, "-change-", QString::fromLatin1(c.change));
         type(p, "bank", QString::fromLatin1(c.bank));
+        p.keepHeld(dec(c.held));
         EXPECT_EQ(p.fillText(p.indexOf(QString::fromLatin1(c.target)), dec(c.receivable)), c.text);
     }
 }

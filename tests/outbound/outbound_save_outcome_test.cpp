@@ -1327,15 +1327,29 @@ TEST_F(OutboundSaveOutcomeTest, ADeleteOrAuditWhoseAnswerWasLostReadsTheBillBack
     }
 }
 
-// 审核 reads the customer's credit first: the wait says so ("正在判断信用额") and, after the same
-// silence as a save's, offers 停止等待. Stopped, nothing is audited and the clerk is told why;
-// left to wait, the answer that comes lets the audit go on.
-TEST_F(OutboundSaveOutcomeTest, TheAuditsCreditCheckSaysWhatItWaitsForAndMayBeStopped)
+// 审核 reads the customer's credit first, then the stock of the lines: each wait says what it waits
+// for ("正在判断信用额", "正在获取库存") and, after the same silence as a save's, offers 停止等待.
+// Stopped, nothing is audited and the clerk is told why; left to wait, the answer that comes lets
+// the audit go on.
+TEST_F(OutboundSaveOutcomeTest, TheAuditsChecksSayWhatTheyWaitForAndMayBeStopped)
 {
+    struct Case {
+        const char *name;
+        const char *method; // the check the server is silent on
+        const char *waiting;
+        bool stop;          // else the answer comes late
+    };
+    const Case cases[] = {
+        {"the credit, stopped", "customer.credit", "正在判断信用额", true},
+        {"the credit, the answer comes late", "customer.credit", "正在判断信用额", false},
+        {"the stock, stopped", "goods_warehouse_stock.get", "正在获取库存", true},
+        {"the stock, the answer comes late", "goods_warehouse_stock.get", "正在获取库存", false},
+    };
     sandbox().setOption("sale_outbound_audit_check_credit", "true");
+    sandbox().setOption("sale_outbound_input_stock_type", "stock");
     sandbox().setConfig("customer.credit", json::parse(R"({"credit_total": 1000, "balance": 900, "amount": 100})"));
-    for (const bool stop : {true, false}) {
-        SCOPED_TRACE(stop ? "stopped" : "the answer comes late");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(loadBills("sale_outbound", kSaveBills));
         auto page = open("1");
         ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()) && page->actionButton(QStringLiteral("audit")); })) << trail();
@@ -1343,26 +1357,26 @@ TEST_F(OutboundSaveOutcomeTest, TheAuditsCreditCheckSaysWhatItWaitsForAndMayBeSt
         sandbox::Fault silent;
         silent.hold = true;
         silent.times = 1;
-        sandbox().setFault(Server::Client, "customer.credit", silent);
+        sandbox().setFault(Server::Client, c.method, silent);
         dialogs.clear();
         dialogs.script(DialogAnswer::okay()); // 确定 on "确定要审核[XS0001]吗？"
         overlay.clear();
         sandbox().clearRequests();
         Util::debounceReset();
         QTest::mouseClick(page->actionButton(QStringLiteral("audit")), Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return !sandbox().requests("customer.credit").empty(); })) << trail();
-        EXPECT_EQ(overlay.loadingText(), QStringLiteral("正在判断信用额")) << trail();
+        ASSERT_TRUE(waitFor([&] { return !sandbox().requests(c.method).empty(); })) << trail();
+        EXPECT_EQ(overlay.loadingText(), QString::fromUtf8(c.waiting)) << trail();
         ASSERT_TRUE(waitFor([&] { return overlay.loadingCancelText() == QStringLiteral("停止等待"); })) << trail();
-        EXPECT_EQ(overlay.loadingText(), QStringLiteral("正在判断信用额\n服务器还没有回应，仍在等待"));
-        if (stop)
+        EXPECT_EQ(overlay.loadingText(), QString::fromUtf8(c.waiting) + QStringLiteral("\n服务器还没有回应，仍在等待"));
+        if (c.stop)
             overlay.pressLoadingCancel();
         else
-            sandbox().release(Server::Client, "customer.credit");
-        if (stop) {
+            sandbox().release(Server::Client, c.method);
+        if (c.stop) {
             ASSERT_TRUE(waitFor([&] { return !page->state()->isBusy() && dialogs.calls().size() >= 2u; })) << trail();
             EXPECT_EQ(dialogs.calls()[1].text, QStringLiteral("单据没有审核：已停止等待审核前的检查。"));
-            sandbox().release(Server::Client, "customer.credit");
-            ASSERT_TRUE(waitUntilEnded(QStringLiteral("customer.credit")));
+            sandbox().release(Server::Client, c.method);
+            ASSERT_TRUE(waitUntilEnded(QString::fromUtf8(c.method)));
             EXPECT_TRUE(sandbox().requests("sale_outbound.state").empty());
             EXPECT_EQ(rowInt(stored("1"), "state"), 0);
             EXPECT_FALSE(overlay.isLoadingVisible());

@@ -185,9 +185,10 @@ TEST_F(BooksTest, TheBillsPreviewTheCustomerRowAndHerStatementAgreeWithReceiptsO
 
 // 付款 on CS0002 (杭州锦程服饰, 640 with 300 paid on it): the payment names the receipt and the
 // supplier by their codes, saved and reopened as well; its statement link opens the supplier's
-// statement named G002, whose December adds up: 5060 before; purchases CS0002 640 less the return
-// CT0002 320; paid 5200 by FK0004, FK0010, FK0016 and FK0022 and 300 on CS0002, less the 120 CT0002
-// was paid back; 5060 + 320 - 5380 = 0 after, what the supplier's row holds.
+// statement named G002, whose December adds up: 4950 before; purchases CS0002 640 less the return
+// CT0002 320, and the shop's MS0002 320 less its return MT0002 160; paid 5200 by FK0004, FK0010,
+// FK0016 and FK0022, 300 on CS0002 and 100 on MS0002, less the 120 CT0002 and the 50 MT0002 were
+// paid back; 4950 + 480 - 5430 = 0 after, what the supplier's row holds.
 TEST_F(BooksTest, APaymentFromAPurchaseReceiptNamesItAndItsSupplierByTheirCodes)
 {
     auto inbound = openEditor<BillGoodsEditorPage>(createPurchaseInboundDetailPage(), QStringLiteral("/client_purchase_inbound_detail"), "2", 1280);
@@ -217,9 +218,9 @@ TEST_F(BooksTest, APaymentFromAPurchaseReceiptNamesItAndItsSupplierByTheirCodes)
     auto page = openPage<PayableCheckPage>(new PayableCheckPage(), "/client_payable_check", nav.calls()[0].args);
     const Shown s = statement(page.get());
     EXPECT_EQ(s.party, "G002 杭州锦程服饰");
-    EXPECT_EQ(s.bills, "FK0004 FK0022 CT0002 FK0010 CS0002 FK0016");
-    EXPECT_EQ(s.balance, "5060.00 0.00");
-    EXPECT_EQ(s.items, "320.00 5380.00 0.00");
+    EXPECT_EQ(s.bills, "FK0004 FK0022 CT0002 FK0010 MT0002 CS0002 MS0002 FK0016");
+    EXPECT_EQ(s.balance, "4950.00 0.00");
+    EXPECT_EQ(s.items, "480.00 5430.00 0.00");
     EXPECT_DOUBLE_EQ(held("supplier", "2", "payable_money"), 0);
 
     // A payment saved for the receipt and opened again from its list still names it by its code.
@@ -228,6 +229,52 @@ TEST_F(BooksTest, APaymentFromAPurchaseReceiptNamesItAndItsSupplierByTheirCodes)
     auto reopened = openPage<BillMoneyEditorPage>(createPaymentDetailPage(), "/client_payment_detail",
                                                   Row::object({{"id", toStd(rowText(saved, "id"))}}));
     EXPECT_EQ(sourceRowOnceLoaded(reopened.get(), "purchase_inbound_id", "CS0002").toStdString(), "CS0002");
+}
+
+// 收款 on XS0004 (南京紫金服饰, 2259 with 1000 received on it, her 8800 owed holding the 1259 it
+// leaves) by the multi-payment receipt: 1259 in 现金 and 微信. The money is taken on the bill, so
+// she owes 7541, and her statement of the day reads so: 7541 before, sales 2259, received 2259
+// on the bill, 7541 after.
+TEST_F(BooksTest, AMultiPaymentReceiptOnABillLowersWhatTheCustomerOwesAndHerStatementAgrees)
+{
+    ASSERT_DOUBLE_EQ(held("customer", "6", "receivable_money"), 8800);
+    save("receipt_multipay.add", R"({"customer_id": "6", "salesman_id": "1", "bill_date": null, "sale_outbound_id": "6",
+        "sale_inbound_return_id": "", "sale_distribute_id": "", "remark": "",
+        "pay_datas": [{"id": "1", "amount": 1000}, {"id": "2", "amount": 259}], "company_id": ""})");
+    EXPECT_DOUBLE_EQ(held("customer", "6", "receivable_money"), 7541);
+
+    auto page = openPage<ReceivableCheckPage>(new ReceivableCheckPage(), "/client_receivable_check",
+                                              Row::object({{"customer_id", "6"}, {"customer_code", "K0006"}, {"customer_name", "南京紫金服饰"},
+                                                           {"date_filter_type", 0}}));
+    const Shown s = statement(page.get());
+    EXPECT_EQ(s.party, "K0006 南京紫金服饰");
+    EXPECT_EQ(s.balance, "7541.00 7541.00");
+    EXPECT_EQ(s.items, "2259.00 2259.00 0.00");
+    EXPECT_EQ(s.bills, "XS0004");
+}
+
+// A shop's purchase from 杭州锦程服饰 (owed nothing): MS1005, 500 with 200 paid on it, is owed to
+// her, 300, until 付款 of the rest; her statement of the day then reads 1600 before (FK0016 of
+// the day paid it), purchases 500, paid 1600 + 200 + 300, nothing after.
+TEST_F(BooksTest, AShopsPurchaseIsOwedToItsSupplierUntilPaid)
+{
+    const Row bill = save("shop_purchase_inbound.add", R"({"supplier_id": "2", "shop_id": "1", "bill_date": "2026-12-17", "amount": 500,
+        "paid_money": 200, "balance_account_id": "1", "state": 1})");
+    ASSERT_EQ(rowText(bill, "code"), "MS1005");
+    EXPECT_DOUBLE_EQ(held("supplier", "2", "payable_money"), 300);
+    save("payment.add", QStringLiteral(R"({"supplier_id": "2", "amount": 300, "balance_account_id": "1", "purchase_inbound_id": "",
+        "purchase_outbound_return_id": "", "shop_purchase_inbound_id": "%1", "shop_purchase_outbound_return_id": "", "state": 1})")
+                            .arg(rowText(bill, "id")).toUtf8().constData());
+    EXPECT_DOUBLE_EQ(held("supplier", "2", "payable_money"), 0);
+
+    auto page = openPage<PayableCheckPage>(new PayableCheckPage(), "/client_payable_check",
+                                           Row::object({{"supplier_id", "2"}, {"supplier_code", "G002"}, {"supplier_name", "杭州锦程服饰"},
+                                                        {"date_filter_type", 0}}));
+    const Shown s = statement(page.get());
+    EXPECT_EQ(s.party, "G002 杭州锦程服饰");
+    EXPECT_EQ(s.balance, "1600.00 0.00");
+    EXPECT_EQ(s.items, "500.00 2100.00 0.00");
+    EXPECT_EQ(s.bills, "FK0016 FK1027 MS1005");
 }
 
 } // namespace

@@ -797,6 +797,39 @@ TEST_F(FinanceCheckTest, ExportFailuresKeepNothing)
     }
 }
 
+// A statement left while its export downloads: the download runs on to its end and the file is
+// kept, but the progress goes with the page at once, and nothing is opened or said afterwards.
+TEST_F(FinanceCheckTest, AStatementLeftWhileItsExportDownloadsClosesItsProgressAndSaysNothingMore)
+{
+    RecordingOpener opener;
+    RecordingProgress progress;
+    ReceivableCheckPage *page = openExportingStatement();
+    sandbox::Fault held;
+    held.hold = true;
+    sandbox().setFault(sandbox::Server::Client, "exports/statement.pdf", held);
+    sandbox().clearRequests();
+    ui.overlay.clear();
+    ui.dialogs.clear();
+    Tasks::detach(page->state()->downloadDataFile(1));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !sandbox().requests("exports/statement.pdf").empty(); }));
+    EXPECT_TRUE(progress.isOpen);
+    // The page goes while the file is on its way.
+    m_pages.clear();
+    EXPECT_FALSE(progress.isOpen);
+    EXPECT_EQ(progress.calls, (QStringList{QStringLiteral("open:文件下载中..."), QStringLiteral("close")}));
+    sandbox().clearFaults();
+    sandbox().release(sandbox::Server::Client, "exports/statement.pdf");
+    const QString kept = QStringLiteral("客户对账单_杭州衣尚服饰店_对账明细_20240501-20240531.pdf");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return QFile::exists(QDir(m_dir.path()).filePath(kept)); }));
+    testsupport::spin(200);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{kept});
+    EXPECT_EQ(progress.calls, (QStringList{QStringLiteral("open:文件下载中..."), QStringLiteral("close")}));
+    EXPECT_TRUE(opener.opened.isEmpty()) << opener.opened.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(ui.overlay.toasts().isEmpty()) << ui.overlay.toasts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(ui.dialogs.calls().empty());
+    EXPECT_FALSE(ui.overlay.isLoadingVisible());
+}
+
 TEST_F(FinanceCheckTest, Screens)
 {
     const QString out = testsupport::outputDir();

@@ -816,9 +816,47 @@ Reply EntityStore::save(const std::string &entity, const json &body, bool adding
 
 void EntityStore::settle(const BillKindDecl &kind, const json &before, const json *after)
 {
+    // A money bill no statement lists (the multi-payment receipt) moves no balance of its own: its
+    // money is taken on the bills it settles, which then leave less owed, and their party's
+    // balance moves with what they leave owed. Each such bill as it was, by its kind.
+    struct Linked {
+        const BillKindDecl *kind;
+        json *bill;
+        json before;
+    };
+    std::vector<Linked> linked;
+    if (!kind.settles.empty() && !listedOnStatements(kind))
+        for (const MoneyLink &link : kind.settles)
+            for (const json *state : {&before, after}) {
+                if (!state || !state->is_object())
+                    continue;
+                const std::string id = jsonText(state->value(link.idKey, json()));
+                json *bill = find(link.entity, id);
+                if (!bill || std::any_of(linked.begin(), linked.end(), [&](const Linked &l) { return l.bill == bill; }))
+                    continue;
+                // A company bill found in the plain kind's id space is a bill of its own kind.
+                const BillKindDecl *billKind = billKindDecl(link.entity);
+                if (billKind && billKind->sharesIdsWith && !holds(link.entity, bill))
+                    billKind = billKindDecl(billKind->sharesIdsWith);
+                if (billKind)
+                    linked.push_back({billKind, bill, *bill});
+            }
     settleLinkedBills(kind, before, after, [this](const std::string &other, const std::string &id) { return find(other, id); },
                       rows("payway"), settlements_);
     moveBalances(kind, before, after);
+    for (const Linked &l : linked)
+        moveBalances(*l.kind, l.before, l.bill);
+}
+
+bool EntityStore::holds(const std::string &entity, const json *row) const
+{
+    const auto it = entities_.find(storageName(entity));
+    if (it == entities_.end())
+        return false;
+    for (const json &own : it->second.rows)
+        if (&own == row)
+            return true;
+    return false;
 }
 
 void EntityStore::moveBalances(const BillKindDecl &kind, const json &before, const json *after)

@@ -59,6 +59,10 @@ const std::vector<StatementDecl> &statements()
          "fee_amount", "本期采购", "本期付款", "本期费用",
          {{"purchase_inbound", "采购进货", 1, Bucket::Sales},
           {"purchase_outbound_return", "采购退货", -1, Bucket::Sales},
+          // A shop's purchase is owed to its supplier as the warehouse's is: its payments and
+          // refunds are the supplier's too.
+          {"shop_purchase_inbound", "店铺采购收货", 1, Bucket::Sales},
+          {"shop_purchase_outbound_return", "店铺采购退货", -1, Bucket::Sales},
           {"payment", "付款单", -1, Bucket::Paid},
           {"payable_fee", "应付费用", 1, Bucket::Fee}}},
         // What became receivable in the period is the sales and the fees together.
@@ -1783,18 +1787,20 @@ ReportData salesmanPfAnalyse(const json &body, const std::string &today, const R
 
 using namespace report;
 
+bool listedOnStatements(const BillKindDecl &kind)
+{
+    for (const StatementDecl &d : statements())
+        for (const StatementSource &src : d.sources)
+            if (std::string(src.kind) == kind.id)
+                return true;
+    return false;
+}
+
 MoneyBrought statementMoneyBrought(const RowsOf &rowsOf)
 {
     // The money bills a statement lists count their own money; what another money bill (the
     // multi-payment receipt, which no statement lists) brought to a bill is money taken on it.
-    const auto listed = [](const BillKindDecl &kind) {
-        for (const StatementDecl &d : statements())
-            for (const StatementSource &src : d.sources)
-                if (std::string(src.kind) == kind.id)
-                    return true;
-        return false;
-    };
-    return moneyBroughtBy(listed, rowsOf);
+    return moneyBroughtBy(listedOnStatements, rowsOf);
 }
 
 std::vector<BalanceMove> balanceMoves(const std::string &kind)

@@ -30,6 +30,8 @@ struct BalanceMove {
     int sign;
 };
 std::vector<BalanceMove> balanceMoves(const std::string &kind);
+// Whether a party's statement lists the bills of `kind` (and so its balance moves with them).
+bool listedOnStatements(const BillKindDecl &kind);
 // What the money bills the statements list (receipts, payments) brought to the bills they settle:
 // the part of a bill's settled money that is no money taken on the bill itself.
 MoneyBrought statementMoneyBrought(const RowsOf &rowsOf);

@@ -335,7 +335,9 @@ void SandboxServer::Impl::handle(Server server, const httplib::Request &req, htt
         day = opt.today;
         recorded.push_back(rec);
         auto it = faults.find({server, rec.method});
-        if (it != faults.end()) {
+        if (it != faults.end() && it->second.letBy > 0) {
+            --it->second.letBy;
+        } else if (it != faults.end()) {
             fault = it->second;
             if (it->second.times > 0 && --it->second.times == 0)
                 faults.erase(it);

@@ -81,6 +81,9 @@ struct Fault {
     std::size_t hugeBodyBytes = 0;     // a valid envelope {errcode 0, data "aaa…"} of exactly
                                        // this many bytes, generated while it is sent
     int times = -1;                    // how many requests it applies to; -1 every one
+    // How many requests of the method it lets by first, answered as without it: the fault meets
+    // the (letBy + 1)-th request from its setting on, and `times` counts from there.
+    int letBy = 0;
 };
 
 // Building blocks for hostile replies.

@@ -96,6 +96,43 @@ TEST_F(SandboxFaults, CountedFaultsRunOutAndStatusAloneKeepsTheNormalBody)
     EXPECT_EQ(r.parsed()["data"]["code"], "0001");
 }
 
+TEST_F(SandboxFaults, AFaultLetsTheFirstRequestsOfItsMethodByAndMeetsTheNext)
+{
+    // The third request fails, once: the two before it and the one after answer as usual.
+    Fault third;
+    third.errcode = 1;
+    third.errmsg = "忙";
+    third.letBy = 2;
+    third.times = 1;
+    server.setFault(Server::Client, "customer.get", third);
+    std::vector<json> answers;
+    for (int i = 0; i < 4; ++i) {
+        const json reply = s->client("customer.get", json{{"id", "1"}});
+        answers.push_back(reply["errcode"] == 0 ? reply["data"]["name"] : reply["errmsg"]);
+    }
+    EXPECT_EQ(answers, (std::vector<json>{"杭州衣尚服饰店", "杭州衣尚服饰店", "忙", "杭州衣尚服饰店"}));
+    EXPECT_EQ(server.requests("customer.get").size(), 4u);
+
+    // Held: the first request is answered at once, the second waits for its release; another
+    // method is not counted.
+    Fault second;
+    second.hold = true;
+    second.letBy = 1;
+    second.times = 1;
+    server.setFault(Server::Client, "goods.get", second);
+    EXPECT_EQ(s->client("customer.get", json{{"id", "1"}})["errcode"], 0);
+    EXPECT_EQ(s->client("goods.get", json{{"id", "1"}})["errcode"], 0) << "the first goes by";
+    std::thread caller([&] { EXPECT_EQ(s->client("goods.get", json{{"id", "1"}})["errcode"], 0); });
+    for (int i = 0; i < 200 && server.requests("goods.get").size() < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(server.requests("goods.get").size(), 2u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(server.handled("goods.get"), 1u) << "the second is held";
+    server.release(Server::Client, "goods.get");
+    caller.join();
+    EXPECT_EQ(server.handled("goods.get"), 2u);
+}
+
 TEST_F(SandboxFaults, DelayAndDroppedConnection)
 {
     Fault slow;

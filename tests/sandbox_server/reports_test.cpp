@@ -97,18 +97,19 @@ TEST_F(SandboxReports, TheCustomerStatementIsTheCustomersAuditedBillsAndItsDebtB
 }
 
 // 广州华纺制衣厂 is owed 18000. Its audited bills of December: receipt CS0003 (12-05, 384, paid in
-// full on the bill) and payments FK0018 1800, FK0006 600, FK0024 2400, FK0012 1200; its fee FY0002
-// (80) is of 2025.
+// full on the bill), a shop's return MT0003 (12-05, 64, paid back in full on it) and purchase
+// MS0003 (12-08, 160, paid in full on it), and payments FK0018 1800, FK0006 600, FK0024 2400,
+// FK0012 1200; its fee FY0002 (80) is of 2025. Purchases 384 + 160 − 64; paid 6000 + 384 + 160 − 64.
 TEST_F(SandboxReports, TheSupplierStatementIsTheSuppliersAuditedBills)
 {
     const json r = list("payable_check", {{"supplier_id", "1"}, {"date_begin", "2026-12-01"}, {"date_end", "2026-12-31"}});
-    EXPECT_EQ(column(r, "bill_code"), (Strings{"FK0018", "CS0003", "FK0006", "FK0024", "FK0012"}));
-    EXPECT_EQ(column(r, "bill_type"), (Strings{"付款单", "采购进货", "付款单", "付款单", "付款单"}));
+    EXPECT_EQ(column(r, "bill_code"), (Strings{"FK0018", "CS0003", "MT0003", "FK0006", "FK0024", "MS0003", "FK0012"}));
+    EXPECT_EQ(column(r, "bill_type"), (Strings{"付款单", "采购进货", "店铺采购退货", "付款单", "付款单", "店铺采购收货", "付款单"}));
     const json &t = r["extra"]["total"];
     EXPECT_EQ(t["begin_amount"], 24000);
     EXPECT_EQ(t["end_amount"], 18000);
-    EXPECT_EQ(t["purchase_amount"], 384);
-    EXPECT_EQ(t["paid_amount"], 6384);
+    EXPECT_EQ(t["purchase_amount"], 480);
+    EXPECT_EQ(t["paid_amount"], 6480);
     EXPECT_EQ(t["fee_amount"], 0);
 }
 
@@ -873,11 +874,14 @@ TEST_F(SandboxReports, TheReceivableAndPayableSumsAreTheStatementsOfTheirParties
     EXPECT_EQ(column(list("rpt_receivable_sum", {{"company_id", "1"}}), "customer_id"), Strings{"1"});
     EXPECT_EQ(column(list("rpt_receivable_sum", {{"keywords", "紫金"}}), "customer_id"), Strings{"6"});
 
+    // 杭州锦程服饰 owes nothing after December, which holds its shop's purchase MS0002 (320, 100 paid on
+    // it) and return MT0002 (160, 50 paid back on it) beside CS0002 (640, 300 paid) and CT0002 (320,
+    // 120 paid back): 4950 before, 640 − 320 + 320 − 160 bought, 5200 + 300 − 120 + 100 − 50 paid.
     const json p = list("rpt_payable_sum", december);
     EXPECT_EQ(column(p, "supplier_code"), (Strings{"G001", "G002", "G003"}));
-    EXPECT_EQ(column(p, "begin_amount"), (Strings{"24000", "5060", "48450"}));
-    EXPECT_EQ(column(p, "current_amount"), (Strings{"384", "320", "0"}));
-    EXPECT_EQ(column(p, "paid_amount"), (Strings{"6384", "5380", "6450"}));
+    EXPECT_EQ(column(p, "begin_amount"), (Strings{"24000", "4950", "48450"}));
+    EXPECT_EQ(column(p, "current_amount"), (Strings{"480", "480", "0"}));
+    EXPECT_EQ(column(p, "paid_amount"), (Strings{"6480", "5430", "6450"}));
     EXPECT_EQ(column(p, "end_amount"), (Strings{"18000", "0", "42000"}));
     // A key the sums cannot apply fails.
     const json bad = s->client("rpt_payable_sum.list", wire::listBody("rpt_payable_sum", {{"warehouse_id", "1"}}));

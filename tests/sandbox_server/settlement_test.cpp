@@ -68,6 +68,14 @@ const char *const kNingboSum = R"({"filter": {"customer_id": "2", "billdate_begi
     "keywords": ""}, "limit": 20, "offset": 0, "reset": true, "rpttag": "", "nocolumns": false, "orderby": [], "outfields": []})";
 const char *const kJinchengSum = R"({"filter": {"supplier_id": "2", "billdate_begin": "2026-12-17", "billdate_end": "2026-12-17",
     "keywords": ""}, "limit": 20, "offset": 0, "reset": true, "rpttag": "", "nocolumns": false, "orderby": [], "outfields": []})";
+// 南京紫金服饰's statement and 应收汇总 row of the data set's day.
+const char *const kZijinToday = R"({"filter": {"customer_id": "6", "date_begin": "2026-12-17", "date_end": "2026-12-17"}, "limit": 20,
+    "offset": 0, "reset": true, "rpttag": "", "nocolumns": true, "orderby": [], "extra": {"for_app": true}})";
+const char *const kZijinSum = R"({"filter": {"customer_id": "6", "billdate_begin": "2026-12-17", "billdate_end": "2026-12-17",
+    "keywords": ""}, "limit": 20, "offset": 0, "reset": true, "rpttag": "", "nocolumns": false, "orderby": [], "outfields": []})";
+// 杭州锦程服饰's statement of the data set's day.
+const char *const kJinchengToday = R"({"filter": {"supplier_id": "2", "date_begin": "2026-12-17", "date_end": "2026-12-17"}, "limit": 20,
+    "offset": 0, "reset": true, "rpttag": "", "nocolumns": true, "orderby": [], "extra": {"for_app": true}})";
 const char *const kXS0003All = R"({"filter": {"keywords": "XS0003", "recv_state": "3"}, "limit": 50, "offset": 0,
     "reset": true, "rpttag": "", "outfields": [], "orderby": []})";
 
@@ -300,6 +308,69 @@ std::vector<Case> cases()
           {"rpt_payable_sum.list", kJinchengSum, "/0/begin_amount", "1600"},
           {"rpt_payable_sum.list", kJinchengSum, "/0/current_amount", "500"},
           {"rpt_payable_sum.list", kJinchengSum, "/0/paid_amount", "2100"},
+          {"rpt_payable_sum.list", kJinchengSum, "/0/end_amount", "0"}},
+         true, true},
+        // XS0004 (2259, 1000 received on it) leaves 南京紫金服饰 owing 1259 of her 8800. The
+        // multi-payment receipt, which her statement does not list, is money taken on the bill:
+        // XS0004 leaves nothing owed, so she owes 8800 − 1259, and her day still begins at 7541.
+        {"收款 on XS0004 by the multi-payment receipt lowers what 南京紫金服饰 owes, and her day begins as before",
+         {{"receipt_multipay.add", R"({"data": {"customer_id": "6", "salesman_id": "1", "bill_date": null, "sale_outbound_id": "6",
+             "sale_inbound_return_id": "", "sale_distribute_id": "", "remark": "", "pay_datas": [{"id": "1", "amount": 1000},
+             {"id": "2", "amount": 259}], "company_id": ""}})"}},
+         {{"sale_outbound.get", R"({"id": "6"})", "/received_money", "2259"},
+          {"customer.get", R"({"id": "6"})", "/receivable_money", "7541"},
+          {"customer.credit", R"({"customer_id": "6"})", "/amount", "7541"},
+          {"receivable_check.list", kZijinToday, "/0/bill_code", R"("XS0004")"},
+          {"receivable_check.list", kZijinToday, "/1", "null"},
+          {"rpt_receivable_sum.list", kZijinSum, "/0/begin_amount", "7541"},
+          {"rpt_receivable_sum.list", kZijinSum, "/0/current_amount", "2259"},
+          {"rpt_receivable_sum.list", kZijinSum, "/0/received_amount", "2259"},
+          {"rpt_receivable_sum.list", kZijinSum, "/0/end_amount", "7541"}},
+         true, true},
+        {"a multi-payment receipt with a round-off: what it writes off the bill is owed no more",
+         {{"receipt_multipay.add", R"({"data": {"customer_id": "6", "sale_outbound_id": "6", "pay_datas": [{"id": "1", "amount": 1250},
+             {"id": "-change-", "amount": 9}]}})"}},
+         {{"customer.get", R"({"id": "6"})", "/receivable_money", "7541"},
+          {"rpt_receivable_sum.list", kZijinSum, "/0/begin_amount", "7541"},
+          {"rpt_receivable_sum.list", kZijinSum, "/0/end_amount", "7541"}}},
+        {"a multi-payment receipt deleted: 南京紫金服饰 owes the 8800 she owed before it",
+         {{"receipt_multipay.add", R"({"data": {"customer_id": "6", "sale_outbound_id": "6", "pay_datas": [{"id": "1", "amount": 1259}]}})"},
+          {"receipt_multipay.del", R"({"id": "2"})"}},
+         {{"sale_outbound.get", R"({"id": "6"})", "/received_money", "1000"},
+          {"customer.get", R"({"id": "6"})", "/receivable_money", "8800"},
+          {"rpt_receivable_sum.list", kZijinSum, "/0/begin_amount", "7541"},
+          {"rpt_receivable_sum.list", kZijinSum, "/0/end_amount", "8800"}},
+         true, true},
+        // A shop's purchase is owed to its supplier, and paid to it, as the warehouse's is.
+        // 杭州锦程服饰 is owed nothing: MS1005 (id 5), 500 with 200 paid on the bill, raises it by
+        // 300, which 付款 of the rest takes off again; MT1004 (id 4), a return of 100 with 40 paid
+        // back on it, lowers it by 60, which the refund of the rest by a payment of −60 makes up.
+        {"a shop's purchase and return are owed to the supplier until paid",
+         {{"shop_purchase_inbound.add", R"({"data": {"supplier_id": "2", "shop_id": "1", "bill_date": "2026-12-17", "amount": 500, "paid_money": 200, "state": 1}})"},
+          {"shop_purchase_outbound_return.add", R"({"data": {"supplier_id": "2", "shop_id": "1", "bill_date": "2026-12-17", "amount": 100, "received_money": 40, "state": 1}})"}},
+         {{"supplier.get", R"({"id": "2"})", "/payable_money", "240"},
+          {"payable_check.list", kJinchengToday, "/0/bill_code", R"("FK0016")"},
+          {"payable_check.list", kJinchengToday, "/1/bill_code", R"("MS1005")"},
+          {"payable_check.list", kJinchengToday, "/1/bill_type", R"("店铺采购收货")"},
+          {"payable_check.list", kJinchengToday, "/2/bill_code", R"("MT1004")"},
+          {"payable_check.list", kJinchengToday, "/2/bill_type", R"("店铺采购退货")"},
+          {"rpt_payable_sum.list", kJinchengSum, "/0/begin_amount", "1600"},
+          {"rpt_payable_sum.list", kJinchengSum, "/0/current_amount", "400"},
+          {"rpt_payable_sum.list", kJinchengSum, "/0/paid_amount", "1760"},
+          {"rpt_payable_sum.list", kJinchengSum, "/0/end_amount", "240"}},
+         true, true},
+        {"money paid on a shop's purchase and refunded on its return is paid with them",
+         {{"shop_purchase_inbound.add", R"({"data": {"supplier_id": "2", "shop_id": "1", "bill_date": "2026-12-17", "amount": 500, "paid_money": 200, "state": 1}})"},
+          {"shop_purchase_outbound_return.add", R"({"data": {"supplier_id": "2", "shop_id": "1", "bill_date": "2026-12-17", "amount": 100, "received_money": 40, "state": 1}})"},
+          {"payment.add", R"({"data": {"supplier_id": "2", "amount": 300, "balance_account_id": "1", "shop_purchase_inbound_id": "5", "state": 1}})"},
+          {"payment.add", R"({"data": {"supplier_id": "2", "amount": -60, "balance_account_id": "1", "shop_purchase_outbound_return_id": "4", "state": 1}})"}},
+         {{"shop_purchase_inbound.get", R"({"id": "5"})", "/paid_money", "500"},
+          {"shop_purchase_inbound.get", R"({"id": "5"})", "/finished", "true"},
+          {"shop_purchase_outbound_return.get", R"({"id": "4"})", "/received_money", "100"},
+          {"supplier.get", R"({"id": "2"})", "/payable_money", "0"},
+          {"rpt_payable_sum.list", kJinchengSum, "/0/begin_amount", "1600"},
+          {"rpt_payable_sum.list", kJinchengSum, "/0/current_amount", "400"},
+          {"rpt_payable_sum.list", kJinchengSum, "/0/paid_amount", "2000"},
           {"rpt_payable_sum.list", kJinchengSum, "/0/end_amount", "0"}},
          true, true},
         {"收尾款 of XS0003's rest finishes it with its express fee owed on top: finished, received in full",

@@ -249,8 +249,8 @@ TEST_F(SessionWatchTest, UserLogoutAsksAndStaysLoggedInWhenLogoutFails)
 
 // The user's own logout while the tenant server is silent (stopped, not gone): the wait says what
 // it waits for and, after the same silence as a save's, offers 停止等待. Stopped, the user is told
-// that the logout was not done and stays signed in, watched; left to wait, the late answer logs
-// out.
+// that the logout went out and may have been done, and stays signed in here, watched; left to
+// wait, the late answer logs out.
 TEST_F(SessionWatchTest, ALogoutTheServerIsSilentOnSaysWhatItWaitsForAndMayBeStopped)
 {
     testsupport::setWriteSilence(200);
@@ -276,7 +276,8 @@ TEST_F(SessionWatchTest, ALogoutTheServerIsSilentOnSaysWhatItWaitsForAndMayBeSto
             recUi.overlay.pressLoadingCancel();
             testsupport::runTask(std::move(leaving));
             ASSERT_EQ(recUi.dialogs.calls().size(), 2u);
-            EXPECT_EQ(recUi.dialogs.calls()[1].text, QStringLiteral("没有退出登录：已停止等待服务器的回应，现在仍是登录状态。"));
+            EXPECT_EQ(recUi.dialogs.calls()[1].text, QStringLiteral("退出登录可能已完成：退出请求已发给服务器，但已停止等待它的回应。\n"
+                                                                    "本程序仍在登录状态；如果服务器已退出登录，之后的操作会要求重新登录。"));
             EXPECT_TRUE(nav.calls().empty());
             EXPECT_TRUE(SessionUtil::getStoredSession().has_value());
             EXPECT_EQ(AppUtil::clientSessionId, sid);

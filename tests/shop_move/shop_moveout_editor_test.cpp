@@ -223,6 +223,7 @@ TEST_F(ShopMoveTest, PartyPickersDifferByLayout)
 {
     struct Case {
         const char *name;
+        bool movein;
         int width;
         const char *key;
         const char *route;
@@ -230,17 +231,20 @@ TEST_F(ShopMoveTest, PartyPickersDifferByLayout)
         int selectType;
     };
     const Case cases[] = {
-        {"narrow out shop", 500, "out_shop_id", "/client_shop_list", R"({"state": 1, "pos": true})", 0},
-        // A phone sends to any enabled shop, the receiving one need not run a till.
-        {"narrow in shop", 500, "in_shop_id", "/client_shop_list", R"({"state": 1})", 0},
-        {"narrow clerk: the out shop's", 500, "salesman_id", "/client_salesman_list", R"({"state": 1, "shop_id": "1"})", 0},
-        {"wide out shop", 1000, "out_shop_id", "/client_shop_list", R"({"state": 1})", 0},
-        {"wide in shop", 1000, "in_shop_id", "/client_shop_list", R"({"state": 1})", 0},
-        {"wide clerk: every one, pick and confirm", 1000, "salesman_id", "/client_salesman_list", R"({"state": 1})", 1},
+        // A phone picks both shops among those that run a till.
+        {"narrow out shop", false, 500, "out_shop_id", "/client_shop_list", R"({"state": 1, "pos": true})", 0},
+        {"narrow in shop", false, 500, "in_shop_id", "/client_shop_list", R"({"state": 1, "pos": true})", 0},
+        {"move-in: narrow out shop", true, 500, "out_shop_id", "/client_shop_list", R"({"state": 1, "pos": true})", 0},
+        {"move-in: narrow in shop", true, 500, "in_shop_id", "/client_shop_list", R"({"state": 1, "pos": true})", 0},
+        {"narrow clerk: the out shop's", false, 500, "salesman_id", "/client_salesman_list", R"({"state": 1, "shop_id": "1"})", 0},
+        {"wide out shop", false, 1000, "out_shop_id", "/client_shop_list", R"({"state": 1})", 0},
+        {"wide in shop", false, 1000, "in_shop_id", "/client_shop_list", R"({"state": 1})", 0},
+        {"move-in: wide in shop", true, 1000, "in_shop_id", "/client_shop_list", R"({"state": 1})", 0},
+        {"wide clerk: every one, pick and confirm", false, 1000, "salesman_id", "/client_salesman_list", R"({"state": 1})", 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        auto page = openPage(false, Row::object(), c.width);
+        auto page = openPage(c.movein, Row::object(), c.width);
         ASSERT_TRUE(waitFor([&] { return page->state()->editable; }));
         // A disabled control (the view not yet caught up with editing) drops the click.
         ASSERT_TRUE(waitFor([&] {

@@ -422,6 +422,55 @@ TEST_F(WarehouseMoveEditorTest, MoveOutStockDialogsOnSaveAndAuditAndNoneOnTheMov
     EXPECT_EQ(body("warehouse_movein.state"), json::parse(R"({"id": "5", "state": 1})"));
 }
 
+// 审核 of a move-out reads the stock of its lines first: the wait says so ("正在获取库存") and, after
+// the same silence as a save's, offers 停止等待. Stopped, nothing is audited and the user is told
+// why; left to wait, the answer that comes lets the audit go on.
+TEST_F(WarehouseMoveEditorTest, TheMoveOutAuditsStockCheckSaysWhatItWaitsForAndMayBeStopped)
+{
+    testsupport::setWriteSilence(300);
+    // The warehouse holds enough of both lines of DC0001: the check asks nothing more.
+    sandbox().setConfig("goods_warehouse_stock.get", json::parse(R"([{"goods_id": "7", "color_id": "red", "size_id": "M", "quantity": 100},
+        {"goods_id": "7", "color_id": "blue", "size_id": "S", "quantity": 100}])"));
+    for (const bool stop : {true, false}) {
+        SCOPED_TRACE(stop ? "stopped" : "the answer comes late");
+        ASSERT_TRUE(sandbox().loadEntity("warehouse_moveout", json::parse(kMoveOuts)));
+        WarehouseMoveOutDetailPageState page;
+        runTask(page.initState(jsonRow(R"({"id": "1"})")));
+        ASSERT_TRUE(page.canAudit());
+        sandbox::Fault silent;
+        silent.hold = true;
+        silent.times = 1;
+        sandbox().setFault(sandbox::Server::Client, "goods_warehouse_stock.get", silent);
+        dialogs.clear();
+        dialogs.script(DialogAnswer::okay()); // 确定 on "确定要审核[DC0001]吗？"
+        overlay.clear();
+        sandbox().clearRequests();
+        Util::debounceReset();
+        QCoro::Task<bool> auditing = page.runAction(QStringLiteral("audit"));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !sandbox().requests("goods_warehouse_stock.get").empty(); }));
+        EXPECT_EQ(overlay.loadingText(), QStringLiteral("正在获取库存"));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return overlay.loadingCancelText() == QStringLiteral("停止等待"); }))
+            << overlay.loadingsText().toStdString();
+        EXPECT_EQ(overlay.loadingText(), QStringLiteral("正在获取库存\n服务器还没有回应，仍在等待"));
+        if (stop) {
+            overlay.pressLoadingCancel();
+            runTask(std::move(auditing));
+            EXPECT_EQ(dialogTexts(), (std::vector<std::string>{"confirm:确定要审核[DC0001]吗？", "text:单据没有审核：已停止等待审核前的检查。"}));
+            sandbox().release(sandbox::Server::Client, "goods_warehouse_stock.get");
+            ASSERT_TRUE(waitUntilNoRequestRuns());
+            EXPECT_TRUE(sandbox().requests("warehouse_moveout.state").empty());
+            EXPECT_EQ(page.dataItem["state"], 0);
+        } else {
+            sandbox().release(sandbox::Server::Client, "goods_warehouse_stock.get");
+            runTask(std::move(auditing));
+            EXPECT_EQ(body("warehouse_moveout.state"), json::parse(R"({"id": "1", "state": 1})"));
+            EXPECT_EQ(page.dataItem["state"], 1);
+        }
+        EXPECT_FALSE(overlay.isLoadingVisible());
+        sandbox().clearFaults();
+    }
+}
+
 TEST_F(WarehouseMoveEditorTest, WarehousePickersSendTheOtherWarehouseAndTheMoveInsAreLockedWhileLinked)
 {
     struct Case {

@@ -5,6 +5,7 @@
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
+#include "utils/page_life.h"
 #include "utils/platform/url_launcher.h"
 #include "utils/session/app_util.h"
 #include "widgets/copy_util.h"
@@ -28,7 +29,7 @@ QCoro::Task<void> share(QWidget *anchor, QString downloadBaseUrl)
     if (!text)
         co_return;
     const QString t = *text;
-    co_await ShareSheet::shareText(anchor, t);
+    co_await ownerless(ShareSheet::shareText(anchor, t));
 }
 
 QCoro::Task<void> checkVersion()
@@ -36,7 +37,7 @@ QCoro::Task<void> checkVersion()
     Util::ExecOptions options;
     options.loadingText = QStringLiteral("正在检测新版本...");
     QCoro::Task<int> check = AppUtil::checkVersion();
-    const std::optional<int> result = co_await Util::execFuture(std::move(check), options);
+    const std::optional<int> result = co_await ownerless(Util::execFuture(std::move(check), options));
     if (result && *result == 0)
         MessageUtil::showToast(QStringLiteral("已经是最新版本了"));
 }
@@ -59,8 +60,9 @@ AccountBindInfo currentBinding()
 QCoro::Task<void> openService()
 {
     try {
-        co_await AppUtil::openQyWxService();
+        co_await ownerless(AppUtil::openQyWxService());
     } catch (...) {
+        PageLife::rethrowCancelled();
         MessageUtil::showErrorMessage(std::current_exception());
     }
 }
@@ -76,7 +78,8 @@ AboutPage::AboutPage(QWidget *parent) : Page(parent)
 void AboutPage::onReady()
 {
     [](QPointer<AboutPage> page) -> QCoro::Task<void> {
-        co_await AppUtil::getPackageInfo();
+        const PageLife life = page->life;
+        co_await life(AppUtil::getPackageInfo());
         if (page)
             page->build();
     }(this);

@@ -56,7 +56,10 @@ Row bindBody(const AccountBindController &c)
 
 } // namespace
 
-AccountBindController::AccountBindController(Page *page) : QObject(page), m_page(page) {}
+AccountBindController::AccountBindController(Page *page)
+    : QObject(page), m_page(page), life(page ? page->life : PageLife(this))
+{
+}
 
 FormFieldModels AccountBindController::formFields()
 {
@@ -92,7 +95,7 @@ QCoro::Task<void> AccountBindController::submit()
     ApiPostArgs args;
     args.data = bindBody(*this);
     const std::optional<Row> reply =
-        co_await Util::execFuture(HttpUtil::apiPost(QStringLiteral("account.bind"), std::move(args)));
+        co_await life(Util::execFuture(HttpUtil::apiPost(QStringLiteral("account.bind"), std::move(args))));
     if (!self)
         co_return;
     m_busy = false;

@@ -45,6 +45,8 @@ private:
     QPointer<Page> m_page;
     QPointer<FormView> m_form;
     bool m_busy = false;
+    // The form is its page's: what it awaits ends with the page.
+    const PageLife life;
 };
 
 class AccountBindPage : public Page

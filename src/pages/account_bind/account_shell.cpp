@@ -1,5 +1,6 @@
 #include "pages/account_bind/account_shell.h"
 
+#include "utils/page_life.h"
 #include "utils/session/app_util.h"
 #include "utils/session/page_util.h"
 #include "utils/theme/icon_util.h"
@@ -18,22 +19,22 @@ namespace AccountShell {
 
 QCoro::Task<void> gotoPageBySession(std::optional<Session> session)
 {
-    co_await PageUtil::gotoPageBySession(std::move(session));
+    co_await ownerless(PageUtil::gotoPageBySession(std::move(session)));
 }
 
 QCoro::Task<void> changeAccount(QString accountBindId)
 {
-    co_await PageUtil::changeAccount(std::move(accountBindId));
+    co_await ownerless(PageUtil::changeAccount(std::move(accountBindId)));
 }
 
 QCoro::Task<void> logout()
 {
-    co_await AppUtil::logout();
+    co_await ownerless(AppUtil::logout());
 }
 
 QCoro::Task<void> openHelp(QString path)
 {
-    co_await gotoWebOrMdPage(std::move(path));
+    co_await ownerless(gotoWebOrMdPage(std::move(path)));
 }
 
 bool hasPageBelow(const Page *page)

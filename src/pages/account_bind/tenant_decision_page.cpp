@@ -66,14 +66,15 @@ QCoro::Task<void> TenantDecisionPage::reload(bool throwError)
         if (m_id.isEmpty())
             throw AppError::text(QStringLiteral("缺少id参数"));
         if (!permAppId().isEmpty() && m_perms.empty()) {
-            const Row perms = co_await AppUtil::getClientAppUserPerms(permAppId());
+            const Row perms = co_await life(AppUtil::getClientAppUserPerms(permAppId(), life.token()));
             if (!self)
                 co_return;
             m_perms = perms.is_object() ? perms : Row::object();
         }
         ApiPostArgs args;
         args.data = idBody(QStringLiteral("id"), m_id);
-        const Row data = co_await HttpUtil::apiPost(getMethod(), std::move(args));
+        args.cancelToken = life.token();
+        const Row data = co_await life(HttpUtil::apiPost(getMethod(), std::move(args)));
         if (!self)
             co_return;
         if (!data.is_object())
@@ -84,6 +85,7 @@ QCoro::Task<void> TenantDecisionPage::reload(bool throwError)
         m_list->finishRefresh(true);
         co_return;
     } catch (...) {
+        life.rethrowIfGone();
         failure = std::current_exception();
     }
     if (!self)
@@ -103,7 +105,7 @@ QCoro::Task<void> TenantDecisionPage::runAction(DecisionAction action)
     m_busy = true;
     QPointer<TenantDecisionPage> self(this);
     if (!action.confirmText.isEmpty()) {
-        const bool ok = co_await DialogUtil::showConfirmDialog(action.confirmText);
+        const bool ok = co_await life(DialogUtil::showConfirmDialog(action.confirmText));
         if (!self)
             co_return;
         if (!ok) {
@@ -112,9 +114,11 @@ QCoro::Task<void> TenantDecisionPage::runAction(DecisionAction action)
         }
     }
     auto work = [](QPointer<TenantDecisionPage> s, DecisionAction a) -> QCoro::Task<void> {
+        const PageLife life = s->life;
         ApiPostArgs args;
         args.data = actionBody(s->idKey(), s->m_id, a.params);
-        co_await HttpUtil::apiPost(a.method, std::move(args));
+        // A decision goes on to its answer whatever becomes of the page: the server may have it.
+        co_await life(HttpUtil::apiPost(a.method, std::move(args)));
         if (!s)
             co_return;
         if (a.back) {
@@ -124,11 +128,11 @@ QCoro::Task<void> TenantDecisionPage::runAction(DecisionAction action)
                 nav->pop(std::nullopt);
             co_return;
         }
-        co_await s->reload(true);
+        co_await life(s->reload(true));
         if (s && s->reportsChanges())
             DetailChangeSink::notify(s->routeArgs(), DetailChangeSink::change(1, s->m_id, s->m_record));
     };
-    co_await Util::execFuture(work(self, std::move(action)));
+    co_await life(Util::execFuture(work(self, std::move(action))));
     if (self)
         self->m_busy = false;
 }

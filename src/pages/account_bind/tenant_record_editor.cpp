@@ -9,8 +9,9 @@
 
 #include <QFileInfo>
 #include <QPointer>
+#include <utility>
 
-TenantRecordEditor::TenantRecordEditor(QObject *parent) : QObject(parent) {}
+TenantRecordEditor::TenantRecordEditor(PageLife life, QObject *parent) : QObject(parent), life(std::move(life)) {}
 
 void TenantRecordEditor::setEditing(bool editing)
 {
@@ -49,7 +50,7 @@ QCoro::Task<bool> TenantRecordEditor::onWillPop()
 {
     if (!m_editing)
         co_return true;
-    co_return co_await LeaveQuestion::askLeave(LeaveQuestion::Over::Unsaved);
+    co_return co_await life(LeaveQuestion::askLeave(LeaveQuestion::Over::Unsaved));
 }
 
 bool TenantRecordEditor::checkPictureSize(const QString &path)
@@ -65,7 +66,7 @@ namespace {
 QCoro::Task<UploadResult> postPicture(QString path, QString label)
 {
     const QString file = Util::fullFilePath(path);
-    const Row reply = co_await HttpUtil::uploadFile(file, label, true);
+    const Row reply = co_await ownerless(HttpUtil::uploadFile(file, label, true));
     UploadResult result;
     result.webUrl = rowText(reply, "web_url");
     result.fileId = rowText(reply, "file_id");
@@ -84,7 +85,7 @@ QCoro::Task<UploadResult> TenantRecordEditor::uploadPicture(QString path, QStrin
     Util::ExecOptions options;
     options.loadingText = QStringLiteral("正在上传图片...");
     options.throwError = true;
-    std::optional<UploadResult> result = co_await Util::execFuture(postPicture(path, label), options);
+    std::optional<UploadResult> result = co_await ownerless(Util::execFuture(postPicture(path, label), options));
     co_return result.value_or(UploadResult{});
 }
 
@@ -93,7 +94,7 @@ QCoro::Task<void> TenantRecordEditor::addPickedPicture(QString label, QStringLis
     if (m_picked.isEmpty())
         co_return;
     const QString path = m_picked;
-    const UploadResult uploaded = co_await uploadPicture(path, label);
+    const UploadResult uploaded = co_await life(uploadPicture(path, label));
     (*data)["avatar_url"] = toStd(uploaded.webUrl);
     (*data)["static_file_id"] = toStd(uploaded.fileId);
     fields->append(QStringLiteral("avatar_url"));
@@ -118,21 +119,24 @@ QCoro::Task<void> TenantRecordEditor::save(QString method, QString id, QString p
 {
     QPointer<TenantRecordEditor> self(this);
     try {
-        co_await addPickedPicture(pictureLabel, &fields, &data);
+        co_await life(addPickedPicture(pictureLabel, &fields, &data));
     } catch (...) {
+        life.rethrowIfGone();
         co_return; // shown already
     }
     if (!self)
         co_return;
     auto post = [](QPointer<TenantRecordEditor> self, QString method, Row body,
                    std::function<QCoro::Task<void>()> reload) -> QCoro::Task<void> {
+        const PageLife life = self->life;
         ApiPostArgs args;
         args.data = std::move(body);
-        co_await HttpUtil::apiPost(method, std::move(args));
+        // The save goes on to its answer whatever becomes of the page: the server may have it.
+        co_await life(HttpUtil::apiPost(method, std::move(args)));
         if (!self)
             co_return;
         self->setEditing(false);
-        co_await reload();
+        co_await life(reload());
     };
-    co_await Util::execFuture(post(self, method, saveBody(id, fields, data), std::move(reload)));
+    co_await life(Util::execFuture(post(self, method, saveBody(id, fields, data), std::move(reload))));
 }

@@ -7,6 +7,7 @@
 // Only a file picked during this edit is ever uploaded: a server picture such as "/files/…" that
 // the record was loaded with stays out of `fields` and `data` however it is spelt.
 #include "utils/image/image_util.h"
+#include "utils/page_life.h"
 #include "utils/row.h"
 
 #include <QCoroTask>
@@ -23,7 +24,10 @@ public:
     static constexpr qint64 pictureLimitBytes = 1048576;
     static QString pictureTooLargeText() { return QStringLiteral("头像文件大小不能超过1M"); }
 
-    explicit TenantRecordEditor(QObject *parent = nullptr);
+    // `life`: the life of the page whose record it edits; what the editor awaits ends with it.
+    explicit TenantRecordEditor(PageLife life, QObject *parent = nullptr);
+
+    const PageLife life;
 
     bool isEditing() const { return m_editing; }
     void setEditing(bool editing);

@@ -62,7 +62,7 @@ const QList<std::pair<QString, QString>> &AccountBindDetailController::fieldTabl
 }
 
 AccountBindDetailController::AccountBindDetailController(Page *page)
-    : QObject(page), m_page(page), m_editor(new TenantRecordEditor(this))
+    : QObject(page), m_page(page), life(page ? page->life : PageLife(this)), m_editor(new TenantRecordEditor(life, this))
 {
     for (const auto &[key, label] : fieldTable())
         m_fields.insert(key, new TextEditingController(this));
@@ -86,7 +86,8 @@ QCoro::Task<void> AccountBindDetailController::reload(bool throwError)
             throw AppError::text(QStringLiteral("缺少账套参数"));
         ApiPostArgs args;
         args.data = getBody(rowText(m_page->routeArgs(), "accountBindId"));
-        const Row data = co_await HttpUtil::apiPost(QStringLiteral("account_bind.get"), std::move(args));
+        args.cancelToken = life.token();
+        const Row data = co_await life(HttpUtil::apiPost(QStringLiteral("account_bind.get"), std::move(args)));
         if (!self)
             co_return;
         const Row &avatar = rowValue(data, "account_avatar_url");
@@ -109,6 +110,7 @@ QCoro::Task<void> AccountBindDetailController::reload(bool throwError)
         Q_EMIT refreshFinished(true);
         co_return;
     } catch (...) {
+        life.rethrowIfGone();
         failure = std::current_exception();
     }
     if (!self)
@@ -119,7 +121,7 @@ QCoro::Task<void> AccountBindDetailController::reload(bool throwError)
     MessageUtil::raiseOrShow(failure, throwError);
 }
 
-QCoro::Task<void> AccountBindDetailController::onReady() { co_await Util::execFuture(reload(true)); }
+QCoro::Task<void> AccountBindDetailController::onReady() { co_await life(Util::execFuture(reload(true))); }
 
 FormFieldModels AccountBindDetailController::formFields()
 {
@@ -161,7 +163,7 @@ void AccountBindDetailController::setEditable() { m_editor->setEditing(true); }
 QCoro::Task<void> AccountBindDetailController::cancel()
 {
     m_editor->setEditing(false);
-    co_await Util::execFuture(reload(true));
+    co_await life(Util::execFuture(reload(true)));
 }
 
 QCoro::Task<void> AccountBindDetailController::save()
@@ -173,8 +175,8 @@ QCoro::Task<void> AccountBindDetailController::save()
     Row data = Row::object();
     data["bind_token"] = toStd(m_fields.value(kToken)->text().trimmed());
     data["name"] = toStd(m_fields.value(kName)->text().trimmed());
-    co_await m_editor->save(QStringLiteral("account.set"), m_binding.accountId, QStringLiteral("帐套头像"), std::move(fields),
-                            std::move(data), [this] { return reload(true); });
+    co_await life(m_editor->save(QStringLiteral("account.set"), m_binding.accountId, QStringLiteral("帐套头像"), std::move(fields),
+                                 std::move(data), [this] { return reload(true); }));
 }
 
 QString AccountBindDetailController::qrText() const
@@ -197,7 +199,7 @@ QCoro::Task<void> AccountBindDetailController::showQrcode()
         return static_cast<Page *>(new QrcodePage(QStringLiteral("申请绑定帐套"), text, std::nullopt, std::nullopt,
                                                   QStringLiteral("在绑定帐套页面扫码申请")));
     };
-    co_await nav->pushPage(route, build);
+    co_await life(nav->pushPage(route, build));
 }
 
 // ---------------------------------------------------------------- page

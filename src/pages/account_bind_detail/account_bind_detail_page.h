@@ -59,6 +59,8 @@ Q_SIGNALS:
 
 private:
     Page *m_page;
+    // The page's life: what the controller and its editor await ends with the page.
+    const PageLife life;
     AccountBindInfo m_binding;
     TenantRecordEditor *m_editor;
     QHash<QString, TextEditingController *> m_fields;

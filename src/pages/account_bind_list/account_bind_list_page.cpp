@@ -140,7 +140,10 @@ private:
 
 // ---------------------------------------------------------------- AccountBindListController
 
-AccountBindListController::AccountBindListController(QObject *parent) : QObject(parent) {}
+AccountBindListController::AccountBindListController(Page *page)
+    : QObject(page), life(page ? page->life : PageLife(this))
+{
+}
 
 bool AccountBindListController::isWaiting(const Row &row)
 {
@@ -162,10 +165,13 @@ QCoro::Task<void> AccountBindListController::reload(bool throwError)
     std::exception_ptr failure;
     Row data;
     try {
-        data = co_await HttpUtil::apiPost(QStringLiteral("account_bind.list"));
+        ApiPostArgs args;
+        args.cancelToken = life.token();
+        data = co_await life(HttpUtil::apiPost(QStringLiteral("account_bind.list"), std::move(args)));
         if (!data.is_null() && !data.is_array())
             throw AppError::text(HttpUtil::badReplyText());
     } catch (...) {
+        life.rethrowIfGone();
         failure = std::current_exception();
     }
     // A reload that a newer one overtook (or whose page closed) changes nothing.
@@ -183,7 +189,7 @@ QCoro::Task<void> AccountBindListController::reload(bool throwError)
 
 QCoro::Task<void> AccountBindListController::onReady()
 {
-    co_await Util::execFuture(reload(true));
+    co_await life(Util::execFuture(reload(true)));
 }
 
 QCoro::Task<void> AccountBindListController::changeAccount(Row row)
@@ -194,33 +200,35 @@ QCoro::Task<void> AccountBindListController::changeAccount(Row row)
         MessageUtil::showMessage(QStringLiteral("此账套还未通过审核"));
         co_return;
     }
-    const bool ok = co_await DialogUtil::showConfirmDialog(
-        QStringLiteral("确定要切换到账套[%1]？").arg(rowText(row, "account_code")));
+    const QString question = QStringLiteral("确定要切换到账套[%1]？").arg(rowText(row, "account_code"));
+    const bool ok = co_await life(DialogUtil::showConfirmDialog(question));
     if (!ok)
         co_return;
-    co_await AccountShell::changeAccount(rowText(row, "account_bind_id"));
+    co_await life(AccountShell::changeAccount(rowText(row, "account_bind_id")));
 }
 
 QCoro::Task<void> AccountBindListController::unbindAccount(Row row)
 {
     QPointer<AccountBindListController> self(this);
     // An unbound account set is gone from the list until it is bound again by its code.
-    const bool ok = co_await DialogUtil::showRiskyConfirmDialog(
-        QStringLiteral("确定要解绑账套[%1]？").arg(rowText(row, "account_code")));
+    const QString question = QStringLiteral("确定要解绑账套[%1]？").arg(rowText(row, "account_code"));
+    const bool ok = co_await life(DialogUtil::showRiskyConfirmDialog(question));
     if (!ok || !self)
         co_return;
     const bool current = isCurrentAccount(row);
     auto unbind = [](QPointer<AccountBindListController> list, QString id, bool reloadAfter) -> QCoro::Task<void> {
+        const PageLife life = list->life;
         ApiPostArgs args;
         args.data = unbindBody(id);
-        co_await HttpUtil::apiPost(QStringLiteral("account.unbind"), std::move(args));
+        // The unbinding goes on to its answer whatever becomes of the page: the server may have it.
+        co_await life(HttpUtil::apiPost(QStringLiteral("account.unbind"), std::move(args)));
         // The list reloads while the loading indicator still shows; its own failure is shown.
         if (reloadAfter && list)
-            co_await list->reload();
+            co_await life(list->reload());
     };
-    const bool done = co_await Util::execFuture(unbind(self, rowText(row, "account_bind_id"), !current));
+    const bool done = co_await life(Util::execFuture(unbind(self, rowText(row, "account_bind_id"), !current)));
     if (done && current)
-        co_await AccountShell::logout();
+        co_await life(AccountShell::logout());
 }
 
 void AccountBindListController::showAccount(const Row &row)
@@ -235,9 +243,9 @@ QCoro::Task<void> AccountBindListController::addAccount()
     if (!nav)
         co_return;
     QPointer<AccountBindListController> self(this);
-    const std::optional<Row> result = co_await nav->push(QStringLiteral("/account_bind"), Row::object());
+    const std::optional<Row> result = co_await life(nav->push(QStringLiteral("/account_bind"), Row::object()));
     if (self && result && *result == Row(true))
-        co_await reload();
+        co_await life(reload());
 }
 
 // ---------------------------------------------------------------- AccountBindCard

@@ -19,7 +19,8 @@ class AccountBindListController : public QObject
 {
     Q_OBJECT
 public:
-    explicit AccountBindListController(QObject *parent = nullptr);
+    // The controller of `page`: what it awaits ends with the page.
+    explicit AccountBindListController(Page *page);
 
     const Rows &rows() const { return m_rows; }
 
@@ -51,6 +52,7 @@ Q_SIGNALS:
     void refreshFinished(bool success);
 
 private:
+    const PageLife life;
     Rows m_rows;
     quint64 m_generation = 0;
 };

@@ -1,6 +1,7 @@
 #include "pages/account_bind_list/pull_refresh_list.h"
 
 #include "utils/messages/message_util.h"
+#include "utils/page_life.h"
 #include "widgets/controls/buttons.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/views/progress_views.h"
@@ -166,10 +167,14 @@ bool PullRefreshList::viewportEvent(QEvent *event)
 
 QCoro::Task<bool> refreshWithPull(QPointer<PullRefreshList> list, QCoro::Task<void> load, bool raise)
 {
+    // The wait ends with the list; the page's own going comes back from `load` as a cancellation,
+    // which goes on up to the page.
+    const PageLife life(list.data());
     std::exception_ptr failure;
     try {
-        co_await load;
+        co_await life(load);
     } catch (...) {
+        PageLife::rethrowCancelled();
         failure = std::current_exception();
     }
     if (list)

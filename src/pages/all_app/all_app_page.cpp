@@ -118,13 +118,13 @@ bool AllAppPage::eventFilter(QObject *watched, QEvent *event)
 
 QCoro::Task<void> AllAppPage::reload(bool throwError)
 {
-    co_await refreshWithPull(m_list, loadGroups(), throwError);
+    co_await life(refreshWithPull(m_list, loadGroups(), throwError));
 }
 
 QCoro::Task<void> AllAppPage::loadGroups()
 {
     QPointer<AllAppPage> self(this);
-    Row groups = co_await AppCatalogue::load(AppCatalogue::Kind::Apps);
+    Row groups = co_await life(AppCatalogue::load(AppCatalogue::Kind::Apps, life.token()));
     // Every entry must read as a tile; a bad one fails the load rather than the drawing.
     for (const Row &group : groups)
         AppItem::listFromJson(rowValue(group, "children"));

@@ -2,6 +2,7 @@
 
 #include "utils/http/app_error.h"
 #include "utils/http/http_util.h"
+#include "utils/page_life.h"
 #include "utils/session/app_util.h"
 
 #include <algorithm>
@@ -20,11 +21,12 @@ Row requestBody(Kind kind)
     return body;
 }
 
-QCoro::Task<Row> load(Kind kind)
+QCoro::Task<Row> load(Kind kind, std::optional<CancelToken> token)
 {
     ApiPostArgs args;
     args.data = requestBody(kind);
-    Row data = co_await HttpUtil::apiClientPost(QStringLiteral("app.list"), std::move(args));
+    args.cancelToken = std::move(token);
+    Row data = co_await ownerless(HttpUtil::apiClientPost(QStringLiteral("app.list"), std::move(args)));
     if (data.is_null())
         data = Row::array();
     if (!data.is_array())
@@ -73,9 +75,11 @@ QList<std::pair<int, int>> homeEntries(const Row &groups)
     return out;
 }
 
-QCoro::Task<QList<AppItem>> homeAppItems()
+QCoro::Task<QList<AppItem>> homeAppItems(std::optional<CancelToken> token)
 {
-    const Row data = co_await HttpUtil::apiClientPost(QStringLiteral("home_app.list"));
+    ApiPostArgs args;
+    args.cancelToken = std::move(token);
+    const Row data = co_await ownerless(HttpUtil::apiClientPost(QStringLiteral("home_app.list"), std::move(args)));
     if (!data.is_array())
         throw AppError::text(HttpUtil::badReplyText());
     QList<AppItem> items = AppItem::listFromJson(data);

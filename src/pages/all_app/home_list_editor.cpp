@@ -23,12 +23,15 @@
 
 // ---------------------------------------------------------------- logic
 
-HomeListEditor::HomeListEditor(HomeListSettings settings, QObject *parent) : QObject(parent), m_settings(std::move(settings)) {}
+HomeListEditor::HomeListEditor(HomeListSettings settings, Page *page)
+    : QObject(page), life(page ? page->life : PageLife(this)), m_settings(std::move(settings))
+{
+}
 
 QCoro::Task<void> HomeListEditor::reload()
 {
     QPointer<HomeListEditor> self(this);
-    Row groups = co_await AppCatalogue::load(m_settings.kind);
+    Row groups = co_await life(AppCatalogue::load(m_settings.kind, life.token()));
     const QList<std::pair<int, int>> home = AppCatalogue::homeEntries(groups);
     if (!self)
         co_return;
@@ -94,7 +97,7 @@ QCoro::Task<void> postIds(QString method, Row ids)
 {
     ApiPostArgs args;
     args.data = std::move(ids);
-    co_await HttpUtil::apiClientPost(method, std::move(args));
+    co_await ownerless(HttpUtil::apiClientPost(method, std::move(args)));
 }
 } // namespace
 
@@ -105,7 +108,7 @@ QCoro::Task<bool> HomeListEditor::save()
         ids.push_back(toStd(id));
     const QString event = m_settings.event;
     QCoro::Task<void> request = postIds(m_settings.setter, std::move(ids));
-    const bool ok = co_await Util::execFuture(std::move(request));
+    const bool ok = co_await life(Util::execFuture(std::move(request)));
     if (ok)
         EventBusUtil::getInstance()->fire(event);
     co_return ok;
@@ -223,7 +226,8 @@ HomeListEditorPage::HomeListEditorPage(HomeListSettings settings, QWidget *paren
         [](QPointer<HomeListEditorPage> page) -> QCoro::Task<void> {
             if (!page)
                 co_return;
-            const bool ok = co_await page->m_editor->save();
+            const PageLife life = page->life;
+            const bool ok = co_await life(page->m_editor->save());
             if (ok && page)
                 page->finish();
         }(this);

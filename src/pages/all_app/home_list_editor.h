@@ -25,7 +25,8 @@ class HomeListEditor : public QObject
 {
     Q_OBJECT
 public:
-    HomeListEditor(HomeListSettings settings, QObject *parent = nullptr);
+    // The editor of `page`: what it awaits ends with the page.
+    HomeListEditor(HomeListSettings settings, Page *page = nullptr);
     const HomeListSettings &settings() const { return m_settings; }
 
     // The catalogue and the home list taken from it.
@@ -47,6 +48,7 @@ Q_SIGNALS:
     void changed();
 
 private:
+    const PageLife life;
     HomeListSettings m_settings;
     Row m_groups = Row::array();
     QList<std::pair<int, int>> m_home;

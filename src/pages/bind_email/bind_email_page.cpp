@@ -7,6 +7,7 @@
 #include "utils/http/http_util.h"
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
+#include "utils/page_life.h"
 #include "widgets/form/form_util.h"
 #include "widgets/views/small_views.h"
 
@@ -30,12 +31,12 @@ QCoro::Task<void> postBindEmail(Row body)
 {
     ApiPostArgs args;
     args.data = std::move(body);
-    co_await HttpUtil::apiPost(QStringLiteral("bind_by_email"), std::move(args));
+    co_await ownerless(HttpUtil::apiPost(QStringLiteral("bind_by_email"), std::move(args)));
 }
 
 } // namespace
 
-BindEmailController::BindEmailController(Page *page) : QObject(page), m_page(page) {}
+BindEmailController::BindEmailController(Page *page) : QObject(page), m_page(page), life(page ? page->life : PageLife(this)) {}
 
 void BindEmailController::onReady()
 {
@@ -52,7 +53,7 @@ QCoro::Task<void> BindEmailController::sendBindEmail()
     m_busy = true;
     QPointer<BindEmailController> self(this);
     QCoro::Task<void> request = postBindEmail(bindBody(m_email.text()));
-    const bool ok = co_await Util::execFuture(std::move(request));
+    const bool ok = co_await life(Util::execFuture(std::move(request)));
     if (!self)
         co_return;
     if (!ok) {

@@ -37,6 +37,8 @@ Q_SIGNALS:
 
 private:
     Page *m_page;
+    // The page's life: what the form awaits ends with the page.
+    const PageLife life;
     TextEditingController m_email;
     QString m_preset;
     bool m_busy = false;

@@ -112,7 +112,7 @@ QCoro::Task<void> FindPasswordPage::sendResetPasswordEmail()
     ApiPostArgs args;
     args.data = resetBody(m_email.text());
     const std::optional<Row> reply =
-        co_await Util::execFuture(HttpUtil::apiPost(QStringLiteral("resetpassword.send_email"), std::move(args)));
+        co_await life(Util::execFuture(HttpUtil::apiPost(QStringLiteral("resetpassword.send_email"), std::move(args))));
     if (!self)
         co_return;
     if (!reply) {

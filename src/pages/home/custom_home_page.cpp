@@ -29,7 +29,7 @@ QToolButton *barButton(const QString &text, const QString &route, QWidget *paren
     b->setAutoRaise(true);
     QObject::connect(b, &QToolButton::clicked, b, [route] {
         if (Navigator::instance())
-            [](QString r) -> QCoro::Task<void> { co_await Navigator::instance()->push(r, Row::object()); }(route);
+            [](QString r) -> QCoro::Task<void> { co_await ownerless(Navigator::instance()->push(r, Row::object())); }(route);
     });
     return b;
 }
@@ -63,18 +63,22 @@ CustomHomePage::CustomHomePage(QWidget *parent) : Page(parent)
     firstLoad();
 }
 
-QCoro::Task<QList<AppItem>> CustomHomePage::getAppItems()
+QCoro::Task<QList<AppItem>> CustomHomePage::getAppItems(std::optional<CancelToken> token)
 {
-    const Row reply = co_await HttpUtil::apiClientPost(QStringLiteral("home_app.list"));
+    ApiPostArgs args;
+    args.cancelToken = std::move(token);
+    const Row reply = co_await ownerless(HttpUtil::apiClientPost(QStringLiteral("home_app.list"), std::move(args)));
     const Row list = reply.is_array() ? reply : Row::array();
     QList<AppItem> items = AppItem::listFromJson(AppUtil::checkAppIds(list));
     items.push_back(AppItem::moreAppItem());
     co_return items;
 }
 
-QCoro::Task<QList<AppItem>> CustomHomePage::getAppCardItems()
+QCoro::Task<QList<AppItem>> CustomHomePage::getAppCardItems(std::optional<CancelToken> token)
 {
-    const Row reply = co_await HttpUtil::apiClientPost(QStringLiteral("home_app_card.list"));
+    ApiPostArgs args;
+    args.cancelToken = std::move(token);
+    const Row reply = co_await ownerless(HttpUtil::apiClientPost(QStringLiteral("home_app_card.list"), std::move(args)));
     const Row list = reply.is_array() ? reply : Row::array();
     co_return AppItem::listFromJson(AppUtil::checkCardIds(list));
 }
@@ -83,10 +87,10 @@ QCoro::Task<void> CustomHomePage::reloadData()
 {
     QPointer<CustomHomePage> self(this);
     // Both requests run at once; either failing fails the whole load and replaces nothing.
-    auto cardsTask = getAppCardItems();
-    auto appsTask = getAppItems();
-    QList<AppItem> cards = co_await std::move(cardsTask);
-    QList<AppItem> apps = co_await std::move(appsTask);
+    auto cardsTask = getAppCardItems(life.token());
+    auto appsTask = getAppItems(life.token());
+    QList<AppItem> cards = co_await life(std::move(cardsTask));
+    QList<AppItem> apps = co_await life(std::move(appsTask));
     if (!self)
         co_return;
     m_cards = std::move(cards);
@@ -99,8 +103,9 @@ QCoro::Task<void> CustomHomePage::firstLoad()
     QPointer<CustomHomePage> self(this);
     QString failure;
     try {
-        co_await reloadData();
+        co_await life(reloadData());
     } catch (...) {
+        life.rethrowIfGone();
         failure = MessageUtil::errorString(std::current_exception());
     }
     if (!self)
@@ -114,7 +119,7 @@ QCoro::Task<void> CustomHomePage::firstLoad()
 QCoro::Task<void> CustomHomePage::reload(bool throwError)
 {
     QPointer<CustomHomePage> self(this);
-    if (co_await Util::tryReload(this, reloadData(), throwError) && self)
+    if (co_await life(Util::tryReload(this, reloadData(), throwError)) && self)
         rebuild();
 }
 
@@ -122,12 +127,13 @@ QCoro::Task<void> CustomHomePage::reloadApps()
 {
     QPointer<CustomHomePage> self(this);
     try {
-        QList<AppItem> apps = co_await getAppItems();
+        QList<AppItem> apps = co_await life(getAppItems(life.token()));
         if (!self)
             co_return;
         m_apps = std::move(apps);
         rebuild();
     } catch (...) {
+        life.rethrowIfGone();
         // an event's reload that fails changes nothing
     }
 }
@@ -136,12 +142,13 @@ QCoro::Task<void> CustomHomePage::reloadCards()
 {
     QPointer<CustomHomePage> self(this);
     try {
-        QList<AppItem> cards = co_await getAppCardItems();
+        QList<AppItem> cards = co_await life(getAppCardItems(life.token()));
         if (!self)
             co_return;
         m_cards = std::move(cards);
         rebuild();
     } catch (...) {
+        life.rethrowIfGone();
     }
 }
 
@@ -220,7 +227,8 @@ bool CustomHomePage::eventFilter(QObject *watched, QEvent *event)
             [](QPointer<CustomHomePage> self) -> QCoro::Task<void> {
                 if (!self)
                     co_return;
-                co_await Util::execFuture(self->reload(true));
+                const PageLife life = self->life;
+                co_await life(Util::execFuture(self->reload(true)));
             }(this);
             return true;
         }

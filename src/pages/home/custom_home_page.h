@@ -5,6 +5,7 @@
 #include "widgets/page.h"
 
 #include <QCoroTask>
+#include <optional>
 
 class QScrollArea;
 class QLabel;
@@ -26,8 +27,9 @@ public:
     QList<QWidget *> cardBoxes() const { return m_cardBoxes; }
     QLabel *errorLabel() const { return m_error; }
 
-    static QCoro::Task<QList<AppItem>> getAppItems();
-    static QCoro::Task<QList<AppItem>> getAppCardItems();
+    // `token`: the asking page's, which cuts the read when the page goes.
+    static QCoro::Task<QList<AppItem>> getAppItems(std::optional<CancelToken> token = std::nullopt);
+    static QCoro::Task<QList<AppItem>> getAppCardItems(std::optional<CancelToken> token = std::nullopt);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

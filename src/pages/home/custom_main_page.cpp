@@ -31,7 +31,7 @@ void CustomMainPage::onReady()
 QCoro::Task<void> CustomMainPage::reloadUI()
 {
     QPointer<CustomMainPage> self(this);
-    const std::optional<Row> user = co_await AppUtil::getClientUserInfo();
+    const std::optional<Row> user = co_await life(AppUtil::getClientUserInfo());
     if (!self)
         co_return;
     const Row bind = AppUtil::accountBindInfo.value_or(Row::object());
@@ -52,8 +52,9 @@ QCoro::Task<void> CustomMainPage::firstLoad()
     QPointer<CustomMainPage> self(this);
     QString failure;
     try {
-        co_await reloadUI();
+        co_await life(reloadUI());
     } catch (...) {
+        life.rethrowIfGone();
         failure = MessageUtil::errorString(std::current_exception());
     }
     if (!self)
@@ -66,7 +67,7 @@ QCoro::Task<void> CustomMainPage::firstLoad()
 QCoro::Task<void> CustomMainPage::reload(bool throwError)
 {
     QPointer<CustomMainPage> self(this);
-    if (co_await Util::tryReload(this, reloadUI(), throwError) && self) {
+    if (co_await life(Util::tryReload(this, reloadUI(), throwError)) && self) {
         m_failure.clear();
         rebuild();
     }
@@ -180,7 +181,7 @@ QCoro::Task<void> CustomMainPage::selectIndex(int index, QString from)
         const CustomMainNavItem item = m_ui.navItems[index];
         // The tab the server names opens its page over the screen, where this program has it.
         if (item.use_add_bill_page_id)
-            co_await openAddBillPage();
+            co_await life(openAddBillPage());
         else
             pushServerNamedRoute(item.page, Row::object());
         co_return;
@@ -194,7 +195,7 @@ QCoro::Task<void> CustomMainPage::selectIndex(int index, QString from)
 QCoro::Task<void> CustomMainPage::openAddBillPage()
 {
     QPointer<CustomMainPage> self(this);
-    const QString target = co_await RootPage::readAddBillTarget();
+    const QString target = co_await life(RootPage::readAddBillTarget());
     if (self)
         RootPage::openAddBillTarget(target);
 }
@@ -212,10 +213,11 @@ bool CustomMainPage::eventFilter(QObject *watched, QEvent *event)
         [](QPointer<CustomMainPage> self, bool failedLoad) -> QCoro::Task<void> {
             if (!self)
                 co_return;
+            const PageLife life = self->life;
             if (failedLoad)
-                co_await self->reload(false);
+                co_await life(self->reload(false));
             else
-                co_await Util::execFuture(self->reload(true));
+                co_await life(Util::execFuture(self->reload(true)));
         }(this, failedLoad);
         return true;
     }
@@ -226,7 +228,7 @@ QCoro::Task<bool> CustomMainPage::onWillClose()
 {
     if (!m_stack)
         co_return true;
-    co_return co_await m_stack->mayClose();
+    co_return co_await life(m_stack->mayClose());
 }
 
 void CustomMainPage::onClose()

@@ -70,10 +70,11 @@ QCoro::Task<void> CustomPage::reload()
     const QString api = m_apiUrl;
     ApiPostArgs args;
     args.data = m_params;
+    args.cancelToken = life.token();
     auto load = [](QString api, ApiPostArgs args) -> QCoro::Task<Row> {
         if (!allowedApiUrl(api, AppUtil::clientHttpUrl))
             throw AppError::text(QStringLiteral("拒绝访问其他服务器的地址: ") + QUrl(api).host());
-        Row tree = co_await HttpUtil::apiClientPost(api, std::move(args));
+        Row tree = co_await ownerless(HttpUtil::apiClientPost(api, std::move(args)));
         if (!tree.is_object())
             throw AppError::text(QStringLiteral("数据格式错误"));
         co_return tree;
@@ -84,8 +85,9 @@ QCoro::Task<void> CustomPage::reload()
     Util::ExecOptions options;
     options.throwError = true;
     try {
-        tree = co_await Util::execFuture(load(api, std::move(args)), options);
+        tree = co_await life(Util::execFuture(load(api, std::move(args)), options));
     } catch (...) {
+        life.rethrowIfGone();
         failure = MessageUtil::errorString(std::current_exception());
     }
     if (!self)

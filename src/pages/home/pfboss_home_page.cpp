@@ -39,9 +39,11 @@ PfBossHomePage::PfBossHomePage(QWidget *parent) : Page(parent)
         [](QPointer<PfBossHomePage> self) -> QCoro::Task<void> {
             if (!self)
                 co_return;
+            const PageLife life = self->life;
             try {
-                co_await self->reloadData();
+                co_await life(self->reloadData());
             } catch (...) {
+                life.rethrowIfGone();
                 // a failed automatic load shows nothing and rests until the next good load
             }
         }(this);
@@ -112,7 +114,8 @@ QCoro::Task<void> PfBossHomePage::reloadData()
     if (isOnScreen()) {
         ApiPostArgs args;
         args.data = getFilter(false);
-        const Row reply = co_await HttpUtil::apiClientPost(QStringLiteral("pfboss.home"), std::move(args));
+        args.cancelToken = life.token();
+        const Row reply = co_await life(HttpUtil::apiClientPost(QStringLiteral("pfboss.home"), std::move(args)));
         if (!self)
             co_return;
         if (!reply.is_array())
@@ -129,7 +132,7 @@ QCoro::Task<void> PfBossHomePage::reloadData()
 
 QCoro::Task<void> PfBossHomePage::reload(bool throwError)
 {
-    co_await Util::tryReload(this, reloadData(), throwError);
+    co_await life(Util::tryReload(this, reloadData(), throwError));
 }
 
 QCoro::Task<void> PfBossHomePage::tapFilter(int index)
@@ -146,7 +149,7 @@ QCoro::Task<void> PfBossHomePage::tapFilter(int index)
     args["selectedItems"] = selected;
     args["filter"] = Row::object();
     QPointer<PfBossHomePage> self(this);
-    const std::optional<Row> picked = co_await Navigator::instance()->push(item.pageName, args);
+    const std::optional<Row> picked = co_await life(Navigator::instance()->push(item.pageName, args));
     if (!self || !picked)
         co_return;
     PfBossFilterItem &f = m_filters[index];
@@ -158,7 +161,7 @@ QCoro::Task<void> PfBossHomePage::tapFilter(int index)
         f.name = f.allName;
     }
     rebuild();
-    co_await Util::execFuture(reload(true));
+    co_await life(Util::execFuture(reload(true)));
 }
 
 QCoro::Task<void> PfBossHomePage::setDateRange(QDate begin, QDate end)
@@ -166,16 +169,16 @@ QCoro::Task<void> PfBossHomePage::setDateRange(QDate begin, QDate end)
     m_begin = begin;
     m_end = end;
     rebuild();
-    co_await Util::execFuture(reload(true));
+    co_await life(Util::execFuture(reload(true)));
 }
 
 QCoro::Task<void> PfBossHomePage::selectDateRange()
 {
     QPointer<PfBossHomePage> self(this);
-    const auto range = co_await ListDatePickers::pickDateRange(this, m_begin, m_end, QDate(1900, 1, 1), QDate(9999, 12, 1));
+    const auto range = co_await life(ListDatePickers::pickDateRange(this, m_begin, m_end, QDate(1900, 1, 1), QDate(9999, 12, 1)));
     if (!self || !range)
         co_return; // cancelled: nothing changes
-    co_await setDateRange(range->first, range->second);
+    co_await life(setDateRange(range->first, range->second));
 }
 
 void PfBossHomePage::applyIntervalText(const QString &text)
@@ -196,7 +199,7 @@ QCoro::Task<void> PfBossHomePage::showSetting()
             self->applyIntervalText(text);
         co_return true;
     };
-    co_await DialogUtil::showInputDialog(QString::number(m_interval), onOk, QStringLiteral("刷新间隔(最小5秒)"), options);
+    co_await life(DialogUtil::showInputDialog(QString::number(m_interval), onOk, QStringLiteral("刷新间隔(最小5秒)"), options));
 }
 
 void PfBossHomePage::openUrl(const Row &target)

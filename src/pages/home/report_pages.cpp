@@ -81,22 +81,26 @@ void HomeAppsPage::start()
         if (e.name != QLatin1String("home_app_changed"))
             return;
         [](QPointer<HomeAppsPage> self) -> QCoro::Task<void> {
+            const PageLife life = self->life;
             try {
-                QList<AppItem> apps = co_await getAppItems();
+                QList<AppItem> apps = co_await life(getAppItems(life.token()));
                 if (!self)
                     co_return;
                 self->m_apps = std::move(apps);
                 self->rebuild();
             } catch (...) {
+                life.rethrowIfGone();
             }
         }(this);
     });
     rebuild();
     [](QPointer<HomeAppsPage> self) -> QCoro::Task<void> {
+        const PageLife life = self->life;
         QString failure;
         try {
-            co_await self->reloadData();
+            co_await life(self->reloadData());
         } catch (...) {
+            life.rethrowIfGone();
             failure = MessageUtil::errorString(std::current_exception());
         }
         if (!self)
@@ -107,9 +111,11 @@ void HomeAppsPage::start()
     }(this);
 }
 
-QCoro::Task<QList<AppItem>> HomeAppsPage::getAppItems()
+QCoro::Task<QList<AppItem>> HomeAppsPage::getAppItems(std::optional<CancelToken> token)
 {
-    const Row reply = co_await HttpUtil::apiClientPost(QStringLiteral("home_app.list"));
+    ApiPostArgs args;
+    args.cancelToken = std::move(token);
+    const Row reply = co_await ownerless(HttpUtil::apiClientPost(QStringLiteral("home_app.list"), std::move(args)));
     if (!reply.is_array())
         throw AppError::text(QStringLiteral("数据格式错误"));
     QList<AppItem> items = AppItem::listFromJson(reply);
@@ -120,7 +126,7 @@ QCoro::Task<QList<AppItem>> HomeAppsPage::getAppItems()
 QCoro::Task<void> HomeAppsPage::reloadData()
 {
     QPointer<HomeAppsPage> self(this);
-    QList<AppItem> apps = co_await getAppItems();
+    QList<AppItem> apps = co_await life(getAppItems(life.token()));
     if (!self)
         co_return;
     m_apps = std::move(apps);
@@ -130,7 +136,7 @@ QCoro::Task<void> HomeAppsPage::reloadData()
 QCoro::Task<void> HomeAppsPage::reload(bool throwError)
 {
     QPointer<HomeAppsPage> self(this);
-    if (co_await Util::tryReload(this, reloadData(), throwError) && self)
+    if (co_await life(Util::tryReload(this, reloadData(), throwError)) && self)
         rebuild();
 }
 
@@ -251,7 +257,7 @@ QCoro::Task<void> ReportHomePage::reloadData()
     // The same card instances fetch again; the page does not wait for them.
     for (DataCardBase *card : cards())
         card->reloadData();
-    co_await HomeAppsPage::reloadData();
+    co_await life(HomeAppsPage::reloadData());
 }
 
 // ---- ReportMainPage ----
@@ -299,7 +305,7 @@ void ReportMainPage::selectIndex(int index)
     m_bar->setCurrentIndex(index);
 }
 
-QCoro::Task<bool> ReportMainPage::onWillClose() { co_return co_await m_stack->mayClose(); }
+QCoro::Task<bool> ReportMainPage::onWillClose() { co_return co_await life(m_stack->mayClose()); }
 
 QCoro::Task<bool> ReportMainPage::onWillPop()
 {

@@ -10,6 +10,7 @@
 #include <QCoroTask>
 #include <QPointer>
 #include <functional>
+#include <optional>
 
 class QScrollArea;
 class QLabel;
@@ -25,7 +26,8 @@ class HomeAppsPage : public Page
 public:
     explicit HomeAppsPage(bool retryOnTap, QWidget *parent = nullptr);
     // Posts "home_app.list" (all of them) and appends the "更多应用" tile.
-    static QCoro::Task<QList<AppItem>> getAppItems();
+    // `token`: the asking page's, which cuts the read when the page goes.
+    static QCoro::Task<QList<AppItem>> getAppItems(std::optional<CancelToken> token = std::nullopt);
     virtual QCoro::Task<void> reloadData();
     QCoro::Task<void> reload(bool throwError = false);
     const QList<AppItem> &apps() const { return m_apps; }

@@ -8,6 +8,7 @@
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/exec_future.h"
 #include "utils/http/http_util.h"
+#include "utils/page_life.h"
 #include "utils/session/local_store.h"
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
@@ -281,7 +282,7 @@ QCoro::Task<void> LoginPage::runReady()
         // Consent is asked again at the next login: the box stays cleared.
         initWx();
     } else {
-        const bool answer = co_await DialogUtil::showPrivacyPolicyDialog();
+        const bool answer = co_await life(DialogUtil::showPrivacyPolicyDialog());
         if (!self)
             co_return;
         setAgreeCheck(answer);
@@ -300,7 +301,7 @@ QCoro::Task<void> LoginPage::runReady()
 QCoro::Task<void> LoginPage::askPolicy()
 {
     QPointer<LoginPage> self(this);
-    const bool answer = co_await DialogUtil::showPrivacyPolicyDialog();
+    const bool answer = co_await life(DialogUtil::showPrivacyPolicyDialog());
     if (self)
         setAgreeCheck(answer);
 }
@@ -310,7 +311,7 @@ QCoro::Task<bool> LoginPage::ensureAgreed()
     if (m_agreed)
         co_return true;
     QPointer<LoginPage> self(this);
-    const bool answer = co_await DialogUtil::showPrivacyPolicyDialog();
+    const bool answer = co_await life(DialogUtil::showPrivacyPolicyDialog());
     if (!self)
         co_return false;
     setAgreeCheck(answer);
@@ -338,7 +339,7 @@ QCoro::Task<void> LoginPage::login()
     m_busy = true;
     QPointer<LoginPage> self(this);
     const BusyReset<LoginPage> busy{self, &LoginPage::m_busy};
-    const bool agreed = co_await ensureAgreed();
+    const bool agreed = co_await life(ensureAgreed());
     if (!self)
         co_return;
     if (!agreed) {
@@ -358,7 +359,7 @@ QCoro::Task<void> LoginPage::login()
         m_busy = false;
         co_return;
     }
-    co_await doLogin(userCode, password, storedAccountBindId(), true);
+    co_await life(doLogin(userCode, password, storedAccountBindId(), true));
     if (self)
         m_busy = false;
 }
@@ -370,11 +371,11 @@ QCoro::Task<void> LoginPage::doTrialLogin()
     m_busy = true;
     QPointer<LoginPage> self(this);
     const BusyReset<LoginPage> busy{self, &LoginPage::m_busy};
-    const bool agreed = co_await ensureAgreed();
+    const bool agreed = co_await life(ensureAgreed());
     if (!self)
         co_return;
     if (agreed)
-        co_await doLogin(TrialLogin::userCode(), TrialLogin::password(), QString(), false);
+        co_await life(doLogin(TrialLogin::userCode(), TrialLogin::password(), QString(), false));
     if (self)
         m_busy = false;
 }
@@ -383,7 +384,7 @@ QCoro::Task<void> LoginPage::doLogin(QString userCode, QString password, QString
 {
     ApiPostArgs args;
     args.data = loginBody(userCode, password, accountBindId);
-    const std::optional<Row> reply = co_await Util::execFuture(HttpUtil::apiPost(QStringLiteral("login"), std::move(args)));
+    const std::optional<Row> reply = co_await life(Util::execFuture(HttpUtil::apiPost(QStringLiteral("login"), std::move(args))));
     if (!reply)
         co_return;
     // Every write is attempted and a failure is told once; then the login stops here. Going on
@@ -392,14 +393,16 @@ QCoro::Task<void> LoginPage::doLogin(QString userCode, QString password, QString
     std::exception_ptr storeFailure;
     if (remember) {
         try {
-            co_await LocalStore::instance().setValue(QString::fromLatin1(lastLoginedEmailKey), Row(toStd(userCode)));
+            co_await life(LocalStore::instance().setValue(QString::fromLatin1(lastLoginedEmailKey), Row(toStd(userCode))));
         } catch (...) {
+            life.rethrowIfGone();
             storeFailure = std::current_exception();
         }
     }
     try {
-        co_await LocalStore::instance().setValue(QString::fromLatin1(privacyPolicyCheckedKey), Row(true));
+        co_await life(LocalStore::instance().setValue(QString::fromLatin1(privacyPolicyCheckedKey), Row(true)));
     } catch (...) {
+        life.rethrowIfGone();
         if (!storeFailure)
             storeFailure = std::current_exception();
     }
@@ -408,8 +411,9 @@ QCoro::Task<void> LoginPage::doLogin(QString userCode, QString password, QString
     Row map = reply->is_object() ? *reply : Row::object();
     std::optional<Session> session;
     try {
-        session = co_await SessionUtil::saveStoredSession(map);
+        session = co_await life(SessionUtil::saveStoredSession(map));
     } catch (...) {
+        life.rethrowIfGone();
         if (!storeFailure)
             storeFailure = std::current_exception();
     }
@@ -426,8 +430,9 @@ QCoro::Task<void> LoginPage::doLogin(QString userCode, QString password, QString
     {
         LoadingScope loading;
         try {
-            co_await AccountShell::gotoPageBySession(session);
+            co_await life(AccountShell::gotoPageBySession(session));
         } catch (...) {
+            life.rethrowIfGone();
             routeFailure = std::current_exception();
         }
     }

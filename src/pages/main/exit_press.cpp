@@ -3,6 +3,7 @@
 #include "utils/image/image_cache.h"
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
+#include "utils/page_life.h"
 #include "utils/session/app_util.h"
 #include "utils/printer/printer_util.h"
 #include "utils/session/option_util.h"
@@ -49,9 +50,9 @@ QString addBillTarget(const std::optional<Row> &user)
 
 QCoro::Task<QString> readAddBillTarget()
 {
-    QString target = addBillTarget(co_await AppUtil::getClientUserInfo());
+    QString target = addBillTarget(co_await ownerless(AppUtil::getClientUserInfo()));
     if (target.isEmpty())
-        target = addBillTarget(co_await AppUtil::getClientUserInfo(true));
+        target = addBillTarget(co_await ownerless(AppUtil::getClientUserInfo(true)));
     co_return target;
 }
 

@@ -7,6 +7,7 @@
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
 #include "utils/session/option_util.h"
+#include "widgets/page.h"
 
 #include <QPointer>
 
@@ -15,7 +16,27 @@ namespace {
 // The new-bill route of the user: dest_add_bill_page_id, else add_bill_page_id.
 } // namespace
 
-MainController::MainController(QObject *parent) : QObject(parent) {}
+namespace {
+
+// The life of the page the controller belongs to; its own where it has none.
+PageLife lifeFor(QObject *parent, const QObject *controller)
+{
+    if (const auto *page = qobject_cast<Page *>(parent))
+        return page->life;
+    return PageLife(controller);
+}
+
+} // namespace
+
+MainController::MainController(QObject *parent) : QObject(parent), life(lifeFor(parent, this)) {}
+
+MainController::~MainController()
+{
+    // A life of its own (no page) ends here, while the controller is whole: a catch of its waits
+    // then sees that it went (the destroyed signal comes only once it is half gone).
+    if (life.object() == this)
+        life.end();
+}
 
 const QList<MainNavItem> &MainController::navigationItems()
 {
@@ -56,7 +77,7 @@ QCoro::Task<void> MainController::selectIndex(int i, QString from)
         co_return;
     }
     if (i == addBillIndex) {
-        co_await openAddBillPage();
+        co_await life(openAddBillPage());
         co_return;
     }
     const int page = pageForIndex(i);
@@ -78,8 +99,9 @@ QCoro::Task<void> MainController::openAddBillPage()
     QString target;
     std::exception_ptr failure;
     try {
-        target = co_await RootPage::readAddBillTarget();
+        target = co_await life(RootPage::readAddBillTarget());
     } catch (...) {
+        life.rethrowIfGone();
         failure = std::current_exception();
     }
     if (self)

@@ -3,6 +3,7 @@
 // the "开单" entry that opens the user's default new-bill page, and the double back press that
 // leaves the program.
 #include "pages/main/exit_press.h"
+#include "utils/page_life.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -25,7 +26,9 @@ public:
     static constexpr int addBillIndex = 2;
     static constexpr int pageCount = 4;
 
+    // Given its page as the parent, what it awaits ends with the page.
     explicit MainController(QObject *parent = nullptr);
+    ~MainController() override;
 
     static const QList<MainNavItem> &navigationItems();
     // Entries 0 and 1 show pages 0 and 1, entries 3 and 4 pages 2 and 3; entry 2 none (-1).
@@ -56,6 +59,7 @@ private:
     QCoro::Task<void> openAddBillPage();
     void setCurrentIndex(int index);
 
+    const PageLife life;
     int m_currentIndex = 0;
     int m_currentPage = 0;
     ExitPress m_exitPress;

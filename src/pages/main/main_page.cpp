@@ -183,8 +183,9 @@ Page *MainPage::tabPage(int page) const { return m_stack->page(page); }
 QCoro::Task<void> MainPage::tap(int index)
 {
     try {
-        co_await m_controller->selectIndex(index);
+        co_await life(m_controller->selectIndex(index));
     } catch (...) {
+        life.rethrowIfGone();
         MessageUtil::showErrorMessage(std::current_exception());
     }
 }
@@ -197,6 +198,6 @@ void MainPage::onClose()
     m_controller->onClose();
 }
 
-QCoro::Task<bool> MainPage::onWillClose() { co_return co_await m_stack->mayClose(); }
+QCoro::Task<bool> MainPage::onWillClose() { co_return co_await life(m_stack->mayClose()); }
 
-QCoro::Task<bool> MainPage::onWillPop() { co_return co_await m_controller->onWillPop(); }
+QCoro::Task<bool> MainPage::onWillPop() { co_return co_await life(m_controller->onWillPop()); }

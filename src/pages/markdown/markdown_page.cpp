@@ -36,6 +36,13 @@ MarkdownBrowser::MarkdownBrowser(QWidget *parent) : QTextBrowser(parent)
     document()->setDefaultFont(views::font(views::bodyMediumSize));
 }
 
+MarkdownBrowser::~MarkdownBrowser()
+{
+    // The pictures' waits end here, while the browser is whole: their catch then sees that the
+    // browser went (the destroyed signal comes only once the browser is half gone).
+    life.end();
+}
+
 void MarkdownBrowser::setMarkdownText(const QString &markdown)
 {
     m_requested = 0;
@@ -72,8 +79,9 @@ QCoro::Task<void> MarkdownBrowser::fetchImage(QUrl name, QString address)
     QPointer<MarkdownBrowser> self(this);
     QImage image;
     try {
-        image = co_await ImageCache::load(address, OptionUtil::getCacheImageEnabled());
+        image = co_await life(ImageCache::load(address, OptionUtil::getCacheImageEnabled()));
     } catch (...) {
+        life.rethrowIfGone();
         co_return;
     }
     if (!self || image.isNull())
@@ -140,7 +148,7 @@ QCoro::Task<bool> MarkdownPage::reloadData()
     if (m_data.isEmpty() && !m_url.isEmpty()) {
         QPointer<MarkdownPage> self(this);
         const QString url = m_url;
-        const Row body = co_await HttpUtil::get(url);
+        const Row body = co_await life(HttpUtil::get(url));
         // Only a text is a document; a JSON reply (an error object, a list) is a failed load.
         if (!body.is_string())
             throw AppError::text(HttpUtil::badReplyText());
@@ -158,8 +166,9 @@ QCoro::Task<MarkdownPage::LoadOutcome> MarkdownPage::runLoad()
     showState();
     std::exception_ptr failure;
     try {
-        co_await reloadData();
+        co_await life(reloadData());
     } catch (...) {
+        life.rethrowIfGone();
         failure = std::current_exception();
     }
     if (!self || self->m_generation != generation)
@@ -180,7 +189,7 @@ QCoro::Task<void> MarkdownPage::reload()
     QPointer<MarkdownPage> self(this);
     m_loading = true;
     m_progress->show();
-    const std::exception_ptr failure = (co_await runLoad()).failure;
+    const std::exception_ptr failure = (co_await life(runLoad())).failure;
     if (!self)
         co_return;
     self->m_loading = false;

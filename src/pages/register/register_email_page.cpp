@@ -131,7 +131,7 @@ QCoro::Task<void> RegisterEmailPage::registerUser()
     ApiPostArgs args;
     args.data = registerBody(m_email.text(), m_password.text());
     const std::optional<Row> reply =
-        co_await Util::execFuture(HttpUtil::apiPost(QStringLiteral("register_by_email"), std::move(args)));
+        co_await life(Util::execFuture(HttpUtil::apiPost(QStringLiteral("register_by_email"), std::move(args))));
     if (!self)
         co_return;
     if (!reply) {

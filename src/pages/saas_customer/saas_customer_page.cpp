@@ -24,13 +24,14 @@ namespace {
 const QString kRegion = QStringLiteral("provinceCityDistrict");
 const QString kCreated = QStringLiteral("created_at");
 
-QCoro::Task<Row> getCustomer(QString id)
+QCoro::Task<Row> getCustomer(QString id, CancelToken token)
 {
     Row body = Row::object();
     body["id"] = toStd(id);
     ApiPostArgs args;
     args.data = std::move(body);
-    co_return co_await HttpUtil::apiPost(QStringLiteral("saas_customer.get"), std::move(args));
+    args.cancelToken = std::move(token);
+    co_return co_await ownerless(HttpUtil::apiPost(QStringLiteral("saas_customer.get"), std::move(args)));
 }
 
 } // namespace
@@ -51,7 +52,7 @@ const QList<SaasCustomerController::Field> &SaasCustomerController::fieldTable()
 }
 
 SaasCustomerController::SaasCustomerController(Page *page)
-    : QObject(page), m_page(page), m_editor(new TenantRecordEditor(this))
+    : QObject(page), m_page(page), life(page ? page->life : PageLife(this)), m_editor(new TenantRecordEditor(life, this))
 {
     for (const Field &f : fieldTable())
         m_fields.insert(f.key, new TextEditingController(this));
@@ -72,7 +73,7 @@ QCoro::Task<void> SaasCustomerController::reload(bool throwError)
     std::exception_ptr failure;
     try {
         QString id = rowText(m_page->routeArgs(), "id");
-        const std::optional<Row> binding = co_await AppUtil::getAccountBindInfo();
+        const std::optional<Row> binding = co_await life(AppUtil::getAccountBindInfo());
         if (!self)
             co_return;
         if (!binding)
@@ -80,7 +81,7 @@ QCoro::Task<void> SaasCustomerController::reload(bool throwError)
         m_binding = AccountBindInfo::fromJson(*binding);
         if (id.isEmpty())
             id = m_binding.customerId;
-        const Row data = co_await getCustomer(id);
+        const Row data = co_await life(getCustomer(id, life.token()));
         if (!self)
             co_return;
         m_customer = SaasCustomer::fromJson(data);
@@ -107,6 +108,7 @@ QCoro::Task<void> SaasCustomerController::reload(bool throwError)
         Q_EMIT refreshFinished(true);
         co_return;
     } catch (...) {
+        life.rethrowIfGone();
         failure = std::current_exception();
     }
     if (!self)
@@ -117,7 +119,7 @@ QCoro::Task<void> SaasCustomerController::reload(bool throwError)
     MessageUtil::raiseOrShow(failure, throwError);
 }
 
-QCoro::Task<void> SaasCustomerController::onReady() { co_await Util::execFuture(reload(true)); }
+QCoro::Task<void> SaasCustomerController::onReady() { co_await life(Util::execFuture(reload(true))); }
 
 FormFieldModels SaasCustomerController::formFields()
 {
@@ -150,7 +152,8 @@ void SaasCustomerController::tapProvinceCityDistrict()
     if (!m_editor->isEditing())
         return;
     [](QPointer<SaasCustomerController> self, QString code) -> QCoro::Task<void> {
-        const std::optional<RegionChoice> chosen = co_await RegionPickerDialog::pick(self ? self->m_page : nullptr, code);
+        const PageLife life = self->life;
+        const std::optional<RegionChoice> chosen = co_await life(RegionPickerDialog::pick(self->m_page, code));
         if (!self || !chosen)
             co_return;
         self->province = chosen->province;
@@ -178,7 +181,7 @@ void SaasCustomerController::setEditable()
 QCoro::Task<void> SaasCustomerController::cancel()
 {
     m_editor->setEditing(false);
-    co_await Util::execFuture(reload(true));
+    co_await life(Util::execFuture(reload(true)));
 }
 
 QCoro::Task<void> SaasCustomerController::save()
@@ -200,8 +203,8 @@ QCoro::Task<void> SaasCustomerController::save()
     typed("remark");
     for (const char *key : {"name", "mobile", "contact", "tel", "province", "city", "district", "location_code", "address", "remark"})
         fields << QString::fromLatin1(key);
-    co_await m_editor->save(QStringLiteral("saas_customer.set"), m_customer.id, QStringLiteral("企业头像"), std::move(fields),
-                            std::move(data), [this] { return reload(true); });
+    co_await life(m_editor->save(QStringLiteral("saas_customer.set"), m_customer.id, QStringLiteral("企业头像"), std::move(fields),
+                                 std::move(data), [this] { return reload(true); }));
 }
 
 // ---------------------------------------------------------------- page

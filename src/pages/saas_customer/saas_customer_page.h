@@ -62,6 +62,8 @@ Q_SIGNALS:
 
 private:
     Page *m_page;
+    // The page's life: what the controller and its editor await ends with the page.
+    const PageLife life;
     SaasCustomer m_customer;
     AccountBindInfo m_binding;
     TenantRecordEditor *m_editor;

@@ -71,6 +71,6 @@ QList<SlidableActionDesc> SaasUserBindListPageState::slidableActions(const Row &
     return {detailSlidableAction(row), email};
 }
 
-QCoro::Task<void> SaasUserBindListPageState::detailBack() { co_await reloadWithOverlay(); }
+QCoro::Task<void> SaasUserBindListPageState::detailBack() { co_await life(reloadWithOverlay()); }
 
 SaasUserBindListPage::SaasUserBindListPage(QWidget *parent) : ListPage(new SaasUserBindListPageState, parent) {}

@@ -8,6 +8,7 @@
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
+#include "utils/page_life.h"
 #include "utils/platform/wechat_util.h"
 #include "utils/session/app_util.h"
 #include "utils/util.h"
@@ -38,7 +39,7 @@ QCoro::Task<void> postSet(Row body)
 {
     ApiPostArgs args;
     args.data = std::move(body);
-    co_await HttpUtil::apiPost(QStringLiteral("saas_userinfo.set"), std::move(args));
+    co_await ownerless(HttpUtil::apiPost(QStringLiteral("saas_userinfo.set"), std::move(args)));
 }
 
 QCoro::Task<void> postWechatBind(QString code)
@@ -48,7 +49,7 @@ QCoro::Task<void> postWechatBind(QString code)
     body["code"] = toStd(code);
     ApiPostArgs args;
     args.data = std::move(body);
-    co_await HttpUtil::apiPost(QStringLiteral("wechat.bind"), std::move(args));
+    co_await ownerless(HttpUtil::apiPost(QStringLiteral("wechat.bind"), std::move(args)));
 }
 
 } // namespace
@@ -68,10 +69,12 @@ void SaasUserInfoPage::onReady()
 {
     QPointer<SaasUserInfoPage> self(this);
     [](QPointer<SaasUserInfoPage> page) -> QCoro::Task<void> {
+        const PageLife life = page->life;
         std::exception_ptr failure;
         try {
-            co_await page->reloadData();
+            co_await life(page->reloadData());
         } catch (...) {
+            life.rethrowIfGone();
             failure = std::current_exception();
         }
         if (!page)
@@ -87,10 +90,10 @@ QCoro::Task<void> SaasUserInfoPage::reloadData()
 {
     QPointer<SaasUserInfoPage> self(this);
     // The binding first: the tenant user is read for the binding in use.
-    const std::optional<Row> binding = co_await AppUtil::getAccountBindInfo();
+    const std::optional<Row> binding = co_await life(AppUtil::getAccountBindInfo());
     if (!self)
         co_return;
-    const std::optional<Row> user = co_await AppUtil::getUserInfo(true);
+    const std::optional<Row> user = co_await life(AppUtil::getUserInfo(true));
     if (!self)
         co_return;
     if (!user || !binding)
@@ -107,8 +110,9 @@ QCoro::Task<void> SaasUserInfoPage::reload()
     QPointer<SaasUserInfoPage> self(this);
     std::exception_ptr failure;
     try {
-        co_await reloadData();
+        co_await life(reloadData());
     } catch (...) {
+        life.rethrowIfGone();
         failure = std::current_exception();
     }
     if (!self)
@@ -227,9 +231,9 @@ QCoro::Task<void> SaasUserInfoPage::postUserInfo(QStringList fields, Row data)
 {
     QPointer<SaasUserInfoPage> self(this);
     QCoro::Task<void> request = postSet(setBody(fields, data));
-    const bool ok = co_await Util::execFuture(std::move(request));
+    const bool ok = co_await life(Util::execFuture(std::move(request)));
     if (ok && self)
-        co_await reload();
+        co_await life(reload());
 }
 
 QCoro::Task<void> SaasUserInfoPage::tapUserAvatar()
@@ -246,7 +250,7 @@ QCoro::Task<void> SaasUserInfoPage::tapUserAvatar()
     if (!avatarUrl.isEmpty())
         types << ImagePickType::preview;
     const std::optional<ImageSheetResult> result =
-        co_await ImageWidgets::selectImageBottomSheet(this, types, avatarUrl, true, openId);
+        co_await life(ImageWidgets::selectImageBottomSheet(this, types, avatarUrl, true, openId));
     if (!self || !result)
         co_return;
     QString address;
@@ -257,10 +261,11 @@ QCoro::Task<void> SaasUserInfoPage::tapUserAvatar()
         address = result->value;
     } else {
         try {
-            const UploadResult uploaded = co_await TenantRecordEditor::uploadPicture(result->value, QStringLiteral("用户头像"));
+            const UploadResult uploaded = co_await life(TenantRecordEditor::uploadPicture(result->value, QStringLiteral("用户头像")));
             address = uploaded.webUrl;
             fileId = uploaded.fileId;
         } catch (...) {
+            life.rethrowIfGone();
             co_return; // shown already
         }
         if (!self)
@@ -273,7 +278,7 @@ QCoro::Task<void> SaasUserInfoPage::tapUserAvatar()
     data["static_file_id"] = toStd(fileId);
     QStringList fields;
     fields << QStringLiteral("avatar_url") << QStringLiteral("static_file_id");
-    co_await postUserInfo(fields, data);
+    co_await life(postUserInfo(fields, data));
 }
 
 QCoro::Task<void> SaasUserInfoPage::tapUserName()
@@ -281,18 +286,21 @@ QCoro::Task<void> SaasUserInfoPage::tapUserName()
     QPointer<SaasUserInfoPage> self(this);
     const QString current = m_user ? m_user->name : QString();
     const QString title = QStringLiteral("输入姓名");
-    TextOkAction onOk = [self](QString text) -> QCoro::Task<bool> {
+    // The dialog's OK is the page's: it waits through the page's life, taken here.
+    TextOkAction onOk = [self, pageLife = life](QString text) -> QCoro::Task<bool> {
+            const PageLife life = pageLife;
+            const QPointer<SaasUserInfoPage> page = self;
             Row data = Row::object();
             data["name"] = toStd(text.trimmed());
             QStringList fields;
             fields << QStringLiteral("name");
             QCoro::Task<void> request = postSet(setBody(fields, data));
-            const bool ok = co_await Util::execFuture(std::move(request));
-            if (ok && self)
-                co_await self->reload();
+            const bool ok = co_await life(Util::execFuture(std::move(request)));
+            if (ok && page)
+                co_await life(page->reload());
             co_return ok;
         };
-    co_await DialogUtil::showInputDialog(current, onOk, title);
+    co_await life(DialogUtil::showInputDialog(current, onOk, title));
 }
 
 QCoro::Task<void> SaasUserInfoPage::setAllowNumberCodeLogin(bool allow)
@@ -301,7 +309,7 @@ QCoro::Task<void> SaasUserInfoPage::setAllowNumberCodeLogin(bool allow)
     data["allow_number_code_login"] = allow;
     QStringList fields;
     fields << QStringLiteral("allow_number_code_login");
-    co_await postUserInfo(fields, data);
+    co_await life(postUserInfo(fields, data));
 }
 
 QCoro::Task<void> SaasUserInfoPage::bindByWechat()
@@ -315,16 +323,17 @@ QCoro::Task<void> SaasUserInfoPage::bindByWechat()
     QString code;
     try {
         const QString state = QStringLiteral("bind_corvane_") + Util::randVCode();
-        code = co_await bridge.authorize(QStringLiteral("snsapi_userinfo"), state);
+        code = co_await life(bridge.authorize(QStringLiteral("snsapi_userinfo"), state));
     } catch (...) {
+        life.rethrowIfGone();
         MessageUtil::showErrorMessage(std::current_exception());
         co_return;
     }
     if (!self || code.isEmpty())
         co_return;
     QCoro::Task<void> request = postWechatBind(code);
-    if (co_await Util::execFuture(std::move(request)) && self) {
+    if (co_await life(Util::execFuture(std::move(request))) && self) {
         MessageUtil::showToast(QStringLiteral("微信登录绑定成功"));
-        co_await reload();
+        co_await life(reload());
     }
 }

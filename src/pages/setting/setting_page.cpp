@@ -8,6 +8,7 @@
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
+#include "utils/page_life.h"
 #include "utils/session/app_util.h"
 #include "utils/session/event_bus_util.h"
 #include "utils/session/option_util.h"
@@ -35,7 +36,7 @@ QCoro::Task<void> post(QString method, Row body)
 {
     ApiPostArgs args;
     args.data = std::move(body);
-    co_await HttpUtil::apiPost(method, std::move(args));
+    co_await ownerless(HttpUtil::apiPost(method, std::move(args)));
 }
 
 } // namespace
@@ -59,7 +60,8 @@ void SettingPage::onReady()
     // The version is read once per process; the row shows it as soon as it is known.
     if (!AppUtil::packageInfo) {
         [](QPointer<SettingPage> page) -> QCoro::Task<void> {
-            co_await AppUtil::getPackageInfo();
+            const PageLife life = page->life;
+            co_await life(AppUtil::getPackageInfo());
             if (page)
                 page->reloadListTileModels();
         }(this);
@@ -107,7 +109,8 @@ void SettingPage::reloadListTileModels()
                             if (!self)
                                 return;
                             [](QPointer<SettingPage> page) -> QCoro::Task<void> {
-                                co_await ThemeWidgets::showChangeThemeDialog(page);
+                                const PageLife life = page->life;
+                                co_await life(ThemeWidgets::showChangeThemeDialog(page));
                                 if (page)
                                     page->reloadListTileModels();
                             }(self);
@@ -166,11 +169,11 @@ QCoro::Task<void> SettingPage::setFlag(QString label, bool value)
 {
     QPointer<SettingPage> self(this);
     if (label == kNonTipSound)
-        co_await OptionUtil::setNonTipSound(value);
+        co_await life(OptionUtil::setNonTipSound(value));
     else if (label == kCacheImage)
-        co_await OptionUtil::setCacheImageEnabled(value);
+        co_await life(OptionUtil::setCacheImageEnabled(value));
     else if (label == kClearOnExit)
-        co_await OptionUtil::setClearCacheImageWhenExitEnabled(value);
+        co_await life(OptionUtil::setClearCacheImageWhenExitEnabled(value));
     if (self)
         reloadListTileModels();
 }
@@ -178,7 +181,7 @@ QCoro::Task<void> SettingPage::setFlag(QString label, bool value)
 QCoro::Task<void> SettingPage::setUseSystemFontScale(bool value)
 {
     QPointer<SettingPage> self(this);
-    co_await OptionUtil::setUseSystemFontScale(value);
+    co_await life(OptionUtil::setUseSystemFontScale(value));
     if (self)
         reloadListTileModels();
     Row data = Row::object();
@@ -201,14 +204,15 @@ QCoro::Task<void> SettingPage::cancelCloudPrintTasks()
         body["account_id"] = toStd(rowText(b, "account_id"));
         body["bill_id"] = "";
         QCoro::Task<void> request = post(QStringLiteral("cloud_print_cancel_not_print_task"), std::move(body));
-        // The dialog closes on "确定" whatever the outcome; a failure is shown by execFuture.
-        if (co_await Util::execFuture(std::move(request)))
+        // The dialog closes on "确定" whatever the outcome; a failure is shown by execFuture. The
+        // word is the command's, not the page's: it is said also once the page went.
+        if (co_await ownerless(Util::execFuture(std::move(request))))
             MessageUtil::showMessage(QStringLiteral("取消指令发送成功"));
         co_return true;
     };
     const QString title = QStringLiteral("输入云打印机编号");
     const QString empty;
-    co_await DialogUtil::showInputDialog(empty, onOk, title, options);
+    co_await life(DialogUtil::showInputDialog(empty, onOk, title, options));
 }
 
 QCoro::Task<void> SettingPage::logoff()
@@ -226,12 +230,12 @@ QCoro::Task<void> SettingPage::logoff()
         co_return;
     }
     const QString question = QStringLiteral("注销会删除账号信息，下次登录需要重新注册，确认要注销账号？");
-    if (!co_await DialogUtil::showRiskyConfirmDialog(question))
+    if (!co_await life(DialogUtil::showRiskyConfirmDialog(question)))
         co_return;
     Row body = Row::object();
     body["account_bind_id"] = toStd(bindId);
     body["logoff"] = true;
     QCoro::Task<void> request = post(QStringLiteral("account.unbind"), std::move(body));
-    if (co_await Util::execFuture(std::move(request)))
-        co_await AppUtil::doLogout();
+    if (co_await life(Util::execFuture(std::move(request))))
+        co_await life(AppUtil::doLogout());
 }

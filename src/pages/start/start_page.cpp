@@ -267,15 +267,17 @@ QCoro::Task<void> StartPage::reload()
     setTexts(QStringLiteral("正在检测最新版本..."), QString());
     std::exception_ptr failure;
     try {
-        co_await AppUtil::checkVersion();
+        co_await life(AppUtil::checkVersion());
         if (self)
             setTexts(QStringLiteral("正在检测登录状态..."), QString());
         const bool hadLogin = SessionUtil::getStoredSession().has_value();
-        std::optional<Session> session = co_await SessionUtil::checkSession();
+        std::optional<Session> session = co_await life(SessionUtil::checkSession());
         // A stored login the server no longer holds: the login page says why it is shown.
         const QString reason = hadLogin && !session ? PageUtil::loginLostText() : QString();
-        co_await PageUtil::gotoPageBySession(std::move(session), reason);
+        // The page that follows takes this one's place: this wait ends with it, the road runs on.
+        co_await life(PageUtil::gotoPageBySession(std::move(session), reason));
     } catch (...) {
+        life.rethrowIfGone();
         failure = std::current_exception();
     }
     if (failure) {

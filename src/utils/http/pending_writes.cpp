@@ -63,15 +63,6 @@ PendingWrites::Closed::Closed(QString why) { instance().m_refusals.append(std::m
 
 PendingWrites::Closed::~Closed() { instance().m_refusals.removeLast(); }
 
-PendingWrites::SaveRunning::SaveRunning() { ++instance().m_saves; }
-
-PendingWrites::SaveRunning::~SaveRunning()
-{
-    PendingWrites &w = instance();
-    if (--w.m_saves == 0)
-        Q_EMIT w.savesEnded();
-}
-
 PendingWrites::NoNewSaves::NoNewSaves(QString why) { instance().m_saveRefusals.append(std::move(why)); }
 
 PendingWrites::NoNewSaves::~NoNewSaves() { instance().m_saveRefusals.removeLast(); }

@@ -44,20 +44,10 @@ public:
     // Why writes are refused now; empty while they are not.
     QString refusal() const { return m_refusals.isEmpty() ? QString() : m_refusals.constLast(); }
 
-    // Held by a save for its whole run, from its press to its outcome: its checks, the questions
-    // it asks (a payment), its post. A logout the server forced waits for the saves begun before
-    // its countdown ended, posts and all; the last one to end emits savesEnded().
-    class SaveRunning
-    {
-    public:
-        SaveRunning();
-        ~SaveRunning();
-        SaveRunning(const SaveRunning &) = delete;
-        SaveRunning &operator=(const SaveRunning &) = delete;
-    };
-    int savesRunning() const { return m_saves; }
     // While one is held no save begins: one pressed is refused at once, before its checks ask
-    // anything, with `why`. A logout holds one from its start until the pages have gone.
+    // anything, with `why`, and one already asking (a payment, the look's question) goes no
+    // further once answered, as if it had been pressed then. A logout holds one from its start
+    // until the pages have gone.
     class NoNewSaves
     {
     public:
@@ -75,12 +65,10 @@ public:
 
 Q_SIGNALS:
     void settled();
-    void savesEnded();
 
 private:
     PendingWrites() = default;
     QStringList m_words;
     QStringList m_refusals;
-    int m_saves = 0;
     QStringList m_saveRefusals;
 };

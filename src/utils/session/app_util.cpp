@@ -695,21 +695,52 @@ void AppUtil::stopExitCountdown()
 
 // ---------------------------------------------------------------- logout
 
+namespace {
+
+// The logout under way, cancelled as it ends, and how many logouts ended the session so far. The
+// user's and the countdown's may meet: the later one waits for the earlier, and has nothing left
+// to do once that one ended the session (run as well, it would post a second "logout" and replace
+// the sign-in page that names what the pages lost).
+std::optional<CancelToken> g_logout;
+quint64 g_sessionsEnded = 0;
+
+struct LogoutRunning {
+    CancelToken done;
+    LogoutRunning() { g_logout = done; }
+    ~LogoutRunning()
+    {
+        if (g_logout && g_logout->state() == done.state())
+            g_logout.reset();
+        done.cancel();
+    }
+    LogoutRunning(const LogoutRunning &) = delete;
+    LogoutRunning &operator=(const LogoutRunning &) = delete;
+};
+
+} // namespace
+
 QCoro::Task<void> AppUtil::doLogout(bool force)
 {
-    // From here until the pages have gone no save begins (one pressed is refused at once, and
-    // says so), and the saves begun before end first, their posts included: a sale pressed during
-    // the countdown is saved and shown on its page before the pages go.
+    const quint64 endedBefore = g_sessionsEnded;
+    while (g_logout)
+        co_await awaitEnd(*g_logout);
+    if (g_sessionsEnded != endedBefore)
+        co_return;
+    const LogoutRunning running;
+    // From here until the pages have gone no save begins nor goes on (one pressed is refused at
+    // once, one whose question is answered now goes no further, and each says so), and no write
+    // starts (refused before anything goes out). The writes on their way end first, each bounded
+    // by its own wait, and their pages show what became of them: cut, nobody could tell whether
+    // the server stored them; only their own 停止等待 cuts them. A question a save asks (a payment
+    // left open, the look's) is no write: the logout does not wait for its answer, the pages go
+    // and the sign-in page names the bill.
     const PendingWrites::NoNewSaves noSaves(QStringLiteral("正在退出登录，这次没有发给服务器。"));
-    co_await waitForSaves();
-    // Then no write starts (one that would is refused before anything goes out, and says so on
-    // its page): the writes on their way end first, and their pages show what became of them.
-    // Cut, nobody could tell whether the server stored them; only their own 停止等待 cuts them.
     const PendingWrites::Closed closed(QStringLiteral("正在退出登录，这次没有发给服务器。"));
     if (!(co_await waitForWrites()))
         co_return;
     bool done = false;
     bool stopped = false;
+    bool mayHaveArrived = false;
     std::exception_ptr failure;
     {
         // A silent server is said, and may be left (停止等待) as a save's wait may.
@@ -718,16 +749,21 @@ QCoro::Task<void> AppUtil::doLogout(bool force)
             QCoro::Task<void> request = postLogout(clientSessionId, wait.token());
             co_await std::move(request);
             done = true;
+        } catch (const AppError &e) {
+            mayHaveArrived = e.delivery() == AppError::Delivery::Unknown;
+            failure = std::current_exception();
         } catch (...) {
             failure = std::current_exception();
         }
         stopped = wait.stoppedByUser();
     }
-    // Stopped, the user's own logout is not done as far as this program knows: the user stays
-    // signed in and is told so (a logout the server did take shows at the next call, which asks
-    // to sign in again). A forced one goes on: the server ended the session.
+    // Stopped, the user's own logout is not known to be done: the user stays signed in here and is
+    // told what may have happened (a logout the server did take shows at the next call, which
+    // asks to sign in again). A forced one goes on: the server ended the session.
     if (!done && stopped && !force)
-        DialogUtil::showTextDialog(QStringLiteral("没有退出登录：已停止等待服务器的回应，现在仍是登录状态。"));
+        DialogUtil::showTextDialog(mayHaveArrived ? QStringLiteral("退出登录可能已完成：退出请求已发给服务器，但已停止等待它的回应。\n"
+                                                                   "本程序仍在登录状态；如果服务器已退出登录，之后的操作会要求重新登录。")
+                                                  : QStringLiteral("没有退出登录：已停止等待服务器的回应，现在仍是登录状态。"));
     else if (!done && !stopped)
         MessageUtil::showErrorMessage(failure);
     if (!done && !force)
@@ -743,6 +779,7 @@ QCoro::Task<void> AppUtil::doLogout(bool force)
         }
         loginArgs["reason"] = toStd(reason.join(QLatin1Char('\n')));
     }
+    ++g_sessionsEnded;
     stopSessionWatch();
     stopExitCountdown();
     ++selectionGeneration; // a selection still on its way must not log back in
@@ -753,21 +790,6 @@ QCoro::Task<void> AppUtil::doLogout(bool force)
     clearData();
     if (Navigator *nav = Navigator::instance())
         nav->replaceAll(QStringLiteral("/login"), loginArgs);
-}
-
-QCoro::Task<void> AppUtil::waitForSaves()
-{
-    // Said again while it lasts (a toast goes after its seconds): a save may wait for its user.
-    while (PendingWrites::instance().savesRunning() > 0) {
-        MessageUtil::showToast(MessageUtil::waitSentence(QStringLiteral("保存单据")));
-        QTimer again;
-        again.setSingleShot(true);
-        again.start(1500);
-        const CancelToken woken;
-        QObject::connect(&again, &QTimer::timeout, woken.state(), [woken] { woken.cancel(); });
-        QObject::connect(&PendingWrites::instance(), &PendingWrites::savesEnded, woken.state(), [woken] { woken.cancel(); });
-        co_await awaitEnd(woken);
-    }
 }
 
 QCoro::Task<bool> AppUtil::waitForWrites()

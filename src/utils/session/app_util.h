@@ -150,8 +150,6 @@ private:
     // The writes on their way ended and their outcome shown (the navigator's wait); false when
     // the navigator went meanwhile.
     static QCoro::Task<bool> waitForWrites();
-    // The saves begun ended (PendingWrites::SaveRunning), the wait they show said meanwhile.
-    static QCoro::Task<void> waitForSaves();
     // Steps of a selection after "account.select": the session cookie of the reply's server
     // stored (the previous server's dropped when it is another host), checked there, and the
     // server, the session and its watch made current. `stillCurrent` raises when the selection

@@ -106,6 +106,7 @@ QString BillGoodsEditorPage::keyTextOf(const QString &action)
 BillGoodsEditorPage::BillGoodsEditorPage(BillCommonMixinEx *state, QWidget *parent) : Page(parent), m_state(state)
 {
     m_state->setParent(this);
+    holdLife(m_state->life);
     setTitle(m_state->title());
 
     m_keptBeside = new KeptBesideNote(this);
@@ -272,7 +273,7 @@ BillGoodsEditorPage::BillGoodsEditorPage(BillCommonMixinEx *state, QWidget *pare
     if (!m_state->goods.copyTargetChooser)
         m_state->goods.copyTargetChooser = [owner](Rows targets) -> QCoro::Task<std::optional<Row>> {
             QCoro::Task<std::optional<Row>> shown = CopyUtil::showCopyBillDialog(owner, std::move(targets));
-            const std::optional<Row> chosen = co_await std::move(shown);
+            const std::optional<Row> chosen = co_await ownerless(std::move(shown));
             co_return chosen;
         };
     if (!m_state->goods.stockGridView)
@@ -313,7 +314,7 @@ void BillGoodsEditorPage::onReady()
 QCoro::Task<bool> BillGoodsEditorPage::onWillPop()
 {
     QPointer<BillCommonMixinEx> state(m_state);
-    const bool ok = co_await state->onWillPop();
+    const bool ok = co_await life(state->onWillPop());
     co_return ok;
 }
 

@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
@@ -49,16 +50,19 @@ Row pickedValue(const Row &record, const BillHeaderField &field)
 QCoro::Task<void> pickAndGoOn(QPointer<BillHeaderForm> form, BillCommonCore *state, BillHeaderField field,
                               QPointer<KeysIntoPicker> typed)
 {
-    const PageLife life = state->life;
     const QString key = field.idKey;
     const Row before = pickedValue(state->dataItem, field);
     const BillHeaderField picked = field;
     const QStringList optionIds = BillHeaderPicks::requirementOptionIds(*state);
     QCoro::Task<void> options = BillHeaderPicks::readRequirementOptions(optionIds);
+    // The waits are the bill's: they end with its page.
+    const PageLife life = state->life;
     QCoro::Task<void> pick = state->pickHeaderField(std::move(field));
-    co_await life(std::move(pick));
-    // What was typed and never reached a picker goes with the pick.
-    delete typed.data();
+    {
+        // What was typed and never reached a picker goes with the pick, also with one cut off.
+        const auto dropTyped = qScopeGuard([typed] { delete typed.data(); });
+        co_await life(std::move(pick));
+    }
     const bool chose = form && state->editable && pickedValue(state->dataItem, picked) != before;
     const QStringList toFill = chose ? BillHeaderPicks::fieldsToFill(*state) : QStringList();
     if (chose)

@@ -64,7 +64,8 @@ namespace {
 // goes where the keyboard is. One that did hands it on when its first field has the keyboard.
 QCoro::Task<void> addThenHandOnKeys(QPointer<BillMoneyEditorPage> page, QCoro::Task<bool> adding)
 {
-    co_await std::move(adding);
+    const PageLife life = page->life;
+    co_await life(std::move(adding));
     if (page && !(page->state()->editable && page->state()->id.isEmpty()))
         page->releaseStartKeys();
 }
@@ -74,6 +75,7 @@ QCoro::Task<void> addThenHandOnKeys(QPointer<BillMoneyEditorPage> page, QCoro::T
 BillMoneyEditorPage::BillMoneyEditorPage(BillCommonMixin *state, QWidget *parent) : Page(parent), m_state(state)
 {
     m_state->setParent(this);
+    holdLife(m_state->life);
     setTitle(m_state->appBar.appTitleText());
     m_keptBeside = new KeptBesideNote(this);
     bodyLayout()->addWidget(m_keptBeside);
@@ -145,7 +147,7 @@ void BillMoneyEditorPage::onReady()
 QCoro::Task<bool> BillMoneyEditorPage::onWillPop()
 {
     QPointer<BillCommonMixin> state(m_state);
-    const bool ok = co_await state->onWillPop();
+    const bool ok = co_await life(state->onWillPop());
     co_return ok;
 }
 

@@ -89,7 +89,9 @@ void BillStockGridView::tapCode(int rowIndex)
     const QString goodsId = rowText(m_source->rows()[size_t(rowIndex)], "goods_id");
     // (Parameters, not captures: a coroutine keeps its parameters past the lambda.)
     auto run = [](QPointer<BillStockGridView> self, QString goodsId) -> QCoro::Task<void> {
-        co_await self->m_page->goods.changeDetailData(goodsId);
+        // The grid serves the bill: its wait ends with the bill's page.
+        const PageLife life = self->m_page->life;
+        co_await life(self->m_page->goods.changeDetailData(goodsId));
         // The rows again from the bill, with the stock they already hold (no new request).
         if (self)
             self->refreshRows();

@@ -297,7 +297,7 @@ QCoro::Task<void> GoodsFlodColorSizeDatasWidget::toggleFold()
         m_busy = true;
         std::shared_ptr<Row> row = m_state->row;
         QCoro::Task<void> load = goodsFillUnfoldData(m_settings.unfoldDataApiUrl, row, m_settings.unfoldDataField);
-        co_await std::move(load);
+        co_await life(std::move(load));
         if (!self)
             co_return;
         m_busy = false;
@@ -492,8 +492,8 @@ QCoro::Task<bool> showGoodsColorSizeDatasDialog(std::shared_ptr<Row> row, std::s
     DialogContent content = DialogContent::fromView([row, detailField]() -> QObject * {
         return new DetailDialogContent(row, detailField);
     });
-    const bool ok = co_await DialogUtil::showBaseDialog(std::move(content), QStringLiteral("确定"),
-                                                        QStringLiteral("明细数据"), options);
+    const bool ok = co_await ownerless(DialogUtil::showBaseDialog(std::move(content), QStringLiteral("确定"),
+                                                                  QStringLiteral("明细数据"), options));
     co_return ok;
 }
 

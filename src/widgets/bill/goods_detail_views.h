@@ -3,6 +3,7 @@
 // card, the foldable card of server view trees (node "GoodsFlodColorSizeDatasWidget") and the
 // detail dialog. The loaded detail lives in the caller's row, shared with these views.
 #include "widgets/bill/goods_size_tables.h"
+#include "utils/page_life.h"
 #include "utils/viewtree/view_actions.h"
 
 #include <QCoroTask>
@@ -122,6 +123,8 @@ private:
     GoodsColorSizeDatasWidget *m_detail = nullptr;
     QToolButton *m_arrow = nullptr;
     bool m_busy = false;
+    // The card's read of its sizes ends with the card.
+    const PageLife life{this};
 };
 
 // Registers the view-tree kind "GoodsFlodColorSizeDatasWidget".

@@ -947,23 +947,27 @@ GoodsEntryPanelView::GoodsEntryPanelView(GoodsEntryPanelArgs args, QWidget *pare
         // With "input_goods_auto_show_iodatas" the records show at once (an empty list quietly).
         // (A coroutine keeps its parameters, not a lambda's captures: the guard is a parameter.)
         auto autoShow = [](QPointer<GoodsEntryRecordOverlay> overlay) -> QCoro::Task<void> {
+            const PageLife life = overlay->life;
             bool on = false;
             try {
-                on = co_await OptionUtil::getInputGoodsAutoShowIodatas();
+                on = co_await life(OptionUtil::getInputGoodsAutoShowIodatas());
             } catch (...) {
+                life.rethrowIfGone();
                 co_return; // an option that cannot be read changes nothing
             }
             if (overlay && on)
-                co_await overlay->load(true);
+                co_await life(overlay->load(true));
         };
         Tasks::detach(autoShow(m_overlay));
     }
     // The -/+ buttons start as the option "goods_input_default_show_fast_button" says, when it says.
     auto fastOption = [](QPointer<GoodsEntryPanelView> self) -> QCoro::Task<void> {
+        const PageLife life = self->life;
         std::optional<bool> shown;
         try {
-            shown = co_await OptionSetting::getOptionSettingContentBool(QStringLiteral("goods_input_default_show_fast_button"));
+            shown = co_await life(OptionSetting::getOptionSettingContentBool(QStringLiteral("goods_input_default_show_fast_button")));
         } catch (...) {
+            life.rethrowIfGone();
             co_return;
         }
         if (self && shown)
@@ -978,6 +982,9 @@ GoodsEntryPanelView::GoodsEntryPanelView(GoodsEntryPanelArgs args, QWidget *pare
 
 GoodsEntryPanelView::~GoodsEntryPanelView()
 {
+    // What the panel still awaits ends here, while the panel is whole: a catch of its waits then
+    // sees that it went (the destroyed signal comes only once the panel is half gone).
+    life.end();
     // An editor still open commits when it goes: the table goes while the model is still here.
     delete m_table;
 }
@@ -1302,8 +1309,9 @@ void GoodsEntryPanelView::pickDeliveryDate()
         QDate initial = QDate::fromString(rowText(self->m_model.goodsItemData(), "delivery_date").left(10), Qt::ISODate);
         if (!initial.isValid())
             initial = Clock::today();
+        const PageLife life = self->life;
         QCoro::Task<std::optional<QDate>> shown = ListDatePickers::pickDate(self, initial, QDate(1900, 1, 1), QDate(9999, 12, 31));
-        const std::optional<QDate> date = co_await std::move(shown);
+        const std::optional<QDate> date = co_await life(std::move(shown));
         if (!self || !date)
             co_return;
         const QString text = date->toString(QStringLiteral("yyyy-MM-dd"));
@@ -1318,7 +1326,8 @@ void GoodsEntryPanelView::reload()
     if (!m_args.reloadData)
         return;
     auto run = [](QPointer<GoodsEntryPanelView> self) -> QCoro::Task<void> {
-        std::optional<Row> fresh = co_await self->m_args.reloadData();
+        const PageLife life = self->life;
+        std::optional<Row> fresh = co_await life(self->m_args.reloadData());
         if (self && fresh && fresh->is_object())
             self->setGoodsItemData(*fresh);
     };
@@ -1345,11 +1354,12 @@ void GoodsEntryPanelView::openStock()
     QWidget *focused = QApplication::focusWidget();
     auto run = [](QPointer<GoodsEntryPanelView> self, QPointer<QWidget> sheet, QPointer<QWidget> focused, QString route,
                   Row args) -> QCoro::Task<void> {
+        const PageLife life = self->life;
         if (sheet)
             sheet->hide();
         if (Navigator *nav = Navigator::instance()) {
             QCoro::Task<std::optional<Row>> shown = nav->push(route, args);
-            co_await std::move(shown);
+            co_await life(std::move(shown));
         }
         if (!self)
             co_return;
@@ -1480,12 +1490,13 @@ void GoodsEntryPanelView::install()
                 sheet->deliver(DialogSheet::Answer{DialogSheet::AnswerKind::Ok, QString()});
         };
         while (sheet) {
-            const DialogSheet::Answer answer = co_await sheet->nextAnswer();
+            const DialogSheet::Answer answer = co_await ownerless(sheet->nextAnswer());
             if (answer.kind == DialogSheet::AnswerKind::Link)
                 continue;
             // Escape or a click beside the card with quantities typed: asked before they go.
             if (answer.kind == DialogSheet::AnswerKind::Cancel && sheet && view && !*confirmed && view->hasUnconfirmedQuantities()) {
-                const bool drop = co_await DialogUtil::showRiskyConfirmDialog(QStringLiteral("输入的数量还没有确认，确定要放弃吗？"));
+                const QString question = QStringLiteral("输入的数量还没有确认，确定要放弃吗？");
+                const bool drop = co_await ownerless(DialogUtil::showRiskyConfirmDialog(question));
                 if (!drop && sheet)
                     continue;
             }

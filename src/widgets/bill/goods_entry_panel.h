@@ -15,6 +15,7 @@
 // quantities asks before they are dropped.
 #include "mixins/goods_entry_model.h"
 #include "mixins/goods_entry_panel_args.h"
+#include "utils/page_life.h"
 #include "utils/text/decimal.h"
 
 #include <QAbstractTableModel>
@@ -210,4 +211,6 @@ private:
     // The quantities the working entry came with, by colour and size.
     QMap<QPair<QString, QString>, qint64> m_openedWith;
     bool m_stockShown = false;
+    // The panel's own waits (an option, a date, a reload, the stock page) end with the panel.
+    const PageLife life{this};
 };

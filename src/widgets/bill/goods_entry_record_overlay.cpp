@@ -30,7 +30,7 @@ QCoro::Task<std::optional<Row>> postForWholeReply(QString method, Row body)
     post.data = std::move(body);
     post.allRes = true;
     QCoro::Task<Row> request = HttpUtil::apiClientPost(std::move(method), std::move(post));
-    std::optional<Row> reply = co_await Util::execFuture(std::move(request));
+    std::optional<Row> reply = co_await ownerless(Util::execFuture(std::move(request)));
     co_return reply;
 }
 
@@ -97,6 +97,13 @@ GoodsEntryRecordOverlay::GoodsEntryRecordOverlay(const GoodsEntryPanelArgs &args
         grid->setSortingEnabled(false);
         grid->setColumnWidthMode(GridColumnWidthMode::LastColumnFill);
     }
+}
+
+GoodsEntryRecordOverlay::~GoodsEntryRecordOverlay()
+{
+    // What the card still awaits ends here, while it is whole: a catch of its waits then sees
+    // that it went (its destroyed signal comes only once it is half gone).
+    life.end();
 }
 
 int GoodsEntryRecordOverlay::page() const { return m_pages->currentIndex(); }
@@ -183,7 +190,7 @@ QCoro::Task<void> GoodsEntryRecordOverlay::load(bool quiet)
     filter["supplier_id"] = idOrNull(m_args.supplierId);
     body["filter"] = filter;
     QCoro::Task<std::optional<Row>> request = postForWholeReply(m_args.titleActionQueryApi, std::move(body));
-    const std::optional<Row> reply = co_await std::move(request);
+    const std::optional<Row> reply = co_await life(std::move(request));
     if (!self || !reply)
         co_return;
     const Row &replyExtra = rowValue(*reply, "extra");
@@ -222,7 +229,7 @@ QCoro::Task<void> GoodsEntryRecordOverlay::loadDetail(QString billId, QString bi
     body["bill_id"] = toStd(billId);
     body["bill_type"] = toStd(billType);
     QCoro::Task<std::optional<Row>> request = postForWholeReply(m_args.titleActionDetailApi, std::move(body));
-    const std::optional<Row> reply = co_await std::move(request);
+    const std::optional<Row> reply = co_await life(std::move(request));
     if (!self || !reply)
         co_return;
     const Row &data = rowValue(*reply, "data");

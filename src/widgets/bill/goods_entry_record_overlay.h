@@ -4,6 +4,7 @@
 // once; a tap on a record shows its detail in the card, "返回" the list again. Cells and rows copy
 // to the clipboard. Nothing here changes the goods entry.
 #include "mixins/goods_entry_panel_args.h"
+#include "utils/page_life.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -19,6 +20,10 @@ class GoodsEntryRecordOverlay : public QWidget
     Q_OBJECT
 public:
     GoodsEntryRecordOverlay(const GoodsEntryPanelArgs &args, QWidget *parent = nullptr);
+    ~GoodsEntryRecordOverlay() override;
+
+    // The card's reads end with the card.
+    const PageLife life{this};
 
     // Shows the list, asking the server first while it has no rows; an empty list is told
     // ("没有" and the label) unless `quiet`, and hides the card.

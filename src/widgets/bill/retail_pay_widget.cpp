@@ -51,7 +51,7 @@ namespace {
 QCoro::Task<Row> loadMethods()
 {
     ApiPostArgs args;
-    Row reply = co_await HttpUtil::apiClientPost(QStringLiteral("retailpayment.list"), std::move(args));
+    Row reply = co_await ownerless(HttpUtil::apiClientPost(QStringLiteral("retailpayment.list"), std::move(args)));
     co_return reply;
 }
 
@@ -134,7 +134,7 @@ QCoro::Task<void> RetailPayWidget::load()
     Util::ExecOptions options;
     options.nonLoading = true;
     QCoro::Task<Row> request = loadMethods();
-    const std::optional<Row> rows = co_await Util::execFuture(std::move(request), options);
+    const std::optional<Row> rows = co_await life(Util::execFuture(std::move(request), options));
     if (!self || !rows)
         co_return;
     m_state.setPaymentMethods(*rows);
@@ -248,13 +248,13 @@ QCoro::Task<void> RetailPayWidget::confirm()
             field->setFocus(Qt::OtherFocusReason);
             field->selectAll();
         }
-        co_await DialogUtil::showTextDialog(m_state.refusal());
+        co_await life(DialogUtil::showTextDialog(m_state.refusal()));
         if (self)
             m_confirming = false;
         co_return;
     }
     if (m_state.returnChangeAmount().isNegative()) {
-        co_await DialogUtil::showTextDialog(QStringLiteral("支付金额不能小于单据金额"));
+        co_await life(DialogUtil::showTextDialog(QStringLiteral("支付金额不能小于单据金额")));
         if (self)
             m_confirming = false;
         co_return;
@@ -264,7 +264,7 @@ QCoro::Task<void> RetailPayWidget::confirm()
     const QString text = m_state.getPayResultsStr();
     // 支付信息 closed by its 确定 takes the payment; closed any other way (Esc) it is no payment:
     // nothing of it is kept for the bill or the next time the dialog opens.
-    const bool taken = co_await DialogUtil::showTextDialog(text, options);
+    const bool taken = co_await life(DialogUtil::showTextDialog(text, options));
     if (self) {
         m_confirming = false;
         finish(taken ? std::optional<Row>(m_state.getPayResults()) : std::nullopt);
@@ -305,6 +305,6 @@ QCoro::Task<std::optional<Row>> showRetailPayDialog(Decimal billAmount, bool edi
     BaseDialogOptions options;
     options.barrierDismissible = false;
     // The body carries 取消 and 确定 itself: an underpayment keeps the dialog open.
-    co_await DialogUtil::showBaseDialog(std::move(content), QString(), title, options);
+    co_await ownerless(DialogUtil::showBaseDialog(std::move(content), QString(), title, options));
     co_return *result;
 }

@@ -3,6 +3,7 @@
 // one amount field each, the running summary, the balancing of a field that is left, the
 // refusal of an underpayment and the result lines, all in exact decimals.
 #include "mixins/retail_pay_state.h"
+#include "utils/page_life.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -67,6 +68,8 @@ private:
     bool m_loaded = false;
     bool m_done = false;
     bool m_confirming = false;
+    // The body's waits (its methods, its questions) end with the body.
+    const PageLife life{this};
 };
 
 // "结算金额" + the bill amount: nothing when cancelled (支付信息 closed without its 确定 too), true

@@ -170,7 +170,7 @@ QCoro::Task<void> GoodsClassSalesDataCard::selectClass()
         selected.push_back(m_classId.toStdString());
     args["selectedItems"] = std::move(selected);
     QPointer<GoodsClassSalesDataCard> self(this);
-    const std::optional<Row> picked = co_await Navigator::instance()->push(route, args);
+    const std::optional<Row> picked = co_await life(Navigator::instance()->push(route, args));
     if (!self || !picked)
         co_return;
     if (picked->is_object() && !picked->empty()) {
@@ -182,7 +182,7 @@ QCoro::Task<void> GoodsClassSalesDataCard::selectClass()
     }
     if (auto *b = qobject_cast<QToolButton *>(m_selector))
         b->setText(m_className + QStringLiteral(" ▾"));
-    co_await reloadData();
+    co_await life(reloadData());
 }
 
 QWidget *GoodsClassSalesDataCard::buildFigures()
@@ -359,8 +359,9 @@ void AnalysisCard1::toggleHidden()
     const bool next = !m_hidden;
     [](bool v) -> QCoro::Task<void> {
         try {
-            co_await LocalStore::instance().setValue(QStringLiteral("data_hidden"), v);
+            co_await ownerless(LocalStore::instance().setValue(QStringLiteral("data_hidden"), v));
         } catch (...) {
+            PageLife::rethrowCancelled();
         }
     }(next);
     m_hidden = next;
@@ -608,7 +609,7 @@ bool ShopSalesDataCard::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonRelease && watched->property("dongxiaolv").toBool()) {
         const QString text = QStringLiteral("动销率 = 销售SKC个数(") + NumText::plain(m_model.skc_count) + QStringLiteral(") / 总SKC个数(")
                              + NumText::plain(m_model.total_skc_count) + QStringLiteral(")。");
-        [](QString t) -> QCoro::Task<void> { co_await DialogUtil::showTextDialog(t); }(text);
+        [](QString t) -> QCoro::Task<void> { co_await ownerless(DialogUtil::showTextDialog(t)); }(text);
         return true;
     }
     return DataCardBase::eventFilter(watched, event);
@@ -629,8 +630,9 @@ QCoro::Task<void> ShopSalesDataCard::loadPayInfo()
     QPointer<ShopSalesDataCard> self(this);
     Row info;
     try {
-        info = co_await m_loadPayInfo();
+        info = co_await life(m_loadPayInfo());
     } catch (...) {
+        life.rethrowIfGone();
         if (self)
             MessageUtil::showErrorMessage(std::current_exception());
         co_return;

@@ -46,7 +46,7 @@ std::optional<QColor> colorOf(const Row &s, const char *key)
 
 QCoro::Task<void> showHelp(QString text)
 {
-    co_await DialogUtil::showTextDialog(text);
+    co_await ownerless(DialogUtil::showTextDialog(text));
 }
 
 } // namespace
@@ -104,7 +104,7 @@ void runCardTap(const Row &onTap)
     if (route.isEmpty())
         return;
     Row args = onTap.contains("arguments") ? onTap["arguments"] : Row::object();
-    [](QString r, Row a) -> QCoro::Task<void> { co_await Navigator::instance()->push(r, a); }(route, std::move(args));
+    [](QString r, Row a) -> QCoro::Task<void> { co_await ownerless(Navigator::instance()->push(r, a)); }(route, std::move(args));
 }
 
 DataCardBase::DataCardBase(DataCardSettings settings, const Row &filter, QWidget *parent)
@@ -257,6 +257,13 @@ void DataCardBase::showEvent(QShowEvent *event)
     }
 }
 
+DataCardBase::~DataCardBase()
+{
+    // What the card still awaits ends here, while the card is whole: a catch of its own then
+    // sees that it went (its destroyed signal comes only once the card is half gone).
+    life.end();
+}
+
 void DataCardBase::startLoad()
 {
     m_started = true;
@@ -290,13 +297,14 @@ QCoro::Task<void> DataCardBase::reloadData()
     QString failure;
     bool failed = false;
     try {
-        Row data = co_await HttpUtil::apiClientPost(api, std::move(args));
+        Row data = co_await life(HttpUtil::apiClientPost(api, std::move(args)));
         // A card taken off the screen, or a reply overtaken by a newer load, changes nothing.
         if (!self || generation != m_generation)
             co_return;
         // A reply without data: each card reads null as its empty figures.
         applyData(data);
     } catch (...) {
+        life.rethrowIfGone();
         failed = true;
         failure = MessageUtil::errorString(std::current_exception());
     }

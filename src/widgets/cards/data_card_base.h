@@ -3,6 +3,7 @@
 // (help, refresh, fold arrow), the body (error: a tap retries; "载入中..."; the figures), the
 // load after the first show and the rule that only the newest reply is applied. A card adds its
 // model (read from the reply, raising on a wrong type) and its figures.
+#include "utils/page_life.h"
 #include "utils/row.h"
 
 #include <QColor>
@@ -41,6 +42,7 @@ class DataCardBase : public QFrame
 public:
     // `filter`: the report header's choices; "display_mode" "fold" starts the card folded.
     DataCardBase(DataCardSettings settings, const Row &filter = Row::object(), QWidget *parent = nullptr);
+    ~DataCardBase() override;
 
     // Loads the figures; the newest call decides what is shown. Nothing is loaded when the
     // card has no queryApi (the given data is shown instead).
@@ -100,6 +102,9 @@ protected:
     void init();
     QWidget *titleRow() const { return m_titleRow; }
     void startLoad();
+
+    // The card's own waits (its reads, its pickers) end with the card.
+    const PageLife life{this};
 
 private:
     void buildFrame();

@@ -4,6 +4,7 @@
 #include "utils/chart/chart_format.h"
 #include "utils/chart/chart_query.h"
 #include "utils/chart/chart_values.h"
+#include "utils/page_life.h"
 #include "widgets/chart/chart_canvas.h"
 #include "widgets/chart/common_flchart_indicator.h"
 #include "widgets/viewtree/parse_widget.h"
@@ -207,8 +208,11 @@ QCoro::Task<void> CommonFlChart::reload()
         std::exception_ptr failure;
         Row reply;
         try {
-            reply = co_await chart::postChartQuery(st->queryApi);
+            // The state's read, not the view's: the view showing the state when it ends (another
+            // one after a rebuild) takes it, and none when the state is no view's any more.
+            reply = co_await ownerless(chart::postChartQuery(st->queryApi));
         } catch (...) {
+            PageLife::rethrowCancelled();
             failure = std::current_exception();
         }
         if (!failure) {

@@ -1,5 +1,6 @@
 #include "widgets/controls/pick_sheet.h"
 
+#include "utils/page_life.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/messages/dialog_sheet.h"
 
@@ -256,7 +257,7 @@ QCoro::Task<std::optional<ListTileItem>> showDialogSheet(QList<ListTileItem> ite
     // The rows' own choice, Escape and a click beside the card all end up here.
     DialogSheet::Answer answer;
     do {
-        answer = co_await sheet->nextAnswer();
+        answer = co_await ownerless(sheet->nextAnswer());
     } while (sheet && answer.kind == DialogSheet::AnswerKind::Link);
     std::optional<ListTileItem> result;
     if (guard) {
@@ -279,7 +280,7 @@ BorderSide defaultBorderSide(std::optional<double> opacity, double width)
 QCoro::Task<std::optional<ListTileItem>> WidgetPickSheets::showDialogSheet(QList<ListTileItem> items,
                                                                            std::optional<Row> currentId)
 {
-    std::optional<ListTileItem> chosen = co_await WidgetUtil::showDialogSheet(std::move(items), std::move(currentId));
+    std::optional<ListTileItem> chosen = co_await ownerless(WidgetUtil::showDialogSheet(std::move(items), std::move(currentId)));
     co_return chosen;
 }
 

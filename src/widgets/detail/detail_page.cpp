@@ -27,6 +27,7 @@
 DetailPage::DetailPage(RecordPageState *state, QWidget *parent) : Page(parent), m_state(state)
 {
     m_state->setParent(this);
+    holdLife(m_state->life);
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("detailScroll"));
     m_scroll->setWidgetResizable(true);
@@ -94,7 +95,7 @@ void DetailPage::onReady()
 QCoro::Task<bool> DetailPage::onWillPop()
 {
     QPointer<RecordPageState> state(m_state);
-    const bool ok = co_await state->onWillPop();
+    const bool ok = co_await life(state->onWillPop());
     co_return ok;
 }
 
@@ -230,7 +231,7 @@ QWidget *avatarWidget(DetailPageStateMixin *state, double width, double height, 
             guard->avatarChooser = [context](QString preview) -> QCoro::Task<std::optional<QString>> {
                 const QList<ImagePickType> types{ImagePickType::gallery, ImagePickType::galleryCrop, ImagePickType::camera,
                                                  ImagePickType::cameraCrop, ImagePickType::preview};
-                auto r = co_await ImageWidgets::selectImageBottomSheet(context, types, preview);
+                auto r = co_await ownerless(ImageWidgets::selectImageBottomSheet(context, types, preview));
                 if (!r)
                     co_return std::nullopt;
                 co_return r->value;

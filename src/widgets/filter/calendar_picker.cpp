@@ -1,6 +1,7 @@
 #include "widgets/filter/calendar_picker.h"
 
 #include "utils/list/date_range_util.h"
+#include "utils/page_life.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/grid/grid_paint.h"
 #include "widgets/messages/dialog_sheet.h"
@@ -351,7 +352,7 @@ QCoro::Task<bool> runPicker(CalendarPicker *picker, QWidget *caption, std::funct
     QObject::connect(picker, &CalendarPicker::selectionChanged, sheet, refresh);
     refresh();
     while (sheet) {
-        const DialogSheet::Answer answer = co_await sheet->nextAnswer();
+        const DialogSheet::Answer answer = co_await ownerless(sheet->nextAnswer());
         if (!sheet)
             co_return false;
         if (answer.kind == DialogSheet::AnswerKind::Cancel) {
@@ -377,7 +378,7 @@ QCoro::Task<std::optional<QDate>> pickDate(CalendarPicker::View pickView, QDate 
     // co_await expression twice.
     std::function<bool()> ready = [guard] { return guard && guard->selectedDate().isValid(); };
     QCoro::Task<bool> shown = runPicker(picker, nullptr, ready, context);
-    const bool ok = co_await std::move(shown);
+    const bool ok = co_await ownerless(std::move(shown));
     if (!ok || !guard)
         co_return std::nullopt;
     co_return guard->selectedDate();
@@ -410,7 +411,7 @@ QCoro::Task<std::optional<CalendarRange>> pickRange(QDate start, QDate end, QWid
     // Both ends are needed: a range with a start and no end is no period the server can use.
     std::function<bool()> ready = [guard] { return guard && guard->hasCompleteRange(); };
     QCoro::Task<bool> shown = runPicker(picker, caption, ready, context);
-    const bool ok = co_await std::move(shown);
+    const bool ok = co_await ownerless(std::move(shown));
     if (!ok || !guard)
         co_return std::nullopt;
     co_return CalendarRange{guard->rangeStart(), guard->rangeEnd()};

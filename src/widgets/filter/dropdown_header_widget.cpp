@@ -90,6 +90,13 @@ HeaderFilterButton::HeaderFilterButton(Row item, QWidget *parent) : QAbstractBut
     connect(this, &QAbstractButton::clicked, this, &HeaderFilterButton::tapped);
 }
 
+HeaderFilterButton::~HeaderFilterButton()
+{
+    // The picker's wait ends here, while the button is whole: its catch then sees that the button
+    // went (the destroyed signal comes only once the button is half gone).
+    life.end();
+}
+
 void HeaderFilterButton::setItem(Row item)
 {
     m_item = std::move(item);
@@ -168,8 +175,9 @@ QCoro::Task<void> HeaderFilterButton::openPicker()
     try {
         // The call is its own statement: GCC 12 destroys temporaries of a co_await twice.
         QCoro::Task<std::optional<Row>> picking = HeaderFilterItems::pickValue(m_item);
-        changed = co_await std::move(picking);
+        changed = co_await life(std::move(picking));
     } catch (...) {
+        life.rethrowIfGone();
         // The picker page could not open; the choice stays as it was.
     }
     if (!self)

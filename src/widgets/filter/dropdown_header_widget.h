@@ -8,6 +8,7 @@
 // options open a drop-down as wide as the bar; items with a picker page open that page. After a
 // choice the button shows the new item and tells its owner, which stores the item and reloads
 // when asked to.
+#include "utils/page_life.h"
 #include "utils/row.h"
 
 #include <QAbstractButton>
@@ -45,6 +46,7 @@ class HeaderFilterButton : public QAbstractButton
     Q_OBJECT
 public:
     explicit HeaderFilterButton(Row item, QWidget *parent = nullptr);
+    ~HeaderFilterButton() override;
     const Row &item() const { return m_item; }
     // The owner's copy of the item changed (a reload restored a stored choice, for instance).
     void setItem(Row item);
@@ -71,4 +73,6 @@ private:
     Row m_item;
     QPointer<QWidget> m_widthWidget;
     bool m_picking = false;
+    // The button's picker ends with the button.
+    const PageLife life{this};
 };

@@ -69,8 +69,9 @@ void FilterCustomWidget::pickDate(const QString &id, const QDate &initial)
     m_picking = true;
     QPointer<FilterCustomWidget> self(this);
     auto run = [](QPointer<FilterCustomWidget> view, QString field, QDate start) -> QCoro::Task<void> {
+        const PageLife life = view->life;
         QCoro::Task<std::optional<QDate>> picking = ListDatePickers::pickDate(view, start, Util::minDate(), Util::maxDate());
-        const std::optional<QDate> date = co_await std::move(picking);
+        const std::optional<QDate> date = co_await life(std::move(picking));
         if (!view)
             co_return;
         view->m_picking = false;

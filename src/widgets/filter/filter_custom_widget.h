@@ -2,6 +2,7 @@
 // The view of a filter panel item's custom form (FilterCustomFormState): its controls in a
 // scrolling column, 16 pixels at the sides and 10 above and below. Date fields open the calendar.
 #include "mixins/filter_custom_form_state.h"
+#include "utils/page_life.h"
 
 #include <QWidget>
 
@@ -27,4 +28,6 @@ private:
     FormView *m_form = nullptr;
     bool m_rebuildPending = false;
     bool m_picking = false;
+    // The form's pickers end with the form.
+    const PageLife life{this};
 };

@@ -1,5 +1,6 @@
 #include "widgets/filter/filter_panel_host.h"
 
+#include "utils/page_life.h"
 #include "utils/tasks.h"
 #include "utils/util.h"
 #include "widgets/controls/control_support.h"
@@ -45,7 +46,7 @@ QCoro::Task<std::optional<FilterPanelResult>> show(FilterPanelState *state, QWid
     Tasks::detach(state->open());
     DialogSheet::Answer answer;
     do {
-        answer = co_await sheet->nextAnswer();
+        answer = co_await ownerless(sheet->nextAnswer());
     } while (sheet && answer.kind == DialogSheet::AnswerKind::Link);
     if (sheet)
         sheet->finish();

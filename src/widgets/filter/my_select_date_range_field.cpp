@@ -205,7 +205,7 @@ QCoro::Task<void> MySelectDateRangeField::selectYear()
     QPointer<MySelectDateRangeField> self(this);
     m_picking = true;
     const QDate initial = DateRangeUtil::pickerInitialDate(m_settings.value, DateRangeUtil::today());
-    const std::optional<QDate> date = co_await CalendarPickerDialog::pickDate(CalendarPicker::View::Decade, initial, this);
+    const std::optional<QDate> date = co_await life(CalendarPickerDialog::pickDate(CalendarPicker::View::Decade, initial, this));
     if (!self)
         co_return;
     self->m_picking = false;
@@ -222,7 +222,7 @@ QCoro::Task<void> MySelectDateRangeField::selectYearMonth()
     QPointer<MySelectDateRangeField> self(this);
     m_picking = true;
     const QDate initial = DateRangeUtil::pickerInitialDate(m_settings.value, DateRangeUtil::today());
-    const std::optional<QDate> date = co_await CalendarPickerDialog::pickDate(CalendarPicker::View::Year, initial, this);
+    const std::optional<QDate> date = co_await life(CalendarPickerDialog::pickDate(CalendarPicker::View::Year, initial, this));
     if (!self)
         co_return;
     self->m_picking = false;
@@ -241,7 +241,7 @@ QCoro::Task<void> MySelectDateRangeField::selectDateRange()
     m_picking = true;
     const QDate start = m_settings.value.start.date();
     const QDate end = m_settings.value.end.date();
-    const std::optional<CalendarRange> range = co_await CalendarPickerDialog::pickRange(start, end, this);
+    const std::optional<CalendarRange> range = co_await life(CalendarPickerDialog::pickRange(start, end, this));
     if (!self)
         co_return;
     self->m_picking = false;

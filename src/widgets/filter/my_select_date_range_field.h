@@ -8,6 +8,7 @@
 // owner that refuses a change sets its own value back with setValue). Without onChanged nothing
 // can be changed.
 #include "utils/list/my_date_range_result.h"
+#include "utils/page_life.h"
 
 #include <QAbstractButton>
 #include <QCoroTask>
@@ -72,4 +73,6 @@ private:
     QAbstractButton *m_kind = nullptr;
     QAbstractButton *m_date = nullptr;
     bool m_picking = false;
+    // The field's pickers end with the field.
+    const PageLife life{this};
 };

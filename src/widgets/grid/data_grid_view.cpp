@@ -1,6 +1,7 @@
 #include "widgets/grid/data_grid_view.h"
 
 #include "utils/image/image_util.h"
+#include "utils/page_life.h"
 #include "utils/row.h"
 #include "utils/theme/theme_util.h"
 #include "widgets/controls/control_support.h"
@@ -193,11 +194,13 @@ QCoro::Task<void> GridCellDelegate::loadImage(QString url) const
 {
     m_loading.insert(url);
     QPointer<DataGridView> grid(m_grid);
+    // The picture's load ends with the grid, which takes its delegate with it.
+    const PageLife life(m_grid);
     const GridCellDelegate *self = this;
     // The call is its own statement: GCC 12 destroys temporaries of a co_await twice.
     const ImageSource source = ImageUtil::imageByUrl(url);
     QCoro::Task<std::optional<QImage>> loading = PictureLoader::load(source);
-    std::optional<QImage> image = co_await std::move(loading);
+    std::optional<QImage> image = co_await life(std::move(loading));
     if (!grid)
         co_return; // the delegate went with its grid
     self->m_loading.remove(url);

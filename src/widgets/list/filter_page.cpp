@@ -40,6 +40,7 @@ FilterPage::FilterPage(FilterPageStateMixin *state, QWidget *parent) : Page(pare
 {
     setObjectName(QStringLiteral("filterPage"));
     m_state->setParent(this);
+    holdLife(m_state->life);
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
@@ -112,8 +113,9 @@ void FilterPage::pickDate(const QString &name, const QDate &initial)
     m_picking = true;
     QPointer<FilterPage> self(this);
     auto run = [](QPointer<FilterPage> page, QString field, QDate start) -> QCoro::Task<void> {
+        const PageLife life = page->life;
         QCoro::Task<std::optional<QDate>> picking = ListDatePickers::pickDate(page, start, Util::minDate(), Util::maxDate());
-        const std::optional<QDate> date = co_await std::move(picking);
+        const std::optional<QDate> date = co_await life(std::move(picking));
         if (!page)
             co_return;
         page->m_picking = false;

@@ -1,5 +1,6 @@
 #include "widgets/list/list_date_pickers.h"
 
+#include "utils/page_life.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/filter/calendar_picker.h"
 #include "widgets/messages/dialog_sheet.h"
@@ -36,7 +37,7 @@ DateChooser chooserFor(QWidget *owner)
 {
     return [owner = QPointer<QWidget>(owner)](QDate initial, QDate first, QDate last) -> QCoro::Task<std::optional<QDate>> {
         QCoro::Task<std::optional<QDate>> shown = pickDate(owner, initial, first, last);
-        const std::optional<QDate> picked = co_await std::move(shown);
+        const std::optional<QDate> picked = co_await ownerless(std::move(shown));
         co_return picked;
     };
 }
@@ -47,7 +48,7 @@ QCoro::Task<std::optional<QDate>> pickDate(QWidget *context, QDate initial, QDat
     const QDate start = bounded(initial.isValid() ? initial : Clock::today(), first, last);
     QCoro::Task<std::optional<QDate>> shown = CalendarPickerDialog::pickDate(CalendarPicker::View::Month, start, guard);
     rememberOpenPicker(guard);
-    const std::optional<QDate> picked = co_await std::move(shown);
+    const std::optional<QDate> picked = co_await ownerless(std::move(shown));
     if (!picked)
         co_return std::nullopt;
     co_return bounded(*picked, first, last);
@@ -60,7 +61,7 @@ QCoro::Task<std::optional<std::pair<QDate, QDate>>> pickDateRange(QWidget *conte
     QCoro::Task<std::optional<CalendarRange>> shown =
         CalendarPickerDialog::pickRange(bounded(begin, first, last), bounded(end, first, last), guard);
     rememberOpenPicker(guard);
-    const std::optional<CalendarRange> range = co_await std::move(shown);
+    const std::optional<CalendarRange> range = co_await ownerless(std::move(shown));
     if (!range)
         co_return std::nullopt;
     QDate a = bounded(range->start, first, last);

@@ -780,15 +780,18 @@ void ListPage::selectDateRange()
 {
     QPointer<ListPage> self(this);
     auto run = [](QPointer<ListPage> page) -> QCoro::Task<void> {
+        const PageLife life = page->life;
         QCoro::Task<std::optional<std::pair<QDate, QDate>>> picking = ListDatePickers::pickDateRange(
             page, page->m_state->beginDate(), page->m_state->endDate(), Util::minDate(), QDate(9999, 12, 1));
-        const auto range = co_await std::move(picking);
+        const auto range = co_await life(std::move(picking));
         if (range && page)
             page->m_state->setCustomDateRange(range->first, range->second);
     };
     detach(m_state->actionGate().run(QStringLiteral("dateRange"), [self, run]() -> QCoro::Task<void> {
-        if (self)
-            co_await run(self);
+        if (self) {
+            const PageLife life = self->life;
+            co_await life(run(self));
+        }
     }));
 }
 
@@ -1202,6 +1205,7 @@ void ListPage::showCellMenu(int rowIndex, int column)
     const QString cell = m_state->tableCellText(rowIndex, column);
     QPointer<ListPage> self(this);
     auto run = [](QPointer<ListPage> page, int r, int c, QString cellText) -> QCoro::Task<void> {
+        const PageLife life = page->life;
         QList<ListTileItem> items;
         ListTileItem copyRow;
         copyRow.id = "copyRow";
@@ -1227,7 +1231,7 @@ void ListPage::showCellMenu(int rowIndex, int column)
             shown = fm.elidedText(cellText, Qt::ElideRight, 300 * 3 - fm.horizontalAdvance(QStringLiteral("…")));
         text->setText(shown);
         footerRow->addWidget(text);
-        const std::optional<ListTileItem> chosen = co_await WidgetUtil::showDialogSheet(items, std::nullopt, footer);
+        const std::optional<ListTileItem> chosen = co_await life(WidgetUtil::showDialogSheet(items, std::nullopt, footer));
         if (!chosen || !page)
             co_return;
         if (jsonText(chosen->id) == QLatin1String("copyRow"))

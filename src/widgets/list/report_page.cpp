@@ -1,5 +1,6 @@
 #include "widgets/list/report_page.h"
 
+#include "utils/page_life.h"
 #include "utils/tasks.h"
 #include "utils/messages/navigator.h"
 #include "widgets/controls/buttons.h"
@@ -25,8 +26,9 @@ QCoro::Task<void> openReport(QString route, Row args)
         co_return;
     try {
         QCoro::Task<std::optional<Row>> page = nav->push(route, args);
-        co_await std::move(page); // nothing waits for the report it opens beyond this
+        co_await ownerless(std::move(page)); // nothing waits for the report it opens beyond this
     } catch (...) {
+        PageLife::rethrowCancelled();
     }
 }
 

@@ -146,9 +146,10 @@ void SimpleFilterPage::clickFilterButton()
     m_busy = true;
     QPointer<SimpleFilterPage> self(this);
     auto run = [](QPointer<SimpleFilterPage> page) -> QCoro::Task<void> {
+        const PageLife life = page->life;
         QCoro::Task<std::optional<FilterPanelResult>> showing =
             FilterPanelHost::show(page->m_state->createFilterPanel(nullptr), page);
-        const std::optional<FilterPanelResult> result = co_await std::move(showing);
+        const std::optional<FilterPanelResult> result = co_await life(std::move(showing));
         if (!page)
             co_return;
         page->m_busy = false;
@@ -165,10 +166,11 @@ void SimpleFilterPage::clickDateRange()
     m_busy = true;
     QPointer<SimpleFilterPage> self(this);
     auto run = [](QPointer<SimpleFilterPage> page) -> QCoro::Task<void> {
+        const PageLife life = page->life;
         // The latest day offered is the first of December 9999.
         QCoro::Task<std::optional<std::pair<QDate, QDate>>> picking = ListDatePickers::pickDateRange(
             page, page->m_state->filterBeginDate(), page->m_state->filterEndDate(), Util::minDate(), QDate(9999, 12, 1));
-        const auto range = co_await std::move(picking);
+        const auto range = co_await life(std::move(picking));
         if (!page)
             co_return;
         page->m_busy = false;

@@ -233,9 +233,10 @@ void SimpleListPage::clickFilterButton()
     m_panelOpen = true;
     QPointer<SimpleListPage> self(this);
     auto run = [](QPointer<SimpleListPage> page) -> QCoro::Task<void> {
+        const PageLife life = page->life;
         QCoro::Task<std::optional<FilterPanelResult>> showing =
             FilterPanelHost::show(page->simpleState()->createFilterPanel(nullptr), page);
-        const std::optional<FilterPanelResult> result = co_await std::move(showing);
+        const std::optional<FilterPanelResult> result = co_await life(std::move(showing));
         if (!page)
             co_return;
         page->m_panelOpen = false;
@@ -253,15 +254,16 @@ void SimpleListPage::clickOutputItemsButton()
     m_panelOpen = true;
     QPointer<SimpleListPage> self(this);
     auto run = [](QPointer<SimpleListPage> page) -> QCoro::Task<void> {
+        const PageLife life = page->life;
         QCoro::Task<std::optional<FilterPanelResult>> showing =
             FilterPanelHost::show(page->simpleState()->createOutputChooser(nullptr), page);
-        const std::optional<FilterPanelResult> result = co_await std::move(showing);
+        const std::optional<FilterPanelResult> result = co_await life(std::move(showing));
         if (!page)
             co_return;
         page->m_panelOpen = false;
         if (result) {
             QCoro::Task<void> applying = page->simpleState()->applyOutputChooser(*result);
-            co_await std::move(applying);
+            co_await life(std::move(applying));
         }
     };
     detach(run(self));

@@ -99,6 +99,8 @@ public:
     QPushButton *okButton() const { return m_ok; }
     QPushButton *cancelButton() const { return m_cancel; }
     QPushButton *extraButton() const { return m_extra; }
+    // The page the sheet opened over (none over a window without pages).
+    QWidget *owner() const { return m_owner; }
     bool barrierDismissible() const { return m_setup.barrierDismissible; }
 
 protected:

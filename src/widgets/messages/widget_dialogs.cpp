@@ -2,12 +2,14 @@
 
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/message_util.h"
+#include "utils/page_life.h"
 #include "utils/session/session_util.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/controls/label_focus.h"
 #include "widgets/controls/line_edit_binding.h"
 #include "widgets/controls/typed_number_field.h"
 #include "widgets/messages/dialog_sheet.h"
+#include "widgets/page.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -27,20 +29,44 @@ namespace {
 using Answer = DialogSheet::Answer;
 using AnswerKind = DialogSheet::AnswerKind;
 
+// The life of the page a sheet opened over; a sheet over no page has one that never ends.
+PageLife ownerLife(const DialogSheet *sheet)
+{
+    if (const auto *page = qobject_cast<const Page *>(sheet->owner()))
+        return page->life;
+    return PageLife();
+}
+
+// The buttons of a sheet come back as its OK action ends, also when the action is cut off with
+// its page: the sheet then goes with the page (it stays while busy).
+struct BusyScope {
+    QPointer<DialogSheet> sheet;
+    explicit BusyScope(QPointer<DialogSheet> s) : sheet(std::move(s)) { sheet->setBusy(true); }
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+    ~BusyScope()
+    {
+        if (sheet)
+            sheet->setBusy(false);
+    }
+};
+
 // Runs one dialog to its end: links are followed with the sheet hidden, OK runs `onOk` (the
-// dialog waits, its buttons disabled) and closes only when it yields true.
+// dialog waits, its buttons disabled) and closes only when it yields true. The dialog's own loop
+// is no page's; the actions it runs are the page's, which await through the page's life.
 QCoro::Task<bool> runSheet(QPointer<DialogSheet> sheet, std::function<QCoro::Task<bool>()> onOk = {},
                            std::function<QCoro::Task<void>(QString)> onLink = {})
 {
+    const PageLife pageLife = sheet ? ownerLife(sheet) : PageLife();
     while (sheet) {
-        const Answer answer = co_await sheet->nextAnswer();
+        const Answer answer = co_await ownerless(sheet->nextAnswer());
         if (!sheet)
             co_return false;
         if (answer.kind == AnswerKind::Link) {
             if (onLink) {
                 // The document opens over the dialog, which waits under it.
                 sheet->hide();
-                co_await onLink(answer.link);
+                co_await ownerless(onLink(answer.link));
                 if (!sheet)
                     co_return false;
                 sheet->show();
@@ -53,17 +79,20 @@ QCoro::Task<bool> runSheet(QPointer<DialogSheet> sheet, std::function<QCoro::Tas
             co_return false;
         }
         if (onOk) {
-            sheet->setBusy(true);
             bool accepted = false;
             std::exception_ptr failure;
-            try {
-                accepted = co_await onOk();
-            } catch (...) {
-                failure = std::current_exception();
+            {
+                const BusyScope busy(sheet);
+                try {
+                    accepted = co_await ownerless(onOk());
+                } catch (...) {
+                    // The page the action was for went: so does the action, and the dialog with it.
+                    pageLife.rethrowIfGone();
+                    failure = std::current_exception();
+                }
             }
             if (!sheet)
                 co_return false;
-            sheet->setBusy(false);
             if (failure) // an action that fails without showing it: shown here, the dialog stays
                 MessageUtil::showErrorMessage(failure);
             if (!accepted)
@@ -197,7 +226,7 @@ QCoro::Task<bool> repeatedOk(TextOkAction onOk, QString text, std::optional<QStr
         MessageUtil::showToast(mismatch);
         co_return false;
     }
-    co_return co_await onOk(text);
+    co_return co_await ownerless(onOk(text));
 }
 
 } // namespace
@@ -249,7 +278,7 @@ QCoro::Task<bool> WidgetDialogs::showBaseDialog(DialogContent content, QString o
     desc.actionsPadding = options.actionsPadding;
     desc.extraText = options.extraText;
     desc.onExtra = options.onExtra;
-    co_return co_await runSheet(new DialogSheet(host, desc, view));
+    co_return co_await ownerless(runSheet(new DialogSheet(host, desc, view)));
 }
 
 QCoro::Task<bool> WidgetDialogs::showTextDialog(QString text, TextDialogOptions options)
@@ -313,7 +342,7 @@ QCoro::Task<bool> WidgetDialogs::showPrivacyPolicyDialog(std::function<QCoro::Ta
         if (guard)
             guard->deliver({AnswerKind::Link, href});
     });
-    co_return co_await runSheet(sheet, {}, std::move(openLink));
+    co_return co_await ownerless(runSheet(sheet, {}, std::move(openLink)));
 }
 
 QCoro::Task<bool> WidgetDialogs::showInputDialog(QString initialText, TextOkAction onOk, QString title,
@@ -403,7 +432,7 @@ QCoro::Task<bool> WidgetDialogs::showInputDialog(QString initialText, TextOkActi
             return repeatedOk(refusal && !refusal(typed).isEmpty() ? TextOkAction() : onOk, typed,
                               again ? std::optional<QString>(again->text()) : std::nullopt, mismatch);
         };
-    co_return co_await runSheet(sheet, std::move(ok));
+    co_return co_await ownerless(runSheet(sheet, std::move(ok)));
 }
 
 QCoro::Task<bool> WidgetDialogs::showSignInDialog(QString userCode, QString reason, SignInAction onOk)
@@ -455,7 +484,7 @@ QCoro::Task<bool> WidgetDialogs::showSignInDialog(QString userCode, QString reas
     std::function<QCoro::Task<bool>()> ok;
     if (onOk)
         ok = [onOk, userCode, passwordField] { return onOk(userCode, passwordField ? passwordField->text() : QString()); };
-    co_return co_await runSheet(sheet, std::move(ok));
+    co_return co_await ownerless(runSheet(sheet, std::move(ok)));
 }
 
 QCoro::Task<bool> WidgetDialogs::showReleaseNoteDialog(Rows notes)
@@ -500,7 +529,7 @@ QCoro::Task<bool> WidgetDialogs::showReleaseNoteDialog(Rows notes)
     desc.title = QStringLiteral("发现新版本");
     desc.okText = QStringLiteral("更新");
     desc.cancelText = QStringLiteral("取消");
-    co_return co_await runSheet(new DialogSheet(host, desc, scroll));
+    co_return co_await ownerless(runSheet(new DialogSheet(host, desc, scroll)));
 }
 
 QCoro::Task<bool> WidgetDialogs::showDropdownDialog(Rows items, RowOkAction onOk)
@@ -584,9 +613,9 @@ QCoro::Task<bool> WidgetDialogs::showDropdownDialog(Rows items, RowOkAction onOk
         Row value = Row::object();
         value["id"] = rowValue(items[*selected], "id");
         value["value"] = toStd(field ? field->text() : QString());
-        co_return co_await action(std::move(value));
+        co_return co_await ownerless(action(std::move(value)));
     };
-    co_return co_await runSheet(sheet, std::move(ok));
+    co_return co_await ownerless(runSheet(sheet, std::move(ok)));
 }
 
 QCoro::Task<bool> WidgetDialogs::showMultiCheckListDialog(Rows &items, RowsOkAction onOk)
@@ -637,5 +666,5 @@ QCoro::Task<bool> WidgetDialogs::showMultiCheckListDialog(Rows &items, RowsOkAct
             return onOk(std::move(checked));
         };
     }
-    co_return co_await runSheet(new DialogSheet(host, desc, scroll), std::move(ok));
+    co_return co_await ownerless(runSheet(new DialogSheet(host, desc, scroll), std::move(ok)));
 }

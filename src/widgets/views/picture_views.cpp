@@ -42,7 +42,7 @@ void openRoute(const QString &route, const Row &args)
     Navigator *nav = Navigator::instance();
     if (!nav || route.isEmpty())
         return;
-    auto open = [](Navigator *n, QString r, Row a) -> QCoro::Task<void> { co_await n->push(std::move(r), std::move(a)); };
+    auto open = [](Navigator *n, QString r, Row a) -> QCoro::Task<void> { co_await ownerless(n->push(std::move(r), std::move(a))); };
     open(nav, route, args.is_object() ? args : Row::object());
 }
 
@@ -134,7 +134,7 @@ void PictureBox::setSource(const ImageSource &source)
 QCoro::Task<void> PictureBox::loadSource(ImageSource source, int generation)
 {
     QPointer<PictureBox> self(this);
-    std::optional<QImage> image = co_await PictureLoader::load(std::move(source));
+    std::optional<QImage> image = co_await life(PictureLoader::load(std::move(source)));
     if (!self || self->m_generation != generation)
         co_return;
     self->m_image = image.value_or(QImage());

@@ -3,6 +3,7 @@
 // placeholder, the goods thumbnail, the 40-pixel avatar, the configurable AvatarImage and
 // tinted SVG icons.
 #include "utils/image/image_util.h"
+#include "utils/page_life.h"
 #include "widgets/picture_loader.h"
 #include "utils/row.h"
 #include "widgets/views/auto_size_text.h"
@@ -97,6 +98,9 @@ private:
     QCoro::Task<void> loadSource(ImageSource source, int generation);
     void placeTop();
     void showError(bool failed);
+
+    // A load of the box ends with the box.
+    const PageLife life{this};
 
     Style m_style;
     ImageSource m_source;

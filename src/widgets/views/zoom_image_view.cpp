@@ -34,7 +34,7 @@ ZoomImageView::ZoomImageView(const ImageSource &source, QWidget *parent) : ZoomI
 QCoro::Task<void> ZoomImageView::load(ImageSource source)
 {
     QPointer<ZoomImageView> self(this);
-    std::optional<QImage> image = co_await PictureLoader::load(std::move(source));
+    std::optional<QImage> image = co_await life(PictureLoader::load(std::move(source)));
     if (!self)
         co_return;
     self->m_busy->hide();

@@ -2,6 +2,7 @@
 // A picture fitted to the view that the user zooms (wheel, double click, +/-, context menu) and
 // pans (drag) once it is larger than the view.
 #include "utils/image/image_util.h"
+#include "utils/page_life.h"
 
 #include <QCoroTask>
 #include <QImage>
@@ -53,6 +54,9 @@ protected:
 private:
     QCoro::Task<void> load(ImageSource source);
     void clampOffset();
+
+    // The view's load ends with the view.
+    const PageLife life{this};
 
     ImageSource m_source;
     QImage m_image;

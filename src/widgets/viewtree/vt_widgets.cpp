@@ -1,5 +1,6 @@
 #include "widgets/viewtree/vt_widgets.h"
 
+#include "utils/page_life.h"
 #include "utils/theme/icon_util.h"
 #include "utils/messages/navigator.h"
 #include "widgets/picture_loader.h"
@@ -1222,8 +1223,10 @@ void ImageLoader::load(const QString &address, QObject *context, Done done)
 void ImageLoader::load(const ImageSource &source, QObject *context, Done done)
 {
     auto run = [](ImageSource source, QPointer<QObject> context, Done done) -> QCoro::Task<void> {
+        // The load ends with the object that waits for it.
+        const PageLife life(context.data());
         QCoro::Task<std::optional<QImage>> loading = PictureLoader::load(source);
-        const std::optional<QImage> image = co_await std::move(loading);
+        const std::optional<QImage> image = co_await life(std::move(loading));
         if (!context)
             co_return;
         done(image ? QPixmap::fromImage(*image) : QPixmap(), image.has_value());

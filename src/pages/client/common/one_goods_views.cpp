@@ -222,7 +222,12 @@ OneGoodsRetailWidget::OneGoodsRetailWidget(const QString &goodsId, QWidget *pare
     m_state->start();
 }
 
-OneGoodsRetailWidget::~OneGoodsRetailWidget() { m_state->dispose(); }
+OneGoodsRetailWidget::~OneGoodsRetailWidget()
+{
+    // The filter's wait ends while the widget is whole.
+    life.end();
+    m_state->dispose();
+}
 
 QCoro::Task<void> OneGoodsRetailWidget::openFilter()
 {
@@ -232,10 +237,10 @@ QCoro::Task<void> OneGoodsRetailWidget::openFilter()
     a.selectedDatas = m_state->chosenRows;
     a.customSelectedDatas = m_state->customValues;
     a.keywordsMap = m_state->keywordsMap;
-    const std::optional<FilterPanelResult> result = co_await FilterPanelHost::show(new FilterPanelState(a), this);
+    const std::optional<FilterPanelResult> result = co_await life(FilterPanelHost::show(new FilterPanelState(a), this));
     if (!self || !result)
         co_return;
-    co_await m_state->applyFilter(result->selectedDatas, result->customSelectedDatas, result->filterText, result->keywordsMap);
+    co_await life(m_state->applyFilter(result->selectedDatas, result->customSelectedDatas, result->filterText, result->keywordsMap));
 }
 
 void OneGoodsRetailWidget::rebuild()

@@ -2,6 +2,7 @@
 // The views of the one-goods tabs: the movement table (search row and one card per party with its
 // colour-by-size table), its four wrappers, and the retail overview.
 #include "mixins/one_goods_views.h"
+#include "utils/page_life.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -51,6 +52,8 @@ class OneGoodsRetailWidget : public QWidget
 public:
     explicit OneGoodsRetailWidget(const QString &goodsId, QWidget *parent = nullptr);
     ~OneGoodsRetailWidget() override;
+    // The widget's own waits (its filter panel) end with it.
+    const PageLife life{this};
     OneGoodsRetailState *state() const { return m_state; }
     // The filter bar's tap: the filter panel; a confirmed choice reloads.
     QCoro::Task<void> openFilter();

@@ -124,7 +124,7 @@ QString tagNames(const Row &tags)
 
 CustomerDetailPageState::CustomerDetailPageState(QObject *parent)
     : DetailPageStateMixin(parent)
-    , m_address(new AddressBlock(this))
+    , m_address(new AddressBlock(life, this))
 {
     m_address->setFieldText = [this](const QString &text) { setFieldValue(kRegion, text); };
 }
@@ -282,8 +282,9 @@ QCoro::Task<void> CustomerDetailPageState::extraInitState()
     const PageLife self = life;
     Row value;
     try {
-        value = co_await OptionUtil::getOption(QStringLiteral("customer_auto_create_code"));
+        value = co_await life(OptionUtil::getOption(QStringLiteral("customer_auto_create_code")));
     } catch (...) {
+        life.rethrowIfGone();
         value = Row();
     }
     if (self)
@@ -321,7 +322,7 @@ QCoro::Task<void> CustomerDetailPageState::afterReload(Row record)
 
 QCoro::Task<void> CustomerDetailPageState::beforeDoAdd()
 {
-    co_await DetailPageStateMixin::beforeDoAdd();
+    co_await life(DetailPageStateMixin::beforeDoAdd());
     m_loadedAvatarUrl.clear();
     setFieldValue(QStringLiteral("credit"), QStringLiteral("0"));
     for (const char *f : {"discount", "qi_discount", "pu_discount", "mai_discount"})
@@ -357,7 +358,7 @@ QCoro::Task<void> CustomerDetailPageState::tapProvinceCityDistrict()
     if (!editable)
         co_return;
     const PageLife self = life;
-    const bool chosen = co_await m_address->pick();
+    const bool chosen = co_await life(m_address->pick());
     if (self && chosen)
         rebuild();
 }
@@ -373,16 +374,16 @@ QCoro::Task<void> CustomerDetailPageState::tapChoice(QString field)
     } else {
         QStringList names;
         if (field == QLatin1String("opn_mode"))
-            names = co_await getCustomerOpnModes();
+            names = co_await life(getCustomerOpnModes());
         else
-            names = co_await getDpPrices();
+            names = co_await life(getDpPrices());
         for (const QString &n : names)
             entries.push_back(choiceEntry(n));
     }
     if (!self)
         co_return;
     const Row current = rowValue(data, toStd(field));
-    const std::optional<ListTileItem> chosen = co_await PickSheets::show(ListTileItem::fromRows(entries), current);
+    const std::optional<ListTileItem> chosen = co_await life(PickSheets::show(ListTileItem::fromRows(entries), current));
     if (!self || !chosen)
         co_return;
     data[toStd(field)] = chosen->id;
@@ -392,13 +393,13 @@ QCoro::Task<void> CustomerDetailPageState::tapChoice(QString field)
 
 QCoro::Task<void> CustomerDetailPageState::tapTags()
 {
-    co_await multiSelectSimpleItem(QStringLiteral("tags"), QStringLiteral("tags"),
-                                   QStringLiteral("/client_customer_base_tag_list"), kTags);
+    co_await life(multiSelectSimpleItem(QStringLiteral("tags"), QStringLiteral("tags"),
+                                        QStringLiteral("/client_customer_base_tag_list"), kTags));
 }
 
 QCoro::Task<bool> CustomerDetailPageState::optionRequired(QString id)
 {
-    Row value = co_await OptionUtil::getOption(id);
+    Row value = co_await life(OptionUtil::getOption(id));
     co_return optionOn(value);
 }
 
@@ -418,14 +419,14 @@ QCoro::Task<bool> CustomerDetailPageState::beforeSave()
     // tells nothing.
     const CancelToken token = checkToken();
     const PageLife self = life;
-    const bool regionRequired = co_await optionRequired(QStringLiteral("customer_must_region"));
+    const bool regionRequired = co_await life(optionRequired(QStringLiteral("customer_must_region")));
     if (!self || token.isCancelled())
         co_return false;
     if (regionRequired && rowText(data, "region_id").isEmpty()) {
         MessageUtil::showErrorMessage(QStringLiteral("区域不能为空"));
         co_return false;
     }
-    const bool salesmanRequired = co_await optionRequired(QStringLiteral("customer_must_salesman"));
+    const bool salesmanRequired = co_await life(optionRequired(QStringLiteral("customer_must_salesman")));
     if (!self || token.isCancelled())
         co_return false;
     if (salesmanRequired && rowText(data, "salesman_id").isEmpty()) {
@@ -471,7 +472,7 @@ QCoro::Task<std::optional<Row>> CustomerDetailPageState::getSavePostData()
     // Only a picture picked on this page is uploaded; appendAvatar adds its two fields.
     if (avatarUrl != m_loadedAvatarUrl) {
         const QString uploadName = QStringLiteral("客户头像");
-        if (!co_await appendAvatar(fields, values, uploadName))
+        if (!co_await life(appendAvatar(fields, values, uploadName)))
             co_return std::nullopt;
     }
     co_return saveBody(fields, values);
@@ -484,7 +485,8 @@ QCoro::Task<void> CustomerDetailPageState::resetAppAddPerms()
     const PageLife self = life;
     QStringList addIds = jumpAddAppIds();
     QStringList getIds(QStringLiteral("app_receivable_check"));
-    std::optional<Row> perms = co_await PartyCommon::fetchRulePerms(std::move(addIds), std::move(getIds));
+    QCoro::Task<std::optional<Row>> lookup = PartyCommon::fetchRulePerms(std::move(addIds), std::move(getIds), pageToken());
+    std::optional<Row> perms = co_await life(std::move(lookup));
     if (!self || !perms)
         co_return;
     m_appAddPerms = std::move(*perms);

@@ -90,11 +90,11 @@ QCoro::Task<void> CustomerListPageState::extraInitState()
     m_autoLoad = false;
     // A failing read keeps the first load back, silently.
     try {
-        Row limit = co_await OptionUtil::getOption(QStringLiteral("customer_default_limit_salesman"));
+        Row limit = co_await life(OptionUtil::getOption(QStringLiteral("customer_default_limit_salesman")));
         if (!self)
             co_return;
         if (optionOn(limit)) {
-            const std::optional<Row> user = co_await AppUtil::getClientUserInfo();
+            const std::optional<Row> user = co_await life(AppUtil::getClientUserInfo());
             if (!self)
                 co_return;
             const QString salesman = user ? rowText(*user, "bind_pf_salesman_id") : QString();
@@ -117,10 +117,11 @@ QCoro::Task<void> CustomerListPageState::extraInitState()
             self->m_autoLoad = true;
             co_return;
         }
-        Row manual = co_await OptionUtil::getOption(QStringLiteral("customer_list_manual_load"));
+        Row manual = co_await life(OptionUtil::getOption(QStringLiteral("customer_list_manual_load")));
         if (self)
             self->m_autoLoad = !optionOn(manual);
     } catch (...) {
+        life.rethrowIfGone();
         if (self)
             self->m_autoLoad = false;
     }
@@ -147,7 +148,8 @@ QCoro::Task<void> CustomerListPageState::resetAppAddPerms()
     QPointer<CustomerListPageState> self(this);
     QStringList addIds = jumpAppIds();
     QStringList getIds(QStringLiteral("app_receivable_check"));
-    std::optional<Row> perms = co_await PartyCommon::fetchRulePerms(std::move(addIds), std::move(getIds));
+    QCoro::Task<std::optional<Row>> lookup = PartyCommon::fetchRulePerms(std::move(addIds), std::move(getIds), pageToken());
+    std::optional<Row> perms = co_await life(std::move(lookup));
     if (!self || self->isDisposed() || !perms)
         co_return;
     self->m_appAddPerms = std::move(*perms);

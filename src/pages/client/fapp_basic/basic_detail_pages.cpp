@@ -15,7 +15,7 @@ const QString kCompanyField = QStringLiteral("company_name");
 
 PartyDetailPageState::PartyDetailPageState(QObject *parent)
     : SimpleDetailPageStateMixin(parent)
-    , m_address(new AddressBlock(this))
+    , m_address(new AddressBlock(life, this))
 {
     m_address->setFieldText = [this](const QString &text) { setFieldValue(kAddressField, text); };
 }
@@ -83,7 +83,7 @@ Row PartyDetailPageState::getSaveFieldNewValue(const QString &field)
 
 QCoro::Task<void> PartyDetailPageState::beforeDoAdd()
 {
-    co_await defaultBeforeDoAdd();
+    co_await life(defaultBeforeDoAdd());
     m_address->clear();
 }
 
@@ -92,7 +92,7 @@ QCoro::Task<void> PartyDetailPageState::tapProvinceCityDistrict()
     if (!editable)
         co_return;
     QPointer<PartyDetailPageState> self(this);
-    const bool chosen = co_await m_address->pick();
+    const bool chosen = co_await life(m_address->pick());
     if (self && chosen)
         self->rebuild();
 }

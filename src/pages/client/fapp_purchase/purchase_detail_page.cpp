@@ -9,7 +9,7 @@ PurchaseDetailPageState::PurchaseDetailPageState(QObject *parent) : SimpleDetail
 
 QCoro::Task<void> PurchaseDetailPageState::beforeDoAdd()
 {
-    co_await defaultBeforeDoAdd();
+    co_await life(defaultBeforeDoAdd());
     state = 0;
     rebuild();
 }

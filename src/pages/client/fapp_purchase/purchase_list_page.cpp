@@ -24,9 +24,9 @@ void PurchaseListPageState::startBillFor(const QString &route, const Row &row)
     Row args = Row::object();
     args["purchase_id"] = toStd(rowText(row, "id"));
     args["purchase_code"] = toStd(rowText(row, "code"));
-    RecordPageState::start([](Navigator *n, QString r, Row a) -> QCoro::Task<void> {
-        co_await n->push(r, std::move(a));
-    }(nav, route, std::move(args)));
+    RecordPageState::start([](PageLife life, Navigator *n, QString r, Row a) -> QCoro::Task<void> {
+        co_await life(n->push(r, std::move(a)));
+    }(life, nav, route, std::move(args)));
 }
 
 SimpleListPageStateMixin::RowOperation PurchaseListPageState::columnActionFn(const QString &id)
@@ -34,13 +34,17 @@ SimpleListPageStateMixin::RowOperation PurchaseListPageState::columnActionFn(con
     QPointer<PurchaseListPageState> self(this);
     if (id == QLatin1String("delete"))
         return [self](Row row) -> QCoro::Task<void> {
-            if (self)
-                co_await self->doDelete(std::move(row));
+            if (!self)
+                co_return;
+            const PageLife life = self->life;
+            co_await life(self->doDelete(std::move(row)));
         };
     if (id == QLatin1String("finish"))
         return [self](Row row) -> QCoro::Task<void> {
-            if (self)
-                co_await self->doFinish(std::move(row));
+            if (!self)
+                co_return;
+            const PageLife life = self->life;
+            co_await life(self->doFinish(std::move(row)));
         };
     if (id == QLatin1String("receive") || id == QLatin1String("return")) {
         const QString route = id == QLatin1String("receive") ? QStringLiteral("/client_purchase_inbound_detail")

@@ -143,16 +143,16 @@ QCoro::Task<void> ShopBillDetailPageState::pickShop(BillHeaderField field)
         filter["pos"] = true;
     Row extra = Row::object();
     extra["discount"] = "discount";
-    co_await selectSimpleItem(field.idKey, field.nameKey, field.route, [this](const Row &) { dataChanged = true; }, extra, 0,
-                              filter);
+    co_await life(selectSimpleItem(field.idKey, field.nameKey, field.route, [this](const Row &) { dataChanged = true; }, extra, 0,
+                                   filter));
 }
 
 QCoro::Task<void> ShopBillDetailPageState::pickHeaderField(BillHeaderField field)
 {
     if (field.idKey == QLatin1String("shop_id"))
-        co_await pickShop(std::move(field));
+        co_await life(pickShop(std::move(field)));
     else
-        co_await BillCommonMixinEx::pickHeaderField(std::move(field));
+        co_await life(BillCommonMixinEx::pickHeaderField(std::move(field)));
 }
 
 // The goods lookup by code, keys in the order the server reads them: the camera's adds the shop
@@ -196,7 +196,7 @@ GoodsEntryPanelArgs ShopBillDetailPageState::panelArgs(int stockType) const
 QCoro::Task<bool> ShopBillDetailPageState::prepareGoodsEntry()
 {
     QPointer<ShopBillDetailPageState> self(this);
-    const int stockType = co_await getInputStockType();
+    const int stockType = co_await life(getInputStockType());
     if (!self)
         co_return false;
     m_entryStockType = stockType;
@@ -252,8 +252,9 @@ QCoro::Task<std::optional<bool>> ShopRetailSaleDetailPageState::canChangeShop()
     if (!rowText(user, "default_customer_id").isEmpty() && !rowText(dataItem, "shop_id").isEmpty()) {
         std::optional<bool> fixed;
         try {
-            fixed = co_await OptionSetting::getOptionSettingContentBool(QStringLiteral("shop_retailsale_fix_shop"));
+            fixed = co_await life(OptionSetting::getOptionSettingContentBool(QStringLiteral("shop_retailsale_fix_shop")));
         } catch (...) {
+            life.rethrowIfGone();
             MessageUtil::showErrorMessage(std::current_exception());
             co_return std::nullopt;
         }
@@ -270,14 +271,14 @@ QCoro::Task<void> ShopRetailSaleDetailPageState::pickHeaderField(BillHeaderField
     QPointer<ShopRetailSaleDetailPageState> self(this);
     auto changed = [this](const Row &) { dataChanged = true; };
     if (field.idKey == QLatin1String("shop_id")) {
-        const std::optional<bool> may = co_await canChangeShop();
+        const std::optional<bool> may = co_await life(canChangeShop());
         if (!self || !may)
             co_return;
         if (!*may) {
             MessageUtil::showToast(kShopFixed);
             co_return;
         }
-        co_await pickShop(field);
+        co_await life(pickShop(field));
     } else if (field.idKey == QLatin1String("salesman_id")) {
         // Narrow: the clerks of the bill's shop, a tap picks. Wide: every clerk, pick and confirm,
         // so confirming with none marked empties the bill's clerk.
@@ -285,9 +286,10 @@ QCoro::Task<void> ShopRetailSaleDetailPageState::pickHeaderField(BillHeaderField
         filter["state"] = 1;
         if (narrowLayout)
             filter["shop_id"] = toStd(rowText(dataItem, "shop_id"));
-        co_await selectSimpleItem(field.idKey, field.nameKey, field.route, changed, Row::object(), narrowLayout ? 0 : 1, filter);
+        const int selectType = narrowLayout ? 0 : 1;
+        co_await life(selectSimpleItem(field.idKey, field.nameKey, field.route, changed, Row::object(), selectType, filter));
     } else {
-        co_await ShopBillDetailPageState::pickHeaderField(std::move(field));
+        co_await life(ShopBillDetailPageState::pickHeaderField(std::move(field)));
     }
 }
 
@@ -305,7 +307,7 @@ QCoro::Task<int> ShopRetailSaleDetailPageState::getInputStockType()
     if (m_stockType != -999)
         co_return m_stockType;
     QPointer<ShopRetailSaleDetailPageState> self(this);
-    const Row content = co_await OptionSetting::getOptionSettingContent(QStringLiteral("shop_retailsale_input_stock_type"));
+    const Row content = co_await life(OptionSetting::getOptionSettingContent(QStringLiteral("shop_retailsale_input_stock_type")));
     int type = -1;
     if (content.is_string()) {
         const QString text = toQ(content.get<std::string>());
@@ -328,7 +330,7 @@ QCoro::Task<Row> ShopRetailSaleDetailPageState::goodsLookupExtra()
     extra["price_type"] = "shop_retailsale";
     extra["bill_id"] = toStd(id);
     if (hasShop) {
-        const int type = co_await getInputStockType();
+        const int type = co_await life(getInputStockType());
         BillCommonGoodsMixin::askStock(extra, type);
     }
     co_return extra;
@@ -347,7 +349,7 @@ QCoro::Task<bool> ShopRetailSaleDetailPageState::beforeSave(Row extra)
     // Once the save's wait was stopped, no payment is asked or recorded for it.
     const CancelToken token = checkToken();
     // Its failure reaches the save, which says that the bill was not saved and why.
-    if (!(co_await BillHeaderPicks::fieldHeldUnderOption(*this, "must_salesman", BillHeaderPicks::Say::Toast, token)) || !self)
+    if (!(co_await life(BillHeaderPicks::fieldHeldUnderOption(*this, "must_salesman", BillHeaderPicks::Say::Toast, token))) || !self)
         co_return false;
     if (!payDialog)
         co_return false;
@@ -359,7 +361,7 @@ QCoro::Task<bool> ShopRetailSaleDetailPageState::beforeSave(Row extra)
     {
         // The payment is asked in the middle of the save's wait, above it.
         const LoadingPause pause;
-        paid = co_await payDialog(getTotalAmount(), true, earlier);
+        paid = co_await life(payDialog(getTotalAmount(), true, earlier));
     }
     if (!paid || !self || token.isCancelled())
         co_return false;
@@ -375,7 +377,7 @@ QCoro::Task<void> ShopRetailSaleDetailPageState::showPayInfo()
         co_return;
     QPointer<ShopRetailSaleDetailPageState> self(this);
     const Row earlier = rowValue(dataItem, "pay_datas").is_array() ? rowValue(dataItem, "pay_datas") : Row::array();
-    const std::optional<Row> paid = co_await payDialog(getTotalAmount(), editable, earlier);
+    const std::optional<Row> paid = co_await life(payDialog(getTotalAmount(), editable, earlier));
     // While editing, 支付 takes the payment ahead of the save; the save asks again with it.
     if (self && editable && paid && paid->is_array()) {
         dataItem["pay_datas"] = *paid;
@@ -403,7 +405,7 @@ void ShopRetailSaleDetailPageState::beforeDoAdd()
 QCoro::Task<void> ShopRetailSaleDetailPageState::afterReload(Row record)
 {
     m_paidFor.reset();
-    co_await ShopBillDetailPageState::afterReload(std::move(record));
+    co_await life(ShopBillDetailPageState::afterReload(std::move(record)));
 }
 
 QCoro::Task<void> ShopRetailSaleDetailPageState::extraInitState()
@@ -411,8 +413,9 @@ QCoro::Task<void> ShopRetailSaleDetailPageState::extraInitState()
     // The names of paid lines that come back from the dialog without one; a failure only
     // leaves them unnamed.
     try {
-        co_await loadPaymentNames();
+        co_await life(loadPaymentNames());
     } catch (...) {
+        life.rethrowIfGone();
     }
 }
 
@@ -463,7 +466,7 @@ QStringList ShopRetailSaleDetailPageState::payInfoLines() const
 QCoro::Task<void> ShopRetailSaleDetailPageState::loadPaymentNames()
 {
     QPointer<ShopRetailSaleDetailPageState> self(this);
-    const Row methods = co_await post(QStringLiteral("retailpayment.list"), Row::object());
+    const Row methods = co_await life(post(QStringLiteral("retailpayment.list"), Row::object()));
     if (!self || !methods.is_array())
         co_return;
     Row names = Row::object();
@@ -515,7 +518,7 @@ Page *createShopRetailSaleDetailPage()
     auto *state = new ShopRetailSaleDetailPageState();
     state->payDialog = [](Decimal amount, bool editable, Row payDatas) -> QCoro::Task<std::optional<Row>> {
         QCoro::Task<std::optional<Row>> shown = showRetailPayDialog(std::move(amount), editable, std::move(payDatas));
-        std::optional<Row> result = co_await std::move(shown);
+        std::optional<Row> result = co_await ownerless(std::move(shown));
         co_return result;
     };
     return new BillGoodsEditorPage(state);

@@ -95,7 +95,10 @@ ShopDayPageDecl shopRetailsaleDailyDecl()
 
 // ---------------------------------------------------------------- state
 
-ShopDayPageState::ShopDayPageState(ShopDayPageDecl decl, QObject *parent) : QObject(parent), m_decl(std::move(decl)) {}
+ShopDayPageState::ShopDayPageState(ShopDayPageDecl decl, QObject *parent, CancelToken pageToken)
+    : QObject(parent), life(this, std::move(pageToken)), m_decl(std::move(decl))
+{
+}
 ShopDayPageState::~ShopDayPageState() = default;
 
 void ShopDayPageState::initState(const Row &args)
@@ -138,7 +141,8 @@ QCoro::Task<void> ShopDayPageState::reload()
         const QString askedDate = balanceDate;
         ApiPostArgs args;
         args.data = textBody(askedShop, askedDate);
-        Row data = co_await HttpUtil::apiClientPost(m_decl.overviewMethod, std::move(args));
+        args.cancelToken = life.token();
+        Row data = co_await life(HttpUtil::apiClientPost(m_decl.overviewMethod, std::move(args)));
         // Only the newest query's reply is shown.
         if (!self || !self->m_alive || generation != self->m_generation)
             co_return;
@@ -155,6 +159,7 @@ QCoro::Task<void> ShopDayPageState::reload()
             self->shopName = name;
         Q_EMIT self->changed();
     } catch (...) {
+        life.rethrowIfGone();
         if (self && self->m_alive)
             MessageUtil::showErrorMessage(std::current_exception());
     }
@@ -170,7 +175,7 @@ QCoro::Task<void> ShopDayPageState::selectShop()
     args["openType"] = 1;
     args["selectType"] = 0;
     args["selectedItems"] = shopId.isEmpty() ? Row::array() : Row::array({toStd(shopId)});
-    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_shop_list"), std::move(args));
+    const std::optional<Row> picked = co_await life(nav->push(QStringLiteral("/client_shop_list"), std::move(args)));
     if (!self || !self->m_alive || !picked || !picked->is_object() || picked->empty())
         co_return;
     self->shopId = rowText(*picked, "id");
@@ -186,7 +191,7 @@ QCoro::Task<void> ShopDayPageState::selectBillDate()
     QDate start = QDate::fromString(balanceDate, QLatin1String(kDateFormat));
     if (!start.isValid())
         start = Clock::today();
-    const std::optional<QDate> picked = co_await dateChooser(start, QDate(1900, 1, 1), QDate(9999, 1, 1));
+    const std::optional<QDate> picked = co_await life(dateChooser(start, QDate(1900, 1, 1), QDate(9999, 1, 1)));
     if (!self || !self->m_alive || !picked || !picked->isValid())
         co_return;
     self->balanceDate = picked->toString(QLatin1String(kDateFormat));
@@ -209,7 +214,8 @@ QCoro::Task<void> ShopDayPageState::doSave()
     bool done = false;
     bool stopped = false;
     try {
-        const bool ok = co_await DialogUtil::showConfirmDialog(QStringLiteral("确定要对") + shopName + date + QStringLiteral("操作日结？"));
+        const QString question = QStringLiteral("确定要对") + shopName + date + QStringLiteral("操作日结？");
+        const bool ok = co_await life(DialogUtil::showConfirmDialog(question));
         if (ok && self && self->m_alive) {
             // The day's balance is set, which the server may take twice: a silent server may be
             // left, and the day read again says whether it was closed.
@@ -219,15 +225,18 @@ QCoro::Task<void> ShopDayPageState::doSave()
             args.cancelToken = wait.token();
             const QString method = m_decl.saveMethod;
             try {
-                co_await HttpUtil::apiClientPost(method, std::move(args));
+                co_await life(HttpUtil::apiClientPost(method, std::move(args)));
                 done = true;
             } catch (...) {
+                // 停止等待 cut the write: said below, and the day is read again.
+                life.rethrowIfGone();
                 stopped = wait.stoppedByUser();
                 if (!stopped)
                     throw;
             }
         }
     } catch (...) {
+        life.rethrowIfGone();
         if (self && self->m_alive)
             MessageUtil::showErrorMessage(std::current_exception());
     }
@@ -245,7 +254,7 @@ QCoro::Task<void> ShopDayPageState::doSave()
 
 // ---------------------------------------------------------------- view
 
-ShopDayPage::ShopDayPage(ShopDayPageDecl decl, QWidget *parent) : Page(parent), m_state(new ShopDayPageState(std::move(decl), this))
+ShopDayPage::ShopDayPage(ShopDayPageDecl decl, QWidget *parent) : Page(parent), m_state(new ShopDayPageState(std::move(decl), this, life.token()))
 {
     setTitle(m_state->decl().title);
     m_state->dateChooser = ListDatePickers::chooserFor(this);

@@ -6,6 +6,7 @@
 // Closing acts only on the shop and day that the tables show: after a pick of another shop or
 // day, 日结 waits for 查询; it cannot run twice at once; a query reply older than the last query
 // is dropped, so a slow reply never overwrites a newer one.
+#include "utils/page_life.h"
 #include "utils/row.h"
 #include "widgets/grid/table_widget.h"
 #include "widgets/page.h"
@@ -34,8 +35,13 @@ class ShopDayPageState : public QObject
 {
     Q_OBJECT
 public:
-    explicit ShopDayPageState(ShopDayPageDecl decl, QObject *parent = nullptr);
+    // `pageToken`: the token of the page the state serves, whose going ends the state's waits.
+    explicit ShopDayPageState(ShopDayPageDecl decl, QObject *parent = nullptr, CancelToken pageToken = CancelToken());
     ~ShopDayPageState() override;
+
+    // The state's life (docs/pages.md): every wait of the state goes through it and its reads
+    // carry its token. It ends as the page goes, or with the state at the latest.
+    const PageLife life;
 
     const ShopDayPageDecl &decl() const { return m_decl; }
     QString shopId;

@@ -23,13 +23,17 @@ SimpleListPageStateMixin::RowOperation ShopFeeListPageState::columnActionFn(cons
     QPointer<ShopFeeListPageState> self(this);
     if (id == QLatin1String("delete"))
         return [self](Row row) -> QCoro::Task<void> {
-            if (self)
-                co_await self->doDelete(std::move(row));
+            if (!self)
+                co_return;
+            const PageLife life = self->life;
+            co_await life(self->doDelete(std::move(row)));
         };
     if (id == QLatin1String("audit"))
         return [self](Row row) -> QCoro::Task<void> {
-            if (self)
-                co_await self->doAudit(std::move(row));
+            if (!self)
+                co_return;
+            const PageLife life = self->life;
+            co_await life(self->doAudit(std::move(row)));
         };
     return {};
 }
@@ -79,7 +83,8 @@ std::optional<FormFieldModel> ShopFeeDetailPageState::formFieldModelByField(cons
             start([](QPointer<ShopFeeDetailPageState> s) -> QCoro::Task<void> {
                 if (!s)
                     co_return;
-                co_await s->selectFieldDate(QStringLiteral("bill_date"));
+                const PageLife life = s->life;
+                co_await life(s->selectFieldDate(QStringLiteral("bill_date")));
                 // Chosen or not, the field shows the bill's date.
                 if (s)
                     s->setFieldValue(QStringLiteral("bill_date"), rowText(s->data, "bill_date"));

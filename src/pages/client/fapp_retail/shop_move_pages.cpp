@@ -97,7 +97,7 @@ QString ShopMoveDetailPageState::inputWaitsFor() const
 
 QCoro::Task<bool> ShopMoveDetailPageState::beforeSave(Row extra)
 {
-    co_return co_await shopChecks(std::move(extra), checkToken());
+    co_return co_await life(shopChecks(std::move(extra), checkToken()));
 }
 
 QCoro::Task<bool> ShopMoveDetailPageState::shopChecks(Row extra, CancelToken token)
@@ -115,9 +115,9 @@ QCoro::Task<bool> ShopMoveDetailPageState::shopChecks(Row extra, CancelToken tok
     }
     QPointer<ShopMoveDetailPageState> self(this);
     // Read at every save; its failure reaches the save, which says that the bill was not saved.
-    if (!(co_await BillHeaderPicks::fieldHeldUnderOption(*this, "must_salesman", BillHeaderPicks::Say::Toast, token)) || !self)
+    if (!(co_await life(BillHeaderPicks::fieldHeldUnderOption(*this, "must_salesman", BillHeaderPicks::Say::Toast, token))) || !self)
         co_return false;
-    co_return co_await checkLast(token);
+    co_return co_await life(checkLast(token));
 }
 
 Row ShopMoveDetailPageState::inputExtraFilter() const
@@ -160,10 +160,8 @@ QCoro::Task<void> ShopMoveDetailPageState::pickHeaderField(BillHeaderField field
     filter["state"] = 1;
     int selectType = 0;
     if (field.idKey == QLatin1String("out_shop_id") || field.idKey == QLatin1String("in_shop_id")) {
-        // A phone sends from the shop with a till it stands at, to any enabled shop: a receiving
-        // shop limited to those with a till too would leave a company with one till no shop to
-        // send to.
-        if (narrowLayout && field.idKey == QLatin1String("out_shop_id"))
+        // A phone stands at a till: both shops it moves goods between are shops that run one.
+        if (narrowLayout)
             filter["pos"] = true;
     } else if (field.idKey == QLatin1String("salesman_id")) {
         if (narrowLayout)
@@ -171,7 +169,7 @@ QCoro::Task<void> ShopMoveDetailPageState::pickHeaderField(BillHeaderField field
         else
             selectType = 1;
     } else {
-        co_await BillCommonMixinEx::pickHeaderField(std::move(field));
+        co_await life(BillCommonMixinEx::pickHeaderField(std::move(field)));
         co_return;
     }
     const bool shop = field.idKey == QLatin1String("out_shop_id") || field.idKey == QLatin1String("in_shop_id");
@@ -197,7 +195,7 @@ QCoro::Task<void> ShopMoveDetailPageState::pickHeaderField(BillHeaderField field
             dataChanged = true;
         };
     }
-    co_await selectSimpleItem(field.idKey, field.nameKey, field.route, changed, Row::object(), selectType, filter);
+    co_await life(selectSimpleItem(field.idKey, field.nameKey, field.route, changed, Row::object(), selectType, filter));
 }
 
 Row ShopMoveDetailPageState::goodsPickerArgs(int) const
@@ -276,11 +274,11 @@ bool ShopMoveinDetailPageState::headerFieldShown(const BillHeaderField &field) c
 QCoro::Task<void> ShopMoveinDetailPageState::pickHeaderField(BillHeaderField field)
 {
     if (field.idKey == QLatin1String("moveout_id"))
-        co_await moveout->select();
+        co_await life(moveout->select());
     else if (moveout->locks(field.idKey))
         co_return; // the shops of a linked bill are its move-out's
     else
-        co_await ShopMoveDetailPageState::pickHeaderField(std::move(field));
+        co_await life(ShopMoveDetailPageState::pickHeaderField(std::move(field)));
 }
 
 QCoro::Task<void> ShopMoveinDetailPageState::extraInitState()
@@ -292,11 +290,11 @@ QCoro::Task<void> ShopMoveinDetailPageState::extraInitState()
 QCoro::Task<bool> ShopMoveinDetailPageState::beforeSave(Row extra)
 {
     const CancelToken token = checkToken();
-    if (!moveout->relateModeRead && !(co_await moveout->readRelateMode(true)))
+    if (!moveout->relateModeRead && !(co_await life(moveout->readRelateMode(true))))
         co_return false;
     if (token.isCancelled())
         co_return false;
-    co_return co_await shopChecks(std::move(extra), token);
+    co_return co_await life(shopChecks(std::move(extra), token));
 }
 
 QCoro::Task<void> ShopMoveinDetailPageState::afterReload(Row record)
@@ -304,7 +302,7 @@ QCoro::Task<void> ShopMoveinDetailPageState::afterReload(Row record)
     // While editing, the comparison and the goods checks need the move-out at hand.
     if (editable)
         if (const QString moveoutId = rowText(record, "moveout_id"); !moveoutId.isEmpty())
-            co_await moveout->load(moveoutId, false);
+            co_await life(moveout->load(moveoutId, false));
 }
 
 void ShopMoveinDetailPageState::afterEditEntered() { moveout->refreshWhileEditing(); }
@@ -317,7 +315,7 @@ void ShopMoveinDetailPageState::addPickerArgs(Row &args) const
 
 bool ShopMoveinDetailPageState::checkReference() { return moveout->checkReference(); }
 
-QCoro::Task<bool> ShopMoveinDetailPageState::checkLast(CancelToken token) { co_return co_await moveout->compare(std::move(token)); }
+QCoro::Task<bool> ShopMoveinDetailPageState::checkLast(CancelToken token) { co_return co_await life(moveout->compare(std::move(token))); }
 
 // ---------------------------------------------------------------- lists and filters
 

@@ -56,14 +56,14 @@ QCoro::Task<void> ShopPurchaseDetailPageState::initAfterDoAdd()
     const Row args = routeArgs;
     // 复制到 from another bill: its record and goods, dated today.
     if (takeCopiedBill()) {
-        co_await afterReload(dataItem);
+        co_await life(afterReload(dataItem));
         co_return;
     }
     const Row user = AppUtil::clientUserInfo.value_or(Row::object());
     BillPresets::takeParty(dataItem, args, user, "shop_id", "shop_name", "default_shop_id", "default_shop_name");
     BillPresets::takeSupplier(dataItem, args, user);
     dataItem["bill_date"] = toStd(today());
-    co_await afterReload(dataItem);
+    co_await life(afterReload(dataItem));
     BillPresets::openRouteGoods(*this, args);
 }
 
@@ -94,18 +94,18 @@ QCoro::Task<void> ShopPurchaseDetailPageState::pickHeaderField(BillHeaderField f
         Row extra = Row::object();
         extra["supplier_discount"] = "discount";
         // The stock shown does not matter for a price.
-        co_await pickSupplier(std::move(extra), [this] { return goodsLookupExtra(-1); });
+        co_await life(pickSupplier(std::move(extra), [this] { return goodsLookupExtra(-1); }));
         co_return;
     } else if (key == QLatin1String("balance_account_id")) {
         if (!canMoney())
             co_return;
     } else if (key != QLatin1String("shop_id")) {
-        co_await PurchaseMoneyBillState::pickHeaderField(std::move(field));
+        co_await life(PurchaseMoneyBillState::pickHeaderField(std::move(field)));
         co_return;
     }
     if (!editable)
         co_return;
-    co_await BillHeaderPicks::pick(*this, field.idKey, field.nameKey, field.route);
+    co_await life(BillHeaderPicks::pick(*this, field.idKey, field.nameKey, field.route));
 }
 
 // ---- money ----
@@ -133,7 +133,7 @@ QCoro::Task<int> ShopPurchaseDetailPageState::entryStockType()
 {
     if (!m_decl.showsStock)
         co_return -1;
-    const int type = co_await PurchaseMoneyBillState::entryStockType();
+    const int type = co_await life(PurchaseMoneyBillState::entryStockType());
     co_return type;
 }
 
@@ -179,14 +179,15 @@ QCoro::Task<bool> ShopPurchaseDetailPageState::beforeSave(Row extra)
 
 QCoro::Task<void> ShopPurchaseDetailPageState::dispatchAction(QString key)
 {
-    if (key == QLatin1String("cancel")) {
-        // 取消 drops what was typed (a new bill closes, a draft loads again): ask first after a change.
-        const bool leave = co_await onWillPop();
+    if (key == QLatin1String("cancel") && !id.isEmpty()) {
+        // 取消 of a draft drops what was typed (it loads again): ask first after a change. A new
+        // one's 取消 asks as every bill's does.
+        const bool leave = co_await life(onWillPop());
         if (!leave)
             co_return;
     }
     QCoro::Task<void> next = PurchaseMoneyBillState::dispatchAction(key);
-    co_await std::move(next);
+    co_await life(std::move(next));
 }
 
 ShopPurchaseDecl ShopPurchaseInboundDetailPageState::declaration()
@@ -311,7 +312,7 @@ void ShopPurchaseDetailPage::refreshFooter()
 QCoro::Task<bool> ShopPurchaseDetailPage::onWillPop()
 {
     QPointer<ShopPurchaseDetailPageState> state(m_purchase);
-    const bool ok = co_await state->onWillPop();
+    const bool ok = co_await life(state->onWillPop());
     co_return ok;
 }
 

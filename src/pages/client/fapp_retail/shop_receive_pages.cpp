@@ -50,7 +50,7 @@ bool ShopReceiveDetailPageState::headerFieldShown(const BillHeaderField &field) 
 QCoro::Task<void> ShopReceiveDetailPageState::pickHeaderField(BillHeaderField field)
 {
     if (field.idKey == QLatin1String("outbound_id")) {
-        co_await outbound->select();
+        co_await life(outbound->select());
         co_return;
     }
     if (outbound->locks(field.idKey))
@@ -61,11 +61,12 @@ QCoro::Task<void> ShopReceiveDetailPageState::pickHeaderField(BillHeaderField fi
         filter["state"] = 1;
         if (narrowLayout)
             filter["shop_id"] = rowValue(dataItem, "shop_id");
-        co_await selectSimpleItem(field.idKey, field.nameKey, field.route, [this](const Row &) { dataChanged = true; },
-                                  Row::object(), narrowLayout ? 0 : 1, filter);
+        const int selectType = narrowLayout ? 0 : 1;
+        co_await life(selectSimpleItem(field.idKey, field.nameKey, field.route, [this](const Row &) { dataChanged = true; },
+                                       Row::object(), selectType, filter));
         co_return;
     }
-    co_await ShopBillDetailPageState::pickHeaderField(std::move(field));
+    co_await life(ShopBillDetailPageState::pickHeaderField(std::move(field)));
 }
 
 QCoro::Task<void> ShopReceiveDetailPageState::extraInitState()
@@ -76,11 +77,11 @@ QCoro::Task<void> ShopReceiveDetailPageState::extraInitState()
 
 QCoro::Task<void> ShopReceiveDetailPageState::afterReload(Row record)
 {
-    co_await ShopBillDetailPageState::afterReload(record);
+    co_await life(ShopBillDetailPageState::afterReload(record));
     // While editing, the comparison and the goods checks need the outbound bill at hand.
     if (editable)
         if (const QString outboundId = rowText(record, "outbound_id"); !outboundId.isEmpty())
-            co_await outbound->load(outboundId, false);
+            co_await life(outbound->load(outboundId, false));
 }
 
 void ShopReceiveDetailPageState::afterEditEntered() { outbound->refreshWhileEditing(); }
@@ -100,7 +101,7 @@ QCoro::Task<bool> ShopReceiveDetailPageState::beforeSave(Row extra)
     QPointer<ShopReceiveDetailPageState> self(this);
     const CancelToken token = checkToken();
     // "必须引用出货单" cannot be checked before the relate mode is known.
-    if (!outbound->relateModeRead && !(co_await outbound->readRelateMode(true)))
+    if (!outbound->relateModeRead && !(co_await life(outbound->readRelateMode(true))))
         co_return false;
     if (!self || token.isCancelled() || !outbound->checkReference())
         co_return false;
@@ -111,9 +112,9 @@ QCoro::Task<bool> ShopReceiveDetailPageState::beforeSave(Row extra)
         co_return false;
     }
     // Read at every save; its failure reaches the save, which says that the bill was not saved.
-    if (!(co_await BillHeaderPicks::fieldHeldUnderOption(*this, "must_salesman", BillHeaderPicks::Say::ErrorWithSound, token)) || !self)
+    if (!(co_await life(BillHeaderPicks::fieldHeldUnderOption(*this, "must_salesman", BillHeaderPicks::Say::ErrorWithSound, token))) || !self)
         co_return false;
-    co_return co_await outbound->compare(token);
+    co_return co_await life(outbound->compare(token));
 }
 
 // A saved receipt opens with sizes across on a wide window: a goods first read by its barcode is

@@ -16,7 +16,12 @@ AddressBlock::Chooser &chooserSlot()
 } // namespace
 
 AddressBlock::AddressBlock(QObject *parent)
-    : QObject(parent)
+    : QObject(parent), m_life(this)
+{
+}
+
+AddressBlock::AddressBlock(const PageLife &pageLife, QObject *parent)
+    : QObject(parent), m_life(pageLife)
 {
 }
 
@@ -86,9 +91,9 @@ QCoro::Task<bool> AddressBlock::pick()
     const QString start = pickerStartCode();
     std::optional<RegionChoice> chosen;
     if (chooserSlot())
-        chosen = co_await chooserSlot()(start);
+        chosen = co_await m_life(chooserSlot()(start));
     else
-        chosen = co_await RegionPickerDialog::pick(QApplication::activeWindow(), start);
+        chosen = co_await m_life(RegionPickerDialog::pick(QApplication::activeWindow(), start));
     if (!self || !chosen)
         co_return false;
     self->apply(*chosen);

@@ -4,6 +4,7 @@
 // address field (opened at the record's area code, else at "110000") and the clear button
 // beside it. The field's own text is the page's; the block sets it through `setFieldText`.
 #include "utils/form/form_field_model.h"
+#include "utils/page_life.h"
 #include "utils/region/region_data.h"
 #include "utils/row.h"
 
@@ -17,6 +18,8 @@ class AddressBlock : public QObject
     Q_OBJECT
 public:
     explicit AddressBlock(QObject *parent = nullptr);
+    // The block of a record page: the picker's wait is the page's and ends with `pageLife`.
+    AddressBlock(const PageLife &pageLife, QObject *parent);
 
     QString province;
     QString city;
@@ -53,4 +56,7 @@ public:
 
 private:
     void showText();
+
+    // Whose the picker's wait is: the page's the block serves, else the block's own.
+    const PageLife m_life;
 };

@@ -1,6 +1,7 @@
 #include "pages/client/party/party_common.h"
 
 #include "utils/http/http_util.h"
+#include "utils/page_life.h"
 #include "utils/session/app_util.h"
 
 #include <QUrl>
@@ -50,29 +51,33 @@ Row mergeRulePerms(Row addPerms, const Row &getPerms)
 namespace {
 
 // One rule's answers; none when the request failed.
-QCoro::Task<std::optional<Row>> postRule(QStringList appIds, const char *rule)
+QCoro::Task<std::optional<Row>> postRule(QStringList appIds, const char *rule, CancelToken token)
 {
+    const PageLife life(token);
     ApiPostArgs args;
     args.data = rulePermsBody(appIds, rule);
+    args.cancelToken = token;
     QString method = QStringLiteral("apps_user_perm_rule.get");
     try {
-        Row reply = co_await HttpUtil::apiClientPost(std::move(method), std::move(args));
+        Row reply = co_await life(HttpUtil::apiClientPost(std::move(method), std::move(args)));
         co_return reply;
     } catch (const std::exception &) {
+        life.rethrowIfGone();
         co_return std::nullopt;
     }
 }
 
 } // namespace
 
-QCoro::Task<std::optional<Row>> fetchRulePerms(QStringList addAppIds, QStringList getAppIds)
+QCoro::Task<std::optional<Row>> fetchRulePerms(QStringList addAppIds, QStringList getAppIds, CancelToken token)
 {
-    std::optional<Row> addPerms = co_await postRule(std::move(addAppIds), "add");
+    const PageLife life(token);
+    std::optional<Row> addPerms = co_await life(postRule(std::move(addAppIds), "add", token));
     if (!addPerms)
         co_return std::nullopt;
     std::optional<Row> getPerms;
     if (!getAppIds.isEmpty())
-        getPerms = co_await postRule(std::move(getAppIds), "get");
+        getPerms = co_await life(postRule(std::move(getAppIds), "get", token));
     Row merged = mergeRulePerms(std::move(*addPerms), getPerms.value_or(Row()));
     co_return merged;
 }

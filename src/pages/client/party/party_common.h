@@ -3,6 +3,7 @@
 // screen of their own: the bill and statement rights behind their jump bars, the text of the QR
 // code with which a party binds to the mini-program, and list fields that arrive either as a
 // list or as the JSON text of one.
+#include "utils/http/cancel_token.h"
 #include "utils/row.h"
 
 #include <QCoroTask>
@@ -15,8 +16,9 @@ namespace PartyCommon {
 // The jump rights: "apps_user_perm_rule.get" with `addAppIds` and the rule "add", then with
 // `getAppIds` and the rule "get", whose non-null answers replace those of the first reply (a
 // statement follows "get", a new bill "add"). None when the first request fails; a failing second
-// request leaves the first reply as it is.
-QCoro::Task<std::optional<Row>> fetchRulePerms(QStringList addAppIds, QStringList getAppIds);
+// request leaves the first reply as it is. The requests carry the asking page's `token`: they are
+// cut, and the lookup ends as cancelled, when that page goes.
+QCoro::Task<std::optional<Row>> fetchRulePerms(QStringList addAppIds, QStringList getAppIds, CancelToken token);
 // The map of one reply merged over another as fetchRulePerms does it.
 Row mergeRulePerms(Row addPerms, const Row &getPerms);
 // A right counts only when its answer is exactly true.

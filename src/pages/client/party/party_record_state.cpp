@@ -3,7 +3,7 @@
 #include "pages/client/party/address_block.h"
 #include "pages/client/party/party_common.h"
 
-PartyRecordState::PartyRecordState(QObject *parent) : DetailPageStateMixin(parent), m_address(new AddressBlock(this))
+PartyRecordState::PartyRecordState(QObject *parent) : DetailPageStateMixin(parent), m_address(new AddressBlock(life, this))
 {
     QPointer<PartyRecordState> self(this);
     m_address->setFieldText = [self](const QString &text) {
@@ -52,8 +52,8 @@ void PartyRecordState::loadParty(const Row &record)
 QCoro::Task<void> PartyRecordState::fetchAppAddPerms(QStringList addIds, QStringList getIds)
 {
     QPointer<PartyRecordState> self(this);
-    QCoro::Task<std::optional<Row>> lookup = PartyCommon::fetchRulePerms(std::move(addIds), std::move(getIds));
-    const std::optional<Row> perms = co_await std::move(lookup);
+    QCoro::Task<std::optional<Row>> lookup = PartyCommon::fetchRulePerms(std::move(addIds), std::move(getIds), pageToken());
+    const std::optional<Row> perms = co_await life(std::move(lookup));
     if (!self || !perms)
         co_return;
     self->m_appAddPerms = *perms;
@@ -65,7 +65,7 @@ QCoro::Task<std::optional<Row>> PartyRecordState::partySaveBody(QStringList fiel
     // Only a picture picked on this page is read and uploaded; a server address never is.
     const PageLife self = life;
     const QString uploadName = avatarUploadName();
-    const bool ok = co_await appendAvatar(fields, values, uploadName);
+    const bool ok = co_await life(appendAvatar(fields, values, uploadName));
     if (!self || !ok)
         co_return std::nullopt;
     co_return saveBody(fields, values);

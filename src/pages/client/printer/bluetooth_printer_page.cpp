@@ -161,7 +161,7 @@ void BluetoothPrinterPage::onClose()
 QCoro::Task<void> BluetoothPrinterPage::scan()
 {
     BluetoothPrinterScanner *scanner = m_scanner;
-    co_await scanner->discovery();
+    co_await life(scanner->discovery());
 }
 
 void BluetoothPrinterPage::choose(const QString &address, const QString &name)
@@ -187,7 +187,7 @@ QCoro::Task<void> BluetoothPrinterPage::save()
         record = d;
     }
     QPointer<BluetoothPrinterPage> self(this);
-    co_await savePrinterDevice(record);
+    co_await life(savePrinterDevice(record));
     if (!self)
         co_return;
     self->m_closing = true;

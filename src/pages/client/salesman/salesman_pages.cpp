@@ -173,7 +173,7 @@ QCoro::Task<void> SalesmanDetailPageState::selectSex()
     }
     const PageLife self = life;
     const Row current = rowValue(data, "sex");
-    std::optional<ListTileItem> chosen = co_await PickSheets::show(ListTileItem::fromRows(items), current);
+    std::optional<ListTileItem> chosen = co_await life(PickSheets::show(ListTileItem::fromRows(items), current));
     if (!self || !chosen)
         co_return;
     const QString sex = jsonText(chosen->id);

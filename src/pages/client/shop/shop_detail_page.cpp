@@ -132,7 +132,7 @@ QCoro::Task<void> ShopDetailPageState::selectOpnMode()
         items.push_back(item);
     }
     const PageLife self = life;
-    std::optional<ListTileItem> chosen = co_await PickSheets::show(ListTileItem::fromRows(items), rowValue(data, "opn_mode"));
+    std::optional<ListTileItem> chosen = co_await life(PickSheets::show(ListTileItem::fromRows(items), rowValue(data, "opn_mode")));
     if (!self || !chosen)
         co_return;
     data["opn_mode"] = chosen->id;
@@ -145,7 +145,7 @@ QCoro::Task<void> ShopDetailPageState::resetAppAddPerms()
     QStringList addIds;
     addIds << QStringLiteral("app_shop_retailsale");
     QCoro::Task<void> lookup = fetchAppAddPerms(std::move(addIds), QStringList());
-    co_await std::move(lookup);
+    co_await life(std::move(lookup));
 }
 
 bool ShopDetailPageState::offersRetail() const
@@ -171,7 +171,7 @@ QCoro::Task<void> ShopDetailPageState::afterReload(Row record)
 QCoro::Task<void> ShopDetailPageState::beforeDoAdd()
 {
     address()->clear();
-    co_await DetailPageStateMixin::beforeDoAdd();
+    co_await life(DetailPageStateMixin::beforeDoAdd());
 }
 
 bool ShopDetailPageState::managersMeetClerks(const QStringList &managers, const QStringList &clerks)
@@ -222,7 +222,7 @@ QCoro::Task<std::optional<Row>> ShopDetailPageState::getSavePostData()
         }
     }
     QCoro::Task<std::optional<Row>> body = partySaveBody(std::move(fields), std::move(values));
-    co_return co_await std::move(body);
+    co_return co_await life(std::move(body));
 }
 
 QString ShopDetailPageState::qrText() const { return PartyCommon::bindQrText(QStringLiteral("shopid"), id); }

@@ -61,8 +61,8 @@ QCoro::Task<void> ShopListPageState::resetAppAddPerms()
     QStringList addIds;
     addIds << QStringLiteral("app_shop_retailsale");
     QStringList getIds;
-    QCoro::Task<std::optional<Row>> lookup = PartyCommon::fetchRulePerms(std::move(addIds), std::move(getIds));
-    const std::optional<Row> perms = co_await std::move(lookup);
+    QCoro::Task<std::optional<Row>> lookup = PartyCommon::fetchRulePerms(std::move(addIds), std::move(getIds), pageToken());
+    const std::optional<Row> perms = co_await life(std::move(lookup));
     if (!self || self->isDisposed() || !perms)
         co_return;
     self->m_appAddPerms = perms->is_object() ? *perms : Row::object();

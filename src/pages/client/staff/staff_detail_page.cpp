@@ -342,7 +342,7 @@ QCoro::Task<void> StaffDetailPageState::selectPosition()
         items.push_back(item);
     }
     const PageLife self = life;
-    std::optional<ListTileItem> chosen = co_await PickSheets::show(ListTileItem::fromRows(items), rowValue(data, "position"));
+    std::optional<ListTileItem> chosen = co_await life(PickSheets::show(ListTileItem::fromRows(items), rowValue(data, "position")));
     if (!self || !chosen)
         co_return;
     const QString name = chosen->name.value_or(QString());
@@ -360,7 +360,7 @@ QCoro::Task<void> StaffDetailPageState::selectAddBillPage()
     args["openType"] = 1;
     args["selectedPageName"] = rowValue(data, "add_bill_page_id");
     const PageLife self = life;
-    std::optional<Row> picked = co_await Navigator::instance()->push(QStringLiteral("/all_app"), std::move(args));
+    std::optional<Row> picked = co_await life(Navigator::instance()->push(QStringLiteral("/all_app"), std::move(args)));
     if (!self || !picked || !picked->is_object())
         co_return;
     const QString name = rowText(*picked, "name");
@@ -403,8 +403,9 @@ QCoro::Task<void> StaffDetailPageState::afterReload(Row record)
         rowText(*AppUtil::clientUserInfo, "id") == rowText(record, "id"))
         Tasks::detach([]() -> QCoro::Task<void> {
             try {
-                co_await AppUtil::getClientUserInfo(true);
+                co_await ownerless(AppUtil::getClientUserInfo(true));
             } catch (...) {
+                PageLife::rethrowCancelled();
                 // Not this page's to report.
             }
         }());
@@ -415,7 +416,7 @@ QCoro::Task<void> StaffDetailPageState::beforeDoAdd()
 {
     // A new member of staff starts with no allowed interfaces, not with those of the record shown.
     m_allowedUi.clear();
-    co_await DetailPageStateMixin::beforeDoAdd();
+    co_await life(DetailPageStateMixin::beforeDoAdd());
 }
 
 QCoro::Task<bool> StaffDetailPageState::beforeSave()

@@ -104,10 +104,11 @@ QCoro::Task<void> SupplierDetailPageState::extraInitState()
     const PageLife self = life;
     try {
         QCoro::Task<std::optional<bool>> read = OptionSetting::getOptionSettingContentBool(QStringLiteral("supplier_auto_create_code"));
-        const std::optional<bool> on = co_await std::move(read);
+        const std::optional<bool> on = co_await life(std::move(read));
         if (self)
             m_autoCode = on.value_or(false);
     } catch (...) {
+        life.rethrowIfGone();
         if (self)
             MessageUtil::showErrorMessage(std::current_exception());
     }
@@ -146,7 +147,7 @@ QCoro::Task<void> SupplierDetailPageState::resetAppAddPerms()
     QStringList getIds;
     getIds << QStringLiteral("app_payable_check");
     QCoro::Task<void> lookup = fetchAppAddPerms(std::move(addIds), std::move(getIds));
-    co_await std::move(lookup);
+    co_await life(std::move(lookup));
 }
 
 QCoro::Task<void> SupplierDetailPageState::afterReload(Row record)
@@ -173,7 +174,7 @@ QCoro::Task<void> SupplierDetailPageState::afterReload(Row record)
 QCoro::Task<void> SupplierDetailPageState::beforeDoAdd()
 {
     address()->clear();
-    co_await DetailPageStateMixin::beforeDoAdd();
+    co_await life(DetailPageStateMixin::beforeDoAdd());
     setFieldValue(kDiscount, QStringLiteral("1"));
 }
 
@@ -197,7 +198,7 @@ QCoro::Task<std::optional<Row>> SupplierDetailPageState::getSavePostData()
             values[key] = fieldSaveValue(f);
     }
     QCoro::Task<std::optional<Row>> body = partySaveBody(std::move(fields), std::move(values));
-    co_return co_await std::move(body);
+    co_return co_await life(std::move(body));
 }
 
 QString SupplierDetailPageState::qrText() const { return PartyCommon::bindQrText(QStringLiteral("supplierid"), id); }

@@ -78,8 +78,8 @@ QCoro::Task<void> SupplierListPageState::resetAppAddPerms()
            << QString::fromLatin1(kCheck);
     QStringList getIds;
     getIds << QString::fromLatin1(kCheck);
-    QCoro::Task<std::optional<Row>> lookup = PartyCommon::fetchRulePerms(std::move(addIds), std::move(getIds));
-    const std::optional<Row> perms = co_await std::move(lookup);
+    QCoro::Task<std::optional<Row>> lookup = PartyCommon::fetchRulePerms(std::move(addIds), std::move(getIds), pageToken());
+    const std::optional<Row> perms = co_await life(std::move(lookup));
     if (!self || self->isDisposed() || !perms)
         co_return;
     self->m_appAddPerms = *perms;

@@ -328,10 +328,13 @@ QCoro::Task<void> OptionSettingPage::reloadData(bool firstLoad)
     std::exception_ptr failure;
     Row data;
     try {
-        data = co_await HttpUtil::apiClientPost(QStringLiteral("option_setting.list"));
+        ApiPostArgs args;
+        args.cancelToken = life.token();
+        data = co_await life(HttpUtil::apiClientPost(QStringLiteral("option_setting.list"), std::move(args)));
         if (!data.is_array())
             throw std::runtime_error("选项列表格式不正确");
     } catch (...) {
+        life.rethrowIfGone();
         failure = std::current_exception();
     }
     if (!self)
@@ -423,7 +426,7 @@ QCoro::Task<bool> OptionSettingPage::saveData(QString id, QString content)
     Util::ExecOptions options;
     options.sound = false;
     // A reply of errcode 0 is the server's yes, with or without `data`: the change is made.
-    const std::optional<Row> saved = co_await Util::execFuture(OptionSetting::setOptionSetting(id, content), options);
+    const std::optional<Row> saved = co_await life(Util::execFuture(OptionSetting::setOptionSetting(id, content), options));
     if (!self)
         co_return false;
     m_saving = false;
@@ -468,7 +471,7 @@ QCoro::Task<void> OptionSettingPage::toggleSwitch(QString id)
 {
     // Off sends "1", on sends "0": never "true"/"false".
     const QString wanted = OptionSettingsModel::switchOn(m_model.option(id)->content) ? QStringLiteral("0") : QStringLiteral("1");
-    co_await saveData(id, wanted);
+    co_await life(saveData(id, wanted));
 }
 
 QCoro::Task<void> OptionSettingPage::chooseItem(QString id)
@@ -483,13 +486,14 @@ QCoro::Task<void> OptionSettingPage::chooseItem(QString id)
         item.onTap = [](const ListTileItem &) {};
         items << item;
     }
-    const std::optional<ListTileItem> chosen = co_await PickSheets::show(items, Row(toStd(option.content)));
+    const Row current(toStd(option.content));
+    const std::optional<ListTileItem> chosen = co_await life(PickSheets::show(items, current));
     if (!self || !chosen)
         co_return;
     const QString chosenId = jsonText(chosen->id);
     if (chosenId == option.content)
         co_return;
-    co_await saveData(id, chosenId);
+    co_await life(saveData(id, chosenId));
 }
 
 QCoro::Task<void> OptionSettingPage::inputText(QString id, bool number)
@@ -505,20 +509,23 @@ QCoro::Task<void> OptionSettingPage::inputText(QString id, bool number)
     // The dialog stays open while the save runs and closes afterwards, taken or not. (Named
     // locals: a capturing temporary inside a co_await expression is destroyed twice by GCC 12.)
     TextOkAction onOk = [self, id](QString text) -> QCoro::Task<bool> {
-        if (self)
-            co_await self->saveData(id, text);
+        if (!self)
+            co_return true;
+        const PageLife life = self->life;
+        co_await life(self->saveData(id, text));
         co_return true;
     };
     const QString title = QStringLiteral("输入") + option.title;
-    co_await DialogUtil::showInputDialog(option.content, onOk, title, dialog);
+    co_await life(DialogUtil::showInputDialog(option.content, onOk, title, dialog));
 }
 
 namespace {
 QCoro::Task<void> rereadStateColours()
 {
     try {
-        co_await ColorUtil::initStateColors(true);
+        co_await ownerless(ColorUtil::initStateColors(true));
     } catch (...) {
+        PageLife::rethrowCancelled();
         // The lists keep the colours they have.
     }
 }
@@ -535,10 +542,11 @@ QCoro::Task<void> OptionSettingPage::pickColour(QString id)
     QPointer<OptionSettingPage> self(this);
     const OptionSettingsModel::Option option = *m_model.option(id);
     const std::optional<QColor> start = ColorUtil::hexStringColor(option.content.trimmed());
-    const std::optional<QColor> picked = co_await ThemeWidgets::colorPicker(this, start);
+    const std::optional<QColor> picked = co_await life(ThemeWidgets::colorPicker(this, start));
     if (!self || !picked)
         co_return;
-    co_await saveData(id, ColorUtil::colorHexStr(*picked));
+    const QString hex = ColorUtil::colorHexStr(*picked);
+    co_await life(saveData(id, hex));
     if (self)
         reloadStateColours();
 }
@@ -558,10 +566,12 @@ QCoro::Task<void> OptionSettingPage::typeColour(QString id)
             MessageUtil::showMessage(QStringLiteral("请输入正确的颜色编码"));
             co_return false;
         }
-        co_await self->saveData(id, *colour);
+        const PageLife life = self->life;
+        co_await life(self->saveData(id, *colour));
         if (self)
             self->reloadStateColours();
         co_return true;
     };
-    co_await DialogUtil::showInputDialog(option.content, onOk, QStringLiteral("输入HEX颜色编码"), dialog);
+    const QString title = QStringLiteral("输入HEX颜色编码");
+    co_await life(DialogUtil::showInputDialog(option.content, onOk, title, dialog));
 }

@@ -61,6 +61,9 @@ FieldValidator nameRule()
 PermRoleDetailController::PermRoleDetailController(Page *page)
     : QObject(page), m_page(page), m_name(new TextEditingController(this)), m_remark(new TextEditingController(this))
 {
+    // Its waits end as the page leaves the stack, not a turn later with the page's deletion.
+    if (page)
+        page->holdLife(life);
 }
 
 PermRoleDetailController::~PermRoleDetailController() { life.end(); }
@@ -192,18 +195,19 @@ QCoro::Task<void> PermRoleDetailController::onReady()
     m_openedForAdd = m_roleId.isEmpty();
     Q_EMIT changed();
     if (!m_roleId.isEmpty()) {
-        co_await Util::execFuture(reload());
+        co_await life(Util::execFuture(reload()));
         co_return;
     }
     QPointer<PermRoleDetailController> self(this);
     try {
-        co_await initPerms();
+        co_await life(initPerms());
     } catch (...) {
+        life.rethrowIfGone();
         MessageUtil::showErrorMessage(std::current_exception());
         co_return;
     }
     if (self)
-        co_await self->doAdd();
+        co_await life(self->doAdd());
 }
 
 QCoro::Task<void> PermRoleDetailController::initPerms()
@@ -211,7 +215,7 @@ QCoro::Task<void> PermRoleDetailController::initPerms()
     if (!m_perms.empty())
         co_return;
     QPointer<PermRoleDetailController> self(this);
-    const Row perms = co_await AppUtil::getClientAppUserPerms(QStringLiteral("app_perm_role"));
+    const Row perms = co_await life(AppUtil::getClientAppUserPerms(QStringLiteral("app_perm_role"), life.token()));
     if (!self)
         co_return;
     m_perms = perms.is_object() ? perms : Row::object();
@@ -224,15 +228,17 @@ QCoro::Task<void> PermRoleDetailController::reload()
     Row data;
     std::exception_ptr failure;
     try {
-        co_await initPerms();
+        co_await life(initPerms());
         if (!self)
             co_return;
         ApiPostArgs args;
         args.data = idBody(m_roleId);
-        data = co_await HttpUtil::apiClientPost(QStringLiteral("perm_role.get"), std::move(args));
+        args.cancelToken = life.token();
+        data = co_await life(HttpUtil::apiClientPost(QStringLiteral("perm_role.get"), std::move(args)));
         if (self && !data.is_object())
             throw AppError::text(HttpUtil::badReplyText());
     } catch (...) {
+        life.rethrowIfGone();
         failure = std::current_exception();
     }
     if (!self)
@@ -293,7 +299,7 @@ QCoro::Task<void> PermRoleDetailController::doAdd()
     m_editable = true;
     Q_EMIT changed();
     QPointer<PermRoleDetailController> self(this);
-    co_await Util::execFuture(reload());
+    co_await life(Util::execFuture(reload()));
     if (self)
         markEditStart();
 }
@@ -320,7 +326,7 @@ QCoro::Task<void> PermRoleDetailController::save()
     steps.method = [](bool adding) { return adding ? QStringLiteral("perm_role.add") : QStringLiteral("perm_role.set"); };
     steps.refusalAsToast = true;
     QCoro::Task<SaveRoad::Saved> saving = m_road.save(std::move(steps));
-    const SaveRoad::Saved saved = co_await std::move(saving);
+    const SaveRoad::Saved saved = co_await life(std::move(saving));
     if (page.isCancelled())
         co_return;
     m_busy = false;
@@ -349,15 +355,16 @@ QCoro::Task<void> PermRoleDetailController::save()
     // The server holds the role: a failed read-back leaves the saved form, not "load failed".
     m_load.succeeded();
     Q_EMIT changed();
-    co_await readBackSaved();
+    co_await life(readBackSaved());
 }
 
 QCoro::Task<void> PermRoleDetailController::readBackSaved()
 {
     QPointer<PermRoleDetailController> self(this);
     try {
-        co_await reload();
+        co_await life(reload());
     } catch (...) {
+        life.rethrowIfGone();
         if (self)
             MessageUtil::showErrorMessage(LoadState::savedButNotReadText(MessageUtil::errorString(std::current_exception())));
     }
@@ -368,7 +375,8 @@ QCoro::Task<void> PermRoleDetailController::doDelete()
     if (m_busy)
         co_return;
     QPointer<PermRoleDetailController> self(this);
-    const bool ok = co_await DialogUtil::showRiskyConfirmDialog(QStringLiteral("确定要删除[") + m_role.name + QStringLiteral("]吗？"));
+    const QString question = QStringLiteral("确定要删除[") + m_role.name + QStringLiteral("]吗？");
+    const bool ok = co_await life(DialogUtil::showRiskyConfirmDialog(question));
     if (!ok || !self || self->m_busy)
         co_return;
     m_busy = true;
@@ -381,7 +389,7 @@ QCoro::Task<void> PermRoleDetailController::doDelete()
     steps.recordId = m_roleId;
     steps.afterDone = [this] { return roleDeleted(); };
     QCoro::Task<SaveRoad::Fate> deleting = m_road.change(std::move(steps));
-    co_await std::move(deleting);
+    co_await life(std::move(deleting));
     if (!page.isCancelled())
         m_busy = false;
 }
@@ -413,7 +421,7 @@ QCoro::Task<void> PermRoleDetailController::roadSaveNow(Row extra)
 {
     Q_UNUSED(extra);
     QCoro::Task<void> saving = save();
-    co_await std::move(saving);
+    co_await life(std::move(saving));
 }
 
 QCoro::Task<void> PermRoleDetailController::roadBecome(Row found)
@@ -423,7 +431,7 @@ QCoro::Task<void> PermRoleDetailController::roadBecome(Row found)
     m_openedForAdd = true;
     m_editable = false;
     show(found);
-    co_await readBackSaved();
+    co_await life(readBackSaved());
 }
 
 void PermRoleDetailController::roadCarryOnto(const Row &found)
@@ -465,7 +473,7 @@ QCoro::Task<void> PermRoleDetailController::cancel()
         // looked for first, as leaving does, and typed work is asked about as Esc asks.
         const CancelToken page = life.token();
         QCoro::Task<bool> leaving = m_road.mayLeave(typedWorkQuestion());
-        const bool mayGo = co_await std::move(leaving);
+        const bool mayGo = co_await life(std::move(leaving));
         if (page.isCancelled() || !mayGo)
             co_return;
         if (Navigator *nav = Navigator::instance())
@@ -474,14 +482,14 @@ QCoro::Task<void> PermRoleDetailController::cancel()
     }
     m_editable = false;
     Q_EMIT changed();
-    co_await Util::execFuture(reload());
+    co_await life(Util::execFuture(reload()));
 }
 
 QCoro::Task<bool> PermRoleDetailController::onWillPop()
 {
     const CancelToken page = life.token();
     QCoro::Task<bool> leaving = m_road.mayLeave([this] { return LeaveQuestion::askWhile(m_editable); });
-    const bool mayGo = co_await std::move(leaving);
+    const bool mayGo = co_await life(std::move(leaving));
     co_return !page.isCancelled() && mayGo;
 }
 

@@ -30,14 +30,16 @@ HomePage::HomePage(QWidget *parent) : Page(parent)
 void HomePage::onReady()
 {
     [](QPointer<HomePage> page) -> QCoro::Task<void> {
+        const PageLife life = page->life;
         std::exception_ptr failure;
         try {
-            QList<AppItem> items = co_await AppCatalogue::homeAppItems();
+            QList<AppItem> items = co_await life(AppCatalogue::homeAppItems(life.token()));
             if (page) {
                 page->m_items = std::move(items);
                 page->m_loaded = true;
             }
         } catch (...) {
+            life.rethrowIfGone();
             failure = std::current_exception();
         }
         if (!page)
@@ -51,13 +53,13 @@ void HomePage::onReady()
 
 QCoro::Task<void> HomePage::reload(bool throwError)
 {
-    co_await refreshWithPull(m_list, loadItems(), throwError);
+    co_await life(refreshWithPull(m_list, loadItems(), throwError));
 }
 
 QCoro::Task<void> HomePage::loadItems()
 {
     QPointer<HomePage> self(this);
-    QList<AppItem> items = co_await AppCatalogue::homeAppItems();
+    QList<AppItem> items = co_await life(AppCatalogue::homeAppItems(life.token()));
     if (!self)
         co_return;
     m_items = std::move(items);
@@ -70,13 +72,14 @@ QCoro::Task<void> HomePage::refreshAfterEvent()
 {
     QPointer<HomePage> self(this);
     try {
-        QList<AppItem> items = co_await AppCatalogue::homeAppItems();
+        QList<AppItem> items = co_await life(AppCatalogue::homeAppItems(life.token()));
         if (!self)
             co_return;
         m_items = std::move(items);
         m_loaded = true;
         rebuild();
     } catch (...) {
+        life.rethrowIfGone();
         // Left as it was, without a message.
     }
 }

@@ -6,6 +6,7 @@
 #include "utils/messages/exec_future.h"
 #include "utils/messages/navigator.h"
 #include "utils/messages/pick_sheets.h"
+#include "utils/page_life.h"
 #include "utils/session/app_util.h"
 #include "utils/session/page_util.h"
 #include "utils/session/session_util.h"
@@ -32,8 +33,8 @@ namespace {
 // again, then the main page of the interface chosen). Failures are raised.
 QCoro::Task<void> openChosenUi()
 {
-    std::optional<Session> session = co_await SessionUtil::checkSession();
-    co_await PageUtil::gotoPageBySession(std::move(session));
+    std::optional<Session> session = co_await ownerless(SessionUtil::checkSession());
+    co_await ownerless(PageUtil::gotoPageBySession(std::move(session)));
 }
 
 void openRoute(const QString &route, const Row &args = Row::object())
@@ -77,7 +78,7 @@ QCoro::Task<void> postUserSet(Row body)
 {
     ApiPostArgs args;
     args.data = std::move(body);
-    co_await HttpUtil::apiClientPost(QStringLiteral("user.set"), std::move(args));
+    co_await ownerless(HttpUtil::apiClientPost(QStringLiteral("user.set"), std::move(args)));
 }
 
 } // namespace
@@ -119,10 +120,11 @@ void MyPage::onReady()
     // runs (the main page replaced) takes the indicator with it.
     m_loading = std::make_unique<LoadingScope>();
     [](QPointer<MyPage> page) -> QCoro::Task<void> {
+        const PageLife life = page->life;
         Util::ExecOptions options;
         options.nonLoading = true;
         QCoro::Task<void> first = page->reload(true);
-        co_await Util::execFuture(std::move(first), options);
+        co_await life(Util::execFuture(std::move(first), options));
         if (page)
             page->m_loading.reset();
     }(this);
@@ -130,19 +132,19 @@ void MyPage::onReady()
 
 QCoro::Task<void> MyPage::reload(bool throwError)
 {
-    co_await refreshWithPull(m_list, loadUser(), throwError);
+    co_await life(refreshWithPull(m_list, loadUser(), throwError));
 }
 
 QCoro::Task<void> MyPage::loadUser()
 {
     QPointer<MyPage> self(this);
-    const std::optional<Row> binding = co_await AppUtil::getAccountBindInfo();
+    const std::optional<Row> binding = co_await life(AppUtil::getAccountBindInfo());
     if (!self)
         co_return;
     if (!binding)
         throw AppError::text(QStringLiteral("没有选择账套"));
     m_binding = AccountBindInfo::fromJson(*binding);
-    const std::optional<Row> user = co_await AppUtil::getUserInfo(true);
+    const std::optional<Row> user = co_await life(AppUtil::getUserInfo(true));
     if (!self)
         co_return;
     if (!user)
@@ -213,7 +215,7 @@ QCoro::Task<void> MyPage::switchUi()
         items.append(item);
     }
     const std::optional<Row> current = Row(toStd(currentUiId()));
-    const std::optional<ListTileItem> chosen = co_await PickSheets::show(items, current);
+    const std::optional<ListTileItem> chosen = co_await life(PickSheets::show(items, current));
     if (!self || !chosen || !chosen->id.is_string())
         co_return;
     const QString id = toQ(chosen->id.get<std::string>());
@@ -226,19 +228,19 @@ QCoro::Task<void> MyPage::switchUi()
     body["data"] = Row::object();
     body["data"]["custom_ui_id"] = toStd(id);
     QCoro::Task<void> request = postUserSet(std::move(body));
-    if (!co_await Util::execFuture(std::move(request)))
+    if (!co_await life(Util::execFuture(std::move(request))))
         co_return;
     // The server holds the new interface now: the account set is selected again to open it,
     // behind the loading overlay, and a failure is told (else the old interface would stay
     // without a word). This page goes with the old main page; nothing of it is touched after.
     QCoro::Task<void> reselect = openChosenUi();
-    co_await Util::execFuture(std::move(reselect));
+    co_await life(Util::execFuture(std::move(reselect)));
 }
 
 QCoro::Task<void> MyPage::shareApp()
 {
     const QString base = m_binding.downloadBaseUrl;
-    co_await AppShare::share(this, base);
+    co_await life(AppShare::share(this, base));
 }
 
 void MyPage::rebuild()
@@ -291,10 +293,13 @@ void MyPage::rebuild()
         QPointer<MyPage> self(this);
         connect(card, &QAbstractButton::clicked, this, [self] {
             [](QPointer<MyPage> page) -> QCoro::Task<void> {
+                if (!page)
+                    co_return;
+                const PageLife life = page->life;
                 if (Navigator *nav = Navigator::instance())
-                    co_await nav->push(QStringLiteral("/saas_userinfo"), Row::object());
+                    co_await life(nav->push(QStringLiteral("/saas_userinfo"), Row::object()));
                 if (page)
-                    co_await page->reload();
+                    co_await life(page->reload());
             }(self);
         });
         rows << card;

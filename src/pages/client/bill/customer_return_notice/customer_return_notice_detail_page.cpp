@@ -18,7 +18,7 @@ QCoro::Task<bool> CustomerReturnNoticeDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
     const CancelToken token = checkToken();
-    co_return co_await ReturnSaveChecks::goodsAndOptions(*this, token);
+    co_return co_await life(ReturnSaveChecks::goodsAndOptions(*this, token));
 }
 
 QList<BillHeaderField> CustomerReturnNoticeDetailPageState::headerFields() const

@@ -65,13 +65,13 @@ QCoro::Task<void> OrderDetailPageState::initAfterDoAdd()
             repaint();
         }
         // A failed read ends the set-up before the order is editable; the start-up shows it.
-        if (co_await CustomerBillSteps::pricesAfterCopy(*this))
-            co_await refreshAllPrice(true);
+        if (co_await life(CustomerBillSteps::pricesAfterCopy(*this)))
+            co_await life(refreshAllPrice(true));
         co_return;
     }
 
     // A failed read ends the set-up before the order is editable; the start-up shows it.
-    if (!(co_await CustomerBillSteps::presetNewBill(*this, args, "order_type", "default_order_type")))
+    if (!(co_await life(CustomerBillSteps::presetNewBill(*this, args, "order_type", "default_order_type"))))
         co_return;
     repaint();
 
@@ -98,13 +98,13 @@ QCoro::Task<void> OrderDetailPageState::pickHeaderField(BillHeaderField field)
 {
     const QString key = field.idKey;
     if (key == QLatin1String("customer_id"))
-        co_await selectCustomer();
+        co_await life(selectCustomer());
     else if (key == QLatin1String("salesman_id"))
-        co_await selectSalesman();
+        co_await life(selectSalesman());
     else if (key == QLatin1String("order_type"))
-        co_await selectOrderType();
+        co_await life(selectOrderType());
     else
-        co_await BillCommonMixinEx::pickHeaderField(std::move(field));
+        co_await life(BillCommonMixinEx::pickHeaderField(std::move(field)));
 }
 
 // A customer brings its salesman and whether it is a shop of the company's own; then every line's
@@ -112,19 +112,20 @@ QCoro::Task<void> OrderDetailPageState::pickHeaderField(BillHeaderField field)
 QCoro::Task<void> OrderDetailPageState::selectCustomer()
 {
     const CancelToken token = pageToken();
-    const std::optional<Row> picked = co_await BillHeaderPicks::pickCustomer(*this, BillHeaderPicks::OwnShop::Taken);
+    const std::optional<Row> picked = co_await life(BillHeaderPicks::pickCustomer(*this, BillHeaderPicks::OwnShop::Taken));
     if (!picked)
         co_return;
     LoadingScope loading;
     try {
-        co_await lastOutbound.refreshAll();
+        co_await life(lastOutbound.refreshAll());
         if (token.isCancelled())
             co_return;
         repaint();
-        if (co_await goods.refreshAllPrice(rowText(dataItem, "customer_id"), true, rowText(dataItem, "order_type"))
+        if (co_await life(goods.refreshAllPrice(rowText(dataItem, "customer_id"), true, rowText(dataItem, "order_type")))
             && !token.isCancelled())
             repaint();
     } catch (...) {
+        life.rethrowIfGone();
         loading.release();
         if (!token.isCancelled())
             MessageUtil::showErrorMessage(std::current_exception());
@@ -135,16 +136,16 @@ QCoro::Task<void> OrderDetailPageState::selectCustomer()
 
 QCoro::Task<void> OrderDetailPageState::selectSalesman()
 {
-    co_await BillHeaderPicks::pick(*this, QStringLiteral("salesman_id"), QStringLiteral("salesman_name"), QStringLiteral("/pf_salesman_list"), 1);
+    co_await life(BillHeaderPicks::pick(*this, QStringLiteral("salesman_id"), QStringLiteral("salesman_name"), QStringLiteral("/pf_salesman_list"), 1));
 }
 
 // Every choice refreshes all prices at once, the same type again included; the price field of
 // the picker and the entry panel follows when they open next.
 QCoro::Task<void> OrderDetailPageState::selectOrderType()
 {
-    const bool chosen = co_await BillHeaderPicks::chooseOutboundMode(*this, "order_type");
+    const bool chosen = co_await life(BillHeaderPicks::chooseOutboundMode(*this, "order_type"));
     if (chosen)
-        co_await refreshAllPrice(true);
+        co_await life(refreshAllPrice(true));
 }
 
 // ---- prices ----
@@ -162,8 +163,9 @@ QCoro::Task<bool> OrderDetailPageState::refreshAllPrice(bool force)
     const CancelToken token = pageToken();
     bool refreshed = false;
     try {
-        refreshed = co_await goods.refreshAllPrice(rowText(dataItem, "customer_id"), force, rowText(dataItem, "order_type"));
+        refreshed = co_await life(goods.refreshAllPrice(rowText(dataItem, "customer_id"), force, rowText(dataItem, "order_type")));
     } catch (...) {
+        life.rethrowIfGone();
         // Shown by the price request.
         co_return false;
     }
@@ -230,8 +232,8 @@ QCoro::Task<bool> OrderDetailPageState::beforeSave(Row extra)
     if (!BillSaveChecks::saveDetail(*this, BillSaveChecks::Say::Error))
         co_return false;
     const QString noSalesman = QStringLiteral("销售员不能为空");
-    co_return co_await BillSaveChecks::requiredByOption(*this, "must_salesman", "salesman_id", noSalesman, BillSaveChecks::Say::Error,
-                                                        token);
+    co_return co_await life(BillSaveChecks::requiredByOption(*this, "must_salesman", "salesman_id", noSalesman, BillSaveChecks::Say::Error,
+                                                             token));
 }
 
 // ---- receipt ----
@@ -251,7 +253,7 @@ QCoro::Task<void> OrderDetailPageState::toReceiptMultiPay()
     if (!canReceiveMoney())
         co_return;
     // The receipt is linked to the order by order_id; its remark is the user's own.
-    co_await CustomerBillSteps::receiveForBill(*this, QStringLiteral("order_id"));
+    co_await life(CustomerBillSteps::receiveForBill(*this, QStringLiteral("order_id")));
 }
 
 QList<BillMenuItem> OrderDetailPageState::appBarExtraActions()

@@ -31,8 +31,9 @@ QCoro::Task<bool> OrderListPageState::readUser()
     QPointer<OrderListPageState> self(this);
     std::optional<Row> user;
     try {
-        user = co_await AppUtil::getClientUserInfo();
+        user = co_await life(AppUtil::getClientUserInfo());
     } catch (...) {
+        life.rethrowIfGone();
         if (!self || isDisposed())
             co_return false;
         m_userError = MessageUtil::errorString(std::current_exception());
@@ -68,11 +69,11 @@ QCoro::Task<bool> OrderListPageState::beforeReload()
 {
     // Without the user record the first request would miss the bound salesman.
     if (!m_userRead) {
-        const bool read = co_await readUser();
+        const bool read = co_await life(readUser());
         if (!read)
             co_return false;
     }
-    const bool go = co_await BillListPageState::beforeReload();
+    const bool go = co_await life(BillListPageState::beforeReload());
     co_return go;
 }
 

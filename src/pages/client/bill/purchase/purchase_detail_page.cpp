@@ -94,15 +94,15 @@ QList<BillHeaderField> PurchaseDetailPageState::headerFields() const
 QCoro::Task<void> PurchaseDetailPageState::pickHeaderField(BillHeaderField field)
 {
     if (field.idKey == QLatin1String("supplier_id"))
-        co_await selectSupplier();
+        co_await life(selectSupplier());
     else
-        co_await BillCommonMixinEx::pickHeaderField(std::move(field));
+        co_await life(BillCommonMixinEx::pickHeaderField(std::move(field)));
 }
 
 // Later lookups carry the new supplier; the goods already entered are priced for it.
 QCoro::Task<void> PurchaseDetailPageState::selectSupplier()
 {
-    co_await pickSupplier(Row::object(), [this] { return goodsLookupExtra(); });
+    co_await life(pickSupplier(Row::object(), [this] { return goodsLookupExtra(); }));
 }
 
 // ---- goods entry ----

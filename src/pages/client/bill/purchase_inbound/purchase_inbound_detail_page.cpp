@@ -51,7 +51,8 @@ QCoro::Task<void> PurchaseInboundDetailPageState::extraInitState()
 {
     // Not awaited: the bill opens at once; a save awaits them when they have not come yet.
     RecordPageState::start([](QPointer<PurchaseInboundDetailPageState> self) -> QCoro::Task<void> {
-        co_await self->initOptionSetting();
+        const PageLife life = self->life;
+        co_await life(self->initOptionSetting());
     }(QPointer<PurchaseInboundDetailPageState>(this)));
     co_return;
 }
@@ -61,7 +62,7 @@ QCoro::Task<bool> PurchaseInboundDetailPageState::initOptionSetting(bool raiseFa
     const CancelToken token = pageToken();
     try {
         const QStringList ids{QLatin1String(kSelectBySupplier), QLatin1String(kImportMode)};
-        const QHash<QString, Row> contents = co_await OptionSetting::getOptionContents(ids);
+        const QHash<QString, Row> contents = co_await life(OptionSetting::getOptionContents(ids));
         if (token.isCancelled())
             co_return false;
         showNonSupplier = !OptionSetting::toBool(contents.value(QLatin1String(kSelectBySupplier)));
@@ -70,6 +71,7 @@ QCoro::Task<bool> PurchaseInboundDetailPageState::initOptionSetting(bool raiseFa
         repaint();
         co_return true;
     } catch (...) {
+        life.rethrowIfGone();
         if (raiseFailure)
             throw;
         // The receipt still opens; the user is told, and the save asks again.
@@ -134,7 +136,7 @@ QCoro::Task<void> PurchaseInboundDetailPageState::initAfterDoAdd()
     const QString purchaseId = rowText(args, "purchase_id");
     if (!purchaseId.isEmpty()) {
         routeArgs.erase("purchase_id");
-        co_await sourceBill()->load(purchaseId, true);
+        co_await life(sourceBill()->load(purchaseId, true));
     }
     BillPresets::openRouteGoods(*this, args);
     co_return;
@@ -166,13 +168,13 @@ QCoro::Task<void> PurchaseInboundDetailPageState::pickHeaderField(BillHeaderFiel
 {
     const QString key = field.idKey;
     if (key == sourceBill()->decl().idKey)
-        co_await sourceBill()->select();
+        co_await life(sourceBill()->select());
     else if (key == QLatin1String("supplier_id"))
-        co_await selectSupplier();
+        co_await life(selectSupplier());
     else if (key == QLatin1String("warehouse_id"))
-        co_await selectWarehouse();
+        co_await life(selectWarehouse());
     else
-        co_await BillCommonMixinEx::pickHeaderField(std::move(field));
+        co_await life(BillCommonMixinEx::pickHeaderField(std::move(field)));
 }
 
 QCoro::Task<void> PurchaseInboundDetailPageState::selectSupplier()
@@ -183,12 +185,12 @@ QCoro::Task<void> PurchaseInboundDetailPageState::selectSupplier()
     Row extra = Row::object();
     extra["supplier_discount"] = "discount";
     // Another supplier leaves the lines and their prices as they are.
-    co_await pickSupplier(std::move(extra), nullptr);
+    co_await life(pickSupplier(std::move(extra), nullptr));
 }
 
 QCoro::Task<void> PurchaseInboundDetailPageState::selectWarehouse()
 {
-    co_await BillHeaderPicks::pick(*this, QStringLiteral("warehouse_id"), QStringLiteral("warehouse_name"), QStringLiteral("/warehouse_list"));
+    co_await life(BillHeaderPicks::pick(*this, QStringLiteral("warehouse_id"), QStringLiteral("warehouse_name"), QStringLiteral("/warehouse_list")));
 }
 
 // ---- goods entry ----
@@ -245,7 +247,7 @@ QCoro::Task<bool> PurchaseInboundDetailPageState::beforeSave(Row extra)
     const CancelToken token = checkToken();
     // A save right after opening must not pass over "必须引用采购单" because the option has
     // not arrived yet.
-    if (!optionsRead && !(co_await initOptionSetting(true)))
+    if (!optionsRead && !(co_await life(initOptionSetting(true))))
         co_return false;
     if (token.isCancelled())
         co_return false;
@@ -255,7 +257,7 @@ QCoro::Task<bool> PurchaseInboundDetailPageState::beforeSave(Row extra)
         co_return false;
     if (!BillSaveChecks::saveDetail(*this, BillSaveChecks::Say::Toast))
         co_return false;
-    co_return co_await sourceBill()->compare(token);
+    co_return co_await life(sourceBill()->compare(token));
 }
 
 // ---- paying the supplier ----
@@ -268,7 +270,7 @@ bool PurchaseInboundDetailPageState::canPayMoney() const
 QCoro::Task<void> PurchaseInboundDetailPageState::toPayMultiPay()
 {
     Row nothingMore = Row::object();
-    co_await paySupplier(*this, std::move(nothingMore));
+    co_await life(paySupplier(*this, std::move(nothingMore)));
 }
 
 QList<BillMenuItem> PurchaseInboundDetailPageState::appBarExtraActions()

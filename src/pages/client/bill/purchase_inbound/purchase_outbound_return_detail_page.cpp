@@ -28,21 +28,23 @@ QCoro::Task<void> takeOrder(PurchaseOutboundReturnDetailPageState *page, QString
         bool importDetail = false;
     };
     auto read = [](PurchaseOutboundReturnDetailPageState *p, QString id) -> QCoro::Task<Read> {
+        const PageLife life = p->life;
         Read r;
         Row body = Row::object();
         body["id"] = toStd(id);
         QCoro::Task<Row> request = p->post(QStringLiteral("purchase.get"), std::move(body));
-        r.bill = co_await std::move(request);
+        r.bill = co_await life(std::move(request));
         if (!r.bill.is_object())
             r.bill = Row::object();
-        const std::optional<bool> detail = co_await OptionSetting::getOptionSettingContentBool(
-            BillKinds::get(QStringLiteral("purchase_inbound")).option("relate_import_detail"));
+        const std::optional<bool> detail = co_await life(OptionSetting::getOptionSettingContentBool(
+            BillKinds::get(QStringLiteral("purchase_inbound")).option("relate_import_detail")));
         r.importDetail = detail.value_or(false);
         co_return r;
     };
+    const PageLife life = page->life;
     const CancelToken token = page->pageToken();
     LoadingScope loading;
-    const std::optional<Read> got = co_await Util::execFuture(read(page, std::move(purchaseId)));
+    const std::optional<Read> got = co_await life(Util::execFuture(read(page, std::move(purchaseId))));
     if (!got || token.isCancelled())
         co_return;
     for (const char *key : {"supplier_id", "supplier_code", "supplier_name"})
@@ -111,7 +113,7 @@ QCoro::Task<void> PurchaseOutboundReturnDetailPageState::initAfterDoAdd()
         dataItem["bill_date"] = toStd(BillPresets::today());
         const Row &goodsMap = rowValue(args, "selectedDatasMap");
         goods.setSelectedDatasMapData(goodsMap.is_object() ? goodsMap : Row::object());
-        co_await afterReload(dataItem);
+        co_await life(afterReload(dataItem));
         co_return;
     }
     m_copyTaken = true;
@@ -120,12 +122,12 @@ QCoro::Task<void> PurchaseOutboundReturnDetailPageState::initAfterDoAdd()
     // The return sends a supplier the user has no default of as null.
     BillPresets::takeSupplier(dataItem, args, user, BillPresets::Missing::Null);
     dataItem["bill_date"] = toStd(BillPresets::today());
-    co_await afterReload(dataItem);
+    co_await life(afterReload(dataItem));
     // Taken once: 新增 later starts a plain return.
     const QString purchaseId = rowText(args, "purchase_id");
     if (!purchaseId.isEmpty()) {
         routeArgs.erase("purchase_id");
-        co_await takeOrder(this, purchaseId);
+        co_await life(takeOrder(this, purchaseId));
     }
     BillPresets::openRouteGoods(*this, args);
 }
@@ -157,7 +159,7 @@ QCoro::Task<void> PurchaseOutboundReturnDetailPageState::pickHeaderField(BillHea
         Row extra = Row::object();
         extra["supplier_discount"] = "discount";
         // Another supplier leaves the lines and their prices as they are.
-        co_await pickSupplier(std::move(extra), nullptr);
+        co_await life(pickSupplier(std::move(extra), nullptr));
         co_return;
     } else if (key == QLatin1String("warehouse_id")) {
         route = QStringLiteral("/warehouse_list");
@@ -166,10 +168,10 @@ QCoro::Task<void> PurchaseOutboundReturnDetailPageState::pickHeaderField(BillHea
             co_return;
         route = QStringLiteral("/client_balance_account_list");
     } else {
-        co_await PurchaseMoneyBillState::pickHeaderField(std::move(field));
+        co_await life(PurchaseMoneyBillState::pickHeaderField(std::move(field)));
         co_return;
     }
-    co_await BillHeaderPicks::pick(*this, field.idKey, field.nameKey, route);
+    co_await life(BillHeaderPicks::pick(*this, field.idKey, field.nameKey, route));
 }
 
 // ---- money ----
@@ -197,7 +199,7 @@ QCoro::Task<bool> PurchaseOutboundReturnDetailPageState::beforeSave(Row extra)
     const CancelToken token = checkToken();
     if (!BillSaveChecks::hasLines(*this, BillSaveChecks::Say::Toast))
         co_return false;
-    const int stockType = co_await goods.getInputStockType();
+    const int stockType = co_await life(goods.getInputStockType());
     if (token.isCancelled())
         co_return false;
     Row stock = Row::object();
@@ -205,5 +207,5 @@ QCoro::Task<bool> PurchaseOutboundReturnDetailPageState::beforeSave(Row extra)
     stock["bill_id"] = toStd(id);
     stock["warehouse_id"] = rowValue(dataItem, "warehouse_id");
     stock["non_perm"] = true;
-    co_return co_await goods.checkGoodsStockBeforeSave(stockType, std::move(stock), false, 0, token);
+    co_return co_await life(goods.checkGoodsStockBeforeSave(stockType, std::move(stock), false, 0, token));
 }

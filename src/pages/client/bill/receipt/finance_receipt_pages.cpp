@@ -79,8 +79,10 @@ SimpleListPageStateMixin::RowOperation ReceiptListPageState::columnActionFn(cons
         return {};
     QPointer<ReceiptListPageState> self(this);
     return [self](Row row) -> QCoro::Task<void> {
-        if (self)
-            co_await self->doDelete(std::move(row));
+        if (!self)
+            co_return;
+        const PageLife life = self->life;
+        co_await life(self->doDelete(std::move(row)));
     };
 }
 
@@ -204,7 +206,7 @@ QCoro::Task<void> RptReceiptDaySumPageState::gotoDetail(QString id, Row row)
     Row args = dayDrillArgs(row);
     std::function<Page *()> build = [args] { return static_cast<Page *>(createRptReceiptPage(args)); };
     QCoro::Task<std::optional<Row>> pushing = nav->pushPage(QStringLiteral("/rpt_receipt"), std::move(build));
-    co_await std::move(pushing);
+    co_await life(std::move(pushing));
 }
 
 void RptReceiptDaySumPageState::clickTableRow(const Row &line, int column, const Row &row)

@@ -70,7 +70,7 @@ MoneyFormDecl multipayDecl()
 // on the company receipt, which always requires it).
 QCoro::Task<bool> optionChecks(MoneyBillFormState &s, CancelToken token)
 {
-    const bool mustSalesman = co_await MoneyBillFormState::readSwitch(QStringLiteral("receipt_must_salesman"));
+    const bool mustSalesman = co_await s.life(MoneyBillFormState::readSwitch(QStringLiteral("receipt_must_salesman")));
     if (token.isCancelled())
         co_return false;
     if (mustSalesman && rowText(s.dataItem, "salesman_id").isEmpty()) {
@@ -78,7 +78,7 @@ QCoro::Task<bool> optionChecks(MoneyBillFormState &s, CancelToken token)
         co_return MoneyBillFormState::refuse("销售员不能为空");
     }
     const QString companyOption = QStringLiteral("receipt_must_company");
-    co_return co_await s.companyGiven(companyOption, token);
+    co_return co_await s.life(s.companyGiven(companyOption, token));
 }
 
 } // namespace
@@ -96,7 +96,7 @@ QCoro::Task<bool> ReceiptDetailPageState::beforeSave(Row extra)
     const CancelToken token = checkToken();
     if (!refuseMissing(Say::Error))
         co_return false;
-    co_return co_await optionChecks(*this, token);
+    co_return co_await life(optionChecks(*this, token));
 }
 
 // ================================================================= multi-payment receipt
@@ -107,7 +107,7 @@ ReceiptMultipayPageState::ReceiptMultipayPageState(QObject *parent) : MoneyBillF
 // save says why.
 QCoro::Task<void> ReceiptMultipayPageState::extraInitState()
 {
-    co_await BillPayWays::load(*this, m_payWays, QString(), QString());
+    co_await life(BillPayWays::load(*this, m_payWays, QString(), QString()));
 }
 
 QCoro::Task<void> ReceiptMultipayPageState::afterReload(Row record)
@@ -116,7 +116,7 @@ QCoro::Task<void> ReceiptMultipayPageState::afterReload(Row record)
     for (PayWays::Entry &e : m_payWays.entries())
         e.text.clear();
     m_payWays.fillFromPayDatas(rowValue(record, "pay_datas"));
-    co_await MoneyBillFormState::afterReload(std::move(record));
+    co_await life(MoneyBillFormState::afterReload(std::move(record)));
 }
 
 void ReceiptMultipayPageState::beforeDoAdd()
@@ -147,7 +147,7 @@ QCoro::Task<bool> ReceiptMultipayPageState::beforeSave(Row extra)
     const Row lines = m_payWays.payDatasForSave();
     if (!lines.is_array() || lines.empty())
         co_return refuse("没有付款金额");
-    co_return co_await optionChecks(*this, token);
+    co_return co_await life(optionChecks(*this, token));
 }
 
 std::optional<Row> ReceiptMultipayPageState::pageSaveValue(const QString &field) const
@@ -172,7 +172,7 @@ QCoro::Task<void> ReceiptMultipayPageState::dispatchAction(QString key)
         if (!editable || !Util::debounceAllows(QStringLiteral("save"), pageToken()))
             co_return;
         const Util::DebounceScope window(QStringLiteral("save"), pageToken());
-        if (!(co_await savePressed(Row::object())))
+        if (!(co_await life(savePressed(Row::object()))))
             co_return;
         MessageUtil::showMessage(QStringLiteral("保存成功"));
         closePage();
@@ -180,7 +180,7 @@ QCoro::Task<void> ReceiptMultipayPageState::dispatchAction(QString key)
     }
     if (key == QLatin1String("draft") || key == QLatin1String("delete") || key == QLatin1String("add"))
         co_return; // none of these on a multi-payment receipt
-    co_await MoneyBillFormState::dispatchAction(std::move(key));
+    co_await life(MoneyBillFormState::dispatchAction(std::move(key)));
 }
 
 Page *createReceiptDetailPage(bool isCompany)

@@ -21,7 +21,7 @@ QCoro::Task<void> ReceiptListPageState::extraInitState()
 {
     // A user bound to a wholesale salesman sees that salesman's receipts first. A failed fetch
     // reaches the list's start-up, which shows it.
-    const std::optional<Row> user = co_await AppUtil::getClientUserInfo();
+    const std::optional<Row> user = co_await life(AppUtil::getClientUserInfo());
     WholesaleBillLists::presetBoundSalesman(mutableHeaderItems(), user);
     // Opened for one customer: every request and the filter page carry that customer.
     if (Row preset = MoneyListItems::routePartyPreset(startArgs(), "customer_id", "customer_name"); !preset.empty())

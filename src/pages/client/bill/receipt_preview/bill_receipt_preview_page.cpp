@@ -33,11 +33,14 @@ QString argText(const Row &args, const char *key, const QString &def = {})
     return v.is_string() ? QString::fromStdString(v.get<std::string>()) : def;
 }
 
-QCoro::Task<Row> postClient(QString method, Row body)
+// A request of the preview page: cut when the page goes (`token`, the page's).
+QCoro::Task<Row> postClient(QString method, Row body, CancelToken token)
 {
+    const PageLife life(token);
     ApiPostArgs args;
     args.data = std::move(body);
-    Row reply = co_await HttpUtil::apiClientPost(method, std::move(args));
+    args.cancelToken = std::move(token);
+    Row reply = co_await life(HttpUtil::apiClientPost(method, std::move(args)));
     co_return reply;
 }
 
@@ -120,8 +123,8 @@ void BillReceiptPreviewPage::onReady()
 QCoro::Task<void> BillReceiptPreviewPage::loadDataByApiUrl()
 {
     QPointer<BillReceiptPreviewPage> self(this);
-    QCoro::Task<Row> request = postClient(m_apiUrl, m_apiParams);
-    const std::optional<Row> reply = co_await Util::execFuture(std::move(request));
+    QCoro::Task<Row> request = postClient(m_apiUrl, m_apiParams, life.token());
+    const std::optional<Row> reply = co_await life(Util::execFuture(std::move(request)));
     if (!self || !reply)
         co_return;
     m_dataItem = reply->is_object() ? *reply : Row::object();
@@ -180,17 +183,18 @@ QCoro::Task<void> BillReceiptPreviewPage::printBill()
     params["mode"] = 1;
     const QString apiUrl = m_apiUrl;
     const QString appId = m_appId;
-    auto run = [](QString apiUrl, Row params) -> QCoro::Task<bool> {
-        Row data = co_await postClient(apiUrl, params);
-        const bool printed = co_await PrinterUtil::printReceipt(data, params);
+    auto run = [](QString apiUrl, Row params, CancelToken token) -> QCoro::Task<bool> {
+        const PageLife life(token);
+        Row data = co_await life(postClient(apiUrl, params, token));
+        const bool printed = co_await life(PrinterUtil::printReceipt(data, params));
         co_return printed;
     };
-    QCoro::Task<bool> printing = run(apiUrl, params);
-    const std::optional<bool> printed = co_await Util::execFuture(std::move(printing));
+    QCoro::Task<bool> printing = run(apiUrl, params, life.token());
+    const std::optional<bool> printed = co_await life(Util::execFuture(std::move(printing)));
     // The mark after the overlay has closed: the paper is out.
     if (self && printed.value_or(false) && !appId.isEmpty()) {
-        QCoro::Task<Row> mark = postClient(appId + QStringLiteral(".print"), params);
-        co_await BillPrintActions::markPrinted(std::move(mark));
+        QCoro::Task<Row> mark = postClient(appId + QStringLiteral(".print"), params, life.token());
+        co_await life(BillPrintActions::markPrinted(std::move(mark), life.token()));
     }
     if (self)
         m_printGate.leave(QStringLiteral("print"));
@@ -223,7 +227,7 @@ QString BillReceiptPreviewPage::cardSharePath() const
 
 QCoro::Task<void> BillReceiptPreviewPage::saveImage()
 {
-    co_await ImageWidgets::captureAndSaveImage(m_capture, newImageFileName());
+    co_await life(ImageWidgets::captureAndSaveImage(m_capture, newImageFileName()));
 }
 
 QCoro::Task<void> BillReceiptPreviewPage::wechatBillShare()
@@ -233,8 +237,9 @@ QCoro::Task<void> BillReceiptPreviewPage::wechatBillShare()
     if (!png || png->isEmpty())
         co_return;
     try {
-        co_await WechatUtil::shareMiniProgram(m_shareDescription, *png, path, m_shareTitle, path);
+        co_await life(WechatUtil::shareMiniProgram(m_shareDescription, *png, path, m_shareTitle, path));
     } catch (...) {
+        life.rethrowIfGone();
         MessageUtil::showErrorMessage(std::current_exception());
     }
 }
@@ -245,15 +250,16 @@ QCoro::Task<void> BillReceiptPreviewPage::wechatShare()
     if (!png || png->isEmpty())
         co_return;
     try {
-        co_await WechatUtil::shareImage(m_shareDescription, *png, m_shareTitle);
+        co_await life(WechatUtil::shareImage(m_shareDescription, *png, m_shareTitle));
     } catch (...) {
+        life.rethrowIfGone();
         MessageUtil::showErrorMessage(std::current_exception());
     }
 }
 
 QCoro::Task<void> BillReceiptPreviewPage::otherShare()
 {
-    QString path = co_await ImageWidgets::captureAndSaveImage(m_capture, newImageFileName(), false);
+    QString path = co_await life(ImageWidgets::captureAndSaveImage(m_capture, newImageFileName(), false));
     if (path.isEmpty())
         co_return;
     if (path.startsWith(QLatin1String("file://")))

@@ -35,7 +35,7 @@ QCoro::Task<bool> ReceivableFeeDetailPageState::beforeSave(Row extra)
     if (!refuseMissing(Say::Error))
         co_return false;
     const QString companyOption = QStringLiteral("receivable_fee_must_company");
-    co_return co_await companyGiven(companyOption, token);
+    co_return co_await life(companyGiven(companyOption, token));
 }
 
 Page *createReceivableFeeDetailPage(bool isCompany)

@@ -88,6 +88,7 @@ private:
 BillGoodsDetailPage::BillGoodsDetailPage(std::unique_ptr<BillGoodsDetailMixin> state, InfoCard infoCard, QWidget *parent)
     : Page(parent), m_state(std::move(state)), m_infoCard(std::move(infoCard))
 {
+    holdLife(m_state->life);
     setTitle(m_state->billDetailTitle());
     m_placeholder = firstLoadBusyRow();
     bodyLayout()->addWidget(m_placeholder, 1);
@@ -104,8 +105,9 @@ QCoro::Task<void> BillGoodsDetailPage::firstLoad()
     QPointer<BillGoodsDetailPage> self(this);
     std::exception_ptr failure;
     try {
-        co_await m_state->reloadData();
+        co_await life(m_state->reloadData());
     } catch (...) {
+        life.rethrowIfGone();
         failure = std::current_exception();
     }
     if (!self)
@@ -134,7 +136,7 @@ QCoro::Task<void> BillGoodsDetailPage::reload(bool throwError)
 {
     QPointer<BillGoodsDetailPage> self(this);
     QCoro::Task<void> load = m_state->reloadData();
-    const bool ok = co_await refreshWithPull(m_list, std::move(load), throwError);
+    const bool ok = co_await life(refreshWithPull(m_list, std::move(load), throwError));
     if (ok && self)
         showBody();
 }

@@ -41,7 +41,7 @@ QCoro::Task<void> SaleDistributeDetailPageState::extraInitState()
     RecordPageState::start(readOpeningOptions("import_mode", &importMode));
     // A page closed while it opens is gone once the pay ways come back: nothing more touches it.
     const CancelToken token = pageToken();
-    co_await initPaywayList();
+    co_await life(initPaywayList());
     if (!token.isCancelled())
         RecordPageState::start(resetMustPriceInteger());
 }
@@ -51,7 +51,7 @@ QCoro::Task<void> SaleDistributeDetailPageState::afterReload(Row record)
     // A reply asked for an earlier bill belongs to that bill; the outbound's part reads the
     // order of this one again while it is edited.
     sourceBill()->forgetBill();
-    co_await SaleOutboundDetailPageState::afterReload(std::move(record));
+    co_await life(SaleOutboundDetailPageState::afterReload(std::move(record)));
 }
 
 void SaleDistributeDetailPageState::beforeDoAdd()
@@ -64,7 +64,7 @@ void SaleDistributeDetailPageState::beforeDoAdd()
 
 QCoro::Task<void> SaleDistributeDetailPageState::initAfterDoAdd()
 {
-    co_await SaleOutboundDetailPageState::initAfterDoAdd();
+    co_await life(SaleOutboundDetailPageState::initAfterDoAdd());
     // The outbound's own reference has no place on a distribution.
     dataItem.erase("distribute_id");
     dataItem.erase("distribute_code");
@@ -101,7 +101,7 @@ QCoro::Task<void> SaleDistributeDetailPageState::pickHeaderField(BillHeaderField
     if ((key == QLatin1String("customer_id") || key == QLatin1String("outbound_mode")) && sourceBill()->linked())
         co_return;
     else
-        co_await SaleOutboundDetailPageState::pickHeaderField(std::move(field));
+        co_await life(SaleOutboundDetailPageState::pickHeaderField(std::move(field)));
 }
 
 // ---- money ----
@@ -139,7 +139,7 @@ QCoro::Task<bool> SaleDistributeDetailPageState::beforeSave(Row extra)
     // The import mode read at opening may have failed: the rule is read again rather than
     // let a bill that must name an order through.
     if (importMode.isEmpty()) {
-        const Row mode = co_await OptionSetting::getOptionSettingContent(kind().option("import_mode"));
+        const Row mode = co_await life(OptionSetting::getOptionSettingContent(kind().option("import_mode")));
         if (token.isCancelled())
             co_return false;
         importMode = jsonText(mode);
@@ -149,7 +149,7 @@ QCoro::Task<bool> SaleDistributeDetailPageState::beforeSave(Row extra)
     if (!BillSaveChecks::requirements(*this, BillSaveChecks::Say::Toast))
         co_return false;
     if (id.isEmpty() && rowText(dataItem, "bill_date") < BillPresets::today()) {
-        const std::optional<bool> gte = co_await OptionSetting::getOptionSettingContentBool(kind().option("must_gte_today_when_add"));
+        const std::optional<bool> gte = co_await life(OptionSetting::getOptionSettingContentBool(kind().option("must_gte_today_when_add")));
         if (token.isCancelled())
             co_return false;
         if (gte.value_or(false)) {
@@ -159,7 +159,7 @@ QCoro::Task<bool> SaleDistributeDetailPageState::beforeSave(Row extra)
     }
     // A hidden express fee is still owed: the pay ways must match it too.
     const Decimal amount = goods.lines().totals().amount + hiddenExpress().value_or(Decimal());
-    co_return co_await goodsAndPartyChecks(amount, BillSaveChecks::Say::Error, token);
+    co_return co_await life(goodsAndPartyChecks(amount, BillSaveChecks::Say::Error, token));
 }
 
 // ---- price change of a saved bill ----
@@ -193,7 +193,7 @@ QCoro::Task<bool> SaleDistributeDetailPageState::changePrice(QString goodsId, QS
     QCoro::Task<SaveRoad::Fate> changing = changeState(
         QStringLiteral("sale_distribute.change_price"), QStringLiteral("改价"), std::move(body),
         [goods, price](const Row &bill) { return hasPrice(bill, goods, price); }, [this] { return priceChanged(); });
-    const SaveRoad::Fate fate = co_await std::move(changing);
+    const SaveRoad::Fate fate = co_await life(std::move(changing));
     co_return !token.isCancelled() && fate != SaveRoad::Fate::Failed;
 }
 
@@ -211,7 +211,7 @@ bool SaleDistributeDetailPageState::hasPrice(const Row &bill, const QString &goo
 QCoro::Task<void> SaleDistributeDetailPageState::priceChanged()
 {
     MessageUtil::showMessage(QStringLiteral("修改成功"));
-    co_await shownAnew(false);
+    co_await life(shownAnew(false));
 }
 
 QCoro::Task<void> SaleDistributeDetailPageState::showChangePrice(QString goodsId, QString goodsCode, double price)
@@ -233,13 +233,15 @@ QCoro::Task<void> SaleDistributeDetailPageState::showChangePrice(QString goodsId
             co_return false;
         }
         RecordPageState::start([](QPointer<SaleDistributeDetailPageState> page, QString id, QString t) -> QCoro::Task<void> {
-            if (page)
-                co_await page->changePrice(id, t);
+            if (!page)
+                co_return;
+            const PageLife life = page->life;
+            co_await life(page->changePrice(id, t));
         }(self, goodsId, text));
         co_return true;
     };
-    co_await DialogUtil::showInputDialog(Decimal::fromDouble(price).toString(), std::move(onOk),
-                                         QStringLiteral("输入[") + goodsCode + QStringLiteral("]的新价格"), options);
+    co_await life(DialogUtil::showInputDialog(Decimal::fromDouble(price).toString(), std::move(onOk),
+                                              QStringLiteral("输入[") + goodsCode + QStringLiteral("]的新价格"), options));
 }
 
 QList<BillMenuItem> SaleDistributeDetailPageState::goodsRowMenuItems(const Row &gridRow)

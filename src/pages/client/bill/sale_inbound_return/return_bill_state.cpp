@@ -77,14 +77,14 @@ QCoro::Task<void> ReturnBillState::initAfterDoAdd()
             dataItem["outbound_mode"] = toStd(OutboundMode::defaultMode());
         afterCopyTaken();
         repaint();
-        if (co_await CustomerBillSteps::pricesAfterCopy(*this))
-            co_await refreshAllPrice(true);
+        if (co_await life(CustomerBillSteps::pricesAfterCopy(*this)))
+            co_await life(refreshAllPrice(true));
         co_return;
     }
     applyNewBillDefaults(args);
     dataItem["bill_date"] = toStd(Clock::today().toString(QStringLiteral("yyyy-MM-dd")));
     // A failed read ends the set-up; the start-up shows it.
-    const Row mode = co_await OptionSetting::getOptionSettingContent(kind().option("default_price_type"));
+    const Row mode = co_await life(OptionSetting::getOptionSettingContent(kind().option("default_price_type")));
     if (token.isCancelled())
         co_return;
     if (!jsonText(mode).trimmed().isEmpty())
@@ -116,13 +116,13 @@ QCoro::Task<void> ReturnBillState::pickHeaderField(BillHeaderField field)
 {
     const QString key = field.idKey;
     if (key == QLatin1String("customer_id")) {
-        co_await selectCustomer();
+        co_await life(selectCustomer());
     } else if (key == QLatin1String("outbound_mode")) {
-        co_await selectOutboundMode();
+        co_await life(selectOutboundMode());
     } else if (key == QLatin1String("salesman_id")) {
-        co_await BillHeaderPicks::pick(*this, field.idKey, field.nameKey, field.route, 1);
+        co_await life(BillHeaderPicks::pick(*this, field.idKey, field.nameKey, field.route, 1));
     } else {
-        co_await BillCommonMixinEx::pickHeaderField(std::move(field));
+        co_await life(BillCommonMixinEx::pickHeaderField(std::move(field)));
     }
 }
 
@@ -132,13 +132,14 @@ QCoro::Task<void> ReturnBillState::pickHeaderField(BillHeaderField field)
 QCoro::Task<void> ReturnBillState::selectCustomer()
 {
     const CancelToken token = pageToken();
-    const std::optional<Row> picked = co_await BillHeaderPicks::pickCustomer(*this, customerOwnShop());
+    const std::optional<Row> picked = co_await life(BillHeaderPicks::pickCustomer(*this, customerOwnShop()));
     if (!picked)
         co_return;
     try {
         LoadingScope loading;
-        co_await lastOutbound.refreshAll();
+        co_await life(lastOutbound.refreshAll());
     } catch (...) {
+        life.rethrowIfGone();
         if (!token.isCancelled())
             MessageUtil::showErrorMessage(std::current_exception());
     }
@@ -152,9 +153,9 @@ QCoro::Task<void> ReturnBillState::selectCustomer()
 // field when they open next.
 QCoro::Task<void> ReturnBillState::selectOutboundMode()
 {
-    const bool chosen = co_await BillHeaderPicks::chooseOutboundMode(*this, "outbound_mode");
+    const bool chosen = co_await life(BillHeaderPicks::chooseOutboundMode(*this, "outbound_mode"));
     if (chosen)
-        co_await refreshAllPrice(true);
+        co_await life(refreshAllPrice(true));
 }
 
 // ---- prices ----
@@ -167,7 +168,7 @@ void ReturnBillState::applyConfiguredPriceFields()
 
 QCoro::Task<bool> ReturnBillState::refreshAllPrice(bool force, bool refreshLastPrice)
 {
-    co_return co_await lastOutbound.refreshPrices(force, rowText(dataItem, "outbound_mode"), refreshLastPrice, false);
+    co_return co_await life(lastOutbound.refreshPrices(force, rowText(dataItem, "outbound_mode"), refreshLastPrice, false));
 }
 
 // ---- goods entry ----
@@ -202,8 +203,9 @@ QCoro::Task<bool> ReturnBillState::prepareGoodsEntry()
 {
     const CancelToken token = pageToken();
     try {
-        co_await goods.getInputStockType();
+        co_await life(goods.getInputStockType());
     } catch (...) {
+        life.rethrowIfGone();
         // The picker opens without stock; the failure is shown.
         if (!token.isCancelled())
             MessageUtil::showErrorMessage(std::current_exception());

@@ -32,20 +32,21 @@ QCoro::Task<void> SaleInboundReturnDetailPageState::extraInitState()
 {
     // A page closed while it opens is gone once a step comes back: nothing more touches it.
     const CancelToken token = pageToken();
-    co_await initOptionSetting();
+    co_await life(initOptionSetting());
     if (!token.isCancelled())
-        co_await initPaywayList();
+        co_await life(initPaywayList());
 }
 
 QCoro::Task<void> SaleInboundReturnDetailPageState::initOptionSetting()
 {
     const CancelToken token = pageToken();
     try {
-        const Row mode = co_await OptionSetting::getOptionSettingContent(kind().option("relate_mode"));
+        const Row mode = co_await life(OptionSetting::getOptionSettingContent(kind().option("relate_mode")));
         if (token.isCancelled())
             co_return;
         relateMode = jsonText(mode).trimmed();
     } catch (...) {
+        life.rethrowIfGone();
         // Without it the bill offers no shop-return reference; the failure is shown.
         if (!token.isCancelled())
             MessageUtil::showErrorMessage(std::current_exception());
@@ -57,16 +58,16 @@ QCoro::Task<void> SaleInboundReturnDetailPageState::initOptionSetting()
 // A return has no option hiding the express fee.
 QCoro::Task<void> SaleInboundReturnDetailPageState::initPaywayList()
 {
-    co_await BillPayWays::load(*this, payWays, kind().option("show_payway"), QString());
+    co_await life(BillPayWays::load(*this, payWays, kind().option("show_payway"), QString()));
 }
 
 QCoro::Task<void> SaleInboundReturnDetailPageState::afterReload(Row record)
 {
-    co_await ReturnBillState::afterReload(record);
+    co_await life(ReturnBillState::afterReload(record));
     refreshPaywayFields();
     // A linked bill being edited sees the shop return as it is now.
     if (editable && linked())
-        co_await sourceBill()->load(rowText(dataItem, "return_id"), false);
+        co_await life(sourceBill()->load(rowText(dataItem, "return_id"), false));
 }
 
 void SaleInboundReturnDetailPageState::beforeDoAdd()
@@ -133,13 +134,13 @@ QCoro::Task<void> SaleInboundReturnDetailPageState::pickHeaderField(BillHeaderFi
 {
     const QString key = field.idKey;
     if (key == sourceBill()->decl().idKey) {
-        co_await sourceBill()->select();
+        co_await life(sourceBill()->select());
         co_return;
     }
     // A linked bill's customer and warehouse are the shop return's.
     if (linked() && (key == QLatin1String("customer_id") || key == QLatin1String("warehouse_id")))
         co_return;
-    co_await ReturnBillState::pickHeaderField(std::move(field));
+    co_await life(ReturnBillState::pickHeaderField(std::move(field)));
 }
 
 // ---- money ----
@@ -201,9 +202,9 @@ QCoro::Task<void> SaleInboundReturnDetailPageState::doPayMoney()
     if (!nav)
         co_return;
     const CancelToken token = pageToken();
-    co_await nav->push(QStringLiteral("/client_receipt_detail"), restPaymentArgs());
+    co_await life(nav->push(QStringLiteral("/client_receipt_detail"), restPaymentArgs()));
     if (!token.isCancelled())
-        co_await Util::execFuture(reload(true));
+        co_await life(Util::execFuture(reload(true)));
 }
 
 QList<BillMenuItem> SaleInboundReturnDetailPageState::printRowExtraButtons()
@@ -242,12 +243,12 @@ QCoro::Task<bool> SaleInboundReturnDetailPageState::beforeSave(Row extra)
         co_return false;
     if (!BillSaveChecks::requirements(*this, BillSaveChecks::Say::Toast))
         co_return false;
-    if (!(co_await ReturnSaveChecks::goodsAndOptions(*this, token)) || token.isCancelled())
+    if (!(co_await life(ReturnSaveChecks::goodsAndOptions(*this, token))) || token.isCancelled())
         co_return false;
     const Decimal amount = goods.lines().totals().amount;
-    if (!(co_await BillSaveChecks::payWaysMatch(payWays, amount, token)))
+    if (!(co_await life(BillSaveChecks::payWaysMatch(payWays, amount, token))))
         co_return false;
-    co_return co_await sourceBill()->compare(token);
+    co_return co_await life(sourceBill()->compare(token));
 }
 
 // ---- the shop return ----
@@ -262,7 +263,7 @@ QCoro::Task<void> SaleInboundReturnDetailPageState::afterSourceTaken()
     refreshPaywayFields();
     repaint();
     if (sourceBill()->pricesAfterTakeOver)
-        co_await refreshAllPrice(true);
+        co_await life(refreshAllPrice(true));
 }
 
 Page *createSaleInboundReturnDetailPage(bool isCompany)

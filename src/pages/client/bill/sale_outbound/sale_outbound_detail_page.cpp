@@ -51,10 +51,10 @@ QCoro::Task<void> SaleOutboundDetailPageState::extraInitState()
 {
     // A page closed while it opens is gone once a step comes back: nothing more touches it.
     const CancelToken token = pageToken();
-    co_await readOpeningOptions("outmode", &outMode);
+    co_await life(readOpeningOptions("outmode", &outMode));
     if (token.isCancelled())
         co_return;
-    co_await initPaywayList();
+    co_await life(initPaywayList());
     if (!token.isCancelled())
         RecordPageState::start(resetMustPriceInteger());
 }
@@ -68,13 +68,14 @@ QCoro::Task<void> SaleOutboundDetailPageState::readOpeningOptions(const char *re
         // (A braced list as a co_awaited call's argument trips GCC 12.)
         QStringList ids;
         ids << relateId << receiptId;
-        const QHash<QString, Row> contents = co_await OptionSetting::getOptionContents(ids);
+        const QHash<QString, Row> contents = co_await life(OptionSetting::getOptionContents(ids));
         if (token.isCancelled())
             co_return;
         *relateMode = jsonText(contents.value(relateId));
         const Row receipt = contents.value(receiptId);
         canReceiptWhenNonaudit = receipt.is_null() ? std::nullopt : std::optional<bool>(OptionSetting::toBool(receipt));
     } catch (...) {
+        life.rethrowIfGone();
         // Without them the bill offers no source reference and no early receipt (a distribution's
         // save reads its import mode again before its checks).
     }
@@ -84,17 +85,18 @@ QCoro::Task<void> SaleOutboundDetailPageState::readOpeningOptions(const char *re
 
 QCoro::Task<void> SaleOutboundDetailPageState::initPaywayList()
 {
-    co_await BillPayWays::load(*this, payWays, kind().option("show_payway"), kind().option("hide_express_money"));
+    co_await life(BillPayWays::load(*this, payWays, kind().option("show_payway"), kind().option("hide_express_money")));
 }
 
 QCoro::Task<void> SaleOutboundDetailPageState::resetMustPriceInteger()
 {
     const CancelToken token = pageToken();
     try {
-        const std::optional<bool> v = co_await OptionSetting::getOptionSettingContentBool(kind().option("price_integer"));
+        const std::optional<bool> v = co_await life(OptionSetting::getOptionSettingContentBool(kind().option("price_integer")));
         if (!token.isCancelled())
             mustPriceInteger = v.value_or(false);
     } catch (...) {
+        life.rethrowIfGone();
         if (!token.isCancelled())
             MessageUtil::showErrorMessage(std::current_exception());
     }
@@ -103,7 +105,7 @@ QCoro::Task<void> SaleOutboundDetailPageState::resetMustPriceInteger()
 QCoro::Task<bool> SaleOutboundDetailPageState::batchPricesWhole()
 {
     const CancelToken token = pageToken();
-    co_await resetMustPriceInteger();
+    co_await life(resetMustPriceInteger());
     co_return !token.isCancelled() && mustPriceInteger;
 }
 
@@ -118,8 +120,9 @@ QCoro::Task<void> SaleOutboundDetailPageState::afterReload(Row record)
     sourceBill()->refreshWhileEditing();
     if (!rowText(dataItem, "customer_id").isEmpty()) {
         try {
-            co_await resetCustomerCredit();
+            co_await life(resetCustomerCredit());
         } catch (...) {
+            life.rethrowIfGone();
             // Only the customer choice and the credit check report a failed credit read.
         }
     }
@@ -148,12 +151,12 @@ QCoro::Task<void> SaleOutboundDetailPageState::initAfterDoAdd()
         // distribution reference of the bill it came from (the kind's copy keys).
         dataItem["pay_datas"] = Row::array();
         refreshPaywayFields();
-        if (co_await CustomerBillSteps::pricesAfterCopy(*this))
-            co_await refreshAllPrice(true);
+        if (co_await life(CustomerBillSteps::pricesAfterCopy(*this)))
+            co_await life(refreshAllPrice(true));
         co_return;
     }
 
-    if (!(co_await CustomerBillSteps::presetNewBill(*this, args, "outbound_mode", "default_outbound_mode")))
+    if (!(co_await life(CustomerBillSteps::presetNewBill(*this, args, "outbound_mode", "default_outbound_mode"))))
         co_return;
     refreshPaywayFields();
 
@@ -213,7 +216,7 @@ bool SaleOutboundDetailPageState::offersRestReceipt() const
 QCoro::Task<void> SaleOutboundDetailPageState::toReceiptMultiPay()
 {
     // The receipt names the bill as the user knows it (XS0004), and links it by its id.
-    co_await CustomerBillSteps::receiveForBill(*this, receiptBillKey(), receiptCodeKey());
+    co_await life(CustomerBillSteps::receiveForBill(*this, receiptBillKey(), receiptCodeKey()));
 }
 
 QCoro::Task<void> SaleOutboundDetailPageState::doReceiveMoney()
@@ -231,9 +234,9 @@ QCoro::Task<void> SaleOutboundDetailPageState::doReceiveMoney()
     args["amount"] = money().rest().toDouble();
     for (const char *key : {"balance_account_id", "balance_account_name", "salesman_id", "salesman_name"})
         args[key] = rowValue(dataItem, key);
-    co_await nav->push(QStringLiteral("/client_receipt_detail"), std::move(args));
+    co_await life(nav->push(QStringLiteral("/client_receipt_detail"), std::move(args)));
     if (!token.isCancelled())
-        co_await Util::execFuture(reload(true));
+        co_await life(Util::execFuture(reload(true)));
 }
 
 std::optional<Row> SaleOutboundDetailPageState::pageSaveValue(const QString &field) const
@@ -264,9 +267,9 @@ QCoro::Task<void> SaleOutboundDetailPageState::resetCustomerCredit()
         if (isCompany) {
             const QString warehouse = rowText(dataItem, "warehouse_id");
             if (!warehouse.isEmpty())
-                credit = co_await getCompanyCustomerCredit(customer, warehouse);
+                credit = co_await life(getCompanyCustomerCredit(customer, warehouse));
         } else {
-            credit = co_await getCustomerCredit(customer);
+            credit = co_await life(getCustomerCredit(customer));
         }
     }
     if (token.isCancelled())
@@ -289,24 +292,25 @@ QCoro::Task<bool> SaleOutboundDetailPageState::checkCredit(int state, std::optio
     std::exception_ptr failure;
     try {
         const std::optional<bool> on =
-            co_await OptionSetting::getOptionSettingContentBool(CustomerCredit::option(kind().optionKind(), state));
+            co_await life(OptionSetting::getOptionSettingContentBool(CustomerCredit::option(kind().optionKind(), state)));
         if (token.isCancelled())
             co_return false;
         if (!on.value_or(false))
             co_return true;
-        co_await resetCustomerCredit();
+        co_await life(resetCustomerCredit());
         if (token.isCancelled())
             co_return false;
         if (!CustomerCredit::isOver(customerCredit, money()))
             co_return true;
         loading.reset();
         if (state != 0 && !permSuperCheck()) {
-            co_await DialogUtil::showTextDialog(CustomerCredit::refusalText(state));
+            co_await life(DialogUtil::showTextDialog(CustomerCredit::refusalText(state)));
             co_return false;
         }
-        const bool goOn = co_await DialogUtil::showConfirmDialog(CustomerCredit::confirmText(state));
+        const bool goOn = co_await life(DialogUtil::showConfirmDialog(CustomerCredit::confirmText(state)));
         co_return goOn && !token.isCancelled();
     } catch (...) {
+        life.rethrowIfGone();
         failure = std::current_exception();
     }
     loading.reset();
@@ -323,7 +327,7 @@ QCoro::Task<void> SaleOutboundDetailPageState::selectCustomer()
     if (!rowText(dataItem, "distribute_id").isEmpty())
         co_return;
     const CancelToken token = pageToken();
-    const std::optional<Row> picked = co_await BillHeaderPicks::pickCustomer(*this, BillHeaderPicks::OwnShop::Taken);
+    const std::optional<Row> picked = co_await life(BillHeaderPicks::pickCustomer(*this, BillHeaderPicks::OwnShop::Taken));
     if (!picked)
         co_return;
     const bool selfShop = rowBool(dataItem, "is_self_shop");
@@ -332,16 +336,17 @@ QCoro::Task<void> SaleOutboundDetailPageState::selectCustomer()
         if (selfShop)
             customerCredit = Row::object();
         else
-            co_await resetCustomerCredit();
+            co_await life(resetCustomerCredit());
         if (token.isCancelled())
             co_return;
-        co_await lastOutbound.refreshAll();
+        co_await life(lastOutbound.refreshAll());
         if (token.isCancelled())
             co_return;
         repaint();
         loading.release();
         RecordPageState::start(refreshAllPrice(true, false));
     } catch (...) {
+        life.rethrowIfGone();
         loading.release();
         if (!token.isCancelled())
             MessageUtil::showErrorMessage(std::current_exception());
@@ -355,34 +360,36 @@ QCoro::Task<void> SaleOutboundDetailPageState::selectWarehouse()
     if (!rowText(dataItem, "distribute_id").isEmpty())
         co_return;
     const bool chosen =
-        co_await BillHeaderPicks::pick(*this, QStringLiteral("warehouse_id"), QStringLiteral("warehouse_name"), QStringLiteral("/warehouse_list"));
+        co_await life(BillHeaderPicks::pick(*this, QStringLiteral("warehouse_id"), QStringLiteral("warehouse_name"), QStringLiteral("/warehouse_list")));
     if (!chosen)
         co_return;
     // A company page reads the customer's credit at the warehouse.
     RecordPageState::start([](SaleOutboundDetailPageState *self) -> QCoro::Task<void> {
+        const PageLife life = self->life;
         try {
-            co_await self->resetCustomerCredit();
+            co_await life(self->resetCustomerCredit());
         } catch (...) {
+            life.rethrowIfGone();
         }
     }(this));
 }
 
 QCoro::Task<void> SaleOutboundDetailPageState::selectSalesman()
 {
-    co_await BillHeaderPicks::pick(*this, QStringLiteral("salesman_id"), QStringLiteral("salesman_name"), QStringLiteral("/pf_salesman_list"), 1);
+    co_await life(BillHeaderPicks::pick(*this, QStringLiteral("salesman_id"), QStringLiteral("salesman_name"), QStringLiteral("/pf_salesman_list"), 1));
 }
 
 QCoro::Task<void> SaleOutboundDetailPageState::selectFreightMode()
 {
-    co_await BillHeaderPicks::pick(*this, QStringLiteral("freight_mode_id"), QStringLiteral("freight_mode_name"),
-                                   QStringLiteral("/client_freight_mode_list"), 1);
+    co_await life(BillHeaderPicks::pick(*this, QStringLiteral("freight_mode_id"), QStringLiteral("freight_mode_name"),
+                                        QStringLiteral("/client_freight_mode_list"), 1));
 }
 
 QCoro::Task<void> SaleOutboundDetailPageState::selectOutboundMode()
 {
-    const bool chosen = co_await BillHeaderPicks::chooseOutboundMode(*this, "outbound_mode");
+    const bool chosen = co_await life(BillHeaderPicks::chooseOutboundMode(*this, "outbound_mode"));
     if (chosen)
-        co_await refreshAllPrice(true);
+        co_await life(refreshAllPrice(true));
 }
 
 QList<BillHeaderField> SaleOutboundDetailPageState::headerFields() const
@@ -418,19 +425,19 @@ QCoro::Task<void> SaleOutboundDetailPageState::pickHeaderField(BillHeaderField f
 {
     const QString key = field.idKey;
     if (key == sourceBill()->decl().idKey)
-        co_await sourceBill()->select();
+        co_await life(sourceBill()->select());
     else if (key == QLatin1String("warehouse_id"))
-        co_await selectWarehouse();
+        co_await life(selectWarehouse());
     else if (key == QLatin1String("customer_id"))
-        co_await selectCustomer();
+        co_await life(selectCustomer());
     else if (key == QLatin1String("salesman_id"))
-        co_await selectSalesman();
+        co_await life(selectSalesman());
     else if (key == QLatin1String("freight_mode_id"))
-        co_await selectFreightMode();
+        co_await life(selectFreightMode());
     else if (key == QLatin1String("outbound_mode"))
-        co_await selectOutboundMode();
+        co_await life(selectOutboundMode());
     else
-        co_await BillCommonMixinEx::pickHeaderField(std::move(field));
+        co_await life(BillCommonMixinEx::pickHeaderField(std::move(field)));
 }
 
 // ---- prices ----
@@ -448,7 +455,7 @@ void SaleOutboundDetailPageState::applyConfiguredPriceFields()
 
 QCoro::Task<bool> SaleOutboundDetailPageState::refreshAllPrice(bool force, bool refreshLastPrice)
 {
-    co_return co_await lastOutbound.refreshPrices(force, rowText(dataItem, "outbound_mode"), refreshLastPrice, mustPriceInteger);
+    co_return co_await life(lastOutbound.refreshPrices(force, rowText(dataItem, "outbound_mode"), refreshLastPrice, mustPriceInteger));
 }
 
 // ---- goods entry ----
@@ -476,14 +483,15 @@ QCoro::Task<bool> SaleOutboundDetailPageState::prepareGoodsEntry()
 {
     const CancelToken token = pageToken();
     try {
-        mustPositive = (co_await OptionSetting::getOptionSettingContentBool(kind().option("must_positive"))).value_or(false);
-        co_await goods.getInputStockType();
+        mustPositive = (co_await life(OptionSetting::getOptionSettingContentBool(kind().option("must_positive")))).value_or(false);
+        co_await life(goods.getInputStockType());
     } catch (...) {
+        life.rethrowIfGone();
         if (!token.isCancelled())
             MessageUtil::showErrorMessage(std::current_exception());
         co_return false;
     }
-    co_await resetMustPriceInteger();
+    co_await life(resetMustPriceInteger());
     co_return !token.isCancelled();
 }
 
@@ -495,7 +503,7 @@ QCoro::Task<Row> SaleOutboundDetailPageState::goodsEntryLookupContext(int)
     // The stock of each colour and size comes with the goods only when asked for.
     if (!rowText(dataItem, "warehouse_id").isEmpty()) {
         QPointer<SaleOutboundDetailPageState> self(this);
-        const int stockType = co_await goods.getInputStockType();
+        const int stockType = co_await life(goods.getInputStockType());
         if (self)
             BillCommonGoodsMixin::askStock(filter, stockType);
     }
@@ -531,8 +539,9 @@ QCoro::Task<void> SaleOutboundDetailPageState::afterSourceTaken()
 {
     refreshPaywayFields();
     try {
-        co_await resetCustomerCredit();
+        co_await life(resetCustomerCredit());
     } catch (...) {
+        life.rethrowIfGone();
         // The credit check of the save reads it again and reports a failure there.
     }
 }
@@ -551,7 +560,7 @@ Row SaleOutboundDetailPageState::stockExtra() const
 
 QCoro::Task<bool> SaleOutboundDetailPageState::checkStock(int state, std::optional<CancelToken> saveChecks)
 {
-    co_return co_await goods.checkKindStock(state, permSuperCheck(), stockExtra(), std::move(saveChecks));
+    co_return co_await life(goods.checkKindStock(state, permSuperCheck(), stockExtra(), std::move(saveChecks)));
 }
 
 QCoro::Task<void> SaleOutboundDetailPageState::resetGoodsInfo()
@@ -561,12 +570,13 @@ QCoro::Task<void> SaleOutboundDetailPageState::resetGoodsInfo()
     const QPointer<SaleOutboundDetailPageState> self(this);
     int type = -1;
     try {
-        type = co_await goods.getInputStockType();
+        type = co_await life(goods.getInputStockType());
     } catch (const AppError &) {
+        life.rethrowIfGone();
         co_return;
     }
     if (self && (type == 0 || type == 1))
-        co_await goods.fillGoodsStock(type, stockExtra());
+        co_await life(goods.fillGoodsStock(type, stockExtra()));
 }
 
 QCoro::Task<bool> SaleOutboundDetailPageState::beforeSave(Row extra)
@@ -578,50 +588,41 @@ QCoro::Task<bool> SaleOutboundDetailPageState::beforeSave(Row extra)
     if (!BillSaveChecks::requirements(*this, BillSaveChecks::Say::Toast))
         co_return false;
     const Decimal amount = goods.lines().totals().amount;
-    co_return co_await goodsAndPartyChecks(amount, BillSaveChecks::Say::Toast, token);
+    co_return co_await life(goodsAndPartyChecks(amount, BillSaveChecks::Say::Toast, token));
 }
 
 QCoro::Task<bool> SaleOutboundDetailPageState::goodsAndPartyChecks(Decimal amount, BillSaveChecks::Say say, CancelToken token)
 {
-    if (!(co_await BillSaveChecks::payWaysMatch(payWays, amount, token)))
+    if (!(co_await life(BillSaveChecks::payWaysMatch(payWays, amount, token))))
         co_return false;
     const std::optional<Row> detail = BillSaveChecks::saveDetail(*this, say);
     if (!detail)
         co_return false;
-    if (!(co_await BillSaveChecks::zeroPrice(*this, *detail, say, BillSaveChecks::PriceRead::Present, token)))
+    if (!(co_await life(BillSaveChecks::zeroPrice(*this, *detail, say, BillSaveChecks::PriceRead::Present, token))))
         co_return false;
-    if (!(co_await sourceBill()->compare(token)) || token.isCancelled())
+    if (!(co_await life(sourceBill()->compare(token))) || token.isCancelled())
         co_return false;
-    if (!(co_await BillSaveChecks::freightAndSalesman(*this, say, token)))
+    if (!(co_await life(BillSaveChecks::freightAndSalesman(*this, say, token))))
         co_return false;
-    if (!(co_await checkCredit(0, token)) || token.isCancelled())
+    if (!(co_await life(checkCredit(0, token))) || token.isCancelled())
         co_return false;
-    co_return co_await checkStock(0, token);
+    co_return co_await life(checkStock(0, token));
 }
 
 QCoro::Task<bool> SaleOutboundDetailPageState::beforeAudit()
 {
     const CancelToken token = pageToken();
     try {
-        std::optional<bool> credit;
-        bool stopped = false;
-        {
-            // A silent server may be left here, as a save's checks may: nothing is audited then.
-            SaveOutcome::RequestWait wait(QStringLiteral("正在判断信用额"));
-            wait.follow(token);
-            QCoro::Task<bool> checking = checkCredit(1, wait.token());
-            QCoro::Task<std::optional<bool>> racing = wait.race(std::move(checking));
-            credit = co_await std::move(racing);
-            stopped = wait.stoppedByUser();
-        }
-        if (token.isCancelled())
+        // Each may be left on a silent server, as a save's checks may: nothing is audited then.
+        std::function<QCoro::Task<bool>(CancelToken)> credit = [this](CancelToken checks) { return checkCredit(1, checks); };
+        QCoro::Task<bool> creditChecked = checkBeforeAudit(QStringLiteral("正在判断信用额"), std::move(credit));
+        if (!(co_await life(std::move(creditChecked))))
             co_return false;
-        if (!credit && stopped)
-            DialogUtil::showTextDialog(QStringLiteral("单据没有审核：已停止等待审核前的检查。"));
-        if (!credit.value_or(false))
-            co_return false;
-        co_return co_await checkStock(1);
+        std::function<QCoro::Task<bool>(CancelToken)> stock = [this](CancelToken checks) { return checkStock(1, checks); };
+        QCoro::Task<bool> stockChecked = checkBeforeAudit(QStringLiteral("正在获取库存"), std::move(stock));
+        co_return co_await life(std::move(stockChecked));
     } catch (...) {
+        life.rethrowIfGone();
         if (!token.isCancelled())
             MessageUtil::showErrorMessage(std::current_exception());
     }
@@ -632,9 +633,11 @@ void SaleOutboundDetailPageState::afterEditEntered()
 {
     RecordPageState::start(resetGoodsInfo());
     RecordPageState::start([](QPointer<SaleOutboundDetailPageState> self) -> QCoro::Task<void> {
+        const PageLife life = self->life;
         try {
-            co_await self->resetCustomerCredit();
+            co_await life(self->resetCustomerCredit());
         } catch (...) {
+            life.rethrowIfGone();
         }
     }(QPointer<SaleOutboundDetailPageState>(this)));
     sourceBill()->refreshWhileEditing();
@@ -647,12 +650,12 @@ void SaleOutboundDetailPageState::afterEditEntered()
 QCoro::Task<void> SaleOutboundDetailPageState::sendMpMessage()
 {
     const CancelToken token = pageToken();
-    if (!(co_await DialogUtil::showConfirmDialog(QStringLiteral("发送栖票消息通知，是否继续？"))) || token.isCancelled())
+    if (!(co_await life(DialogUtil::showConfirmDialog(QStringLiteral("发送栖票消息通知，是否继续？")))) || token.isCancelled())
         co_return;
     Row body = Row::object();
     body["msg_type"] = toStd(kind().noticeMsgType);
     body["bill_id"] = toStd(id);
-    if ((co_await Util::execFuture(post(QStringLiteral("mpsendmessage"), std::move(body)))) && !token.isCancelled())
+    if ((co_await life(Util::execFuture(post(QStringLiteral("mpsendmessage"), std::move(body))))) && !token.isCancelled())
         MessageUtil::showToast(QStringLiteral("发送成功"));
 }
 

@@ -115,9 +115,11 @@ bool SaleOutboundDetailPage::eventFilter(QObject *watched, QEvent *event)
     // A tap on the credit strip reads the figures again.
     if (event->type() == QEvent::MouseButtonRelease && m_creditCells.contains(qobject_cast<QLabel *>(watched))) {
         RecordPageState::start([](QPointer<SaleOutboundDetailPageState> s) -> QCoro::Task<void> {
+            const PageLife life = s->life;
             try {
-                co_await s->resetCustomerCredit();
+                co_await life(s->resetCustomerCredit());
             } catch (...) {
+                life.rethrowIfGone();
             }
         }(QPointer<SaleOutboundDetailPageState>(m_outbound)));
         return true;

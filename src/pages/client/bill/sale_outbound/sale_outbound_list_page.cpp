@@ -47,7 +47,7 @@ Row SaleOutboundListPageState::defaultDropDownHeaderItemsData() const
 QCoro::Task<void> SaleOutboundListPageState::extraInitState()
 {
     // A user bound to a wholesale salesman sees that salesman's bills first.
-    const std::optional<Row> user = co_await AppUtil::getClientUserInfo();
+    const std::optional<Row> user = co_await life(AppUtil::getClientUserInfo());
     WholesaleBillLists::presetBoundSalesman(mutableHeaderItems(), user);
     // Other pages open the list already filtered by a customer, a warehouse or a goods.
     setDataItem(BillListItems::routeParties(

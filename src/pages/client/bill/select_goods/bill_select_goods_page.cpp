@@ -71,7 +71,7 @@ public:
     QCoro::Task<bool> onWillPop() override
     {
         QPointer<BillSelectGoodsPageState> st(s());
-        const bool leave = co_await st->onWillPop();
+        const bool leave = co_await life(st->onWillPop());
         co_return leave;
     }
 

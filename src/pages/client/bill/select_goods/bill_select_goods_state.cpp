@@ -119,7 +119,7 @@ void BillSelectGoodsPageState::commonInitState(const Row &args)
 QCoro::Task<void> BillSelectGoodsPageState::extraInitState()
 {
     QPointer<BillSelectGoodsPageState> self(this);
-    const std::optional<Row> user = co_await AppUtil::getClientUserInfo();
+    const std::optional<Row> user = co_await life(AppUtil::getClientUserInfo());
     if (!self)
         co_return;
     // The list loads at once unless the user's record asks for loading by hand.
@@ -189,7 +189,8 @@ QCoro::Task<Row> BillSelectGoodsPageState::getGoodsData(QString goodsId, bool re
     QPointer<BillSelectGoodsPageState> self(this);
     ApiPostArgs post;
     post.data = goodsGetBody(id, extra);
-    Row reply = co_await HttpUtil::apiClientPost(QStringLiteral("goods.get"), std::move(post));
+    post.cancelToken = pageToken();
+    Row reply = co_await life(HttpUtil::apiClientPost(QStringLiteral("goods.get"), std::move(post)));
     if (!reply.is_object())
         reply = Row::object();
     if (!self)
@@ -225,7 +226,7 @@ QCoro::Task<void> BillSelectGoodsPageState::showInputGoodsPanel(QString goodsId)
             fields.removeAll(QStringLiteral("whole_price"));
         if (!canShowPurchasePrice())
             fields.removeAll(QStringLiteral("purchase_price"));
-        const Row entry = co_await getGoodsData(id);
+        const Row entry = co_await life(getGoodsData(id));
         if (!self)
             co_return;
         GoodsEntryPanelArgs args;
@@ -248,11 +249,12 @@ QCoro::Task<void> BillSelectGoodsPageState::showInputGoodsPanel(QString goodsId)
         args.reloadData = [self, id]() -> QCoro::Task<std::optional<Row>> {
             if (!self)
                 co_return std::nullopt;
+            const PageLife life = self->life;
             QCoro::Task<Row> fetch = self->getGoodsData(id, true);
-            std::optional<Row> fresh = co_await Util::execFuture(std::move(fetch));
+            std::optional<Row> fresh = co_await life(Util::execFuture(std::move(fetch)));
             co_return fresh;
         };
-        const std::optional<Row> confirmed = co_await GoodsEntryPanel::open(std::move(args));
+        const std::optional<Row> confirmed = co_await life(GoodsEntryPanel::open(std::move(args)));
         if (!self)
             co_return;
         if (confirmed && confirmed->is_object()) {
@@ -260,6 +262,7 @@ QCoro::Task<void> BillSelectGoodsPageState::showInputGoodsPanel(QString goodsId)
             self->workingChanged();
         }
     } catch (...) {
+        life.rethrowIfGone();
         if (self)
             MessageUtil::showErrorMessage(std::current_exception());
     }
@@ -269,8 +272,9 @@ QCoro::Task<void> BillSelectGoodsPageState::showInputGoodsPanel(QString goodsId)
     // With "fast_input_bill_goods" the search bar is ready for the next code.
     bool fast = false;
     try {
-        fast = co_await OptionUtil::getFastInputBillGoods();
+        fast = co_await life(OptionUtil::getFastInputBillGoods());
     } catch (...) {
+        life.rethrowIfGone();
     }
     if (self && fast)
         Q_EMIT self->searchFocusRequested();
@@ -338,5 +342,5 @@ void BillSelectGoodsPageState::confirmSelection()
 
 QCoro::Task<bool> BillSelectGoodsPageState::onWillPop()
 {
-    co_return co_await LeaveQuestion::askLeave(LeaveQuestion::Over::Unsaved);
+    co_return co_await life(LeaveQuestion::askLeave(LeaveQuestion::Over::Unsaved));
 }

@@ -96,15 +96,15 @@ QString PdStockDetailPageState::pdtimesText() const { return pdtimesField().choi
 QCoro::Task<void> PdStockDetailPageState::pickHeaderField(BillHeaderField field)
 {
     if (field.idKey != m_place.idKey) {
-        co_await BillCommonMixinEx::pickHeaderField(std::move(field));
+        co_await life(BillCommonMixinEx::pickHeaderField(std::move(field)));
         co_return;
     }
     Row filter = Row::object();
     filter["state"] = 1;
     filter["_bill_type"] = toStd(m_place.appId);
     filter["_for"] = toStd(m_place.idKey);
-    co_await selectSimpleItem(field.idKey, field.nameKey, field.route, [this](const Row &) { dataChanged = true; },
-                              Row::object(), 0, std::move(filter));
+    co_await life(selectSimpleItem(field.idKey, field.nameKey, field.route, [this](const Row &) { dataChanged = true; },
+                                   Row::object(), 0, std::move(filter)));
 }
 
 void PdStockDetailPageState::beforeDoAdd()

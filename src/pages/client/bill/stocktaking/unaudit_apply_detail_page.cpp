@@ -100,14 +100,14 @@ void UnauditApplyDetailPageState::runButton(const QString &key) const
 QCoro::Task<void> UnauditApplyDetailPageState::pickHeaderField(BillHeaderField field)
 {
     if (field.idKey == QLatin1String("bill_type_id"))
-        co_await selectBillType();
+        co_await life(selectBillType());
     else if (field.idKey == QLatin1String("bill_code"))
-        co_await selectBillCode();
+        co_await life(selectBillCode());
 }
 
 QCoro::Task<void> UnauditApplyDetailPageState::selectBillType()
 {
-    co_await selectSimpleItem(QStringLiteral("bill_type_id"), QStringLiteral("bill_type_name"), kTypeRoute, [this](const Row &row) {
+    co_await life(selectSimpleItem(QStringLiteral("bill_type_id"), QStringLiteral("bill_type_name"), kTypeRoute, [this](const Row &row) {
         dataChanged = true;
         // The bill stays only while the new kind opens the same list page.
         const Row &route = rowValue(row, "route_page_name");
@@ -116,7 +116,7 @@ QCoro::Task<void> UnauditApplyDetailPageState::selectBillType()
             dataItem["bill_code"] = "";
         }
         repaint();
-    });
+    }));
 }
 
 QCoro::Task<void> UnauditApplyDetailPageState::selectBillCode()
@@ -148,7 +148,7 @@ QCoro::Task<void> UnauditApplyDetailPageState::selectBillCode()
     // The server's text names a page of the route table (an unknown name opens the not-found
     // page); it is never taken as a path of any kind.
     const CancelToken token = pageToken();
-    const std::optional<Row> picked = co_await nav->push(route, std::move(args));
+    const std::optional<Row> picked = co_await life(nav->push(route, std::move(args)));
     if (!picked || !picked->is_object() || picked->empty() || token.isCancelled())
         co_return;
     dataChanged = true;
@@ -164,11 +164,11 @@ QCoro::Task<QString> UnauditApplyDetailPageState::getConfirmMessage(std::optiona
     std::optional<Row> reply;
     if (saveChecks) {
         QCoro::Task<Row> request = postWithPageToken(*saveChecks, QStringLiteral("unaudit_bill_detail.get"), std::move(body));
-        reply = co_await std::move(request);
+        reply = co_await life(std::move(request));
     } else {
         Util::ExecOptions options;
         options.throwError = true;
-        reply = co_await Util::execFuture(post(QStringLiteral("unaudit_bill_detail.get"), std::move(body)), options);
+        reply = co_await life(Util::execFuture(post(QStringLiteral("unaudit_bill_detail.get"), std::move(body)), options));
     }
     const Row related = reply ? *reply : Row::object();
     QString text;
@@ -192,12 +192,12 @@ QCoro::Task<bool> UnauditApplyDetailPageState::beforeSave(Row extra)
         co_return false;
     }
     const CancelToken token = checkToken();
-    const QString related = co_await getConfirmMessage(token);
+    const QString related = co_await life(getConfirmMessage(token));
     if (related.isEmpty() || token.isCancelled())
         co_return !token.isCancelled();
-    co_return co_await DialogUtil::showConfirmDialog(QStringLiteral("存在关联单据(") + related
-                                                      + QStringLiteral(")，反审核会删除关联单据，确定要提交反审核申请[")
-                                                      + rowText(dataItem, "bill_type_name") + code + QStringLiteral("]吗？"));
+    co_return co_await life(DialogUtil::showConfirmDialog(QStringLiteral("存在关联单据(") + related
+                                                           + QStringLiteral(")，反审核会删除关联单据，确定要提交反审核申请[")
+                                                           + rowText(dataItem, "bill_type_name") + code + QStringLiteral("]吗？")));
 }
 
 QCoro::Task<void> UnauditApplyDetailPageState::doSaveRequest()
@@ -205,10 +205,10 @@ QCoro::Task<void> UnauditApplyDetailPageState::doSaveRequest()
     if (!Util::debounceAllows(QStringLiteral("save"), pageToken()))
         co_return;
     const Util::DebounceScope window(QStringLiteral("save"), pageToken());
-    if (!(co_await savePressed(Row::object())))
+    if (!(co_await life(savePressed(Row::object()))))
         co_return;
     setEditable(false);
-    co_await reload(false);
+    co_await life(reload(false));
 }
 
 QCoro::Task<void> UnauditApplyDetailPageState::doUnaudit()
@@ -225,7 +225,7 @@ QCoro::Task<void> UnauditApplyDetailPageState::doUnaudit()
         co_return;
     const Util::DebounceScope window(QStringLiteral("unaudit"), pageToken());
     const CancelToken token = pageToken();
-    const QString related = co_await getConfirmMessage();
+    const QString related = co_await life(getConfirmMessage());
     if (token.isCancelled())
         co_return;
     const QString question = related.isEmpty()
@@ -234,7 +234,7 @@ QCoro::Task<void> UnauditApplyDetailPageState::doUnaudit()
             + QStringLiteral("]吗？");
     // The related bills it deletes do not come back: Enter in haste keeps them.
     QCoro::Task<bool> asked = related.isEmpty() ? DialogUtil::showConfirmDialog(question) : DialogUtil::showRiskyConfirmDialog(question);
-    if (!(co_await std::move(asked)) || token.isCancelled())
+    if (!(co_await life(std::move(asked))) || token.isCancelled())
         co_return;
     // On the road, as every change of a saved bill: its wait with 停止等待, and a read back when
     // its answer was lost (the request carried out shows state 1).
@@ -244,7 +244,7 @@ QCoro::Task<void> UnauditApplyDetailPageState::doUnaudit()
     QCoro::Task<SaveRoad::Fate> carrying =
         changeState(kind().method(QStringLiteral("state")), QStringLiteral("反审核"), std::move(body),
                     [](const Row &request) { return rowInt(request, "state") == 1; }, [this] { return shownAnew(false); });
-    co_await std::move(carrying);
+    co_await life(std::move(carrying));
 }
 
 QCoro::Task<void> UnauditApplyDetailPageState::addFromIcon()
@@ -252,24 +252,24 @@ QCoro::Task<void> UnauditApplyDetailPageState::addFromIcon()
     // Starting anew over unsaved edits would drop them without a word.
     if (editable && dataChanged) {
         const CancelToken token = pageToken();
-        if (!(co_await LeaveQuestion::askLeave(LeaveQuestion::Over::Unsaved)) || token.isCancelled())
+        if (!(co_await life(LeaveQuestion::askLeave(LeaveQuestion::Over::Unsaved))) || token.isCancelled())
             co_return;
     }
-    co_await doAdd(false);
+    co_await life(doAdd(false));
 }
 
 QCoro::Task<void> UnauditApplyDetailPageState::dispatchAction(QString key)
 {
     if (key == QLatin1String("save"))
-        co_await doSaveRequest();
+        co_await life(doSaveRequest());
     else if (key == QLatin1String("unaudit"))
-        co_await doUnaudit();
+        co_await life(doUnaudit());
     else if (key == QLatin1String("add"))
-        co_await addFromIcon();
+        co_await life(addFromIcon());
     else if (key == QLatin1String("draft") || key == QLatin1String("print") || key == QLatin1String("preview"))
         co_return; // a request has neither drafts nor a receipt
     else
-        co_await BillCommonMixin::dispatchAction(key);
+        co_await life(BillCommonMixin::dispatchAction(key));
 }
 
 Page *createUnauditApplyDetailPage() { return new BillMoneyEditorPage(new UnauditApplyDetailPageState()); }

@@ -83,9 +83,9 @@ QCoro::Task<void> WarehouseMoveDetailPageState::initAfterDoAdd()
         dataItem["bill_date"] = toStd(BillPresets::today());
         const Row &goodsMap = rowValue(args, "selectedDatasMap");
         goods.setSelectedDatasMapData(goodsMap.is_object() ? goodsMap : Row::object());
-        co_await afterReload(dataItem);
+        co_await life(afterReload(dataItem));
         const std::optional<bool> refresh =
-            co_await OptionSetting::getOptionSettingContentBool(QStringLiteral("refresh_price_after_copy"));
+            co_await life(OptionSetting::getOptionSettingContentBool(QStringLiteral("refresh_price_after_copy")));
         if (!token.isCancelled() && refresh.value_or(false))
             RecordPageState::start(refreshAllPrice(true));
         co_return;
@@ -105,12 +105,12 @@ QCoro::Task<void> WarehouseMoveDetailPageState::initAfterDoAdd()
     }
     BillPresets::takeParty(dataItem, args, user, "salesman_id", "salesman_name", "bind_pf_salesman_id", "bind_pf_salesman_name");
     dataItem["bill_date"] = toStd(BillPresets::today());
-    const Row mode = co_await OptionSetting::getOptionSettingContent(kind().option("default_price_type"));
+    const Row mode = co_await life(OptionSetting::getOptionSettingContent(kind().option("default_price_type")));
     if (token.isCancelled())
         co_return;
     if (!jsonText(mode).isEmpty())
         dataItem["outbound_mode"] = toStd(jsonText(mode).toLower());
-    co_await afterReload(dataItem);
+    co_await life(afterReload(dataItem));
 }
 
 // ---- header ----
@@ -144,18 +144,18 @@ QCoro::Task<void> WarehouseMoveDetailPageState::pickHeaderField(BillHeaderField 
 {
     const QString key = field.idKey;
     if (key == QLatin1String("out_warehouse_id"))
-        co_await selectWarehouse(true);
+        co_await life(selectWarehouse(true));
     else if (key == QLatin1String("in_warehouse_id"))
-        co_await selectWarehouse(false);
+        co_await life(selectWarehouse(false));
     else if (key == QLatin1String("outbound_mode"))
-        co_await selectOutboundMode();
+        co_await life(selectOutboundMode());
     else if (key == QLatin1String("salesman_id") || key == QLatin1String("freight_mode_id")) {
         const bool salesman = key == QLatin1String("salesman_id");
-        co_await BillHeaderPicks::pick(*this, field.idKey, field.nameKey,
-                                       salesman ? QStringLiteral("/pf_salesman_list") : QStringLiteral("/client_freight_mode_list"),
-                                       salesman ? 1 : 0);
+        const QString route = salesman ? QStringLiteral("/pf_salesman_list") : QStringLiteral("/client_freight_mode_list");
+        QCoro::Task<bool> picking = BillHeaderPicks::pick(*this, field.idKey, field.nameKey, route, salesman ? 1 : 0);
+        co_await life(std::move(picking));
     } else
-        co_await BillCommonMixinEx::pickHeaderField(std::move(field));
+        co_await life(BillCommonMixinEx::pickHeaderField(std::move(field)));
 }
 
 QCoro::Task<void> WarehouseMoveDetailPageState::selectWarehouse(bool outWarehouse)
@@ -170,17 +170,18 @@ QCoro::Task<void> WarehouseMoveDetailPageState::selectWarehouse(bool outWarehous
         filter["_in_warehouse_id"] = rowValue(dataItem, "in_warehouse_id");
     else
         filter["_out_warehouse_id"] = rowValue(dataItem, "out_warehouse_id");
-    co_await BillHeaderPicks::pick(*this, outWarehouse ? QStringLiteral("out_warehouse_id") : QStringLiteral("in_warehouse_id"),
-                                   outWarehouse ? QStringLiteral("out_warehouse_name") : QStringLiteral("in_warehouse_name"),
-                                   QStringLiteral("/warehouse_list"), 0, std::move(filter));
+    const QString idKey = outWarehouse ? QStringLiteral("out_warehouse_id") : QStringLiteral("in_warehouse_id");
+    const QString nameKey = outWarehouse ? QStringLiteral("out_warehouse_name") : QStringLiteral("in_warehouse_name");
+    QCoro::Task<bool> picking = BillHeaderPicks::pick(*this, idKey, nameKey, QStringLiteral("/warehouse_list"), 0, std::move(filter));
+    co_await life(std::move(picking));
 }
 
 QCoro::Task<void> WarehouseMoveDetailPageState::selectOutboundMode()
 {
     // New prices at once, also for a bill without lines.
-    const bool chosen = co_await BillHeaderPicks::chooseOutboundMode(*this, "outbound_mode");
+    const bool chosen = co_await life(BillHeaderPicks::chooseOutboundMode(*this, "outbound_mode"));
     if (chosen)
-        co_await refreshAllPrice(true);
+        co_await life(refreshAllPrice(true));
 }
 
 bool WarehouseMoveDetailPageState::checkInOutWarehouse()
@@ -218,8 +219,9 @@ QCoro::Task<bool> WarehouseMoveDetailPageState::refreshAllPrice(bool force)
     const CancelToken token = pageToken();
     bool refreshed = false;
     try {
-        refreshed = co_await goods.refreshAllPrice(std::nullopt, force, rowText(dataItem, "outbound_mode"));
+        refreshed = co_await life(goods.refreshAllPrice(std::nullopt, force, rowText(dataItem, "outbound_mode")));
     } catch (...) {
+        life.rethrowIfGone();
         // Shown by the price request; no price changed.
         co_return false;
     }
@@ -249,7 +251,7 @@ QCoro::Task<Row> WarehouseMoveDetailPageState::goodsEntryLookupContext(int)
     extra["bill_id"] = toStd(id);
     extra["mode"] = toStd(rowText(dataItem, "outbound_mode"));
     if (!warehouse.isEmpty()) {
-        const int type = co_await goods.getInputStockType();
+        const int type = co_await life(goods.getInputStockType());
         if (type == 1)
             extra["show_usable_stock"] = true;
         else if (type == 0)
@@ -285,20 +287,20 @@ QCoro::Task<bool> WarehouseMoveDetailPageState::beforeSave(Row extra)
     const CancelToken token = checkToken();
     if (!checkInOutWarehouse())
         co_return false;
-    if (!(co_await beforeSaveFirstChecks()) || token.isCancelled())
+    if (!(co_await life(beforeSaveFirstChecks())) || token.isCancelled())
         co_return false;
     if (!BillSaveChecks::hasLines(*this, BillSaveChecks::Say::Error))
         co_return false;
     const std::optional<Row> detail = BillSaveChecks::saveDetail(*this, BillSaveChecks::Say::Error);
     if (!detail)
         co_return false;
-    if (!(co_await BillSaveChecks::zeroPrice(*this, *detail, BillSaveChecks::Say::Error, BillSaveChecks::PriceRead::Number, token)))
+    if (!(co_await life(BillSaveChecks::zeroPrice(*this, *detail, BillSaveChecks::Say::Error, BillSaveChecks::PriceRead::Number, token))))
         co_return false;
-    if (!(co_await beforeSaveRelated(token)) || token.isCancelled())
+    if (!(co_await life(beforeSaveRelated(token))) || token.isCancelled())
         co_return false;
-    if (!(co_await BillSaveChecks::freightAndSalesman(*this, BillSaveChecks::Say::Error, token)))
+    if (!(co_await life(BillSaveChecks::freightAndSalesman(*this, BillSaveChecks::Say::Error, token))))
         co_return false;
-    co_return co_await checkStock(int(rowInt(extra, "state")), token);
+    co_return co_await life(checkStock(int(rowInt(extra, "state")), token));
 }
 
 // ---- app bar, printing ----
@@ -309,8 +311,10 @@ BillMenuItem refreshPriceItem(WarehouseMoveDetailPageState *page)
 {
     return BillMenuItem{QStringLiteral("refreshPrice"), QStringLiteral("刷新价格"), [page] {
                             RecordPageState::start([](QPointer<WarehouseMoveDetailPageState> self) -> QCoro::Task<void> {
-                                if (self)
-                                    co_await self->refreshAllPrice(false);
+                                if (!self)
+                                    co_return;
+                                const PageLife life = self->life;
+                                co_await life(self->refreshAllPrice(false));
                             }(QPointer<WarehouseMoveDetailPageState>(page)));
                         }};
 }
@@ -368,15 +372,19 @@ Row WarehouseMoveOutDetailPageState::stockExtra() const
 
 QCoro::Task<bool> WarehouseMoveOutDetailPageState::checkStock(int forAudit, std::optional<CancelToken> saveChecks)
 {
-    co_return co_await goods.checkKindStock(forAudit, false, stockExtra(), std::move(saveChecks));
+    co_return co_await life(goods.checkKindStock(forAudit, false, stockExtra(), std::move(saveChecks)));
 }
 
 QCoro::Task<bool> WarehouseMoveOutDetailPageState::beforeAudit()
 {
     const CancelToken token = pageToken();
     try {
-        co_return co_await checkStock(1, std::nullopt);
+        // It may be left on a silent server, as a save's checks may: nothing is audited then.
+        std::function<QCoro::Task<bool>(CancelToken)> stock = [this](CancelToken checks) { return checkStock(1, checks); };
+        QCoro::Task<bool> stockChecked = checkBeforeAudit(QStringLiteral("正在获取库存"), std::move(stock));
+        co_return co_await life(std::move(stockChecked));
     } catch (...) {
+        life.rethrowIfGone();
         if (!token.isCancelled())
             MessageUtil::showErrorMessage(std::current_exception());
     }
@@ -390,11 +398,12 @@ QCoro::Task<void> WarehouseMoveInDetailPageState::extraInitState()
     // Read before the bill opens, so the first save or the 调出单号 field sees it.
     const CancelToken token = pageToken();
     try {
-        const Row mode = co_await OptionSetting::getOptionSettingContent(kind().option("relate_mode"));
+        const Row mode = co_await life(OptionSetting::getOptionSettingContent(kind().option("relate_mode")));
         if (token.isCancelled())
             co_return;
         relateMode = jsonText(mode);
     } catch (...) {
+        life.rethrowIfGone();
         // Without it no move-out is offered or required.
         relateMode.clear();
     }
@@ -403,7 +412,7 @@ QCoro::Task<void> WarehouseMoveInDetailPageState::extraInitState()
 QCoro::Task<void> WarehouseMoveInDetailPageState::initAfterDoAdd()
 {
     sourceBill()->sourceData = Row::object();
-    co_await WarehouseMoveDetailPageState::initAfterDoAdd();
+    co_await life(WarehouseMoveDetailPageState::initAfterDoAdd());
     // A copy cannot keep a reference whose move-out it never loaded: the barcode check would
     // refuse every code and the comparison would list every row. The copy is a bill of its own.
     if (rowValue(routeArgs, "dataItem").is_object()) {
@@ -422,9 +431,9 @@ bool WarehouseMoveInDetailPageState::headerFieldShown(const BillHeaderField &fie
 QCoro::Task<void> WarehouseMoveInDetailPageState::pickHeaderField(BillHeaderField field)
 {
     if (field.idKey == sourceBill()->decl().idKey)
-        co_await sourceBill()->select();
+        co_await life(sourceBill()->select());
     else
-        co_await WarehouseMoveDetailPageState::pickHeaderField(std::move(field));
+        co_await life(WarehouseMoveDetailPageState::pickHeaderField(std::move(field)));
 }
 
 std::optional<QString> WarehouseMoveInDetailPageState::sourceRelateMode() const
@@ -434,19 +443,19 @@ std::optional<QString> WarehouseMoveInDetailPageState::sourceRelateMode() const
 
 QCoro::Task<void> WarehouseMoveInDetailPageState::afterSourceTaken()
 {
-    co_await afterReload(dataItem);
+    co_await life(afterReload(dataItem));
 }
 
 QCoro::Task<void> WarehouseMoveInDetailPageState::dispatchAction(QString key)
 {
     const bool editing = key == QLatin1String("edit") && canEdit() && !loading;
-    co_await WarehouseMoveDetailPageState::dispatchAction(key);
+    co_await life(WarehouseMoveDetailPageState::dispatchAction(key));
     if (!editing || !editable)
         co_return;
     // The edited bill is compared with its move-out as it stands now; the action ends once it is
     // here, so no save or barcode of the edit runs against an empty reference.
     if (sourceBill()->linked())
-        co_await sourceBill()->load(rowText(dataItem, "moveout_id"), false);
+        co_await life(sourceBill()->load(rowText(dataItem, "moveout_id"), false));
 }
 
 QCoro::Task<bool> WarehouseMoveInDetailPageState::beforeSaveFirstChecks()
@@ -460,7 +469,7 @@ QCoro::Task<bool> WarehouseMoveInDetailPageState::beforeSaveFirstChecks()
 
 QCoro::Task<bool> WarehouseMoveInDetailPageState::beforeSaveRelated(CancelToken token)
 {
-    co_return co_await sourceBill()->compare(std::move(token));
+    co_return co_await life(sourceBill()->compare(std::move(token)));
 }
 
 // ---- the screen ----

@@ -69,7 +69,7 @@ QString WarehouseMoveListPageState::emptyText() const
 QCoro::Task<void> WarehouseMoveListPageState::extraInitState()
 {
     // A user bound to a wholesale salesman sees that salesman's bills first.
-    const std::optional<Row> user = co_await AppUtil::getClientUserInfo();
+    const std::optional<Row> user = co_await life(AppUtil::getClientUserInfo());
     WholesaleBillLists::presetBoundSalesman(mutableHeaderItems(), user);
 }
 

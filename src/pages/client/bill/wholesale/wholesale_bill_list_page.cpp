@@ -174,7 +174,7 @@ QCoro::Task<bool> WholesaleBillListPageState::beforeReload()
     co_return true;
 }
 
-QCoro::Task<void> WholesaleBillListPageState::query() { co_await reloadWithOverlay(); }
+QCoro::Task<void> WholesaleBillListPageState::query() { co_await life(reloadWithOverlay()); }
 
 void WholesaleBillListPageState::setQueryType(int type)
 {
@@ -227,13 +227,13 @@ QCoro::Task<void> WholesaleBillListPageState::gotoDetail(QString id, Row row)
     if (route.isEmpty())
         co_return;
     m_detailRoute = route;
-    co_await ListPageStateMixin::gotoDetail(std::move(id), std::move(row));
+    co_await life(ListPageStateMixin::gotoDetail(std::move(id), std::move(row)));
 }
 
 QCoro::Task<void> WholesaleBillListPageState::startNewBill(QString route)
 {
     if (Navigator *nav = Navigator::instance())
-        co_await nav->push(route, Row::object());
+        co_await life(nav->push(route, Row::object()));
 }
 
 WholesaleBillListPageState::Party *WholesaleBillListPageState::party(const QString &field)
@@ -274,7 +274,7 @@ QCoro::Task<void> WholesaleBillListPageState::selectParty(QString field)
     args["filter"] = Row::object();
     args["filter"]["state"] = 1;
     QPointer<WholesaleBillListPageState> self(this);
-    const std::optional<Row> picked = co_await nav->push(route, std::move(args));
+    const std::optional<Row> picked = co_await life(nav->push(route, std::move(args)));
     if (!self || !picked || !picked->is_object() || picked->empty())
         co_return;
     p = self->party(field);
@@ -294,7 +294,7 @@ QCoro::Task<void> WholesaleBillListPageState::selectDate(QString field)
     if (!dateChooser)
         co_return;
     QPointer<WholesaleBillListPageState> self(this);
-    const std::optional<QDate> chosen = co_await dateChooser(initial, QDate(1900, 1, 1), QDate(9999, 12, 31));
+    const std::optional<QDate> chosen = co_await life(dateChooser(initial, QDate(1900, 1, 1), QDate(9999, 12, 31)));
     if (!self || !chosen)
         co_return;
     (field == QLatin1String("begin") ? self->beginDate : self->endDate) = chosen->toString(QStringLiteral("yyyy-MM-dd"));
@@ -336,7 +336,7 @@ QCoro::Task<void> WholesaleBillListPageState::selectBillTypes()
 {
     Rows items = toRows(billTypes());
     QPointer<WholesaleBillListPageState> self(this);
-    const bool ok = co_await DialogUtil::showMultiCheckListDialog(items, &billTypesAcceptable);
+    const bool ok = co_await life(DialogUtil::showMultiCheckListDialog(items, &billTypesAcceptable));
     if (!ok || !self)
         co_return;
     takeTicked(self->billTypes(), tickedOf(items));
@@ -347,7 +347,7 @@ QCoro::Task<void> WholesaleBillListPageState::selectBillStates()
 {
     Rows items = toRows(m_billStates);
     QPointer<WholesaleBillListPageState> self(this);
-    const bool ok = co_await DialogUtil::showMultiCheckListDialog(items, nullptr);
+    const bool ok = co_await life(DialogUtil::showMultiCheckListDialog(items, nullptr));
     if (!ok || !self)
         co_return;
     takeTicked(self->m_billStates, tickedOf(items));

@@ -89,7 +89,7 @@ QCoro::Task<void> BrandDetailPageState::afterReload(Row record)
 QCoro::Task<void> BrandDetailPageState::beforeDoAdd()
 {
     avatarUrl.clear();
-    co_await DetailPageStateMixin::beforeDoAdd();
+    co_await life(DetailPageStateMixin::beforeDoAdd());
 }
 
 QCoro::Task<std::optional<Row>> BrandDetailPageState::getSavePostData()
@@ -103,7 +103,7 @@ QCoro::Task<std::optional<Row>> BrandDetailPageState::getSavePostData()
     values["state"] = state;
     // Only a logo picked on this page is uploaded; a server address is never read as a file.
     const QString uploadName = QStringLiteral("品牌头像");
-    if (!(co_await appendAvatar(fields, values, uploadName)))
+    if (!(co_await life(appendAvatar(fields, values, uploadName))))
         co_return std::nullopt;
     co_return saveBody(fields, values);
 }

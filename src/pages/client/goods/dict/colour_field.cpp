@@ -16,8 +16,9 @@ QCoro::Task<void> pickInto(QPointer<QWidget> context, QPointer<NameDictRecordPag
 {
     if (!state)
         co_return;
+    const PageLife life = state->life;
     const std::optional<QColor> start = state->storedColour(key);
-    const std::optional<QColor> picked = co_await ThemeWidgets::colorPicker(context, start);
+    const std::optional<QColor> picked = co_await life(ThemeWidgets::colorPicker(context, start));
     if (picked && state)
         state->pickColour(key, *picked);
 }

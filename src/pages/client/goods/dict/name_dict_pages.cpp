@@ -124,10 +124,11 @@ QCoro::Task<void> NameDictRecordPageState::extraInitState()
     const PageLife self = life;
     try {
         QCoro::Task<Row> read = OptionSetting::getOptionSettingContent(m_def.codeRuleOption);
-        const Row content = co_await std::move(read);
+        const Row content = co_await life(std::move(read));
         if (self)
             m_codeRule = content.is_null() ? QString() : jsonText(content);
     } catch (...) {
+        life.rethrowIfGone();
         // The page still opens: codes are then typed by hand.
         if (self) {
             m_codeRule.clear();
@@ -255,7 +256,7 @@ QCoro::Task<bool> NameDictRecordPageState::beforeSave()
 QCoro::Task<void> NameDictRecordPageState::beforeDoAdd()
 {
     m_sizes = SizeListModel();
-    co_await DetailPageStateMixin::beforeDoAdd();
+    co_await life(DetailPageStateMixin::beforeDoAdd());
 }
 
 SizeListModel::Added NameDictRecordPageState::addSize(const QString &text)
@@ -298,7 +299,7 @@ QCoro::Task<void> NameDictRecordPageState::openAddSizeDialog()
     };
     const QString title = QStringLiteral("新增尺码");
     QCoro::Task<bool> dialog = DialogUtil::showInputDialog(QString(), onOk, title, options);
-    co_await std::move(dialog);
+    co_await life(std::move(dialog));
 }
 
 // ---------------------------------------------------------------- server pages
@@ -322,7 +323,7 @@ QCoro::Task<void> NameDictServerRecordPageState::open(Row args)
             args.erase(DetailChangeSink::routeArgKey);
     }
     QCoro::Task<void> opening = SimpleDetailPageStateMixin::open(std::move(args));
-    co_await std::move(opening);
+    co_await life(std::move(opening));
 }
 
 // ---------------------------------------------------------------- routes

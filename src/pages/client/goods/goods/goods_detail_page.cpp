@@ -237,7 +237,7 @@ bool GoodsDetailPageState::acceptsFromState(const Row &fromState) const
 QCoro::Task<void> GoodsDetailPageState::extraInitState()
 {
     const PageLife self = life;
-    const Row content = co_await OptionSetting::getOptionSettingContent(QStringLiteral("goods_code_rule"));
+    const Row content = co_await life(OptionSetting::getOptionSettingContent(QStringLiteral("goods_code_rule")));
     if (self)
         m_codeRule = content.is_null() ? QString() : jsonText(content);
 }
@@ -345,7 +345,7 @@ QCoro::Task<void> GoodsDetailPageState::resetAppAddPerms()
 {
     const PageLife self = life;
     const quint64 serial = ++m_appAddSerial;
-    const std::optional<Row> reply = co_await GoodsListPageState::fetchBillAddRights(CancelToken());
+    const std::optional<Row> reply = co_await life(GoodsListPageState::fetchBillAddRights(pageToken()));
     // Only the newest lookup's reply counts; a failure keeps what was known.
     if (!self || serial != m_appAddSerial || !reply)
         co_return;
@@ -418,9 +418,10 @@ QCoro::Task<bool> GoodsDetailPageState::uploadColourPictures()
         try {
             // Each colour's picture is named with its colour's id.
             const QString name = QStringLiteral("货品颜色图片(") + rowText(colour, "id") + QStringLiteral(")");
-            up = co_await ImageUtil::uploadPickedAs(path, name);
+            up = co_await life(ImageUtil::uploadPickedAs(path, name));
             uploaded = true;
         } catch (...) {
+            life.rethrowIfGone();
         }
         if (!self)
             throw AppError::cancelled();
@@ -446,7 +447,7 @@ QCoro::Task<std::optional<Row>> GoodsDetailPageState::getSavePostData()
         "execute_standard_id", "safe_category_id", "reserve1_id", "authorisation_id", "property_id", "xingzhi_id",
         "definition1", "definition2",   "definition3",         "definition4",      "definition5",      "definition6"};
     // Colour pictures go up before the goods picture.
-    if (!(co_await uploadColourPictures()))
+    if (!(co_await life(uploadColourPictures())))
         co_return std::nullopt;
     QStringList attributeIds;
     for (const Attribute &a : attributes())
@@ -484,7 +485,7 @@ QCoro::Task<std::optional<Row>> GoodsDetailPageState::getSavePostData()
             co_return std::nullopt;
         }
         const QString uploadName = QStringLiteral("货品头像");
-        if (!(co_await appendAvatar(fields, values, uploadName)))
+        if (!(co_await life(appendAvatar(fields, values, uploadName))))
             co_return std::nullopt;
     } else if (m_copy || avatarUrl != rowText(data, "avatar_url")) {
         fields << QStringLiteral("avatar_url") << QStringLiteral("static_file_id");
@@ -514,12 +515,12 @@ QCoro::Task<void> GoodsDetailPageState::doCopy()
 
 QCoro::Task<void> GoodsDetailPageState::pickColours()
 {
-    co_await multiSelectSimpleItem(kColors, kColors, QStringLiteral("/client_goods_base_color_list"));
+    co_await life(multiSelectSimpleItem(kColors, kColors, QStringLiteral("/client_goods_base_color_list")));
 }
 
 QCoro::Task<void> GoodsDetailPageState::pickSuppliers()
 {
-    co_await multiSelectSimpleItem(kSuppliers, kSuppliers, QStringLiteral("/client_supplier_list"));
+    co_await life(multiSelectSimpleItem(kSuppliers, kSuppliers, QStringLiteral("/client_supplier_list")));
 }
 
 QCoro::Task<void> GoodsDetailPageState::selectSizes()
@@ -536,7 +537,7 @@ QCoro::Task<void> GoodsDetailPageState::selectSizes()
     args["selectedGroupId"] = toStd(sizeGroupId());
     args["filter"] = Row::object();
     args["filter"]["state"] = 1;
-    const std::optional<Row> result = co_await Navigator::instance()->push(QStringLiteral("/client_goods_base_size"), args);
+    const std::optional<Row> result = co_await life(Navigator::instance()->push(QStringLiteral("/client_goods_base_size"), args));
     if (!self || !result || !result->is_array())
         co_return;
     const QString before = sizeGroupId();
@@ -587,9 +588,9 @@ QCoro::Task<void> GoodsDetailPageState::tapColourImage(int index)
     const PageLife self = life;
     std::optional<QString> chosen;
     if (colourChooser)
-        chosen = co_await colourChooser(preview);
+        chosen = co_await life(colourChooser(preview));
     else
-        chosen = co_await ImageUtil::pickImage(ImageSourceType::gallery);
+        chosen = co_await life(ImageUtil::pickImage(ImageSourceType::gallery));
     if (!self || !chosen || index >= int(list(kColors).size()))
         co_return;
     data[toStd(kColors)][size_t(index)]["avatar_url"] = toStd(*chosen);

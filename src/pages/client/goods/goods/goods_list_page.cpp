@@ -66,6 +66,7 @@ Row goodsAttributeHeaderItems()
 
 QCoro::Task<std::optional<Row>> GoodsListPageState::fetchBillAddRights(CancelToken token)
 {
+    const PageLife life(token);
     ApiPostArgs a;
     Row body = Row::object();
     Row ids = Row::array();
@@ -77,8 +78,9 @@ QCoro::Task<std::optional<Row>> GoodsListPageState::fetchBillAddRights(CancelTok
     a.cancelToken = token;
     Row reply;
     try {
-        reply = co_await HttpUtil::apiClientPost(QStringLiteral("apps_user_perm_rule.get"), a);
+        reply = co_await life(HttpUtil::apiClientPost(QStringLiteral("apps_user_perm_rule.get"), a));
     } catch (...) {
+        life.rethrowIfGone();
         co_return std::nullopt;
     }
     if (!reply.is_object())
@@ -121,18 +123,20 @@ QCoro::Task<void> GoodsListPageState::extraInitState()
     // Unreadable settings leave the list for the user to load.
     m_autoLoad = false;
     try {
-        const std::optional<Row> user = co_await AppUtil::getClientUserInfo();
+        const std::optional<Row> user = co_await life(AppUtil::getClientUserInfo());
         if (!self)
             co_return;
         bool autoLoad = !(user && rowBool(*user, "bill_goods_manual_load"));
         if (autoLoad) {
-            const std::optional<bool> manual = co_await OptionSetting::getOptionSettingContentBool(QStringLiteral("goods_list_manual_load"));
+            QCoro::Task<std::optional<bool>> reading = OptionSetting::getOptionSettingContentBool(QStringLiteral("goods_list_manual_load"));
+            const std::optional<bool> manual = co_await life(std::move(reading));
             if (!self)
                 co_return;
             autoLoad = !manual.value_or(false);
         }
         self->m_autoLoad = autoLoad;
     } catch (...) {
+        life.rethrowIfGone();
     }
 }
 
@@ -195,7 +199,7 @@ QCoro::Task<void> GoodsListPageState::resetAppAddPerms()
 {
     QPointer<GoodsListPageState> self(this);
     const quint64 serial = ++m_appAddSerial;
-    const std::optional<Row> reply = co_await fetchBillAddRights(pageToken());
+    const std::optional<Row> reply = co_await life(fetchBillAddRights(pageToken()));
     // Of overlapping lookups only the newest one's reply counts; a failure keeps what was known.
     if (!self || self->isDisposed() || serial != self->m_appAddSerial || !reply)
         co_return;
@@ -230,7 +234,7 @@ std::optional<ListTableConfig> GoodsListPageState::initDataTableConfig() const
 QCoro::Task<void> GoodsListPageState::gotoDetail(QString id, Row row)
 {
     if (m_mode == 0) {
-        co_await ListPageStateMixin::gotoDetail(std::move(id), std::move(row));
+        co_await life(ListPageStateMixin::gotoDetail(std::move(id), std::move(row)));
         co_return;
     }
     if (Navigator *nav = Navigator::instance()) {

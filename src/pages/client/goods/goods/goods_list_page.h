@@ -56,7 +56,8 @@ public:
 
     static const QStringList &billAppIds();
     // "apps_user_perm_rule.get" for the three bill apps and the rule "add": the map of app id to
-    // right, none after a failure or a reply that is not a map.
+    // right, none after a failure or a reply that is not a map. The request carries the asking
+    // page's `token`: it is cut, and the lookup ends as cancelled, when that page goes.
     static QCoro::Task<std::optional<Row>> fetchBillAddRights(CancelToken token);
 
 private:

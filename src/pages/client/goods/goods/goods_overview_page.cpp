@@ -56,6 +56,7 @@ void GoodsOverviewPage::onReady()
     if (m_state)
         return;
     m_state = new GoodsOverviewState(rowText(routeArgs(), "id"), this);
+    holdLife(m_state->life);
     const QString id = m_state->goodsId();
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("goodsOverviewTabs"));
@@ -199,7 +200,8 @@ void GoodsOverviewPage::refresh()
     if (m_state && !m_refreshing) {
         m_refreshing = true;
         detach([](QPointer<GoodsOverviewPage> self) -> QCoro::Task<void> {
-            co_await self->m_state->reload(false);
+            const PageLife life = self->life;
+            co_await life(self->m_state->reload(false));
             if (self)
                 self->m_refreshing = false;
         }(this));

@@ -37,10 +37,11 @@ QCoro::Task<void> GoodsPictureListPageState::extraInitState()
     // Unreadable: the list waits for the user.
     m_autoLoad = false;
     try {
-        const std::optional<Row> user = co_await AppUtil::getClientUserInfo();
+        const std::optional<Row> user = co_await life(AppUtil::getClientUserInfo());
         if (self)
             self->m_autoLoad = !(user && rowBool(*user, "bill_goods_manual_load"));
     } catch (...) {
+        life.rethrowIfGone();
     }
 }
 
@@ -97,9 +98,9 @@ QCoro::Task<void> GoodsPictureListPageState::uploadImage(int index)
     QPointer<GoodsPictureListPageState> self(this);
     std::optional<QString> picked;
     if (pictureChooser)
-        picked = co_await pictureChooser();
+        picked = co_await life(pictureChooser());
     else
-        picked = co_await ImageUtil::pickImage(ImageSourceType::gallery);
+        picked = co_await life(ImageUtil::pickImage(ImageSourceType::gallery));
     if (!self || self->isDisposed() || !picked || picked->isEmpty() || index >= self->rowCount())
         co_return;
     if (QFileInfo(*picked).size() > 1048576) {
@@ -108,8 +109,9 @@ QCoro::Task<void> GoodsPictureListPageState::uploadImage(int index)
     }
     UploadResult up;
     try {
-        up = co_await ImageUtil::uploadPickedAs(*picked, QStringLiteral("货品头像"));
+        up = co_await life(ImageUtil::uploadPickedAs(*picked, QStringLiteral("货品头像")));
     } catch (...) {
+        life.rethrowIfGone();
         co_return; // shown by the upload's loading step
     }
     if (!self || self->isDisposed() || up.webUrl.isEmpty() || index >= self->rowCount())
@@ -126,7 +128,7 @@ QCoro::Task<void> GoodsPictureListPageState::uploadImage(int index)
     a.data = body;
     a.cancelToken = self->pageToken();
     const std::optional<Row> reply =
-        co_await Util::execFuture(HttpUtil::apiClientPost(QStringLiteral("goods_picture.set"), a));
+        co_await life(Util::execFuture(HttpUtil::apiClientPost(QStringLiteral("goods_picture.set"), a)));
     if (!self || self->isDisposed() || !reply || index >= self->rowCount())
         co_return;
     const QString shown = rowText(*reply, "avatar_url");

@@ -119,6 +119,7 @@ FinanceCheckPage::FinanceCheckPage(StatementDecl decl, QWidget *parent)
     : Page(parent), m_state(new FinanceCheckStateMixin(std::move(decl), this))
 {
     setObjectName(QStringLiteral("financeCheckPage"));
+    holdLife(m_state->life);
     const StatementDecl &d = m_state->decl();
     setTitle(d.title);
     const Rows items = m_state->dropDownHeaderItems();
@@ -467,11 +468,13 @@ void FinanceCheckPage::requestMore()
     m_more->setText(QStringLiteral("加载中..."));
     QPointer<FinanceCheckPage> self(this);
     auto run = [](QPointer<FinanceCheckPage> self) -> QCoro::Task<void> {
+        const PageLife life = self->life;
         bool more = false;
         bool failed = false;
         try {
-            more = co_await self->m_state->loadMore();
+            more = co_await life(self->m_state->loadMore());
         } catch (...) {
+            life.rethrowIfGone();
             failed = true;
             MessageUtil::showErrorMessage(std::current_exception());
         }
@@ -498,16 +501,17 @@ void FinanceCheckPage::openKindSheet()
 {
     QPointer<FinanceCheckPage> self(this);
     auto run = [](QPointer<FinanceCheckPage> self) -> QCoro::Task<void> {
+        const PageLife life = self->life;
         const Row items = Row(FinanceCheckDates::kindItems());
         const Row current = self->m_state->dateFilterType();
-        const std::optional<ListTileItem> picked = co_await PickSheets::show(ListTileItem::fromRows(items), current);
+        const std::optional<ListTileItem> picked = co_await life(PickSheets::show(ListTileItem::fromRows(items), current));
         if (!self || !picked)
             co_return;
         const int kind = int(picked->id.is_number() ? picked->id.get<int>() : Month);
         if (kind == Custom)
             self->openCustomRange();
         else
-            co_await self->m_state->chooseKind(kind);
+            co_await life(self->m_state->chooseKind(kind));
     };
     Tasks::detach(run(self));
 }
@@ -516,11 +520,12 @@ void FinanceCheckPage::openCustomRange()
 {
     QPointer<FinanceCheckPage> self(this);
     auto run = [](QPointer<FinanceCheckPage> self) -> QCoro::Task<void> {
+        const PageLife life = self->life;
         const auto [begin, end] = self->m_state->customPickerInitialRange();
-        const auto range = co_await ListDatePickers::pickDateRange(self, begin, end, QDate(1900, 1, 1), QDate(9999, 12, 1));
+        const auto range = co_await life(ListDatePickers::pickDateRange(self, begin, end, QDate(1900, 1, 1), QDate(9999, 12, 1)));
         if (!self || !range)
             co_return;
-        co_await self->m_state->setCustomRange(range->first, range->second);
+        co_await life(self->m_state->setCustomRange(range->first, range->second));
     };
     Tasks::detach(run(self));
 }

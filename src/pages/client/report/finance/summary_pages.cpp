@@ -162,7 +162,7 @@ QCoro::Task<std::optional<Row>> SummaryPageState::pick(QString route, QString se
     if (!selectedId.isEmpty())
         args["selectedItems"].push_back(toStd(selectedId));
     args["filter"] = Row::object({{"state", 1}});
-    const std::optional<Row> picked = co_await nav->push(route, std::move(args));
+    const std::optional<Row> picked = co_await life(nav->push(route, std::move(args)));
     if (!picked || !picked->is_object() || picked->empty())
         co_return std::nullopt;
     co_return picked;
@@ -171,7 +171,7 @@ QCoro::Task<std::optional<Row>> SummaryPageState::pick(QString route, QString se
 QCoro::Task<void> SummaryPageState::pickCompany()
 {
     QPointer<SummaryPageState> self(this);
-    const std::optional<Row> company = co_await pick(QStringLiteral("/company_list"), m_companyId);
+    const std::optional<Row> company = co_await life(pick(QStringLiteral("/company_list"), m_companyId));
     if (!self || !company)
         co_return;
     self->m_companyField->setText(rowText(*company, "name"));
@@ -182,7 +182,7 @@ QCoro::Task<void> SummaryPageState::pickCompany()
 QCoro::Task<void> SummaryPageState::pickParty()
 {
     QPointer<SummaryPageState> self(this);
-    const std::optional<Row> party = co_await pick(m_decl.partyRoute, m_partyId);
+    const std::optional<Row> party = co_await life(pick(m_decl.partyRoute, m_partyId));
     if (!self || !party)
         co_return;
     QString name = rowText(*party, "name");
@@ -203,7 +203,7 @@ QCoro::Task<void> SummaryPageState::pickDate(bool begin)
     QDate initial = QDate::fromString(field->text(), kDay);
     if (!initial.isValid())
         initial = Clock::today();
-    const std::optional<QDate> chosen = co_await dateChooser(initial, QDate(1900, 1, 1), QDate(9999, 12, 31));
+    const std::optional<QDate> chosen = co_await life(dateChooser(initial, QDate(1900, 1, 1), QDate(9999, 12, 31)));
     if (self && chosen)
         field->setText(chosen->toString(kDay));
 }

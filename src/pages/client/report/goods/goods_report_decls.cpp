@@ -4,6 +4,7 @@
 #include "utils/cards/num_text.h"
 #include "utils/http/app_error.h"
 #include "utils/messages/navigator.h"
+#include "utils/page_life.h"
 #include "utils/session/app_util.h"
 #include "utils/tasks.h"
 #include "utils/text/decimal.h"
@@ -136,8 +137,9 @@ QCoro::Task<void> openRoute(QString route, Row args)
         co_return;
     try {
         QCoro::Task<std::optional<Row>> page = nav->push(route, args);
-        co_await std::move(page);
+        co_await ownerless(std::move(page));
     } catch (...) {
+        PageLife::rethrowCancelled();
     }
 }
 

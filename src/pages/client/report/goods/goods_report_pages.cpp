@@ -618,8 +618,10 @@ RptGoodsDetailPage::RptGoodsDetailPage(QWidget *parent) : Page(parent)
     refresh->setIcon(ctl::icon(QStringLiteral("refresh"), ctl::onSurfaceColor(), 22));
     appBar()->addActionWidget(refresh);
     connect(refresh, &QToolButton::clicked, this, [this] { detach([](QPointer<RptGoodsDetailPage> p) -> QCoro::Task<void> {
-        if (p)
-            co_await p->reload();
+        if (!p)
+            co_return;
+        const PageLife life = p->life;
+        co_await life(p->reload());
     }(this)); });
     auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(f5, &QShortcut::activated, refresh, &QToolButton::click);
@@ -644,7 +646,8 @@ QCoro::Task<void> RptGoodsDetailPage::reloadData()
     body["fetch_sales"] = true;
     ApiPostArgs post;
     post.data = body;
-    const Row reply = co_await HttpUtil::apiClientPost(QStringLiteral("rpt_goods_detail.get"), post);
+    post.cancelToken = life.token();
+    const Row reply = co_await life(HttpUtil::apiClientPost(QStringLiteral("rpt_goods_detail.get"), post));
     if (!self)
         co_return;
     if (!reply.is_object())
@@ -658,8 +661,9 @@ QCoro::Task<void> RptGoodsDetailPage::firstLoad()
 {
     QPointer<RptGoodsDetailPage> self(this);
     try {
-        co_await reloadData();
+        co_await life(reloadData());
     } catch (...) {
+        life.rethrowIfGone();
         if (self)
             self->m_message->setText(MessageUtil::errorString(std::current_exception()));
     }
@@ -669,8 +673,9 @@ QCoro::Task<bool> RptGoodsDetailPage::reload(bool throwError)
 {
     QPointer<RptGoodsDetailPage> self(this);
     try {
-        co_await reloadData();
+        co_await life(reloadData());
     } catch (...) {
+        life.rethrowIfGone();
         if (throwError)
             throw;
         MessageUtil::showErrorMessage(std::current_exception());
@@ -796,7 +801,7 @@ void RptGoodsDetailPage::showContent()
     figures->addWidget(figureCell(QStringLiteral("售罄率"), (rate.is_null() ? QStringLiteral("-") : jsonText(rate)) + QStringLiteral(" %")), 1);
     m_contentLayout->addWidget(flatCard(figures));
     if (!m_tabWidget) {
-        m_tabs = new RptGoodsDetailTabsState(m_id, this);
+        m_tabs = new RptGoodsDetailTabsState(m_id, this, life.token());
         m_tabWidget = new QTabWidget(m_content);
         m_tabWidget->setObjectName(QStringLiteral("rptGoodsDetailTabs"));
         m_stockTab = new QWidget();
@@ -1032,7 +1037,7 @@ QCoro::Task<void> OneGoodsReportPage::reloadData()
     if (!m_view)
         co_return;
     QPointer<OneGoodsReportPage> self(this);
-    const Row data = co_await m_view->state()->reloadData();
+    const Row data = co_await life(m_view->state()->reloadData());
     if (!self)
         co_return;
     self->m_summary = data.is_object() ? data : Row::object();
@@ -1045,13 +1050,14 @@ QCoro::Task<void> OneGoodsReportPage::chooseGoods()
     Navigator *nav = Navigator::instance();
     if (!nav)
         co_return;
-    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_goods_list"), GoodsReports::oneGoodsPickerArgs(m_goodsId));
+    const Row args = GoodsReports::oneGoodsPickerArgs(m_goodsId);
+    const std::optional<Row> picked = co_await life(nav->push(QStringLiteral("/client_goods_list"), args));
     if (!self || !picked || !picked->is_object() || picked->empty())
         co_return;
     self->m_goodsId = rowText(*picked, "id");
     // The header keeps the last goods' figures until the new goods' load completes.
     self->rebuild();
-    co_await self->reloadData();
+    co_await life(self->reloadData());
 }
 
 // ---------------------------------------------------------------- routes

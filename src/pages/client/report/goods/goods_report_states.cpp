@@ -32,8 +32,9 @@ QCoro::Task<void> RptGoodsListPageState::extraInitState()
 {
     QPointer<RptGoodsListPageState> self(this);
     try {
-        co_await AppUtil::getClientUserInfo();
+        co_await life(AppUtil::getClientUserInfo());
     } catch (...) {
+        life.rethrowIfGone();
         // Said on the page with a retry, not only in a passing toast.
         if (self) {
             self->m_userError = MessageUtil::errorString(std::current_exception());
@@ -46,12 +47,12 @@ QCoro::Task<void> RptGoodsListPageState::extraInitState()
 QCoro::Task<void> RptGoodsListPageState::retryUser()
 {
     QPointer<RptGoodsListPageState> self(this);
-    std::optional<std::optional<Row>> user = co_await Util::execFuture(AppUtil::getClientUserInfo());
+    std::optional<std::optional<Row>> user = co_await life(Util::execFuture(AppUtil::getClientUserInfo()));
     if (!self || !user)
         co_return;
     self->m_userError.clear();
     self->emitChanged();
-    co_await self->reloadWithOverlay();
+    co_await life(self->reloadWithOverlay());
 }
 
 bool RptGoodsListPageState::beforeLoadData()
@@ -79,13 +80,14 @@ QCoro::Task<void> RptGoodsListPageState::tapFilterButton()
     args["formFields"] = Row::array({"code", "name", "created_begin", "created_end"});
     return actionGate().guarded(QStringLiteral("filter"), [self, args]() -> QCoro::Task<void> {
         Navigator *nav = Navigator::instance();
-        if (!nav)
+        if (!nav || !self)
             co_return;
-        const std::optional<Row> values = co_await nav->push(QStringLiteral("/client_goods_filter"), args);
+        const PageLife life = self->life;
+        const std::optional<Row> values = co_await life(nav->push(QStringLiteral("/client_goods_filter"), args));
         if (!values || !values->is_object() || !self || self->isDisposed())
             co_return;
         self->setDataItem(*values);
-        co_await self->reloadWithOverlay();
+        co_await life(self->reloadWithOverlay());
     });
 }
 
@@ -99,7 +101,7 @@ RptGoodsStockPageState::RptGoodsStockPageState(QString stockKind, QObject *paren
 QCoro::Task<void> RptGoodsStockPageState::extraInitState()
 {
     setAppTitle(GoodsReports::goodsStockTitle(m_kind)); // whatever title the route gave
-    co_await ReportPageState::extraInitState();
+    co_await life(ReportPageState::extraInitState());
 }
 
 QCoro::Task<bool> RptGoodsStockPageState::beforeReload()
@@ -147,14 +149,14 @@ QCoro::Task<void> OneItemGoodsStockPageState::chooseStockItem()
     Navigator *nav = Navigator::instance();
     if (!nav)
         co_return;
-    const std::optional<Row> picked = co_await nav->push(route, args);
+    const std::optional<Row> picked = co_await life(nav->push(route, args));
     if (!self || self->isDisposed() || !picked || !picked->is_object() || picked->empty())
         co_return;
     self->currentItemId = rowText(*picked, "id");
     self->currentItemCode = rowText(*picked, "code");
     self->currentItemName = rowText(*picked, "name");
     self->emitChanged();
-    co_await self->reloadWithOverlay();
+    co_await life(self->reloadWithOverlay());
 }
 
 bool OneItemGoodsStockPageState::isUnfolded(int index) const
@@ -195,7 +197,8 @@ QCoro::Task<void> OneItemGoodsStockPageState::toggleFold(int index)
     if (!isUnfolded(index) && !stockOf(index)) {
         ApiPostArgs post;
         post.data = GoodsReports::oneGoodsStockBody(datas()[size_t(index)], m_kind, currentItemId);
-        std::optional<Row> reply = co_await Util::execFuture(HttpUtil::apiClientPost(QStringLiteral("one_goods_stock.get"), post));
+        post.cancelToken = pageToken();
+        std::optional<Row> reply = co_await life(Util::execFuture(HttpUtil::apiClientPost(QStringLiteral("one_goods_stock.get"), post)));
         if (!self || self->results().generation() != generation || index >= self->rowCount())
             co_return;
         if (reply && reply->is_object())
@@ -324,7 +327,10 @@ void RptGoodsStructureAnalysePageState::tapItem(int index)
 
 // ---------------------------------------------------------------- detail page tabs
 
-RptGoodsDetailTabsState::RptGoodsDetailTabsState(QString id, QObject *parent) : QObject(parent), m_id(std::move(id)) {}
+RptGoodsDetailTabsState::RptGoodsDetailTabsState(QString id, QObject *parent, CancelToken pageToken)
+    : QObject(parent), life(this, std::move(pageToken)), m_id(std::move(id))
+{
+}
 
 void RptGoodsDetailTabsState::reloadData()
 {
@@ -365,7 +371,8 @@ QCoro::Task<void> RptGoodsDetailTabsState::reloadStock(QString keywords)
     try {
         ApiPostArgs post;
         post.data = tabBody(m_id, keywords, "out_warehouse");
-        const Row reply = co_await HttpUtil::apiClientPost(QStringLiteral("rpt_goods_stock.list"), post);
+        post.cancelToken = life.token();
+        const Row reply = co_await life(HttpUtil::apiClientPost(QStringLiteral("rpt_goods_stock.list"), post));
         if (!self || serial != self->m_stockSerial)
             co_return;
         const Row &newSizes = listOf(reply, "sizes");
@@ -373,6 +380,7 @@ QCoro::Task<void> RptGoodsDetailTabsState::reloadStock(QString keywords)
         self->sizes = newSizes;
         self->stockDatas = std::move(groups);
     } catch (...) {
+        life.rethrowIfGone();
         if (!self || serial != self->m_stockSerial)
             co_return;
         error = MessageUtil::errorString(std::current_exception());
@@ -394,7 +402,8 @@ QCoro::Task<void> RptGoodsDetailTabsState::reloadSales()
     try {
         ApiPostArgs post;
         post.data = tabBody(m_id, QString(), "out_shop");
-        const Row reply = co_await HttpUtil::apiClientPost(QStringLiteral("rpt_goods_sales.list"), post);
+        post.cancelToken = life.token();
+        const Row reply = co_await life(HttpUtil::apiClientPost(QStringLiteral("rpt_goods_sales.list"), post));
         if (!self || serial != self->m_salesSerial)
             co_return;
         const Row &newSizes = listOf(reply, "sizes");
@@ -404,6 +413,7 @@ QCoro::Task<void> RptGoodsDetailTabsState::reloadSales()
         self->sum = s.is_object() ? s : Row::object();
         self->salesDatas = std::move(groups);
     } catch (...) {
+        life.rethrowIfGone();
         if (!self || serial != self->m_salesSerial)
             co_return;
         error = MessageUtil::errorString(std::current_exception());

@@ -141,7 +141,12 @@ class RptGoodsDetailTabsState : public QObject
 {
     Q_OBJECT
 public:
-    explicit RptGoodsDetailTabsState(QString id, QObject *parent = nullptr);
+    // `pageToken`: the token of the page the tabs serve, whose going ends their waits.
+    explicit RptGoodsDetailTabsState(QString id, QObject *parent = nullptr, CancelToken pageToken = CancelToken());
+
+    // The tabs' life (docs/pages.md): their reads carry its token and are awaited through it; it
+    // ends as their page goes, or with the tabs at the latest.
+    const PageLife life;
 
     Row sizes = Row::array();
     Row sum = Row::object();

@@ -114,9 +114,10 @@ QCoro::Task<void> ModuleReportPageState::extraInitState()
         body["id"] = toStd(warehouse);
         try {
             QCoro::Task<Row> request = postWithPageToken(pageToken(), QStringLiteral("warehouse.get"), std::move(body));
-            const Row record = co_await std::move(request);
+            const Row record = co_await life(std::move(request));
             name = rowText(record, "name");
         } catch (...) {
+            life.rethrowIfGone();
         }
         if (!self || pageToken().isCancelled())
             co_return;

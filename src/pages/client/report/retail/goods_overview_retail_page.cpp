@@ -120,7 +120,8 @@ QCoro::Task<void> RptGoodsOverviewRetailPage::reloadData()
     body["id"] = toStd(m_goodsId);
     ApiPostArgs post;
     post.data = std::move(body);
-    std::optional<Row> reply = co_await Util::execFuture(HttpUtil::apiClientPost(QStringLiteral("goods.overview"), std::move(post)));
+    post.cancelToken = life.token();
+    std::optional<Row> reply = co_await life(Util::execFuture(HttpUtil::apiClientPost(QStringLiteral("goods.overview"), std::move(post))));
     if (!self || !reply)
         co_return;
     if (!reply->is_object()) {
@@ -147,7 +148,7 @@ QCoro::Task<void> RptGoodsOverviewRetailPage::selectGoods()
     filter["state"] = 1;
     args["filter"] = std::move(filter);
     args["onlySelect"] = true;
-    std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_goods_list"), std::move(args));
+    std::optional<Row> picked = co_await life(nav->push(QStringLiteral("/client_goods_list"), std::move(args)));
     if (!self || !picked)
         co_return;
     const Row row = picked->is_array() ? (picked->empty() ? Row() : picked->at(0)) : *picked;

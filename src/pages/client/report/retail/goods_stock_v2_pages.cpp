@@ -314,13 +314,13 @@ QCoro::Task<void> RptGoodsStockV2PageState::showRowDetail(int rowIndex)
     const QString api = rowText(uiDatas(), "detailApiUrl");
     if (!hasDetail() && !api.isEmpty()) {
         QPointer<RptGoodsStockV2PageState> self(this);
-        co_await GoodsSizeTables::goodsFillUnfoldData(api, row, field);
+        co_await life(GoodsSizeTables::goodsFillUnfoldData(api, row, field));
         // The rows a newer load brought are not this row's: its detail is shown, not kept.
         if (self && self->results().generation() == generation && self->sharedDatas() == rows && hasDetail())
             (*rows)[size_t(rowIndex)] = *row;
     }
     if (hasDetail())
-        co_await GoodsSizeTables::showGoodsColorSizeDatasDialog(row, field);
+        co_await life(GoodsSizeTables::showGoodsColorSizeDatasDialog(row, field));
 }
 
 } // namespace stock_report

@@ -123,7 +123,8 @@ QCoro::Task<void> RptOneGoodsStockV2Page::start()
 {
     QPointer<RptOneGoodsStockV2Page> self(this);
     if (m_perms.empty() || !m_perms.is_object()) {
-        std::optional<Row> perms = co_await Util::execFuture(AppUtil::getClientAppUserPerms(QStringLiteral("app_") + m_permAppId));
+        const QString appId = QStringLiteral("app_") + m_permAppId;
+        std::optional<Row> perms = co_await life(Util::execFuture(AppUtil::getClientAppUserPerms(appId, life.token())));
         if (!self)
             co_return;
         if (perms && perms->is_object())
@@ -176,7 +177,7 @@ QCoro::Task<void> RptOneGoodsStockV2Page::reloadData()
     if (!m_list)
         co_return;
     QPointer<RptOneGoodsStockV2Page> self(this);
-    Row reply = co_await m_list->state()->reloadData();
+    Row reply = co_await life(m_list->state()->reloadData());
     if (!self || !reply.is_object() || reply.empty())
         co_return;
     // The header is the whole reply but its rows (the list holds them, grouped).
@@ -207,7 +208,7 @@ QCoro::Task<void> RptOneGoodsStockV2Page::selectGoods()
     args["selectedItems"] = std::move(selected);
     args["filter"] = Row({{"state", 1}});
     args["onlySelect"] = true;
-    std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_goods_list"), std::move(args));
+    std::optional<Row> picked = co_await life(nav->push(QStringLiteral("/client_goods_list"), std::move(args)));
     if (!self || !picked)
         co_return;
     const Row row = picked->is_array() ? (picked->empty() ? Row() : picked->at(0)) : *picked;

@@ -39,7 +39,10 @@ WxVipQrTwin WxVipQrTwin::salesman()
 
 // ---------------------------------------------------------------- state
 
-WxVipQrcodeState::WxVipQrcodeState(WxVipQrTwin twin, QObject *parent) : QObject(parent), m_twin(std::move(twin)) {}
+WxVipQrcodeState::WxVipQrcodeState(WxVipQrTwin twin, QObject *parent, CancelToken pageToken)
+    : QObject(parent), life(this, std::move(pageToken)), m_twin(std::move(twin))
+{
+}
 
 bool WxVipQrcodeState::takeArguments(const Row &args)
 {
@@ -67,8 +70,9 @@ QCoro::Task<void> WxVipQrcodeState::reloadData()
     options.callbackError = [&failure](const std::exception_ptr &e) { failure = MessageUtil::errorString(e); };
     ApiPostArgs post;
     post.data = std::move(body);
+    post.cancelToken = life.token();
     const QString method = m_twin.readMethod;
-    std::optional<Row> record = co_await Util::execFuture(HttpUtil::apiClientPost(method, std::move(post)), options);
+    std::optional<Row> record = co_await life(Util::execFuture(HttpUtil::apiClientPost(method, std::move(post)), options));
     if (!self)
         co_return;
     self->m_loading = false;
@@ -117,7 +121,7 @@ QCoro::Task<void> WxVipQrcodeState::select()
     filter["state"] = 1;
     args["filter"] = std::move(filter);
     const QString route = m_twin.pickerRoute;
-    std::optional<Row> picked = co_await nav->push(route, std::move(args));
+    std::optional<Row> picked = co_await life(nav->push(route, std::move(args)));
     if (!self || !picked)
         co_return;
     Row record = picked->is_array() ? (picked->empty() ? Row() : picked->at(0)) : *picked;
@@ -179,7 +183,7 @@ QLabel *centred(const QString &name, QWidget *parent)
 } // namespace
 
 WxVipQrcodePage::WxVipQrcodePage(WxVipQrTwin twin, QWidget *parent)
-    : Page(parent), m_state(new WxVipQrcodeState(std::move(twin), this))
+    : Page(parent), m_state(new WxVipQrcodeState(std::move(twin), this, life.token()))
 {
     setTitle(m_state->twin().title);
     m_bar = new SelectBar(this);

@@ -35,7 +35,12 @@ class WxVipQrcodeState : public QObject
 {
     Q_OBJECT
 public:
-    explicit WxVipQrcodeState(WxVipQrTwin twin, QObject *parent = nullptr);
+    // `pageToken`: the token of the page the state serves, whose going ends the state's waits.
+    explicit WxVipQrcodeState(WxVipQrTwin twin, QObject *parent = nullptr, CancelToken pageToken = CancelToken());
+
+    // The state's life (docs/pages.md): its reads carry its token and are awaited through it; it
+    // ends as its page goes, or with the state at the latest.
+    const PageLife life;
 
     const WxVipQrTwin &twin() const { return m_twin; }
     // The id from the route argument, else the user's default; true when there is one to load.

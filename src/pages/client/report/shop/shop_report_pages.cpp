@@ -268,13 +268,15 @@ QCoro::Task<Row> loadPayInfo(QPointer<ReportPageState> state, Row shopId)
 {
     if (!state)
         co_return Row::object();
+    const PageLife life = state->life;
     Row body = state->getRequestFilter();
     body["shop_id"] = shopId;
     ApiPostArgs args;
     args.data = body;
+    args.cancelToken = life.token();
     const QString method = QStringLiteral("rpt_shop_sales_analyse.pay_info");
     QCoro::Task<Row> call = HttpUtil::apiClientPost(method, std::move(args));
-    Row data = co_await std::move(call);
+    Row data = co_await life(std::move(call));
     co_return data;
 }
 

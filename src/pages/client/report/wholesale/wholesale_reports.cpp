@@ -261,7 +261,7 @@ Row RptWholesalesBillListPageState::defaultDropDownHeaderItemsData() const
 QCoro::Task<void> RptWholesalesBillListPageState::applySalesmanPreset()
 {
     QPointer<RptWholesalesBillListPageState> self(this);
-    const std::optional<Row> user = co_await AppUtil::getClientUserInfo();
+    const std::optional<Row> user = co_await life(AppUtil::getClientUserInfo());
     if (!self)
         co_return;
     self->m_userPending = false;
@@ -281,8 +281,9 @@ QCoro::Task<void> RptWholesalesBillListPageState::asyncPresets(const Row &args)
         co_return;
     QPointer<RptWholesalesBillListPageState> self(this);
     try {
-        co_await applySalesmanPreset();
+        co_await life(applySalesmanPreset());
     } catch (...) {
+        life.rethrowIfGone();
         if (self) {
             self->m_startError = MessageUtil::errorString(std::current_exception());
             self->emitChanged();
@@ -299,8 +300,9 @@ QCoro::Task<bool> RptWholesalesBillListPageState::beforeReload()
     QPointer<RptWholesalesBillListPageState> self(this);
     std::exception_ptr failure;
     try {
-        co_await applySalesmanPreset();
+        co_await life(applySalesmanPreset());
     } catch (...) {
+        life.rethrowIfGone();
         failure = std::current_exception();
     }
     if (!self)
@@ -396,8 +398,10 @@ bool RptWholesalesBillListPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == emptyView() && event->type() == QEvent::MouseButtonRelease && !billState()->startError().isEmpty()) {
         Tasks::detach([](QPointer<RptWholesalesBillListPageState> s) -> QCoro::Task<void> {
-            if (s)
-                co_await s->reloadWithOverlay();
+            if (!s)
+                co_return;
+            const PageLife life = s->life;
+            co_await life(s->reloadWithOverlay());
         }(billState()));
         return true;
     }

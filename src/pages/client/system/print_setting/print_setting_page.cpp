@@ -183,8 +183,11 @@ QCoro::Task<void> PrintSettingPage::load(bool firstLoad)
     Row list;
     std::exception_ptr failure;
     try {
-        list = co_await HttpUtil::apiClientPost(QStringLiteral("print_setting.list"));
+        ApiPostArgs args;
+        args.cancelToken = life.token();
+        list = co_await life(HttpUtil::apiClientPost(QStringLiteral("print_setting.list"), std::move(args)));
     } catch (...) {
+        life.rethrowIfGone();
         failure = std::current_exception();
     }
     if (!self)
@@ -371,7 +374,7 @@ QCoro::Task<void> PrintSettingDetailPage::load()
     std::exception_ptr failure;
     if (m_setting.empty()) {
         try {
-            Row global = co_await PrinterUtil::loadGlobalPrintSetting(m_id);
+            Row global = co_await life(PrinterUtil::loadGlobalPrintSetting(m_id));
             if (!self)
                 co_return;
             const Row local = PrinterUtil::loadStorageSetting(m_id);
@@ -379,6 +382,7 @@ QCoro::Task<void> PrintSettingDetailPage::load()
                 global[it.key()] = it.value();
             self->m_setting = std::move(global);
         } catch (...) {
+            life.rethrowIfGone();
             failure = std::current_exception();
         }
     }
@@ -522,7 +526,7 @@ QCoro::Task<void> PrintSettingDetailPage::tapRow(QString key)
     }
     if (table) {
         Row choices = *table;
-        co_await pick(key, std::move(choices), std::move(current));
+        co_await life(pick(key, std::move(choices), std::move(current)));
         co_return;
     }
     // Input dialogs: title, starting text, whole numbers only, and the number taken for an
@@ -555,14 +559,14 @@ QCoro::Task<void> PrintSettingDetailPage::tapRow(QString key)
     } else {
         co_return;
     }
-    co_await input(key, title, text, number, fallback);
+    co_await life(input(key, title, text, number, fallback));
 }
 
 QCoro::Task<void> PrintSettingDetailPage::pick(QString key, Row table, Row current)
 {
     QPointer<PrintSettingDetailPage> self(this);
     QList<ListTileItem> items = ListTileItem::fromRows(table);
-    const std::optional<ListTileItem> chosen = co_await PickSheets::show(std::move(items), current);
+    const std::optional<ListTileItem> chosen = co_await life(PickSheets::show(std::move(items), current));
     if (!self || !chosen)
         co_return;
     self->m_setting[toStd(key)] = chosen->id;
@@ -605,7 +609,7 @@ QCoro::Task<void> PrintSettingDetailPage::input(QString key, QString title, QStr
         self->rebuildRows();
         co_return true;
     };
-    co_await DialogUtil::showInputDialog(current, std::move(onOk), title, options);
+    co_await life(DialogUtil::showInputDialog(current, std::move(onOk), title, options));
 }
 
 QCoro::Task<void> PrintSettingDetailPage::saveLocal()
@@ -616,8 +620,9 @@ QCoro::Task<void> PrintSettingDetailPage::saveLocal()
     Row setting = m_setting;
     std::exception_ptr failure;
     try {
-        co_await PrinterUtil::saveStorageSetting(id, std::move(setting));
+        co_await life(PrinterUtil::saveStorageSetting(id, std::move(setting)));
     } catch (...) {
+        life.rethrowIfGone();
         failure = std::current_exception();
     }
     if (failure)
@@ -649,7 +654,7 @@ QCoro::Task<void> PrintSettingDetailPage::saveGlobal()
     ApiPostArgs args;
     args.data = globalSaveBody(m_setting, m_id);
     auto request = HttpUtil::apiClientPost(QStringLiteral("print_setting.set"), std::move(args));
-    const std::optional<Row> saved = co_await Util::execFuture(std::move(request));
+    const std::optional<Row> saved = co_await life(Util::execFuture(std::move(request)));
     if (!saved)
         co_return;
     MessageUtil::showToast(QStringLiteral("成功保存全局配置"));
@@ -664,8 +669,9 @@ QCoro::Task<void> PrintSettingDetailPage::loadGlobal()
     Row global;
     std::exception_ptr failure;
     try {
-        global = co_await PrinterUtil::loadGlobalPrintSetting(id);
+        global = co_await life(PrinterUtil::loadGlobalPrintSetting(id));
     } catch (...) {
+        life.rethrowIfGone();
         failure = std::current_exception();
     }
     if (failure) {

@@ -1,0 +1,401 @@
+// The actions a user can leave while they wait, per page kind: every bill kind of the kinds' table
+// (its company page too) and every kind of record page, each on the page the route table opens
+// for it. Per kind: 新增 on a saved one (every read it makes), the first read of a header field's
+// picker opened from a new one, and the reload after a save of a saved one. Each case holds the
+// read, leaves the page that waits on it, lets the read go, and checks that nothing of the gone
+// page shows, asks, opens or sends anything, as the route sweep does.
+//
+// It relies on the demo data set's record 1 of each kind: the saved bill or record 新增 starts from
+// and the one saved (a bill made a draft first, so that it can be changed and saved).
+#include "sweep/sweep_runner.h"
+
+#include "mixins/bill_common_mixin_ex.h"
+#include "mixins/bill_kind.h"
+#include "mixins/record_page_state.h"
+#include "pages/routes/route_table.h"
+#include "widgets/bill/bill_goods_editor_page.h"
+#include "widgets/bill/bill_money_editor_page.h"
+#include "widgets/detail/detail_page.h"
+#include "widgets/form/form_util.h"
+
+#include <QLineEdit>
+
+#include <map>
+
+namespace {
+
+// A kind of page, and the first route that opens it.
+struct PageKind {
+    QString name;  // the bill kind's id and title, or the record page's class
+    QString route;
+    bool bill = true;
+};
+
+QString billKindName(const BillKind &k) { return k.appId + QLatin1Char(' ') + k.title; }
+
+BillCommonCore *billOf(Page *page)
+{
+    if (auto *g = qobject_cast<BillGoodsEditorPage *>(page))
+        return g->state();
+    if (auto *m = qobject_cast<BillMoneyEditorPage *>(page))
+        return m->state();
+    return nullptr;
+}
+
+RecordPageState *recordOf(Page *page)
+{
+    auto *d = qobject_cast<DetailPage *>(page);
+    return d ? d->state() : nullptr;
+}
+
+// The button of a page's action ("add", "edit", "save") where the page shows it now.
+QAbstractButton *actionOf(Page *page, const QString &key)
+{
+    QAbstractButton *b = nullptr;
+    if (auto *g = qobject_cast<BillGoodsEditorPage *>(page))
+        b = g->actionButton(key);
+    else if (auto *m = qobject_cast<BillMoneyEditorPage *>(page))
+        b = m->actionButton(key);
+    else if (auto *d = qobject_cast<DetailPage *>(page))
+        b = d->actionButton(key);
+    return b && b->isVisible() && b->isEnabled() ? b : nullptr;
+}
+
+QWidget *headerControlOf(Page *page, const QString &key)
+{
+    if (auto *g = qobject_cast<BillGoodsEditorPage *>(page))
+        return g->headerControl(key);
+    if (auto *m = qobject_cast<BillMoneyEditorPage *>(page))
+        return m->headerControl(key);
+    return nullptr;
+}
+
+// The field a user taps to pick a value on the page being edited: a bill's first header field of
+// its pickers that is shown, a record form's first field that opens one (a tap field).
+QWidget *firstPickerField(Page *page)
+{
+    if (BillCommonCore *bill = billOf(page)) {
+        for (const BillHeaderField &f : bill->headerFields()) {
+            if (f.type != BillHeaderField::Type::Picker)
+                continue;
+            QWidget *c = headerControlOf(page, f.idKey);
+            if (c && c->isVisible() && c->isEnabled())
+                return c;
+        }
+        return nullptr;
+    }
+    for (FormTextField *f : page->findChildren<FormTextField *>())
+        if (f->isVisible() && f->isEnabled() && f->model().onTap && f->lineEdit())
+            return f->lineEdit();
+    return nullptr;
+}
+
+// What the user does, and which of the reads it makes are held.
+enum class Action { NewFromSaved, PickerFirstRead, ReloadAfterSave };
+constexpr Action kActions[] = {Action::NewFromSaved, Action::PickerFirstRead, Action::ReloadAfterSave};
+
+QString actionName(Action a)
+{
+    switch (a) {
+    case Action::NewFromSaved:
+        return QStringLiteral("新增 of a saved one");
+    case Action::PickerFirstRead:
+        return QStringLiteral("a picker's first read");
+    case Action::ReloadAfterSave:
+        return QStringLiteral("the reload after a save");
+    }
+    return {};
+}
+
+Row idOne()
+{
+    Row args = Row::object();
+    args["id"] = "1";
+    return args;
+}
+
+struct ActionCase {
+    PageKind kind;
+    Action action;
+    sweep::Heard held;
+    int nth = 1;
+    QString step() const
+    {
+        return QStringLiteral("%1 (%2) %3: hold %4#%5").arg(kind.name, kind.route, actionName(action), held.text()).arg(nth);
+    }
+};
+
+constexpr int kActionShards = CORVANE_SWEEP_ACTION_SHARDS;
+
+class ActionsTable : public sweep::SweepProgram, public ::testing::WithParamInterface<int>
+{
+protected:
+    // Every page kind with the first route that opens it, found by building the route table's
+    // pages: a bill kind (its id and title) or a record page (its state's class). A bill kind of
+    // the kinds' table no route opens is a failure.
+    std::vector<PageKind> findPageKinds(QStringList *failures)
+    {
+        std::vector<PageKind> out;
+        std::set<QString> seen;
+        for (const routes::RouteName &r : routes::routeNames()) {
+            const QString route = QString::fromLatin1(r.name);
+            const routes::PageBuilder build = routes::builderFor(route);
+            if (!build)
+                continue;
+            std::unique_ptr<Page> page(build());
+            PageKind kind{{}, route, true};
+            if (BillCommonCore *bill = billOf(page.get())) {
+                kind.name = billKindName(bill->kind());
+            } else if (RecordPageState *record = recordOf(page.get())) {
+                kind.name = QString::fromLatin1(record->metaObject()->className());
+                kind.bill = false;
+            }
+            if (!kind.name.isEmpty() && seen.insert(kind.name).second)
+                out.push_back(kind);
+        }
+        for (const BillKind &k : BillKinds::all()) {
+            std::vector<BillKind> both{k};
+            if (k.hasCompanyVariant())
+                both.push_back(k.companyVariant());
+            for (const BillKind &one : both)
+                if (!seen.count(billKindName(one)))
+                    *failures << QStringLiteral("no route opens the editor of %1").arg(billKindName(one));
+        }
+        return out;
+    }
+
+    // The bill 1 of a bill kind as the data set holds it, made a draft, so that it can be changed
+    // and saved again; each save case starts from it, whatever an earlier save made of it.
+    void makeDraft(const PageKind &kind)
+    {
+        if (!kind.bill)
+            return;
+        const std::string entity = kind.name.section(QLatin1Char(' '), 0, 0).toStdString();
+        if (!m_asInDataSet.count(entity))
+            m_asInDataSet[entity] = sandbox().rows(entity);
+        sandbox::json rows = m_asInDataSet[entity];
+        for (auto &row : rows)
+            if (row.is_object() && rowText(row, "id") == QLatin1String("1"))
+                row["state"] = 0;
+        sandbox().setRows(entity, rows);
+    }
+    std::map<std::string, sandbox::json> m_asInDataSet;
+
+    // The page of `kind` opened for the action and brought to the point where the user's press
+    // comes: nullptr, with why, when it did not get there.
+    Page *prepare(const PageKind &kind, Action action, QString *why)
+    {
+        if (!freshSelection(why))
+            return nullptr;
+        if (action == Action::ReloadAfterSave)
+            makeDraft(kind);
+        openRoute(kind.route, action == Action::PickerFirstRead ? Row::object() : idOne());
+        if (!waitQuiet(300, 30000)) {
+            *why = QStringLiteral("the page did not come to rest while it opened");
+            return nullptr;
+        }
+        Page *page = app->currentPage();
+        if (!page || page->routeName() != kind.route) {
+            *why = QStringLiteral("the page did not open (on top: %1)").arg(app->currentRoute());
+            return nullptr;
+        }
+        if (action == Action::ReloadAfterSave) {
+            if (QAbstractButton *edit = actionOf(page, QStringLiteral("edit"))) {
+                QTest::mouseClick(edit, Qt::LeftButton);
+                waitQuiet();
+            }
+        }
+        sandbox().clearRequests();
+        return page;
+    }
+
+    // The user's press of the action on `page`; false, with why, where the page offers none.
+    bool press(Page *page, Action action, QString *why)
+    {
+        QWidget *target = nullptr;
+        switch (action) {
+        case Action::NewFromSaved:
+            target = actionOf(page, QStringLiteral("add"));
+            break;
+        case Action::PickerFirstRead:
+            target = firstPickerField(page);
+            break;
+        case Action::ReloadAfterSave:
+            target = actionOf(page, QStringLiteral("save"));
+            break;
+        }
+        if (!target) {
+            QStringList shown;
+            for (QAbstractButton *b : page->findChildren<QAbstractButton *>())
+                if (b->isVisible() && !b->text().isEmpty())
+                    shown << b->text();
+            *why = QStringLiteral("not offered (the page shows %1)").arg(shown.join(QLatin1Char(' ')));
+            return false;
+        }
+        // A save goes on through what it asks (支付金额不等于本单金额，是否继续保存？ ...) until the
+        // program rests or the case has its read.
+        m_agreeing = action == Action::ReloadAfterSave;
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->rect().center());
+        return true;
+    }
+
+    // The reads of the action that its cases hold: 新增's every read, the picker's first, and what
+    // the page reads after the save's write (its record again, what it shows with it).
+    static std::vector<std::pair<sweep::Heard, int>> heldOf(Action action, const std::vector<sweep::Heard> &heard)
+    {
+        std::vector<std::pair<sweep::Heard, int>> out;
+        std::map<sweep::Heard, int> seen;
+        bool written = false;
+        for (const sweep::Heard &h : heard) {
+            const int nth = ++seen[h];
+            const QString method = QString::fromStdString(h.method);
+            const bool write = method.endsWith(QStringLiteral(".set")) || method.endsWith(QStringLiteral(".add"));
+            if (action == Action::NewFromSaved || (action == Action::ReloadAfterSave && written && !write))
+                out.push_back({h, nth});
+            if (action == Action::PickerFirstRead) {
+                out.push_back({h, nth});
+                break;
+            }
+            written = written || write;
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_P(ActionsTable, EachActionOfEachPageKindIsLeftWhileItsReadIsHeld)
+{
+    if (!isStepProgram()) {
+        for (const sweep::StepFailure &f : sweep::runInStepPrograms())
+            ADD_FAILURE() << f.step.toStdString() << "\n" << f.what.toStdString();
+        return;
+    }
+    sweep::StepLog log(sweep::stepRunDir());
+    const QString findStep = QStringLiteral("find the page kinds");
+    if (!log.begun(findStep)) {
+        log.begin(findStep);
+        QStringList failures;
+        Row kinds = Row::array();
+        for (const PageKind &k : findPageKinds(&failures))
+            kinds.push_back(Row::array({toStd(k.name), toStd(k.route), k.bill}));
+        Row found = Row::object();
+        found["kinds"] = kinds;
+        log.keep(found);
+        if (!failures.isEmpty())
+            log.fail(findStep, failures.join(QStringLiteral("; ")));
+    }
+    // This shard's page kinds.
+    std::vector<PageKind> kinds;
+    int index = 0;
+    for (const Row &kept : log.kept())
+        if (kept.contains("kinds"))
+            for (const Row &k : kept["kinds"]) {
+                const PageKind kind{QString::fromStdString(k[0].get<std::string>()), QString::fromStdString(k[1].get<std::string>()), k[2].get<bool>()};
+                if (sweep::chosen(kind.name + QLatin1Char(' ') + kind.route) && index++ % kActionShards == GetParam())
+                    kinds.push_back(kind);
+            }
+    // What each action asks, once per run.
+    for (const PageKind &kind : kinds) {
+        for (const Action action : kActions) {
+            const QString step = QStringLiteral("listen to %1 (%2) %3").arg(kind.name, kind.route, actionName(action));
+            if (log.begun(step))
+                continue;
+            log.begin(step);
+            QStringList failures;
+            QString why;
+            Row found = Row::object();
+            found["kind"] = toStd(kind.name);
+            found["action"] = int(action);
+            Page *page = prepare(kind, action, &why);
+            if (!page) {
+                failures << why;
+            } else {
+                const Marks before = marks();
+                if (press(page, action, &why)) {
+                    if (!waitQuiet(300, 30000))
+                        failures << QStringLiteral("the program did not come to rest after the press");
+                    m_agreeing = false;
+                    found["heard"] = sweep::heardRow(heardSince());
+                    found["said"] = toStd(didAfter(before, app->currentRoute(), app->depth()).join(QStringLiteral("; ")));
+                } else {
+                    found["offered"] = toStd(why);
+                }
+            }
+            backToBase();
+            failures << unanswered();
+            log.keep(found);
+            if (!failures.isEmpty())
+                log.fail(step, failures.join(QStringLiteral("; ")));
+        }
+    }
+    std::vector<ActionCase> cases;
+    for (const Row &found : log.kept()) {
+        if (!found.contains("heard"))
+            continue;
+        const QString name = QString::fromStdString(found["kind"].get<std::string>());
+        const auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const PageKind &k) { return k.name == name; });
+        if (kind == kinds.end())
+            continue;
+        const Action action = Action(found["action"].get<int>());
+        for (const auto &[h, nth] : ActionsTable::heldOf(action, sweep::heardOf(found["heard"])))
+            cases.push_back({*kind, action, h, nth});
+    }
+    for (const ActionCase &c : cases) {
+        const QString step = c.step();
+        if (log.begun(step))
+            continue;
+        log.begin(step);
+        QStringList out;
+        QString why;
+        QString left; // the page that waited
+        Page *page = prepare(c.kind, c.action, &why);
+        if (!page || (holdNth(c.held, c.nth), !press(page, c.action, &why))) {
+            sandbox().clearFaults();
+            log.fail(step, QStringLiteral("the case could not be set up: ") + why);
+            backToBase();
+            continue;
+        }
+        const QPointer<Page> waiting = page;
+        const bool asked = testsupport::waitUntil([&] { return askedOf(c.held) >= c.nth; }, 10000);
+        m_agreeing = false;
+        if (!asked) {
+            sandbox().clearFaults();
+            QStringList heard;
+            for (const sweep::Heard &h : heardSince())
+                heard << h.text();
+            out << QStringLiteral("the action did not ask it this time (it asked %1 after it: %2)").arg(askedOf(c.held)).arg(heard.join(QLatin1Char(' ')));
+        } else {
+            // The page that waits is left: a picker opened over the page alone, else the page.
+            QString top = sweep::kBaseRoute;
+            int depth = 1;
+            left = app->currentRoute();
+            if (app->currentPage() != waiting && waiting && app->depth() > 2) {
+                top = c.kind.route;
+                depth = 2;
+                QPointer<Page> picker = app->currentPage();
+                auto *back = picker->appBar()->findChild<QToolButton *>(QStringLiteral("appBarBack"));
+                if (back && back->isVisible())
+                    QTest::mouseClick(back, Qt::LeftButton);
+                else
+                    QTest::keyClick(app.get(), Qt::Key_Escape);
+                if (!testsupport::waitUntil([&] { return !picker || app->currentPage() != picker; }, 5000))
+                    out << QStringLiteral("the picker could not be left while it waited");
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            } else if (!leaveToBase(&why)) {
+                out << QStringLiteral("the page could not be left while it waited: ") + why;
+                app->replaceAll(sweep::kBaseRoute);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+            out << loadingAfterLeave();
+            out << releaseAndLook(c.held, marks(), top, depth);
+        }
+        backToBase();
+        if (!out.isEmpty())
+            log.fail(step, (left.isEmpty() ? QString() : QStringLiteral("(%1 left) ").arg(left)) + out.join(QStringLiteral("; ")));
+    }
+    opensAPageAfterTheLastCase(log);
+    log.begin(sweep::kAllStepsEnded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, ActionsTable, ::testing::Range(0, kActionShards));
