@@ -362,7 +362,7 @@ TEST_F(ListCardKeysTest, AReloadWithTheKeyboardBeyondTheFirstPageLeavesItOnTheFi
 // that card. F5 pressed with the keyboard on the tab bar takes it to that card as well.
 TEST_F(ListCardKeysTest, TheMainPagesGoodsTabKeepsTheKeyboardOnTheCardOfTheGoodsOpened)
 {
-    for (int width : {420}) {
+    for (int width : {420, 900}) {
         SCOPED_TRACE(width);
         MainPage *main = openMain(width, 800);
         ASSERT_NE(main, nullptr);
@@ -392,13 +392,12 @@ TEST_F(ListCardKeysTest, TheMainPagesGoodsTabKeepsTheKeyboardOnTheCardOfTheGoods
             auto *goods = app->currentRoute() == QLatin1String("/client_goods_detail") ? qobject_cast<DetailPage *>(app->currentPage()) : nullptr;
             return goods && rowText(goods->state()->data, "code") == opened && goods->isAncestorOf(focused());
         }, kListServerWait)) << app->currentRoute().toStdString();
-        auto conn = QObject::connect(qApp, &QApplication::focusChanged, [](QWidget *o, QWidget *n) { qInfo() << "focus" << focuscheck::describe(o) << "->" << focuscheck::describe(n); });
         press(Qt::Key_Escape);
         ASSERT_TRUE(waitUntil([&] { return app->currentPage() == main; }));
-        testsupport::spin(1500);
-        QObject::disconnect(conn);
-        qInfo() << "after esc" << chainOf(focused());
+        // Back, the list read again: the keyboard ends on the card, and stays there.
         EXPECT_TRUE(keyboardOnCardOf(opened)) << "back: " << chainOf(focused()).toStdString();
+        testsupport::spin(300);
+        EXPECT_EQ(focusedCardCode(), opened) << "back: " << chainOf(focused()).toStdString();
         EXPECT_TRUE(focuscheck::inSight(focused()));
         EXPECT_TRUE(focuscheck::focusShows(focused()));
         testsupport::saveScreenshot(app.get(), QStringLiteral("goods_tab_keys_back_%1").arg(width));

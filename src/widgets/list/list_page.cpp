@@ -1334,7 +1334,7 @@ void ListPage::reloadByUser()
     // 刷新 is disabled while the list loads: the keyboard on it waits on the body and goes on to
     // the rows, as it does from a card. So does F5 pressed on the tab bar of the screen that
     // shows the list as a tab.
-    if (QApplication::focusWidget() == m_refreshButton)
+    if (QApplication::focusWidget() == m_refreshButton || keyboardOnHost())
         m_stack->setFocus(Qt::OtherFocusReason);
     keepKeyboardForRows();
     detach(m_state->reload());
