@@ -122,7 +122,7 @@ TEST_F(StatementKeysTest, TheBillCardsAreOneTabStopMoveByTheArrowsAndOpenTheirBi
         {"/client_receivable_check", R"({"customer_id": "1", "customer_code": "K0001", "customer_name": "杭州衣尚服饰店"})",
          {"YS0003", "YS0006", "XT0003", "YS0009", "XT0002", "YS0012", "SK0001"}, "/client_sale_inbound_return_detail"},
         {"/client_payable_check", R"({"supplier_id": "2", "supplier_code": "G002", "supplier_name": "杭州锦程服饰"})",
-         {"FK0004", "FK0022", "CT0002", "FK0010", "CS0002", "FK0016"}, "/client_purchase_outbound_return_detail"},
+         {"FK0004", "FK0022", "CT0002", "FK0010", "MT0002", "CS0002", "MS0002", "FK0016"}, "/client_purchase_outbound_return_detail"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.route);
