@@ -126,8 +126,9 @@ private:
     // A page just shown takes the focus unless it already holds it in its body (or a dialog does).
     void settleFocus(Page *page);
     // `preferred` when it can take the focus, else the page's resting place (a page names it in
-    // its QWidget * property "restingFocus"), else the field the page focused itself, else its
-    // first field or button below the app bar, else the page itself.
+    // its QWidget * property "restingFocus"; a main screen's is that of the tab page it shows),
+    // else the field the page focused itself, else its first field or button below the app bar,
+    // else the page itself.
     void focusPage(Page *page, QWidget *preferred);
     // A dialog or sheet over the pages has the focus.
     bool dialogHoldsFocus() const;

@@ -1,6 +1,5 @@
 #include "mixins/bill_common_mixin_ex.h"
 
-#include "mixins/bill_header_picks.h"
 #include "mixins/bill_presets.h"
 #include "mixins/save_outcome.h"
 #include "mixins/detail_change_sink.h"
@@ -588,8 +587,6 @@ QList<SaveRequirement> BillCommonCore::requiredFields() const
             fields << r;
     return fields;
 }
-
-QString BillCommonCore::keyboardWaitsFor() const { return BillHeaderPicks::fieldsToFill(*this).value(0); }
 
 bool BillCommonCore::refuseMissing(Say say)
 {

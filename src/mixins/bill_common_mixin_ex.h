@@ -290,10 +290,6 @@ public:
     // What the save says of a required field: its refusal while the bill does not hold it, else
     // nothing.
     virtual QString refusalFor(const SaveRequirement &field) const { return holdsField(field.key) ? QString() : field.refusal; }
-    // Where the keyboard goes on a bill being edited: what goods wait for, else the first required
-    // field the bill does not hold, those its options require included (BillHeaderPicks::
-    // fieldsToFill); empty when it holds them all.
-    QString keyboardWaitsFor() const;
     // The save's check of the required fields: the first one missing is said (a toast or an error
     // message) and the editor takes the keyboard to it; true when the bill holds them all.
     enum class Say { Toast, Error };

@@ -8,6 +8,7 @@
 #include "common/focus_checks.h"
 
 #include "utils/debounce.h"
+#include "utils/session/option_util.h"
 #include "widgets/bill/bill_goods_editor_page.h"
 #include "widgets/bill/bill_goods_grid_view.h"
 #include "widgets/bill/bill_money_editor_page.h"
@@ -717,6 +718,129 @@ protected:
         app.reset();
     }
 
+    // 采购单号 picked by keys on a new 采购收货 whose parties the user's defaults name, so nothing
+    // is left to fill: the keyboard goes on to the goods, where the scan that follows lands, and
+    // no order picker opens for it.
+    void orderPickedGoesOnToTheGoods(int width)
+    {
+        sandbox().setOption("purchase_inbound_import_mode", "relate_purchase");
+        ASSERT_NO_FATAL_FAILURE(openWindow(width));
+        auto *editor = addFromList<BillGoodsEditorPage>("/client_purchase_inbound_list", "/client_purchase_inbound_detail");
+        ASSERT_NE(editor, nullptr);
+        BillCommonCore *state = editor->state();
+        EXPECT_SOON_EQ(focused(), goodsInput(editor)) << chainOf(focused()).toStdString();
+        ASSERT_TRUE(waitUntil([&] {
+            QWidget *w = editor->headerControl(QStringLiteral("purchase_id"));
+            return w && w->isVisible();
+        })) << "采购单号 is not shown";
+        ASSERT_TRUE(tabTo(named(QStringLiteral("header_purchase_id")), true)) << chainOf(focused()).toStdString();
+        ASSERT_TRUE(pickByKeys(editor, state, "purchase_id"));
+        auto *order = qobject_cast<QAbstractButton *>(editor->headerControl(QStringLiteral("purchase_id")));
+        ASSERT_NE(order, nullptr);
+        const QString orderCode = rowText(state->dataItem, "purchase_code");
+        EXPECT_FALSE(orderCode.isEmpty());
+        EXPECT_SOON_EQ(focused(), goodsInput(editor)) << chainOf(focused()).toStdString();
+        EXPECT_TRUE(focuscheck::inSight(focused()));
+        testsupport::saveScreenshot(app.get(), QStringLiteral("order_pick_keys_on_%1").arg(width));
+        // The scan, where the keyboard is (the bar that F2 brings where it shows on request).
+        if (!editor->barcodeBar()->isVisible())
+            press(Qt::Key_F2);
+        ASSERT_EQ(focused(), editor->barcodeInput()) << chainOf(focused()).toStdString();
+        const auto pieces = [&] {
+            qint64 n = 0;
+            const GoodsLines &lines = editor->state()->goods.lines();
+            for (const QString &id : lines.ids())
+                for (const Row &r : rowValue(*lines.entry(id), "detail"))
+                    n += rowInt(r, "quantity");
+            return n;
+        };
+        const qint64 before = pieces();
+        QTest::keyClicks(focused(), QStringLiteral("6900000000011"));
+        press(Qt::Key_Return);
+        EXPECT_TRUE(waitUntil([&] { return pieces() == before + 1 && !editor->state()->goods.barcodeBusy(); }))
+            << "the scan did not come in: " << pieces() << " pieces, " << before << " before; "
+            << app->overlay()->toastText().toStdString() << "; " << sheetsSaying().toStdString();
+        EXPECT_EQ(app->currentPage(), static_cast<Page *>(editor)) << app->currentRoute().toStdString();
+        EXPECT_EQ(order->text(), orderCode);
+        app.reset();
+    }
+
+    // While the options a pick reads are held by the server, the keyboard goes on at once from
+    // 店铺 of a new 店铺零售 to the bar; the answer then takes it on to 营业员 only when it requires
+    // her, and only while the keyboard stands untouched where the pick left it.
+    void optionsAnswerAfterThePick(int width)
+    {
+        struct Case {
+            const char *name;
+            const char *mustSalesman; // the option as the held read answers it
+            const char *typed;        // typed into the bar before the answer
+            bool toClerk;
+        };
+        const Case cases[] = {
+            {"the clerk required", "1", "", true},
+            {"nothing required", "0", "", false},
+            {"the clerk required, a scan begun", "1", "69000", false},
+        };
+        // The program waits for the held read as long as the server holds it (the fixture puts
+        // the time-outs back).
+        HttpTimeouts patient = HttpUtil::timeouts();
+        patient.receiveMs = patient.overallMs = 600000;
+        HttpUtil::setTimeouts(patient);
+        ASSERT_NO_FATAL_FAILURE(openWindow(width));
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            sandbox().setOption("shop_retailsale_must_salesman", "0");
+            auto *editor = addFromList<BillGoodsEditorPage>("/client_shop_retailsale_list", "/client_shop_retailsale_detail");
+            ASSERT_NE(editor, nullptr);
+            BillCommonCore *state = editor->state();
+            QWidget *shop = editor->headerControl(QStringLiteral("shop_id"));
+            EXPECT_SOON_EQ(focused(), shop) << chainOf(focused()).toStdString();
+            ASSERT_EQ(focused(), shop);
+            // The option as nobody read it yet, so only the held answer tells it.
+            const QString option = QStringLiteral("shop_retailsale_must_salesman");
+            OptionUtil::_options.remove(option);
+            sandbox().setOption(toStd(option), c.mustSalesman);
+            sandbox::Fault held;
+            held.hold = true;
+            held.times = 1;
+            sandbox().setFault(sandbox::Server::Client, "option_setting.get", held);
+            const size_t asked = sandbox().requests("option_setting.get").size();
+            ASSERT_TRUE(pickByKeys(editor, state, "shop_id"));
+            const auto reads = sandbox().requests("option_setting.get");
+            ASSERT_GT(reads.size(), asked);
+            EXPECT_NE(reads[asked].body.find("shop_retailsale_must_salesman"), std::string::npos) << reads[asked].body;
+            // On at once to the goods, the answer still held.
+            EXPECT_SOON_EQ(focused(), goodsInput(editor)) << chainOf(focused()).toStdString();
+            ASSERT_EQ(focused(), goodsInput(editor));
+            QWidget *rest = goodsInput(editor);
+            if (*c.typed) {
+                // A scan begins: in the bar, brought by F2 where it shows on request.
+                if (!editor->barcodeBar()->isVisible())
+                    press(Qt::Key_F2);
+                ASSERT_EQ(focused(), editor->barcodeInput()) << chainOf(focused()).toStdString();
+                rest = editor->barcodeInput();
+                QTest::keyClicks(focused(), QString::fromLatin1(c.typed));
+            }
+            EXPECT_FALSE(OptionUtil::_options.contains(option));
+            sandbox().release(sandbox::Server::Client, "option_setting.get");
+            ASSERT_TRUE(waitUntil([&] { return OptionUtil::_options.contains(option); })) << "the answer did not come";
+            QCoreApplication::processEvents();
+            QWidget *clerk = editor->headerControl(QStringLiteral("salesman_id"));
+            ASSERT_NE(clerk, nullptr);
+            if (c.toClerk) {
+                EXPECT_SOON_EQ(focused(), clerk) << chainOf(focused()).toStdString();
+                EXPECT_TRUE(focuscheck::inSight(clerk));
+                EXPECT_TRUE(focuscheck::focusShows(clerk));
+            } else {
+                EXPECT_EQ(focused(), rest) << chainOf(focused()).toStdString();
+                EXPECT_EQ(editor->barcodeInput()->text(), QString::fromLatin1(c.typed));
+            }
+            testsupport::saveScreenshot(app.get(), QStringLiteral("options_after_pick_keys_%1_%2").arg(QLatin1String(c.mustSalesman)).arg(width));
+            editor->barcodeInput()->clear();
+        }
+        app.reset();
+    }
+
     // A money bill whose way of payment is given starts on its amount: figures typed at once land
     // there and are saved; 新增 on the saved bill (the route's presets read again) starts the next
     // one there too.
@@ -987,6 +1111,20 @@ TEST_F(BillFillKeysTest, AtATabletsWidthAClerkTheOptionRequiresTakesTheKeyboardA
 TEST_F(BillFillKeysTest, AtAPhonesWidthAFieldPickedOutOfTurnSendsTheKeyboardToTheFieldStillRequired) { otherFieldPicked(420); }
 
 TEST_F(BillFillKeysTest, AtATabletsWidthAFieldPickedOutOfTurnSendsTheKeyboardToTheFieldStillRequired) { otherFieldPicked(900); }
+
+TEST_F(BillFillKeysTest, AtAPhonesWidthAnOrderPickedTakesTheKeyboardOnToTheGoodsForTheNextScan) { orderPickedGoesOnToTheGoods(420); }
+
+TEST_F(BillFillKeysTest, AtATabletsWidthAnOrderPickedTakesTheKeyboardOnToTheGoodsForTheNextScan) { orderPickedGoesOnToTheGoods(900); }
+
+TEST_F(BillFillKeysTest, AtAPhonesWidthAPickGoesOnAtOnceAndTheOptionsAnswerMovesOnOnlyToAFieldItRequires)
+{
+    optionsAnswerAfterThePick(420);
+}
+
+TEST_F(BillFillKeysTest, AtATabletsWidthAPickGoesOnAtOnceAndTheOptionsAnswerMovesOnOnlyToAFieldItRequires)
+{
+    optionsAnswerAfterThePick(900);
+}
 
 TEST_F(BillFillKeysTest, AtAPhonesWidthATransferRefusedForAPlaceTakesTheKeyboardThere) { placeRefused(420); }
 

@@ -6,7 +6,9 @@
 #include "centre/demo_keys.h"
 #include "common/focus_checks.h"
 
+#include "mixins/record_page_state.h"
 #include "widgets/bill/bill_money_editor_page.h"
+#include "widgets/detail/detail_page.h"
 #include "widgets/grid/data_grid_view.h"
 #include "widgets/list/list_card.h"
 #include "widgets/list/list_grid.h"
@@ -86,6 +88,36 @@ protected:
             return {};
         }
         return rowText(bill->state()->dataItem, "code");
+    }
+
+    // The keyboard's row on the list: the card it is on, or the grid's current row.
+    int keyboardRow() const
+    {
+        if (list->shownBody() == ListPage::Body::Grid)
+            return focused() == list->grid()->gridView()->partView(DataGridView::Part::Middle) ? list->grid()->gridView()->currentRow() : -1;
+        return focusedCardIndex();
+    }
+    QString keyboardRowCode() const
+    {
+        const int row = keyboardRow();
+        if (row < 0)
+            return {};
+        return list->shownBody() == ListPage::Body::Grid ? currentGridCode() : focusedCardCode();
+    }
+    // Down, row by row, until the keyboard is on row `target`; the pages the list asks for as the
+    // rows scroll up are waited for. False when it gets no further.
+    bool downTo(int target)
+    {
+        while (keyboardRow() < target) {
+            const int at = keyboardRow();
+            press(Qt::Key_Down);
+            if (waitUntil([&] { return keyboardRow() == at + 1; }, 1000))
+                continue;
+            // The last row read: Down again once the next page is in.
+            if (!waitUntil([&] { return !list->state()->isLoadingMore() && list->state()->rowCount() > at + 1; }, kListServerWait))
+                return false;
+        }
+        return keyboardRow() == target;
     }
 
     // Another user deletes a record on the server.
@@ -254,4 +286,134 @@ TEST_F(ListCardKeysTest, TheCardTheKeyboardComesBackToStandsInSight)
     EXPECT_TRUE(waitUntil([&] { return focuscheck::inSight(focused()); })) << "the card stands at " << focused()->mapTo(app.get(), QPoint(0, 0)).y()
                                                 << " of a window of " << app->height();
     testsupport::saveScreenshot(app.get(), QStringLiteral("list_card_keys_back_in_sight_420"));
+}
+
+// A reload that reads the list's first page again while the keyboard stood on a record beyond it
+// (F5 on it, or back from it): the record is not among the rows read, and the keyboard is on the
+// first row, not on the record that now stands at its place; Enter opens the first record. The
+// cards of 付款单 on a phone and the grid of 应收费用单 on a tablet, each with 30 bills of the
+// month, read 20 a page.
+TEST_F(ListCardKeysTest, AReloadWithTheKeyboardBeyondTheFirstPageLeavesItOnTheFirstRow)
+{
+    struct Case {
+        const char *list;
+        const char *detail;
+        const char *entity;
+        const char *prefix;
+        int width;
+        ListPage::Body body;
+        const char *args;
+        bool back; // the reload of coming back from the record, else F5 on it
+    };
+    const char *everything = R"({"date_type": "custom", "begin_date": "2025-01-01", "end_date": "2026-12-17", "state": "^#_all_#^"})";
+    const Case cases[] = {
+        {"/client_payment_list", "/client_payment_detail", "payment", "FK", 420, ListPage::Body::Cards, "{}", true},
+        {"/client_payment_list", "/client_payment_detail", "payment", "FK", 420, ListPage::Body::Cards, "{}", false},
+        {"/client_receivable_fee_list", "/client_receivable_fee_detail", "receivable_fee", "YS", 900, ListPage::Body::Grid, everything, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.list) + (c.back ? " back" : " F5"));
+        // FK1000 ... FK1029 (YS1000 ...), drafts of 2026-12-10, in this order.
+        const Row model = sandbox().rows(c.entity)[0];
+        Row bills = Row::array();
+        for (int i = 0; i < 30; ++i) {
+            Row bill = model;
+            bill["id"] = std::to_string(1000 + i);
+            bill["code"] = std::string(c.prefix) + std::to_string(1000 + i);
+            bill["state"] = 0;
+            bill["bill_date"] = "2026-12-10";
+            bills.push_back(bill);
+        }
+        sandbox().setRows(c.entity, bills);
+        ASSERT_NE(openList(c.list, c.width, Row::parse(c.args)), nullptr);
+        ASSERT_TRUE(waitUntil([&] { return list->shownBody() == c.body; }));
+        const QString first = QString::fromLatin1(c.prefix) + QStringLiteral("1000");
+        ASSERT_TRUE(waitUntil([&] { return keyboardRowCode() == first; }, kListServerWait)) << chainOf(focused()).toStdString();
+        ASSERT_EQ(list->state()->rowCount(), 20);
+
+        // Down to the 23rd bill, on the second page.
+        ASSERT_TRUE(downTo(22)) << "at " << keyboardRow() << " of " << list->state()->rowCount();
+        const QString far = QString::fromLatin1(c.prefix) + QStringLiteral("1022");
+        ASSERT_EQ(keyboardRowCode(), far);
+        const size_t reads = sandbox().requests(std::string(c.entity) + ".list").size();
+        if (c.back) {
+            ASSERT_EQ(openByEnter(QString::fromLatin1(c.detail)), far);
+            press(Qt::Key_Escape);
+            ASSERT_TRUE(waitUntil([&] { return app->currentPage() == list; }));
+        } else {
+            press(Qt::Key_F5);
+        }
+        ASSERT_TRUE(waitUntil([&] {
+            return sandbox().requests(std::string(c.entity) + ".list").size() > reads && !list->state()->isLoading() && keyboardRow() >= 0;
+        }, kListServerWait)) << chainOf(focused()).toStdString();
+        // The first page again, the keyboard on its first row and in sight.
+        EXPECT_EQ(keyboardRow(), 0) << keyboardRowCode().toStdString();
+        EXPECT_EQ(keyboardRowCode(), first);
+        EXPECT_TRUE(focuscheck::inSight(focused()));
+        testsupport::saveScreenshot(app.get(), QStringLiteral("list_keys_reload_beyond_first_page_%1_%2").arg(c.width).arg(c.back ? "back" : "f5"));
+        EXPECT_EQ(openByEnter(QString::fromLatin1(c.detail)), first);
+        app.reset();
+    }
+}
+
+// The main page's 货品 tab by keys, at a phone's width and a tablet's: 货品 chosen on the tab bar,
+// Tab into the cards, Down, Enter opens the goods; back from it (Esc) the keyboard is on the card
+// of the goods opened, not on the tab bar, and there F5 reads the list again with the keyboard on
+// that card. F5 pressed with the keyboard on the tab bar takes it to that card as well.
+TEST_F(ListCardKeysTest, TheMainPagesGoodsTabKeepsTheKeyboardOnTheCardOfTheGoodsOpened)
+{
+    for (int width : {420, 900}) {
+        SCOPED_TRACE(width);
+        MainPage *main = openMain(width, 800);
+        ASSERT_NE(main, nullptr);
+        app->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
+        useProgramsDialogs();
+        ASSERT_TRUE(tabTo(named(QStringLiteral("mainNav1")))) << chainOf(focused()).toStdString();
+        press(Qt::Key_Space);
+        ASSERT_TRUE(waitUntil([&] {
+            list = qobject_cast<ListPage *>(main->tabPage(1));
+            return list && list->isVisible() && !list->state()->isLoading() && list->state()->rowCount() > 1;
+        }, kListServerWait));
+        ASSERT_TRUE(tabTo([](QWidget *w) { return qobject_cast<ListCard *>(w) != nullptr; })) << chainOf(focused()).toStdString();
+        ASSERT_EQ(focusedCardIndex(), 0);
+        press(Qt::Key_Down);
+        ASSERT_GT(focusedCardIndex(), 0);
+        const QString opened = focusedCardCode();
+        ASSERT_FALSE(opened.isEmpty());
+        // F5 on the card: read again, the keyboard on it; Enter opens its goods.
+        const size_t before = sandbox().requests("goods.list").size();
+        press(Qt::Key_F5);
+        ASSERT_TRUE(waitUntil([&] { return sandbox().requests("goods.list").size() > before; }, kListServerWait));
+        ASSERT_TRUE(keyboardOnCardOf(opened)) << "F5: " << chainOf(focused()).toStdString();
+        // Enter opens the goods, shown once read (the list then takes the row as read there).
+        press(Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] {
+            auto *goods = app->currentRoute() == QLatin1String("/client_goods_detail") ? qobject_cast<DetailPage *>(app->currentPage()) : nullptr;
+            return goods && rowText(goods->state()->data, "code") == opened && goods->isAncestorOf(focused());
+        }, kListServerWait)) << app->currentRoute().toStdString();
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return app->currentPage() == main; }));
+        // Back, the list read again: the keyboard ends on the card, and stays there.
+        EXPECT_TRUE(keyboardOnCardOf(opened)) << "back: " << chainOf(focused()).toStdString();
+        testsupport::spin(300);
+        EXPECT_EQ(focusedCardCode(), opened) << "back: " << chainOf(focused()).toStdString();
+        EXPECT_TRUE(focuscheck::inSight(focused()));
+        EXPECT_TRUE(focuscheck::focusShows(focused()));
+        testsupport::saveScreenshot(app.get(), QStringLiteral("goods_tab_keys_back_%1").arg(width));
+
+        // F5 on the card, and on the tab bar: the list read again, the keyboard on the card.
+        for (const char *from : {"the card", "the tab bar"}) {
+            SCOPED_TRACE(from);
+            if (QLatin1String(from) == QLatin1String("the tab bar")) {
+                ASSERT_TRUE(tabTo(named(QStringLiteral("mainNav1")))) << chainOf(focused()).toStdString();
+            }
+            const size_t reads = sandbox().requests("goods.list").size();
+            press(Qt::Key_F5);
+            ASSERT_TRUE(waitUntil([&] { return sandbox().requests("goods.list").size() > reads; }, kListServerWait));
+            EXPECT_TRUE(keyboardOnCardOf(opened)) << "F5: " << chainOf(focused()).toStdString();
+        }
+        testsupport::saveScreenshot(app.get(), QStringLiteral("goods_tab_keys_f5_%1").arg(width));
+        app.reset();
+    }
 }

@@ -180,6 +180,12 @@ Page *MainPage::currentTabPage() const { return m_stack->currentPage(); }
 
 Page *MainPage::tabPage(int page) const { return m_stack->page(page); }
 
+QWidget *MainPage::restingFocus() const
+{
+    Page *tab = currentTabPage();
+    return tab ? tab->property("restingFocus").value<QWidget *>() : nullptr;
+}
+
 QCoro::Task<void> MainPage::tap(int index)
 {
     try {

@@ -49,6 +49,8 @@ public:
 class MainPage : public Page
 {
     Q_OBJECT
+    // Where the keyboard rests on the screen: where the tab page it shows rests (a list's card).
+    Q_PROPERTY(QWidget *restingFocus READ restingFocus)
 public:
     // The routes whose pages the four tabs show, in page order.
     static const QStringList &tabRoutes();
@@ -66,6 +68,7 @@ public:
     // The tab page shown now, and a tab page once it was built (nullptr before).
     Page *currentTabPage() const;
     Page *tabPage(int page) const;
+    QWidget *restingFocus() const;
 
 private:
     void showPage(int page);

@@ -27,6 +27,7 @@
 #include <QResizeEvent>
 #include <QScopeGuard>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -40,13 +41,15 @@ Row pickedValue(const Row &record, const BillHeaderField &field)
     return value;
 }
 
-// The pick of a header field, then the keyboard goes on while the form lives. Meanwhile the
-// options that may require fields are read, so the keyboard knows them once the pick is over.
-// (A coroutine keeps its parameters, not a lambda's captures.)
+// The pick of a header field, then the keyboard goes on at once while the form lives, with the
+// options that may require fields as they were last read: a scan that follows the pick lands
+// where the page takes it, not in the field's picker. The options are read again meanwhile; an
+// answer that requires a field the bill lacks takes the keyboard on there, from where the pick
+// left it and while nothing was typed there. (A coroutine keeps its parameters, not a lambda's
+// captures.)
 QCoro::Task<void> pickAndGoOn(QPointer<BillHeaderForm> form, BillCommonCore *state, BillHeaderField field,
                               QPointer<KeysIntoPicker> typed)
 {
-    const QString waitedFor = state->keyboardWaitsFor();
     const QString key = field.idKey;
     const Row before = pickedValue(state->dataItem, field);
     const BillHeaderField picked = field;
@@ -60,11 +63,18 @@ QCoro::Task<void> pickAndGoOn(QPointer<BillHeaderForm> form, BillCommonCore *sta
         const auto dropTyped = qScopeGuard([typed] { delete typed.data(); });
         co_await life(std::move(pick));
     }
+    const bool chose = form && state->editable && pickedValue(state->dataItem, picked) != before;
+    const QStringList toFill = chose ? BillHeaderPicks::fieldsToFill(*state) : QStringList();
+    if (chose)
+        form->goOnAfterPick(key);
+    const BillHeaderForm::KeyboardSpot left = BillHeaderForm::keyboardSpot();
     co_await life(std::move(options));
-    if (form && state->editable && pickedValue(state->dataItem, picked) != before)
-        form->goOnAfterPick(key, waitedFor);
+    if (!chose || !form || !state->editable)
+        co_return;
+    const QStringList nowToFill = BillHeaderPicks::fieldsToFill(*state);
+    if (std::any_of(nowToFill.cbegin(), nowToFill.cend(), [&toFill](const QString &k) { return !toFill.contains(k); }))
+        form->goOnAgainAfterPick(key, left);
 }
-
 } // namespace
 
 void BillHeaderForm::followAmountRule(const QString &idKey)
@@ -442,17 +452,42 @@ QWidget *BillHeaderForm::nextToFill(const QString &except) const
     return nullptr;
 }
 
-void BillHeaderForm::goOnAfterPick(const QString &idKey, const QString &waitedFor)
+void BillHeaderForm::goOnAfterPick(const QString &idKey)
 {
     if (!m_page)
         return;
-    goOnFrom(control(idKey), m_page, [this, idKey, wasWaited = idKey == waitedFor]() -> QWidget * {
-        if (QWidget *next = nextToFill(idKey))
-            return next;
-        // The field the keyboard waited for is filled with nothing more to fill: on to where the
-        // page takes its input (the goods).
-        return wasWaited && m_restingPlace && m_state->editable ? m_restingPlace() : nullptr;
-    });
+    goOnFrom(control(idKey), m_page, [this, idKey]() -> QWidget * { return nextAfterPick(idKey); });
+}
+
+QWidget *BillHeaderForm::nextAfterPick(const QString &idKey) const
+{
+    if (QWidget *next = nextToFill(idKey))
+        return next;
+    // Nothing more to fill: on to where the page takes its input (the bar, the goods). Left on
+    // a picker field, the keyboard would hand the next scan to the field's picker.
+    return m_restingPlace && m_state->editable ? m_restingPlace() : nullptr;
+}
+
+BillHeaderForm::KeyboardSpot BillHeaderForm::keyboardSpot()
+{
+    KeyboardSpot spot;
+    spot.widget = QApplication::focusWidget();
+    if (auto *edit = qobject_cast<QLineEdit *>(spot.widget.data()))
+        spot.text = edit->text();
+    return spot;
+}
+
+void BillHeaderForm::goOnAgainAfterPick(const QString &idKey, const KeyboardSpot &left)
+{
+    QWidget *at = left.widget;
+    // Only from where the pick left the keyboard in the page, untouched: the user who went on or
+    // began to type (a scan in the bar) keeps the keyboard where it is.
+    if (!m_page || !at || QApplication::focusWidget() != at || !m_page->isAncestorOf(at))
+        return;
+    if (auto *edit = qobject_cast<QLineEdit *>(at); edit && edit->text() != left.text)
+        return;
+    if (QWidget *next = nextAfterPick(idKey); next && next != at && next->isVisible())
+        next->setFocus(Qt::OtherFocusReason);
 }
 
 void BillHeaderForm::goOnFrom(QWidget *field, QWidget *page, std::function<QWidget *()> next)

@@ -41,15 +41,23 @@ public:
     void goOnFrom(QWidget *field, QWidget *page, std::function<QWidget *()> next);
     // Where the keyboard goes after a pick that chose something: to the next field the bill has
     // to fill (BillHeaderPicks::fieldsToFill: what the goods wait for, what the save requires,
-    // options included), else, when the field picked was the one the keyboard waited for, to the
-    // page's resting place (the bar or the goods; none: it stays); a field picked that was not
-    // awaited keeps it otherwise. `page` is the page the form is on.
+    // options included), else to the page's resting place (the bar or the goods; none: it
+    // stays). `page` is the page the form is on.
     void setGoOn(QWidget *page, std::function<QWidget *()> restingPlace);
     // The first field the bill has to fill that takes the keyboard now (shown, enabled), other
     // than `except`; nullptr when none, or while the bill is not edited.
     QWidget *nextToFill(const QString &except = QString()) const;
-    // A pick of `idKey` chose something; `waitedFor` is where the keyboard waited as it began.
-    void goOnAfterPick(const QString &idKey, const QString &waitedFor);
+    // A pick of `idKey` chose something: the keyboard goes on.
+    void goOnAfterPick(const QString &idKey);
+    // Where the keyboard stands, and what it has typed there when that is a text field.
+    struct KeyboardSpot {
+        QPointer<QWidget> widget;
+        QString text;
+    };
+    static KeyboardSpot keyboardSpot();
+    // The options read during the pick of `idKey` require a field the bill lacks: the keyboard
+    // goes on again, while it still stands where the pick `left` it, with nothing typed there.
+    void goOnAgainAfterPick(const QString &idKey, const KeyboardSpot &left);
     // One line per field (the default), or the wide tool block's form: the picked and shown
     // fields side by side as boxes, each text field on a line of its own under them.
     void setFieldsInRow(bool inRow);
@@ -86,6 +94,8 @@ private:
     // The page the form is on: keys typed on a picker field are held until the keyboard is
     // outside it.
     QWidget *keysOrigin();
+    // Where the keyboard goes on to after a pick of `idKey` (goOnAfterPick).
+    QWidget *nextAfterPick(const QString &idKey) const;
 
     BillCommonCore *m_state;
     QPointer<QWidget> m_page;

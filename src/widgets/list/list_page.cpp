@@ -12,6 +12,7 @@
 #include "widgets/filter/choice_menu.h"
 #include "widgets/grid/data_grid_view.h"
 #include "widgets/list/card_columns.h"
+#include "widgets/list/card_keys.h"
 #include "widgets/list/list_card.h"
 #include "widgets/list/list_date_pickers.h"
 #include "widgets/list/list_grid.h"
@@ -289,9 +290,15 @@ ListPage::ListPage(ListPageStateMixin *state, QWidget *parent) : Page(parent), m
     m_cardsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Only the cards in and near the view exist; every row keeps its place.
     m_cardColumns = new CardColumns(m_cardsArea, [this](int row) { return buildCardRow(row); });
-    connect(m_cardColumns, &CardColumns::cardsPlaced, this, &ListPage::refreshCardTabStop);
-    // The view shrinks as the footer comes (the count of the rows back from a reload).
-    m_cardsArea->viewport()->installEventFilter(this);
+    CardKeys::Source keys;
+    keys.rowCount = [this] { return m_state->rowCount(); };
+    keys.recordAt = [this](int row) { return rowText(m_state->datas()[static_cast<size_t>(row)], "id"); };
+    keys.cardAt = [this](int row) { return card(row); };
+    keys.aboveFirst = [this] {
+        if (QLineEdit *edit = searchEdit(); edit && edit->isVisible())
+            edit->setFocus(Qt::BacktabFocusReason);
+    };
+    m_cardKeys = new CardKeys(m_cardColumns, m_cardsArea, std::move(keys), this);
     m_loadMore = clickableLabel(QString(), m_cardColumns);
     m_loadMore->setObjectName(QStringLiteral("listLoadMore"));
     m_loadMore->setStyleSheet(QStringLiteral("color:%1;padding:6px;").arg(ctl::css(ctl::withOpacity(ctl::onSurfaceColor(), 0.6))));
@@ -962,13 +969,8 @@ QWidget *ListPage::buildCardRow(int index)
         return own;
     const Row &row = m_state->datas()[static_cast<size_t>(index)];
     auto *card = new ListCard(index, itemBuilder(index), m_state->isRowSelected(index));
-    // One Tab stop for the list: the key card (set again once the cards are placed); the others
-    // take the keyboard from the arrows and a click.
-    card->setFocusPolicy(index == keyCardRow() ? Qt::StrongFocus : Qt::ClickFocus);
-    connect(card, &ListCard::focusEntered, this, &ListPage::noteKeyCard);
+    m_cardKeys->adopt(card);
     connect(card, &ListCard::tapped, this, [this](int i) { m_state->tapItem(i); });
-    connect(card, &ListCard::stepped, this, &ListPage::stepFromCard);
-    connect(card, &ListCard::steppedAcross, this, &ListPage::stepAcrossFromCard);
     auto toButtons = [](const QList<SlidableActionDesc> &actions) {
         QList<SlidableActionButton *> buttons;
         for (const SlidableActionDesc &s : actions)
@@ -1006,9 +1008,10 @@ void ListPage::rebuildCards()
     m_cardColumns->setColumnCount(m_columnCount);
     // The columns put the keyboard back by place; the record it stood on is what counts, and the
     // rows that stand once the reset is done take it there (bringKeyboardToRows).
-    const bool noting = std::exchange(m_notingKeyCard, false);
+    const bool noting = m_cardKeys->noting();
+    m_cardKeys->setNoting(false);
     m_cardColumns->reset(m_state->rowCount());
-    m_notingKeyCard = noting;
+    m_cardKeys->setNoting(noting);
 }
 
 void ListPage::updateCards(int first, int last)
@@ -1259,7 +1262,7 @@ bool ListPage::enterRowsFromSearch()
     switch (shownBody()) {
     case Body::Cards:
         if (m_state->rowCount() > 0) {
-            stepFromCard(-1, 1);
+            m_cardKeys->step(-1, 1);
             return true;
         }
         return false;
@@ -1277,118 +1280,7 @@ bool ListPage::enterRowsFromSearch()
     return false;
 }
 
-void ListPage::stepFromCard(int index, int direction)
-{
-    // The next row of the same column (the staggered columns do not share rows); from the
-    // search field (index -1) the first row. Below a column's last card Down goes on to the
-    // next row of the list, so every card is reached by Down alone.
-    const int column = index >= 0 ? cardColumnOf(index) : -1;
-    int target = -1;
-    for (int i = index + direction; i >= 0 && i < cardCount(); i += direction)
-        if (column < 0 || cardColumnOf(i) == column) {
-            target = i;
-            break;
-        }
-    if (target < 0 && direction > 0 && index + 1 < cardCount())
-        target = index + 1;
-    if (target < 0) {
-        if (direction < 0)
-            if (QLineEdit *edit = searchEdit(); edit && edit->isVisible())
-                edit->setFocus(Qt::BacktabFocusReason);
-        return;
-    }
-    focusCard(target, direction > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-}
-
-void ListPage::stepAcrossFromCard(int index, int direction)
-{
-    // The card of the neighbouring column that stands nearest the card's top.
-    const int column = cardColumnOf(index) + direction;
-    if (index < 0 || column < 0 || column >= m_cardColumns->columnCount())
-        return;
-    const int top = m_cardColumns->placeOf(index).top();
-    int target = -1;
-    for (int i = 0; i < cardCount(); ++i) {
-        if (cardColumnOf(i) != column)
-            continue;
-        if (target < 0 || std::abs(m_cardColumns->placeOf(i).top() - top) < std::abs(m_cardColumns->placeOf(target).top() - top))
-            target = i;
-    }
-    if (target >= 0)
-        focusCard(target, direction > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-}
-
-void ListPage::focusCard(int target, Qt::FocusReason reason)
-{
-    // A card far below is built once its place is in view.
-    if (!card(target)) {
-        const QRect place = m_cardColumns->placeOf(target);
-        m_cardsArea->ensureVisible(place.center().x(), place.center().y(), 0, place.height() / 2 + 8);
-        m_cardColumns->layoutVisible();
-    }
-    if (ListCard *c = card(target))
-        c->setFocus(reason);
-}
-
-void ListPage::noteKeyCard(int index)
-{
-    if (!m_notingKeyCard || index < 0 || index >= m_state->rowCount())
-        return;
-    m_keyRow = index;
-    m_keyRecord = rowText(m_state->datas()[static_cast<size_t>(index)], "id");
-    refreshCardTabStop();
-}
-
-void ListPage::keepCardInSight(int index)
-{
-    QTimer::singleShot(0, this, [this, index] {
-        ListCard *c = card(index);
-        if (!c || !c->hasFocus())
-            return;
-        const QRect place = m_cardColumns->placeOf(index);
-        m_cardsArea->ensureVisible(place.center().x(), place.center().y(), 0, place.height() / 2 + 8);
-    });
-}
-
-int ListPage::keyCardRow() const
-{
-    const int n = m_state->rowCount();
-    if (n <= 0)
-        return -1;
-    const auto recordAt = [this](int i) { return rowText(m_state->datas()[static_cast<size_t>(i)], "id"); };
-    // The record where it was last seen, else wherever it is now; gone, the place it stood at
-    // (and the place from then on, so a long list is searched once).
-    if (!m_keyRecord.isEmpty() && !(m_keyRow >= 0 && m_keyRow < n && recordAt(m_keyRow) == m_keyRecord)) {
-        for (int i = 0; i < n; ++i)
-            if (recordAt(i) == m_keyRecord) {
-                m_keyRow = i;
-                return i;
-            }
-        m_keyRecord.clear();
-    }
-    return std::clamp(m_keyRow, 0, n - 1);
-}
-
-void ListPage::refreshCardTabStop()
-{
-    const QList<int> built = m_cardColumns->builtRows();
-    if (built.isEmpty())
-        return;
-    ListCard *stop = card(keyCardRow());
-    if (!stop || !stop->isVisible()) {
-        // The key card scrolled away: the first card in view stands for the list.
-        stop = nullptr;
-        const QRect view(QPoint(0, m_cardsArea->verticalScrollBar()->value()), m_cardsArea->viewport()->size());
-        int first = -1;
-        for (int row : built)
-            if (m_cardColumns->placeOf(row).intersects(view) && (first < 0 || row < first))
-                first = row;
-        stop = card(first >= 0 ? first : *std::min_element(built.begin(), built.end()));
-    }
-    for (int row : built)
-        if (ListCard *c = card(row))
-            c->setFocusPolicy(c == stop ? Qt::StrongFocus : Qt::ClickFocus);
-}
+int ListPage::keyCardRow() const { return m_cardKeys->keyRow(); }
 
 bool ListPage::keyboardOnRows() const
 {
@@ -1415,6 +1307,17 @@ bool ListPage::keyboardAdrift() const
            || focus == m_cardColumns || focus == m_grid;
 }
 
+bool ListPage::keyboardOnHost() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    if (!focus || isAncestorOf(focus))
+        return false;
+    for (const QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (qobject_cast<const Page *>(w))
+            return w->isAncestorOf(focus);
+    return false;
+}
+
 void ListPage::keepKeyboardForRows()
 {
     if (!keyboardOnRows() && !keyboardAdrift())
@@ -1429,8 +1332,9 @@ void ListPage::keepKeyboardForRows()
 void ListPage::reloadByUser()
 {
     // 刷新 is disabled while the list loads: the keyboard on it waits on the body and goes on to
-    // the rows, as it does from a card.
-    if (QApplication::focusWidget() == m_refreshButton)
+    // the rows, as it does from a card. So does F5 pressed on the tab bar of the screen that
+    // shows the list as a tab.
+    if (QApplication::focusWidget() == m_refreshButton || keyboardOnHost())
         m_stack->setFocus(Qt::OtherFocusReason);
     keepKeyboardForRows();
     detach(m_state->reload());
@@ -1463,7 +1367,7 @@ void ListPage::bringKeyboardToRows(bool fromAppBar)
     const int row = keyCardRow();
     if (ListCard *c = card(row); c && QApplication::focusWidget() == c)
         return;
-    focusCard(row, Qt::OtherFocusReason);
+    m_cardKeys->focus(row, Qt::OtherFocusReason);
 }
 
 QWidget *ListPage::restingFocus() const
@@ -1486,9 +1390,6 @@ bool ListPage::eventFilter(QObject *watched, QEvent *event)
         if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier && enterRowsFromSearch())
             return true;
     }
-    if (event->type() == QEvent::Resize && watched == m_cardsArea->viewport())
-        if (auto *focused = qobject_cast<ListCard *>(QApplication::focusWidget()); focused && isAncestorOf(focused))
-            keepCardInSight(focused->index());
     if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == m_dateLabel) {
             selectDateRange();

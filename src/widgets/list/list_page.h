@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QVector>
 
+class CardKeys;
 class ListPageStateMixin;
 struct ListCardBody;
 class ListGrid;
@@ -139,7 +140,8 @@ public:
     // keyboard stood on, or the body while the rows it waits for are coming.
     QWidget *restingFocus() const;
     // The row of the card the keyboard stands on or last stood on (opened, reached by the arrows),
-    // found by its record once the rows are built anew.
+    // found by its record once the rows are built anew; the first row when the record is not
+    // among them.
     int keyCardRow() const;
 
 protected:
@@ -192,24 +194,14 @@ private:
     void submitSearch(const QString &text);
     double windowWidth() const;
     // The keyboard from the search field down into the rows (the first card, the grid's first
-    // row), and along a card's column; up from a column's first card back to the search field.
+    // row); up from a column's first card it goes back to the search field (m_cardKeys).
     bool enterRowsFromSearch();
-    void stepFromCard(int index, int direction);
-    // Left or Right on a card: the card beside it in the next column.
-    void stepAcrossFromCard(int index, int direction);
-    void focusCard(int index, Qt::FocusReason reason);
-    // The card the keyboard reached becomes the list's one Tab stop, and the record it stands on
-    // is remembered.
-    void noteKeyCard(int index);
-    // The card with the keyboard stays in the view as the view shrinks under it (the footer that
-    // comes back with the rows of a reload).
-    void keepCardInSight(int index);
-    // The list is one Tab stop: the key card while it exists, else the first card in view.
-    void refreshCardTabStop();
     // The keyboard on a card or a row of the grid.
     bool keyboardOnRows() const;
     // The keyboard on nothing that takes a key: the page, the body's frames, or no widget.
     bool keyboardAdrift() const;
+    // The keyboard outside the list, on the screen that shows it as a tab (its tab bar).
+    bool keyboardOnHost() const;
     // Rows about to be built anew (a reload, a new filter, rows dropped): when the keyboard is on
     // them, or nowhere, it comes back to its record once they stand.
     void keepKeyboardForRows();
@@ -223,13 +215,11 @@ private:
     bool m_ready = false;
     // A picker rests in its search field.
     QPointer<QWidget> m_searchRest;
-    // The key card: the record (its "id") and, for rows without one or a record gone, its place.
-    mutable QString m_keyRecord;
-    mutable int m_keyRow = 0;
+    // The keyboard on the cards: one Tab stop, the arrows, the key card by its record.
+    CardKeys *m_cardKeys = nullptr;
     // The keyboard goes onto the rows once they stand: the list just opened, or its rows were built
     // anew under the keyboard (back from a record, 刷新, F5, a filter chosen).
     bool m_keysToRows = true;
-    bool m_notingKeyCard = true; // off while the cards are built anew
     QMetaObject::Connection m_focusWatch;
 
     QToolButton *m_refreshButton = nullptr;

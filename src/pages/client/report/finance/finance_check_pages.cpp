@@ -16,13 +16,14 @@
 #include "widgets/controls/popup_menu_button_ex.h"
 #include "widgets/filter/dropdown_header_widget.h"
 #include "widgets/list/card_columns.h"
+#include "widgets/list/card_keys.h"
+#include "widgets/list/list_card.h"
 #include "widgets/list/list_date_pickers.h"
 #include "widgets/list/next_page_trigger.h"
 
 #include <QHBoxLayout>
 #include <algorithm>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -112,19 +113,6 @@ QWidget *amountsBar(const QList<StatementAmount> &amounts, bool inlineCells, QLi
     return barContainer(row, inlineCells ? 40 : 0);
 }
 
-class BillCard : public QFrame
-{
-public:
-    std::function<void()> onTap;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *e) override
-    {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap)
-            onTap();
-    }
-};
-
 } // namespace
 
 FinanceCheckPage::FinanceCheckPage(StatementDecl decl, QWidget *parent)
@@ -211,6 +199,16 @@ FinanceCheckPage::FinanceCheckPage(StatementDecl decl, QWidget *parent)
     // appended to a long statement costs what it costs to a short one.
     m_cardColumns = new CardColumns(m_scroll, [this](int row) { return card(row); });
     m_cardColumns->setColumnCount(1);
+    // The bills take the keyboard as the cards of the lists do: one Tab stop, the arrows, Enter
+    // opens the bill.
+    CardKeys::Source keys;
+    keys.rowCount = [this] { return int(m_state->dataList().size()); };
+    keys.recordAt = [this](int row) {
+        const Row &r = m_state->dataList()[size_t(row)];
+        return rowText(r, "bill_type") + QLatin1Char('/') + rowText(r, "bill_id");
+    };
+    keys.cardAt = [this](int row) { return qobject_cast<ListCard *>(m_cardColumns->cardOf(row)); };
+    m_cardKeys = new CardKeys(m_cardColumns, m_scroll, std::move(keys), this);
     // A click on the line asks for the next page as pulling up does (also again after a failure).
     m_more = new TapLabel([this] { requestMore(); });
     m_more->setAlignment(Qt::AlignCenter);
@@ -356,10 +354,15 @@ void FinanceCheckPage::rebuildBars()
 void FinanceCheckPage::syncCards(bool reset)
 {
     const int rows = int(m_state->dataList().size());
-    if (reset || rows < m_cardColumns->rowCount())
+    if (reset || rows < m_cardColumns->rowCount()) {
+        // The columns hand the keyboard back by place; the bill it stood on is what counts.
+        const bool noting = m_cardKeys->noting();
+        m_cardKeys->setNoting(false);
         m_cardColumns->reset(rows);
-    else if (rows > m_cardColumns->rowCount())
+        m_cardKeys->setNoting(noting);
+    } else if (rows > m_cardColumns->rowCount()) {
         m_cardColumns->append(rows);
+    }
 }
 
 QList<QWidget *> FinanceCheckPage::cards()
@@ -378,18 +381,9 @@ int FinanceCheckPage::cardRowCount() const { return m_cardColumns->rowCount(); }
 QWidget *FinanceCheckPage::card(int index)
 {
     const Row &row = m_state->dataList()[size_t(index)];
-    auto *c = new BillCard;
-    c->setObjectName(QStringLiteral("billCard"));
-    c->setFrameShape(QFrame::StyledPanel);
-    c->setAutoFillBackground(true);
-    c->setCursor(Qt::PointingHandCursor);
-    QPointer<FinanceCheckPage> self(this);
-    c->onTap = [self, index] {
-        if (self)
-            self->m_state->openRow(index);
-    };
-    auto *v = new QVBoxLayout(c);
-    v->setContentsMargins(10, 8, 10, 8);
+    auto *content = new QWidget;
+    auto *v = new QVBoxLayout(content);
+    v->setContentsMargins(0, 0, 0, 0);
     auto *first = new QHBoxLayout;
     // The bill as the user knows it, by its number where the row carries one (bill_code); the
     // row opens it by bill_id either way.
@@ -424,6 +418,14 @@ QWidget *FinanceCheckPage::card(int index)
     amount->setPalette(ap);
     second->addWidget(amount);
     v->addLayout(second);
+    auto *c = new ListCard(index, content, false);
+    c->setObjectName(QStringLiteral("billCard"));
+    m_cardKeys->adopt(c);
+    QPointer<FinanceCheckPage> self(this);
+    connect(c, &ListCard::tapped, this, [self](int i) {
+        if (self)
+            self->m_state->openRow(i);
+    });
     return c;
 }
 

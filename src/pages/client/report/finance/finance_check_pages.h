@@ -11,6 +11,7 @@ class QAbstractButton;
 class QLabel;
 class QScrollArea;
 class CardColumns;
+class CardKeys;
 class QToolButton;
 class QVBoxLayout;
 class PopupMenuButtonEx;
@@ -61,6 +62,7 @@ private:
     QList<QLabel *> m_itemsValues;
     QScrollArea *m_scroll = nullptr;
     CardColumns *m_cardColumns = nullptr;
+    CardKeys *m_cardKeys = nullptr;
     QLabel *m_more = nullptr;
     QWidget *m_footer = nullptr;
     QLabel *m_footerLabel = nullptr;
