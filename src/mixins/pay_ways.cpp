@@ -27,6 +27,8 @@ void PayWays::fillFromPayDatas(const Row &payDatas)
         e.loaded.reset();
     if (!payDatas.is_array())
         return;
+    for (Entry &e : m_entries)
+        e.text.clear();
     for (const Row &line : payDatas) {
         const int at = indexOf(rowText(line, "id"));
         if (at < 0)

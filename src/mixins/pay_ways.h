@@ -38,8 +38,11 @@ public:
     int indexOf(const QString &id) const;
     static bool isRegular(const QString &id) { return id != kExpress && id != kChange; }
 
-    // The inputs from the record's pay_datas: a line of an unknown id is skipped, an entry
-    // without a line keeps its text (as typed, no longer the server's).
+    // The inputs from the record's pay_datas: a line of an unknown id is skipped. A record that
+    // has its lines holds the whole of them (the server stores the non-zero ones only): an entry
+    // without a line is empty, not what was typed before the record came (取消 of an edit reads
+    // the bill again, and a 微信 typed and dropped would otherwise still show, and save).
+    // Without pay_datas the texts stay as they are.
     void fillFromPayDatas(const Row &payDatas);
     // The inputs into the record: every entry's amount into pay_datas (other lines stay) and the
     // bill's money (settledMoney). Without entries the record is left alone.

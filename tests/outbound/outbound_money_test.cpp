@@ -74,8 +74,12 @@ TEST(PayWaysTest, ListIsTheServerRowsThenExpressUnlessHiddenThenChangeLast)
 TEST(PayWaysTest, LoadedPayDatasFillTheInputsAndGiveTheFigures)
 {
     PayWays p = cashAndTransfer();
+    // What was typed before the record came (an edit then 取消) is not the server's.
+    p.entries()[size_t(p.indexOf("bank"))].text = QStringLiteral("1091");
     Row record = rows(R"({"received_money": 999, "pay_datas": [{"id": "-express-", "amount": 10}, {"id": "cash", "amount": 50},
                                                                {"id": "gone", "amount": 7}]})");
+    p.fillFromPayDatas(Row());
+    EXPECT_EQ(p.entries()[size_t(p.indexOf("bank"))].text, "1091");
     p.fillFromPayDatas(record["pay_datas"]);
     EXPECT_EQ(p.entries()[size_t(p.indexOf("-express-"))].text, "10");
     EXPECT_EQ(p.entries()[size_t(p.indexOf("cash"))].text, "50");
