@@ -21,7 +21,6 @@
 #include <QCoroSignal>
 #include <QCoroTimer>
 #include <QDialog>
-#include <QKeyEvent>
 #include <QKeySequence>
 #include <QShortcut>
 #include <QLibraryInfo>
@@ -430,10 +429,10 @@ QList<QKeySequence> MyApp::backKeys()
     return {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Back)};
 }
 
-bool MyApp::backLeavesAWait(const QKeyEvent &key)
+bool MyApp::backLeavesAWait(const QKeySequence &key)
 {
     const PendingWrites &writes = PendingWrites::instance();
-    return backKeys().contains(QKeySequence(key.keyCombination())) && !writes.any() && writes.refusal().isEmpty();
+    return backKeys().contains(key) && !writes.any() && writes.refusal().isEmpty();
 }
 
 QString MyApp::currentRoute() const { return m_stack.empty() ? QString() : m_stack.back().route; }

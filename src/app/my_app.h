@@ -12,7 +12,6 @@
 #include <QPointer>
 #include <vector>
 
-class QKeyEvent;
 class QStackedWidget;
 
 // Completes the push of one route when the route leaves the stack, once: the first result
@@ -68,7 +67,7 @@ public:
     // The keys that go back: Escape, Alt+Left and the Back key of keyboards that have one.
     static QList<QKeySequence> backKeys();
     // Whether `key` goes back through the loading mask: a back key while only reads are awaited.
-    static bool backLeavesAWait(const QKeyEvent &key);
+    static bool backLeavesAWait(const QKeySequence &key);
     // What closing says while a write is on its way ("正在保存单据，请稍候"); empty with none.
     static QString writeWaitText();
     // Waits until no write is on its way and what became of it was shown (a toast's time, a

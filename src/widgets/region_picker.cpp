@@ -84,15 +84,12 @@ std::optional<RegionChoice> RegionPickerDialog::choice() const
 QCoro::Task<std::optional<RegionChoice>> RegionPickerDialog::pick(QWidget *context, QString code,
                                                                   std::optional<CancelToken> asker)
 {
+    if (asker && asker->isCancelled())
+        co_return std::nullopt;
     QPointer<RegionPickerDialog> dialog = new RegionPickerDialog(code, context ? context->window() : nullptr);
     dialog->setModal(true);
-    if (asker) {
-        if (asker->isCancelled()) {
-            delete dialog.data();
-            co_return std::nullopt;
-        }
+    if (asker)
         QObject::connect(asker->state(), &CancelTokenState::cancelled, dialog.data(), &QDialog::reject);
-    }
     dialog->open();
     const int result = co_await ownerless(qCoro(dialog.data(), &QDialog::finished));
     std::optional<RegionChoice> chosen;

@@ -372,16 +372,10 @@ bool WidgetOverlay::eventFilter(QObject *watched, QEvent *event)
                 target = qobject_cast<QWidget *>(shortcutObject);
         }
         // (The key that the override let through comes back as the shortcut's own event.)
-        bool passes = false;
-        if (passesKey && !m_mask->cancelButton()) {
-            if (event->type() == QEvent::ShortcutOverride) {
-                passes = passesKey(*static_cast<QKeyEvent *>(event));
-            } else {
-                const QKeySequence key = static_cast<QShortcutEvent *>(event)->key();
-                const QKeyEvent asPressed(QEvent::KeyPress, key[0].key(), key[0].keyboardModifiers());
-                passes = key.count() == 1 && passesKey(asPressed);
-            }
-        }
+        const bool passes = passesKey && !m_mask->cancelButton()
+            && passesKey(event->type() == QEvent::ShortcutOverride
+                             ? QKeySequence(static_cast<QKeyEvent *>(event)->keyCombination())
+                             : static_cast<QShortcutEvent *>(event)->key());
         if (target && target->window() == m_host->window() && !passes) {
             event->accept();
             return true;

@@ -5,9 +5,8 @@
 //     Overlay::install(overlay);
 #include "utils/messages/overlay.h"
 
+#include <QKeySequence>
 #include <QObject>
-
-class QKeyEvent;
 #include <functional>
 #include <QPointer>
 
@@ -49,7 +48,7 @@ public:
     std::function<void()> onFocusLost;
     // A key the mask lets through to the window's shortcuts while it is up (a wait of reads
     // only: back leaves the page, and what the page awaits ends with it). Unset: none.
-    std::function<bool(const QKeyEvent &)> passesKey;
+    std::function<bool(const QKeySequence &)> passesKey;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
