@@ -990,6 +990,24 @@ protected:
     }
     static constexpr int kPickerWait = 60000;
 
+    // 新增 of the receipt list by keys, the server holding the rights the new bill is set up with
+    // (sandbox().release lets them go): the new bill, still being set up.
+    void addWithRightsHeld(BillMoneyEditorPage *&money)
+    {
+        ASSERT_TRUE(showList(QStringLiteral("/client_receipt_list")));
+        Util::debounceReset();
+        ASSERT_TRUE(tabTo(named(QStringLiteral("listAdd")))) << chainOf(focused()).toStdString();
+        sandbox::Fault held;
+        held.hold = true;
+        held.times = 1;
+        sandbox().setFault(sandbox::Server::Client, "app_user_perm.get", held);
+        const size_t asked = sandbox().requests("app_user_perm.get").size();
+        QTest::keyClick(focused(), Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return sandbox().requests("app_user_perm.get").size() > asked; }));
+        money = qobject_cast<BillMoneyEditorPage *>(app->currentPage());
+        ASSERT_NE(money, nullptr) << app->currentRoute().toStdString();
+    }
+
     // A 收款单 starts on 客户, a picker field: digits typed at once after 新增 all open its picker
     // with them in its search, however early they come: before the page put the keyboard on 客户
     // (from the list, with no wait at all, and while the server holds the rights the new bill is
@@ -1011,18 +1029,8 @@ protected:
         }
         {
             SCOPED_TRACE("from the list, the start held back");
-            ASSERT_TRUE(showList(QStringLiteral("/client_receipt_list")));
-            Util::debounceReset();
-            ASSERT_TRUE(tabTo(named(QStringLiteral("listAdd")))) << chainOf(focused()).toStdString();
-            sandbox::Fault held;
-            held.hold = true;
-            held.times = 1;
-            sandbox().setFault(sandbox::Server::Client, "app_user_perm.get", held);
-            const size_t asked = sandbox().requests("app_user_perm.get").size();
-            QTest::keyClick(focused(), Qt::Key_Return);
-            ASSERT_TRUE(waitUntil([&] { return sandbox().requests("app_user_perm.get").size() > asked; }));
-            auto *money = qobject_cast<BillMoneyEditorPage *>(app->currentPage());
-            ASSERT_NE(money, nullptr) << app->currentRoute().toStdString();
+            BillMoneyEditorPage *money = nullptr;
+            ASSERT_NO_FATAL_FAILURE(addWithRightsHeld(money));
             // Typed key by key while the new bill waits for its rights.
             for (const QChar c : QStringLiteral("123")) {
                 typeAtOnce(c);
@@ -1065,6 +1073,29 @@ protected:
             typeAtOnce(QStringLiteral("777"));
             expectPickerSearching(money, QStringLiteral("777"));
             EXPECT_TRUE(money->state()->id.isEmpty());
+        }
+        {
+            // The user clicks into 金额 while the new bill waits for its rights and types there: the
+            // figure is the amount once the bill is set up, and the keyboard stays where the user
+            // put it (not on 客户, whose picker would have searched for it).
+            SCOPED_TRACE("the amount clicked while the start is held back");
+            BillMoneyEditorPage *fresh = nullptr;
+            ASSERT_NO_FATAL_FAILURE(addWithRightsHeld(fresh));
+            auto *amount = qobject_cast<QLineEdit *>(fresh->headerControl(QStringLiteral("amount")));
+            ASSERT_TRUE(amount && waitUntil([&] { return amount->isVisible(); }));
+            QTest::mouseClick(amount, Qt::LeftButton);
+            ASSERT_EQ(focused(), amount) << chainOf(focused()).toStdString();
+            for (const QChar c : QStringLiteral("250")) {
+                typeAtOnce(c);
+                QCoreApplication::processEvents();
+            }
+            EXPECT_FALSE(fresh->state()->editable);
+            sandbox().release(sandbox::Server::Client, "app_user_perm.get");
+            ASSERT_TRUE(waitUntil([&] { return fresh->state()->editable && fresh->actionButton(QStringLiteral("save")); }));
+            EXPECT_SOON_EQ(amount->text(), QStringLiteral("250"));
+            EXPECT_EQ(focused(), amount) << chainOf(focused()).toStdString();
+            EXPECT_EQ(picker(fresh), nullptr) << app->currentRoute().toStdString();
+            EXPECT_EQ(app->currentPage(), static_cast<Page *>(fresh));
         }
         app.reset();
     }

@@ -205,7 +205,9 @@ protected:
     // The bill's read: "<kind>.get" of the kind of the editor openBill opened.
     std::string m_billGet;
 
-    // The money page on top, once it is ready to take the money.
+    // The money page on top, once it is ready to take the money: set up and offering 保存. Until
+    // it offers it the new bill is still being set up, and what is typed waits for the field the
+    // page then starts on (a figure typed into a pay way before would land there).
     BillMoneyEditorPage *moneyPage(const char *route) const
     {
         if (!waitUntil([&] { return app->currentRoute() == QLatin1String(route); })) {
@@ -213,7 +215,9 @@ protected:
             return nullptr;
         }
         auto *money = qobject_cast<BillMoneyEditorPage *>(app->currentPage());
-        if (!money || !waitUntil([&] { return money->state()->editable && !money->state()->loading; })) {
+        if (!money || !waitUntil([&] {
+                return money->state()->editable && !money->state()->loading && money->actionButton(QStringLiteral("save"));
+            })) {
             ADD_FAILURE() << "the money page did not open";
             return nullptr;
         }

@@ -252,7 +252,9 @@ void BillMoneyEditorPage::rebuildNow()
     // before, its pickers were still locked and the keyboard went to whichever field was not).
     const bool newBill = editable && s.id.isEmpty();
     if (newBill && !m_wasNewBill) {
-        if (QWidget *first = isVisible() ? restingFocus() : nullptr) {
+        // A field the user went to meanwhile keeps the keyboard, and takes what was typed there.
+        const bool placed = m_startKeys && m_startKeys->placedByUser();
+        if (QWidget *first = isVisible() && !placed ? restingFocus() : nullptr) {
             first->setFocus(Qt::OtherFocusReason);
             // A figure typed at once replaces one the bill was given.
             if (auto *edit = qobject_cast<QLineEdit *>(first))

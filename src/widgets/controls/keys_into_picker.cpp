@@ -4,6 +4,7 @@
 #include "widgets/page.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QTimer>
@@ -139,6 +140,37 @@ void KeysIntoPicker::handOn()
 // ---------------------------------------------------------------- KeysForNewBill
 
 KeysForNewBill::KeysForNewBill(QWidget *page) : HeldKeys(page), m_page(page) {}
+
+bool KeysForNewBill::eventFilter(QObject *watched, QEvent *event)
+{
+    // Only the user's own moves count: the page and the window move the keyboard too as the bill
+    // is set up (a widget shown, a window activated), and those go where the bill starts; the
+    // keyboard given back to the user's field (a wait's mask gone) stays the user's. A click on
+    // the field that has the keyboard already (the window put it there) is the user's choice too.
+    const QEvent::Type type = event->type();
+    QWidget *w = watched->isWidgetType() ? static_cast<QWidget *>(watched) : nullptr;
+    if ((type == QEvent::FocusIn || type == QEvent::MouseButtonPress) && !done() && m_page && w && m_page->isAncestorOf(w)) {
+        if (type == QEvent::MouseButtonPress) {
+            if (w->focusPolicy() & Qt::ClickFocus)
+                m_placed = w;
+        } else {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            const bool users = reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                || reason == Qt::ShortcutFocusReason;
+            if (users)
+                m_placed = w;
+            else if (w != m_placed)
+                m_placed = nullptr;
+        }
+    }
+    return HeldKeys::eventFilter(watched, event);
+}
+
+QWidget *KeysForNewBill::placedByUser() const
+{
+    QWidget *focus = QApplication::focusWidget();
+    return m_placed && m_placed == focus ? focus : nullptr;
+}
 
 bool KeysForNewBill::holdsNow() const
 {

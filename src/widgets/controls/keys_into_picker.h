@@ -13,7 +13,8 @@
 //
 // KeysForNewBill: keys typed while a new bill is being set up (right after 新增, before the page
 // has put the keyboard on the field the bill starts on), handed to that field once the page says
-// it is there (a picker field then opens its picker with them).
+// it is there (a picker field then opens its picker with them); or, when the user put the
+// keyboard on a field meanwhile, to that field, which keeps it.
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -107,7 +108,12 @@ public:
     // page has finished what it is doing (it may open a picker), and the holding ends.
     void release();
 
+    // The field of the page the user put the keyboard on while the bill was set up (a click, Tab)
+    // and that still has it: the page leaves it there, and what was held goes to it.
+    QWidget *placedByUser() const;
+
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     bool holdsNow() const override;
     void ownKeyCame() override;
 
@@ -115,5 +121,6 @@ private:
     void handOn();
 
     QPointer<QWidget> m_page;
+    QPointer<QWidget> m_placed;
     bool m_released = false;
 };
