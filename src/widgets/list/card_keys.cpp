@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 CardKeys::CardKeys(CardColumns *columns, QScrollArea *area, Source source, QObject *parent)
     : QObject(parent), m_columns(columns), m_area(area), m_source(std::move(source))
@@ -46,6 +47,13 @@ int CardKeys::keyRow() const
         m_row = 0;
     }
     return std::clamp(m_row, 0, n - 1);
+}
+
+void CardKeys::resetColumns(int rows)
+{
+    const bool noting = std::exchange(m_noting, false);
+    m_columns->reset(rows);
+    m_noting = noting;
 }
 
 void CardKeys::note(int index)
@@ -115,7 +123,6 @@ void CardKeys::refreshTabStop()
     ListCard *stop = m_source.cardAt(keyRow());
     if (!stop || !stop->isVisible()) {
         // The key card scrolled away: the first card in view stands for the list.
-        stop = nullptr;
         const QRect view(QPoint(0, m_area->verticalScrollBar()->value()), m_area->viewport()->size());
         int first = -1;
         for (int row : built)

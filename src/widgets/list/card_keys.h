@@ -35,10 +35,9 @@ public:
     // not read again: the row now at its place is another record, which Enter would open); -1
     // without rows.
     int keyRow() const;
-    // Off while the cards are built anew: the columns hand the keyboard back by place, which is
-    // not the user's choice of card.
-    void setNoting(bool noting) { m_noting = noting; }
-    bool noting() const { return m_noting; }
+    // The cards built anew for `rows` rows (CardColumns::reset): the columns hand the keyboard
+    // back by place, which is not the user's choice of card, so the card it stood on stays noted.
+    void resetColumns(int rows);
     // The keyboard onto the row's card, built first where it is not.
     void focus(int row, Qt::FocusReason reason);
     // The next card along the column of `index` (-1: from above the list, the first row); below a

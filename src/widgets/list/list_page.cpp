@@ -1008,10 +1008,7 @@ void ListPage::rebuildCards()
     m_cardColumns->setColumnCount(m_columnCount);
     // The columns put the keyboard back by place; the record it stood on is what counts, and the
     // rows that stand once the reset is done take it there (bringKeyboardToRows).
-    const bool noting = m_cardKeys->noting();
-    m_cardKeys->setNoting(false);
-    m_cardColumns->reset(m_state->rowCount());
-    m_cardKeys->setNoting(noting);
+    m_cardKeys->resetColumns(m_state->rowCount());
 }
 
 void ListPage::updateCards(int first, int last)

@@ -354,15 +354,11 @@ void FinanceCheckPage::rebuildBars()
 void FinanceCheckPage::syncCards(bool reset)
 {
     const int rows = int(m_state->dataList().size());
-    if (reset || rows < m_cardColumns->rowCount()) {
-        // The columns hand the keyboard back by place; the bill it stood on is what counts.
-        const bool noting = m_cardKeys->noting();
-        m_cardKeys->setNoting(false);
-        m_cardColumns->reset(rows);
-        m_cardKeys->setNoting(noting);
-    } else if (rows > m_cardColumns->rowCount()) {
+    // Built anew, the keyboard stays with the bill it stood on, not with its place.
+    if (reset || rows < m_cardColumns->rowCount())
+        m_cardKeys->resetColumns(rows);
+    else if (rows > m_cardColumns->rowCount())
         m_cardColumns->append(rows);
-    }
 }
 
 QList<QWidget *> FinanceCheckPage::cards()
