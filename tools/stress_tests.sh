@@ -68,6 +68,7 @@ TESTS=(
   "test_bill     TypedFiguresTest.*"
   "test_outbound OutboundViewTest.TheBatch*:OutboundEntryPanelTest.TheBatch*"
   "test_centre   AppCentreDemoTest.AHeaderFilter* copy_mb=320"
+  "test_centre   EscUnderAWaitTest.* copy_mb=320"
   "test_goods    GoodsDetailTest.AColourPicturePicked*:GoodsDetailTest.PicturesUpload*"
 )
 

@@ -99,10 +99,9 @@ MyApp::MyApp(QWidget *parent) : QMainWindow(parent)
         if (Page *page = currentPage(); page && !dialogHoldsFocus())
             focusPage(page, nullptr);
     };
-    // Back under a wait of reads leaves the page, whose reads end with it ("the wrong bill,
-    // Esc at once"); under a write on its way, or while a logout or a switch holds the writes,
-    // the mask keeps every key.
-    m_overlay->passesKey = &MyApp::backLeavesAWait;
+    // Back under a wait of the page's own reads leaves the page, whose reads end with it ("the
+    // wrong bill, Esc at once"); under anything else the mask keeps every key.
+    m_overlay->passesKey = [this](const QKeySequence &key) { return backLeavesAWait(key, currentPage()); };
     Overlay::install(m_overlay);
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, &MyApp::catchFallenFocus);
     Dialogs::install(new WidgetDialogs(this));
@@ -136,6 +135,10 @@ MyApp::~MyApp()
         if (e.page)
             e.page->onClose();
     }
+    // What the pages await ends while they are whole, as when the window removes one.
+    for (auto &e : m_stack)
+        if (e.page)
+            Page::endLives(e.page);
     // A push still awaited would never resume once its handle is gone, and its coroutine (with
     // the awaiting page's) would stay allocated: it completes without a result, as a back would.
     // The pages are closed first, so the awaiting ones see they are going and start nothing new.
@@ -429,10 +432,15 @@ QList<QKeySequence> MyApp::backKeys()
     return {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Back)};
 }
 
-bool MyApp::backLeavesAWait(const QKeySequence &key)
+bool MyApp::backLeavesAWait(const QKeySequence &key, Page *top)
 {
     const PendingWrites &writes = PendingWrites::instance();
-    return backKeys().contains(key) && !writes.any() && writes.refusal().isEmpty();
+    if (!top || !backKeys().contains(key) || writes.any() || !writes.refusal().isEmpty())
+        return false;
+    const QList<QPointer<CancelTokenState>> lives = Page::livesOf(top);
+    return LoadingScope::allReadsOf([&lives](const CancelTokenState *token) {
+        return std::any_of(lives.begin(), lives.end(), [token](const QPointer<CancelTokenState> &l) { return l.data() == token; });
+    });
 }
 
 QString MyApp::currentRoute() const { return m_stack.empty() ? QString() : m_stack.back().route; }

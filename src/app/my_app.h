@@ -66,8 +66,11 @@ public:
     QCoro::Task<void> handleBack();
     // The keys that go back: Escape, Alt+Left and the Back key of keyboards that have one.
     static QList<QKeySequence> backKeys();
-    // Whether `key` goes back through the loading mask: a back key while only reads are awaited.
-    static bool backLeavesAWait(const QKeySequence &key);
+    // Whether `key` goes back through the loading mask over `top`: a back key while every wait the
+    // mask shows is a read of `top` itself, one that ends with it, and no write is on its way or
+    // held. A write in any phase, a print, a logout or a switch, and a wait of anything that
+    // outlives the page keep the mask and its keys whole.
+    static bool backLeavesAWait(const QKeySequence &key, Page *top);
     // What closing says while a write is on its way ("正在保存单据，请稍候"); empty with none.
     static QString writeWaitText();
     // Waits until no write is on its way and what became of it was shown (a toast's time, a

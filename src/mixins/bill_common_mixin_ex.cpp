@@ -152,7 +152,7 @@ QCoro::Task<void> BillCommonCore::initState(Row args)
     if (token.isCancelled())
         co_return;
     if (!id.isEmpty()) {
-        co_await life(Util::execFuture(reload(true)));
+        co_await life(Util::execRead(reload(true), life));
         co_return;
     }
     co_await life(setUpNewBill());
@@ -465,7 +465,7 @@ QCoro::Task<void> BillCommonCore::cancel()
         co_return;
     }
     setEditable(false);
-    co_await life(Util::execFuture(reload(true)));
+    co_await life(Util::execRead(reload(true), life));
 }
 
 QCoro::Task<bool> BillCommonCore::onWillPop()
@@ -783,7 +783,7 @@ QCoro::Task<void> BillCommonCore::shownAnew(bool leaveEditing)
 {
     if (leaveEditing)
         setEditable(false);
-    co_await life(Util::execFuture(reload(true)));
+    co_await life(Util::execRead(reload(true), life));
 }
 
 QCoro::Task<void> BillCommonCore::confirmAndPost(QString question, QString verb, QString word, Row body, bool leaveEditing,

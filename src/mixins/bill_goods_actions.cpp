@@ -152,7 +152,7 @@ QCoro::Task<std::optional<bool>> BillCommonGoodsMixin::inputByBarcode(QString co
     filter["barcode"] = toStd(code);
     Util::ExecOptions options;
     options.sound = true;
-    const std::optional<bool> added = co_await m_host.life(Util::execFuture(lookupBarcode(std::move(filter)), options));
+    const std::optional<bool> added = co_await m_host.life(Util::execRead(lookupBarcode(std::move(filter)), m_host.life, options));
     co_return added;
 }
 
@@ -314,7 +314,7 @@ QCoro::Task<void> BillCommonGoodsMixin::doCopy()
     const CancelToken token = m_host.pageToken();
     Util::ExecOptions options;
     options.loadingText = QStringLiteral("正在获取复制到的模块信息");
-    const std::optional<Rows> targets = co_await m_host.life(Util::execFuture(initCopyBillItems(), options));
+    const std::optional<Rows> targets = co_await m_host.life(Util::execRead(initCopyBillItems(), m_host.life, options));
     if (!targets || token.isCancelled() || !copyTargetChooser)
         co_return;
     const std::optional<Row> chosen = co_await m_host.life(copyTargetChooser(*targets));
@@ -367,7 +367,7 @@ QCoro::Task<bool> BillCommonGoodsMixin::fillGoodsStock(int stockType, Row extra,
         Util::ExecOptions options;
         options.loadingText = QStringLiteral("正在获取") + stockTitle(stockType);
         QCoro::Task<Row> request = m_host.post(stockApiUrl, std::move(body));
-        reply = co_await m_host.life(Util::execFuture(std::move(request), options));
+        reply = co_await m_host.life(Util::execRead(std::move(request), m_host.life, options));
     }
     if (!reply || token.isCancelled())
         co_return false;

@@ -84,7 +84,7 @@ QCoro::Task<void> receiveForBill(BillCommonCore &page, QString linkKey, QString 
         args[toStd(codeKey)] = toStd(rowText(page.dataItem, "code"));
     co_await page.life(nav->push(QStringLiteral("/client_receipt_multipay"), std::move(args)));
     if (!token.isCancelled() && !page.id.isEmpty())
-        co_await page.life(Util::execFuture(page.reload(true)));
+        co_await page.life(Util::execRead(page.reload(true), page.life));
 }
 
 int shownStockType(const BillCommonMixinEx &page)

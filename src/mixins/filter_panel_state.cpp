@@ -83,7 +83,7 @@ QCoro::Task<void> FilterPanelState::refreshDatas()
         self->resetFilterText();
         Q_EMIT self->changed();
     };
-    co_await life(Util::execFuture(fetch()));
+    co_await life(Util::execRead(fetch(), life));
 }
 
 void FilterPanelState::initContentItems()

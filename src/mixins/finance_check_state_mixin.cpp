@@ -325,7 +325,7 @@ Row FinanceCheckStateMixin::getQueryFilter() const
 
 QCoro::Task<void> FinanceCheckStateMixin::reloadBehindOverlay()
 {
-    co_await life(Util::execFuture(reload()));
+    co_await life(Util::execRead(reload(), life));
 }
 
 QCoro::Task<void> FinanceCheckStateMixin::reload()

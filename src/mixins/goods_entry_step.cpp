@@ -32,7 +32,7 @@ QCoro::Task<std::optional<Row>> reloadGoods(QPointer<BillCommonMixinEx> page, QS
     if (!page)
         co_return std::nullopt;
     const PageLife life = page->life;
-    co_return co_await life(Util::execFuture(fetchGoods(page, std::move(goodsId), std::move(context), stockType)));
+    co_return co_await life(Util::execRead(fetchGoods(page, std::move(goodsId), std::move(context), stockType), life));
 }
 
 } // namespace
@@ -70,8 +70,8 @@ QCoro::Task<void> openGoodsEntryStep(BillCommonMixinEx &page, QString goodsId, G
     if (!current || !current->contains("colors")) {
         std::optional<LoadingScope> loading;
         if (step.loadingWhileLookup)
-            loading.emplace();
-        const std::optional<Row> fetched = co_await life(Util::execFuture(fetchGoods(self, gid, step.lookupContext, lookupStock)));
+            loading.emplace(QString(), life);
+        const std::optional<Row> fetched = co_await life(Util::execRead(fetchGoods(self, gid, step.lookupContext, lookupStock), life));
         if (!self || token.isCancelled())
             co_return;
         if (!fetched && !page.goods.lines().entry(gid))

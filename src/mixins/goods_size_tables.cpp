@@ -400,27 +400,27 @@ void applyUnfoldReply(Row &row, const Row &reply, const std::string &detailField
 
 namespace {
 
-// A loader of no page: what it read goes into the row its caller shares, and the caller awaits
-// it through its own life.
-QCoro::Task<Row> postUnfold(QString method, Row body)
+// What it read goes into the row its caller shares; the request is cut with the page.
+QCoro::Task<Row> postUnfold(QString method, Row body, CancelToken page)
 {
     if (HttpUtil::isHttpUrl(method) || method.startsWith(QLatin1String("//")))
         throw AppError::text(QStringLiteral("明细地址无效"));
     ApiPostArgs args;
     args.data = std::move(body);
+    args.cancelToken = std::move(page);
     Row reply = co_await ownerless(HttpUtil::apiClientPost(method, std::move(args)));
     co_return reply;
 }
 
 } // namespace
 
-QCoro::Task<void> goodsFillUnfoldData(QString method, std::shared_ptr<Row> row, std::string detailField)
+QCoro::Task<void> goodsFillUnfoldData(QString method, std::shared_ptr<Row> row, std::string detailField, PageLife life)
 {
     Row body = Row::object();
     body["goods_id"] = rowValue(*row, "goods_id");
     body["rpttag"] = rowValue(*row, "_rpttag_");
-    QCoro::Task<Row> request = postUnfold(method, std::move(body));
-    std::optional<Row> reply = co_await ownerless(Util::execFuture(std::move(request)));
+    QCoro::Task<Row> request = postUnfold(method, std::move(body), life.token());
+    std::optional<Row> reply = co_await life(Util::execRead(std::move(request), life));
     if (reply)
         applyUnfoldReply(*row, *reply, detailField);
 }

@@ -2,6 +2,7 @@
 // What every colour-by-size table shares, without widgets: the grouping of flat report rows
 // (one row per colour and size) into groups of colour entries of size entries, the texts of
 // the cells and the column widths. The table views build on these.
+#include "utils/page_life.h"
 #include "utils/row.h"
 
 #include <map>
@@ -64,8 +65,9 @@ void applyUnfoldReply(Row &row, const Row &reply, const std::string &detailField
 // Loads one goods' colour and size detail ({goods_id, rpttag}) from `method` on the account-set
 // server behind the loading overlay and stores it in the row. A failure is shown and leaves the
 // row as it was. The method comes from server view trees, so only a method of the account-set
-// server is posted to: an absolute address is refused (the session cookie stays home).
-QCoro::Task<void> goodsFillUnfoldData(QString method, std::shared_ptr<Row> row, std::string detailField);
+// server is posted to: an absolute address is refused (the session cookie stays home). It is a
+// read of the page whose life is `life`: cut, and its mask gone, as the page goes.
+QCoro::Task<void> goodsFillUnfoldData(QString method, std::shared_ptr<Row> row, std::string detailField, PageLife life);
 
 // The colour rows of a goods row: the detail field's first group's colours, or an empty list.
 Row colourRowsOf(const Row &goodsRow, const std::string &detailField);

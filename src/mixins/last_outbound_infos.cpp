@@ -57,7 +57,7 @@ QCoro::Task<bool> LastOutboundInfos::takeLastPrices(bool refresh, bool whole, st
     const CancelToken token = m_host.pageToken();
     const PageLife life = m_host.life;
     auto left = [&token, &current] { return token.isCancelled() || (current && !current()); };
-    LoadingScope loading;
+    LoadingScope loading(QString(), life);
     try {
         const std::optional<bool> useLast =
             co_await life(OptionSetting::getOptionSettingContentBool(m_host.kind().option("use_last_outprice")));

@@ -513,7 +513,7 @@ QCoro::Task<bool> ListPageStateMixin::reloadWithOverlay(std::optional<Row> extra
     a.throwError = true;
     a.extraOrderBy = std::move(extraOrderBy);
     bool toldInPlace = false;
-    const bool done = co_await life(Util::execFuture(reloadOrTellInPlace(std::move(a), &toldInPlace)));
+    const bool done = co_await life(Util::execRead(reloadOrTellInPlace(std::move(a), &toldInPlace), life));
     co_return done && !toldInPlace;
 }
 

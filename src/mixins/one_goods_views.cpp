@@ -305,7 +305,7 @@ QCoro::Task<void> OneGoodsRetailState::applyFilter(Row selected, Row custom, QSt
     filterText = text;
     keywordsMap = keywords.is_object() ? keywords : Row::object();
     Q_EMIT changed();
-    co_await life(Util::execFuture(reloadData()));
+    co_await life(Util::execRead(reloadData(), life));
 }
 
 QCoro::Task<Row> OneGoodsRetailState::reloadData()

@@ -302,7 +302,7 @@ QCoro::Task<void> RecordPageState::cancel()
         co_return;
     }
     setEditable(false);
-    co_await life(Util::execFuture(reload(true)));
+    co_await life(Util::execRead(reload(true), life));
 }
 
 
@@ -405,7 +405,7 @@ QCoro::Task<void> RecordPageState::openRecord()
         rebuild();
     }
     if (!id.isEmpty()) {
-        QCoro::Task<bool> load = Util::execFuture(reload(true));
+        QCoro::Task<bool> load = Util::execRead(reload(true), life);
         co_await life(std::move(load));
     } else {
         QCoro::Task<void> adding = startAdding();
@@ -676,7 +676,7 @@ QCoro::Task<void> RecordPageState::recordDeleted(Row recordId)
 
 QCoro::Task<void> RecordPageState::shownAnew()
 {
-    co_await life(Util::execFuture(reload(true)));
+    co_await life(Util::execRead(reload(true), life));
 }
 
 QCoro::Task<void> RecordPageState::doDelete()

@@ -163,7 +163,7 @@ QCoro::Task<void> SimpleListPageStateMixin::refreshUiDatas(bool throwError)
     }
     Util::ExecOptions quiet;
     quiet.nonLoading = true;
-    co_await life(Util::execFuture(fetch(), quiet));
+    co_await life(Util::execRead(fetch(), life, quiet));
 }
 
 QCoro::Task<void> SimpleListPageStateMixin::refreshOutputItems()
@@ -196,7 +196,7 @@ QCoro::Task<void> SimpleListPageStateMixin::refreshOutputItems()
     };
     Util::ExecOptions quiet;
     quiet.nonLoading = true;
-    co_await life(Util::execFuture(fetch(), quiet));
+    co_await life(Util::execRead(fetch(), life, quiet));
 }
 
 void SimpleListPageStateMixin::fillOutputItems(const QStringList &ids)

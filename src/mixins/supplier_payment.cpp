@@ -21,5 +21,5 @@ QCoro::Task<void> paySupplier(BillCommonCore &page, Row moreArgs)
     args.update(moreArgs);
     co_await page.life(nav->push(QStringLiteral("/client_payment_detail"), std::move(args)));
     if (!token.isCancelled() && !page.id.isEmpty())
-        co_await page.life(Util::execFuture(page.reload(true)));
+        co_await page.life(Util::execRead(page.reload(true), page.life));
 }

@@ -32,11 +32,12 @@ BillListDecl customerGoodsBillDecl(const QString &appId, const QString &title, c
     return d;
 }
 
-QCoro::Task<std::optional<Row>> userOrTold()
+QCoro::Task<std::optional<Row>> userOrTold(PageLife life)
 {
     try {
-        // The user record is one read shared by every page: each caller waits through its life.
-        const std::optional<Row> user = co_await ownerless(AppUtil::getClientUserInfo());
+        // The user record is one read shared by every page: each waits through its own life, and
+        // one that went hears nothing of how it ended.
+        const std::optional<Row> user = co_await life(AppUtil::getClientUserInfo());
         co_return user;
     } catch (...) {
         PageLife::rethrowCancelled();

@@ -18,8 +18,8 @@ BillListDecl customerBillDecl(const QString &appId, const QString &title, const 
 // customer bill, with the warehouse on the card's line and among what is searched.
 BillListDecl customerGoodsBillDecl(const QString &appId, const QString &title, const QString &selectTitle);
 // The user record for the bound salesman: a failed read is told and gives none, so the list loads
-// without the preset rather than not at all.
-QCoro::Task<std::optional<Row>> userOrTold();
+// without the preset rather than not at all; told only while the page whose life is `life` is there.
+QCoro::Task<std::optional<Row>> userOrTold(PageLife life);
 
 // A user bound to a wholesale salesman sees that salesman's bills first: the first header item
 // (the salesman picker) starts on the user's bound salesman; nothing changes without one.

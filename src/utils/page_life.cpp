@@ -57,16 +57,21 @@ void PageLife::endWith(const QObject *object, const CancelToken &token)
     QObject::connect(object, &QObject::destroyed, state, [state] { state->cancel(); });
 }
 
-void PageLife::endLivesWithin(const QObject *root)
+QList<QPointer<CancelTokenState>> PageLife::livesWithin(const QObject *root)
 {
     if (!root)
-        return;
-    // Collected first: a life that ends wakes code that may make or delete objects.
-    QList<QPointer<CancelTokenState>> ending = livesByObject().values(root);
+        return {};
+    QList<QPointer<CancelTokenState>> lives = livesByObject().values(root);
     const QList<QObject *> held = root->findChildren<QObject *>();
     for (const QObject *o : held)
-        ending += livesByObject().values(o);
-    for (const QPointer<CancelTokenState> &state : ending)
+        lives += livesByObject().values(o);
+    return lives;
+}
+
+void PageLife::endLivesWithin(const QObject *root)
+{
+    // Collected first: a life that ends wakes code that may make or delete objects.
+    for (const QPointer<CancelTokenState> &state : livesWithin(root))
         if (state)
             state->cancel();
 }

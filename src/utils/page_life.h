@@ -25,6 +25,7 @@
 #include "utils/http/app_error.h"
 #include "utils/http/cancel_token.h"
 
+#include <QList>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -136,6 +137,8 @@ public:
     // that leaves the stack takes with it the waits of its states and widgets, here and now, not
     // a turn later when it is deleted.
     static void endLivesWithin(const QObject *root);
+    // The token states of the lives that endLivesWithin(root) would end, root's own first.
+    static QList<QPointer<CancelTokenState>> livesWithin(const QObject *root);
 
     template<typename Inner>
     class Awaiter;

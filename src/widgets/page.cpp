@@ -384,19 +384,53 @@ Page::Page(QWidget *parent) : QWidget(parent)
 Page::~Page()
 {
     life.end();
+    for (const PageLife &held : m_heldLives)
+        held.end();
+}
+
+namespace {
+
+// The page and the pages it holds (a tab's page).
+QList<QPointer<Page>> pagesOf(Page *page)
+{
+    QList<QPointer<Page>> pages{page};
+    for (Page *p : page->findChildren<Page *>())
+        pages.push_back(p);
+    return pages;
+}
+
+} // namespace
+
+QList<QPointer<CancelTokenState>> Page::livesOf(Page *page)
+{
+    if (!page)
+        return {};
+    QList<QPointer<CancelTokenState>> lives = PageLife::livesWithin(page);
+    for (const QPointer<Page> &p : pagesOf(page))
+        for (const PageLife &held : p->m_heldLives) {
+            lives.push_back(held.token().state());
+            if (held.objectGone())
+                lives.push_back(held.objectGone()->state());
+        }
+    return lives;
 }
 
 void Page::endLives(Page *page)
 {
     if (!page)
         return;
-    QList<Page *> pages = page->findChildren<Page *>();
-    pages.prepend(page);
-    for (Page *p : pages)
-        for (const PageLife &held : p->m_heldLives)
-            held.end();
-    // The page's own life, and those of everything it holds: its states, cards, panels.
+    // The page's own life, and those of everything it holds (its states, cards, panels), then the
+    // states it and the pages it holds keep beside them. (Collected first: a life that ends wakes
+    // code that may make or delete objects.)
+    const QList<QPointer<Page>> pages = pagesOf(page);
     PageLife::endLivesWithin(page);
+    for (const QPointer<Page> &p : pages) {
+        if (!p)
+            continue;
+        const std::vector<PageLife> held = p->m_heldLives;
+        for (const PageLife &life : held)
+            life.end();
+    }
 }
 
 void Page::bindSaveKey(std::function<QAbstractButton *()> saveButton)

@@ -59,8 +59,12 @@ public:
     // as the page leaves the stack (the root window ends it, and those of the pages it holds,
     // once the page's onClose ran), or with the page's destruction at the latest.
     const PageLife life{this};
-    // Ends the life of `page` and of every page it holds (a tab's page): they go with it.
+    // Ends the life of `page` and of every page it holds (a tab's page): they go with it. The
+    // views' lives end before those of the states they hold, so that no view's catch runs on a
+    // page that is leaving.
     static void endLives(Page *page);
+    // The tokens of the lives endLives(page) ends, in the order it ends them.
+    static QList<QPointer<CancelTokenState>> livesOf(Page *page);
     // A life that ends with this page's (the state the view shows, which it would otherwise end
     // only in its destructor, a turn of the event loop after the page left the stack).
     void holdLife(const PageLife &held) { m_heldLives.push_back(held); }

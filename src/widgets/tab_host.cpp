@@ -74,6 +74,11 @@ void TabHost::closeAll()
             tab.page->onClose();
         }
     }
+    // What the tabs still await ends now, while they are whole: their host deletes them later,
+    // out of reach of the window that would end their lives as it removes their page.
+    for (Tab &tab : m_tabs)
+        if (tab.page)
+            Page::endLives(tab.page);
 }
 
 QCoro::Task<std::optional<bool>> TabHost::askInTurn(QList<QPointer<Page>> pages, QPointer<QObject> owner,

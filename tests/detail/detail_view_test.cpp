@@ -8,11 +8,13 @@
 #include "app/my_app.h"
 #include "utils/http/app_error.h"
 #include "utils/http/pending_writes.h"
+#include "utils/messages/message_util.h"
 #include "utils/session/app_util.h"
 #include "utils/image/image_util.h"
 #include "widgets/detail/detail_page.h"
 #include "widgets/filter/calendar_picker.h"
 #include "widgets/messages/widget_overlay.h"
+#include "widgets/page.h"
 #include "widgets/views/picture_views.h"
 
 #include <QImage>
@@ -20,6 +22,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QLabel>
 #include <QLineEdit>
@@ -381,13 +384,18 @@ TEST_F(DetailViewTest, NoWindowShortcutActsWhileTheLoadingMaskIsUp)
     EXPECT_EQ(fired, 2);
 }
 
-// The program's mask lets back through while only reads are awaited (a page opened by mistake is
-// left at once, its reads ending with it), never while a write is on its way or a logout holds
-// the writes, and no other key.
-TEST_F(DetailViewTest, BackGoesThroughTheMaskOfReadsOnlyButNeverThroughAWrite)
+// The program's mask lets back through while every wait it shows is a read of the page on top
+// (a page opened by mistake is left at once, its reads ending with it). A wait that is no page's
+// read (a write in any phase, a renewal, a print), a read of another page, a write on its way or
+// held by a logout keep every key; no other key goes through. A read's mask goes with its page.
+TEST_F(DetailViewTest, BackGoesThroughTheMaskOnlyOfTheTopPagesOwnReads)
 {
     QWidget window;
     window.resize(600, 400);
+    auto *top = new Page(&window);
+    auto *below = new Page(&window);
+    auto *card = new QWidget(top);
+    const PageLife cardLife(card);
     auto *edit = new QLineEdit(&window);
     std::map<QString, int> fired;
     for (const QKeySequence &k : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_F5)}) {
@@ -395,7 +403,10 @@ TEST_F(DetailViewTest, BackGoesThroughTheMaskOfReadsOnlyButNeverThroughAWrite)
         QObject::connect(s, &QShortcut::activated, &window, [&fired, k] { ++fired[k.toString()]; });
     }
     auto *mask = new WidgetOverlay(&window);
-    mask->passesKey = &MyApp::backLeavesAWait;
+    mask->passesKey = [top](const QKeySequence &key) { return MyApp::backLeavesAWait(key, top); };
+    // The scopes below show on this window's mask, as on the program's.
+    Overlay::install(mask);
+    const auto restore = qScopeGuard([this] { Overlay::install(&overlay); });
     window.show();
     QApplication::setActiveWindow(&window);
     edit->setFocus();
@@ -404,28 +415,62 @@ TEST_F(DetailViewTest, BackGoesThroughTheMaskOfReadsOnlyButNeverThroughAWrite)
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, key, mod);
     };
 
-    mask->showLoading(QString());
-    press(Qt::Key_Escape);
-    press(Qt::Key_Left, Qt::AltModifier);
-    press(Qt::Key_F5);
-    EXPECT_EQ(fired["Esc"], 1);
-    EXPECT_EQ(fired["Alt+Left"], 1);
-    EXPECT_EQ(fired["F5"], 0);
     {
-        const PendingWrites::Scope saving(QStringLiteral("保存"));
+        const LoadingScope read(QString(), top->life);
+        const LoadingScope cardRead(QString(), cardLife);
+        ASSERT_TRUE(mask->isLoadingVisible());
         press(Qt::Key_Escape);
+        press(Qt::Key_Left, Qt::AltModifier);
+        press(Qt::Key_F5);
         EXPECT_EQ(fired["Esc"], 1);
+        EXPECT_EQ(fired["Alt+Left"], 1);
+        EXPECT_EQ(fired["F5"], 0);
+        {
+            const PendingWrites::Scope saving(QStringLiteral("保存"));
+            press(Qt::Key_Escape);
+            EXPECT_EQ(fired["Esc"], 1);
+        }
+        {
+            const PendingWrites::Closed loggingOut(QStringLiteral("正在退出登录"));
+            press(Qt::Key_Escape);
+            EXPECT_EQ(fired["Esc"], 1);
+        }
+        {
+            // A write's read-back, a session's renewal, a print: no read of the page's own.
+            const LoadingScope readBack(QStringLiteral("正在向服务器确认这张单据是否已删除…"));
+            press(Qt::Key_Escape);
+            EXPECT_EQ(fired["Esc"], 1);
+        }
+        {
+            const LoadingScope belowsRead(QString(), below->life);
+            press(Qt::Key_Escape);
+            EXPECT_EQ(fired["Esc"], 1);
+        }
+        press(Qt::Key_Escape);
+        EXPECT_EQ(fired["Esc"], 2);
     }
+    // No wait: no mask, and nothing for the mask to let through.
+    EXPECT_FALSE(mask->isLoadingVisible());
     {
-        const PendingWrites::Closed loggingOut(QStringLiteral("正在退出登录"));
-        press(Qt::Key_Escape);
-        EXPECT_EQ(fired["Esc"], 1);
+        // A read ends with its page: its mask goes as the page goes, with the request still open.
+        auto *leaving = new Page(&window);
+        const LoadingScope read(QString(), leaving->life);
+        const LoadingScope cardsRead(QString(), cardLife);
+        EXPECT_TRUE(mask->isLoadingVisible());
+        Page::endLives(leaving);
+        EXPECT_TRUE(mask->isLoadingVisible()); // the card's read is the top page's, which stays
+        Page::endLives(top);
+        EXPECT_FALSE(mask->isLoadingVisible());
+        // A read begun for a page that went shows nothing.
+        const LoadingScope late(QString(), leaving->life);
+        EXPECT_FALSE(mask->isLoadingVisible());
+        delete leaving;
     }
     // A wait with its own way out takes Esc for it.
     bool stopped = false;
     mask->showCancellableLoading(QStringLiteral("正在获取库存"), QStringLiteral("停止等待"), [&stopped] { stopped = true; });
     press(Qt::Key_Escape);
     EXPECT_TRUE(stopped);
-    EXPECT_EQ(fired["Esc"], 1);
+    EXPECT_EQ(fired["Esc"], 2);
     mask->hideLoading();
 }

@@ -55,7 +55,7 @@ void TenantDecisionPage::onReady()
 {
     m_id = rowText(routeArgs(), "id");
     rebuild();
-    Tasks::detach(Util::execFuture(reload(true)));
+    Tasks::detach(Util::execRead(reload(true), life));
 }
 
 QCoro::Task<void> TenantDecisionPage::reload(bool throwError)

@@ -121,7 +121,7 @@ QCoro::Task<void> AccountBindDetailController::reload(bool throwError)
     MessageUtil::raiseOrShow(failure, throwError);
 }
 
-QCoro::Task<void> AccountBindDetailController::onReady() { co_await life(Util::execFuture(reload(true))); }
+QCoro::Task<void> AccountBindDetailController::onReady() { co_await life(Util::execRead(reload(true), life)); }
 
 FormFieldModels AccountBindDetailController::formFields()
 {
@@ -163,7 +163,7 @@ void AccountBindDetailController::setEditable() { m_editor->setEditing(true); }
 QCoro::Task<void> AccountBindDetailController::cancel()
 {
     m_editor->setEditing(false);
-    co_await life(Util::execFuture(reload(true)));
+    co_await life(Util::execRead(reload(true), life));
 }
 
 QCoro::Task<void> AccountBindDetailController::save()

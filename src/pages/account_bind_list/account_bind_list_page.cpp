@@ -189,7 +189,7 @@ QCoro::Task<void> AccountBindListController::reload(bool throwError)
 
 QCoro::Task<void> AccountBindListController::onReady()
 {
-    co_await life(Util::execFuture(reload(true)));
+    co_await life(Util::execRead(reload(true), life));
 }
 
 QCoro::Task<void> AccountBindListController::changeAccount(Row row)

@@ -110,7 +110,7 @@ bool AllAppPage::eventFilter(QObject *watched, QEvent *event)
         }
     }
     if (event->type() == QEvent::MouseButtonDblClick && qobject_cast<QLabel *>(watched)) {
-        Util::execFuture(reload(true));
+        Util::execRead(reload(true), life);
         return true;
     }
     return Page::eventFilter(watched, event);

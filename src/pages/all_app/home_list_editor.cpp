@@ -240,7 +240,7 @@ HomeListEditorPage::HomeListEditorPage(HomeListSettings settings, QWidget *paren
     rebuild();
 }
 
-void HomeListEditorPage::onReady() { Util::execFuture(m_editor->reload()); }
+void HomeListEditorPage::onReady() { Util::execRead(m_editor->reload(), life); }
 
 void HomeListEditorPage::resizeEvent(QResizeEvent *event)
 {

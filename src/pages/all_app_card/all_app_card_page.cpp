@@ -33,7 +33,7 @@ void AllAppCardPage::onReady()
                                                                    if (Navigator *nav = Navigator::instance())
                                                                        nav->push(QStringLiteral("/home_app_card"), Row::object());
                                                                }, this));
-    Util::execFuture(reload());
+    Util::execRead(reload(), life);
 }
 
 QCoro::Task<void> AllAppCardPage::reload()

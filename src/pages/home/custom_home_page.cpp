@@ -228,7 +228,7 @@ bool CustomHomePage::eventFilter(QObject *watched, QEvent *event)
                 if (!self)
                     co_return;
                 const PageLife life = self->life;
-                co_await life(Util::execFuture(self->reload(true)));
+                co_await life(Util::execRead(self->reload(true), life));
             }(this);
             return true;
         }

@@ -89,6 +89,9 @@ void CustomMainPage::rebuild()
     if (m_stack)
         m_stack->closeAll();
     if (m_content) {
+        // What the last build's pages and cards still await ends here, while they are whole: once
+        // out of the page, the window's ending of its lives no longer reaches them.
+        PageLife::endLivesWithin(m_content);
         bodyLayout()->removeWidget(m_content);
         m_content->hide();
         m_content->setParent(nullptr);
@@ -217,7 +220,7 @@ bool CustomMainPage::eventFilter(QObject *watched, QEvent *event)
             if (failedLoad)
                 co_await life(self->reload(false));
             else
-                co_await life(Util::execFuture(self->reload(true)));
+                co_await life(Util::execRead(self->reload(true), life));
         }(this, failedLoad);
         return true;
     }

@@ -85,7 +85,7 @@ QCoro::Task<void> CustomPage::reload()
     Util::ExecOptions options;
     options.throwError = true;
     try {
-        tree = co_await life(Util::execFuture(load(api, std::move(args)), options));
+        tree = co_await life(Util::execRead(load(api, std::move(args)), life, options));
     } catch (...) {
         life.rethrowIfGone();
         failure = MessageUtil::errorString(std::current_exception());

@@ -161,7 +161,7 @@ QCoro::Task<void> PfBossHomePage::tapFilter(int index)
         f.name = f.allName;
     }
     rebuild();
-    co_await life(Util::execFuture(reload(true)));
+    co_await life(Util::execRead(reload(true), life));
 }
 
 QCoro::Task<void> PfBossHomePage::setDateRange(QDate begin, QDate end)
@@ -169,7 +169,7 @@ QCoro::Task<void> PfBossHomePage::setDateRange(QDate begin, QDate end)
     m_begin = begin;
     m_end = end;
     rebuild();
-    co_await life(Util::execFuture(reload(true)));
+    co_await life(Util::execRead(reload(true), life));
 }
 
 QCoro::Task<void> PfBossHomePage::selectDateRange()

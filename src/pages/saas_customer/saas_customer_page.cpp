@@ -119,7 +119,7 @@ QCoro::Task<void> SaasCustomerController::reload(bool throwError)
     MessageUtil::raiseOrShow(failure, throwError);
 }
 
-QCoro::Task<void> SaasCustomerController::onReady() { co_await life(Util::execFuture(reload(true))); }
+QCoro::Task<void> SaasCustomerController::onReady() { co_await life(Util::execRead(reload(true), life)); }
 
 FormFieldModels SaasCustomerController::formFields()
 {
@@ -181,7 +181,7 @@ void SaasCustomerController::setEditable()
 QCoro::Task<void> SaasCustomerController::cancel()
 {
     m_editor->setEditing(false);
-    co_await life(Util::execFuture(reload(true)));
+    co_await life(Util::execRead(reload(true), life));
 }
 
 QCoro::Task<void> SaasCustomerController::save()

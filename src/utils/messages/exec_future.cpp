@@ -8,6 +8,9 @@ namespace detail {
 
 void reportFailure(const std::exception_ptr &failure, const ExecOptions &options)
 {
+    // A read of a page that went is nobody's to hear: the page below never asked it.
+    if (options.readOf && !options.readOf->alive())
+        return;
     if (options.errDialog) {
         // Not awaited: the caller goes on while the dialog is open. A cancelled request has no
         // text and opens nothing, as it would show no toast.
@@ -21,13 +24,22 @@ void reportFailure(const std::exception_ptr &failure, const ExecOptions &options
         options.callbackError(failure);
 }
 
+void openLoading(std::optional<LoadingScope> &loading, const ExecOptions &options)
+{
+    if (options.nonLoading)
+        return;
+    if (options.readOf)
+        loading.emplace(options.loadingText, *options.readOf);
+    else
+        loading.emplace(options.loadingText);
+}
+
 } // namespace detail
 
 QCoro::Task<bool> execFuture(QCoro::Task<void> task, ExecOptions options)
 {
     std::optional<LoadingScope> loading;
-    if (!options.nonLoading)
-        loading.emplace(options.loadingText);
+    detail::openLoading(loading, options);
     std::exception_ptr failure;
     try {
         co_await task;

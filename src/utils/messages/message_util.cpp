@@ -5,7 +5,9 @@
 #include "utils/session/option_util.h"
 #include "utils/messages/overlay.h"
 #include "utils/messages/sounds.h"
+#include "utils/page_life.h"
 
+#include <QPointer>
 #include <QStringDecoder>
 #include <string>
 #include <vector>
@@ -21,6 +23,8 @@ struct OpenScope {
     quint64 seq = 0;                // its entry in the record of open questions and waits
     std::function<void(bool)> onPaused; // told when a question begins over it and ends
     bool paused = false;
+    // A read of a page: the token of that page's life (none: a wait that keeps the mask whole).
+    QPointer<CancelTokenState> readOf;
 };
 std::vector<OpenScope> g_scopes;
 // Whether the overlay shows a loading indicator (from a scope or from showLoading).
@@ -320,8 +324,23 @@ LoadingPause::~LoadingPause()
 
 LoadingScope::LoadingScope(const QString &text)
 {
-    g_scopes.push_back({this, text, {}, {}, OpenRecord::begin(OpenRecord::Kind::Wait, this), {}, false});
+    g_scopes.push_back({this, text, {}, {}, OpenRecord::begin(OpenRecord::Kind::Wait, this), {}, false, {}});
     overlayShowLoading(text);
+}
+
+LoadingScope::LoadingScope(const QString &text, const PageLife &readOf) : LoadingScope(text)
+{
+    CancelTokenState *page = readOf.token().state();
+    g_scopes.back().readOf = page;
+    // The read ends with its page: its mask goes as the page goes, whole, not when the request
+    // that the page's going cut gets round to ending. (Connected to the token states, which
+    // outlive no scope that names them: a scope ends before its holder's frame does.)
+    const auto end = [this] { release(); };
+    m_ends.push_back(QObject::connect(page, &CancelTokenState::cancelled, page, end));
+    if (const std::optional<CancelToken> &gone = readOf.objectGone())
+        m_ends.push_back(QObject::connect(gone->state(), &CancelTokenState::cancelled, gone->state(), end));
+    if (!readOf.alive())
+        release();
 }
 
 LoadingScope::~LoadingScope() { release(); }
@@ -363,6 +382,16 @@ void LoadingScope::onPaused(std::function<void(bool paused)> changed)
                 s.onPaused = std::move(changed);
 }
 
+bool LoadingScope::allReadsOf(const std::function<bool(const CancelTokenState *token)> &ofPage)
+{
+    if (g_scopes.empty())
+        return false;
+    for (const OpenScope &s : g_scopes)
+        if (!s.readOf || !ofPage(s.readOf.data()))
+            return false;
+    return true;
+}
+
 QStringList LoadingScope::openTexts()
 {
     QStringList texts;
@@ -376,6 +405,9 @@ void LoadingScope::release()
     if (!m_open)
         return;
     m_open = false;
+    for (const QMetaObject::Connection &c : m_ends)
+        QObject::disconnect(c);
+    m_ends.clear();
     const bool wasNewest = !g_scopes.empty() && g_scopes.back().scope == this;
     for (const OpenScope &s : g_scopes)
         if (s.scope == this)

@@ -5,10 +5,15 @@
 #include "utils/http/app_error.h"
 #include "utils/row.h"
 
+#include <QMetaObject>
 #include <QString>
 #include <QStringList>
+#include <vector>
 #include <exception>
 #include <functional>
+
+class CancelTokenState;
+class PageLife;
 
 namespace MessageUtil {
 
@@ -60,10 +65,18 @@ QString waitSentence(const QString &verb);
 // Holds the loading indicator while it lives. Scopes are counted: the indicator shows while any is
 // open and disappears when the last one closes, so overlapping calls never uncover the page while
 // one of them still runs. The newest scope's text is shown.
+//
+// A wait the mask shows has an owner and a kind. A plain scope keeps the mask whole: every tap and
+// key is taken until it ends (a write in any phase, a print, a wait of anything that outlives the
+// page: the user must still hear how it ended). A read of a page (`readOf`, the page's life) is one
+// the page drops as it goes: the scope ends with that life, so no mask of a gone page stands over
+// the next, and while every open wait is a read of the page on top the back keys may leave that
+// page through the mask (the root window asks allReadsOf).
 class LoadingScope
 {
 public:
     explicit LoadingScope(const QString &text = QString());
+    LoadingScope(const QString &text, const PageLife &readOf);
     ~LoadingScope();
     LoadingScope(const LoadingScope &) = delete;
     LoadingScope &operator=(const LoadingScope &) = delete;
@@ -79,7 +92,11 @@ public:
     void release();
     // The texts of the scopes open now, oldest first.
     static QStringList openTexts();
+    // Whether the mask shows only reads of one page: at least one wait is open, each a read whose
+    // life's token `ofPage` names, and no bare showLoading stands.
+    static bool allReadsOf(const std::function<bool(const CancelTokenState *token)> &ofPage);
 
 private:
     bool m_open = true;
+    std::vector<QMetaObject::Connection> m_ends; // a read's: its page's life ending ends it
 };

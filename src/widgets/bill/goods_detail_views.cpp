@@ -296,7 +296,7 @@ QCoro::Task<void> GoodsFlodColorSizeDatasWidget::toggleFold()
     if (!(detail.is_array() && !detail.empty()) && !m_settings.unfoldDataApiUrl.isEmpty()) {
         m_busy = true;
         std::shared_ptr<Row> row = m_state->row;
-        QCoro::Task<void> load = goodsFillUnfoldData(m_settings.unfoldDataApiUrl, row, m_settings.unfoldDataField);
+        QCoro::Task<void> load = goodsFillUnfoldData(m_settings.unfoldDataApiUrl, row, m_settings.unfoldDataField, life);
         co_await life(std::move(load));
         if (!self)
             co_return;

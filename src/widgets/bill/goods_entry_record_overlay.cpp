@@ -24,13 +24,15 @@ Row idOrNull(const QString &id)
 }
 
 // The whole reply (data and extra) behind the loading overlay; a failure is shown and gives none.
-QCoro::Task<std::optional<Row>> postForWholeReply(QString method, Row body)
+// A read of the overlay's: cut, its mask gone and its failure untold, as the overlay goes.
+QCoro::Task<std::optional<Row>> postForWholeReply(QString method, Row body, PageLife life)
 {
     ApiPostArgs post;
     post.data = std::move(body);
     post.allRes = true;
+    post.cancelToken = life.token();
     QCoro::Task<Row> request = HttpUtil::apiClientPost(std::move(method), std::move(post));
-    std::optional<Row> reply = co_await ownerless(Util::execFuture(std::move(request)));
+    std::optional<Row> reply = co_await life(Util::execRead(std::move(request), life));
     co_return reply;
 }
 
@@ -189,7 +191,7 @@ QCoro::Task<void> GoodsEntryRecordOverlay::load(bool quiet)
     filter["shop_id"] = idOrNull(m_args.shopId);
     filter["supplier_id"] = idOrNull(m_args.supplierId);
     body["filter"] = filter;
-    QCoro::Task<std::optional<Row>> request = postForWholeReply(m_args.titleActionQueryApi, std::move(body));
+    QCoro::Task<std::optional<Row>> request = postForWholeReply(m_args.titleActionQueryApi, std::move(body), life);
     const std::optional<Row> reply = co_await life(std::move(request));
     if (!self || !reply)
         co_return;
@@ -228,7 +230,7 @@ QCoro::Task<void> GoodsEntryRecordOverlay::loadDetail(QString billId, QString bi
     body["goods_id"] = rowValue(m_args.goodsItem, "id");
     body["bill_id"] = toStd(billId);
     body["bill_type"] = toStd(billType);
-    QCoro::Task<std::optional<Row>> request = postForWholeReply(m_args.titleActionDetailApi, std::move(body));
+    QCoro::Task<std::optional<Row>> request = postForWholeReply(m_args.titleActionDetailApi, std::move(body), life);
     const std::optional<Row> reply = co_await life(std::move(request));
     if (!self || !reply)
         co_return;

@@ -134,7 +134,7 @@ QCoro::Task<void> RetailPayWidget::load()
     Util::ExecOptions options;
     options.nonLoading = true;
     QCoro::Task<Row> request = loadMethods();
-    const std::optional<Row> rows = co_await life(Util::execFuture(std::move(request), options));
+    const std::optional<Row> rows = co_await life(Util::execRead(std::move(request), life, options));
     if (!self || !rows)
         co_return;
     m_state.setPaymentMethods(*rows);

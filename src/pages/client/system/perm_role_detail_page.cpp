@@ -195,7 +195,7 @@ QCoro::Task<void> PermRoleDetailController::onReady()
     m_openedForAdd = m_roleId.isEmpty();
     Q_EMIT changed();
     if (!m_roleId.isEmpty()) {
-        co_await life(Util::execFuture(reload()));
+        co_await life(Util::execRead(reload(), life));
         co_return;
     }
     QPointer<PermRoleDetailController> self(this);
@@ -299,7 +299,7 @@ QCoro::Task<void> PermRoleDetailController::doAdd()
     m_editable = true;
     Q_EMIT changed();
     QPointer<PermRoleDetailController> self(this);
-    co_await life(Util::execFuture(reload()));
+    co_await life(Util::execRead(reload(), life));
     if (self)
         markEditStart();
 }
@@ -482,7 +482,7 @@ QCoro::Task<void> PermRoleDetailController::cancel()
     }
     m_editable = false;
     Q_EMIT changed();
-    co_await life(Util::execFuture(reload()));
+    co_await life(Util::execRead(reload(), life));
 }
 
 QCoro::Task<bool> PermRoleDetailController::onWillPop()

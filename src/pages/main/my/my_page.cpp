@@ -118,7 +118,7 @@ void MyPage::onReady()
 {
     // The loading indicator belongs to the page: a tab page closed while its first load still
     // runs (the main page replaced) takes the indicator with it.
-    m_loading = std::make_unique<LoadingScope>();
+    m_loading = std::make_unique<LoadingScope>(QString(), life);
     [](QPointer<MyPage> page) -> QCoro::Task<void> {
         const PageLife life = page->life;
         Util::ExecOptions options;

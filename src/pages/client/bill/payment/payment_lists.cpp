@@ -70,7 +70,7 @@ ReceivableFeeListPageState::ReceivableFeeListPageState(bool isCompany)
 QCoro::Task<void> ReceivableFeeListPageState::extraInitState()
 {
     // Without the user record the list still loads, for every salesman, and says why.
-    const std::optional<Row> user = co_await life(WholesaleBillLists::userOrTold());
+    const std::optional<Row> user = co_await life(WholesaleBillLists::userOrTold(life));
     WholesaleBillLists::presetBoundSalesman(mutableHeaderItems(), user);
 }
 

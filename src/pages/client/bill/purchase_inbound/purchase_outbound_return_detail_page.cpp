@@ -43,8 +43,8 @@ QCoro::Task<void> takeOrder(PurchaseOutboundReturnDetailPageState *page, QString
     };
     const PageLife life = page->life;
     const CancelToken token = page->pageToken();
-    LoadingScope loading;
-    const std::optional<Read> got = co_await life(Util::execFuture(read(page, std::move(purchaseId))));
+    const LoadingScope loading(QString(), life);
+    const std::optional<Read> got = co_await life(Util::execRead(read(page, std::move(purchaseId)), life));
     if (!got || token.isCancelled())
         co_return;
     for (const char *key : {"supplier_id", "supplier_code", "supplier_name"})

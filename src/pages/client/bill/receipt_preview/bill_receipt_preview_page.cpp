@@ -124,7 +124,7 @@ QCoro::Task<void> BillReceiptPreviewPage::loadDataByApiUrl()
 {
     QPointer<BillReceiptPreviewPage> self(this);
     QCoro::Task<Row> request = postClient(m_apiUrl, m_apiParams, life.token());
-    const std::optional<Row> reply = co_await life(Util::execFuture(std::move(request)));
+    const std::optional<Row> reply = co_await life(Util::execRead(std::move(request), life));
     if (!self || !reply)
         co_return;
     m_dataItem = reply->is_object() ? *reply : Row::object();

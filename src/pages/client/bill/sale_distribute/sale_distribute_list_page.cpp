@@ -42,7 +42,7 @@ Row SaleDistributeListPageState::defaultDropDownHeaderItemsData() const
 QCoro::Task<void> SaleDistributeListPageState::extraInitState()
 {
     // A user bound to a wholesale salesman sees that salesman's bills first.
-    const std::optional<Row> user = co_await life(WholesaleBillLists::userOrTold());
+    const std::optional<Row> user = co_await life(WholesaleBillLists::userOrTold(life));
     WholesaleBillLists::presetBoundSalesman(mutableHeaderItems(), user);
 }
 

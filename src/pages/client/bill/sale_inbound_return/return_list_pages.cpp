@@ -40,7 +40,7 @@ QCoro::Task<void> ReturnListPageState::extraInitState()
 {
     // A user bound to a wholesale salesman sees that salesman's bills first; the list still opens
     // with the route's presets when the user record could not be read.
-    const std::optional<Row> user = co_await life(WholesaleBillLists::userOrTold());
+    const std::optional<Row> user = co_await life(WholesaleBillLists::userOrTold(life));
     WholesaleBillLists::presetBoundSalesman(mutableHeaderItems(), user);
     if (!m_presetsParties)
         co_return;

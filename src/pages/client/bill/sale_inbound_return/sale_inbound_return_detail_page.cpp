@@ -204,7 +204,7 @@ QCoro::Task<void> SaleInboundReturnDetailPageState::doPayMoney()
     const CancelToken token = pageToken();
     co_await life(nav->push(QStringLiteral("/client_receipt_detail"), restPaymentArgs()));
     if (!token.isCancelled())
-        co_await life(Util::execFuture(reload(true)));
+        co_await life(Util::execRead(reload(true), life));
 }
 
 QList<BillMenuItem> SaleInboundReturnDetailPageState::printRowExtraButtons()

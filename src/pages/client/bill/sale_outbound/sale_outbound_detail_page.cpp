@@ -236,7 +236,7 @@ QCoro::Task<void> SaleOutboundDetailPageState::doReceiveMoney()
         args[key] = rowValue(dataItem, key);
     co_await life(nav->push(QStringLiteral("/client_receipt_detail"), std::move(args)));
     if (!token.isCancelled())
-        co_await life(Util::execFuture(reload(true)));
+        co_await life(Util::execRead(reload(true), life));
 }
 
 std::optional<Row> SaleOutboundDetailPageState::pageSaveValue(const QString &field) const

@@ -251,7 +251,7 @@ QCoro::Task<void> BillSelectGoodsPageState::showInputGoodsPanel(QString goodsId)
                 co_return std::nullopt;
             const PageLife life = self->life;
             QCoro::Task<Row> fetch = self->getGoodsData(id, true);
-            std::optional<Row> fresh = co_await life(Util::execFuture(std::move(fetch)));
+            std::optional<Row> fresh = co_await life(Util::execRead(std::move(fetch), life));
             co_return fresh;
         };
         const std::optional<Row> confirmed = co_await life(GoodsEntryPanel::open(std::move(args)));

@@ -168,7 +168,7 @@ QCoro::Task<QString> UnauditApplyDetailPageState::getConfirmMessage(std::optiona
     } else {
         Util::ExecOptions options;
         options.throwError = true;
-        reply = co_await life(Util::execFuture(post(QStringLiteral("unaudit_bill_detail.get"), std::move(body)), options));
+        reply = co_await life(Util::execRead(post(QStringLiteral("unaudit_bill_detail.get"), std::move(body)), life, options));
     }
     const Row related = reply ? *reply : Row::object();
     QString text;

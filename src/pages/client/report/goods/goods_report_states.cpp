@@ -47,7 +47,7 @@ QCoro::Task<void> RptGoodsListPageState::extraInitState()
 QCoro::Task<void> RptGoodsListPageState::retryUser()
 {
     QPointer<RptGoodsListPageState> self(this);
-    std::optional<std::optional<Row>> user = co_await life(Util::execFuture(AppUtil::getClientUserInfo()));
+    std::optional<std::optional<Row>> user = co_await life(Util::execRead(AppUtil::getClientUserInfo(), life));
     if (!self || !user)
         co_return;
     self->m_userError.clear();
@@ -198,7 +198,7 @@ QCoro::Task<void> OneItemGoodsStockPageState::toggleFold(int index)
         ApiPostArgs post;
         post.data = GoodsReports::oneGoodsStockBody(datas()[size_t(index)], m_kind, currentItemId);
         post.cancelToken = pageToken();
-        std::optional<Row> reply = co_await life(Util::execFuture(HttpUtil::apiClientPost(QStringLiteral("one_goods_stock.get"), post)));
+        std::optional<Row> reply = co_await life(Util::execRead(HttpUtil::apiClientPost(QStringLiteral("one_goods_stock.get"), post), life));
         if (!self || self->results().generation() != generation || index >= self->rowCount())
             co_return;
         if (reply && reply->is_object())

@@ -121,7 +121,7 @@ QCoro::Task<void> RptGoodsOverviewRetailPage::reloadData()
     ApiPostArgs post;
     post.data = std::move(body);
     post.cancelToken = life.token();
-    std::optional<Row> reply = co_await life(Util::execFuture(HttpUtil::apiClientPost(QStringLiteral("goods.overview"), std::move(post))));
+    std::optional<Row> reply = co_await life(Util::execRead(HttpUtil::apiClientPost(QStringLiteral("goods.overview"), std::move(post)), life));
     if (!self || !reply)
         co_return;
     if (!reply->is_object()) {

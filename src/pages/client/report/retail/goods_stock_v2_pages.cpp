@@ -314,7 +314,7 @@ QCoro::Task<void> RptGoodsStockV2PageState::showRowDetail(int rowIndex)
     const QString api = rowText(uiDatas(), "detailApiUrl");
     if (!hasDetail() && !api.isEmpty()) {
         QPointer<RptGoodsStockV2PageState> self(this);
-        co_await life(GoodsSizeTables::goodsFillUnfoldData(api, row, field));
+        co_await life(GoodsSizeTables::goodsFillUnfoldData(api, row, field, life));
         // The rows a newer load brought are not this row's: its detail is shown, not kept.
         if (self && self->results().generation() == generation && self->sharedDatas() == rows && hasDetail())
             (*rows)[size_t(rowIndex)] = *row;

@@ -124,7 +124,7 @@ QCoro::Task<void> RptOneGoodsStockV2Page::start()
     QPointer<RptOneGoodsStockV2Page> self(this);
     if (m_perms.empty() || !m_perms.is_object()) {
         const QString appId = QStringLiteral("app_") + m_permAppId;
-        std::optional<Row> perms = co_await life(Util::execFuture(AppUtil::getClientAppUserPerms(appId, life.token())));
+        std::optional<Row> perms = co_await life(Util::execRead(AppUtil::getClientAppUserPerms(appId, life.token()), life));
         if (!self)
             co_return;
         if (perms && perms->is_object())

@@ -72,7 +72,7 @@ QCoro::Task<void> WxVipQrcodeState::reloadData()
     post.data = std::move(body);
     post.cancelToken = life.token();
     const QString method = m_twin.readMethod;
-    std::optional<Row> record = co_await life(Util::execFuture(HttpUtil::apiClientPost(method, std::move(post)), options));
+    std::optional<Row> record = co_await life(Util::execRead(HttpUtil::apiClientPost(method, std::move(post)), life, options));
     if (!self)
         co_return;
     self->m_loading = false;

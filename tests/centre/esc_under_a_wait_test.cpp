@@ -1,0 +1,248 @@
+// Esc under the loading mask, as a user presses it on a slow or restarting server, in the demo
+// window with the program's own dialogs, waits and toasts. The back keys leave a page through the
+// mask only while every wait it shows is a read of that page, and that read's mask goes with the
+// page; a write in any phase (its read-back after a lost answer, the renewal of a lost session
+// and its sending again) keeps the mask and its keys until the user hears what became of it.
+#include "centre/demo_keys.h"
+
+#include "pages/client/report/retail/goods_stock_v2_pages.h"
+#include "widgets/detail/detail_page.h"
+#include "widgets/grid/data_grid_view.h"
+#include "widgets/list/list_grid.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTableView>
+
+using accounttest::waitUntil;
+using sandbox::Server;
+
+namespace escwait {
+
+class EscUnderAWaitTest : public DemoKeysTest
+{
+protected:
+    // The demo window, wide, with the program's own dialogs, waits and toasts, on the main page.
+    void openWindow()
+    {
+        openDemoWindow(1300, 800);
+        testsupport::runTask(AppUtil::getClientUserInfo(true));
+        useProgramsDialogs();
+        app->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
+        app->replaceAll(QStringLiteral("/main"));
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
+    }
+
+    // Pushes `route` over the pages there and waits until it is on top and at rest.
+    void pushAndSettle(const QString &route, const Row &args = Row::object())
+    {
+        m_pushed.push_back(app->push(route, args));
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == route; })) << app->currentRoute().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return !app->overlay()->isLoadingVisible(); }, 15000));
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+    }
+
+    // The draft 店铺费用 DF0002 (id 2) opened from its list, as the user reaches it; null (after
+    // a failed expectation) when it is not shown with its 删除.
+    DetailPage *openDraftFee()
+    {
+        openWindow();
+        pushAndSettle(QStringLiteral("/shop_fee_list"));
+        pushAndSettle(QStringLiteral("/shop_fee_detail"), Row::parse(R"({"id": "2"})"));
+        auto *page = qobject_cast<DetailPage *>(app->currentPage());
+        if (!page || !waitUntil([&] { return page->actionButton(QStringLiteral("delete")) != nullptr; })) {
+            ADD_FAILURE() << "DF0002 is not shown with its 删除";
+            return nullptr;
+        }
+        return page;
+    }
+
+    // 删除, and 确定 on its question.
+    void confirmDelete(DetailPage *page)
+    {
+        QTest::mouseClick(page->actionButton(QStringLiteral("delete")), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return sheetButton(QStringLiteral("确定")) != nullptr; })) << sheetsSaying().toStdString();
+        QTest::mouseClick(sheetButton(QStringLiteral("确定")), Qt::LeftButton);
+    }
+
+    QAbstractButton *sheetButton(const QString &text) const
+    {
+        for (DialogSheet *sheet : openSheets())
+            for (QAbstractButton *b : sheet->findChildren<QAbstractButton *>())
+                if (b->isVisible() && b->text() == text)
+                    return b;
+        return nullptr;
+    }
+
+    QString sheetsSaying() const
+    {
+        QStringList said;
+        for (DialogSheet *sheet : openSheets())
+            for (QLabel *l : sheet->findChildren<QLabel *>())
+                if (l->isVisible() && !l->text().isEmpty())
+                    said << l->text();
+        return said.join(QLatin1Char('|'));
+    }
+
+    // Esc where the keyboard is: on the mask while it is up.
+    void escape()
+    {
+        press(Qt::Key_Escape);
+        testsupport::spin(50);
+    }
+
+    bool feeStored()
+    {
+        for (const auto &row : sandbox().rows("shop_fee"))
+            if (row.value("id", sandbox::json()) == "2")
+                return true;
+        return false;
+    }
+};
+
+} // namespace escwait
+
+using escwait::EscUnderAWaitTest;
+
+// The delete reached the server and its answer was lost: the page asks the server whether the
+// draft is still there. Esc meanwhile is no leave: the mask keeps it, the page stays until the
+// read-back answered, and the user hears that the draft is gone, on the list, which no longer
+// shows it.
+TEST_F(EscUnderAWaitTest, EscDuringALostDeletesReadBackStaysUntilTheOutcomeIsSaid)
+{
+    DetailPage *page = openDraftFee();
+    ASSERT_NE(page, nullptr);
+    sandbox::Fault lost;
+    lost.afterHandling = true;
+    lost.dropConnection = true;
+    lost.times = 1;
+    sandbox().setFault(Server::Client, "shop_fee.del", lost);
+    sandbox::Fault held;
+    held.hold = true;
+    held.times = 1;
+    sandbox().setFault(Server::Client, "shop_fee.get", held);
+    sandbox().clearRequests();
+    confirmDelete(page);
+    ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("shop_fee.get").empty(); })) << sheetsSaying().toStdString();
+    EXPECT_FALSE(feeStored()); // the server did delete it
+    ASSERT_TRUE(app->overlay()->isLoadingVisible());
+    ASSERT_EQ(app->overlay()->loadingCancelButton(), nullptr); // no 停止等待 yet
+
+    escape();
+    escape();
+    EXPECT_EQ(app->currentPage(), static_cast<Page *>(page)) << app->currentRoute().toStdString();
+    EXPECT_TRUE(app->overlay()->isLoadingVisible());
+
+    sandbox().release(Server::Client, "shop_fee.get");
+    ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(QStringLiteral("删除已完成")); }, 15000))
+        << sheetsSaying().toStdString() << " on " << app->currentRoute().toStdString();
+    EXPECT_EQ(app->currentRoute(), QStringLiteral("/shop_fee_list"));
+    auto *list = qobject_cast<ListPage *>(app->currentPage());
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !list->state()->isLoading(); }));
+    for (const Row &row : list->state()->datas())
+        EXPECT_NE(rowText(row, "code"), QStringLiteral("DF0002"));
+    EXPECT_EQ(sandbox().requests("shop_fee.del").size(), 1u);
+}
+
+// The account-set server restarted and forgot the session: the delete is refused, the program
+// renews the session and sends the delete again. Esc during the renewal is held: nothing is sent
+// for a page that went, and the page stays until the delete's outcome.
+TEST_F(EscUnderAWaitTest, EscDuringTheRenewalOfARefusedWriteIsHeldUntilTheWriteEnded)
+{
+    DetailPage *page = openDraftFee();
+    ASSERT_NE(page, nullptr);
+    sandbox().restart(Server::Client);
+    sandbox::Fault held;
+    held.hold = true;
+    held.times = 1;
+    sandbox().setFault(Server::Tenant, "account.select", held);
+    sandbox().clearRequests();
+    confirmDelete(page);
+    ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("account.select").empty(); }, 15000)) << sheetsSaying().toStdString();
+    EXPECT_EQ(sandbox().requests("shop_fee.del").size(), 1u); // the refused one
+    testsupport::spin(400);
+    escape();
+    escape();
+    EXPECT_EQ(app->currentPage(), static_cast<Page *>(page)) << app->currentRoute().toStdString();
+    EXPECT_TRUE(app->overlay()->isLoadingVisible());
+
+    sandbox().release(Server::Tenant, "account.select");
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/shop_fee_list"); }, 15000))
+        << app->currentRoute().toStdString() << "; " << sheetsSaying().toStdString();
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    EXPECT_EQ(sandbox().requests("shop_fee.del").size(), 2u);
+    EXPECT_FALSE(feeStored());
+}
+
+// A tap's read (a row's colour and size detail of the stock report, over 客户): Esc leaves the
+// report, whose read ends with it, and its mask with it: 客户 stands bare, the answer that comes
+// after (the detail, or a refusal) shows nothing over it, and 客户 takes the keys as its own.
+TEST_F(EscUnderAWaitTest, ATapsReadLeftTakesItsMaskWithItsPage)
+{
+    openWindow();
+    sandbox().setPerm("app_rpt_goods_stock_v2", sandbox::json::parse(R"({"isadmin":true})"));
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "answered");
+        app->replaceAll(QStringLiteral("/main"));
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
+        pushAndSettle(QStringLiteral("/client_customer_list"));
+        Page *customers = app->currentPage();
+        pushAndSettle(QStringLiteral("/client_rpt_goods_stock_v2"));
+        auto *report = qobject_cast<RptGoodsStockV2Page *>(app->currentPage());
+        ASSERT_NE(report, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return report->shownBody() == ListPage::Body::Grid && report->stockState()->rowCount() > 0; }));
+        DataGridView *grid = report->grid()->gridView();
+        const int actions = grid->source()->columnIndexOf(QStringLiteral("-actions-"));
+        ASSERT_GE(actions, 0);
+        int row = -1;
+        for (int i = 0; i < report->stockState()->rowCount(); ++i) {
+            const Row &r = report->stockState()->datas()[size_t(i)];
+            if (!rowValue(r, "detail").is_array() || rowValue(r, "detail").empty())
+                row = row < 0 ? i : row;
+        }
+        ASSERT_GE(row, 0) << "no row without its detail";
+        sandbox::Fault held;
+        held.hold = true;
+        held.times = 1;
+        // The server's answer once let go: the goods' detail, or a refusal.
+        held.errcode = refused ? 1 : 0;
+        if (refused)
+            held.errmsg = "服务器繁忙，请稍后再试";
+        else
+            held.data = sandbox::json::parse(R"({"goods_id": "1", "goods_code": "A1", "goods_name": "圆领纯棉T恤",
+                "size_class": "上衣码", "sizes": [{"id": "M"}],
+                "detail": [{"color_id": "1", "color_name": "黑色", "size_id": "M", "quantity": 3}]})");
+        sandbox().setFault(Server::Client, "rpt_goods_stock_detail.get", held);
+        sandbox().clearRequests();
+        QTableView *view = grid->partView(grid->partOf(actions));
+        const QList<QRect> rects = grid->cellButtonRects(row, actions);
+        ASSERT_EQ(rects.size(), 1);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->viewport()->mapFrom(grid, rects[0].center()));
+        ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("rpt_goods_stock_detail.get").empty(); }))
+            << "rects before " << rects[0].x() << "," << rects[0].y() << " now "
+            << (grid->cellButtonRects(row, actions).isEmpty() ? -1 : grid->cellButtonRects(row, actions)[0].y())
+            << " rows " << report->stockState()->rowCount() << " loading " << report->stockState()->isLoading()
+            << " sheets " << sheetsSaying().toStdString() << " mask " << app->overlay()->isLoadingVisible()
+            << " route " << app->currentRoute().toStdString() << " visible " << view->isVisible()
+            << " detail " << rowValue(report->stockState()->datas()[size_t(row)], "detail").dump();
+        ASSERT_TRUE(app->overlay()->isLoadingVisible());
+
+        escape();
+        ASSERT_TRUE(waitUntil([&] { return app->currentPage() == customers; })) << app->currentRoute().toStdString();
+        EXPECT_FALSE(app->overlay()->isLoadingVisible()) << "the report's mask stands over 客户";
+        EXPECT_TRUE(waitUntilEnded(QStringLiteral("rpt_goods_stock_detail.get"))) << "the read of the report that went runs on";
+        QWidget *keys = focused();
+        EXPECT_TRUE(keys && customers->isAncestorOf(keys)) << "the keyboard is not on 客户";
+
+        sandbox().clearFaults();
+        sandbox().release(Server::Client, "rpt_goods_stock_detail.get");
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        testsupport::spin(200);
+        EXPECT_EQ(app->currentPage(), customers);
+        EXPECT_FALSE(app->overlay()->isLoadingVisible());
+        EXPECT_TRUE(openSheets().isEmpty()) << sheetsSaying().toStdString();
+        EXPECT_FALSE(app->overlay()->isToastVisible()) << app->overlay()->toastText().toStdString();
+    }
+}
