@@ -217,16 +217,18 @@ TEST_F(EscUnderAWaitTest, ATapsReadLeftTakesItsMaskWithItsPage)
         sandbox().setFault(Server::Client, "rpt_goods_stock_detail.get", held);
         sandbox().clearRequests();
         QTableView *view = grid->partView(grid->partOf(actions));
-        const QList<QRect> rects = grid->cellButtonRects(row, actions);
-        ASSERT_EQ(rects.size(), 1);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->viewport()->mapFrom(grid, rects[0].center()));
-        ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("rpt_goods_stock_detail.get").empty(); }))
-            << "rects before " << rects[0].x() << "," << rects[0].y() << " now "
-            << (grid->cellButtonRects(row, actions).isEmpty() ? -1 : grid->cellButtonRects(row, actions)[0].y())
-            << " rows " << report->stockState()->rowCount() << " loading " << report->stockState()->isLoading()
-            << " sheets " << sheetsSaying().toStdString() << " mask " << app->overlay()->isLoadingVisible()
-            << " route " << app->currentRoute().toStdString() << " visible " << view->isVisible()
-            << " detail " << rowValue(report->stockState()->datas()[size_t(row)], "detail").dump();
+        // Clicked where the row's button stands once the grid is laid out.
+        QPoint at;
+        ASSERT_TRUE(waitUntil([&] {
+            const QList<QRect> rects = grid->cellButtonRects(row, actions);
+            if (rects.size() != 1 || !view->isVisible())
+                return false;
+            at = view->viewport()->mapFrom(grid, rects[0].center());
+            const QModelIndex index = view->indexAt(at);
+            return index.isValid() && index.column() == actions && grid->source()->rowIndexAt(index.row()) == row;
+        }));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("rpt_goods_stock_detail.get").empty(); }));
         ASSERT_TRUE(app->overlay()->isLoadingVisible());
 
         escape();
