@@ -48,6 +48,7 @@ TESTS=(
   "test_shell    MainPageTest.AnEntryClickedLeavesNoOtherEntryLookingChosen"
   "test_controls_views AppBarTest.*"
   "test_controls_form InputFocusLookTest.*"
+  "test_theme    FocusLookTest.*"
   "test_detail   DetailViewTest.AfterSavingNoDeleteStandsWhereSaveOrCancelStoodAndEnterKeepsTheRecord"
   "test_detail   RecordSaveOutcomeTest.AShopFeeWaitsWithItsTextAndWayOutAndEscStopsItThenF9FindsTheFee"
   "test_home     PfBossTest.ANarrowWindow*:ReportPagesTest.TheTrendCards*"

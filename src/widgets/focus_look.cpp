@@ -19,7 +19,8 @@
 
 namespace {
 
-constexpr char kOwnLook[] = "corvaneOwnFocusLook";
+// No ring round the widget: it draws its own look, or it is no control.
+constexpr char kNoRing[] = "corvaneNoFocusRing";
 
 // A text field that takes typing shows its focus by its underline and caret.
 bool showsTypingFocus(const QWidget *w)
@@ -174,7 +175,7 @@ private:
         if (came != Came::Back || w != m_focus)
             m_keyboard = came != Came::Mouse;
         m_focus = w;
-        place(m_keyboard && !w->property(kOwnLook).toBool() ? w : nullptr);
+        place(m_keyboard && !w->property(kNoRing).toBool() ? w : nullptr);
         // A control drawing its own look reads the new state.
         w->update();
     }
@@ -246,7 +247,9 @@ bool hasKeyboardFocus(const QWidget *w)
     return Tracker::instance().keyboardFocus() == w;
 }
 
-void drawsOwnFocusLook(QWidget *w) { w->setProperty(kOwnLook, true); }
+void drawsOwnFocusLook(QWidget *w) { w->setProperty(kNoRing, true); }
+
+void holdsKeysWithoutLook(QWidget *w) { w->setProperty(kNoRing, true); }
 
 bool takesTab(const QWidget *w)
 {

@@ -24,6 +24,11 @@ bool hasKeyboardFocus(const QWidget *w);
 // The control draws its own focus look from hasKeyboardFocus: no ring round it.
 void drawsOwnFocusLook(QWidget *w);
 
+// `w` holds the keyboard for what it covers and is no control itself (a wait's mask over the
+// whole window, a question's card until one of its buttons is chosen): no ring round it, which
+// would only frame the window or the card.
+void holdsKeysWithoutLook(QWidget *w);
+
 // Whether Tab (or Shift+Tab) stops on `w`.
 bool takesTab(const QWidget *w);
 

@@ -50,11 +50,15 @@ TEST_F(AppCentreDemoTest, ListFilterRowsShowEveryItemWholeAtAPhonesWidth)
         ASSERT_NE(list, nullptr);
         ASSERT_TRUE(waitUntil([&] { return !list->state()->isLoading() && list->headerItemButtons().size() >= 4; }))
             << headerItemTexts(list).toStdString();
-        // The row is built again when the list's answer comes, and lays its new items out on a later
-        // turn of the event loop: the checks read it once it stands (a row that never does fails here).
+        // The list's answer brings the columns that let the rows show as a table: the page builds
+        // the row again with 切换显示方式 in it, on its refresh a turn after the state has the rows,
+        // and lays the new items out on a later turn still. The checks read the row once it holds
+        // what the answer asks and stands (a row that never does fails here); the row shown before
+        // the refresh is whole in sight too, and goes when it comes.
         ASSERT_TRUE(waitUntil([&] {
             const QList<QToolButton *> now = list->headerItemButtons();
-            return std::all_of(now.begin(), now.end(), [](QToolButton *b) { return focuscheck::inSight(b); });
+            return (list->toggleButton() != nullptr) == list->state()->canToggleDisplay()
+                   && std::all_of(now.begin(), now.end(), [](QToolButton *b) { return focuscheck::inSight(b); });
         })) << headerItemTexts(list).toStdString();
         QWidget *row = list->headerRow();
         ASSERT_NE(row, nullptr);

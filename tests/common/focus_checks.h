@@ -180,6 +180,25 @@ inline double contrast(QRgb a, QRgb b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+// The share of the pixels of the band `depth` pixels deep along the edge of an image of `size`
+// for which `counts(x, y)` holds (0 when the band is empty or the image too small for one).
+template<typename Counts>
+inline double bandShare(const QSize &size, int depth, Counts counts)
+{
+    if (size.width() <= 2 * depth || size.height() <= 2 * depth)
+        return 0;
+    int band = 0, counted = 0;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            if (x >= depth && y >= depth && x < size.width() - depth && y < size.height() - depth)
+                continue;
+            ++band;
+            if (counts(x, y))
+                ++counted;
+        }
+    return double(counted) / band;
+}
+
 // How much of the outer ring of `w`, `depth` pixels deep, its focus changes to a colour one tells
 // apart from what stood there without it (0 nothing, 1 all): a ring drawn in the colour of what
 // it is drawn on changes pixels (its rounded corners) but shows nothing.
@@ -204,20 +223,12 @@ inline double focusStandsOut(QWidget *widget, int depth = 3)
     QCoreApplication::processEvents();
     if (!w)
         return 0;
-    if (focused.size() != plain.size() || focused.width() <= 2 * depth || focused.height() <= 2 * depth)
+    if (focused.size() != plain.size())
         return 0;
     // A focus mark is told apart from its ground from about half the contrast text needs.
     constexpr double kToldApart = 2.0;
-    int ring = 0, standsOut = 0;
-    for (int y = 0; y < focused.height(); ++y)
-        for (int x = 0; x < focused.width(); ++x) {
-            if (x >= depth && y >= depth && x < focused.width() - depth && y < focused.height() - depth)
-                continue;
-            ++ring;
-            if (contrast(focused.pixel(x, y), plain.pixel(x, y)) >= kToldApart)
-                ++standsOut;
-        }
-    return double(standsOut) / ring;
+    return bandShare(focused.size(), depth,
+                     [&](int x, int y) { return contrast(focused.pixel(x, y), plain.pixel(x, y)) >= kToldApart; });
 }
 
 } // namespace focuscheck

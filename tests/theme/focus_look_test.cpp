@@ -5,6 +5,8 @@
 
 #include "widgets/controls/control_support.h"
 #include "widgets/list/list_card.h"
+#include "widgets/messages/dialog_sheet.h"
+#include "widgets/messages/widget_overlay.h"
 #include "widgets/theme_widgets.h"
 
 #include <QCheckBox>
@@ -17,6 +19,18 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// How much of the band along the inner edge of `w` (3 pixels deep, where the ring is drawn) the
+// window shows in the ring's colour (0 none, 1 all). Read as it is drawn, without moving the
+// focus: a sheet gives the keyboard back at once to the card it was taken from.
+double ringShare(QWidget *w)
+{
+    QWidget *window = w->window();
+    QCoreApplication::processEvents();
+    const QImage shown = window->grab(QRect(w->mapTo(window, QPoint(0, 0)), w->size()) & window->rect()).toImage();
+    const QRgb ring = ctl::primaryColor().rgb();
+    return focuscheck::bandShare(shown.size(), 3, [&](int x, int y) { return focuscheck::contrast(shown.pixel(x, y), ring) < 1.5; });
+}
 
 class FocusLookTest : public ThemeStateTest
 {
@@ -147,6 +161,47 @@ TEST_F(FocusLookTest, TheRingStaysOnItsControlWhenItMovesAndLeavesWithIt)
     a->hide();
     QCoreApplication::processEvents();
     EXPECT_FALSE(ring->isVisible());
+}
+
+// What holds the keyboard for the window while it is covered is no control: the wait's mask
+// (over the whole window) and a question's card that keeps the keyboard itself until a button
+// of it is chosen show no ring round them; the button the keyboard comes back to, or goes on
+// to, shows its own.
+TEST_F(FocusLookTest, AWaitAndAQuestionsCardHoldingTheKeyboardShowNoRing)
+{
+    auto *column = new QVBoxLayout(&window);
+    auto *save = new QPushButton(QStringLiteral("保存"), &window);
+    save->setFlat(true);
+    column->addWidget(save);
+    column->addStretch(1);
+    auto *overlay = new WidgetOverlay(&window);
+    show();
+    save->setFocus(Qt::TabFocusReason);
+    EXPECT_GT(ringShare(save), 0.5) << "the ring this test looks for is not seen on a button";
+
+    overlay->showLoading(QStringLiteral("正在保存单据..."));
+    QWidget *mask = overlay->loadingWidget();
+    ASSERT_TRUE(mask->hasFocus());
+    EXPECT_LT(ringShare(mask), 0.05) << "a ring round the window over the wait";
+    testsupport::saveScreenshot(&window, QStringLiteral("focus_look_wait"));
+    overlay->hideLoading();
+    ASSERT_TRUE(save->hasFocus());
+    EXPECT_GT(ringShare(save), 0.5) << "the button the keyboard came back to shows no ring";
+
+    // A question of two buttons waits for a choice: its card holds the keyboard.
+    DialogSheet::Setup setup;
+    setup.title = QStringLiteral("提示");
+    setup.okText = QStringLiteral("确定");
+    setup.cancelText = QStringLiteral("取消");
+    auto *sheet = new DialogSheet(&window, setup, dialogTextLabel(QStringLiteral("确定删除该单据吗？")));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return QApplication::focusWidget() == sheet->panel(); }))
+        << focuscheck::describe(QApplication::focusWidget()).toStdString();
+    EXPECT_LT(ringShare(sheet->panel()), 0.05) << "a ring round the card";
+    testsupport::saveScreenshot(&window, QStringLiteral("focus_look_question"));
+    QWidget *button = focuscheck::press(&window, Qt::Key_Tab);
+    ASSERT_TRUE(button == sheet->okButton() || button == sheet->cancelButton()) << focuscheck::describe(button).toStdString();
+    EXPECT_GT(ringShare(button), 0.5) << "the card's button shows no ring";
+    sheet->finish();
 }
 
 } // namespace

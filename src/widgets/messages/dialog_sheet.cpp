@@ -1,5 +1,6 @@
 #include "widgets/messages/dialog_sheet.h"
 #include "utils/messages/open_record.h"
+#include "widgets/focus_look.h"
 #include "widgets/focus_order.h"
 #include "widgets/page.h"
 
@@ -84,6 +85,7 @@ DialogSheet::DialogSheet(QWidget *host, const Setup &desc, QWidget *content)
                                                 " border-top-right-radius: 10px; }")
                                : QStringLiteral("QWidget#dialogPanel { background: palette(window); border-radius: 10px; }"));
     m_panel->setFocusPolicy(Qt::StrongFocus); // holds the focus when no field or button should
+    FocusLook::holdsKeysWithoutLook(m_panel);
     auto *shadow = new QGraphicsDropShadowEffect(m_panel);
     shadow->setBlurRadius(28);
     shadow->setOffset(0, 6);

@@ -1,5 +1,6 @@
 #include "widgets/messages/widget_overlay.h"
 
+#include "widgets/focus_look.h"
 #include "widgets/messages/dialog_sheet.h"
 #include "utils/messages/open_record.h"
 
@@ -31,6 +32,7 @@ public:
     {
         setAttribute(Qt::WA_NoSystemBackground);
         setFocusPolicy(Qt::StrongFocus);
+        FocusLook::holdsKeysWithoutLook(this);
         m_timer.setInterval(40);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
             m_angle = (m_angle + 12) % 360;
