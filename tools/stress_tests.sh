@@ -66,7 +66,7 @@ TESTS=(
   "test_list     ListRowWriteOutcomeTest.*:ListTest.OneDeleteAtATime*"
   "test_shell    SessionWatchTest.*"
   "test_bill     TypedFiguresTest.*"
-  "test_outbound OutboundViewTest.TheBatch*:OutboundEntryPanelTest.TheBatch*"
+  "test_outbound OutboundViewTest.TheBatch*:OutboundViewTest.AFill*:OutboundEntryPanelTest.TheBatch*"
   "test_centre   AppCentreDemoTest.AHeaderFilter* copy_mb=320"
   "test_goods    GoodsDetailTest.AColourPicturePicked*:GoodsDetailTest.PicturesUpload*"
 )
