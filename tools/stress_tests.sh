@@ -53,6 +53,7 @@ TESTS=(
   "test_report_finance BooksTest.* CORVANE_SANDBOX_BILL_KEYS=no"
   "test_receipt  ReceiptSaveOutcomeTest.* TZ=UTC"
   "test_receipt  ReceiptSaveOutcomeTest.* CORVANE_SANDBOX_BILL_KEYS=no"
+  "test_receipt  ReceiptViewTest.AReceiptSaved*"
   "test_detail   RecordSaveOutcomeTest.*"
   "test_detail   RecordSaveOutcomeTest.* CORVANE_SANDBOX_BILL_KEYS=no"
   "test_shell    WindowCloseTest.*"

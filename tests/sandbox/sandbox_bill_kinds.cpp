@@ -157,6 +157,8 @@ std::vector<BillKindDecl> buildKinds()
     t.back().settles = {{"sale_outbound_id", "sale_outbound", "received_money", 1},
                         {"sale_distribute_id", "sale_distribute", "received_money", 1},
                         {"sale_inbound_return_id", "sale_inbound_return", "paid_money", -1}};
+    // The finance module's record page (收款) sends the amount as the text typed.
+    t.back().numberKeys = {"amount"};
     t.push_back({"receipt_multipay", "多支付收款单", {kCustomer, kPfSalesman, kCompany}, {},
                  {{"客户", "customer_name"}, {"销售员", "salesman_name"}}, false});
     t.back().datedByServer = true;
