@@ -152,11 +152,14 @@ std::optional<QString> PayWays::fillText(int index, const Decimal &receivable) c
         return std::nullopt;
     if (receivable.sign() <= 0)
         return std::nullopt;
-    // What the server holds beyond the lines is paid already, as check() and the save count it:
-    // a fill that left it out overpaid the bill by a receipt booked on its money alone.
+    // Counted as check() and the save count the payment, so that the save takes what is filled:
+    // 快递费 is owed on top of the goods, part of the receivable and no payment (a fill that took it
+    // off fell short by it, and the save asked of a sum that differs); 抹零 and what the server
+    // holds beyond the lines are paid (a fill that left a receipt booked on the bill's money alone
+    // out overpaid the bill by it).
     Decimal others = m_beyondLines;
     for (size_t i = 0; i < m_entries.size(); ++i)
-        if (int(i) != index)
+        if (int(i) != index && m_entries[i].id != kExpress)
             others += amount(int(i));
     Decimal rest = receivable - others;
     if (rest.sign() <= 0)

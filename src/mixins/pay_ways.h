@@ -79,8 +79,9 @@ public:
     Check check(const Decimal &goodsAmount) const;
 
     // What a double click (or Ctrl+Enter) on a regular pay way writes into it: the receivable
-    // less every other entry and what the server holds beyond the lines, at least 0, "" for 0, at
-    // most 2 decimals. None: nothing to fill (a local entry, or nothing receivable).
+    // (goods + 快递费) less the other pay ways, 抹零 and what the server holds beyond the lines, so
+    // that check() finds the sum it wants; at least 0, "" for 0, at most 2 decimals. None: nothing
+    // to fill (a local entry, or nothing receivable).
     std::optional<QString> fillText(int index, const Decimal &receivable) const;
 
     // An amount as the inputs and fields show it: whole values without decimals, others in their

@@ -37,7 +37,8 @@ namespace {
 // Per text, what each kind makes of it: "=" and the JSON the server stores, or the reason shown.
 struct Typed {
     const char *text;
-    const char *receipt; // named money by its page, no limit: cents, below 0 allowed; sent as text
+    const char *receipt; // named money by its page, no limit: cents, below 0 allowed; sent as text, which the
+                         // server reads as the figure
     const char *fee;     // the server's limit {digit: 2} (no minus), and required
     const char *card;    // 本单实收: cents, never below 0
     const char *payWay;  // 现金: cents, below 0 allowed; nothing typed is no pay line (null)
@@ -46,18 +47,18 @@ struct Typed {
 const Typed kTyped[] = {
     {"abc", "“abc”不是金额", "“abc”不是金额", "“abc”不是金额", "现金：“abc”不是金额"},
     {"1e12", "“1e12”不是金额", "“1e12”不是金额", "“1e12”不是金额", "现金：“1e12”不是金额"},
-    {"-5", "=\"-5\"", "金额不能小于0", "金额不能小于0", "=-5"},
+    {"-5", "=-5", "金额不能小于0", "金额不能小于0", "=-5"},
     // A lone minus or point is no figure (it was saved as no amount: an audited receipt of "").
     {"-", "“-”不是金额", "“-”不是金额", "“-”不是金额", "现金：“-”不是金额"},
     {".", "“.”不是金额", "“.”不是金额", "“.”不是金额", "现金：“.”不是金额"},
     {"", "=\"\"", "金额不能为空", "=null", "=null"},
     {"2.555", "金额最多2位小数，“2.555”有3位", "金额最多2位小数，“2.555”有3位", "金额最多2位小数，“2.555”有3位",
      "现金：金额最多2位小数，“2.555”有3位"},
-    {"12.5", "=\"12.5\"", "=12.5", "=12.5", "=12.5"},
-    {"500", "=\"500\"", "=500", "=500", "=500"},
+    {"12.5", "=12.5", "=12.5", "=12.5", "=12.5"},
+    {"500", "=500", "=500", "=500", "=500"},
     // A Chinese input method in full-width mode: its digits, point and minus are the figure's.
-    {"１２．５", "=\"12.5\"", "=12.5", "=12.5", "=12.5"},
-    {"－５", "=\"-5\"", "金额不能小于0", "金额不能小于0", "=-5"},
+    {"１２．５", "=12.5", "=12.5", "=12.5", "=12.5"},
+    {"－５", "=-5", "金额不能小于0", "金额不能小于0", "=-5"},
     {"１，０００", "“１，０００”不是金额", "“１，０００”不是金额", "“１，０００”不是金额", "现金：“１，０００”不是金额"},
 };
 

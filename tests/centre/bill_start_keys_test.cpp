@@ -25,31 +25,41 @@ using focuscheck::chainOf;
 // Named: the area's files are compiled as one.
 namespace billstart {
 
+// A header field a new goods bill waits for before it takes goods.
+struct Party {
+    const char *key;
+    // Typed into the party's picker before the first row found is taken; null: its first row.
+    const char *search;
+    // The id the save sends for it; null: the one the bill shows once picked.
+    const char *id;
+};
+
 // A new goods bill of the demo, started from its list.
 struct GoodsStart {
     const char *list;
     const char *editor;
     const char *kind; // its save is "<kind>.add"
-    // The header field the new bill waits for before it takes goods; null: it takes a scan at once
-    // (the demo user's defaults name its parties).
-    const char *party;
-    // Typed into the party's picker before the first row found is taken; null: its first row.
-    const char *search;
+    // The fields it waits for, in the order it goes to them; none: it takes a scan at once (the
+    // demo user's defaults name its parties).
+    std::vector<Party> parties;
 };
 
 // The kinds that refuse goods until a party is chosen; the demo's code 6900000000011 (圆领纯棉T恤
 // 黑色 M) scanned into each.
 const GoodsStart kGoodsStarts[] = {
-    {"/client_sale_outbound_list", "/client_sale_outbound_detail", "sale_outbound", "customer_id", nullptr},
-    {"/client_sale_inbound_return_list", "/client_sale_inbound_return_detail", "sale_inbound_return", "customer_id", nullptr},
-    {"/client_order_list", "/client_order_detail", "order", "customer_id", nullptr},
-    {"/client_purchase_list", "/client_purchase_detail", "purchase", "supplier_id", nullptr},
-    {"/client_purchase_inbound_list", "/client_purchase_inbound_detail", "purchase_inbound", nullptr, nullptr},
+    {"/client_sale_outbound_list", "/client_sale_outbound_detail", "sale_outbound", {{"customer_id", nullptr, nullptr}}},
+    {"/client_sale_inbound_return_list", "/client_sale_inbound_return_detail", "sale_inbound_return", {{"customer_id", nullptr, nullptr}}},
+    {"/client_order_list", "/client_order_detail", "order", {{"customer_id", nullptr, nullptr}}},
+    {"/client_purchase_list", "/client_purchase_detail", "purchase", {{"supplier_id", nullptr, nullptr}}},
+    {"/client_purchase_inbound_list", "/client_purchase_inbound_detail", "purchase_inbound", {}},
     // The out warehouse is the user's 总仓: the in one is 次品仓, found by its name.
-    {"/client_warehouse_moveout_list", "/client_warehouse_moveout_detail", "warehouse_moveout", "in_warehouse_id", "次品"},
-    {"/client_warehouse_movein_list", "/client_warehouse_movein_detail", "warehouse_movein", "out_warehouse_id", "次品"},
-    {"/client_warehouse_pdstock_list", "/client_warehouse_pdstock_detail", "warehouse_pdstock", nullptr, nullptr},
-    {"/client_shop_pdstock_list", "/client_shop_pdstock_detail", "shop_pdstock", nullptr, nullptr},
+    {"/client_warehouse_moveout_list", "/client_warehouse_moveout_detail", "warehouse_moveout", {{"in_warehouse_id", "次品", nullptr}}},
+    {"/client_warehouse_movein_list", "/client_warehouse_movein_detail", "warehouse_movein", {{"out_warehouse_id", "次品", nullptr}}},
+    {"/client_warehouse_pdstock_list", "/client_warehouse_pdstock_detail", "warehouse_pdstock", {}},
+    {"/client_shop_pdstock_list", "/client_shop_pdstock_detail", "shop_pdstock", {}},
+    // Goods moved from 解放路店 to 湖滨银泰店, both found by name: a phone offers the shops that run a
+    // till, a wider window every shop, and the demo's two shops both run one.
+    {"/client_shop_moveout_list", "/client_shop_moveout_detail", "shop_moveout", {{"out_shop_id", "解放路", "7"}, {"in_shop_id", "湖滨", "8"}}},
 };
 
 // A money bill of the demo: its party and settlement account picked, an amount typed. A new one
@@ -222,22 +232,24 @@ protected:
             if (!editor)
                 continue;
             const QString route = QString::fromLatin1(s.editor).mid(8);
-            if (s.party) {
+            bool onParty = true;
+            for (const billstart::Party &p : s.parties) {
                 // The keyboard on the party, in sight and showing it; Enter picks it.
-                QWidget *party = editor->headerControl(QString::fromLatin1(s.party));
+                QWidget *party = editor->headerControl(QString::fromLatin1(p.key));
                 ASSERT_NE(party, nullptr);
-                EXPECT_EQ(editor->state()->inputWaitsFor(), QString::fromLatin1(s.party));
+                EXPECT_EQ(editor->state()->inputWaitsFor(), QString::fromLatin1(p.key));
                 EXPECT_SOON_EQ(focused(), party) << chainOf(focused()).toStdString();
                 EXPECT_TRUE(focuscheck::inSight(party));
                 EXPECT_TRUE(focuscheck::focusShows(party));
-                testsupport::saveScreenshot(app.get(), QStringLiteral("bill_start_keys_%1_party_%2").arg(route).arg(width));
-                if (focused() != party)
-                    continue;
-                ASSERT_TRUE(pickByKeys(editor, editor->state(), s.party, s.search));
-                EXPECT_EQ(editor->state()->inputWaitsFor(), QString());
-            } else {
-                EXPECT_EQ(editor->state()->inputWaitsFor(), QString());
+                testsupport::saveScreenshot(app.get(), QStringLiteral("bill_start_keys_%1_%2_%3").arg(route, QLatin1String(p.key)).arg(width));
+                onParty = focused() == party;
+                if (!onParty)
+                    break;
+                ASSERT_TRUE(pickByKeys(editor, editor->state(), p.key, p.search));
             }
+            if (!onParty)
+                continue;
+            EXPECT_EQ(editor->state()->inputWaitsFor(), QString());
             // On to the bar (shown at once on a phone, on request on a wider window, where the
             // goods grid's rows take the keyboard and F2 brings the bar).
             QWidget *next = editor->barcodeBar()->isVisible() ? static_cast<QWidget *>(editor->barcodeInput()) : static_cast<QWidget *>(editor->goodsGrid()->grid()->partView(DataGridView::Part::Middle));
@@ -258,8 +270,9 @@ protected:
             ASSERT_EQ(added.size(), 1u);
             const sandbox::json data = added[0].jsonBody()["data"];
             EXPECT_EQ(data["detail"].size(), 1u) << data.dump();
-            if (s.party) {
-                EXPECT_EQ(data.value(s.party, sandbox::json()), sandbox::json(toStd(rowText(editor->state()->dataItem, s.party)))) << data.dump();
+            for (const billstart::Party &p : s.parties) {
+                const std::string id = p.id ? std::string(p.id) : toStd(rowText(editor->state()->dataItem, p.key));
+                EXPECT_EQ(data.value(p.key, sandbox::json()), sandbox::json(id)) << data.dump();
             }
         }
         app.reset();

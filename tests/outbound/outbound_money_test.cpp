@@ -173,7 +173,9 @@ TEST(PayWaysTest, FillWritesWhatIsLeftWithAtMostTwoDecimals)
         const char *target;
         std::optional<QString> text;
     } cases[] = {
-        {"110", "10", "2", "", "0", "cash", QStringLiteral("98")},
+        // 快递费 is part of 应收 and paid through the pay ways: 110 - 2 (抹零) is left, as the payment
+        // rule wants the pay ways and 抹零 to cover goods + 快递费.
+        {"110", "10", "2", "", "0", "cash", QStringLiteral("108")},
         {"110", "10", "2", "200", "0", "cash", QStringLiteral("")},     // others already over: emptied
         {"0", "", "", "", "0", "cash", std::nullopt},                    // nothing receivable
         {"110", "10", "", "", "0", "-express-", std::nullopt},           // local entries are not filled
@@ -188,6 +190,9 @@ TEST(PayWaysTest, FillWritesWhatIsLeftWithAtMostTwoDecimals)
         {"2091", "", "", "1000", "2091", "cash", QStringLiteral("")},
         // Less held than the lines: nothing beyond them.
         {"2091", "", "", "1000", "600", "cash", QStringLiteral("1091")},
+        // 快递费 20 on top of 2091 of goods, 抹零 5 and the receipt of 300 beyond the lines: 2111 - 5 -
+        // 1000 - 300.
+        {"2111", "20", "5", "1000", "1300", "cash", QStringLiteral("806")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.receivable) + " " + c.target + " held " + c.held);
@@ -196,7 +201,14 @@ TEST(PayWaysTest, FillWritesWhatIsLeftWithAtMostTwoDecimals)
         type(p, "-change-", QString::fromLatin1(c.change));
         type(p, "bank", QString::fromLatin1(c.bank));
         p.keepHeld(dec(c.held));
-        EXPECT_EQ(p.fillText(p.indexOf(QString::fromLatin1(c.target)), dec(c.receivable)), c.text);
+        const Decimal receivable = dec(c.receivable);
+        EXPECT_EQ(p.fillText(p.indexOf(QString::fromLatin1(c.target)), receivable), c.text);
+        // Filled, the pay ways pass the payment rule before saving (where the receivable can be
+        // paid to the cent): the fill never leads to the question of a sum that differs.
+        if (c.text && !c.text->isEmpty() && receivable == receivable.truncated(2)) {
+            type(p, QString::fromLatin1(c.target), *c.text);
+            EXPECT_EQ(p.check(receivable - p.amountOf(PayWays::kExpress)), PayWays::Check::Ok);
+        }
     }
 }
 

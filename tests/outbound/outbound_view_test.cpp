@@ -35,6 +35,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <map>
+
 using json = sandbox::json;
 
 namespace {
@@ -154,12 +156,13 @@ TEST_F(OutboundViewTest, PayWayInputsTypeFillAndRunInTabOrder)
     QTest::keyClick(cash, Qt::Key_Tab);
     EXPECT_TRUE(second->hasFocus());
 
-    // Ctrl+Enter fills what is left: 110 - 40.25 - 10 (快递费) = 59.75.
+    // Ctrl+Enter fills what is left of 应收 (100 of goods and 10 of 快递费, owed on top): 110 - 40.25
+    // = 69.75.
     QTest::keyClick(second, Qt::Key_Return, Qt::ControlModifier);
-    EXPECT_EQ(second->text(), "59.75");
-    EXPECT_EQ(p->receivedLabel()->text(), "实收：100");
+    EXPECT_EQ(second->text(), "69.75");
+    EXPECT_EQ(p->receivedLabel()->text(), "实收：110");
 
-    // A double click on 现金's name fills it instead: 110 - 59.75 - 10.
+    // A double click on 现金's name fills it instead: 110 - 69.75.
     QTest::mouseDClick(p->payWayLabel(0), Qt::LeftButton);
     EXPECT_EQ(cash->text(), "40.25");
     // On 抹零 it does nothing.
@@ -173,6 +176,71 @@ TEST_F(OutboundViewTest, PayWayInputsTypeFillAndRunInTabOrder)
         SCOPED_TRACE(p->payWayLabel(i)->text().toStdString());
         QTest::mouseClick(p->payWayLabel(i), Qt::LeftButton);
         EXPECT_TRUE(p->payWayInput(i)->hasFocus());
+    }
+}
+
+// XS0001 (100 of goods, 现金 50, 快递费 10) edited: a 快递费 typed, then Ctrl+Enter in a pay way
+// fills what is left of 应收, which the save takes as it stands (no question of a sum that differs)
+// and the server stores: the pay ways and 抹零 cover the goods and 快递费.
+TEST_F(OutboundViewTest, AFillBesideATypedExpressFeeIsSavedAndStoredAsFilled)
+{
+    struct Case {
+        const char *name;
+        const char *express, *change; // typed into 快递费 and 抹零
+        bool clearCash;               // 现金's 50 typed away first
+        int filled;                   // the pay way Ctrl+Enter is pressed in (0 现金, 1 微信)
+        const char *fill;             // what it then holds
+        std::map<std::string, double> stored; // the bill's pay lines as the server holds them
+        double received;                      // and its received money
+    } cases[] = {
+        {"快递费 15, 现金 filled", "15", "", true, 0, "115", {{"1", 115}, {"-express-", 15}}, 115},
+        {"快递费 15 and 抹零 2.5, 微信 filled beside 现金 50", "15", "2.5", false, 1, "62.5",
+         {{"1", 50}, {"2", 62.5}, {"-express-", 15}, {"-change-", 2.5}}, 112.5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(loadBills("sale_outbound", kViewBills));
+        dialogs.clear();
+        auto page = openPage("1", 1280);
+        SaleOutboundDetailPage *p = page.get();
+        ASSERT_TRUE(waitFor([&] { return ready(p, false); }));
+        const int count = int(p->outbound()->payWays.entries().size());
+        ASSERT_EQ(p->payWayLabel(count - 2)->text(), "快递费");
+        ASSERT_EQ(p->payWayLabel(1)->text(), "微信");
+        clickEdit(p);
+        ASSERT_TRUE(waitFor([&] { return p->state()->editable && ready(p, true); }));
+        const auto typeInto = [](QLineEdit *input, const char *text) {
+            input->setFocus();
+            input->selectAll();
+            QTest::keyClick(input, Qt::Key_Delete);
+            QTest::keyClicks(input, QString::fromUtf8(text));
+        };
+        typeInto(p->payWayInput(count - 2), c.express);
+        typeInto(p->payWayInput(count - 1), c.change);
+        if (c.clearCash)
+            typeInto(p->payWayInput(0), "");
+        QLineEdit *filled = p->payWayInput(c.filled);
+        filled->setFocus();
+        QTest::keyClick(filled, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(filled->text().toStdString(), c.fill);
+
+        // Saved without a question (one unanswered would hold the save).
+        Util::debounceReset();
+        QTest::mouseClick(p->actionButton(QStringLiteral("save")), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !sandbox().requests("sale_outbound.set").empty() || !dialogs.calls().empty(); }));
+        EXPECT_EQ(dialogTexts(), std::vector<std::string>());
+        ASSERT_TRUE(waitFor([&] { return !p->state()->editable && !p->state()->loading; }));
+        ASSERT_EQ(sandbox().requests("sale_outbound.set").size(), 1u);
+        json held;
+        for (const json &bill : sandbox().rows("sale_outbound"))
+            if (bill.value("id", std::string()) == "1")
+                held = bill;
+        std::map<std::string, double> lines;
+        for (const json &line : held.value("pay_datas", json::array()))
+            lines[line.value("id", std::string())] = line.value("amount", 0.0);
+        EXPECT_EQ(lines, c.stored) << held.dump();
+        EXPECT_DOUBLE_EQ(held.value("received_money", 0.0), c.received) << held.dump();
+        sandbox().clearRequests();
     }
 }
 

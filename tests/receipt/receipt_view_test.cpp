@@ -10,9 +10,11 @@
 #include "utils/debounce.h"
 #include "utils/session/app_util.h"
 #include "utils/session/session_util.h"
+#include "utils/session/store.h"
 #include "utils/text/decimal.h"
 #include "widgets/bill/bill_header_form.h"
 #include "widgets/detail/detail_page.h"
+#include "widgets/form/form_util.h"
 #include "widgets/list/filter_page.h"
 
 #include <QAbstractButton>
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <algorithm>
 
@@ -328,4 +331,60 @@ TEST_F(ReceiptViewTest, TheFinanceRecordPageOffersNoEditDeleteOrAuditOfAnAudited
         if (!c.offered)
             uitest::gallery::grab(record.get(), 1280, 720, QStringLiteral("receipt_finance_record_audited"));
     }
+}
+
+// 收款 of the finance module: a receipt saved on its record page, its 金额 typed as a person types it
+// (the page sends the text typed), counts in the list's footer beside the day's two receipts (1200
+// and 350.5): 记录数 3, 金额 1582.5.
+TEST_F(ReceiptViewTest, AReceiptSavedOnTheFinanceRecordPageCountsInItsListsFooter)
+{
+    // The server-configured pages read their configurations for the selected account set.
+    AppUtil::accountBindInfo = Row::parse(R"({"account_bind_id": "1", "account_id": "101"})");
+    clearCacheStoredData();
+    const auto cleared = qScopeGuard([] { clearCacheStoredData(); });
+    sandbox().setPerm("app_receipt", json::parse(R"({"isadmin": true})"));
+    ASSERT_TRUE(sandbox().loadEntity("receipt", json::parse(R"({"extra": {"code_prefix": "SK"}, "sum_fields": ["amount"], "rows": [
+        {"id": "1", "code": "SK1001", "customer_id": "1", "customer_name": "杭州衣尚服饰店", "bill_date": "2026-12-17",
+         "amount": 1200, "remark": "", "state": 1},
+        {"id": "2", "code": "SK1002", "customer_id": "2", "customer_name": "宁波潮流前线", "bill_date": "2026-12-17",
+         "amount": 350.5, "remark": "", "state": 0}]})")));
+    const auto footer = [](QWidget *page) {
+        QStringList texts;
+        if (QWidget *row = page->findChild<QWidget *>(QStringLiteral("billFooterRow")))
+            for (QLabel *l : row->findChildren<QLabel *>())
+                texts << l->text();
+        return texts.join(QString());
+    };
+    {
+        auto list = open<finance::ReceiptListPage>(new finance::ReceiptListPage(finance::receiptListDecl()), "/receipt_list",
+                                                   Row::object(), 1000);
+        EXPECT_TRUE(waitFor([&] { return footer(list.get()) == QStringLiteral("记录数:2金额: 1550.5"); })) << footer(list.get()).toStdString();
+    }
+
+    auto record = open<DetailPage>(new DetailPage(new finance::ReceiptDetailPageState), "/receipt_detail", Row::object(), 1000);
+    ASSERT_TRUE(waitFor([&] { return record->state()->editable && record->actionButton(QStringLiteral("save")); }));
+    const auto typeInto = [&](const QString &label, const QString &text) {
+        FormTextField *field = nullptr;
+        // (The form is built once the page has read its configuration.)
+        ASSERT_TRUE(waitFor([&] {
+            for (FormTextField *f : record->form() ? record->form()->textFields() : QList<FormTextField *>())
+                if (f->label() && f->label()->text().contains(label) && f->isVisible() && f->lineEdit())
+                    field = f;
+            return field != nullptr;
+        })) << label.toStdString();
+        QTest::mouseClick(field->lineEdit(), Qt::LeftButton);
+        uitest::typeText(field->lineEdit(), text);
+    };
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("客户"), QStringLiteral("杭州衣尚服饰店")));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("金额"), QStringLiteral("32")));
+    Util::debounceReset();
+    QTest::mouseClick(record->actionButton(QStringLiteral("save")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return count("receipt.add") == 1 && !record->state()->editable && !record->state()->isBusy(); }))
+        << overlay.toasts().join(',').toStdString();
+    EXPECT_EQ(body("receipt.add")["data"]["amount"], "32");
+
+    auto list = open<finance::ReceiptListPage>(new finance::ReceiptListPage(finance::receiptListDecl()), "/receipt_list",
+                                               Row::object(), 1000);
+    EXPECT_TRUE(waitFor([&] { return footer(list.get()) == QStringLiteral("记录数:3金额: 1582.5"); })) << footer(list.get()).toStdString();
+    uitest::gallery::grab(list.get(), 1000, 720, QStringLiteral("receipt_finance_list_after_a_typed_receipt"));
 }

@@ -232,9 +232,9 @@ TEST_F(BooksTest, APaymentFromAPurchaseReceiptNamesItAndItsSupplierByTheirCodes)
 }
 
 // 收款 on XS0004 (南京紫金服饰, 2259 with 1000 received on it, her 8800 owed holding the 1259 it
-// leaves) by the multi-payment receipt: 1259 in 现金 and 微信. The money is taken on the bill, so
-// she owes 7541, and her statement of the day reads so: 7541 before, sales 2259, received 2259
-// on the bill, 7541 after.
+// leaves) by the multi-payment receipt: 1259 in 现金 and 微信. She owes 7541, and her statement of
+// the day reads so: 7541 before, sales 2259, received 2259 (1000 on the bill, 1259 by the receipt,
+// a line of its own, DZF1002), 7541 after.
 TEST_F(BooksTest, AMultiPaymentReceiptOnABillLowersWhatTheCustomerOwesAndHerStatementAgrees)
 {
     ASSERT_DOUBLE_EQ(held("customer", "6", "receivable_money"), 8800);
@@ -250,7 +250,7 @@ TEST_F(BooksTest, AMultiPaymentReceiptOnABillLowersWhatTheCustomerOwesAndHerStat
     EXPECT_EQ(s.party, "K0006 南京紫金服饰");
     EXPECT_EQ(s.balance, "7541.00 7541.00");
     EXPECT_EQ(s.items, "2259.00 2259.00 0.00");
-    EXPECT_EQ(s.bills, "XS0004");
+    EXPECT_EQ(s.bills, "DZF1002 XS0004");
 }
 
 // A shop's purchase from 杭州锦程服饰 (owed nothing): MS1005, 500 with 200 paid on it, is owed to

@@ -157,6 +157,8 @@ std::vector<BillKindDecl> buildKinds()
     t.back().settles = {{"sale_outbound_id", "sale_outbound", "received_money", 1},
                         {"sale_distribute_id", "sale_distribute", "received_money", 1},
                         {"sale_inbound_return_id", "sale_inbound_return", "paid_money", -1}};
+    // The finance module's record page (收款) sends the amount as the text typed.
+    t.back().numberKeys = {"amount"};
     t.push_back({"receipt_multipay", "多支付收款单", {kCustomer, kPfSalesman, kCompany}, {},
                  {{"客户", "customer_name"}, {"销售员", "salesman_name"}}, false});
     t.back().datedByServer = true;
@@ -606,6 +608,17 @@ long long restCents(const json &bill, const char *settledKey)
     return cents(numberOf(bill.value("amount", json(0)))) - (settled + payLineCents(bill, "-change-"));
 }
 
+void addMoneyBrought(MoneyBrought &brought, const BillKindDecl &kind, const json &money, int direction)
+{
+    if (!money.is_object() || !isAudited(money))
+        return;
+    // As settleLinkedBills adds it to the bill's settled money.
+    const long long received = kind.paysByWays ? regularPayCents(money) : cents(numberOf(money.value("amount", json(0))));
+    for (const MoneyLink &link : kind.settles)
+        if (const std::string id = jsonText(money.value(link.idKey, json())); !id.empty())
+            brought[Settlements::key(link.entity, id)] += received * link.sign * direction;
+}
+
 MoneyBrought moneyBroughtBy(const std::function<bool(const BillKindDecl &)> &counted,
                             const std::function<json(const std::string &entity)> &rowsOf)
 {
@@ -613,15 +626,8 @@ MoneyBrought moneyBroughtBy(const std::function<bool(const BillKindDecl &)> &cou
     for (const BillKindDecl &kind : billKindDecls()) {
         if (kind.settles.empty() || !counted(kind))
             continue;
-        for (const auto &money : rowsOf(kind.id)) {
-            if (!money.is_object() || !isAudited(money))
-                continue;
-            // As settleLinkedBills adds it to the bill's settled money.
-            const long long received = kind.paysByWays ? regularPayCents(money) : cents(numberOf(money.value("amount", json(0))));
-            for (const MoneyLink &link : kind.settles)
-                if (const std::string id = jsonText(money.value(link.idKey, json())); !id.empty())
-                    brought[Settlements::key(link.entity, id)] += received * link.sign;
-        }
+        for (const auto &money : rowsOf(kind.id))
+            addMoneyBrought(brought, kind, money, 1);
     }
     return brought;
 }
@@ -629,7 +635,8 @@ MoneyBrought moneyBroughtBy(const std::function<bool(const BillKindDecl &)> &cou
 BillMoney billMoney(const BillKindDecl &kind, const json &bill, const MoneyBrought &brought)
 {
     BillMoney m;
-    m.amount = cents(numberOf(bill.value("amount", json(0))));
+    // A money bill paid in several ways received what its regular pay ways hold.
+    m.amount = kind.paysByWays ? regularPayCents(bill) : cents(numberOf(bill.value("amount", json(0))));
     if (!kind.settledKey)
         return m;
     m.express = payLineCents(bill, "-express-");

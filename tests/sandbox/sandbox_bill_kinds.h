@@ -202,13 +202,15 @@ long long restCents(const json &bill, const char *settledKey);
 using MoneyBrought = std::map<std::string, long long>;
 MoneyBrought moneyBroughtBy(const std::function<bool(const BillKindDecl &)> &counted,
                             const std::function<json(const std::string &entity)> &rowsOf);
+// Adds (`direction` 1) or takes off (-1) what one money bill of `kind` brought, when it is audited.
+void addMoneyBrought(MoneyBrought &brought, const BillKindDecl &kind, const json &money, int direction);
 
 // An audited goods bill's money as its party's books count it, in cents: its goods amount, the
 // express fee owed on top, the round-off written off and the money settled on the bill itself (its
 // settled money less what `brought` says the party's own money bills brought to it, which those
 // bills count for themselves). It leaves owed goods amount + express fee − settled on the bill −
 // round-off, as the bill's page counts what it owes; a bill of a kind that settles nothing owes
-// its amount.
+// its amount (a money bill's: a multi-payment receipt's is what its regular pay ways received).
 struct BillMoney {
     long long amount = 0, express = 0, roundOff = 0, settledOnBill = 0;
     long long owed() const { return amount + express - settledOnBill - roundOff; }

@@ -816,36 +816,53 @@ Reply EntityStore::save(const std::string &entity, const json &body, bool adding
 
 void EntityStore::settle(const BillKindDecl &kind, const json &before, const json *after)
 {
-    // A money bill no statement lists (the multi-payment receipt) moves no balance of its own: its
-    // money is taken on the bills it settles, which then leave less owed, and their party's
-    // balance moves with what they leave owed. Each such bill as it was, by its kind.
+    // The bills a money bill settles, each as it was. The money it brings them is its own where a
+    // statement lists it, which then moves its party's balance itself; what else it writes on them
+    // (a multi-payment receipt's 抹零, written off the bill) leaves them owing less, and their
+    // party's balance moves with what they leave owed, as with all it brings where no statement
+    // lists it.
     struct Linked {
         const BillKindDecl *kind;
         json *bill;
         json before;
     };
     std::vector<Linked> linked;
-    if (!kind.settles.empty() && !listedOnStatements(kind))
-        for (const MoneyLink &link : kind.settles)
-            for (const json *state : {&before, after}) {
-                if (!state || !state->is_object())
-                    continue;
-                const std::string id = jsonText(state->value(link.idKey, json()));
-                json *bill = find(link.entity, id);
-                if (!bill || std::any_of(linked.begin(), linked.end(), [&](const Linked &l) { return l.bill == bill; }))
-                    continue;
-                // A company bill found in the plain kind's id space is a bill of its own kind.
-                const BillKindDecl *billKind = billKindDecl(link.entity);
-                if (billKind && billKind->sharesIdsWith && !holds(link.entity, bill))
-                    billKind = billKindDecl(billKind->sharesIdsWith);
-                if (billKind)
-                    linked.push_back({billKind, bill, *bill});
-            }
+    for (const MoneyLink &link : kind.settles)
+        for (const json *state : {&before, after}) {
+            if (!state || !state->is_object())
+                continue;
+            const std::string id = jsonText(state->value(link.idKey, json()));
+            json *bill = find(link.entity, id);
+            if (!bill || std::any_of(linked.begin(), linked.end(), [&](const Linked &l) { return l.bill == bill; }))
+                continue;
+            // A company bill found in the plain kind's id space is a bill of its own kind.
+            const BillKindDecl *billKind = billKindDecl(link.entity);
+            if (billKind && billKind->sharesIdsWith && !holds(link.entity, bill))
+                billKind = billKindDecl(billKind->sharesIdsWith);
+            if (billKind)
+                linked.push_back({billKind, bill, *bill});
+        }
     settleLinkedBills(kind, before, after, [this](const std::string &other, const std::string &id) { return find(other, id); },
                       rows("payway"), settlements_);
     moveBalances(kind, before, after);
+    if (linked.empty())
+        return;
+    // Each state of a linked bill against what the money bills brought it then: the others', and
+    // this one's as it was and as it is (the store holds one of the two).
+    MoneyBrought was = statementMoneyBrought([this](const std::string &e) { return rows(e); });
+    MoneyBrought is = was;
+    if (listedOnStatements(kind)) {
+        const std::string id = jsonText((after ? *after : before).value("id", json()));
+        if (const json *stored = find(kind.id, id)) {
+            addMoneyBrought(was, kind, *stored, -1);
+            addMoneyBrought(is, kind, *stored, -1);
+        }
+        addMoneyBrought(was, kind, before, 1);
+        if (after)
+            addMoneyBrought(is, kind, *after, 1);
+    }
     for (const Linked &l : linked)
-        moveBalances(*l.kind, l.before, l.bill);
+        moveBalances(*l.kind, l.before, l.bill, was, is);
 }
 
 bool EntityStore::holds(const std::string &entity, const json *row) const
@@ -861,13 +878,18 @@ bool EntityStore::holds(const std::string &entity, const json *row) const
 
 void EntityStore::moveBalances(const BillKindDecl &kind, const json &before, const json *after)
 {
-    const std::vector<BalanceMove> moves = balanceMoves(kind.id);
-    if (moves.empty())
+    if (balanceMoves(kind.id).empty())
         return;
     // Both states of the bill against the same money bills: saving a goods bill settles nothing.
     const MoneyBrought brought = kind.settledKey ? statementMoneyBrought([this](const std::string &e) { return rows(e); }) : MoneyBrought{};
-    for (const BalanceMove &m : moves) {
-        auto move = [&](const json &bill, int direction) {
+    moveBalances(kind, before, after, brought, brought);
+}
+
+void EntityStore::moveBalances(const BillKindDecl &kind, const json &before, const json *after, const MoneyBrought &broughtBefore,
+                               const MoneyBrought &broughtAfter)
+{
+    for (const BalanceMove &m : balanceMoves(kind.id)) {
+        auto move = [&](const json &bill, int direction, const MoneyBrought &brought) {
             if (!bill.is_object() || !report::audited(bill))
                 return;
             const std::string id = jsonText(bill.value(m.partyKey, json()));
@@ -880,9 +902,9 @@ void EntityStore::moveBalances(const BillKindDecl &kind, const json &before, con
             const double moved = m.sign * direction * (billMoney(kind, bill, brought).owed() / 100.0);
             (*party)[m.field] = report::money(numberOf(party->value(m.field, json(0))) + moved);
         };
-        move(before, -1);
+        move(before, -1, broughtBefore);
         if (after)
-            move(*after, 1);
+            move(*after, 1, broughtAfter);
     }
 }
 

@@ -95,6 +95,9 @@ private:
     // the parties its audited amount is owed by (a customer's receivable, a supplier's payable).
     void settle(const BillKindDecl &kind, const json &before, const json *after);
     void moveBalances(const BillKindDecl &kind, const json &before, const json *after);
+    // The same, each state of the bill against what the money bills had brought it then.
+    void moveBalances(const BillKindDecl &kind, const json &before, const json *after, const MoneyBrought &broughtBefore,
+                      const MoneyBrought &broughtAfter);
     // Whether `row` is one of the stored rows of `entity` itself (not of a kind sharing its ids).
     bool holds(const std::string &entity, const json *row) const;
     void completeSavedRecord(const std::string &entity, json &row, const std::vector<std::string> &fields, const json &data);

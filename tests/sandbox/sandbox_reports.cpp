@@ -54,6 +54,9 @@ const std::vector<StatementDecl> &statements()
          {{"sale_outbound", "销售出货", 1, Bucket::Sales},
           {"sale_inbound_return", "销售退货", -1, Bucket::Sales},
           {"receipt", "收款单", -1, Bucket::Paid},
+          // *Chosen*: a multi-payment receipt is a line of its own, by what its regular pay ways
+          // received, as a receipt is (the money is the customer's, whichever page took it).
+          {"receipt_multipay", "多支付收款单", -1, Bucket::Paid},
           {"receivable_fee", "应收费用", 1, Bucket::Fee}}},
         {"payable_check", "供应商对账单", {"supplier_id"}, "supplier", "payable_money", "purchase_amount", "paid_amount",
          "fee_amount", "本期采购", "本期付款", "本期费用",
@@ -71,6 +74,7 @@ const std::vector<StatementDecl> &statements()
          {{"company_sale_outbound", "销售出货", 1, Bucket::Sales},
           {"company_sale_inbound_return", "销售退货", -1, Bucket::Sales},
           {"receipt", "收款单", -1, Bucket::Paid},
+          {"receipt_multipay", "多支付收款单", -1, Bucket::Paid},
           {"receivable_fee", "应收费用", 1, Bucket::Fee}}},
     };
     return decls;
@@ -154,11 +158,11 @@ Statement computeStatement(const StatementDecl &decl, const json &filter, const 
             if (!mine)
                 continue;
             const std::string day = dayOf(bill);
-            const double amount = numberOf(bill.value("amount", json()));
             // A goods bill moves the debt by what it leaves owed: the money taken on the bill itself
             // is received (paid back on a return) in the same stroke, its express fee is owed on
             // top and its round-off written off the sale.
             const BillMoney onBill = kind ? billMoney(*kind, bill, brought) : BillMoney{};
+            const double amount = kind ? onBill.amount / 100.0 : numberOf(bill.value("amount", json()));
             const double moved = src.sign * (kind ? onBill.owed() / 100.0 : amount);
             all += moved;
             if (s.begin.empty() || day >= s.begin)
@@ -1798,8 +1802,8 @@ bool listedOnStatements(const BillKindDecl &kind)
 
 MoneyBrought statementMoneyBrought(const RowsOf &rowsOf)
 {
-    // The money bills a statement lists count their own money; what another money bill (the
-    // multi-payment receipt, which no statement lists) brought to a bill is money taken on it.
+    // The money bills a statement lists count their own money; what a money bill no statement
+    // lists brought to a bill would be money taken on it.
     return moneyBroughtBy(listedOnStatements, rowsOf);
 }
 

@@ -31,6 +31,20 @@ protected:
         return out;
     }
 
+    // The customer statement of `filter`, its rows' numbers, types and amounts and its totals as
+    // stated; the reply.
+    json customerStatement(const json &filter, const std::vector<std::string> &codes, const std::vector<std::string> &types,
+                           const std::vector<std::string> &amounts, const json &total)
+    {
+        const json r = list("receivable_check", filter);
+        EXPECT_EQ(column(r, "bill_code"), codes);
+        EXPECT_EQ(column(r, "bill_type"), types);
+        EXPECT_EQ(column(r, "amount"), amounts);
+        EXPECT_EQ(r["extra"]["rptcount"], codes.size());
+        for (const auto &[key, value] : total.items())
+            EXPECT_DOUBLE_EQ(r["extra"]["total"].value(key, json(-1e9)).get<double>(), value.get<double>()) << key;
+        return r;
+    }
 };
 
 using Strings = std::vector<std::string>;
@@ -73,13 +87,7 @@ TEST_F(SandboxReports, TheCustomerStatementIsTheCustomersAuditedBillsAndItsDebtB
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const json r = list("receivable_check", c.filter);
-        EXPECT_EQ(column(r, "bill_code"), c.codes);
-        EXPECT_EQ(column(r, "bill_type"), c.types);
-        EXPECT_EQ(column(r, "amount"), c.amounts);
-        EXPECT_EQ(r["extra"]["rptcount"], c.codes.size());
-        for (const auto &[key, value] : c.total.items())
-            EXPECT_DOUBLE_EQ(r["extra"]["total"].value(key, json(-1e9)).get<double>(), value.get<double>()) << key;
+        const json r = customerStatement(c.filter, c.codes, c.types, c.amounts, c.total);
         // Every type the rows carry says which page opens its bill; the row names the bill by id.
         for (const auto &row : r["data"])
             EXPECT_FALSE(r["extra"]["total"]["ui"][row["bill_type"].get<std::string>()].value("route_name", "").empty());
@@ -153,6 +161,61 @@ TEST_F(SandboxReports, AStatementExportIsThePdfOfThatStatement)
     const json none = s->client("receivable_check.create_file", {{"file_type", "pdf"}, {"data_type", 0}, {"filter", json::object()}});
     EXPECT_NE(none.value("errcode", 0), 0);
     EXPECT_EQ(server.exportedTexts().size(), 3u);
+}
+
+// 宁波潮流前线 owes 40 of XS0002 (12-10, 2091, 2051 received on the bill); 收款 of the 40 on it today
+// by a multi-payment receipt (现金 30, 微信 10, and 快递费 and 抹零 lines of nothing) is a line of her
+// statement, as a receipt is, by what its pay ways received: the receipt lines of the day add up to
+// 本期回款, the month's with the money received on XS0002 itself, and so do the exported PDF's.
+TEST_F(SandboxReports, AMultiPaymentReceiptIsALineOfTheStatementAndOfItsPdf)
+{
+    json save = {{"appkey", "corvane"},
+                 {"fields", {"customer_id", "salesman_id", "bill_date", "sale_outbound_id", "remark", "pay_datas"}},
+                 {"data", {{"customer_id", "2"}, {"salesman_id", "1"}, {"bill_date", nullptr}, {"sale_outbound_id", "2"}, {"remark", ""},
+                           {"pay_datas", {{{"id", "1"}, {"amount", 30}}, {{"id", "2"}, {"amount", 10}}}}}}};
+    const json saved = s->client("receipt_multipay.add", save);
+    ASSERT_EQ(saved.value("errcode", -1), 0) << saved.dump();
+    ASSERT_EQ(saved["data"]["code"], "DZF1002");
+    struct Case {
+        const char *what;
+        json filter;
+        Strings codes, types, amounts;
+        json total;
+        Strings pdf; // what its PDF shows
+    };
+    const std::vector<Case> cases = {
+        {"today: the receipt alone, which settles what she owed",
+         {{"customer_id", "2"}, {"date_begin", "2026-12-17"}, {"date_end", "2026-12-17"}},
+         {"DZF1002"},
+         {"多支付收款单"},
+         {"40"},
+         {{"begin_amount", 40}, {"end_amount", 0}, {"sale_amount", 0}, {"received_amount", 40}, {"fee_amount", 0}},
+         {"期初欠款: 40.00", "期末欠款: 0.00", "本期回款: 40.00", "DZF1002", "多支付收款单", "40.00", "共1条记录"}},
+        {"December: XS0002 with the 2051 received on it, then the receipt",
+         {{"customer_id", "2"}, {"date_begin", "2026-12-01"}, {"date_end", "2026-12-31"}},
+         {"XS0002", "DZF1002"},
+         {"销售出货", "多支付收款单"},
+         {"2091", "40"},
+         {{"begin_amount", 0}, {"end_amount", 0}, {"sale_amount", 2091}, {"received_amount", 2091}, {"fee_amount", 0}},
+         {"本期销售: 2091.00", "本期回款: 2091.00", "XS0002", "DZF1002", "共2条记录"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const json r = customerStatement(c.filter, c.codes, c.types, c.amounts, c.total);
+        // The receipt opens on its own page, by its id.
+        for (const auto &row : r["data"])
+            if (row["bill_type"] == "多支付收款单") {
+                EXPECT_EQ(r["extra"]["total"]["ui"]["多支付收款单"].value("route_name", ""), "/client_receipt_multipay");
+                EXPECT_EQ(row["bill_id"], saved["data"]["id"]);
+            }
+        const json file = s->client("receivable_check.create_file", {{"file_type", "pdf"}, {"data_type", 0}, {"filter", c.filter}});
+        ASSERT_EQ(file.value("errcode", -1), 0) << file.dump();
+        const std::string text = server.exportedTexts().back();
+        for (const std::string &t : c.pdf)
+            EXPECT_NE(text.find(t), std::string::npos) << t << " in\n" << text;
+    }
+    // What she owes moved once, by the receipt.
+    EXPECT_EQ(s->client("customer.get", {{"id", "2"}})["data"]["receivable_money"], 0);
 }
 
 // The demo's audited wholesale bills, which the wholesale bill reports and their summary count:

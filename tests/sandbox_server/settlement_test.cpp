@@ -311,8 +311,8 @@ std::vector<Case> cases()
           {"rpt_payable_sum.list", kJinchengSum, "/0/end_amount", "0"}},
          true, true},
         // XS0004 (2259, 1000 received on it) leaves 南京紫金服饰 owing 1259 of her 8800. The
-        // multi-payment receipt, which her statement does not list, is money taken on the bill:
-        // XS0004 leaves nothing owed, so she owes 8800 − 1259, and her day still begins at 7541.
+        // multi-payment receipt is a line of her statement, as a receipt is: she owes 8800 − 1259,
+        // XS0004 still leaves 1259 owed, the receipt takes it off, and her day still begins at 7541.
         {"收款 on XS0004 by the multi-payment receipt lowers what 南京紫金服饰 owes, and her day begins as before",
          {{"receipt_multipay.add", R"({"data": {"customer_id": "6", "salesman_id": "1", "bill_date": null, "sale_outbound_id": "6",
              "sale_inbound_return_id": "", "sale_distribute_id": "", "remark": "", "pay_datas": [{"id": "1", "amount": 1000},
@@ -320,8 +320,10 @@ std::vector<Case> cases()
          {{"sale_outbound.get", R"({"id": "6"})", "/received_money", "2259"},
           {"customer.get", R"({"id": "6"})", "/receivable_money", "7541"},
           {"customer.credit", R"({"customer_id": "6"})", "/amount", "7541"},
-          {"receivable_check.list", kZijinToday, "/0/bill_code", R"("XS0004")"},
-          {"receivable_check.list", kZijinToday, "/1", "null"},
+          {"receivable_check.list", kZijinToday, "/0/bill_type", R"("多支付收款单")"},
+          {"receivable_check.list", kZijinToday, "/0/amount", "1259"},
+          {"receivable_check.list", kZijinToday, "/1/bill_code", R"("XS0004")"},
+          {"receivable_check.list", kZijinToday, "/2", "null"},
           {"rpt_receivable_sum.list", kZijinSum, "/0/begin_amount", "7541"},
           {"rpt_receivable_sum.list", kZijinSum, "/0/current_amount", "2259"},
           {"rpt_receivable_sum.list", kZijinSum, "/0/received_amount", "2259"},
