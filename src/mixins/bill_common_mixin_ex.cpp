@@ -766,6 +766,7 @@ QCoro::Task<SaveRoad::Fate> BillCommonCore::changeState(QString method, QString 
     steps.body = std::move(body);
     steps.getMethod = kind().method(QStringLiteral("get"));
     steps.recordId = rowText(dataItem, "id");
+    steps.record = dataItem;
     steps.done = std::move(done);
     steps.afterDone = [this, then = std::move(then)] { return stateChanged(then); };
     QCoro::Task<SaveRoad::Fate> changing = m_road.change(std::move(steps));
@@ -811,6 +812,7 @@ QCoro::Task<void> BillCommonCore::deleteBill()
     steps.body = idBody(rowText(dataItem, "id"));
     steps.getMethod = kind().method(QStringLiteral("get"));
     steps.recordId = rowText(dataItem, "id");
+    steps.record = dataItem;
     steps.afterDone = [this] { return billDeleted(); };
     QCoro::Task<SaveRoad::Fate> deleting = m_road.change(std::move(steps));
     co_await life(std::move(deleting));

@@ -401,6 +401,7 @@ private:
     void roadRepaint() override { repaint(); }
     QCoro::Task<void> roadShowHeld(Row record) override;
     QCoro::Task<void> roadShowUnknown(QString text, bool deleting) override;
+    QString roadNameOf(const Row &record) const override { return rowText(record, "code"); }
     // What follows a change the server did: the list hears of it, then `then`.
     QCoro::Task<void> stateChanged(std::function<QCoro::Task<void>()> then);
     // A bill the server deleted: the list hears of it and the page closes.

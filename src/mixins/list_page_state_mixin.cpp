@@ -166,6 +166,7 @@ public:
         co_await m_list.life(m_list.reloadWithOverlay());
     }
     bool roadShowsUnknownInPlace() const override { return false; }
+    QString roadNameOf(const Row &record) const override { return m_list.rowName(record); }
 
     SaveRoad road;
 
@@ -1216,10 +1217,11 @@ QCoro::Task<void> ListPageStateMixin::doDelete(Row row)
 {
     RowChange change;
     change.gateKey = QStringLiteral("delete");
-    change.confirmText = QStringLiteral("确定要删除[") + rowText(row, "code") + QStringLiteral("]吗？");
+    change.confirmText = QStringLiteral("确定要删除[") + rowName(row) + QStringLiteral("]吗？");
     change.verb = QStringLiteral("删除");
     change.method = appId() + QStringLiteral(".del");
     change.body = idBody(row);
+    change.row = row;
     return rowOperation(std::move(change));
 }
 
@@ -1251,6 +1253,7 @@ QCoro::Task<void> ListPageStateMixin::rowOperation(RowChange change)
         steps.body = change.body;
         steps.getMethod = self->rowGetApiUrl();
         steps.recordId = rowText(change.body, "id");
+        steps.record = change.row;
         steps.done = change.done;
         // Done, also when that is learnt only from reading back: the rows as the server holds
         // them now.

@@ -184,6 +184,9 @@ public:
     // The rows are bills: the waits and outcomes of their 删除/审核/完成 say "单据" ("张") as the
     // bill editors do, else "数据" ("条") as the record pages do.
     virtual bool rowsAreBills() const { return false; }
+    // How the questions and outcomes of a write to `row` name it (an outcome may come once the
+    // list shows other rows): by its code.
+    virtual QString rowName(const Row &row) const { return rowText(row, "code"); }
     // The read of one row's record, as a row's write whose answer was lost reads it back; default
     // appId + ".get".
     virtual QString rowGetApiUrl() const;
@@ -305,6 +308,7 @@ public:
         QString verb;        // "删除", "审核", "完成"
         QString method;      // "shop_fee.del"
         Row body;            // names the row's "id"
+        Row row;             // the row written to, as the list showed it: its outcomes name it (rowName)
         // A change of state: whether the record read back shows it done. None: a delete.
         std::function<bool(const Row &)> done;
     };

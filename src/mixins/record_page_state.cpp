@@ -640,10 +640,16 @@ QCoro::Task<SaveRoad::Fate> RecordPageState::changeOnRoad(QString verb, QString 
     steps.body = std::move(body);
     steps.getMethod = getApiUrl();
     steps.recordId = rowText(data, "id");
+    steps.record = data;
     steps.done = std::move(done);
     steps.afterDone = std::move(afterDone);
     QCoro::Task<SaveRoad::Fate> changing = m_road.change(std::move(steps));
     co_return co_await life(std::move(changing));
+}
+
+QString RecordPageState::roadNameOf(const Row &record) const
+{
+    return rowText(record, holdsBill() ? "code" : toStd(displayKey())).trimmed();
 }
 
 QCoro::Task<void> RecordPageState::roadShowHeld(Row record)

@@ -611,6 +611,13 @@ QString SaveRoad::notSavedText(const QString &which) { return which + QStringLit
 
 namespace {
 
+// The one a write goes to, as its outcomes name it: "单据（DF1010）"; the noun alone for one
+// without a name. The outcome may be said long after the press, over another page or row.
+QString namedNoun(const SaveNoun &noun, const QString &name)
+{
+    return name.isEmpty() ? noun.noun : noun.noun + QStringLiteral("（") + name + QStringLiteral("）");
+}
+
 // A write to a saved one, running to its end whether anyone waits for it or not: its own token,
 // so that neither 停止等待 nor the page's going cuts it; only its answer, or the HTTP layer's
 // time-outs, end it.
@@ -628,6 +635,7 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::change(ChangeSteps steps)
     const CancelToken page = m_host.roadPageToken();
     const PageLife life(page);
     const SaveNoun noun = m_host.roadFinder().noun;
+    const QString named = namedNoun(noun, m_host.roadNameOf(steps.record));
     const auto run = std::make_shared<RunToEnd<Row>>();
     // When it went out, unless the HTTP layer tells it closer.
     const qint64 startedAt = AppError::nowMs();
@@ -648,7 +656,7 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::change(ChangeSteps steps)
     if (stopped) {
         // Whatever the server shows while the write may still reach it proves nothing: the page
         // says that nobody knows yet, and reads what the server holds once the request ended.
-        const QString text = noun.noun
+        const QString text = named
             + QStringLiteral("可能已%1：已停止等待，但%1请求已发给服务器，还没有收到它的回应。\n请求结束后，本页会再向服务器确认这%2%3。")
                   .arg(steps.verb, noun.measure, noun.noun);
         if (!m_host.roadShowsUnknownInPlace())
@@ -665,7 +673,7 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::change(ChangeSteps steps)
             co_return Fate::Failed;
     }
     if (!run->failure) {
-        const QString said = stopped ? QStringLiteral("服务器已回应：这%1%2已%3。").arg(noun.measure, noun.noun, steps.verb) : QString();
+        const QString said = stopped ? QStringLiteral("服务器已回应：这%1%2已%3。").arg(noun.measure, named, steps.verb) : QString();
         co_return co_await life(settleChange(std::move(steps), Fate::Done, Row(), said));
     }
     QString lost = QStringLiteral("%1时服务器没有回应。").arg(steps.verb);
@@ -690,6 +698,7 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::readBack(ChangeSteps steps, QString lost, 
     const CancelToken page = m_host.roadPageToken();
     const PageLife life(page);
     const SaveNoun noun = m_host.roadFinder().noun;
+    const QString named = namedNoun(noun, m_host.roadNameOf(steps.record));
     const bool deleting = !steps.done;
     Row idBody = Row::object();
     idBody["id"] = toStd(steps.recordId);
@@ -704,7 +713,7 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::readBack(ChangeSteps steps, QString lost, 
         // The server answered, and holds no such one: that is what gone looks like.
         const bool gone = !read.failure ? !there : !read.stopped && saysNoSuchRecord(read.failure);
         if (deleting && gone) {
-            const QString said = lost + QStringLiteral("这%1%2已经不在服务器上，删除已完成。").arg(noun.measure, noun.noun);
+            const QString said = lost + QStringLiteral("这%1%2已经不在服务器上，删除已完成。").arg(noun.measure, named);
             co_return co_await life(settleChange(std::move(steps), Fate::Done, Row(), said));
         }
         if (there) {
@@ -713,8 +722,8 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::readBack(ChangeSteps steps, QString lost, 
             // again once it can no longer.
             const qint64 left = done || !sentAtMs ? 0 : stillArrivingMs(*sentAtMs);
             if (left > 0) {
-                const QString now = deleting ? QStringLiteral("服务器上这%1%2现在还在").arg(noun.measure, noun.noun)
-                                             : QStringLiteral("服务器上这%1%2还没有%3").arg(noun.measure, noun.noun, steps.verb);
+                const QString now = deleting ? QStringLiteral("服务器上这%1%2现在还在").arg(noun.measure, named)
+                                             : QStringLiteral("服务器上这%1%2还没有%3").arg(noun.measure, named, steps.verb);
                 std::function<QString(qint64)> say = [now, verb = steps.verb](qint64 seconds) {
                     return now + QStringLiteral("，但%1请求可能仍在处理。\n%2 秒后再向服务器确认一次。").arg(verb).arg(seconds);
                 };
@@ -731,13 +740,13 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::readBack(ChangeSteps steps, QString lost, 
                 break;
             }
             if (done) {
-                const QString said = lost + QStringLiteral("服务器上这%1%2已%3。").arg(noun.measure, noun.noun, steps.verb);
+                const QString said = lost + QStringLiteral("服务器上这%1%2已%3。").arg(noun.measure, named, steps.verb);
                 co_return co_await life(settleChange(std::move(steps), Fate::Done, read.reply, said));
             }
             if (deleting)
-                DialogUtil::showTextDialog(lost + QStringLiteral("服务器上这%1%2现在还在，没有删除；页面显示的是它现在的样子。").arg(noun.measure, noun.noun));
+                DialogUtil::showTextDialog(lost + QStringLiteral("服务器上这%1%2现在还在，没有删除；页面显示的是它现在的样子。").arg(noun.measure, named));
             else
-                DialogUtil::showTextDialog(lost + QStringLiteral("服务器上这%1%2没有%3；页面显示的是它现在的样子。").arg(noun.measure, noun.noun, steps.verb));
+                DialogUtil::showTextDialog(lost + QStringLiteral("服务器上这%1%2没有%3；页面显示的是它现在的样子。").arg(noun.measure, named, steps.verb));
             co_return co_await life(settleChange(std::move(steps), Fate::NotDone, read.reply, QString()));
         }
         if (gone) {
@@ -752,7 +761,7 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::readBack(ChangeSteps steps, QString lost, 
         break;
     }
     // Neither done nor undone for sure.
-    const QString text = noun.noun + QStringLiteral("可能已%1：%1请求已发给服务器，但没有收到它的回应，也无法确认。\n原因：").arg(steps.verb) + cause;
+    const QString text = named + QStringLiteral("可能已%1：%1请求已发给服务器，但没有收到它的回应，也无法确认。\n原因：").arg(steps.verb) + cause;
     DialogUtil::showTextDialog(text + (deleting ? QStringLiteral("\n刷新页面可查看它是否还在。") : QStringLiteral("\n刷新页面可查看它现在的样子。")));
     co_return co_await life(settleChange(std::move(steps), Fate::Unknown, Row(), text));
 }

@@ -82,6 +82,10 @@ public:
     // Whether the page shows roadShowUnknown's text itself, in place of the saved one; a host
     // without such a place (a list's rows) has the road say it in a dialog.
     virtual bool roadShowsUnknownInPlace() const { return true; }
+    // How the user knows `record`, one of the page's kind, where a write's outcome names it: a
+    // bill by its number ("DF1010"), a record by its code or name as its kind shows it; empty: it
+    // has none. An outcome may come after its page or row went, over another one.
+    virtual QString roadNameOf(const Row &record) const = 0;
 };
 
 class SaveRoad
@@ -171,6 +175,9 @@ public:
         Row body;
         QString getMethod; // the read back after a lost answer
         QString recordId;
+        // The one written to, as the page or the row holds it: every outcome names it
+        // (SaveRoadHost::roadNameOf).
+        Row record;
         // A change of state: whether the record read back shows it done. None: a delete (gone is
         // done).
         std::function<bool(const Row &)> done;

@@ -420,6 +420,7 @@ ListPageStateMixin::RowChange rowChangeOf(QString gateKey, QString confirmText, 
     change.method = std::move(method);
     change.body = Row::object();
     change.body["id"] = rowValue(row, "id");
+    change.row = row;
     return change;
 }
 
@@ -428,14 +429,14 @@ ListPageStateMixin::RowChange rowChangeOf(QString gateKey, QString confirmText, 
 QCoro::Task<void> SimpleListPageStateMixin::doDelete(Row row)
 {
     return rowOperation(rowChangeOf(QStringLiteral("delete"),
-                                    QStringLiteral("确定要删除[") + rowText(row, toStd(shownField())) + QStringLiteral("]吗？"),
+                                    QStringLiteral("确定要删除[") + rowName(row) + QStringLiteral("]吗？"),
                                     QStringLiteral("删除"), delApiUrl(), row));
 }
 
 QCoro::Task<void> SimpleListPageStateMixin::doAudit(Row row)
 {
     RowChange change = rowChangeOf(QStringLiteral("audit"),
-                                   QStringLiteral("确定要审核[") + rowText(row, toStd(shownField())) + QStringLiteral("]吗？"),
+                                   QStringLiteral("确定要审核[") + rowName(row) + QStringLiteral("]吗？"),
                                    QStringLiteral("审核"), stateApiUrl(), row);
     change.body["state"] = 1;
     change.done = [](const Row &record) { return SaveOutcome::isAudited(record); };

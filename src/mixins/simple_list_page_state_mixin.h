@@ -63,6 +63,7 @@ public:
     virtual QString shownField() const { return QStringLiteral("name"); }
     // A list that names its rows by their code lists bills.
     bool rowsAreBills() const override { return shownField() == QLatin1String("code"); }
+    QString rowName(const Row &row) const override { return rowText(row, toStd(shownField())); }
     // The operation behind a column action id of the "操作" column; none: no button.
     using RowOperation = std::function<QCoro::Task<void>(Row row)>;
     virtual RowOperation columnActionFn(const QString &id) { Q_UNUSED(id); return {}; }

@@ -1584,7 +1584,7 @@ TEST_F(RecordLeaveTest, ADeleteTheServerDidIsSaidOverThePageTheRecordLeavesFor)
     DialogSheet *question = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (question = openSheet()) != nullptr; }));
     QTest::mouseClick(question->okButton(), Qt::LeftButton);
-    const QString done = QStringLiteral("删除时服务器没有回应。这条数据已经不在服务器上，删除已完成。");
+    const QString done = QStringLiteral("删除时服务器没有回应。这条数据（上海简衣工作室）已经不在服务器上，删除已完成。");
     DialogSheet *told = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         return app->currentRoute() == QLatin1String("/main") && (told = openSheet()) != nullptr && says(told, done);

@@ -628,19 +628,19 @@ TEST_F(RecordSaveOutcomeTest, ADeleteWhoseAnswerWasLostReadsTheFeeBackAndShowsWh
     };
     const Case cases[] = {
         // The server answers a read of what it no longer holds with a refusal that says so: gone.
-        {"the server deleted it", true, Read::AsStored, true, false, "删除时服务器没有回应。这张单据已经不在服务器上，删除已完成。", "", false, 1},
+        {"the server deleted it", true, Read::AsStored, true, false, "删除时服务器没有回应。这张单据（DF1002）已经不在服务器上，删除已完成。", "", false, 1},
         {"the server answers that it holds none", true, Read::EmptyAnswer, true, false,
-         "删除时服务器没有回应。这张单据已经不在服务器上，删除已完成。", "", false, 1},
+         "删除时服务器没有回应。这张单据（DF1002）已经不在服务器上，删除已完成。", "", false, 1},
         // Still there while the delete may still reach it: read again once that time is past.
-        {"the server did not get it", false, Read::AsStored, false, true, "删除时服务器没有回应。服务器上这张单据现在还在，没有删除", "", true, 2},
-        {"deleted, and the read back is lost too", true, Read::Lost, false, false, "单据可能已删除：删除请求已发给服务器", "", false, 1},
-        {"not deleted, and the server is busy for the read", false, Read::Refused, false, true, "单据可能已删除：删除请求已发给服务器",
+        {"the server did not get it", false, Read::AsStored, false, true, "删除时服务器没有回应。服务器上这张单据（DF1002）现在还在，没有删除", "", true, 2},
+        {"deleted, and the read back is lost too", true, Read::Lost, false, false, "单据（DF1002）可能已删除：删除请求已发给服务器", "", false, 1},
+        {"not deleted, and the server is busy for the read", false, Read::Refused, false, true, "单据（DF1002）可能已删除：删除请求已发给服务器",
          "系统繁忙", false, 1},
         // A refusal that names something else missing says nothing of the fee: it is still there.
-        {"not deleted, and the read is refused: 用户不存在", false, Read::Refused, false, true, "单据可能已删除：删除请求已发给服务器",
+        {"not deleted, and the read is refused: 用户不存在", false, Read::Refused, false, true, "单据（DF1002）可能已删除：删除请求已发给服务器",
          "用户不存在", false, 1},
         {"not deleted, and the read is refused: 单据类型不存在", false, Read::Refused, false, true,
-         "单据可能已删除：删除请求已发给服务器", "单据类型不存在", false, 1},
+         "单据（DF1002）可能已删除：删除请求已发给服务器", "单据类型不存在", false, 1},
     };
     // The time a delete whose connection dropped may still reach the server: short here.
     HttpTimeouts t = HttpUtil::timeouts();
@@ -730,7 +730,7 @@ TEST_F(RecordSaveOutcomeTest, ADeleteTheServerDoesAfterItsConnectionDroppedIsWai
     QTest::mouseClick(page->actionButton(QStringLiteral("delete")), Qt::LeftButton);
     // Read once, still there: the page counts down instead of saying anything of it.
     ASSERT_TRUE(waitFor([&] { return overlay.loadingText().contains(QStringLiteral("秒后再向服务器确认一次")); })) << trail();
-    EXPECT_TRUE(overlay.loadingText().startsWith(QStringLiteral("服务器上这张单据现在还在，但删除请求可能仍在处理。")))
+    EXPECT_TRUE(overlay.loadingText().startsWith(QStringLiteral("服务器上这张单据（DF1002）现在还在，但删除请求可能仍在处理。")))
         << overlay.loadingText().toStdString();
     EXPECT_EQ(overlay.loadingCancelText(), "停止等待");
     EXPECT_EQ(calls("shop_fee.get"), 1u);
@@ -740,7 +740,7 @@ TEST_F(RecordSaveOutcomeTest, ADeleteTheServerDoesAfterItsConnectionDroppedIsWai
     // The server gets to it; the read after the countdown finds it gone.
     sandbox().release(Server::Client, "shop_fee.del");
     ASSERT_TRUE(waitFor([&] { return dialogs.calls().size() >= 2u && !page->state()->isBusy(); })) << trail();
-    EXPECT_EQ(dialogs.calls()[1].text, "删除时服务器没有回应。这张单据已经不在服务器上，删除已完成。") << trail();
+    EXPECT_EQ(dialogs.calls()[1].text, "删除时服务器没有回应。这张单据（DF1002）已经不在服务器上，删除已完成。") << trail();
     EXPECT_TRUE(storedRow("shop_fee", "2").is_null());
     EXPECT_EQ(calls("shop_fee.get"), 2u);
     EXPECT_EQ(calls("shop_fee.del"), 1u);
@@ -750,6 +750,7 @@ TEST_F(RecordSaveOutcomeTest, ADeleteTheServerDoesAfterItsConnectionDroppedIsWai
 // The server is paused while it holds the delete, and the user stops waiting: what the server
 // shows then proves nothing, as the delete may still reach it. The page says that the outcome is
 // unknown, reads nothing while the delete is on its way, and once it ended shows what became of it.
+// A delete done closes the page, and its word comes over the page left for: it names the fee.
 TEST_F(RecordSaveOutcomeTest, ADeleteWhoseWaitWasStoppedIsSettledOnceItsRequestEnded)
 {
     struct Case {
@@ -757,10 +758,13 @@ TEST_F(RecordSaveOutcomeTest, ADeleteWhoseWaitWasStoppedIsSettledOnceItsRequestE
         const char *refusal; // the server refuses the delete once resumed ("": it deletes the fee)
         const char *said;    // what the page says once the delete ended
         bool closed;
+        bool answerLost = false; // the server deletes it once resumed, and its answer is lost
     };
     const Case cases[] = {
-        {"the server deletes it once resumed", "", "服务器已回应：这张单据已删除。", true},
-        {"the server refuses it once resumed", "单据已审核，不能删除", "服务器没有删除：单据已审核，不能删除。服务器上这张单据现在还在，没有删除", false},
+        {"the server deletes it once resumed", "", "服务器已回应：这张单据（DF1002）已删除。", true},
+        {"the server refuses it once resumed", "单据已审核，不能删除", "服务器没有删除：单据已审核，不能删除。服务器上这张单据（DF1002）现在还在，没有删除", false},
+        {"the server deletes it once resumed, and its answer is lost", "",
+         "删除时服务器没有回应。这张单据（DF1002）已经不在服务器上，删除已完成。", true, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -777,6 +781,8 @@ TEST_F(RecordSaveOutcomeTest, ADeleteWhoseWaitWasStoppedIsSettledOnceItsRequestE
             paused.errcode = 1;
             paused.errmsg = c.refusal;
         }
+        paused.afterHandling = c.answerLost;
+        paused.dropConnection = c.answerLost;
         sandbox().setFault(Server::Client, "shop_fee.del", paused);
         nav.clear();
         dialogs.clear();
@@ -790,7 +796,7 @@ TEST_F(RecordSaveOutcomeTest, ADeleteWhoseWaitWasStoppedIsSettledOnceItsRequestE
         // Unknown, said in place; nothing of the fee is offered, and nothing is read yet.
         ASSERT_TRUE(waitFor([&] { return !shown.isLoadingVisible() && !page->rebuildPending() && page->loadFailureView(); }))
             << trail();
-        EXPECT_TRUE(page->state()->loadFailure().startsWith(QStringLiteral("单据可能已删除：已停止等待，但删除请求已发给服务器，还没有收到它的回应。")))
+        EXPECT_TRUE(page->state()->loadFailure().startsWith(QStringLiteral("单据（DF1002）可能已删除：已停止等待，但删除请求已发给服务器，还没有收到它的回应。")))
             << page->state()->loadFailure().toStdString();
         EXPECT_FALSE(page->actionKeys().contains(QStringLiteral("delete")));
         EXPECT_FALSE(page->actionKeys().contains(QStringLiteral("edit")));
@@ -814,6 +820,10 @@ TEST_F(RecordSaveOutcomeTest, ADeleteWhoseWaitWasStoppedIsSettledOnceItsRequestE
         EXPECT_EQ(storedRow("shop_fee", "2").is_null(), c.closed);
         const bool popped = !nav.calls().empty() && nav.calls().back().kind == QLatin1String("pop");
         EXPECT_EQ(popped, c.closed);
+        // A lost answer is settled by one read of what the server holds.
+        if (c.answerLost) {
+            EXPECT_EQ(calls("shop_fee.get"), 1u);
+        }
         if (!c.closed) {
             // The fee as the server holds it, offered again.
             EXPECT_EQ(calls("shop_fee.get"), 1u);

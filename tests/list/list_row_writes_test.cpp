@@ -79,10 +79,10 @@ TEST_F(ListRowWriteOutcomeTest, ALostAnswerIsReadBackAndTheListShowsTheRowAsTheS
     };
     const Case cases[] = {
         {"a delete the server never got", "shop_fee.del", false, false,
-         "删除时服务器没有回应。服务器上这张单据现在还在，没有删除；页面显示的是它现在的样子。", true, 0},
-        {"an audit the server did", "shop_fee.state", true, true, "审核时服务器没有回应。服务器上这张单据已审核。", true, 1},
+         "删除时服务器没有回应。服务器上这张单据（DF0002）现在还在，没有删除；页面显示的是它现在的样子。", true, 0},
+        {"an audit the server did", "shop_fee.state", true, true, "审核时服务器没有回应。服务器上这张单据（DF0002）已审核。", true, 1},
         {"an audit the server never got", "shop_fee.state", true, false,
-         "审核时服务器没有回应。服务器上这张单据没有审核；页面显示的是它现在的样子。", true, 0},
+         "审核时服务器没有回应。服务器上这张单据（DF0002）没有审核；页面显示的是它现在的样子。", true, 0},
         // What the read-back of a record that is gone says is the road's; the list shows it gone.
         {"a delete the server did", "shop_fee.del", false, true, nullptr, false, 0},
     };
@@ -171,7 +171,7 @@ TEST_F(ListRowWriteOutcomeTest, AStoppedWaitSaysWhatItDoesNotKnowAndTheListShows
     EXPECT_EQ(ui.overlay.loadingText(), QStringLiteral("正在审核单据…\n服务器还没有回应，仍在等待"));
     ui.overlay.pressLoadingCancel();
     ASSERT_TRUE(waitFor([&] { return !dialogTexts().isEmpty(); }));
-    EXPECT_EQ(dialogTexts()[0], QStringLiteral("单据可能已审核：已停止等待，但审核请求已发给服务器，还没有收到它的回应。\n"
+    EXPECT_EQ(dialogTexts()[0], QStringLiteral("单据（DF0002）可能已审核：已停止等待，但审核请求已发给服务器，还没有收到它的回应。\n"
                                               "请求结束后，本页会再向服务器确认这张单据。"));
     EXPECT_TRUE(waitFor([&] { return !state.isLoading() && !ui.overlay.isLoadingVisible(); }, 5000)) << "the list stayed covered after 停止等待";
     // Another audit while this one runs on, of the same row or of another (DF0004, a draft too):
@@ -193,7 +193,7 @@ TEST_F(ListRowWriteOutcomeTest, AStoppedWaitSaysWhatItDoesNotKnowAndTheListShows
     runTask(std::move(auditing));
     ASSERT_TRUE(waitFor([&] { return !state.isLoading(); }));
     ASSERT_EQ(dialogTexts().size(), 2) << dialogTexts().join('|').toStdString();
-    EXPECT_EQ(dialogTexts()[1], QStringLiteral("服务器已回应：这张单据已审核。"));
+    EXPECT_EQ(dialogTexts()[1], QStringLiteral("服务器已回应：这张单据（DF0002）已审核。"));
     EXPECT_EQ(sandbox().requests("shop_fee.state").size(), 1u);
     EXPECT_EQ(rowInt(shownRow(state, kFeeId), "state"), 1);
 
@@ -206,5 +206,54 @@ TEST_F(ListRowWriteOutcomeTest, AStoppedWaitSaysWhatItDoesNotKnowAndTheListShows
     ASSERT_EQ(sandbox().requests("shop_fee.state").size(), 2u);
     EXPECT_EQ(sandbox().requests("shop_fee.state")[1].jsonBody(), sandbox::json::parse(R"({"id": "4", "state": 1})"));
     EXPECT_TRUE(waitFor([&] { return !state.isLoading() && rowInt(shownRow(state, "4"), "state") == 1; }));
+    state.dispose();
+}
+
+// A row's 删除 whose wait was stopped is settled only once its request ended, which may be long
+// after the tap: meanwhile the user audits another bill of the list. The server then deletes the
+// fee and its answer is lost; the read back finds it gone, and what is said then, over a list that
+// has shown other work since, names the bill it means.
+TEST_F(ListRowWriteOutcomeTest, ALateOutcomeOfARowsDeleteNamesItsBill)
+{
+    ShopFeeListPageState state;
+    startAndWait(state);
+    const Row fee = shownRow(state, kFeeId);
+    const Row other = shownRow(state, "4"); // DF0004, a draft too
+    ASSERT_TRUE(fee.is_object());
+    ASSERT_TRUE(other.is_object());
+    ASSERT_EQ(rowInt(other, "state"), 0);
+    sandbox::Fault paused;
+    paused.hold = true;
+    paused.afterHandling = true;
+    paused.dropConnection = true;
+    paused.times = 1;
+    sandbox().setFault(sandbox::Server::Client, "shop_fee.del", paused);
+    sandbox().clearRequests();
+    ui.dialogs.clear();
+    ui.overlay.clear();
+    ui.dialogs.script(DialogAnswer::okay());
+    QCoro::Task<void> deleting = state.doDelete(fee);
+    ASSERT_TRUE(waitFor([&] { return ui.overlay.loadingCancelText() == QStringLiteral("停止等待"); }));
+    ui.overlay.pressLoadingCancel();
+    ASSERT_TRUE(waitFor([&] { return !dialogTexts().isEmpty(); }));
+    EXPECT_EQ(dialogTexts()[0], QStringLiteral("单据（DF0002）可能已删除：已停止等待，但删除请求已发给服务器，还没有收到它的回应。\n"
+                                              "请求结束后，本页会再向服务器确认这张单据。"));
+    ASSERT_TRUE(waitFor([&] { return !state.isLoading() && !ui.overlay.isLoadingVisible(); }, 5000)) << "the list stayed covered after 停止等待";
+
+    // Another bill audited meanwhile: asked, done, shown.
+    ui.dialogs.script(DialogAnswer::okay());
+    runTask(state.doAudit(other));
+    ASSERT_TRUE(waitFor([&] { return !state.isLoading() && rowInt(shownRow(state, "4"), "state") == 1; }));
+    ASSERT_EQ(dialogTexts().size(), 1) << dialogTexts().join('|').toStdString();
+
+    sandbox().release(sandbox::Server::Client, "shop_fee.del");
+    runTask(std::move(deleting));
+    ASSERT_TRUE(waitFor([&] { return !state.isLoading() && !ui.overlay.isLoadingVisible(); }));
+    ASSERT_EQ(dialogTexts().size(), 2) << dialogTexts().join('|').toStdString();
+    EXPECT_EQ(dialogTexts()[1], QStringLiteral("删除时服务器没有回应。这张单据（DF0002）已经不在服务器上，删除已完成。"));
+    EXPECT_EQ(sandbox().requests("shop_fee.del").size(), 1u);
+    EXPECT_FALSE(held(kFeeId, sandbox().rows("shop_fee")));
+    EXPECT_FALSE(shownRow(state, kFeeId).is_object());
+    EXPECT_EQ(rowInt(shownRow(state, "4"), "state"), 1);
     state.dispose();
 }

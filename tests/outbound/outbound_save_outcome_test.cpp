@@ -1273,11 +1273,11 @@ TEST_F(OutboundSaveOutcomeTest, ADeleteOrAuditWhoseAnswerWasLostReadsTheBillBack
     const Case cases[] = {
         // The server refuses the read of a bill it no longer holds, saying that it is not there:
         // the bill is gone.
-        {"删除, done", "delete", "sale_outbound.del", true, false, "删除时服务器没有回应。这张单据已经不在服务器上，删除已完成。", true, -1},
-        {"删除, not done", "delete", "sale_outbound.del", false, false, "删除时服务器没有回应。服务器上这张单据现在还在，没有删除", false, 0},
-        {"删除, the read lost too", "delete", "sale_outbound.del", true, true, "单据可能已删除：删除请求已发给服务器", false, -1},
-        {"审核, done", "audit", "sale_outbound.state", true, false, "审核时服务器没有回应。服务器上这张单据已审核。", false, 1},
-        {"审核, not done", "audit", "sale_outbound.state", false, false, "审核时服务器没有回应。服务器上这张单据没有审核", false, 0},
+        {"删除, done", "delete", "sale_outbound.del", true, false, "删除时服务器没有回应。这张单据（XS0001）已经不在服务器上，删除已完成。", true, -1},
+        {"删除, not done", "delete", "sale_outbound.del", false, false, "删除时服务器没有回应。服务器上这张单据（XS0001）现在还在，没有删除", false, 0},
+        {"删除, the read lost too", "delete", "sale_outbound.del", true, true, "单据（XS0001）可能已删除：删除请求已发给服务器", false, -1},
+        {"审核, done", "audit", "sale_outbound.state", true, false, "审核时服务器没有回应。服务器上这张单据（XS0001）已审核。", false, 1},
+        {"审核, not done", "audit", "sale_outbound.state", false, false, "审核时服务器没有回应。服务器上这张单据（XS0001）没有审核", false, 0},
     };
     // A write whose connection dropped may still reach the server until its receive time-out:
     // short here.

@@ -461,12 +461,12 @@ TEST_F(ReceiptSaveOutcomeTest, AReceiptsDeleteWhoseAnswerWasLostIsSettledByWhatT
     };
     const Case cases[] = {
         {"deleted, then the answer lost; the read says it holds none", Fault::DeletedThenLost,
-         "删除时服务器没有回应。这张单据已经不在服务器上，删除已完成。", true, true},
+         "删除时服务器没有回应。这张单据（SK0003）已经不在服务器上，删除已完成。", true, true},
         {"deleted, then the answer lost; the read is refused as of one not there", Fault::DeletedThenLost,
-         "删除时服务器没有回应。这张单据已经不在服务器上，删除已完成。", true},
-        {"lost before the server deleted it", Fault::LostBeforeDeleting, "删除时服务器没有回应。服务器上这张单据现在还在，没有删除；页面显示的是它现在的样子。",
+         "删除时服务器没有回应。这张单据（SK0003）已经不在服务器上，删除已完成。", true},
+        {"lost before the server deleted it", Fault::LostBeforeDeleting, "删除时服务器没有回应。服务器上这张单据（SK0003）现在还在，没有删除；页面显示的是它现在的样子。",
          false},
-        {"held, the wait stopped, then deleted", Fault::HeldAndStopped, "服务器已回应：这张单据已删除。", true},
+        {"held, the wait stopped, then deleted", Fault::HeldAndStopped, "服务器已回应：这张单据（SK0003）已删除。", true},
     };
     testsupport::setWriteSilence(300);
     // A delete whose connection dropped may still reach the server until its receive time-out:
@@ -508,7 +508,7 @@ TEST_F(ReceiptSaveOutcomeTest, AReceiptsDeleteWhoseAnswerWasLostIsSettledByWhatT
             ASSERT_TRUE(waitFor([&] { return overlay.loadingCancelText() == "停止等待"; })) << overlay.loadingsText().toStdString();
             overlay.pressLoadingCancel();
             ASSERT_TRUE(waitFor([&] { return page->state()->billMissing(); }));
-            EXPECT_TRUE(page->state()->failureInPlace().startsWith(QStringLiteral("单据可能已删除：已停止等待")))
+            EXPECT_TRUE(page->state()->failureInPlace().startsWith(QStringLiteral("单据（SK0003）可能已删除：已停止等待")))
                 << page->state()->failureInPlace().toStdString();
             EXPECT_EQ(dialogs.calls().size(), 1u);
             EXPECT_EQ(count("receipt.get"), 0u);

@@ -643,10 +643,10 @@ TEST_F(DistributeChangeOutcomeTest, AFinishOrCancelWhoseAnswerWasLostReadsTheBil
         const char *said;  // the dialog after the question begins so
     };
     const Case cases[] = {
-        {"finish", "sale_distribute.finish", "finished", true, "完成时服务器没有回应。服务器上这张单据已完成。"},
-        {"finish", "sale_distribute.finish", "finished", false, "完成时服务器没有回应。服务器上这张单据没有完成；页面显示的是它现在的样子。"},
-        {"cancelBill", "sale_distribute.cancel", "canceled", true, "作废时服务器没有回应。服务器上这张单据已作废。"},
-        {"cancelBill", "sale_distribute.cancel", "canceled", false, "作废时服务器没有回应。服务器上这张单据没有作废；页面显示的是它现在的样子。"},
+        {"finish", "sale_distribute.finish", "finished", true, "完成时服务器没有回应。服务器上这张单据（PH0002）已完成。"},
+        {"finish", "sale_distribute.finish", "finished", false, "完成时服务器没有回应。服务器上这张单据（PH0002）没有完成；页面显示的是它现在的样子。"},
+        {"cancelBill", "sale_distribute.cancel", "canceled", true, "作废时服务器没有回应。服务器上这张单据（PH0002）已作废。"},
+        {"cancelBill", "sale_distribute.cancel", "canceled", false, "作废时服务器没有回应。服务器上这张单据（PH0002）没有作废；页面显示的是它现在的样子。"},
     };
     // A write whose connection dropped may still reach the server until its receive time-out
     // (the page reads again once it has passed): short here.
@@ -688,9 +688,9 @@ TEST_F(DistributeChangeOutcomeTest, APriceChangeWhoseWaitWasStoppedIsSettledOnce
         int priceShown;
     };
     const Case cases[] = {
-        {"the server changes the price once resumed", "", "服务器已回应：这张单据已改价。", 28},
+        {"the server changes the price once resumed", "", "服务器已回应：这张单据（PH0002）已改价。", 28},
         {"the server refuses once resumed", "单据已完成，不能改价",
-         "服务器没有改价：单据已完成，不能改价。服务器上这张单据没有改价；页面显示的是它现在的样子。", 25},
+         "服务器没有改价：单据已完成，不能改价。服务器上这张单据（PH0002）没有改价；页面显示的是它现在的样子。", 25},
     };
     testsupport::setWriteSilence(300);
     for (const Case &c : cases) {
@@ -720,7 +720,7 @@ TEST_F(DistributeChangeOutcomeTest, APriceChangeWhoseWaitWasStoppedIsSettledOnce
         overlay.pressLoadingCancel();
         // Unknown, said in place; nothing of the bill is offered and nothing is read meanwhile.
         ASSERT_TRUE(waitFor([&] { return page.billMissing(); }));
-        EXPECT_TRUE(page.failureInPlace().startsWith(QStringLiteral("单据可能已改价：已停止等待，但改价请求已发给服务器，还没有收到它的回应。")))
+        EXPECT_TRUE(page.failureInPlace().startsWith(QStringLiteral("单据（PH0002）可能已改价：已停止等待，但改价请求已发给服务器，还没有收到它的回应。")))
             << page.failureInPlace().toStdString();
         EXPECT_TRUE(sandbox().requests("sale_distribute.get").empty());
         EXPECT_TRUE(dialogs.calls().empty());

@@ -904,8 +904,8 @@ TEST_F(UnauditSaveOutcomeTest, AnUnauditWhoseAnswerWasLostReadsTheRequestBack)
         const char *said; // the dialog after the question
     };
     const Case cases[] = {
-        {true, "反审核时服务器没有回应。服务器上这张单据已反审核。"},
-        {false, "反审核时服务器没有回应。服务器上这张单据没有反审核；页面显示的是它现在的样子。"},
+        {true, "反审核时服务器没有回应。服务器上这张单据（FS0001）已反审核。"},
+        {false, "反审核时服务器没有回应。服务器上这张单据（FS0001）没有反审核；页面显示的是它现在的样子。"},
     };
     // A write whose connection dropped may still reach the server until its receive time-out
     // (the page reads again once it has passed): short here.

@@ -387,6 +387,7 @@ QCoro::Task<void> PermRoleDetailController::doDelete()
     steps.body = idBody(m_roleId);
     steps.getMethod = QStringLiteral("perm_role.get");
     steps.recordId = m_roleId;
+    steps.record = m_role.toJson();
     steps.afterDone = [this] { return roleDeleted(); };
     QCoro::Task<SaveRoad::Fate> deleting = m_road.change(std::move(steps));
     co_await life(std::move(deleting));

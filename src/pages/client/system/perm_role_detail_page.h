@@ -123,6 +123,7 @@ private:
     QCoro::Task<void> roadSaveNow(Row extra) override;
     QCoro::Task<void> roadShowHeld(Row record) override;
     QCoro::Task<void> roadShowUnknown(QString text, bool deleting) override;
+    QString roadNameOf(const Row &record) const override { return rowText(record, "name"); }
     QCoro::Task<void> roleDeleted();
     // The role read back after a save the server took.
     QCoro::Task<void> readBackSaved();
