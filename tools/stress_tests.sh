@@ -65,6 +65,7 @@ TESTS=(
   "test_list     ListReloadScrolledTest.* copy_mb=320"
   "test_list     ListRowWriteOutcomeTest.*:ListTest.OneDeleteAtATime*"
   "test_shell    SessionWatchTest.*"
+  "test_sweep    GonePageRequests.*"
   "test_bill     TypedFiguresTest.*"
   "test_outbound OutboundViewTest.TheBatch*:OutboundEntryPanelTest.TheBatch*"
   "test_centre   AppCentreDemoTest.AHeaderFilter* copy_mb=320"
