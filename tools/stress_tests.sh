@@ -66,6 +66,7 @@ TESTS=(
   "test_list     ListReloadScrolledTest.* copy_mb=320"
   "test_list     ListRowWriteOutcomeTest.*:ListTest.OneDeleteAtATime*"
   "test_shell    SessionWatchTest.*"
+  "test_sweep    GonePageRequests.*"
   "test_bill     TypedFiguresTest.*"
   "test_outbound OutboundViewTest.TheBatch*:OutboundViewTest.AFill*:OutboundEntryPanelTest.TheBatch*"
   "test_centre   AppCentreDemoTest.AHeaderFilter* copy_mb=320"

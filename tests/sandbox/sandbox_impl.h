@@ -76,6 +76,8 @@ struct SandboxServer::Impl {
     mutable std::condition_variable handledCv;
     // Releases given to requests held by a `hold` fault, per server and method (under waitMu).
     std::map<std::pair<Server, std::string>, int> releases;
+    // Requests that came in and wait to be heard (Fault::heardLate), per method (under mu).
+    std::map<std::string, std::size_t> unheardCounts;
 
     // Tenant server.
     json users = json::array();     // tenant users, with "password" as lower-case hex MD5

@@ -328,12 +328,19 @@ void SandboxServer::Impl::handle(Server server, const httplib::Request &req, htt
     for (const auto &[field, part] : req.files)
         rec.files.push_back(RecordedFile{field, part.filename, part.content_type, part.content.size()});
 
+    // A `hold` (and a `heardLate`) waits for the test's release of one request of the method.
+    const auto awaitRelease = [&] {
+        std::unique_lock lock(waitMu);
+        int &released = releases[{server, rec.method}];
+        waitCv.wait(lock, [&] { return released > 0 || stopping.load(); });
+        if (released > 0)
+            --released;
+    };
     std::optional<Fault> fault;
     std::string day;
     {
         std::lock_guard lock(mu);
         day = opt.today;
-        recorded.push_back(rec);
         auto it = faults.find({server, rec.method});
         if (it != faults.end() && it->second.letBy > 0) {
             --it->second.letBy;
@@ -342,16 +349,21 @@ void SandboxServer::Impl::handle(Server server, const httplib::Request &req, htt
             if (it->second.times > 0 && --it->second.times == 0)
                 faults.erase(it);
         }
+        if (fault && fault->heardLate)
+            ++unheardCounts[rec.method];
+        else
+            recorded.push_back(rec);
+    }
+    if (fault && fault->heardLate) {
+        awaitRelease();
+        std::lock_guard lock(mu);
+        --unheardCounts[rec.method];
+        recorded.push_back(rec);
     }
     if (fault && fault->workAfterDrop)
         dropConnection(req);
-    if (fault && fault->hold) {
-        std::unique_lock lock(waitMu);
-        int &released = releases[{server, rec.method}];
-        waitCv.wait(lock, [&] { return released > 0 || stopping.load(); });
-        if (released > 0)
-            --released;
-    }
+    if (fault && fault->hold)
+        awaitRelease();
     // Work done before a late or lost reply: the server acted, the client is left not knowing.
     const bool handledFirst = fault && fault->afterHandling;
     if (fault && fault->delayMs > 0 && !handledFirst)
@@ -859,6 +871,13 @@ std::size_t SandboxServer::handled(const std::string &method) const
     std::lock_guard lock(d->mu);
     const auto it = d->handledCounts.find(method);
     return it == d->handledCounts.end() ? 0 : it->second;
+}
+
+std::size_t SandboxServer::unheard(const std::string &method) const
+{
+    std::lock_guard lock(d->mu);
+    const auto it = d->unheardCounts.find(method);
+    return it == d->unheardCounts.end() ? 0 : it->second;
 }
 
 bool SandboxServer::waitUntilHandled(const std::string &method, std::size_t count, int timeoutMs) const

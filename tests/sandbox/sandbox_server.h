@@ -65,6 +65,11 @@ struct Fault {
     // server slow for exactly as long as a test needs, whatever the computer's speed. The rest
     // of the fault (its delay, its answer, or the work) follows the release.
     bool hold = false;
+    // The server takes the request up only once the test releases it (release()), as a server
+    // busy elsewhere reads what came in late: until then it is not among requests(), and a
+    // client that gave up on it meanwhile cannot take back what it sent. Then it is heard, and
+    // the rest of the fault follows (a `hold` waits for a second release).
+    bool heardLate = false;
     // The connection drops as soon as the request is read, and the server still does the work
     // after it (once its hold is released or its delay has passed): a write that reaches the
     // server's store later than the client learnt that its connection broke.
@@ -172,6 +177,8 @@ public:
     // `method` are handled; false after `timeoutMs`. A test holds the program's thread with it
     // while the server works, as a computer too busy to hear Qt's network reports would be.
     bool waitUntilHandled(const std::string &method, std::size_t count, int timeoutMs) const;
+    // Requests of `method` (either server) that came in and wait to be heard (Fault::heardLate).
+    std::size_t unheard(const std::string &method) const;
 
     // Scripted answers, per server and method.
     void setFault(Server server, const std::string &method, Fault fault);

@@ -131,6 +131,23 @@ TEST_F(SandboxFaults, AFaultLetsTheFirstRequestsOfItsMethodByAndMeetsTheNext)
     server.release(Server::Client, "goods.get");
     caller.join();
     EXPECT_EQ(server.handled("goods.get"), 2u);
+
+    // Heard late: the request that came in is not among the requests until its release, and is
+    // then answered as usual.
+    Fault late;
+    late.heardLate = true;
+    late.times = 1;
+    server.setFault(Server::Client, "customer.get", late);
+    const size_t customersBefore = server.requests("customer.get").size();
+    std::thread lateCaller([&] { EXPECT_EQ(s->client("customer.get", json{{"id", "1"}})["data"]["name"], "杭州衣尚服饰店"); });
+    for (int i = 0; i < 200 && server.unheard("customer.get") < 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(server.unheard("customer.get"), 1u);
+    EXPECT_EQ(server.requests("customer.get").size(), customersBefore) << "not heard yet";
+    server.release(Server::Client, "customer.get");
+    lateCaller.join();
+    EXPECT_EQ(server.unheard("customer.get"), 0u);
+    EXPECT_EQ(server.requests("customer.get").size(), customersBefore + 1);
 }
 
 TEST_F(SandboxFaults, DelayAndDroppedConnection)

@@ -407,13 +407,20 @@ TEST_F(SessionWatchTest, ClosingTheRootWindowStopsTheWatch)
 TEST_F(SessionWatchTest, ALogoutVoidsTheSelectionInFlight)
 {
     selectFirst();
+    // The reads the first selection starts as it ends (the common options, the row colours) are
+    // answered before the case begins: a busy computer hands a request over late, and the sandbox
+    // would hear one after the logout.
+    ASSERT_TRUE(waitUntilNoRequestRuns());
     // The switch waits for the tenant server while the user is logged out (the end of a
-    // countdown): it must not bring the session back.
+    // countdown): it must not bring the session back. The server holds its answer until the
+    // logout is over, however long the logout takes.
     Row selected = Row::object();
     selected["client_http_url"] = toStd(clientUrl());
     selected["client_session_name"] = "corvanesession";
     selected["client_session_id"] = "s2";
-    sandbox().setFault(Server::Tenant, "account.select", dataFault(selected, -1, 400));
+    Fault held = dataFault(selected);
+    held.hold = true;
+    sandbox().setFault(Server::Tenant, "account.select", held);
     sandbox().clearRequests();
     auto selection = AppUtil::selectAccount(QStringLiteral("1"));
     ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("account.select").empty(); }));
@@ -421,6 +428,7 @@ TEST_F(SessionWatchTest, ALogoutVoidsTheSelectionInFlight)
     ASSERT_EQ(nav.calls().size(), 1u);
     ASSERT_FALSE(sandbox().requests("logout").empty());
     sandbox().clearRequests();
+    sandbox().release(Server::Tenant, "account.select");
     try {
         testsupport::runTask(std::move(selection));
         ADD_FAILURE() << "the selection completed after the logout";
@@ -434,7 +442,8 @@ TEST_F(SessionWatchTest, ALogoutVoidsTheSelectionInFlight)
     EXPECT_TRUE(AppUtil::clientSessionId.isEmpty());
     EXPECT_FALSE(AppUtil::accountBindInfo.has_value());
     EXPECT_FALSE(AppUtil::isSessionWatchRunning());
-    EXPECT_TRUE(sandbox().requests().empty()); // nothing of the selection after the logout
+    // Nothing of the selection after the logout.
+    EXPECT_EQ(methodTrail(sandbox().requests()), QStringList());
 }
 
 TEST_F(SessionWatchTest, ANewSelectionStopsARunningCountdown)

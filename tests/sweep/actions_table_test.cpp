@@ -205,7 +205,7 @@ protected:
                 waitQuiet();
             }
         }
-        sandbox().clearRequests();
+        forgetRequests();
         return page;
     }
 

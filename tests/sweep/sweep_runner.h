@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QHash>
 #include <QLabel>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
@@ -37,6 +38,7 @@
 
 #include <csignal>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -303,7 +305,8 @@ inline std::vector<Heard> heardOf(const Row &row)
 class SweepProgram : public RootWindowTest
 {
 protected:
-    bool isStepProgram() const { return !stepRunDir().isEmpty(); }
+    // (A test of the machinery itself runs its cases in its own program.)
+    virtual bool isStepProgram() const { return !stepRunDir().isEmpty(); }
 
     void SetUp() override
     {
@@ -327,6 +330,10 @@ protected:
                 dialogs.script(DialogAnswer::okay());
         };
         QObject::connect(app.get(), &MyApp::routeChanged, &m_watch, [this] { ++m_moves; });
+        QObject::connect(HttpUtil::httpClient(), &QNetworkAccessManager::finished, &m_watch, [this](QNetworkReply *reply) {
+            if (mayHaveGoneOut(reply))
+                ++m_ended[methodOf(reply)];
+        });
         app->replaceAll(kBaseRoute);
     }
     void TearDown() override
@@ -406,8 +413,21 @@ protected:
             *why = QStringLiteral("the program did not come to rest after choosing the account set");
             return false;
         }
-        sandbox().clearRequests();
+        forgetRequests();
         return true;
+    }
+
+    // The requests the sandbox heard and those the program saw end are counted from here on.
+    void forgetRequests()
+    {
+        sandbox().clearRequests();
+        m_ended.clear();
+    }
+    static std::string methodOf(const QNetworkReply *reply) { return reply->url().path().section(QLatin1Char('/'), -1).toStdString(); }
+    // A request that ended answered, or cut or failed once something of it had gone to the network.
+    static bool mayHaveGoneOut(const QNetworkReply *reply)
+    {
+        return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() || HttpUtil::sentOf(reply) != HttpUtil::Sent::Nothing;
     }
 
     // The requests the sandbox heard since they were last cleared.
@@ -484,18 +504,26 @@ protected:
         size_t dialogs = 0;
         int moves = 0;
         size_t requests = 0;
-        // The requests the program had on their way then, by method: sent before, though the
-        // sandbox may hear one only later (a loaded computer hands it over late). A page's request
-        // on its way as it went may go out; its answer is dropped: what is looked for is a request
-        // begun after.
+        // The requests the program had sent by then that the sandbox had not heard yet, by method:
+        // a loaded computer hands a request over late, even one that the page cut as it went
+        // (something of it had gone out), and the sandbox hears it after. Its answer is dropped:
+        // what is looked for is a request begun after.
         std::multiset<std::string> onTheirWay;
     };
     Marks marks()
     {
-        Marks m{overlay.calls().size(), dialogs.calls().size(), m_moves, sandbox().requests().size(), {}};
+        const std::vector<sandbox::RecordedRequest> heard = sandbox().requests();
+        Marks m{overlay.calls().size(), dialogs.calls().size(), m_moves, heard.size(), {}};
+        // Those that ended and those on their way, less those heard.
+        std::map<std::string, int> unheard = m_ended;
         for (const QNetworkReply *reply : HttpUtil::httpClient()->findChildren<QNetworkReply *>())
             if (reply->isRunning())
-                m.onTheirWay.insert(reply->url().path().section(QLatin1Char('/'), -1).toStdString());
+                ++unheard[methodOf(reply)];
+        for (const sandbox::RecordedRequest &r : heard)
+            --unheard[r.method];
+        for (const auto &[method, n] : unheard)
+            for (int i = 0; i < n; ++i)
+                m.onTheirWay.insert(method);
         return m;
     }
     // A loading a page showed stays up after the page went: the page below is masked until the
@@ -648,6 +676,9 @@ protected:
     bool m_agreeing = false;
     int m_moves = 0;
     size_t m_handledBefore = 0;
+    // The program's requests that ended since the requests were last forgotten and may have gone
+    // out, by method.
+    std::map<std::string, int> m_ended;
     QObject m_watch;
     std::vector<QCoro::Task<std::optional<Row>>> m_pushed;
 };
