@@ -701,7 +701,8 @@ TEST_F(SaveLeaveLogoutTest, APaymentSheetLeftOpenWhileAWriteIsOnItsWayHoldsTheLo
         QPointer<DetailPage> fee = qobject_cast<DetailPage *>(app->currentPage());
         ASSERT_NE(fee, nullptr);
         ASSERT_TRUE(waitUntil([&] { return uitest::shownButton(fee, QStringLiteral("审核")) != nullptr; })) << trail();
-        HttpTimeouts timeouts = HttpUtil::timeouts();
+        const HttpTimeouts before = HttpUtil::timeouts();
+        HttpTimeouts timeouts = before;
         timeouts.receiveMs = kReceiveMs;
         HttpUtil::setTimeouts(timeouts);
         sandbox::Fault held;
@@ -773,7 +774,7 @@ TEST_F(SaveLeaveLogoutTest, APaymentSheetLeftOpenWhileAWriteIsOnItsWayHoldsTheLo
             sandbox().release(Server::Client, "shop_fee.state");
         ASSERT_TRUE(waitUntilNoRequestRuns());
         sandbox().clearFaults();
-        HttpUtil::resetTimeouts();
+        HttpUtil::setTimeouts(before);
         const size_t mark = callsEnded();
         selectAccount();
         ASSERT_TRUE(waitUntilAnswered(QStringLiteral("option_setting.get"), mark));
