@@ -617,7 +617,7 @@ QString MyApp::writeWaitText()
     return MessageUtil::waitSentence(words.constFirst());
 }
 
-QCoro::Task<bool> MyApp::waitForWrites()
+QCoro::Task<bool> MyApp::waitForWrites(WritesWait how)
 {
     QPointer<MyApp> self(this);
     if (!PendingWrites::instance().any())
@@ -628,6 +628,10 @@ QCoro::Task<bool> MyApp::waitForWrites()
         if (!self)
             co_return false;
     }
+    // The server ended the session: nobody may be there to read what the pages tell, and a
+    // dialog left open would hold them for good. The sign-in page names it instead.
+    if (how == WritesWait::WritesAlone)
+        co_return true;
     // The page that wrote tells what became of it once its call has returned: a toast is given
     // its time, a question its answer.
     const auto questionOpen = [this] {

@@ -16,12 +16,14 @@
 #include "pages/setting/setting_page.h"
 #include "pages/client/fapp_retail/shop_bill_detail_pages.h"
 #include "utils/debounce.h"
+#include "utils/http/pending_writes.h"
 #include "utils/image/image_util.h"
 #include "utils/session/page_util.h"
 #include "utils/tasks.h"
 #include "widgets/bill/bill_goods_editor_page.h"
 #include "widgets/bill/bill_goods_grid_view.h"
 #include "widgets/bill/bill_money_editor_page.h"
+#include "widgets/bill/retail_pay_widget.h"
 #include "widgets/detail/detail_page.h"
 #include "widgets/form/form_util.h"
 #include "widgets/messages/dialog_sheet.h"
@@ -33,6 +35,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -418,17 +421,20 @@ TEST_F(SaveLeaveLogoutTest, WhenTheLookCannotTellLeavingSaysTheBillMayBeOnTheSer
 // The countdown ends while the save waits for its answer: the logout waits too (the window's own
 // wait, saying so), the save is not cut, its outcome is shown on its page, and only then do the
 // pages go. Stopped by the clerk (停止等待), the save says that the bill may have been saved, and
-// the sign-in page names it. One bill on the server either way.
+// the sign-in page names it. The sign-in page ends with what became of the save's request: done,
+// or gone out without an answer. One bill on the server either way.
 TEST_F(SaveLeaveLogoutTest, AForcedLogoutDuringASaveWaitsForItAndTheSignInPageSaysWhatBecameOfIt)
 {
     struct Case {
         const char *name;
         bool stop;           // the clerk stops waiting; else the answer comes late
         const char *inReason; // the sign-in page's note holds this (nullptr: names no bill)
+        const char *saveLine; // and ends with this word for the save
     };
     const Case cases[] = {
-        {"the answer comes late", false, nullptr},
-        {"the clerk stops waiting", true, "收款单（新单据）：上次保存没有收到服务器的回应，可能已经保存"},
+        {"the answer comes late", false, nullptr, "退出登录前正在进行的操作：\n保存：服务器已完成"},
+        {"the clerk stops waiting", true, "收款单（新单据）：上次保存没有收到服务器的回应，可能已经保存",
+         "退出登录前正在进行的操作：\n保存：已发给服务器，但没有收到它的回应，可能已完成，也可能没有：请重新登录后查看，不要直接重做"},
     };
     openDemoWindow(1280, 820);
     for (const Case &c : cases) {
@@ -484,6 +490,7 @@ TEST_F(SaveLeaveLogoutTest, AForcedLogoutDuringASaveWaitsForItAndTheSignInPageSa
         } else {
             EXPECT_FALSE(reason.contains(QStringLiteral("没有保存"))) << reason.toStdString();
         }
+        EXPECT_TRUE(reason.endsWith(QString::fromUtf8(c.saveLine))) << reason.toStdString();
         EXPECT_EQ(sandbox().requests("receipt.add").size(), 1u);
         EXPECT_EQ(stored(kReceipt), before + 1);
         ASSERT_TRUE(waitUntilNoRequestRuns());
@@ -630,6 +637,148 @@ TEST_F(SaveLeaveLogoutTest, APaymentGivenWhileTheLogoutRunsSavesNothingAndSaysWh
     EXPECT_EQ(adds(kSale), 0u) << trail();
     EXPECT_EQ(stored(kSale), before);
     EXPECT_EQ(sandbox().requests("logout").size(), 1u);
+}
+
+// The clerk audits a 店铺费用 (DF0002), the server is slow with it and she stops waiting: the audit
+// runs on to its end. She goes back to the sale she was ringing up and presses 保存: the payment
+// sheet opens, and she leaves it open. The server ends the session now (a login elsewhere). The
+// logout waits for the audit on its way alone, no longer than the audit's own bound (its receive
+// time-out), never for the sheet nobody may answer: the sheet goes with its page, and the sign-in
+// page names the sale not saved and what became of the audit.
+TEST_F(SaveLeaveLogoutTest, APaymentSheetLeftOpenWhileAWriteIsOnItsWayHoldsTheLogoutOnlyForTheWrite)
+{
+    struct Case {
+        const char *name;
+        bool answered;         // the server answers the audit once the logout waits; else never
+        const char *refusal;   // the server's answer says no, in these words (nullptr: it audits)
+        const char *auditLine; // the sign-in page's word for the audit
+    };
+    const Case cases[] = {
+        {"the server audits it", true, nullptr, "审核：服务器已完成"},
+        {"the server refuses it", true, "单据已被其他用户修改", "审核：服务器没有执行，原因：单据已被其他用户修改"},
+        {"no answer comes within the audit's time-out", false, nullptr,
+         "审核：已发给服务器，但没有收到它的回应，可能已完成，也可能没有：请重新登录后查看，不要直接重做"},
+    };
+    // The audit's bound: the server may answer it until then, and the program waits no longer.
+    constexpr int kReceiveMs = 8000;
+    // Real sheets over the window, as the clerk sees them, until the case ends.
+    struct RealDialogs {
+        RealDialogs(QWidget *window, Dialogs *recording) : recording(recording), sheets(new WidgetDialogs(window))
+        {
+            Dialogs::install(sheets);
+        }
+        ~RealDialogs()
+        {
+            Dialogs::install(recording);
+            delete sheets.data();
+        }
+        RealDialogs(const RealDialogs &) = delete;
+        RealDialogs &operator=(const RealDialogs &) = delete;
+        Dialogs *recording;
+        QPointer<WidgetDialogs> sheets;
+    };
+    openDemoWindow(1280, 820);
+    const sandbox::json demoFees = sandbox().rows("shop_fee");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox().setRows("shop_fee", demoFees);
+        sandbox().setExitTimeout(std::nullopt);
+        ASSERT_NO_FATAL_FAILURE(watchTheSession());
+        Page *salePage = openBill(kSale);
+        ASSERT_NE(salePage, nullptr);
+        auto *sale = qobject_cast<ShopRetailSaleDetailPageState *>(stateOf(salePage));
+        ASSERT_NE(sale, nullptr);
+        // The payment on its own sheet, as the program asks it.
+        sale->payDialog = [](Decimal amount, bool editable, Row payDatas) -> QCoro::Task<std::optional<Row>> {
+            QCoro::Task<std::optional<Row>> shown = showRetailPayDialog(std::move(amount), editable, std::move(payDatas));
+            std::optional<Row> paid = co_await std::move(shown);
+            co_return paid;
+        };
+
+        // The fee over the sale, audited; the server holds the audit.
+        pushes.push_back(app->push(QStringLiteral("/shop_fee_detail"), Row::parse(R"({"id": "2"})")));
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/shop_fee_detail"); })) << trail();
+        QPointer<DetailPage> fee = qobject_cast<DetailPage *>(app->currentPage());
+        ASSERT_NE(fee, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return uitest::shownButton(fee, QStringLiteral("审核")) != nullptr; })) << trail();
+        const HttpTimeouts before = HttpUtil::timeouts();
+        HttpTimeouts timeouts = before;
+        timeouts.receiveMs = kReceiveMs;
+        HttpUtil::setTimeouts(timeouts);
+        sandbox::Fault held;
+        held.hold = true;
+        held.times = 1;
+        if (c.refusal) {
+            held.errcode = 1;
+            held.errmsg = c.refusal;
+        }
+        sandbox().setFault(Server::Client, "shop_fee.state", held);
+        sandbox().clearRequests();
+        ui->dialogs.clear();
+        ui->overlay.clear();
+        ui->dialogs.script(DialogAnswer::okay()); // 确定要审核[DF0002]吗？
+        QElapsedTimer sinceAudit;
+        sinceAudit.start();
+        uitest::click(uitest::shownButton(fee, QStringLiteral("审核")));
+        ASSERT_TRUE(waitUntil([&] {
+            return !sandbox().requests("shop_fee.state").empty() && ui->overlay.loadingCancelText() == QStringLiteral("停止等待");
+        })) << trail();
+        ui->overlay.pressLoadingCancel();
+        // The page says in place that the audit may have been done.
+        ASSERT_TRUE(waitUntil([&] { return fee->state()->loadFailure().startsWith(QStringLiteral("单据可能已审核：已停止等待")); }))
+            << fee->state()->loadFailure().toStdString() << " " << trail();
+        ASSERT_TRUE(PendingWrites::instance().any()) << "the audit did not run on";
+        pressEsc();
+        ASSERT_TRUE(waitUntil([&] { return app->currentPage() == salePage; })) << trail();
+
+        // 保存 of the sale: its payment sheet opens, and stays open.
+        const RealDialogs real(app.get(), &ui->dialogs);
+        pressSave(salePage);
+        const auto paymentOpen = [&] {
+            DialogSheet *sheet = real.sheets ? real.sheets->topSheet() : nullptr;
+            return sheet && sheet->isVisible() && sheet->findChild<RetailPayWidget *>() != nullptr;
+        };
+        ASSERT_TRUE(waitUntil(paymentOpen)) << trail();
+
+        // Logged in elsewhere: the countdown ends while the audit is on its way.
+        sandbox().setExitTimeout(1);
+        ASSERT_TRUE(waitUntil([&] { return !PendingWrites::instance().saveRefusal().isEmpty(); })) << trail();
+        ASSERT_TRUE(PendingWrites::instance().any()) << "the audit ended before the logout began: " << sinceAudit.elapsed() << " ms";
+        if (c.answered)
+            sandbox().release(Server::Client, "shop_fee.state");
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); }, kReceiveMs + 12000))
+            << "the logout waited for the payment sheet: " << trail();
+        // (Qt's coarse timers, the time-out's among them, may fire up to a twentieth early.)
+        if (!c.answered) {
+            EXPECT_GE(sinceAudit.elapsed(), kReceiveMs - kReceiveMs / 20) << "the logout cut the audit";
+        }
+        EXPECT_FALSE(paymentOpen()) << "the payment sheet stayed over the sign-in page";
+        EXPECT_EQ(signInReason().toStdString(), std::string("账号在其他设备登录，已退出登录。\n以下单据没有保存：\n店铺零售（新单据）：修改没有保存\n"
+                                                            "退出登录前正在进行的操作：\n")
+                                                    + c.auditLine);
+        EXPECT_EQ(sandbox().requests("shop_fee.state").size(), 1u);
+        if (c.answered) {
+            int stateHeld = -1;
+            for (const sandbox::json &row : sandbox().rows("shop_fee"))
+                if (row.value("id", std::string()) == "2")
+                    stateHeld = row.value("state", -1);
+            EXPECT_EQ(stateHeld, c.refusal ? 0 : 1);
+        }
+        EXPECT_EQ(sandbox().requests("logout").size(), 1u);
+        EXPECT_EQ(adds(kSale), 0u);
+        if (!c.answered)
+            testsupport::saveScreenshot(app.get(), QStringLiteral("sign_in_after_forced_logout_over_a_write"));
+
+        // The audit the server still holds goes on; signed in again for the next case.
+        if (!c.answered)
+            sandbox().release(Server::Client, "shop_fee.state");
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        sandbox().clearFaults();
+        HttpUtil::setTimeouts(before);
+        const size_t mark = callsEnded();
+        selectAccount();
+        ASSERT_TRUE(waitUntilAnswered(QStringLiteral("option_setting.get"), mark));
+    }
 }
 
 // The user's own 退出登录 waits for a slow server, and meanwhile the server ends the session (a login

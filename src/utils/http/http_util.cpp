@@ -843,6 +843,41 @@ Row HttpUtil::unwrapEnvelope(Row body, bool allRes)
     throw AppError::server(errcodeForDisplay(errcode), text);
 }
 
+namespace {
+
+// What the server's answer to a write says became of it, for whoever watches the writes' ends
+// (a logout the server forced names them on the sign-in page): done, or refused in its words. An
+// answer that cannot be read tells nothing, as no answer.
+void noteAnswer(PendingWrites::Scope &writing, const QByteArray &body)
+{
+    using Kind = PendingWrites::Ending::Kind;
+    try {
+        HttpBody::unwrapBody(body, [](const QByteArray &text) { return parseJson(text); }, false);
+        writing.ended(Kind::Done);
+    } catch (const AppError &e) {
+        if (e.isRefusal())
+            writing.ended(Kind::Refused, e.message());
+    }
+}
+
+// What a write that failed on its way says became of it.
+void noteFailure(PendingWrites::Scope &writing, const AppError &failure)
+{
+    using Kind = PendingWrites::Ending::Kind;
+    switch (failure.delivery()) {
+    case AppError::Delivery::NotSent:
+        writing.ended(Kind::NotSent);
+        break;
+    case AppError::Delivery::Answered:
+        writing.ended(Kind::Refused, failure.message());
+        break;
+    case AppError::Delivery::Unknown:
+        break;
+    }
+}
+
+} // namespace
+
 QCoro::Task<QByteArray> HttpBody::apiPost(QString method, ApiPostArgs args)
 {
     QString path = method;
@@ -877,7 +912,16 @@ QCoro::Task<QByteArray> HttpBody::apiPost(QString method, ApiPostArgs args)
         writing.emplace(word);
         req.write = true;
     }
-    RawReply reply = co_await sendRequest(std::move(req));
+    RawReply reply;
+    try {
+        reply = co_await sendRequest(std::move(req));
+    } catch (const AppError &e) {
+        if (writing && PendingWrites::instance().watched())
+            noteFailure(*writing, e);
+        throw;
+    }
+    if (writing && PendingWrites::instance().watched())
+        noteAnswer(*writing, reply.body);
     co_return std::move(reply.body);
 }
 

@@ -49,15 +49,31 @@ QString PendingWrites::wordOf(const QString &method)
     return words.value(name.mid(name.lastIndexOf(QLatin1Char('.')) + 1));
 }
 
-PendingWrites::Scope::Scope(QString word) : m_word(std::move(word)) { instance().m_words.append(m_word); }
+PendingWrites::Scope::Scope(QString word)
+{
+    m_ending.word = std::move(word);
+    instance().m_words.append(m_ending.word);
+}
 
 PendingWrites::Scope::~Scope()
 {
     PendingWrites &w = instance();
-    w.m_words.removeOne(m_word);
+    w.m_words.removeOne(m_ending.word);
+    for (Watch *watch : std::as_const(w.m_watches))
+        watch->m_endings.append(m_ending);
     if (w.m_words.isEmpty())
         Q_EMIT w.settled();
 }
+
+void PendingWrites::Scope::ended(Ending::Kind kind, QString why)
+{
+    m_ending.kind = kind;
+    m_ending.why = std::move(why);
+}
+
+PendingWrites::Watch::Watch() { instance().m_watches.append(this); }
+
+PendingWrites::Watch::~Watch() { instance().m_watches.removeOne(this); }
 
 PendingWrites::Closed::Closed(QString why) { instance().m_refusals.append(std::move(why)); }
 

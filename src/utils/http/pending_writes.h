@@ -2,6 +2,7 @@
 // The server calls on their way that change data (a save, an audit, a delete ...). Whoever ends
 // the program or the session asks here first: a write stopped half-way leaves the user not
 // knowing whether the bill was stored, which is worse than waiting for its answer.
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -17,7 +18,18 @@ public:
     // part ("sale_outbound.add" -> "add"), query cut off.
     static QString wordOf(const QString &method);
 
-    // Held for the life of one write; the last one to end emits settled().
+    // How a write ended: the server did it, or said no (`why`: its words); it went out and no
+    // answer came (cut, silent until its time-out, the connection dropped), so the server may
+    // have done it; or it never reached the server.
+    struct Ending {
+        enum class Kind { Done, Refused, NoAnswer, NotSent };
+        QString word;
+        Kind kind = Kind::NoAnswer;
+        QString why;
+    };
+
+    // Held for the life of one write; the last one to end emits settled(). Unless told otherwise
+    // (ended), it ended without an answer.
     class Scope
     {
     public:
@@ -25,10 +37,30 @@ public:
         ~Scope();
         Scope(const Scope &) = delete;
         Scope &operator=(const Scope &) = delete;
+        void ended(Ending::Kind kind, QString why = {});
 
     private:
-        QString m_word;
+        Ending m_ending;
     };
+
+    // While one is held, the end of every write is noted in it, oldest first: a logout the server
+    // forced holds one from its start, so that the sign-in page can name what became of the writes
+    // on their way when the pages went with the dialogs that told it.
+    class Watch
+    {
+    public:
+        Watch();
+        ~Watch();
+        Watch(const Watch &) = delete;
+        Watch &operator=(const Watch &) = delete;
+        const QList<Ending> &endings() const { return m_endings; }
+
+    private:
+        friend class Scope;
+        QList<Ending> m_endings;
+    };
+    // Whether a Watch notes the writes' ends now.
+    bool watched() const { return !m_watches.isEmpty(); }
 
     // While one is held no write starts: a call that would write is refused before anything of it
     // goes out, with `why` as its reason. A logout holds one from its first wait until the pages
@@ -71,4 +103,5 @@ private:
     QStringList m_words;
     QStringList m_refusals;
     QStringList m_saveRefusals;
+    QList<Watch *> m_watches;
 };

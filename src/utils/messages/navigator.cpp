@@ -20,8 +20,9 @@ QCoro::Task<std::optional<Row>> Navigator::pushPage(QString route, std::function
 
 void Navigator::install(Navigator *navigator) { g_navigator = navigator; }
 
-QCoro::Task<bool> Navigator::waitForWrites()
+QCoro::Task<bool> Navigator::waitForWrites(WritesWait how)
 {
+    Q_UNUSED(how);
     while (PendingWrites::instance().any())
         co_await qCoro(&PendingWrites::instance(), &PendingWrites::settled);
     co_return true;

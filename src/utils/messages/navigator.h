@@ -48,12 +48,22 @@ public:
     // Replaces the whole stack with one route.
     void replaceAll(const QString &route, const Row &args = Row::object()) { pushAndRemoveUntil(route, args, QString()); }
 
+    // How far the wait before every page goes reaches.
+    enum class WritesWait {
+        // Until what became of the writes was shown and read (a toast given its time, a dialog
+        // its answer): a way off the pages the user took (a logout, another account set, the
+        // window's close).
+        UntilTold,
+        // The writes alone, each within its own bound: the server ended the session, and nobody
+        // may be there to answer a dialog (a payment left open, a write's result), which goes
+        // with its page; the sign-in page names what became of the writes.
+        WritesAlone,
+    };
     // Before every page goes (a logout, another account set): waits until no write (a save, an
-    // audit, a delete) is on its way any more and what became of it was shown, as the window's
-    // close waits. Cut, nobody could tell whether the server stored it; the page that wrote says
-    // what became of it. By default only the writes are waited for. False when the navigator
-    // went meanwhile.
-    virtual QCoro::Task<bool> waitForWrites();
+    // audit, a delete) is on its way any more. Cut, nobody could tell whether the server stored
+    // it; the page that wrote says what became of it. By default only the writes are waited for.
+    // False when the navigator went meanwhile.
+    virtual QCoro::Task<bool> waitForWrites(WritesWait how = WritesWait::UntilTold);
     // What the pages now open would lose if they went: one line per page with edits not saved
     // (which bill, and that it was not saved or may have been). None by default.
     virtual QStringList unsavedWork() const { return {}; }

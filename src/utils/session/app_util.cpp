@@ -705,6 +705,35 @@ namespace {
 std::optional<CancelToken> g_logout;
 quint64 g_sessionsEnded = 0;
 
+// What became of each write that was on its way, as the sign-in page names it: the server did
+// it, or said no, or may have done it (what the user must look at before doing it again).
+QStringList endingLines(const QList<PendingWrites::Ending> &endings)
+{
+    using Kind = PendingWrites::Ending::Kind;
+    QStringList lines;
+    for (const PendingWrites::Ending &e : endings) {
+        switch (e.kind) {
+        case Kind::Done:
+            lines << e.word + QStringLiteral("：服务器已完成");
+            break;
+        case Kind::Refused:
+            if (e.why.isEmpty())
+                lines << e.word + QStringLiteral("：服务器没有执行");
+            else
+                lines << e.word + QStringLiteral("：服务器没有执行，原因：") + e.why;
+            break;
+        case Kind::NoAnswer:
+            lines << e.word
+                    + QStringLiteral("：已发给服务器，但没有收到它的回应，可能已完成，也可能没有：请重新登录后查看，不要直接重做");
+            break;
+        case Kind::NotSent:
+            lines << e.word + QStringLiteral("：没有发到服务器，没有执行");
+            break;
+        }
+    }
+    return lines;
+}
+
 struct LogoutRunning {
     CancelToken done;
     LogoutRunning() { g_logout = done; }
@@ -731,13 +760,18 @@ QCoro::Task<void> AppUtil::doLogout(bool force)
     // From here until the pages have gone no save begins nor goes on (one pressed is refused at
     // once, one whose question is answered now goes no further, and each says so), and no write
     // starts (refused before anything goes out). The writes on their way end first, each bounded
-    // by its own wait, and their pages show what became of them: cut, nobody could tell whether
-    // the server stored them; only their own 停止等待 cuts them. A question a save asks (a payment
-    // left open, the look's) is no write: the logout does not wait for its answer, the pages go
-    // and the sign-in page names the bill.
+    // by its own wait: cut, nobody could tell whether the server stored them; only their own
+    // 停止等待 cuts them. A question a save asks (a payment left open, the look's) is no write:
+    // the logout does not wait for its answer, the pages go and the sign-in page names the bill.
+    // The user's own logout waits until the pages showed what became of the writes; one the server
+    // forced waits for the writes alone (nobody may be there to answer a dialog), and the sign-in
+    // page names what became of them.
+    std::optional<PendingWrites::Watch> ends;
+    if (force)
+        ends.emplace();
     const PendingWrites::NoNewSaves noSaves(QStringLiteral("正在退出登录，这次没有发给服务器。"));
     const PendingWrites::Closed closed(QStringLiteral("正在退出登录，这次没有发给服务器。"));
-    if (!(co_await waitForWrites()))
+    if (!(co_await waitForWrites(force)))
         co_return;
     bool done = false;
     bool stopped = false;
@@ -778,6 +812,8 @@ QCoro::Task<void> AppUtil::doLogout(bool force)
             if (!unsaved.isEmpty())
                 reason << QStringLiteral("以下单据没有保存：") << unsaved;
         }
+        if (ends && !ends->endings().isEmpty())
+            reason << QStringLiteral("退出登录前正在进行的操作：") << endingLines(ends->endings());
         loginArgs["reason"] = toStd(reason.join(QLatin1Char('\n')));
     }
     ++g_sessionsEnded;
@@ -793,13 +829,14 @@ QCoro::Task<void> AppUtil::doLogout(bool force)
         nav->replaceAll(QStringLiteral("/login"), loginArgs);
 }
 
-QCoro::Task<bool> AppUtil::waitForWrites()
+QCoro::Task<bool> AppUtil::waitForWrites(bool forced)
 {
     // Without pages there is no page to cut nor one to show the outcome on.
     Navigator *nav = Navigator::instance();
     if (!nav || !PendingWrites::instance().any())
         co_return true;
-    co_return co_await nav->waitForWrites();
+    const Navigator::WritesWait how = forced ? Navigator::WritesWait::WritesAlone : Navigator::WritesWait::UntilTold;
+    co_return co_await nav->waitForWrites(how);
 }
 
 QCoro::Task<void> AppUtil::logout()

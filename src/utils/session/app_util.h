@@ -150,9 +150,10 @@ public:
     static QCoro::Task<std::optional<Row>> getWxUserInfo(QString openId);
 
 private:
-    // The writes on their way ended and their outcome shown (the navigator's wait); false when
-    // the navigator went meanwhile.
-    static QCoro::Task<bool> waitForWrites();
+    // The writes on their way ended and their outcome shown (the navigator's wait); `forced` (the
+    // server ended the session): the writes alone, each within its own bound, never a dialog
+    // nobody may be there to answer. False when the navigator went meanwhile.
+    static QCoro::Task<bool> waitForWrites(bool forced = false);
     // Steps of a selection after "account.select": the session cookie of the reply's server
     // stored (the previous server's dropped when it is another host), checked there, and the
     // server, the session and its watch made current. `stillCurrent` raises when the selection
