@@ -7,4 +7,5 @@
 #include <QCoroTask>
 #include <QString>
 
-QCoro::Task<Row> postWithPageToken(CancelToken token, QString method, Row body);
+// `writeOf` names what a write writes to ("单据（DF0002）"), for whoever says what became of it.
+QCoro::Task<Row> postWithPageToken(CancelToken token, QString method, Row body, QString writeOf = {});

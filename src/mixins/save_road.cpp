@@ -621,10 +621,10 @@ QString namedNoun(const SaveNoun &noun, const QString &name)
 // A write to a saved one, running to its end whether anyone waits for it or not: its own token,
 // so that neither 停止等待 nor the page's going cuts it; only its answer, or the HTTP layer's
 // time-outs, end it.
-QCoro::Task<void> runWrite(QString method, Row body, std::shared_ptr<RunToEnd<Row>> run)
+QCoro::Task<void> runWrite(QString method, Row body, QString named, std::shared_ptr<RunToEnd<Row>> run)
 {
     const CancelToken own;
-    QCoro::Task<Row> request = postWithPageToken(own, std::move(method), std::move(body));
+    QCoro::Task<Row> request = postWithPageToken(own, std::move(method), std::move(body), std::move(named));
     co_await ownerless(runToEnd(std::move(request), std::move(run)));
 }
 
@@ -643,7 +643,7 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::change(ChangeSteps steps)
     {
         RequestWait wait(QStringLiteral("正在%1%2…").arg(steps.verb, noun.noun));
         wait.follow(page);
-        QCoro::Task<void> writing = runWrite(steps.method, steps.body, run);
+        QCoro::Task<void> writing = runWrite(steps.method, steps.body, named, run);
         Q_UNUSED(writing);
         if (!run->done) {
             QCoro::Task<void> until = untilEither(run->ended, wait.token());

@@ -644,7 +644,7 @@ TEST_F(SaveLeaveLogoutTest, APaymentGivenWhileTheLogoutRunsSavesNothingAndSaysWh
 // sheet opens, and she leaves it open. The server ends the session now (a login elsewhere). The
 // logout waits for the audit on its way alone, no longer than the audit's own bound (its receive
 // time-out), never for the sheet nobody may answer: the sheet goes with its page, and the sign-in
-// page names the sale not saved and what became of the audit.
+// page names the sale not saved and what became of the audit of DF0002.
 TEST_F(SaveLeaveLogoutTest, APaymentSheetLeftOpenWhileAWriteIsOnItsWayHoldsTheLogoutOnlyForTheWrite)
 {
     struct Case {
@@ -654,10 +654,10 @@ TEST_F(SaveLeaveLogoutTest, APaymentSheetLeftOpenWhileAWriteIsOnItsWayHoldsTheLo
         const char *auditLine; // the sign-in page's word for the audit
     };
     const Case cases[] = {
-        {"the server audits it", true, nullptr, "审核：服务器已完成"},
-        {"the server refuses it", true, "单据已被其他用户修改", "审核：服务器没有执行，原因：单据已被其他用户修改"},
+        {"the server audits it", true, nullptr, "审核单据（DF0002）：服务器已完成"},
+        {"the server refuses it", true, "单据已被其他用户修改", "审核单据（DF0002）：服务器没有执行，原因：单据已被其他用户修改"},
         {"no answer comes within the audit's time-out", false, nullptr,
-         "审核：已发给服务器，但没有收到它的回应，可能已完成，也可能没有：请重新登录后查看，不要直接重做"},
+         "审核单据（DF0002）：已发给服务器，但没有收到它的回应，可能已完成，也可能没有：请重新登录后查看，不要直接重做"},
     };
     // The audit's bound: the server may answer it until then, and the program waits no longer.
     constexpr int kReceiveMs = 8000;
@@ -725,7 +725,7 @@ TEST_F(SaveLeaveLogoutTest, APaymentSheetLeftOpenWhileAWriteIsOnItsWayHoldsTheLo
         })) << trail();
         ui->overlay.pressLoadingCancel();
         // The page says in place that the audit may have been done.
-        ASSERT_TRUE(waitUntil([&] { return fee->state()->loadFailure().startsWith(QStringLiteral("单据可能已审核：已停止等待")); }))
+        ASSERT_TRUE(waitUntil([&] { return fee->state()->loadFailure().startsWith(QStringLiteral("单据（DF0002）可能已审核：已停止等待")); }))
             << fee->state()->loadFailure().toStdString() << " " << trail();
         ASSERT_TRUE(PendingWrites::instance().any()) << "the audit did not run on";
         pressEsc();

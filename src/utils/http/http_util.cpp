@@ -909,7 +909,7 @@ QCoro::Task<QByteArray> HttpBody::apiPost(QString method, ApiPostArgs args)
         // Nothing of it goes out while writes are closed (a logout under way).
         if (const QString refusal = PendingWrites::instance().refusal(); !refusal.isEmpty())
             throw AppError::text(refusal);
-        writing.emplace(word);
+        writing.emplace(word, args.options.writeOf);
         req.write = true;
     }
     RawReply reply;

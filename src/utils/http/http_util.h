@@ -47,6 +47,9 @@ struct HttpOptions {
     std::optional<int> connectTimeoutMs{};
     std::optional<int> sendTimeoutMs{};
     std::optional<int> receiveTimeoutMs{};
+    // What a write writes to, as whoever says what became of it names it ("单据（DF0002）"); none:
+    // its word alone.
+    QString writeOf{};
 };
 
 // Multipart form data. Files are read from disk when the request is sent; only paths the user

@@ -49,9 +49,10 @@ QString PendingWrites::wordOf(const QString &method)
     return words.value(name.mid(name.lastIndexOf(QLatin1Char('.')) + 1));
 }
 
-PendingWrites::Scope::Scope(QString word)
+PendingWrites::Scope::Scope(QString word, QString what)
 {
     m_ending.word = std::move(word);
+    m_ending.what = std::move(what);
     instance().m_words.append(m_ending.word);
 }
 

@@ -24,6 +24,7 @@ public:
     struct Ending {
         enum class Kind { Done, Refused, NoAnswer, NotSent };
         QString word;
+        QString what; // what it wrote to ("单据（DF0002）"); may be empty
         Kind kind = Kind::NoAnswer;
         QString why;
     };
@@ -33,7 +34,7 @@ public:
     class Scope
     {
     public:
-        explicit Scope(QString word);
+        explicit Scope(QString word, QString what = {});
         ~Scope();
         Scope(const Scope &) = delete;
         Scope &operator=(const Scope &) = delete;

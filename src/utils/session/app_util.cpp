@@ -712,22 +712,24 @@ QStringList endingLines(const QList<PendingWrites::Ending> &endings)
     using Kind = PendingWrites::Ending::Kind;
     QStringList lines;
     for (const PendingWrites::Ending &e : endings) {
+        // The verb and what it wrote to ("删除单据（DF0002）"): the page that showed it went.
+        const QString which = e.word + e.what;
         switch (e.kind) {
         case Kind::Done:
-            lines << e.word + QStringLiteral("：服务器已完成");
+            lines << which + QStringLiteral("：服务器已完成");
             break;
         case Kind::Refused:
             if (e.why.isEmpty())
-                lines << e.word + QStringLiteral("：服务器没有执行");
+                lines << which + QStringLiteral("：服务器没有执行");
             else
-                lines << e.word + QStringLiteral("：服务器没有执行，原因：") + e.why;
+                lines << which + QStringLiteral("：服务器没有执行，原因：") + e.why;
             break;
         case Kind::NoAnswer:
-            lines << e.word
+            lines << which
                     + QStringLiteral("：已发给服务器，但没有收到它的回应，可能已完成，也可能没有：请重新登录后查看，不要直接重做");
             break;
         case Kind::NotSent:
-            lines << e.word + QStringLiteral("：没有发到服务器，没有执行");
+            lines << which + QStringLiteral("：没有发到服务器，没有执行");
             break;
         }
     }
