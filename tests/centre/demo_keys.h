@@ -46,15 +46,21 @@ protected:
         return editor;
     }
 
-    // The demo window at `width`, with the program's own dialogs, waits and toasts, active, on the
-    // main page.
-    void openOnMain(int width)
+    // The demo window at `width`, with the program's own dialogs, waits and toasts, active.
+    void openActiveWindow(int width)
     {
         openDemoWindow(width, 800);
         testsupport::runTask(AppUtil::getClientUserInfo(true));
         useProgramsDialogs();
         app->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
+    }
+    // The same, on the main page.
+    void openOnMain(int width)
+    {
+        openActiveWindow(width);
+        if (HasFatalFailure())
+            return;
         app->replaceAll(QStringLiteral("/main"));
         ASSERT_TRUE(accounttest::waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
     }
