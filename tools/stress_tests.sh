@@ -71,6 +71,8 @@ TESTS=(
   "test_outbound OutboundViewTest.TheBatch*:OutboundViewTest.AFill*:OutboundEntryPanelTest.TheBatch*"
   "test_centre   AppCentreDemoTest.AHeaderFilter* copy_mb=320"
   "test_centre   EscUnderAWaitTest.* copy_mb=320"
+  "test_centre   PrintUnderTheMaskTest.* copy_mb=320"
+  "test_bill     BillEditorGatesTest.APrint*"
   "test_goods    GoodsDetailTest.AColourPicturePicked*:GoodsDetailTest.PicturesUpload*"
 )
 

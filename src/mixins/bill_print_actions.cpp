@@ -1,6 +1,8 @@
 #include "mixins/bill_print_actions.h"
 
 #include "mixins/bill_common_mixin_ex.h"
+#include "mixins/page_post.h"
+#include "mixins/save_outcome.h"
 #include "utils/debounce.h"
 #include "utils/http/app_error.h"
 #include "utils/messages/exec_future.h"
@@ -9,11 +11,42 @@
 #include "utils/session/app_util.h"
 #include "utils/session/option_util.h"
 
+#include <QCoroSignal>
+
 namespace {
 
 QString bindText(const char *key)
 {
     return AppUtil::accountBindInfo ? rowText(*AppUtil::accountBindInfo, key) : QString();
+}
+
+// The job and its mark, waiting for no page: the page that asked may go meanwhile, and what
+// they say then goes to the window by the bill's name. True once the receipt printed.
+QCoro::Task<bool> printAndMark(BillPrintActions::PrintJob job, PrintTeller teller)
+{
+    bool printed = false;
+    try {
+        QCoro::Task<bool> printing = PrinterUtil::printReceipt(std::move(job.data), job.params, job.taskName, teller);
+        printed = co_await ownerless(std::move(printing));
+    } catch (...) {
+        PageLife::rethrowCancelled();
+        MessageUtil::showErrorMessage(teller.words(MessageUtil::errorString(std::current_exception())));
+    }
+    if (!printed || job.markMethod.isEmpty())
+        co_return printed;
+    try {
+        // A token of its own: nothing cuts the mark half-way, neither the page's going nor a
+        // read of the page ending; only its answer or the HTTP layer's time-outs end it.
+        const CancelToken own;
+        QCoro::Task<Row> marking = postWithPageToken(own, job.markMethod, job.params);
+        co_await ownerless(std::move(marking));
+    } catch (...) {
+        PageLife::rethrowCancelled();
+        // The receipt is out of the printer, but the bill does not say so: the user must know.
+        MessageUtil::showErrorMessage(
+            teller.words(QString::fromUtf8(BillPrintActions::kMarkFailedText) + MessageUtil::errorString(std::current_exception())));
+    }
+    co_return true;
 }
 
 } // namespace
@@ -63,42 +96,58 @@ Row BillPrintActions::previewArgs(Row params, bool denyPrint, QString denyPrintM
     return args;
 }
 
-QCoro::Task<Row> BillPrintActions::doPrint(Row extra)
+QString BillPrintActions::billName() const
+{
+    const QString code = rowText(m_host.dataItem, "code");
+    return code.isEmpty() ? m_host.title() : m_host.title() + QLatin1Char(' ') + code;
+}
+
+QCoro::Task<BillPrintActions::PrintJob> BillPrintActions::readJob(Row extra)
 {
     BillCommonCore &host = m_host;
-    const CancelToken token = host.pageToken();
     const PageLife life = host.life;
     if (isGoods() && rowInt(host.dataItem, "state") != 1) {
         const std::optional<bool> mustAudit = co_await life(OptionSetting::getOptionSettingContentBool(QStringLiteral("print_must_audit")));
-        // The page may have been closed while the option was read: nothing of it is touched then.
-        if (token.isCancelled())
-            co_return Row();
         if (mustAudit.value_or(false))
             throw AppError::text(QString::fromUtf8(kMustAuditText));
     }
-    Row params = co_await life(printParams(std::move(extra), true));
-    if (token.isCancelled())
-        co_return Row();
-    QCoro::Task<Row> dataRequest = host.post(host.kind().method(QStringLiteral("print_data")), params);
-    Row printData = co_await life(std::move(dataRequest));
-    const QString taskName = isGoods() ? host.printTaskName() : QStringLiteral("打印任务");
-    const bool printed = co_await life(PrinterUtil::printReceipt(printData, params, taskName));
-    co_return printed && !token.isCancelled() ? params : Row();
+    PrintJob job;
+    job.params = co_await life(printParams(std::move(extra), true));
+    QCoro::Task<Row> dataRequest = host.post(host.kind().method(QStringLiteral("print_data")), job.params);
+    job.data = co_await life(std::move(dataRequest));
+    if (isGoods())
+        job.taskName = host.printTaskName();
+    job.markMethod = host.kind().method(QStringLiteral("print"));
+    job.bill = billName();
+    co_return job;
 }
 
-QCoro::Task<bool> BillPrintActions::markPrinted(QCoro::Task<Row> request, CancelToken token)
+QCoro::Task<void> BillPrintActions::printToEnd(PrintJob job, PageLife life)
 {
-    const PageLife life(token);
-    try {
-        co_await life(std::move(request));
-        co_return true;
-    } catch (...) {
-        life.rethrowIfGone();
-        // The receipt is out of the printer, but the bill does not say so: the user must know.
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(QString::fromUtf8(kMarkFailedText) + MessageUtil::errorString(std::current_exception()));
-    }
-    co_return false;
+    PrintTeller teller;
+    teller.page = life;
+    teller.bill = job.bill;
+    const auto run = std::make_shared<SaveOutcome::RunToEnd<bool>>();
+    QCoro::Task<bool> printing = printAndMark(std::move(job), std::move(teller));
+    QCoro::Task<void> running = SaveOutcome::runToEnd(std::move(printing), run);
+    Q_UNUSED(running);
+    if (!run->done)
+        co_await life(qCoro(run->ended.state(), &CancelTokenState::cancelled));
+}
+
+QCoro::Task<void> BillPrintActions::print(std::function<QCoro::Task<PrintJob>()> read, PageLife life)
+{
+    // One mask from the first read to the mark, which keeps every key: the page stays until the
+    // user has heard what became of the print.
+    const LoadingScope mask;
+    Util::ExecOptions shown;
+    shown.nonLoading = true;
+    QCoro::Task<PrintJob> reading = read();
+    std::optional<PrintJob> job = co_await life(Util::execFuture(std::move(reading), std::move(shown)));
+    if (!job)
+        co_return;
+    QCoro::Task<void> printing = printToEnd(std::move(*job), life);
+    co_await life(std::move(printing));
 }
 
 QCoro::Task<void> BillPrintActions::runShown(QString key, std::function<QCoro::Task<void>()> action)
@@ -124,14 +173,9 @@ QCoro::Task<void> BillPrintActions::printBill(Row extra)
         window.emplace(QStringLiteral("print"), token);
     }
     const PageLife life = m_host.life;
-    QCoro::Task<Row> printing = doPrint(std::move(extra));
-    const std::optional<Row> params = co_await life(Util::execFuture(std::move(printing)));
-    if (!params || !params->is_object() || token.isCancelled())
-        co_return;
-    // The paper is out and the overlay gone; the mark still runs inside the page's action, so a
-    // second 打印 meanwhile is refused rather than printed again.
-    QCoro::Task<Row> mark = m_host.post(m_host.kind().method(QStringLiteral("print")), *params);
-    co_await life(markPrinted(std::move(mark), token));
+    std::function<QCoro::Task<PrintJob>()> read = [this, extra = std::move(extra)]() mutable { return readJob(std::move(extra)); };
+    QCoro::Task<void> printing = print(std::move(read), life);
+    co_await life(std::move(printing));
 }
 
 QCoro::Task<void> BillPrintActions::doPreview(Row extra)

@@ -1,11 +1,15 @@
 #pragma once
 // Printing and previewing a bill's receipt, for both families: the print data asked of
 // "<appId>.print_data" with the kind's print setting, handed to the printer, and the bill marked
-// printed ("<appId>.print", awaited, a failure shown) only after a true print; the preview page opened with
+// printed ("<appId>.print", a failure shown) only after a true print; the preview page opened with
 // the same parameters. Goods bills are debounced and refuse a draft while "print_must_audit" is
 // on; money bills are not and never ask. A person's print or preview runs through the page's
 // action gate (BillCommonCore::runAction "print", "preview"), so a double click prints once.
-#include "utils/http/cancel_token.h"
+//
+// A print, from its first read to its mark, runs under one mask that keeps every key: the page is
+// not left half-way through it. Its reads are the page's; the job once sent and the mark after it
+// are not (printToEnd), so that a receipt that came out of the printer is marked, and said.
+#include "utils/page_life.h"
 #include "utils/row.h"
 
 #include <QCoroTask>
@@ -22,9 +26,23 @@ public:
     static constexpr const char *kMustAuditText = "请先审核单据后再打印";
     static constexpr const char *kMarkFailedText = "小票已打印，但未能标记单据为已打印：";
 
-    // The printed mark after a true print, awaited: a failure is shown (unless the page went) and
-    // gives false.
-    static QCoro::Task<bool> markPrinted(QCoro::Task<Row> request, CancelToken token = {});
+    // What a print hands the printer, and what it marks after.
+    struct PrintJob {
+        Row data;   // the print data
+        Row params; // the print parameters: the printer's setting, and the mark's body
+        QString taskName = QStringLiteral("打印任务");
+        QString markMethod; // "<appId>.print"; none: nothing is marked
+        QString bill;       // the bill as the user knows it ("销售出库 XS0009")
+    };
+    // A print of both roads: `read` (the page's reads, which yield the job; a failure is shown and
+    // nothing printed), then the job and the mark (printToEnd), under one mask from the first read
+    // to the mark that keeps every key, so that the page is not left half-way through a print.
+    static QCoro::Task<void> print(std::function<QCoro::Task<PrintJob>()> read, PageLife life);
+    // The job, and once it printed the mark. Neither is the page's: the job once sent runs to its
+    // end, and the mark posts after it with its own token, whether the page of `life` still stands
+    // or not. The page waits for them through `life`. What became of them (the job's word, its
+    // failure, a failed mark) is told to the page while it stands, else in words that name the bill.
+    static QCoro::Task<void> printToEnd(PrintJob job, PageLife life);
 
     // The print parameters: the kind's print setting with extra, id and, for a print or a goods
     // bill, app_id, user_id and account_id; mode 1 for a print.
@@ -43,8 +61,10 @@ private:
     bool isGoods() const;
     // Debounced under `key` for goods bills, then behind the loading overlay with its failure shown.
     QCoro::Task<void> runShown(QString key, std::function<QCoro::Task<void>()> action);
-    // The print data printed: the parameters of a true print (for its mark), else null.
-    QCoro::Task<Row> doPrint(Row extra);
+    // The print's reads: the refusal of a draft, the parameters and the print data.
+    QCoro::Task<PrintJob> readJob(Row extra);
+    // The bill as the user knows it: its kind's title and its code.
+    QString billName() const;
     QCoro::Task<void> doPreview(Row extra);
     BillCommonCore &m_host;
 };

@@ -1,6 +1,6 @@
 // What a second key or click meets while the first still runs, on the real editors: 批量修改
 // (F4 F4 while its option is read) opens one dialog; 打印小票 and the preview's 打印 print once,
-// the printed mark coming after the overlay has closed, and a second press says so; 新增 of the
+// the mask standing until the printed mark has come back, and a second press says so; 新增 of the
 // kinds that start their next bill on the page is refused with a word while a print runs.
 #include "common/route_screen_fixture.h"
 #include "mixins/record_page_state.h"
@@ -27,6 +27,15 @@ const char *const kDraft = R"({"rows": [{"id": "9", "code": "XS0009", "state": 0
 const char *const kCloudSetting = R"({"exec_after_saved": "", "printer_type": 3, "printer_device_id": "YL-1", "printer_cmd": "esc"})";
 
 const char *const kReceipt = R"({"widget": "Text", "text": "销售出库 XS0009", "cmd": "esc", "datas": [{"data": "小票\n"}]})";
+
+// Held until the test lets it go, once.
+sandbox::Fault heldOnce()
+{
+    sandbox::Fault f;
+    f.hold = true;
+    f.times = 1;
+    return f;
+}
 
 sandbox::Fault slowReply(int ms)
 {
@@ -96,9 +105,10 @@ TEST_F(BillEditorGatesTest, F4F4OpensTheBatchEditOnce)
     }
 }
 
-// 打印小票 on a saved bill: the overlay closes once the receipt is out, the mark follows inside the
-// page's action (a second 打印 meanwhile prints nothing and says so); the preview's 打印 likewise.
-TEST_F(BillEditorGatesTest, APrintMarksAfterTheOverlayAndASecondPrintMeanwhileIsRefused)
+// 打印小票 on a saved bill: the receipt is out, and the mask stays while the mark is on its way,
+// inside the page's action (a second 打印 meanwhile prints nothing and says so); the preview's 打印
+// likewise.
+TEST_F(BillEditorGatesTest, APrintKeepsItsMaskUntilItsMarkAndASecondPrintMeanwhileIsRefused)
 {
     sandbox().setConfig("print_setting.get", json::parse(kCloudSetting));
     sandbox().setConfig("sale_outbound.print_data", json::parse(kReceipt));
@@ -108,19 +118,21 @@ TEST_F(BillEditorGatesTest, APrintMarksAfterTheOverlayAndASecondPrintMeanwhileIs
     ASSERT_NE(print, nullptr);
     sandbox().clearRequests();
     overlay.clear();
-    sandbox().setFault(sandbox::Server::Client, "sale_outbound.print", slowReply(600));
+    sandbox().setFault(sandbox::Server::Client, "sale_outbound.print", heldOnce());
     Util::debounceReset();
     QTest::mouseClick(print, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !sandbox().requests("sale_outbound.print").empty(); }, 8000))
         << overlay.toasts().join('|').toStdString() << " " << dialogs.calls().size() << " " << sandbox().requests().size()
         << " " << (sandbox().requests().empty() ? std::string() : sandbox().requests().back().method);
-    // The paper is out: no overlay while the mark is on its way, but the page is still at it.
-    EXPECT_FALSE(overlay.isLoadingVisible());
+    // The paper is out; the mask stands while the mark is on its way, and the page is still at it.
+    EXPECT_TRUE(overlay.isLoadingVisible());
     EXPECT_TRUE(page->state()->isBusy());
     Util::debounceReset();
     QTest::mouseClick(print, Qt::LeftButton);
     EXPECT_TRUE(overlay.toasts().contains(RecordPageState::busyText())) << overlay.toasts().join('|').toStdString();
+    sandbox().release(sandbox::Server::Client, "sale_outbound.print");
     ASSERT_TRUE(waitFor([&] { return !page->state()->isBusy(); }));
+    EXPECT_FALSE(overlay.isLoadingVisible());
     EXPECT_EQ(sandbox().requests("sale_outbound.print_data").size(), 1u);
     EXPECT_EQ(sandbox().requests("cloud_print").size(), 1u);
     EXPECT_EQ(sandbox().requests("sale_outbound.print").size(), 1u);
@@ -136,14 +148,17 @@ TEST_F(BillEditorGatesTest, APrintMarksAfterTheOverlayAndASecondPrintMeanwhileIs
     ASSERT_TRUE(waitFor([&] { return preview->previewData().contains("widget"); }));
     sandbox().clearRequests();
     overlay.clear();
-    sandbox().setFault(sandbox::Server::Client, "sale_outbound.print", slowReply(600));
+    sandbox().setFault(sandbox::Server::Client, "sale_outbound.print", heldOnce());
     QTest::mouseClick(preview->footerButton(QStringLiteral("打印")), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !sandbox().requests("sale_outbound.print").empty(); }));
-    EXPECT_FALSE(overlay.isLoadingVisible());
+    EXPECT_TRUE(overlay.isLoadingVisible());
     QTest::mouseClick(preview->footerButton(QStringLiteral("打印")), Qt::LeftButton);
     EXPECT_TRUE(overlay.toasts().contains(RecordPageState::busyText())) << overlay.toasts().join('|').toStdString();
+    sandbox().release(sandbox::Server::Client, "sale_outbound.print");
+    ASSERT_TRUE(waitFor([&] { return !overlay.isLoadingVisible(); }));
     EXPECT_EQ(sandbox().requests("cloud_print").size(), 1u);
     EXPECT_EQ(sandbox().requests("sale_outbound.print_data").size(), 1u);
+    EXPECT_EQ(sandbox().requests("sale_outbound.print").size(), 1u);
 }
 
 // 新增 of a saved bill on the kinds whose next bill starts on the same page: while 打印小票 (Ctrl+P)
@@ -223,5 +238,84 @@ TEST_F(BillEditorGatesTest, APageClosedWhileAPrintReadsItsOptionPrintsNothing)
         // A preview shown would have asked for the receipt too.
         EXPECT_TRUE(sandbox().requests("sale_outbound.print_data").empty());
         EXPECT_TRUE(sandbox().requests("cloud_print").empty());
+    }
+}
+
+// The page goes while its print is out (the session ended under it, the window's pages were
+// replaced): the job once sent runs to its end, the mark follows it with a token of its own and
+// comes back with the server's answer, and what became of the print is said by the bill's name,
+// as the page then shown printed nothing. On 打印小票 of the bill and on 打印 of its preview.
+TEST_F(BillEditorGatesTest, APrintWhosePageWentStillMarksWhatItPrintedAndSaysWhichBill)
+{
+    sandbox().setConfig("print_setting.get", json::parse(kCloudSetting));
+    sandbox().setConfig("sale_outbound.print_data", json::parse(kReceipt));
+    struct Case {
+        const char *name;
+        bool preview;
+        sandbox::Server server;
+        const char *held; // out as the page goes
+        const char *said; // said once the page went; none: nothing
+    };
+    const Case cases[] = {
+        {"打印小票, gone while the job is out", false, sandbox::Server::Tenant, "cloud_print", "销售出库 XS0009：已发送到云打印机"},
+        {"打印小票, gone while the mark is out", false, sandbox::Server::Client, "sale_outbound.print", nullptr},
+        {"the preview's 打印, gone while the job is out", true, sandbox::Server::Tenant, "cloud_print",
+         "销售出库/XS0009/杭州衣尚服饰店/2026-12-15：已发送到云打印机"},
+        {"the preview's 打印, gone while the mark is out", true, sandbox::Server::Client, "sale_outbound.print", nullptr},
+    };
+    const json previewParams = json::parse(R"({"printer_type": 3, "printer_device_id": "YL-1", "printer_cmd": "esc", "extra": {}, "id": "9"})");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Page> page;
+        QToolButton *print = nullptr;
+        if (c.preview) {
+            json args = json::object();
+            args["appId"] = "sale_outbound";
+            args["apiUrl"] = "sale_outbound.print_data";
+            args["apiParams"] = previewParams;
+            args["dataItem"] = json::parse(R"({"id": "9", "code": "XS0009"})");
+            args["shareTitle"] = "销售出库/XS0009/杭州衣尚服饰店/2026-12-15";
+            auto preview = openAt<BillReceiptPreviewPage>(new BillReceiptPreviewPage(), QStringLiteral("/client_bill_receipt_preview"), args, 600);
+            ASSERT_TRUE(waitFor([&] { return preview->previewData().contains("widget"); }));
+            print = preview->footerButton(QStringLiteral("打印"));
+            page = std::move(preview);
+        } else {
+            auto bill = openBill("sale_outbound", "/client_sale_outbound_detail", "app_sale_outbound_detail");
+            ASSERT_TRUE(waitFor([&] { return bill->printFooter()->isVisible() && !bill->state()->isBusy(); }));
+            print = bill->printFooter()->findChild<QToolButton *>(QStringLiteral("footerPrint_打印小票"));
+            page = std::move(bill);
+        }
+        ASSERT_NE(print, nullptr);
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        sandbox().clearRequests();
+        sandbox().setFault(c.server, c.held, heldOnce());
+        Util::debounceReset();
+        QTest::mouseClick(print, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !sandbox().requests(c.held).empty(); }));
+        ASSERT_TRUE(overlay.isLoadingVisible());
+        overlay.clear();
+        const size_t ended = callsEnded();
+        page.reset();
+        sandbox().release(c.server, c.held);
+
+        const bool marked = waitUntilAnswered(QStringLiteral("sale_outbound.print"), ended);
+        EXPECT_TRUE(marked) << "the mark was cut or never sent";
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        EXPECT_EQ(sandbox().requests("cloud_print").size(), 1u);
+        EXPECT_EQ(sandbox().requests("sale_outbound.print").size(), marked ? 1u : 0u);
+        const json mark = marked ? sandbox().requests("sale_outbound.print")[0].jsonBody() : json::object();
+        if (c.preview) {
+            json printed = previewParams;
+            printed["mode"] = 1;
+            EXPECT_EQ(mark, printed);
+        } else {
+            EXPECT_EQ(mark.value("id", ""), "9");
+            EXPECT_EQ(mark.value("app_id", ""), "sale_outbound");
+            EXPECT_EQ(mark.value("mode", 0), 1);
+            EXPECT_EQ(mark.value("printer_device_id", ""), "YL-1");
+        }
+        const QStringList said = c.said ? QStringList{QString::fromUtf8(c.said)} : QStringList();
+        EXPECT_EQ(overlay.toasts(), said) << overlay.toasts().join('|').toStdString();
+        EXPECT_FALSE(overlay.isLoadingVisible());
     }
 }

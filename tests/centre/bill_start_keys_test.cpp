@@ -110,15 +110,7 @@ const MoneyRequired kMoneyRequired[] = {
 class BillStartKeysTest : public DemoKeysTest
 {
 protected:
-    // The demo window at `width`, with the program's own dialogs, waits and toasts.
-    void openWindow(int width)
-    {
-        openDemoWindow(width, 800);
-        testsupport::runTask(AppUtil::getClientUserInfo(true));
-        useProgramsDialogs();
-        app->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
-    }
+    void openWindow(int width) { openActiveWindow(width); }
 
     // The list of `route` as the only page, loaded.
     bool showList(const QString &route)

@@ -46,6 +46,39 @@ protected:
         return editor;
     }
 
+    // The demo window at `width`, with the program's own dialogs, waits and toasts, active.
+    void openActiveWindow(int width)
+    {
+        openDemoWindow(width, 800);
+        testsupport::runTask(AppUtil::getClientUserInfo(true));
+        useProgramsDialogs();
+        app->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
+    }
+    // The same, on the main page.
+    void openOnMain(int width)
+    {
+        openActiveWindow(width);
+        if (HasFatalFailure())
+            return;
+        app->replaceAll(QStringLiteral("/main"));
+        ASSERT_TRUE(accounttest::waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
+    }
+
+    // Pushes `route` over the pages there and waits until it is on top and at rest.
+    void pushAndSettle(const QString &route, const Row &args = Row::object())
+    {
+        m_pushed.push_back(app->push(route, args));
+        ASSERT_TRUE(accounttest::waitUntil([&] { return app->currentRoute() == route; })) << app->currentRoute().toStdString();
+        settle();
+    }
+    // Waits until no mask stands and no request is on its way.
+    void settle()
+    {
+        ASSERT_TRUE(accounttest::waitUntil([&] { return !app->overlay()->isLoadingVisible(); }, 15000));
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+    }
+
     // The program's own dialogs, waits and toasts over the window in place of the recording ones,
     // so that keys meet what a user meets.
     WidgetDialogs *useProgramsDialogs()

@@ -23,25 +23,7 @@ class EscUnderAWaitTest : public DemoKeysTest
 {
 protected:
     // The demo window, wide, with the program's own dialogs, waits and toasts, on the main page.
-    void openWindow()
-    {
-        openDemoWindow(1300, 800);
-        testsupport::runTask(AppUtil::getClientUserInfo(true));
-        useProgramsDialogs();
-        app->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
-        app->replaceAll(QStringLiteral("/main"));
-        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
-    }
-
-    // Pushes `route` over the pages there and waits until it is on top and at rest.
-    void pushAndSettle(const QString &route, const Row &args = Row::object())
-    {
-        m_pushed.push_back(app->push(route, args));
-        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == route; })) << app->currentRoute().toStdString();
-        ASSERT_TRUE(waitUntil([&] { return !app->overlay()->isLoadingVisible(); }, 15000));
-        ASSERT_TRUE(waitUntilNoRequestRuns());
-    }
+    void openWindow() { openOnMain(1300); }
 
     // The draft 店铺费用 DF0002 (id 2) opened from its list, as the user reaches it; null (after
     // a failed expectation) when it is not shown with its 删除.

@@ -28,8 +28,10 @@ namespace {
 
 const QString kPrinterPage = QStringLiteral("/client_bluetooth_printer");
 
-void openPrinterPage()
+void openPrinterPage(const PrintTeller &teller)
 {
+    if (teller.pageGone())
+        return;
     if (Navigator *nav = Navigator::instance()) {
         auto page = nav->push(kPrinterPage, Row::object());
         Q_UNUSED(page); // not awaited: the print has ended; the user prints again after choosing
@@ -157,30 +159,35 @@ QByteArray PrinterUtil::getPrintBytes(const Row &printData)
     return PrinterEscCommand::encodeEscCommandFromJson(printData);
 }
 
-QCoro::Task<bool> PrinterUtil::printReceipt(Row printData, Row setting, QString taskName)
+QString PrintTeller::words(const QString &text) const
+{
+    return pageGone() && !text.isEmpty() ? bill + QStringLiteral("：") + text : text;
+}
+
+QCoro::Task<bool> PrinterUtil::printReceipt(Row printData, Row setting, QString taskName, PrintTeller teller)
 {
     const int type = printerType(setting);
     if (type == 0) {
         std::optional<PrinterDeviceEx> device = getCurrentPrinterDevice();
         if (!device) {
-            openPrinterPage();
+            openPrinterPage(teller);
             co_return false;
         }
         if (device->type != PrinterDeviceType::bluetooth) {
-            MessageUtil::showErrorMessage(QStringLiteral("本机选择的是%1打印机，只能打印到蓝牙打印机，请重新选择")
-                                              .arg(device->type == PrinterDeviceType::usb ? QStringLiteral("USB")
-                                                                                          : QStringLiteral("网络")));
+            MessageUtil::showErrorMessage(teller.words(QStringLiteral("本机选择的是%1打印机，只能打印到蓝牙打印机，请重新选择")
+                                                           .arg(device->type == PrinterDeviceType::usb ? QStringLiteral("USB")
+                                                                                                       : QStringLiteral("网络"))));
             co_return false;
         }
         PrinterDeviceEx chosen = *device;
-        const bool printed = co_await printReceiptByBluetooth(std::move(chosen), std::move(printData));
+        const bool printed = co_await printReceiptByBluetooth(std::move(chosen), std::move(printData), std::move(teller));
         co_return printed;
     }
     // A printer out of sight says nothing when the job reached it: the user is told it went.
     if (type == 3) {
         const bool printed = co_await printToCloud(std::move(printData), std::move(setting), std::move(taskName));
         if (printed)
-            MessageUtil::showToast(sentToCloudText());
+            MessageUtil::showToast(teller.words(sentToCloudText()));
         co_return printed;
     }
     const QString host = checkedHost(setting);
@@ -188,12 +195,12 @@ QCoro::Task<bool> PrinterUtil::printReceipt(Row printData, Row setting, QString 
     if (type == 1) {
         const bool printed = co_await printToNetwork(std::move(printData), host, port);
         if (printed)
-            MessageUtil::showToast(sentToPrinterText());
+            MessageUtil::showToast(teller.words(sentToPrinterText()));
         co_return printed;
     }
     const bool printed = co_await printToServer(std::move(printData), std::move(setting), host, port, std::move(taskName));
     if (printed)
-        MessageUtil::showToast(sentToPrintServerText());
+        MessageUtil::showToast(teller.words(sentToPrintServerText()));
     co_return printed;
 }
 
@@ -248,7 +255,7 @@ QCoro::Task<bool> PrinterUtil::bluetoothDeviceConnect(PrinterDeviceEx &device)
     co_return connected;
 }
 
-QCoro::Task<bool> PrinterUtil::printReceiptByBluetooth(PrinterDeviceEx device, Row printData)
+QCoro::Task<bool> PrinterUtil::printReceiptByBluetooth(PrinterDeviceEx device, Row printData, PrintTeller teller)
 {
     LoadingScope loading;
     bool timedOut = false;
@@ -257,8 +264,8 @@ QCoro::Task<bool> PrinterUtil::printReceiptByBluetooth(PrinterDeviceEx device, R
         const bool connected = co_await bluetoothDeviceConnect(device);
         if (!connected) {
             loading.release();
-            MessageUtil::showErrorMessage(QStringLiteral("蓝牙连接失败"));
-            openPrinterPage();
+            MessageUtil::showErrorMessage(teller.words(QStringLiteral("蓝牙连接失败")));
+            openPrinterPage(teller);
             co_return false;
         }
         const QByteArray bytes = getPrintBytes(printData);
@@ -279,10 +286,10 @@ QCoro::Task<bool> PrinterUtil::printReceiptByBluetooth(PrinterDeviceEx device, R
     }
     loading.release();
     if (timedOut) {
-        MessageUtil::showErrorMessage(QStringLiteral("连接超时"));
-        openPrinterPage();
+        MessageUtil::showErrorMessage(teller.words(QStringLiteral("连接超时")));
+        openPrinterPage(teller);
     } else {
-        MessageUtil::showErrorMessage(QStringLiteral("蓝牙打印失败：") + MessageUtil::errorString(failure));
+        MessageUtil::showErrorMessage(teller.words(QStringLiteral("蓝牙打印失败：") + MessageUtil::errorString(failure)));
     }
     co_return false;
 }

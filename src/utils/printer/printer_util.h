@@ -6,12 +6,25 @@
 #include "utils/printer/printer_transport.h"
 #include "utils/row.h"
 #include "utils/http/cancel_token.h"
+#include "utils/page_life.h"
 #include <QByteArray>
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
+
+// Who hears what became of a job. While the page that printed stands, it does, in the job's own
+// words, and a printer to choose opens over it. Once that page went (the session ended under the
+// print), the window does: the words name the bill, as the page then shown printed nothing, and no
+// printer page opens for a print nobody stands at. Without a page, whoever stands asked.
+struct PrintTeller {
+    std::optional<PageLife> page;
+    QString bill;
+
+    bool pageGone() const { return page && !page->alive(); }
+    QString words(const QString &text) const;
+};
 
 class PrinterUtil
 {
@@ -27,13 +40,15 @@ public:
     // nothing was printed. Types 1 to 3 raise their failures (the caller shows them); the
     // Bluetooth printer (type 0) shows its own and answers false. A job that went to a network
     // printer, the print server or the cloud is told with a toast (the printer is not in sight).
-    static QCoro::Task<bool> printReceipt(Row printData, Row setting, QString taskName = QStringLiteral("打印任务"));
+    // Nothing of it is cut by the page's going: what it says goes to `teller`.
+    static QCoro::Task<bool> printReceipt(Row printData, Row setting, QString taskName = QStringLiteral("打印任务"),
+                                          PrintTeller teller = {});
     static QString sentToPrinterText();
     static QString sentToPrintServerText();
     static QString sentToCloudText();
     // TSC when the print data's cmd is "tsc", else ESC/POS. Raises PrintDataError.
     static QByteArray getPrintBytes(const Row &printData);
-    static QCoro::Task<bool> printReceiptByBluetooth(PrinterDeviceEx device, Row printData);
+    static QCoro::Task<bool> printReceiptByBluetooth(PrinterDeviceEx device, Row printData, PrintTeller teller = {});
     // Connects the Bluetooth printer; sets the record's status to 1 or 0 (memory only).
     static QCoro::Task<bool> bluetoothDeviceConnect(PrinterDeviceEx &device);
     // Opens the receipt preview page with the map and returns at once.

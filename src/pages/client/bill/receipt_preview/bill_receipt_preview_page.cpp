@@ -178,26 +178,35 @@ QCoro::Task<void> BillReceiptPreviewPage::printBill()
         MessageUtil::showToast(RecordPageState::busyText());
         co_return;
     }
-    QPointer<BillReceiptPreviewPage> self(this);
     Row params = m_apiParams;
     params["mode"] = 1;
-    const QString apiUrl = m_apiUrl;
-    const QString appId = m_appId;
-    auto run = [](QString apiUrl, Row params, CancelToken token) -> QCoro::Task<bool> {
-        const PageLife life(token);
-        Row data = co_await life(postClient(apiUrl, params, token));
-        const bool printed = co_await life(PrinterUtil::printReceipt(data, params));
-        co_return printed;
+    std::function<QCoro::Task<BillPrintActions::PrintJob>()> read = [this, params = std::move(params)] {
+        return readJob(params);
     };
-    QCoro::Task<bool> printing = run(apiUrl, params, life.token());
-    const std::optional<bool> printed = co_await life(Util::execFuture(std::move(printing)));
-    // The mark after the overlay has closed: the paper is out.
-    if (self && printed.value_or(false) && !appId.isEmpty()) {
-        QCoro::Task<Row> mark = postClient(appId + QStringLiteral(".print"), params, life.token());
-        co_await life(BillPrintActions::markPrinted(std::move(mark), life.token()));
-    }
-    if (self)
-        m_printGate.leave(QStringLiteral("print"));
+    QCoro::Task<void> printing = BillPrintActions::print(std::move(read), life);
+    co_await life(std::move(printing));
+    m_printGate.leave(QStringLiteral("print"));
+}
+
+QCoro::Task<BillPrintActions::PrintJob> BillReceiptPreviewPage::readJob(Row params)
+{
+    QCoro::Task<Row> reading = postClient(m_apiUrl, params, life.token());
+    BillPrintActions::PrintJob job;
+    job.data = co_await life(std::move(reading));
+    job.params = std::move(params);
+    if (!m_appId.isEmpty())
+        job.markMethod = m_appId + QStringLiteral(".print");
+    job.bill = billName();
+    co_return job;
+}
+
+QString BillReceiptPreviewPage::billName() const
+{
+    // The share title names the bill's kind and, on most kinds, its code.
+    const QString code = rowText(rowValue(routeArgs(), "dataItem"), "code");
+    if (code.isEmpty() || m_shareTitle.contains(code))
+        return m_shareTitle;
+    return m_shareTitle + QLatin1Char(' ') + code;
 }
 
 QString BillReceiptPreviewPage::newImageFileName(const QDateTime &now) const

@@ -5,6 +5,7 @@
 // get and answer through WechatUtil; 其他分享 saves the picture and opens its folder; the platform
 // orientation requests do nothing (the landscape layout still follows the reply).
 #include "mixins/action_gate.h"
+#include "mixins/bill_print_actions.h"
 #include "widgets/page.h"
 
 #include <QDateTime>
@@ -39,6 +40,10 @@ public:
 
 private:
     void rebuild();
+    // The print's read of its data, with the print parameters `params`.
+    QCoro::Task<BillPrintActions::PrintJob> readJob(Row params);
+    // The bill as the user knows it, for what a print says once the page went.
+    QString billName() const;
 
     QString m_shareTitle;
     QString m_shareDescription;
