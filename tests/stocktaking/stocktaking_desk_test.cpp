@@ -120,7 +120,9 @@ TEST_F(StocktakingDeskTest, TypeAndRoundSheetsByArrowsAndEnter)
     } realSheets{&sheets};
     WidgetPickSheets::install();
     auto page = openPage(kPlaces[0], Row::object(), 1280);
-    ASSERT_TRUE(waitFor([&] { return page->state()->editable; }));
+    // The header as it stands once built for the editable count: a field clicked before its
+    // rebuild is replaced under the click, and no sheet opens.
+    ASSERT_TRUE(waitFor([&] { return page->state()->editable && !page->rebuildPending(); }));
     activate(page.get());
     struct Case {
         const char *key;
@@ -140,7 +142,8 @@ TEST_F(StocktakingDeskTest, TypeAndRoundSheetsByArrowsAndEnter)
         ASSERT_TRUE(field);
         QTest::mouseClick(field, Qt::LeftButton);
         PickSheetDialog *sheet = nullptr;
-        ASSERT_TRUE(waitFor([&] { return (sheet = PickSheetDialog::current()) && focus() == sheet->currentRow(); }));
+        ASSERT_TRUE(waitFor([&] { return (sheet = PickSheetDialog::current()) && focus() == sheet->currentRow(); }))
+            << (PickSheetDialog::current() ? "the sheet is open without the keyboard on its row" : "no sheet opened");
         // The sheet opens on the choice the field shows.
         EXPECT_EQ(sheet->currentRow()->titleText(), field->text());
         for (Qt::Key k : c.keys)
