@@ -268,8 +268,12 @@ TEST_F(SessionWatchTest, ALogoutTheServerIsSilentOnSaysWhatItWaitsForAndMayBeSto
         recUi.dialogs.script(DialogAnswer::okay()); // 确定 on "您确定要退出登录吗？"
         QCoro::Task<void> leaving = AppUtil::logout();
         ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("logout").empty(); }));
-        EXPECT_EQ(recUi.overlay.loadingText(), QStringLiteral("正在退出登录…"));
         ASSERT_TRUE(waitUntil([&] { return recUi.overlay.loadingCancelText() == QStringLiteral("停止等待"); }))
+            << recUi.overlay.loadingsText().toStdString();
+        // What it waits for at once, without a way out; the way out once the server was silent (a
+        // busy computer may pass the silence before the test looks: the order is what is shown).
+        EXPECT_TRUE(recUi.overlay.showedInOrder({{QStringLiteral("正在退出登录…"), QString()},
+                                                 {QStringLiteral("正在退出登录…\n服务器还没有回应，仍在等待"), QStringLiteral("停止等待")}}))
             << recUi.overlay.loadingsText().toStdString();
         EXPECT_EQ(recUi.overlay.loadingText(), QStringLiteral("正在退出登录…\n服务器还没有回应，仍在等待"));
         if (stop) {
