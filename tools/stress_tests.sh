@@ -70,6 +70,7 @@ TESTS=(
   "test_centre   AppCentreDemoTest.AHeaderFilter* copy_mb=320"
   "test_centre   EscUnderAWaitTest.* copy_mb=320"
   "test_goods    GoodsDetailTest.AColourPicturePicked*:GoodsDetailTest.PicturesUpload*"
+  "test_report_retail WxVipQrcodeTest.APageLeftWhileItsSessionIsRenewed*"
 )
 
 # --programs: the test programs the list runs, one a line (what a build for it must make).
