@@ -58,5 +58,5 @@ private:
     void showText();
 
     // Whose the picker's wait is: the page's the block serves, else the block's own.
-    const PageLife m_life;
+    const PageLife life;
 };
