@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """check_page_waits.py — holds the pages' code to the one way a page awaits (docs/pages.md).
 
-Across src, the names `life` and `m_life` are a PageLife's: any variable, member, parameter or
-function of another type named so fails (`std::optional<PageLife> life`, `auto life = ...`, a
+Across src, the names `life` and `m_life` are a PageLife's (or an OwnLife's, the PageLife a holder
+ends as it goes): any variable, member, parameter or function of another type named so fails (`std::optional<PageLife> life`, `auto life = ...`, a
 lambda or a task called life), and a lambda's capture named life takes a life (`[life = m_host.life]`).
 
 In src/pages, src/mixins and src/widgets:
@@ -38,6 +38,7 @@ RESERVED = re.compile(r"\b(?:m_)?life\b")
 # Words that come before a name that is used, not declared.
 NOT_A_TYPE = {"return", "co_return", "co_await", "co_yield", "throw", "case", "else", "do", "goto",
               "sizeof", "delete", "new", "typeid", "not", "and", "or", "emit", "Q_EMIT"}
+LIFE_TYPES = {"PageLife", "::PageLife", "OwnLife", "::OwnLife"}
 QUALIFIERS = {"const", "static", "inline", "mutable", "constexpr", "volatile", "extern", "explicit", "virtual"}
 
 
@@ -155,7 +156,7 @@ def reserved_name_faults(code):
         if not prev or prev.group(1) in NOT_A_TYPE:
             continue  # used, not declared
         kind = declared_type(code, len(head))
-        if kind not in ("PageLife", "::PageLife"):
+        if kind not in LIFE_TYPES:
             faults.append((m.start(), f"{name} declared with a type that is not PageLife: {kind}"))
     return faults
 

@@ -41,6 +41,7 @@ CASES = [
      False, []),
     ("a loop's name", "for (const PageLife &life : held)\n    life.end();", False, []),
     ("a member kept by the awaiter", "PageLife m_life;", False, []),
+    ("a life its holder ends", "const OwnLife life{this};\nconst OwnLife life;", False, []),
     ("an initialiser, a capture, an argument", ": QObject(p), life(this) {}\nauto f = [this, life] {};\ng(t, life);",
      False, []),
     ("a lambda named life", "auto life = [](auto t) { return t; };\nco_await life(x);", True, [TYPE]),

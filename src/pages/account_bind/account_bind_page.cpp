@@ -57,7 +57,7 @@ Row bindBody(const AccountBindController &c)
 } // namespace
 
 AccountBindController::AccountBindController(Page *page)
-    : QObject(page), m_page(page), life(page ? page->life : PageLife(this))
+    : QObject(page), m_page(page), life(Page::lifeFor(this, page))
 {
 }
 

@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <utility>
 
-TenantRecordEditor::TenantRecordEditor(PageLife life, QObject *parent) : QObject(parent), life(std::move(life)) {}
+TenantRecordEditor::TenantRecordEditor(const PageLife &page, QObject *parent) : QObject(parent), life(this, page.token()) {}
 
 void TenantRecordEditor::setEditing(bool editing)
 {

@@ -62,8 +62,9 @@ const QList<std::pair<QString, QString>> &AccountBindDetailController::fieldTabl
 }
 
 AccountBindDetailController::AccountBindDetailController(Page *page)
-    : QObject(page), m_page(page), life(page ? page->life : PageLife(this)), m_editor(new TenantRecordEditor(life, this))
+    : QObject(page), m_page(page), life(Page::lifeFor(this, page))
 {
+    m_editor = new TenantRecordEditor(life, this);
     for (const auto &[key, label] : fieldTable())
         m_fields.insert(key, new TextEditingController(this));
     connect(m_editor, &TenantRecordEditor::editingChanged, this, &AccountBindDetailController::changed);

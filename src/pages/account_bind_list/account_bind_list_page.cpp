@@ -141,7 +141,7 @@ private:
 // ---------------------------------------------------------------- AccountBindListController
 
 AccountBindListController::AccountBindListController(Page *page)
-    : QObject(page), life(page ? page->life : PageLife(this))
+    : QObject(page), life(Page::lifeFor(this, page))
 {
 }
 

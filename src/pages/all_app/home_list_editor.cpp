@@ -24,7 +24,7 @@
 // ---------------------------------------------------------------- logic
 
 HomeListEditor::HomeListEditor(HomeListSettings settings, Page *page)
-    : QObject(page), life(page ? page->life : PageLife(this)), m_settings(std::move(settings))
+    : QObject(page), m_settings(std::move(settings)), life(Page::lifeFor(this, page))
 {
 }
 

@@ -36,7 +36,7 @@ QCoro::Task<void> postBindEmail(Row body)
 
 } // namespace
 
-BindEmailController::BindEmailController(Page *page) : QObject(page), m_page(page), life(page ? page->life : PageLife(this)) {}
+BindEmailController::BindEmailController(Page *page) : QObject(page), m_page(page), life(Page::lifeFor(this, page)) {}
 
 void BindEmailController::onReady()
 {

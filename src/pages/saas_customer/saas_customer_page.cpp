@@ -52,8 +52,9 @@ const QList<SaasCustomerController::Field> &SaasCustomerController::fieldTable()
 }
 
 SaasCustomerController::SaasCustomerController(Page *page)
-    : QObject(page), m_page(page), life(page ? page->life : PageLife(this)), m_editor(new TenantRecordEditor(life, this))
+    : QObject(page), m_page(page), life(Page::lifeFor(this, page))
 {
+    m_editor = new TenantRecordEditor(life, this);
     for (const Field &f : fieldTable())
         m_fields.insert(f.key, new TextEditingController(this));
     connect(m_editor, &TenantRecordEditor::editingChanged, this, &SaasCustomerController::changed);

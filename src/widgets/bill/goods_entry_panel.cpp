@@ -982,8 +982,7 @@ GoodsEntryPanelView::GoodsEntryPanelView(GoodsEntryPanelArgs args, QWidget *pare
 
 GoodsEntryPanelView::~GoodsEntryPanelView()
 {
-    // What the panel still awaits ends here, while the panel is whole: a catch of its waits then
-    // sees that it went (the destroyed signal comes only once the panel is half gone).
+    // Before the table goes: what the panel still awaits ends while the panel is whole.
     life.end();
     // An editor still open commits when it goes: the table goes while the model is still here.
     delete m_table;

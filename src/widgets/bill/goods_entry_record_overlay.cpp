@@ -101,13 +101,6 @@ GoodsEntryRecordOverlay::GoodsEntryRecordOverlay(const GoodsEntryPanelArgs &args
     }
 }
 
-GoodsEntryRecordOverlay::~GoodsEntryRecordOverlay()
-{
-    // What the card still awaits ends here, while it is whole: a catch of its waits then sees
-    // that it went (its destroyed signal comes only once it is half gone).
-    life.end();
-}
-
 int GoodsEntryRecordOverlay::page() const { return m_pages->currentIndex(); }
 
 void GoodsEntryRecordOverlay::showList() { m_pages->setCurrentIndex(0); }

@@ -257,13 +257,6 @@ void DataCardBase::showEvent(QShowEvent *event)
     }
 }
 
-DataCardBase::~DataCardBase()
-{
-    // What the card still awaits ends here, while the card is whole: a catch of its own then
-    // sees that it went (its destroyed signal comes only once the card is half gone).
-    life.end();
-}
-
 void DataCardBase::startLoad()
 {
     m_started = true;

@@ -21,7 +21,7 @@ AddressBlock::AddressBlock(QObject *parent)
 }
 
 AddressBlock::AddressBlock(const PageLife &pageLife, QObject *parent)
-    : QObject(parent), life(pageLife)
+    : QObject(parent), life(this, pageLife.token())
 {
 }
 

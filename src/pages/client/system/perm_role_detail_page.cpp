@@ -66,8 +66,6 @@ PermRoleDetailController::PermRoleDetailController(Page *page)
         page->holdLife(life);
 }
 
-PermRoleDetailController::~PermRoleDetailController() { life.end(); }
-
 bool PermRoleDetailController::canAdd() const { return permCanAdd(m_perms); }
 bool PermRoleDetailController::canEdit() const { return permCanSet(m_perms); }
 bool PermRoleDetailController::canDel() const { return permCanDel(m_perms); }
