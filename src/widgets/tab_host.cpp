@@ -91,8 +91,6 @@ QCoro::Task<std::optional<bool>> TabHost::askInTurn(QList<QPointer<Page>> pages,
             continue;
         show(p);
         const bool ok = co_await life(p->onWillClose());
-        if (!owner)
-            co_return std::nullopt;
         if (!ok)
             co_return false;
     }

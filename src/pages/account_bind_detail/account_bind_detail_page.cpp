@@ -89,8 +89,6 @@ QCoro::Task<void> AccountBindDetailController::reload(bool throwError)
         args.data = getBody(rowText(m_page->routeArgs(), "accountBindId"));
         args.cancelToken = life.token();
         const Row data = co_await life(HttpUtil::apiPost(QStringLiteral("account_bind.get"), std::move(args)));
-        if (!self)
-            co_return;
         const Row &avatar = rowValue(data, "account_avatar_url");
         if (!avatar.is_string())
             throw AppError::text(HttpUtil::badReplyText());

@@ -228,7 +228,7 @@ HomeListEditorPage::HomeListEditorPage(HomeListSettings settings, QWidget *paren
                 co_return;
             const PageLife life = page->life;
             const bool ok = co_await life(page->m_editor->save());
-            if (ok && page)
+            if (ok)
                 page->finish();
         }(this);
     }, this);

@@ -51,11 +51,8 @@ QCoro::Task<void> BindEmailController::sendBindEmail()
     if (m_busy || (validate && !validate()))
         co_return;
     m_busy = true;
-    QPointer<BindEmailController> self(this);
     QCoro::Task<void> request = postBindEmail(bindBody(m_email.text()));
     const bool ok = co_await life(Util::execFuture(std::move(request)));
-    if (!self)
-        co_return;
     if (!ok) {
         m_busy = false;
         co_return;

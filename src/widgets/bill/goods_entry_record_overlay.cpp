@@ -186,7 +186,7 @@ QCoro::Task<void> GoodsEntryRecordOverlay::load(bool quiet)
     body["filter"] = filter;
     QCoro::Task<std::optional<Row>> request = postForWholeReply(m_args.titleActionQueryApi, std::move(body), life);
     const std::optional<Row> reply = co_await life(std::move(request));
-    if (!self || !reply)
+    if (!reply)
         co_return;
     const Row &replyExtra = rowValue(*reply, "extra");
     if (!rowValue(replyExtra, "rpttag").is_string()) {
@@ -225,7 +225,7 @@ QCoro::Task<void> GoodsEntryRecordOverlay::loadDetail(QString billId, QString bi
     body["bill_type"] = toStd(billType);
     QCoro::Task<std::optional<Row>> request = postForWholeReply(m_args.titleActionDetailApi, std::move(body), life);
     const std::optional<Row> reply = co_await life(std::move(request));
-    if (!self || !reply)
+    if (!reply)
         co_return;
     const Row &data = rowValue(*reply, "data");
     Rows rows = data.is_array() ? Rows(data.begin(), data.end()) : Rows();

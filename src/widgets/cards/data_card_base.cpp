@@ -291,8 +291,8 @@ QCoro::Task<void> DataCardBase::reloadData()
     bool failed = false;
     try {
         Row data = co_await life(HttpUtil::apiClientPost(api, std::move(args)));
-        // A card taken off the screen, or a reply overtaken by a newer load, changes nothing.
-        if (!self || generation != m_generation)
+        // A reply overtaken by a newer load changes nothing.
+        if (generation != m_generation)
             co_return;
         // A reply without data: each card reads null as its empty figures.
         applyData(data);

@@ -96,7 +96,7 @@ QCoro::Task<bool> AddressBlock::pick()
         // Over the window the user works in, found also while no window is active (the user
         // in another program): an ownerless dialog would open as a window of its own.
         chosen = co_await life(RegionPickerDialog::pick(ctl::hostWindow(), start, life.token()));
-    if (!self || !chosen)
+    if (!chosen)
         co_return false;
     self->apply(*chosen);
     co_return true;

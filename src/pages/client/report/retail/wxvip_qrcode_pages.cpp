@@ -130,7 +130,7 @@ QCoro::Task<void> WxVipQrcodeState::select()
     args["filter"] = std::move(filter);
     const QString route = m_twin.pickerRoute;
     std::optional<Row> picked = co_await life(nav->push(route, std::move(args)));
-    if (!self || !picked)
+    if (!picked)
         co_return;
     Row record = picked->is_array() ? (picked->empty() ? Row() : picked->at(0)) : *picked;
     if (!record.is_object() || record.empty())
