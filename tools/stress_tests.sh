@@ -74,6 +74,7 @@ TESTS=(
   "test_centre   PrintUnderTheMaskTest.* copy_mb=320"
   "test_bill     BillEditorGatesTest.APrint*"
   "test_goods    GoodsDetailTest.AColourPicturePicked*:GoodsDetailTest.PicturesUpload*"
+  "test_report_retail WxVipQrcodeTest.APageLeftWhileItsSessionIsRenewed*"
 )
 
 # --programs: the test programs the list runs, one a line (what a build for it must make).

@@ -113,8 +113,7 @@ QCoro::Task<void> BillCommonGoodsMixin::changeDetailData(QString goodsId)
         co_await life(m_host.changeDetailDataBase(goodsId));
     } catch (...) {
         life.rethrowIfGone();
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
+        MessageUtil::showErrorMessage(std::current_exception());
     }
     if (!token.isCancelled())
         detailChanging = false;

@@ -11,7 +11,6 @@ BillCommonMixin::BillCommonMixin(QObject *parent) : BillCommonCore(parent), appB
 
 QCoro::Task<void> BillCommonMixin::doAdd(bool startUp)
 {
-    const CancelToken token = pageToken();
     if (!startUp) {
         // 新增 of a saved bill starts a new one on this page.
         id.clear();
@@ -21,13 +20,10 @@ QCoro::Task<void> BillCommonMixin::doAdd(bool startUp)
     beforeDoAdd();
     // The presets are the user record's: read before the bill takes any key.
     co_await life(BillPresets::readUserOnce());
-    if (token.isCancelled())
-        co_return;
     setEditable(true);
     // Its failure reaches the caller, which shows it (start-up and the action gate both do).
     co_await life(initAfterDoAdd());
-    if (!token.isCancelled())
-        repaint();
+    repaint();
 }
 
 QCoro::Task<void> BillCommonMixin::doSave(Row params)

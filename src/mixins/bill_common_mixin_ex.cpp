@@ -137,8 +137,6 @@ QCoro::Task<void> BillCommonCore::initPerms()
         co_return;
     const CancelToken token = pageToken();
     Row reply = co_await life(AppUtil::getClientAppUserPerms(permAppId(), token));
-    if (token.isCancelled())
-        throw AppError::cancelled();
     perms = reply.is_object() ? reply : Row::object();
     repaint();
 }
@@ -147,10 +145,7 @@ QCoro::Task<void> BillCommonCore::initState(Row args)
 {
     routeArgs = args.is_object() ? args : Row::object();
     id = rowText(routeArgs, "id");
-    const CancelToken token = pageToken();
     co_await life(extraInitState());
-    if (token.isCancelled())
-        co_return;
     if (!id.isEmpty()) {
         co_await life(Util::execRead(reload(true), life));
         co_return;
@@ -164,8 +159,6 @@ QCoro::Task<void> BillCommonCore::setUpNewBill()
     std::exception_ptr failure;
     try {
         co_await life(initPerms());
-        if (token.isCancelled())
-            co_return;
         co_await life(doAdd(true));
     } catch (...) {
         life.rethrowIfGone();
@@ -311,7 +304,6 @@ QCoro::Task<bool> BillCommonCore::savePressed(Row extra)
 
 QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
 {
-    const CancelToken token = pageToken();
     SaveRoad::SaveSteps steps;
     steps.extra = extra;
     steps.waitText = QStringLiteral("正在保存单据…");
@@ -325,8 +317,6 @@ QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
     steps.method = [billKind](bool adding) { return billKind->method(adding ? QStringLiteral("add") : QStringLiteral("set")); };
     QCoro::Task<SaveRoad::Saved> saving = m_road.save(std::move(steps));
     const SaveRoad::Saved saved = co_await life(std::move(saving));
-    if (token.isCancelled())
-        throw AppError::cancelled();
     switch (saved.kind) {
     case SaveRoad::Saved::Kind::Taken: {
         std::optional<Row> taken = dataItem;
@@ -401,8 +391,6 @@ QCoro::Task<void> BillCommonCore::roadBecome(Row found)
         // The look's copy is the server's of a moment ago: shown so, and said.
         QCoro::Task<void> showing = showBill(found);
         co_await life(std::move(showing));
-        if (token.isCancelled())
-            co_return;
         if (const QString cause = MessageUtil::errorString(failure); !cause.isEmpty())
             DialogUtil::showTextDialog(SaveOutcome::savedButNotReadText(rowText(dataItem, "code"), cause));
     }
@@ -503,9 +491,8 @@ QCoro::Task<void> BillCommonCore::selectFieldDate()
     QDate initial = QDate::fromString(rowText(dataItem, "bill_date").left(10), QStringLiteral("yyyy-MM-dd"));
     if (!initial.isValid())
         initial = Clock::today();
-    const CancelToken token = pageToken();
     const std::optional<QDate> picked = co_await life(dateChooser(initial, QDate(1900, 1, 1), QDate(9999, 1, 1)));
-    if (!picked || token.isCancelled())
+    if (!picked)
         co_return;
     dataItem["bill_date"] = toStd(picked->toString(QStringLiteral("yyyy-MM-dd")));
     dataChanged = true;
@@ -534,11 +521,10 @@ QCoro::Task<void> BillCommonCore::selectSimpleItem(QString idField, QString name
         selected.push_back(toStd(current));
     args["selectedItems"] = std::move(selected);
     args["filter"] = std::move(filter);
-    const CancelToken token = pageToken();
     const std::optional<Row> picked = co_await life(nav->push(route, std::move(args)));
     // A pick-and-confirm picker confirmed with nothing marked answers an empty record: the field
     // is emptied. A tap picker always answers a row.
-    if (!picked || !picked->is_object() || (picked->empty() && selectType == 0) || token.isCancelled())
+    if (!picked || !picked->is_object() || (picked->empty() && selectType == 0))
         co_return;
     const QString name = normalizeRouteName(route) == normalizeRouteName(QStringLiteral("/customer_list"))
         ? customerDisplayName(*picked)
@@ -636,10 +622,9 @@ QCoro::Task<void> BillCommonCore::pickHeaderField(BillHeaderField field)
         std::optional<Row> currentId;
         if (current >= 0)
             currentId = Row(toStd(field.choices[current].first));
-        const CancelToken token = pageToken();
         QCoro::Task<std::optional<ListTileItem>> sheet = PickSheets::show(std::move(items), std::move(currentId));
         const std::optional<ListTileItem> chosen = co_await life(std::move(sheet));
-        if (!chosen || token.isCancelled())
+        if (!chosen)
             co_return;
         dataItem[toStd(field.idKey)] = chosen->id;
         dataChanged = true;
@@ -896,7 +881,7 @@ QCoro::Task<bool> BillCommonMixinEx::pickSupplier(Row extraFields, std::function
     bool chosen = false;
     co_await life(selectSimpleItem(QStringLiteral("supplier_id"), QStringLiteral("supplier_name"), QStringLiteral("/client_supplier_list"),
                               [&chosen](const Row &) { chosen = true; }, std::move(extraFields), 0));
-    if (!chosen || !alive())
+    if (!chosen)
         co_return false;
     dataChanged = true;
     repaint();
@@ -915,7 +900,7 @@ QCoro::Task<bool> BillCommonMixinEx::pickSupplier(Row extraFields, std::function
     Row context = lookupContext();
     QCoro::Task<bool> pricing = goods.refreshPricesFromGoods(std::move(context), kind().priceField);
     const bool priced = co_await life(std::move(pricing));
-    if (!priced && !token.isCancelled() && rowText(dataItem, "supplier_id") == now)
+    if (!priced && rowText(dataItem, "supplier_id") == now)
         m_unpricedSupplier = now;
     co_return true;
 }
@@ -985,15 +970,13 @@ QCoro::Task<void> BillCommonMixinEx::doAdd(bool startUp)
     std::optional<Util::DebounceScope> window;
     if (!startUp)
         window.emplace(QStringLiteral("add"), pageToken());
-    const CancelToken token = pageToken();
     beforeDoAdd();
     // Emptying the page for the new bill is no edit of it: only what the set-up brings (a copy,
     // the route's goods) and what is typed after count as its changes.
     dataChanged = false;
     co_await life(BillPresets::readUserOnce());
     co_await life(initAfterDoAdd());
-    if (!token.isCancelled())
-        setEditable(true);
+    setEditable(true);
 }
 
 QCoro::Task<void> BillCommonMixinEx::doSave()

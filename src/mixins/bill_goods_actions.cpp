@@ -38,11 +38,8 @@ QCoro::Task<bool> BillCommonGoodsMixin::lookupBarcode(Row filter)
     // show) comes first, so the line enters the bill with its size positions and its stock;
     // without it, or when that fails, the line is what the code gave.
     Row entry = Row::object();
-    const CancelToken token = m_host.pageToken();
     const PageLife life = m_host.life;
     const std::optional<Row> context = co_await life(m_host.barcodeGoodsReadContext());
-    if (token.isCancelled())
-        throw AppError::cancelled();
     if (context) {
         try {
             Row body = Row::object();
@@ -162,13 +159,10 @@ QCoro::Task<void> BillCommonGoodsMixin::submitBarcode(QString code)
     if (m_barcodeRunning)
         co_return;
     m_barcodeRunning = true;
-    const CancelToken token = m_host.pageToken();
     while (!m_barcodeQueue.empty()) {
         const QString next = m_barcodeQueue.front();
         m_barcodeQueue.pop_front();
         co_await m_host.life(inputByBarcode(next));
-        if (token.isCancelled())
-            co_return;
     }
     m_barcodeRunning = false;
     // An empty submission still marks the bill as changed, as a rebuild of its lines does.
@@ -200,7 +194,7 @@ QCoro::Task<bool> BillCommonGoodsMixin::scanGoodsBarcode(Row filter)
     if (continuous)
         args["continuous"] = true;
     const std::optional<Row> read = co_await m_host.life(nav->push(QStringLiteral("/scanner"), std::move(args)));
-    if (continuous || token.isCancelled() || !read)
+    if (continuous || !read)
         co_return false;
     const QString code = read->is_string() ? toQ(read->get<std::string>()) : rowText(*read, "code");
     if (code.isEmpty())
@@ -264,11 +258,8 @@ QString BillCommonGoodsMixin::batchLeftAloneText(int lines)
 
 QCoro::Task<void> BillCommonGoodsMixin::showBatchEditDialog()
 {
-    const CancelToken token = m_host.pageToken();
     // Whole-number prices are read again first: the option may have changed since the page opened.
     const bool whole = co_await m_host.life(m_host.batchPricesWhole());
-    if (token.isCancelled())
-        co_return;
     Rows items{batchItem("price", "批量修改价格"), batchItem("discount", "批量修改折扣")};
     // The dialog may stay open after the page went, and this wait with it: what its 确定 touches
     // is shared with it and the page is looked at first.
@@ -286,7 +277,7 @@ QCoro::Task<void> BillCommonGoodsMixin::showBatchEditDialog()
         co_return true;
     };
     co_await life(DialogUtil::showDropdownDialog(std::move(items), std::move(onOk)));
-    if (!token.isCancelled() && leftAlone->value_or(0) > 0)
+    if (leftAlone->value_or(0) > 0)
         MessageUtil::showToast(batchLeftAloneText(**leftAlone));
 }
 
@@ -311,14 +302,13 @@ QCoro::Task<Rows> BillCommonGoodsMixin::initCopyBillItems()
 
 QCoro::Task<void> BillCommonGoodsMixin::doCopy()
 {
-    const CancelToken token = m_host.pageToken();
     Util::ExecOptions options;
     options.loadingText = QStringLiteral("正在获取复制到的模块信息");
     const std::optional<Rows> targets = co_await m_host.life(Util::execRead(initCopyBillItems(), m_host.life, options));
-    if (!targets || token.isCancelled() || !copyTargetChooser)
+    if (!targets || !copyTargetChooser)
         co_return;
     const std::optional<Row> chosen = co_await m_host.life(copyTargetChooser(*targets));
-    if (!chosen || token.isCancelled())
+    if (!chosen)
         co_return;
     // The target is the server's word: one this program has not opens nothing, and the bill
     // stays as it was rather than giving way to a blank page.

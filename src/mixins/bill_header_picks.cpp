@@ -25,14 +25,13 @@ QCoro::Task<std::optional<Row>> pickCustomer(BillCommonCore &page, OwnShop ownSh
 {
     if (!page.editable)
         co_return std::nullopt;
-    const CancelToken token = page.pageToken();
     std::optional<Row> picked;
     // The picker writes her id, her shown name and her discount.
     Row extra = Row::object();
     extra["customer_discount"] = "discount";
     co_await page.life(page.selectSimpleItem(QStringLiteral("customer_id"), QStringLiteral("customer_name"), QStringLiteral("/customer_list"),
                                              [&picked](const Row &r) { picked = r; }, extra, 0));
-    if (!picked || !picked->is_object() || token.isCancelled())
+    if (!picked || !picked->is_object())
         co_return std::nullopt;
     page.dataChanged = true;
     if (!rowText(*picked, "salesman_id").isEmpty()) {
@@ -50,7 +49,7 @@ QCoro::Task<bool> pick(BillCommonCore &page, QString idKey, QString nameKey, QSt
     bool chosen = false;
     co_await page.life(page.selectSimpleItem(std::move(idKey), std::move(nameKey), std::move(route), [&chosen](const Row &) { chosen = true; },
                                              Row::object(), selectType, std::move(filter)));
-    if (!chosen || !page.alive())
+    if (!chosen)
         co_return false;
     page.dataChanged = true;
     page.repaint();
@@ -61,9 +60,8 @@ QCoro::Task<bool> chooseOutboundMode(BillCommonCore &page, const char *key)
 {
     if (!page.editable)
         co_return false;
-    const CancelToken token = page.pageToken();
     const std::optional<QString> mode = co_await page.life(OutboundMode::choose(rowText(page.dataItem, key)));
-    if (!mode || token.isCancelled())
+    if (!mode)
         co_return false;
     page.dataItem[key] = toStd(*mode);
     page.dataChanged = true;

@@ -28,8 +28,6 @@ QCoro::Task<void> load(BillCommonCore &page, PayWays &ways, QString showOption, 
     try {
         if (!showOption.isEmpty()) {
             const std::optional<bool> show = co_await life(OptionSetting::getOptionSettingContentBool(showOption));
-            if (token.isCancelled())
-                co_return;
             if (!show.value_or(false)) {
                 ways.clear();
                 co_return;

@@ -14,7 +14,6 @@ namespace CustomerBillSteps {
 
 QCoro::Task<bool> presetNewBill(BillCommonCore &page, Row args, const char *modeKey, const char *modeOption)
 {
-    const CancelToken token = page.pageToken();
     const Row user = BillPresets::cachedUser();
     Row &bill = page.dataItem;
     BillPresets::takeParty(bill, args, user, "warehouse_id", "warehouse_name", "default_warehouse_id", "default_warehouse_name");
@@ -22,8 +21,6 @@ QCoro::Task<bool> presetNewBill(BillCommonCore &page, Row args, const char *mode
     BillPresets::takeParty(bill, args, user, "salesman_id", "salesman_name", "bind_pf_salesman_id", "bind_pf_salesman_name");
     bill["bill_date"] = toStd(BillPresets::today());
     const Row mode = co_await page.life(OptionSetting::getOptionSettingContent(page.kind().option(modeOption)));
-    if (token.isCancelled())
-        co_return false;
     if (!jsonText(mode).isEmpty())
         page.dataItem[modeKey] = toStd(jsonText(mode).toLower());
     co_return true;
@@ -39,19 +36,17 @@ QCoro::Task<bool> pricesAfterCopy(BillCommonCore &page)
 void refreshPricesOnEdit(BillCommonMixinEx &page, std::function<QCoro::Task<bool>()> refresh)
 {
     RecordPageState::start([](QPointer<BillCommonMixinEx> self, std::function<QCoro::Task<bool>()> refresh) -> QCoro::Task<void> {
-        const CancelToken token = self->pageToken();
         const PageLife life = self->life;
         // A save pressed while the option is read waits for the prices it may bring.
         const BillCommonGoodsMixin::RefreshOnItsWay onItsWay(self->goods);
         try {
             const QString option = self->kind().option("refresh_price_when_edit");
             const std::optional<bool> on = co_await life(OptionSetting::getOptionSettingContentBool(option));
-            if (self && !token.isCancelled() && on.value_or(false))
+            if (on.value_or(false))
                 co_await life(refresh());
         } catch (...) {
             life.rethrowIfGone();
-            if (!token.isCancelled())
-                MessageUtil::showErrorMessage(std::current_exception());
+            MessageUtil::showErrorMessage(std::current_exception());
         }
     }(QPointer<BillCommonMixinEx>(&page), std::move(refresh)));
 }
@@ -75,7 +70,6 @@ QCoro::Task<void> receiveForBill(BillCommonCore &page, QString linkKey, QString 
     Navigator *nav = Navigator::instance();
     if (!nav)
         co_return;
-    const CancelToken token = page.pageToken();
     Row args = Row::object();
     for (const char *key : {"customer_id", "customer_name", "salesman_id", "salesman_name"})
         args[key] = toStd(rowText(page.dataItem, key));
@@ -83,7 +77,7 @@ QCoro::Task<void> receiveForBill(BillCommonCore &page, QString linkKey, QString 
     if (!codeKey.isEmpty())
         args[toStd(codeKey)] = toStd(rowText(page.dataItem, "code"));
     co_await page.life(nav->push(QStringLiteral("/client_receipt_multipay"), std::move(args)));
-    if (!token.isCancelled() && !page.id.isEmpty())
+    if (!page.id.isEmpty())
         co_await page.life(Util::execRead(page.reload(true), page.life));
 }
 

@@ -60,11 +60,8 @@ QHash<QString, DetailFieldConfig> &DetailPageStateMixin::fieldConfigs()
 
 QCoro::Task<void> DetailPageStateMixin::openSteps()
 {
-    const PageLife self = life;
     QCoro::Task<void> init = extraInitState();
     co_await life(std::move(init));
-    if (!self)
-        throw AppError::cancelled();
     // A record's load reads the rights itself; a new record needs them to offer its actions.
     if (id.isEmpty()) {
         QCoro::Task<void> rights = initPerms();
@@ -75,10 +72,7 @@ QCoro::Task<void> DetailPageStateMixin::openSteps()
 QCoro::Task<void> DetailPageStateMixin::applyLoaded(Row record)
 {
     notifyList(reloadNotice());
-    const PageLife self = life;
     co_await life(afterReload(std::move(record)));
-    if (!self)
-        co_return;
     rememberLoadedTexts(fieldConfigs());
     rebuild();
 }
@@ -212,9 +206,8 @@ QCoro::Task<void> DetailPageStateMixin::selectFieldDate(QString field)
     QDate initial = QDate::fromString(rowText(data, toStd(field)).left(10), QStringLiteral("yyyy-MM-dd"));
     if (!initial.isValid())
         initial = Clock::today();
-    const PageLife self = life;
     std::optional<QDate> chosen = co_await life(dateChooser(initial, QDate(1900, 1, 1), QDate(9999, 12, 31)));
-    if (!self || !chosen || !chosen->isValid())
+    if (!chosen || !chosen->isValid())
         co_return;
     setFieldValue(field, chosen->toString(QStringLiteral("yyyy-MM-dd")));
     rebuild();
@@ -310,12 +303,11 @@ QCoro::Task<void> DetailPageStateMixin::selectSimpleItem(QString idKey, QString 
     QStringList selected;
     if (!current.isEmpty())
         selected << current;
-    const PageLife self = life;
     Row args = pickerArgs(1, selectType, selected, appTitle);
     std::optional<Row> picked = co_await life(Navigator::instance()->push(route, std::move(args)));
     // Going back changes nothing; a confirmed empty choice (an empty map) empties the field and
     // its id, so a picked value can be taken away again.
-    if (!self || !picked || !picked->is_object())
+    if (!picked || !picked->is_object())
         co_return;
     data[toStd(idKey)] = toStd(rowText(*picked, "id"));
     data[toStd(nameKey)] = toStd(rowText(*picked, "name"));
@@ -328,10 +320,9 @@ QCoro::Task<void> DetailPageStateMixin::multiSelectSimpleItem(QString idListKey,
 {
     if (!editable || !Navigator::instance())
         co_return;
-    const PageLife self = life;
     Row args = pickerArgs(2, 0, multiSelectedIds.value(idListKey), std::nullopt);
     std::optional<Row> result = co_await life(Navigator::instance()->push(route, std::move(args)));
-    if (!self || !result || !result->is_object())
+    if (!result || !result->is_object())
         co_return;
     const Row selected = rowValue(*result, "selected");
     const Row removed = rowValue(*result, "removed");
@@ -431,13 +422,12 @@ QCoro::Task<void> DetailPageStateMixin::tapAvatarImage()
         ImageUtil::previewImage(preview);
         co_return;
     }
-    const PageLife self = life;
     std::optional<QString> chosen;
     if (avatarChooser)
         chosen = co_await life(avatarChooser(preview));
     else
         chosen = co_await life(ImageUtil::pickImage(ImageSourceType::gallery));
-    if (!self || !chosen)
+    if (!chosen)
         co_return;
     avatarUrl = *chosen;
     rebuild();

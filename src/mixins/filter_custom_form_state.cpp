@@ -152,9 +152,8 @@ QCoro::Task<void> FilterCustomFormState::tapPicker(QString id)
     args["selectedItems"] = current.isEmpty() ? Row::array() : Row::array({toStd(current)});
     args["filter"] = rowValue(params, "filter").is_object() ? params["filter"] : Row::object();
     std::shared_ptr<bool> alive = m_alive;
-    QPointer<FilterCustomFormState> self(this);
     const std::optional<Row> picked = co_await life(Navigator::instance()->push(pageName, std::move(args)));
-    if (!*alive || !self || !picked || !picked->is_object() || picked->empty())
+    if (!*alive || !picked || !picked->is_object() || picked->empty())
         co_return;
     const QString name = rowText(*picked, toStd(resName));
     m_dataItem[toStd(idField)] = toStd(rowText(*picked, toStd(resId)));

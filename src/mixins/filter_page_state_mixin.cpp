@@ -190,7 +190,7 @@ QCoro::Task<void> FilterPageStateMixin::tapPickerField(QString name)
         const Row args = pickerArgs(tapParams, rowText(self->m_dataItem, toStd(idField)));
         const PageLife life = self->life;
         const std::optional<Row> picked = co_await life(nav->push(rowText(tapParams, "pageName"), args));
-        if (!picked || !self)
+        if (!picked)
             co_return;
         const QString resId = rowText(tapParams, "resIdField", QStringLiteral("id"));
         const QString resName = rowText(tapParams, "resNameField", QStringLiteral("name"));
@@ -250,7 +250,7 @@ QCoro::Task<void> FilterPageStateMixin::ok()
             co_return;
         const PageLife life = self->life;
         const bool go = co_await life(self->beforeOk());
-        if (go && self)
+        if (go)
             self->close(self->resultData());
     });
 }

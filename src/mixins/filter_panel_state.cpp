@@ -76,8 +76,6 @@ QCoro::Task<void> FilterPanelState::refreshDatas()
     auto fetch = [self, url]() -> QCoro::Task<void> {
         const PageLife life = self->life;
         const Row items = co_await life(getStoredFilterItems(url));
-        if (!self)
-            co_return;
         self->m_items = items.is_array() ? items : Row::array();
         self->initContentItems();
         self->resetFilterText();
@@ -348,7 +346,7 @@ QCoro::Task<void> FilterPanelState::submitKeyword(QString itemId, QString keywor
         args.data = std::move(body);
         args.cancelToken = life.token();
         Row reply = co_await life(HttpUtil::apiClientPost(api, std::move(args)));
-        if (!self || serial != self->m_querySerial.value(itemId))
+        if (serial != self->m_querySerial.value(itemId))
             co_return; // a newer query of this item asked since: its reply counts
         if (!reply.is_array())
             throw AppError::text(HttpUtil::badReplyText());

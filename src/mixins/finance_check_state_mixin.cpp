@@ -282,7 +282,7 @@ QCoro::Task<void> FinanceCheckStateMixin::pickParty(int index)
     args["filter"] = def.pickerFilter.is_object() ? def.pickerFilter : Row::object();
     QPointer<FinanceCheckStateMixin> self(this);
     const std::optional<Row> picked = co_await life(nav->push(def.pickerRoute, std::move(args)));
-    if (!self || !picked)
+    if (!picked)
         co_return;
     Row row = picked->is_array() && !picked->empty() ? picked->front() : *picked;
     if (!row.is_object() || row.empty())
@@ -344,8 +344,6 @@ QCoro::Task<void> FinanceCheckStateMixin::reload()
     m_rows.cancel();
     if (m_perms.empty()) {
         Row perms = co_await life(AppUtil::getClientAppUserPerms(m_decl.permAppId(), life.token()));
-        if (!self)
-            co_return;
         self->m_perms = perms.is_object() ? perms : Row::object();
         Q_EMIT self->changed();
     }
@@ -358,8 +356,6 @@ QCoro::Task<void> FinanceCheckStateMixin::loadFirstPage()
         co_return;
     QPointer<FinanceCheckStateMixin> self(this);
     const int pageSize = co_await life(OptionUtil::getDefaultPerPageRecordCount());
-    if (!self)
-        co_return;
     const std::optional<PageTicket> ticket = m_rows.begin(true, 0, pageSize);
     if (!ticket)
         co_return;
@@ -429,7 +425,7 @@ QCoro::Task<bool> FinanceCheckStateMixin::loadMore()
     QPointer<FinanceCheckStateMixin> self(this);
     const quint64 generation = m_rows.generation();
     const int pageSize = co_await life(OptionUtil::getDefaultPerPageRecordCount());
-    if (!self || self->m_reloading > 0)
+    if (self->m_reloading > 0)
         co_return false;
     // A reload begun meanwhile (another party or window) refuses this page.
     const std::optional<PageTicket> ticket = m_rows.begin(false, m_rows.pageNumber() + 1, pageSize, generation);
@@ -441,7 +437,7 @@ QCoro::Task<bool> FinanceCheckStateMixin::loadMore()
     query.filter = getQueryFilter();
     query.noColumns = true;
     const PageApplied applied = co_await life(m_rows.fetch(*ticket, query));
-    if (!self || applied.stale)
+    if (applied.stale)
         co_return false;
     Q_EMIT changed();
     co_return m_rows.hasMore();

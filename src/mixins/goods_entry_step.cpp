@@ -21,8 +21,6 @@ QCoro::Task<Row> fetchGoods(QPointer<BillCommonMixinEx> page, QString goodsId, L
         co_return Row::object();
     const PageLife life = page->life;
     Row extra = co_await life(context(stockType));
-    if (!page)
-        co_return Row::object();
     co_return co_await life(page->goods.getGoodsDataByGoodsId(goodsId, std::move(extra)));
 }
 
@@ -45,8 +43,7 @@ QCoro::Task<std::optional<int>> readStockTypeShown(QCoro::Task<int> read, Cancel
         co_return type;
     } catch (...) {
         life.rethrowIfGone();
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
+        MessageUtil::showErrorMessage(std::current_exception());
     }
     co_return std::nullopt;
 }
@@ -62,7 +59,7 @@ QCoro::Task<void> openGoodsEntryStep(BillCommonMixinEx &page, QString goodsId, G
     std::optional<int> stockType;
     if (step.readStockType) {
         stockType = co_await life(readStockTypeShown(step.readStockType(), token));
-        if (!stockType || !self || token.isCancelled())
+        if (!stockType)
             co_return;
     }
     const int lookupStock = stockType.value_or(-1);
@@ -72,15 +69,11 @@ QCoro::Task<void> openGoodsEntryStep(BillCommonMixinEx &page, QString goodsId, G
         if (step.loadingWhileLookup)
             loading.emplace(QString(), life);
         const std::optional<Row> fetched = co_await life(Util::execRead(fetchGoods(self, gid, step.lookupContext, lookupStock), life));
-        if (!self || token.isCancelled())
-            co_return;
         if (!fetched && !page.goods.lines().entry(gid))
             co_return;
     }
     if (step.initPriceFields) {
         co_await life(step.initPriceFields());
-        if (!self || token.isCancelled())
-            co_return;
     }
     if (step.prepare && (!(co_await life(step.prepare())) || !self || token.isCancelled()))
         co_return;
@@ -95,7 +88,7 @@ QCoro::Task<void> openGoodsEntryStep(BillCommonMixinEx &page, QString goodsId, G
         args.inputStockType = *stockType;
     args.reloadData = [self, gid, context = step.lookupContext, lookupStock] { return reloadGoods(self, gid, context, lookupStock); };
     const std::optional<Row> confirmed = co_await life(GoodsEntryPanel::open(std::move(args)));
-    if (!self || token.isCancelled() || !confirmed || !confirmed->is_object())
+    if (!confirmed || !confirmed->is_object())
         co_return;
     // Checked against a source bill like a pick: a refused entry leaves the line as it was.
     if (!page.goods.checkRelateEntry(gid, *confirmed))
@@ -122,13 +115,11 @@ QCoro::Task<void> pickGoodsStep(BillCommonMixinEx &page, GoodsPickStep step)
     const PageLife life = page.life;
     if (step.initPriceFields) {
         co_await life(step.initPriceFields());
-        if (token.isCancelled())
-            co_return;
     }
     int stockType = -1;
     if (step.readStockType) {
         const std::optional<int> read = co_await life(readStockTypeShown(step.readStockType(), token));
-        if (!read || token.isCancelled())
+        if (!read)
             co_return;
         stockType = *read;
     }
@@ -148,7 +139,7 @@ QCoro::Task<void> pickGoodsStep(BillCommonMixinEx &page, GoodsPickStep step)
         args[GoodsPickCheck::routeArgKey] = toStd(check->token());
     }
     const std::optional<Row> picked = co_await life(nav->push(QStringLiteral("/client_bill_select_goods"), std::move(args)));
-    if (!picked || !picked->is_object() || token.isCancelled())
+    if (!picked || !picked->is_object())
         co_return;
     if (!page.goods.checkRelatePicked(*picked))
         co_return;
@@ -158,15 +149,12 @@ QCoro::Task<void> pickGoodsStep(BillCommonMixinEx &page, GoodsPickStep step)
 
 QCoro::Task<void> initPriceFieldsStep(BillCommonMixinEx &page, std::function<void()> apply)
 {
-    const CancelToken token = page.pageToken();
     const PageLife life = page.life;
     try {
         co_await life(ClientConfig::initConfig());
-        if (!token.isCancelled())
-            apply();
+        apply();
     } catch (...) {
         life.rethrowIfGone();
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
+        MessageUtil::showErrorMessage(std::current_exception());
     }
 }

@@ -30,7 +30,6 @@ Row LastOutboundInfos::requestBody(const QString &goodsId) const
 
 QCoro::Task<void> LastOutboundInfos::refreshAll()
 {
-    const CancelToken token = m_host.pageToken();
     clear();
     const quint64 generation = m_generation;
     QStringList ids;
@@ -46,7 +45,7 @@ QCoro::Task<void> LastOutboundInfos::refreshAll()
     for (const QString &goodsId : ids) {
         QCoro::Task<Row> request = m_host.post(kMethod, requestBody(goodsId));
         const Row info = co_await m_host.life(std::move(request));
-        if (token.isCancelled() || generation != m_generation)
+        if (generation != m_generation)
             co_return;
         infos[toStd(goodsId)] = info.is_object() ? info : Row::object();
     }
@@ -124,11 +123,8 @@ QCoro::Task<Row> LastOutboundInfos::load(QString goodsId)
         MessageUtil::showToast(QStringLiteral("请选择客户后再查询"));
         co_return Row::object();
     }
-    const CancelToken token = m_host.pageToken();
     const quint64 generation = m_generation;
     const std::optional<Row> info = co_await m_host.life(Util::execFuture(m_host.post(kMethod, requestBody(gid))));
-    if (token.isCancelled())
-        co_return Row::object();
     // Asked for a customer or bill the page has left: not kept.
     if (info && generation == m_generation) {
         infos[key] = info->is_object() ? *info : Row::object();

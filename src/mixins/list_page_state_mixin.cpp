@@ -499,7 +499,7 @@ QCoro::Task<void> ListPageStateMixin::initPerms()
     const CancelToken token = life.token();
     const quint64 serial = ++m_permSerial;
     Row perms = co_await life(AppUtil::getClientAppUserPerms(permAppId(), token));
-    if (!self || self->m_disposed)
+    if (self->m_disposed)
         co_return;
     // Overlapping lookups (a page that asks at every reload): only the newest one's reply counts.
     if (serial != self->m_permSerial)
@@ -551,7 +551,7 @@ QCoro::Task<void> ListPageStateMixin::reload(ReloadArgs a)
     m_loadErrorText.clear();
 
     const bool go = co_await life(beforeReload());
-    if (!self || self->m_disposed)
+    if (self->m_disposed)
         co_return;
     if (!go) {
         if (serial == self->m_reloadSerial) {
@@ -572,7 +572,7 @@ QCoro::Task<void> ListPageStateMixin::reload(ReloadArgs a)
             load.reset = true;
             load.extraOrderBy = a.extraOrderBy;
             const PageApplied applied = co_await life(self->loadData(std::move(load)));
-            if (self && !applied.stale && serial == self->m_reloadSerial && self->m_results.hasMore())
+            if (!applied.stale && serial == self->m_reloadSerial && self->m_results.hasMore())
                 detach(self->runNextPage(self->m_results.pageNumber() + 1, self->m_results.generation()));
         }
     } catch (...) {
@@ -617,7 +617,7 @@ QCoro::Task<PageApplied> ListPageStateMixin::loadData(LoadArgs a)
         perPage = *fixedSize;
     else
         perPage = co_await life(OptionUtil::getDefaultPerPageRecordCount());
-    if (!self || self->m_disposed)
+    if (self->m_disposed)
         throw AppError::cancelled();
     PageApplied none;
     none.stale = true;
@@ -661,7 +661,7 @@ QCoro::Task<PageApplied> ListPageStateMixin::loadData(LoadArgs a)
     }
 
     const PageApplied applied = co_await life(self->m_results.fetch(*ticket, query));
-    if (!self || self->m_disposed)
+    if (self->m_disposed)
         throw AppError::cancelled();
     if (applied.stale)
         co_return applied;
@@ -1160,7 +1160,7 @@ QCoro::Task<void> ListPageStateMixin::gotoDetail(QString id, Row row)
             co_return;
         const PageLife life = self->life;
         co_await life(nav->push(route, args));
-        if (self && !self->m_disposed)
+        if (!self->m_disposed)
             co_await life(self->detailBack());
     });
 }
@@ -1237,14 +1237,13 @@ QCoro::Task<void> ListPageStateMixin::rowOperation(RowChange change)
     return m_gate.guarded(change.gateKey, [self, change]() -> QCoro::Task<void> {
         if (!self || self->m_disposed)
             co_return;
-        const CancelToken page = self->life.token();
         const PageLife life = self->life;
         if (!change.confirmText.isEmpty()) {
             // A delete cannot be undone: its question is left by 取消 on Enter.
             QCoro::Task<bool> question = change.done ? DialogUtil::showConfirmDialog(change.confirmText)
                                                      : DialogUtil::showRiskyConfirmDialog(change.confirmText);
             const bool ok = co_await life(std::move(question));
-            if (!ok || page.isCancelled())
+            if (!ok)
                 co_return;
         }
         SaveRoad::ChangeSteps steps;
@@ -1303,7 +1302,7 @@ QCoro::Task<void> ListPageStateMixin::scanIntoSearch(int itemIndex)
     if (!nav)
         co_return;
     const std::optional<Row> read = co_await life(nav->push(QStringLiteral("/scanner"), Row::object()));
-    if (!self || self->isDisposed() || !read || !read->is_string())
+    if (self->isDisposed() || !read || !read->is_string())
         co_return;
     const QString text = jsonText(*read);
     if (text.isEmpty())
@@ -1359,7 +1358,7 @@ QCoro::Task<void> ListPageStateMixin::tapHeaderItem(int itemIndex)
             co_return;
         const PageLife life = self->life;
         const std::optional<Row> picked = co_await life(nav->push(route, args));
-        if (!self || self->m_disposed || itemIndex >= static_cast<int>(self->m_headerItems.size()))
+        if (self->m_disposed || itemIndex >= static_cast<int>(self->m_headerItems.size()))
             co_return;
         Row &target = self->m_headerItems[static_cast<size_t>(itemIndex)];
         const std::optional<Row> changed = HeaderFilterItems::withPickerResult(target, picked);
@@ -1419,7 +1418,7 @@ QCoro::Task<void> ListPageStateMixin::tapFilterButton()
             co_return;
         const PageLife life = self->life;
         const std::optional<Row> values = co_await life(nav->push(route, args));
-        if (!values || !values->is_object() || !self || self->m_disposed)
+        if (!values || !values->is_object() || self->m_disposed)
             co_return;
         self->m_dataItem = *values;
         self->emitChanged();

@@ -494,15 +494,12 @@ void GoodsOverviewState::start()
 
 QCoro::Task<void> GoodsOverviewState::reloadData(bool reloadTabs)
 {
-    QPointer<GoodsOverviewState> self(this);
     Row body = Row::object();
     body["id"] = toStd(m_goodsId);
     ApiPostArgs a;
     a.data = body;
     a.cancelToken = life.token();
     const Row reply = co_await life(HttpUtil::apiClientPost(QStringLiteral("goods.overview"), a));
-    if (!self)
-        co_return;
     m_overview = reply.is_object() ? reply : Row::object();
     for (int i = 0; reloadTabs && i < m_tabs.size(); ++i)
         if (OneGoodsTab *t = tab(i))

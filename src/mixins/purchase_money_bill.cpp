@@ -23,17 +23,14 @@ QCoro::Task<bool> PurchaseMoneyBillState::leaveQuestion()
 
 QCoro::Task<void> PurchaseMoneyBillState::extraInitState()
 {
-    const CancelToken token = pageToken();
     try {
         const std::optional<bool> bySupplier =
             co_await life(OptionSetting::getOptionSettingContentBool(kind().option("select_goods_by_supplier")));
-        if (!token.isCancelled())
-            showNonSupplier = !bySupplier.value_or(false);
+        showNonSupplier = !bySupplier.value_or(false);
     } catch (...) {
         life.rethrowIfGone();
         // The bill still opens with every supplier's goods offered; the user is told why.
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
+        MessageUtil::showErrorMessage(std::current_exception());
     }
 }
 

@@ -89,11 +89,8 @@ QCoro::Task<void> RecordPageState::initPerms()
 {
     if (!perms.empty())
         co_return;
-    const PageLife self = life;
     const CancelToken token = life.token();
     Row reply = co_await life(AppUtil::getClientAppUserPerms(permAppId(), token));
-    if (!self)
-        throw AppError::cancelled();
     perms = reply.is_object() ? reply : Row::object();
     rebuild();
 }
@@ -415,11 +412,10 @@ QCoro::Task<void> RecordPageState::openRecord()
 
 QCoro::Task<void> RecordPageState::startAdding()
 {
-    const PageLife self = life;
     QCoro::Task<void> adding = doAdd();
     co_await life(std::move(adding));
     // A new one counts as changed from what its set-up filled in (a code, the defaults).
-    if (self && editable)
+    if (editable)
         m_editStart = editedContent();
 }
 
@@ -463,7 +459,7 @@ QCoro::Task<void> RecordPageState::readBackSaved()
             DialogContent::fromText(LoadState::savedButNotReadText(MessageUtil::errorString(failure))), QStringLiteral("重试"),
             QStringLiteral("提示信息"), options);
         const bool retry = co_await life(std::move(asking));
-        if (!retry || !self || editable)
+        if (!retry || editable)
             co_return;
     }
 }
@@ -591,7 +587,6 @@ QCoro::Task<void> RecordPageState::save()
             MessageUtil::showToast(text);
         co_return;
     }
-    const PageLife self = life;
     SaveRoad::SaveSteps steps;
     steps.waitText = QStringLiteral("正在保存%1…").arg(saveNoun().noun);
     // The body is made after the checks (a kind's body may upload its pictures): a lost add is
@@ -604,7 +599,7 @@ QCoro::Task<void> RecordPageState::save()
     steps.refusalAsToast = true;
     QCoro::Task<SaveRoad::Saved> saving = m_road.save(std::move(steps));
     const SaveRoad::Saved saved = co_await life(std::move(saving));
-    if (!self || saved.kind != SaveRoad::Saved::Kind::Posted)
+    if (saved.kind != SaveRoad::Saved::Kind::Posted)
         co_return;
     const bool adding = saved.adding;
     const std::optional<QString> newId = savedId(saved.reply);

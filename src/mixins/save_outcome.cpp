@@ -466,7 +466,7 @@ QCoro::Task<Rows> listRows(PagedQuery query, CancelToken token, int pageSize, bo
         if (!ticket || token.isCancelled())
             throw AppError::cancelled();
         const PageApplied applied = co_await life(set.fetch(*ticket, query));
-        if (token.isCancelled() || applied.stale)
+        if (applied.stale)
             throw AppError::cancelled();
         reset = false;
         if (applied.received == 0)
@@ -574,8 +574,6 @@ QCoro::Task<LookResult> findArrivedBills(const BillKind &kind, QSet<QString> fig
     if (sent.makerId.isEmpty() && sent.makerName.isEmpty()) {
         // The signed-in user's record was not read when the bill went out.
         const std::optional<Row> user = co_await life(AppUtil::getClientUserInfo());
-        if (token.isCancelled())
-            throw AppError::cancelled();
         sent.makerId = rowText(user.value_or(Row::object()), "id");
         sent.makerName = rowText(user.value_or(Row::object()), "name");
     }
@@ -866,8 +864,6 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
             QCoro::Task<bool> dialog = DialogUtil::showBaseDialog(DialogContent::fromText(text), QStringLiteral("再查一次"),
                                                                   QStringLiteral("提示信息"), options);
             const bool again = co_await life(std::move(dialog));
-            if (page.isCancelled())
-                co_return outcome;
             if (again)
                 continue;
             outcome.settled = co_await life(undecided());
@@ -911,7 +907,7 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
             MessageUtil::showToast(toast);
             QCoro::Task<std::optional<ListTileItem>> sheet = PickSheets::show(std::move(items));
             const std::optional<ListTileItem> chosen = co_await life(std::move(sheet));
-            if (!chosen || page.isCancelled())
+            if (!chosen)
                 co_return outcome;
             const int index = chosen->id.is_number_integer() ? chosen->id.get<int>() : -1;
             if (index >= 0 && index < found.size()) {
@@ -946,8 +942,6 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
         };
         QCoro::Task<bool> counting = countDown(left, std::move(say), page);
         const bool waitStopped = co_await life(std::move(counting));
-        if (page.isCancelled())
-            co_return outcome;
         if (waitStopped) {
             outcome.settled = co_await life(undecided());
             co_return outcome;

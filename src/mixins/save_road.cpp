@@ -156,8 +156,6 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::save(SaveSteps steps)
     if (refusedForLogout())
         co_return Saved{};
     co_await life(joinIdle());
-    if (page.isCancelled())
-        co_return Saved{};
     const Busy busy(m_busy);
     m_lastSaveTook = false;
     bool besideKept = false;
@@ -165,18 +163,14 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::save(SaveSteps steps)
         // The user kept the one found beside the page's content: a second one only when asked for.
         QCoro::Task<bool> asking = secondBesideKept();
         const bool second = co_await life(std::move(asking));
-        if (page.isCancelled() || !second)
+        if (!second)
             co_return Saved{};
         besideKept = true;
     }
     if (steps.settleFirst && hasUnsureAdd()) {
         // What the page would send now, told apart from what the lost save sent.
         std::optional<Row> present = co_await life(presentEnvelope(steps.extra, false));
-        if (page.isCancelled())
-            co_return Saved{};
         const Outcome settled = co_await life(settle(std::move(present), false));
-        if (page.isCancelled())
-            co_return Saved{};
         if (settled == Outcome::Taken) {
             m_lastSaveTook = true;
             co_return Saved{Saved::Kind::Taken, Row(), true, nullptr};
@@ -212,9 +206,9 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::post(SaveSteps steps, bool besideKept)
             QCoro::Task<bool> running = (*step)();
             m_checkToken.reset();
             checked = co_await life(wait->race(std::move(running)));
-            // The page (and this road with it) may have gone during the check: nothing of it is
-            // touched before its token says it is still there.
-            if (page.isCancelled() || !checked || !*checked)
+            // Had the page (and this road with it) gone during the check, the wait would have
+            // ended the road there.
+            if (!checked || !*checked)
                 break;
         }
     } catch (...) {
@@ -242,11 +236,7 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::post(SaveSteps steps, bool besideKept)
         // or uploaded, against a body of what the checks let through, built for the comparison.
         wait.reset();
         std::optional<Row> present = co_await life(presentEnvelope(steps.extra, true));
-        if (page.isCancelled())
-            co_return saved;
         const Outcome settled = co_await life(settle(std::move(present), false));
-        if (page.isCancelled())
-            co_return saved;
         if (settled == Outcome::Taken) {
             m_lastSaveTook = true;
             saved.kind = Saved::Kind::Taken;
@@ -388,8 +378,6 @@ QCoro::Task<SaveRoad::Outcome> SaveRoad::settle(std::optional<Row> present, bool
     steps.undecided = [this] { return leaveOrStay(); };
     QCoro::Task<Settlement> settling = settleUnsureAdd(sent, std::move(steps), page);
     Settlement settled = co_await life(std::move(settling));
-    if (page.isCancelled())
-        co_return Outcome::Stop;
     switch (settled.settled) {
     case Settled::Taken:
         co_return co_await life(adopt(std::move(settled.record), sent, std::move(present), !settled.chosen));
@@ -424,8 +412,6 @@ QCoro::Task<SaveRoad::Outcome> SaveRoad::adopt(Row found, UnsureAdd sent, std::o
     if (change.isEmpty()) {
         QCoro::Task<void> becoming = m_host.roadBecome(std::move(found));
         co_await life(std::move(becoming));
-        if (page.isCancelled())
-            co_return Outcome::Stop;
         if (announce)
             DialogUtil::showTextDialog(takenText(line, noun));
         co_return Outcome::Taken;
@@ -449,8 +435,6 @@ QCoro::Task<SaveRoad::Outcome> SaveRoad::adopt(Row found, UnsureAdd sent, std::o
     }
     QCoro::Task<bool> asked = askSafeByDefault(text, okText, QStringLiteral("留在本页"));
     const bool ok = co_await life(std::move(asked));
-    if (page.isCancelled())
-        co_return Outcome::Stop;
     if (!ok) {
         // Both kept: the page names the found one from now on, and a save asks before a second.
         m_keptLine = line;
@@ -517,8 +501,6 @@ QCoro::Task<Settled> SaveRoad::leaveOrStay()
     // Leaving cannot be undone: Enter stays.
     QCoro::Task<bool> dialog = askSafeByDefault(text, QStringLiteral("离开本页"), QStringLiteral("留在本页"));
     const bool leave = co_await life(std::move(dialog));
-    if (page.isCancelled())
-        co_return Settled::Stop;
     round->answer = leave ? Leaving::Go : Leaving::Stay;
     co_return leave ? Settled::Leave : Settled::Stop;
 }
@@ -545,11 +527,7 @@ QCoro::Task<SaveRoad::Leaving> SaveRoad::leave()
     // What the page would send now for the press that was lost: a found one it differs from may
     // take it (the page then stays).
     std::optional<Row> present = co_await life(presentEnvelope(m_unsure->extra, true));
-    if (page.isCancelled())
-        co_return Leaving::Stay;
     const Outcome settled = co_await life(settle(std::move(present), true));
-    if (page.isCancelled())
-        co_return Leaving::Stay;
     switch (settled) {
     case Outcome::PostNew:
         co_return Leaving::Ask;
@@ -573,8 +551,6 @@ QCoro::Task<bool> SaveRoad::mayLeave(std::function<QCoro::Task<bool>()> pageQues
     const PageLife life(page);
     QCoro::Task<Leaving> leaving = leave();
     const Leaving left = co_await life(std::move(leaving));
-    if (page.isCancelled())
-        co_return false;
     switch (left) {
     case Leaving::Go:
         co_return true;
@@ -663,8 +639,6 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::change(ChangeSteps steps)
             DialogUtil::showTextDialog(text);
         QCoro::Task<Fate> unknown = settleChange(steps, Fate::Unknown, Row(), text);
         co_await life(std::move(unknown));
-        if (page.isCancelled())
-            co_return Fate::Failed;
         if (!run->done) {
             QCoro::Task<void> until = untilEither(run->ended, page);
             co_await life(std::move(until));
@@ -707,8 +681,6 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::readBack(ChangeSteps steps, QString lost, 
         QCoro::Task<WaitedPost> reading = postUnderWait(
             QStringLiteral("正在向服务器确认这%1%2是否已%3…").arg(noun.measure, noun.noun, steps.verb), page, steps.getMethod, idBody);
         const WaitedPost read = co_await life(std::move(reading));
-        if (page.isCancelled())
-            co_return Fate::Failed;
         const bool there = !read.failure && read.reply.is_object() && rowText(read.reply, "id") == steps.recordId;
         // The server answered, and holds no such one: that is what gone looks like.
         const bool gone = !read.failure ? !there : !read.stopped && saysNoSuchRecord(read.failure);
@@ -729,8 +701,6 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::readBack(ChangeSteps steps, QString lost, 
                 };
                 QCoro::Task<bool> counting = countDown(left, std::move(say), page);
                 const bool stopped = co_await life(std::move(counting));
-                if (page.isCancelled())
-                    co_return Fate::Failed;
                 if (!stopped) {
                     // The server can no longer act on it: the next read tells.
                     sentAtMs.reset();

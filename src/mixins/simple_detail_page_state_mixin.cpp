@@ -113,10 +113,7 @@ QCoro::Task<void> SimpleDetailPageStateMixin::refreshUiDatas()
     const QString method = getDetailUiApiUrl();
     if (method.isEmpty())
         co_return;
-    const PageLife self = life;
     Row reply = co_await life(getStoredUI(method));
-    if (!self)
-        co_return;
     uiDatas = reply.is_object() ? reply : Row::object();
     dropDerived();
     rebuild();
@@ -134,8 +131,6 @@ QCoro::Task<void> SimpleDetailPageStateMixin::afterReload(Row record)
     state = int(rowInt(record, "state"));
     const PageLife self = life;
     co_await life(afterReloadExtra(record));
-    if (!self)
-        co_return;
     co_await life(afterReloadCustomExtra(record));
     if (self)
         rebuild();
@@ -196,10 +191,7 @@ QCoro::Task<void> SimpleDetailPageStateMixin::defaultBeforeDoAdd()
 
 QCoro::Task<void> SimpleDetailPageStateMixin::applyLoaded(Row record)
 {
-    const PageLife self = life;
     co_await life(afterReload(std::move(record)));
-    if (!self)
-        co_return;
     rememberLoadedTexts(defaultFieldsConfig());
     rebuild();
 }
@@ -572,12 +564,11 @@ QCoro::Task<void> SimpleDetailPageStateMixin::selectSimpleItem(QString idKey, QS
 {
     if (!editable || !Navigator::instance())
         co_return;
-    const PageLife self = life;
     Row args = singlePickerArgs(rowText(data, toStd(idKey)));
     std::optional<Row> picked = co_await life(Navigator::instance()->push(route, std::move(args)));
     // Going back changes nothing; a confirmed empty choice (an empty map) empties the field and
     // its id, so a picked value can be taken away again.
-    if (!self || !picked || !picked->is_object())
+    if (!picked || !picked->is_object())
         co_return;
     data[toStd(idKey)] = toStd(rowText(*picked, "id"));
     data[toStd(nameKey)] = toStd(rowText(*picked, "name"));
@@ -593,9 +584,8 @@ QCoro::Task<void> SimpleDetailPageStateMixin::selectFieldDate(QString field)
         initial = Clock::today();
     if (!dateChooser)
         co_return;
-    const PageLife self = life;
     std::optional<QDate> chosen = co_await life(dateChooser(initial, QDate(1900, 1, 1), QDate(9999, 1, 1)));
-    if (!self || !chosen || !chosen->isValid())
+    if (!chosen || !chosen->isValid())
         co_return;
     data[toStd(field)] = toStd(chosen->toString(QStringLiteral("yyyy-MM-dd")));
     rebuild();

@@ -129,10 +129,10 @@ QCoro::Task<void> SimpleListPageStateMixin::startUpSteps()
     mutableResults().setDroppedTagRelease([appId = appId()](const QString &tag) { releaseTagOf(appId, tag); });
     QPointer<SimpleListPageStateMixin> self(this);
     co_await life(initPerms());
-    if (!self || self->isDisposed())
+    if (self->isDisposed())
         throw AppError::cancelled();
     co_await life(self->extraInitState());
-    if (!self || self->isDisposed())
+    if (self->isDisposed())
         throw AppError::cancelled();
     co_await life(self->refreshUiDatas(true));
 }
@@ -152,7 +152,7 @@ QCoro::Task<void> SimpleListPageStateMixin::refreshUiDatas(bool throwError)
     auto fetch = [self, url]() -> QCoro::Task<void> {
         const PageLife life = self->life;
         const Row reply = co_await life(getStoredUI(url));
-        if (!self || self->isDisposed())
+        if (self->isDisposed())
             co_return;
         self->m_uiDatas = reply.is_object() ? reply : Row::object();
         self->refreshOrderBarItems();
@@ -175,7 +175,7 @@ QCoro::Task<void> SimpleListPageStateMixin::refreshOutputItems()
     auto fetch = [self, url]() -> QCoro::Task<void> {
         const PageLife life = self->life;
         const Row reply = co_await life(getStoredOutputItems(url));
-        if (!self || self->isDisposed() || !reply.is_object())
+        if (self->isDisposed() || !reply.is_object())
             co_return;
         const Row &datas = rowValue(reply, "datas");
         self->m_outputItemDatas = datas.is_array() ? datas : Row::array();
@@ -297,7 +297,7 @@ QCoro::Task<void> SimpleListPageStateMixin::setOutputItems(Row items)
     emitChanged();
     // The UI configuration depends on the chosen columns: fetch it anew, then reload.
     co_await life(refreshUiDatas(false));
-    if (self && !self->isDisposed())
+    if (!self->isDisposed())
         co_await life(self->reloadWithOverlay());
 }
 

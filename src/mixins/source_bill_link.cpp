@@ -239,7 +239,5 @@ QCoro::Task<bool> SourceBillLink::checkEqual(std::vector<Row> differences, QStri
     // of the link is touched once it ended.
     const PageLife life(token);
     const std::optional<bool> mustEqual = co_await life(OptionSetting::getOptionSettingContentBool(mustEqualOption));
-    if (token.isCancelled())
-        co_return false;
     co_return co_await life(confirmDifferences(std::move(differences), mustEqual.value_or(false), std::move(view)));
 }

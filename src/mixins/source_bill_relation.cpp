@@ -42,7 +42,7 @@ QCoro::Task<bool> SourceBillRelation::readRelateMode(bool raiseFailure)
     const QStringList ids{modeId};
     try {
         const QHash<QString, Row> contents = co_await life(OptionSetting::getOptionContents(ids));
-        if (!self || token.isCancelled())
+        if (!self)
             co_return false;
         relateMode = jsonText(contents.value(modeId));
         relateModeRead = true;
@@ -98,7 +98,6 @@ QCoro::Task<void> SourceBillRelation::select()
     if (!nav)
         co_return;
     QPointer<SourceBillRelation> self(this);
-    const CancelToken token = m_page->pageToken();
     const PageLife life = m_page->life;
     const QString kind = kindNamed(m_decl, *m_page);
     Row args = Row::object();
@@ -118,7 +117,7 @@ QCoro::Task<void> SourceBillRelation::select()
     filter[toStd(excludeKey(kind))] = toStd(m_page->id);
     args["filter"] = std::move(filter);
     const std::optional<Row> picked = co_await life(nav->push(m_decl.pickerRoute, std::move(args)));
-    if (!self || token.isCancelled() || !picked || !picked->is_object())
+    if (!self || !picked || !picked->is_object())
         co_return;
     const QString sourceId = rowText(*picked, "id");
     if (sourceId.isEmpty())
@@ -171,7 +170,6 @@ QCoro::Task<SourceRead> readSource(QPointer<BillCommonMixinEx> page, SourceBillD
 QCoro::Task<bool> SourceBillRelation::load(QString sourceId, bool import)
 {
     QPointer<SourceBillRelation> self(this);
-    const CancelToken token = m_page->pageToken();
     const PageLife life = m_page->life;
     const quint64 serial = ++m_serial;
     const QString priceOption =
@@ -182,7 +180,7 @@ QCoro::Task<bool> SourceBillRelation::load(QString sourceId, bool import)
                    std::move(sourceId), import);
     std::optional<SourceRead> got = co_await life(Util::execRead(std::move(reading), life));
     // A reply for a bill the page no longer holds, or overtaken by a later load, is dropped.
-    if (!got || !self || token.isCancelled() || serial != m_serial)
+    if (!got || !self || serial != m_serial)
         co_return false;
     if (import)
         pricesAfterTakeOver = got->refreshPrice;
@@ -191,7 +189,7 @@ QCoro::Task<bool> SourceBillRelation::load(QString sourceId, bool import)
         co_return true;
     co_await life(m_page->afterSourceTaken());
     // After a take-over the reference is fetched once more, as after every load while editing.
-    if (m_decl.readsAgainAfterTakeOver && self && !token.isCancelled() && m_page->editable)
+    if (m_decl.readsAgainAfterTakeOver && self && m_page->editable)
         co_await life(load(rowText(m_page->dataItem, toStd(m_decl.idKey)), false));
     co_return true;
 }

@@ -9,7 +9,6 @@ QCoro::Task<void> paySupplier(BillCommonCore &page, Row moreArgs)
     Navigator *nav = Navigator::instance();
     if (!nav)
         co_return;
-    const CancelToken token = page.pageToken();
     Row args = Row::object();
     args["supplier_id"] = toStd(rowText(page.dataItem, "supplier_id"));
     args["supplier_name"] = toStd(rowText(page.dataItem, "supplier_name"));
@@ -20,6 +19,6 @@ QCoro::Task<void> paySupplier(BillCommonCore &page, Row moreArgs)
     args[toStd(page.appId() + QStringLiteral("_code"))] = toStd(rowText(page.dataItem, "code"));
     args.update(moreArgs);
     co_await page.life(nav->push(QStringLiteral("/client_payment_detail"), std::move(args)));
-    if (!token.isCancelled() && !page.id.isEmpty())
+    if (!page.id.isEmpty())
         co_await page.life(Util::execRead(page.reload(true), page.life));
 }

@@ -241,6 +241,24 @@ private:
     std::shared_ptr<page_life_detail::Wait> m_wait;
 };
 
+// The life of the object that holds it as a member and ends it as it goes: a card, a panel, a
+// field with a picker, a page's controller. Declared as the holder's last member, it is the first
+// member destroyed, so the holder's waits end while everything else the holder has is still
+// there, and a catch or a scope unwinding from them finds it whole (the destroyed signal, which
+// also ends the life, comes only once the holder is half gone); no destructor of the holder need
+// say so. Given the token of the page the holder serves, it ends as that page goes or with the
+// holder, whichever is first (its own going leaves the page's token be). Not copied: a copy is a
+// plain PageLife, which ends with this one.
+class OwnLife : public PageLife
+{
+public:
+    explicit OwnLife(const QObject *holder) : PageLife(holder) {}
+    OwnLife(const QObject *holder, CancelToken page) : PageLife(holder, std::move(page)) {}
+    OwnLife(const OwnLife &) = delete;
+    OwnLife &operator=(const OwnLife &) = delete;
+    ~OwnLife() { end(); }
+};
+
 // A wait that belongs to no page: the code after it touches no page (see above).
 template<typename A>
 A &&ownerless(A &&awaitable)

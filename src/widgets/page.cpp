@@ -433,6 +433,13 @@ void Page::endLives(Page *page)
     }
 }
 
+OwnLife Page::lifeFor(const QObject *holder, const QObject *page)
+{
+    if (const auto *served = qobject_cast<const Page *>(page))
+        return OwnLife(holder, served->life.token());
+    return OwnLife(holder);
+}
+
 void Page::bindSaveKey(std::function<QAbstractButton *()> saveButton)
 {
     auto *saveKey = new QShortcut(QKeySequence(Qt::Key_F9), this);

@@ -68,6 +68,9 @@ public:
     // A life that ends with this page's (the state the view shows, which it would otherwise end
     // only in its destructor, a turn of the event loop after the page left the stack).
     void holdLife(const PageLife &held) { m_heldLives.push_back(held); }
+    // The life of `holder` (a page's controller, an editor) that serves `page`: it ends as the page
+    // goes or with the holder. Where `page` is no page, the holder's own.
+    static OwnLife lifeFor(const QObject *holder, const QObject *page);
 
     void setTitle(const QString &title);
     QString title() const;

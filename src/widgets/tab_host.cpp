@@ -85,14 +85,12 @@ QCoro::Task<std::optional<bool>> TabHost::askInTurn(QList<QPointer<Page>> pages,
                                                    std::function<void(Page *)> show)
 {
     // The loop shows the owner's next page: its waits end with the owner.
-    const PageLife ownerLife(owner.data());
+    const PageLife life(owner.data());
     for (const QPointer<Page> &p : pages) {
         if (!p)
             continue;
         show(p);
-        const bool ok = co_await ownerLife(p->onWillClose());
-        if (!owner)
-            co_return std::nullopt;
+        const bool ok = co_await life(p->onWillClose());
         if (!ok)
             co_return false;
     }

@@ -49,9 +49,6 @@ public:
                                                       std::function<void(Page *)> show);
 
 private:
-    // The host's own waits (its pages' answers) end with it.
-    const PageLife life{this};
-
     struct Tab {
         QString route;
         Row args;
@@ -63,4 +60,6 @@ private:
     void place(int index, Page *page);
 
     QList<Tab> m_tabs;
+    // The host's own waits (its pages' answers) end with it.
+    const OwnLife life{this};
 };

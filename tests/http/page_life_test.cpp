@@ -4,6 +4,7 @@
 #include "common/sandbox_fixture.h"
 #include "utils/http/http_util.h"
 #include "utils/page_life.h"
+#include "widgets/page.h"
 
 #include <QCoroSignal>
 #include <QCoroTimer>
@@ -91,6 +92,35 @@ QCoro::Task<int> failSoon()
 {
     co_await QCoro::sleepFor(std::chrono::milliseconds(5));
     throw AppError::text(QStringLiteral("服务器忙"));
+}
+
+// A holder of waits (a card, a page's controller): a member its waits read on their way out, and
+// its own life declared last.
+class Holder : public QObject
+{
+public:
+    Holder() : life(this) {}
+    explicit Holder(CancelToken page) : life(this, std::move(page)) {}
+    QStringList kept{QStringLiteral("whole")};
+    const OwnLife life;
+};
+
+// A page's controller: what it awaits is its page's.
+class Controller : public QObject
+{
+public:
+    explicit Controller(QObject *parent) : QObject(parent), life(Page::lifeFor(this, parent)) {}
+    const OwnLife life;
+};
+
+QCoro::Task<void> readOnTheWayOut(Holder *holder, QStringList *seen)
+{
+    struct Reads {
+        Holder *holder;
+        QStringList *seen;
+        ~Reads() { *seen = holder->kept; }
+    } reads{holder, seen};
+    co_await holder->life(QCoro::sleepFor(std::chrono::milliseconds(50)));
 }
 
 class PageLifeTest : public SandboxTest
@@ -276,6 +306,74 @@ TEST_F(PageLifeTest, AnObjectThatServesAPageEndsItsOwnLifeAloneAndIsGoneForItsCa
     const PageLife servesThePage(&third, page.token());
     page.end();
     EXPECT_FALSE(servesThePage.alive());
+}
+
+TEST_F(PageLifeTest, AHoldersOwnLifeEndsItsWaitsWhileTheRestOfItIsThereAndLeavesItsPageBe)
+{
+    const PageLife page;
+    struct Case {
+        const char *name;
+        bool servesAPage;
+    };
+    for (const Case &c : {Case{"a life of its own", false}, Case{"serving a page", true}}) {
+        SCOPED_TRACE(c.name);
+        auto *holder = c.servesAPage ? new Holder(page.token()) : new Holder;
+        const PageLife copy = holder->life;
+        QStringList seen;
+        Trace trace;
+        auto run = record(&trace, readOnTheWayOut(holder, &seen));
+        delete holder;
+        EXPECT_TRUE(trace.cancelled);
+        EXPECT_EQ(seen, QStringList{QStringLiteral("whole")}) << "the wait ended after the holder's members went";
+        EXPECT_FALSE(copy.alive());
+        testsupport::spin(100);
+        EXPECT_TRUE(trace.steps.empty());
+    }
+    EXPECT_TRUE(page.alive()) << "a holder that went cut the page it served";
+    // A copy of the life is a plain one: its going ends nothing.
+    Holder holder;
+    {
+        const PageLife copy = holder.life;
+    }
+    EXPECT_TRUE(holder.life.alive());
+}
+
+TEST_F(PageLifeTest, APagesControllerLivesAsLongAsThePageAndItself)
+{
+    struct Case {
+        const char *name;
+        bool onAPage;
+        bool pageGoes; // else the controller goes
+    };
+    const Case cases[] = {
+        {"its page goes", true, true},
+        {"it goes before its page", true, false},
+        {"it has no page", false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *page = new Page;
+        QObject notAPage;
+        auto *controller = new Controller(c.onAPage ? static_cast<QObject *>(page) : &notAPage);
+        const PageLife copy = controller->life;
+        // A page's controller cuts its requests with the page; one without a page has its own.
+        EXPECT_EQ(copy.token().state() == page->life.token().state(), c.onAPage);
+        Trace trace;
+        auto run = record(&trace, [](PageLife l) -> QCoro::Task<void> {
+            co_await l(QCoro::sleepFor(std::chrono::milliseconds(50)));
+        }(copy));
+        if (c.pageGoes)
+            Page::endLives(page);
+        else
+            delete controller;
+        EXPECT_TRUE(trace.cancelled);
+        EXPECT_FALSE(copy.alive());
+        EXPECT_EQ(page->life.alive(), !c.pageGoes) << "a controller that went cut its page";
+        if (!c.onAPage) {
+            EXPECT_TRUE(copy.token().isCancelled()) << "the requests of a controller of no page outlive it";
+        }
+        delete page;
+    }
 }
 
 TEST_F(PageLifeTest, APageThatGoesEndsTheLivesOfWhatItHoldsAndOnlyThose)

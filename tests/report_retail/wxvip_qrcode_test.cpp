@@ -170,3 +170,26 @@ TEST_F(WxVipQrcodeTest, TheBarPicksAShopWithoutReadingItAgain)
     EXPECT_EQ(navCalls(QStringLiteral("push")).back().args["selectedItems"], Row::parse(R"(["8"])"));
     shoot(QStringLiteral("wxvip_shop_qrcode"));
 }
+
+TEST_F(WxVipQrcodeTest, APageLeftWhileItsSessionIsRenewedHearsNothingOfItsRead)
+{
+    // The account-set server forgot the session: the read is refused, and the program renews the
+    // session ("account.select", held here) before it sends the read again. The page goes meanwhile.
+    const QString before = AppUtil::clientSessionId;
+    sandbox().restart(sandbox::Server::Client);
+    sandbox::Fault held;
+    held.hold = true;
+    sandbox().setFault(sandbox::Server::Tenant, "account.select", held);
+    WxVipQrcodePage *p = openQr(QStringLiteral("/wxvip_shop_qrcode"), Row::parse(R"({"shop_id":"7"})"));
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return sandbox().requests("account.select").size() == 1; }));
+    EXPECT_EQ(p->state()->body(), WxVipQrcodeState::Body::Loading);
+    // Left as the root window leaves a page: its lives end, it is deleted.
+    Page::endLives(page.get());
+    page.reset();
+    sandbox().release(sandbox::Server::Tenant, "account.select");
+    ASSERT_TRUE(waitUntil([&] { return AppUtil::clientSessionId != before && !ui->overlay.isLoadingVisible(); }));
+    spin(50);
+    EXPECT_EQ(sandbox().requests("shop.get").size(), 1u) << "not sent again for a page that went";
+    EXPECT_TRUE(ui->overlay.toasts().isEmpty()) << ui->overlay.toasts().join(QLatin1Char('|')).toStdString();
+}

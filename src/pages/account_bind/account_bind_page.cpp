@@ -57,7 +57,7 @@ Row bindBody(const AccountBindController &c)
 } // namespace
 
 AccountBindController::AccountBindController(Page *page)
-    : QObject(page), m_page(page), life(page ? page->life : PageLife(this))
+    : QObject(page), m_page(page), life(Page::lifeFor(this, page))
 {
 }
 
@@ -91,13 +91,10 @@ QCoro::Task<void> AccountBindController::submit()
     if (m_busy || !m_form || !m_form->validate())
         co_return;
     m_busy = true;
-    QPointer<AccountBindController> self(this);
     ApiPostArgs args;
     args.data = bindBody(*this);
     const std::optional<Row> reply =
         co_await life(Util::execFuture(HttpUtil::apiPost(QStringLiteral("account.bind"), std::move(args))));
-    if (!self)
-        co_return;
     m_busy = false;
     if (!reply || !m_page)
         co_return;

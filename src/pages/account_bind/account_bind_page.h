@@ -45,8 +45,8 @@ private:
     QPointer<Page> m_page;
     QPointer<FormView> m_form;
     bool m_busy = false;
-    // The form is its page's: what it awaits ends with the page.
-    const PageLife life;
+    // The form is its page's: what it awaits ends with the page, or with the controller.
+    const OwnLife life;
 };
 
 class AccountBindPage : public Page

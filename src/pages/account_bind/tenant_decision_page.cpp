@@ -67,16 +67,12 @@ QCoro::Task<void> TenantDecisionPage::reload(bool throwError)
             throw AppError::text(QStringLiteral("缺少id参数"));
         if (!permAppId().isEmpty() && m_perms.empty()) {
             const Row perms = co_await life(AppUtil::getClientAppUserPerms(permAppId(), life.token()));
-            if (!self)
-                co_return;
             m_perms = perms.is_object() ? perms : Row::object();
         }
         ApiPostArgs args;
         args.data = idBody(QStringLiteral("id"), m_id);
         args.cancelToken = life.token();
         const Row data = co_await life(HttpUtil::apiPost(getMethod(), std::move(args)));
-        if (!self)
-            co_return;
         if (!data.is_object())
             throw AppError::text(HttpUtil::badReplyText());
         m_record = data;
@@ -106,8 +102,6 @@ QCoro::Task<void> TenantDecisionPage::runAction(DecisionAction action)
     QPointer<TenantDecisionPage> self(this);
     if (!action.confirmText.isEmpty()) {
         const bool ok = co_await life(DialogUtil::showConfirmDialog(action.confirmText));
-        if (!self)
-            co_return;
         if (!ok) {
             m_busy = false;
             co_return;
@@ -119,8 +113,6 @@ QCoro::Task<void> TenantDecisionPage::runAction(DecisionAction action)
         args.data = actionBody(s->idKey(), s->m_id, a.params);
         // A decision goes on to its answer whatever becomes of the page: the server may have it.
         co_await life(HttpUtil::apiPost(a.method, std::move(args)));
-        if (!s)
-            co_return;
         if (a.back) {
             if (s->reportsChanges())
                 DetailChangeSink::notify(s->routeArgs(), DetailChangeSink::change(0, s->m_id, std::nullopt));
@@ -129,7 +121,7 @@ QCoro::Task<void> TenantDecisionPage::runAction(DecisionAction action)
             co_return;
         }
         co_await life(s->reload(true));
-        if (s && s->reportsChanges())
+        if (s->reportsChanges())
             DetailChangeSink::notify(s->routeArgs(), DetailChangeSink::change(1, s->m_id, s->m_record));
     };
     co_await life(Util::execFuture(work(self, std::move(action))));

@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <utility>
 
-TenantRecordEditor::TenantRecordEditor(PageLife life, QObject *parent) : QObject(parent), life(std::move(life)) {}
+TenantRecordEditor::TenantRecordEditor(const PageLife &page, QObject *parent) : QObject(parent), life(this, page.token()) {}
 
 void TenantRecordEditor::setEditing(bool editing)
 {
@@ -133,8 +133,6 @@ QCoro::Task<void> TenantRecordEditor::save(QString method, QString id, QString p
         args.data = std::move(body);
         // The save goes on to its answer whatever becomes of the page: the server may have it.
         co_await life(HttpUtil::apiPost(method, std::move(args)));
-        if (!self)
-            co_return;
         self->setEditing(false);
         co_await life(reload());
     };

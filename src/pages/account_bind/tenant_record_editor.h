@@ -24,10 +24,8 @@ public:
     static constexpr qint64 pictureLimitBytes = 1048576;
     static QString pictureTooLargeText() { return QStringLiteral("头像文件大小不能超过1M"); }
 
-    // `life`: the life of the page whose record it edits; what the editor awaits ends with it.
-    explicit TenantRecordEditor(PageLife life, QObject *parent = nullptr);
-
-    const PageLife life;
+    // `page`: the life of the page whose record it edits; what the editor awaits ends with it.
+    explicit TenantRecordEditor(const PageLife &page, QObject *parent = nullptr);
 
     bool isEditing() const { return m_editing; }
     void setEditing(bool editing);
@@ -78,4 +76,7 @@ private:
     QStringList m_editStart;
     QString m_loaded;
     QString m_picked;
+public:
+    // Ends with the editor, or as its page goes.
+    const OwnLife life;
 };

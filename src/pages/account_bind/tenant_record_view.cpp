@@ -93,14 +93,13 @@ FieldValidator required20(const QString &label)
 
 QCoro::Task<void> pickPicture(QWidget *context, TenantRecordEditor *editor, QString previewUrl)
 {
-    QPointer<TenantRecordEditor> guard(editor);
     const PageLife life = editor->life;
     QList<ImagePickType> types;
     types << ImagePickType::gallery << ImagePickType::galleryCrop << ImagePickType::camera << ImagePickType::cameraCrop
           << ImagePickType::preview;
     const std::optional<ImageSheetResult> result =
         co_await life(ImageWidgets::selectImageBottomSheet(context, types, previewUrl, true));
-    if (!guard || !result || result->value.isEmpty())
+    if (!result || result->value.isEmpty())
         co_return;
     editor->pickPicture(result->value);
 }

@@ -62,8 +62,9 @@ const QList<std::pair<QString, QString>> &AccountBindDetailController::fieldTabl
 }
 
 AccountBindDetailController::AccountBindDetailController(Page *page)
-    : QObject(page), m_page(page), life(page ? page->life : PageLife(this)), m_editor(new TenantRecordEditor(life, this))
+    : QObject(page), m_page(page), life(Page::lifeFor(this, page))
 {
+    m_editor = new TenantRecordEditor(life, this);
     for (const auto &[key, label] : fieldTable())
         m_fields.insert(key, new TextEditingController(this));
     connect(m_editor, &TenantRecordEditor::editingChanged, this, &AccountBindDetailController::changed);
@@ -88,8 +89,6 @@ QCoro::Task<void> AccountBindDetailController::reload(bool throwError)
         args.data = getBody(rowText(m_page->routeArgs(), "accountBindId"));
         args.cancelToken = life.token();
         const Row data = co_await life(HttpUtil::apiPost(QStringLiteral("account_bind.get"), std::move(args)));
-        if (!self)
-            co_return;
         const Row &avatar = rowValue(data, "account_avatar_url");
         if (!avatar.is_string())
             throw AppError::text(HttpUtil::badReplyText());

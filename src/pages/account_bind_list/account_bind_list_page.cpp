@@ -141,7 +141,7 @@ private:
 // ---------------------------------------------------------------- AccountBindListController
 
 AccountBindListController::AccountBindListController(Page *page)
-    : QObject(page), life(page ? page->life : PageLife(this))
+    : QObject(page), life(Page::lifeFor(this, page))
 {
 }
 
@@ -213,7 +213,7 @@ QCoro::Task<void> AccountBindListController::unbindAccount(Row row)
     // An unbound account set is gone from the list until it is bound again by its code.
     const QString question = QStringLiteral("确定要解绑账套[%1]？").arg(rowText(row, "account_code"));
     const bool ok = co_await life(DialogUtil::showRiskyConfirmDialog(question));
-    if (!ok || !self)
+    if (!ok)
         co_return;
     const bool current = isCurrentAccount(row);
     auto unbind = [](QPointer<AccountBindListController> list, QString id, bool reloadAfter) -> QCoro::Task<void> {
@@ -223,7 +223,7 @@ QCoro::Task<void> AccountBindListController::unbindAccount(Row row)
         // The unbinding goes on to its answer whatever becomes of the page: the server may have it.
         co_await life(HttpUtil::apiPost(QStringLiteral("account.unbind"), std::move(args)));
         // The list reloads while the loading indicator still shows; its own failure is shown.
-        if (reloadAfter && list)
+        if (reloadAfter)
             co_await life(list->reload());
     };
     const bool done = co_await life(Util::execFuture(unbind(self, rowText(row, "account_bind_id"), !current)));
@@ -242,9 +242,8 @@ QCoro::Task<void> AccountBindListController::addAccount()
     Navigator *nav = Navigator::instance();
     if (!nav)
         co_return;
-    QPointer<AccountBindListController> self(this);
     const std::optional<Row> result = co_await life(nav->push(QStringLiteral("/account_bind"), Row::object()));
-    if (self && result && *result == Row(true))
+    if (result && *result == Row(true))
         co_await life(reload());
 }
 

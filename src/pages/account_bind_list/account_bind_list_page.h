@@ -52,9 +52,9 @@ Q_SIGNALS:
     void refreshFinished(bool success);
 
 private:
-    const PageLife life;
     Rows m_rows;
     quint64 m_generation = 0;
+    const OwnLife life;
 };
 
 // One binding: picture, "code name", the tenant company, validity and the tags; a click switches.

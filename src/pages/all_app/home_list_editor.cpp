@@ -24,7 +24,7 @@
 // ---------------------------------------------------------------- logic
 
 HomeListEditor::HomeListEditor(HomeListSettings settings, Page *page)
-    : QObject(page), life(page ? page->life : PageLife(this)), m_settings(std::move(settings))
+    : QObject(page), m_settings(std::move(settings)), life(Page::lifeFor(this, page))
 {
 }
 
@@ -228,7 +228,7 @@ HomeListEditorPage::HomeListEditorPage(HomeListSettings settings, QWidget *paren
                 co_return;
             const PageLife life = page->life;
             const bool ok = co_await life(page->m_editor->save());
-            if (ok && page)
+            if (ok)
                 page->finish();
         }(this);
     }, this);

@@ -48,10 +48,10 @@ Q_SIGNALS:
     void changed();
 
 private:
-    const PageLife life;
     HomeListSettings m_settings;
     Row m_groups = Row::array();
     QList<std::pair<int, int>> m_home;
+    const OwnLife life;
 };
 
 // One entry of an editor: an icon tile or a card, with its badge. A tile is dragged by the mouse.

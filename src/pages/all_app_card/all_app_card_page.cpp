@@ -38,10 +38,7 @@ void AllAppCardPage::onReady()
 
 QCoro::Task<void> AllAppCardPage::reload()
 {
-    QPointer<AllAppCardPage> self(this);
     Row groups = co_await life(AppCatalogue::load(AppCatalogue::Kind::Cards, life.token()));
-    if (!self)
-        co_return;
     m_groups = std::move(groups);
     m_loaded = true;
     rebuild();

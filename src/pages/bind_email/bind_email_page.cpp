@@ -36,7 +36,7 @@ QCoro::Task<void> postBindEmail(Row body)
 
 } // namespace
 
-BindEmailController::BindEmailController(Page *page) : QObject(page), m_page(page), life(page ? page->life : PageLife(this)) {}
+BindEmailController::BindEmailController(Page *page) : QObject(page), m_page(page), life(Page::lifeFor(this, page)) {}
 
 void BindEmailController::onReady()
 {
@@ -51,11 +51,8 @@ QCoro::Task<void> BindEmailController::sendBindEmail()
     if (m_busy || (validate && !validate()))
         co_return;
     m_busy = true;
-    QPointer<BindEmailController> self(this);
     QCoro::Task<void> request = postBindEmail(bindBody(m_email.text()));
     const bool ok = co_await life(Util::execFuture(std::move(request)));
-    if (!self)
-        co_return;
     if (!ok) {
         m_busy = false;
         co_return;

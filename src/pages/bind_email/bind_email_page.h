@@ -37,11 +37,11 @@ Q_SIGNALS:
 
 private:
     Page *m_page;
-    // The page's life: what the form awaits ends with the page.
-    const PageLife life;
     TextEditingController m_email;
     QString m_preset;
     bool m_busy = false;
+    // What the form awaits ends with the page, or with the controller.
+    const OwnLife life;
 };
 
 class BindEmailPage : public Page

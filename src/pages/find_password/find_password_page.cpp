@@ -108,13 +108,10 @@ QCoro::Task<void> FindPasswordPage::sendResetPasswordEmail()
     if (m_busy || !m_form->validate())
         co_return;
     m_busy = true;
-    QPointer<FindPasswordPage> self(this);
     ApiPostArgs args;
     args.data = resetBody(m_email.text());
     const std::optional<Row> reply =
         co_await life(Util::execFuture(HttpUtil::apiPost(QStringLiteral("resetpassword.send_email"), std::move(args))));
-    if (!self)
-        co_return;
     if (!reply) {
         m_busy = false;
         co_return;

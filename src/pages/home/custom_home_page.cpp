@@ -85,14 +85,11 @@ QCoro::Task<QList<AppItem>> CustomHomePage::getAppCardItems(std::optional<Cancel
 
 QCoro::Task<void> CustomHomePage::reloadData()
 {
-    QPointer<CustomHomePage> self(this);
     // Both requests run at once; either failing fails the whole load and replaces nothing.
     auto cardsTask = getAppCardItems(life.token());
     auto appsTask = getAppItems(life.token());
     QList<AppItem> cards = co_await life(std::move(cardsTask));
     QList<AppItem> apps = co_await life(std::move(appsTask));
-    if (!self)
-        co_return;
     m_cards = std::move(cards);
     m_apps = std::move(apps);
     m_loaded = true;
@@ -125,11 +122,8 @@ QCoro::Task<void> CustomHomePage::reload(bool throwError)
 
 QCoro::Task<void> CustomHomePage::reloadApps()
 {
-    QPointer<CustomHomePage> self(this);
     try {
         QList<AppItem> apps = co_await life(getAppItems(life.token()));
-        if (!self)
-            co_return;
         m_apps = std::move(apps);
         rebuild();
     } catch (...) {
@@ -140,11 +134,8 @@ QCoro::Task<void> CustomHomePage::reloadApps()
 
 QCoro::Task<void> CustomHomePage::reloadCards()
 {
-    QPointer<CustomHomePage> self(this);
     try {
         QList<AppItem> cards = co_await life(getAppCardItems(life.token()));
-        if (!self)
-            co_return;
         m_cards = std::move(cards);
         rebuild();
     } catch (...) {

@@ -30,10 +30,7 @@ void CustomMainPage::onReady()
 
 QCoro::Task<void> CustomMainPage::reloadUI()
 {
-    QPointer<CustomMainPage> self(this);
     const std::optional<Row> user = co_await life(AppUtil::getClientUserInfo());
-    if (!self)
-        co_return;
     const Row bind = AppUtil::accountBindInfo.value_or(Row::object());
     const Row desc = bind.is_object() && bind.contains("custom_mobile_ui") ? bind["custom_mobile_ui"] : Row::object();
     CustomMainUi ui = readCustomMainUi(desc, user ? rowText(*user, "custom_ui_id") : QString());

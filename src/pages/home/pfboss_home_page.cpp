@@ -110,14 +110,11 @@ bool PfBossHomePage::isOnScreen() const
 
 QCoro::Task<void> PfBossHomePage::reloadData()
 {
-    QPointer<PfBossHomePage> self(this);
     if (isOnScreen()) {
         ApiPostArgs args;
         args.data = getFilter(false);
         args.cancelToken = life.token();
         const Row reply = co_await life(HttpUtil::apiClientPost(QStringLiteral("pfboss.home"), std::move(args)));
-        if (!self)
-            co_return;
         if (!reply.is_array())
             throw AppError::text(QStringLiteral("数据格式错误"));
         m_items.clear();
@@ -148,9 +145,8 @@ QCoro::Task<void> PfBossHomePage::tapFilter(int index)
         selected.push_back(item.currentId.toStdString());
     args["selectedItems"] = selected;
     args["filter"] = Row::object();
-    QPointer<PfBossHomePage> self(this);
     const std::optional<Row> picked = co_await life(Navigator::instance()->push(item.pageName, args));
-    if (!self || !picked)
+    if (!picked)
         co_return;
     PfBossFilterItem &f = m_filters[index];
     if (picked->is_object() && !picked->empty()) {
@@ -174,9 +170,8 @@ QCoro::Task<void> PfBossHomePage::setDateRange(QDate begin, QDate end)
 
 QCoro::Task<void> PfBossHomePage::selectDateRange()
 {
-    QPointer<PfBossHomePage> self(this);
     const auto range = co_await life(ListDatePickers::pickDateRange(this, m_begin, m_end, QDate(1900, 1, 1), QDate(9999, 12, 1)));
-    if (!self || !range)
+    if (!range)
         co_return; // cancelled: nothing changes
     co_await life(setDateRange(range->first, range->second));
 }

@@ -84,8 +84,6 @@ void HomeAppsPage::start()
             const PageLife life = self->life;
             try {
                 QList<AppItem> apps = co_await life(getAppItems(life.token()));
-                if (!self)
-                    co_return;
                 self->m_apps = std::move(apps);
                 self->rebuild();
             } catch (...) {
@@ -125,10 +123,7 @@ QCoro::Task<QList<AppItem>> HomeAppsPage::getAppItems(std::optional<CancelToken>
 
 QCoro::Task<void> HomeAppsPage::reloadData()
 {
-    QPointer<HomeAppsPage> self(this);
     QList<AppItem> apps = co_await life(getAppItems(life.token()));
-    if (!self)
-        co_return;
     m_apps = std::move(apps);
     m_loaded = true;
 }

@@ -277,14 +277,11 @@ void LoginPage::onReady()
 
 QCoro::Task<void> LoginPage::runReady()
 {
-    QPointer<LoginPage> self(this);
     if (LocalStore::instance().value(QString::fromLatin1(privacyPolicyCheckedKey)) == Row(true)) {
         // Consent is asked again at the next login: the box stays cleared.
         initWx();
     } else {
         const bool answer = co_await life(DialogUtil::showPrivacyPolicyDialog());
-        if (!self)
-            co_return;
         setAgreeCheck(answer);
     }
     // Keys typed before this (the page takes them at once) are the user's: kept, and the focus
@@ -310,10 +307,7 @@ QCoro::Task<bool> LoginPage::ensureAgreed()
 {
     if (m_agreed)
         co_return true;
-    QPointer<LoginPage> self(this);
     const bool answer = co_await life(DialogUtil::showPrivacyPolicyDialog());
-    if (!self)
-        co_return false;
     setAgreeCheck(answer);
     co_return m_agreed;
 }
@@ -340,8 +334,6 @@ QCoro::Task<void> LoginPage::login()
     QPointer<LoginPage> self(this);
     const BusyReset<LoginPage> busy{self, &LoginPage::m_busy};
     const bool agreed = co_await life(ensureAgreed());
-    if (!self)
-        co_return;
     if (!agreed) {
         m_busy = false;
         co_return;
@@ -372,8 +364,6 @@ QCoro::Task<void> LoginPage::doTrialLogin()
     QPointer<LoginPage> self(this);
     const BusyReset<LoginPage> busy{self, &LoginPage::m_busy};
     const bool agreed = co_await life(ensureAgreed());
-    if (!self)
-        co_return;
     if (agreed)
         co_await life(doLogin(TrialLogin::userCode(), TrialLogin::password(), QString(), false));
     if (self)

@@ -16,27 +16,7 @@ namespace {
 // The new-bill route of the user: dest_add_bill_page_id, else add_bill_page_id.
 } // namespace
 
-namespace {
-
-// The life of the page the controller belongs to; its own where it has none.
-PageLife lifeFor(QObject *parent, const QObject *controller)
-{
-    if (const auto *page = qobject_cast<Page *>(parent))
-        return page->life;
-    return PageLife(controller);
-}
-
-} // namespace
-
-MainController::MainController(QObject *parent) : QObject(parent), life(lifeFor(parent, this)) {}
-
-MainController::~MainController()
-{
-    // A life of its own (no page) ends here, while the controller is whole: a catch of its waits
-    // then sees that it went (the destroyed signal comes only once it is half gone).
-    if (life.object() == this)
-        life.end();
-}
+MainController::MainController(QObject *parent) : QObject(parent), life(Page::lifeFor(this, parent)) {}
 
 const QList<MainNavItem> &MainController::navigationItems()
 {

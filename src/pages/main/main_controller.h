@@ -28,7 +28,6 @@ public:
 
     // Given its page as the parent, what it awaits ends with the page.
     explicit MainController(QObject *parent = nullptr);
-    ~MainController() override;
 
     static const QList<MainNavItem> &navigationItems();
     // Entries 0 and 1 show pages 0 and 1, entries 3 and 4 pages 2 and 3; entry 2 none (-1).
@@ -59,10 +58,10 @@ private:
     QCoro::Task<void> openAddBillPage();
     void setCurrentIndex(int index);
 
-    const PageLife life;
     int m_currentIndex = 0;
     int m_currentPage = 0;
     ExitPress m_exitPress;
     bool m_openingBill = false;
     bool m_closed = false;
+    const OwnLife life;
 };

@@ -36,13 +36,6 @@ MarkdownBrowser::MarkdownBrowser(QWidget *parent) : QTextBrowser(parent)
     document()->setDefaultFont(views::font(views::bodyMediumSize));
 }
 
-MarkdownBrowser::~MarkdownBrowser()
-{
-    // The pictures' waits end here, while the browser is whole: their catch then sees that the
-    // browser went (the destroyed signal comes only once the browser is half gone).
-    life.end();
-}
-
 void MarkdownBrowser::setMarkdownText(const QString &markdown)
 {
     m_requested = 0;

@@ -19,7 +19,6 @@ class MarkdownBrowser : public QTextBrowser
     Q_OBJECT
 public:
     explicit MarkdownBrowser(QWidget *parent = nullptr);
-    ~MarkdownBrowser() override;
     void setDocumentBase(const QString &baseUrl) { m_base = baseUrl; }
     void setMarkdownText(const QString &markdown);
     // How many pictures were asked for and how many of them are web pictures being fetched.
@@ -31,7 +30,7 @@ private:
     QString m_base;
     int m_requested = 0;
     // The document's pictures come while the browser lives.
-    const PageLife life{this};
+    const OwnLife life{this};
 };
 
 class MarkdownPage : public Page

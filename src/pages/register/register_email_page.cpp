@@ -127,13 +127,10 @@ QCoro::Task<void> RegisterEmailPage::registerUser()
     if (m_busy || !m_form->validate())
         co_return;
     m_busy = true;
-    QPointer<RegisterEmailPage> self(this);
     ApiPostArgs args;
     args.data = registerBody(m_email.text(), m_password.text());
     const std::optional<Row> reply =
         co_await life(Util::execFuture(HttpUtil::apiPost(QStringLiteral("register_by_email"), std::move(args))));
-    if (!self)
-        co_return;
     if (!reply) {
         m_busy = false;
         co_return;

@@ -52,8 +52,9 @@ const QList<SaasCustomerController::Field> &SaasCustomerController::fieldTable()
 }
 
 SaasCustomerController::SaasCustomerController(Page *page)
-    : QObject(page), m_page(page), life(page ? page->life : PageLife(this)), m_editor(new TenantRecordEditor(life, this))
+    : QObject(page), m_page(page), life(Page::lifeFor(this, page))
 {
+    m_editor = new TenantRecordEditor(life, this);
     for (const Field &f : fieldTable())
         m_fields.insert(f.key, new TextEditingController(this));
     connect(m_editor, &TenantRecordEditor::editingChanged, this, &SaasCustomerController::changed);
@@ -74,16 +75,12 @@ QCoro::Task<void> SaasCustomerController::reload(bool throwError)
     try {
         QString id = rowText(m_page->routeArgs(), "id");
         const std::optional<Row> binding = co_await life(AppUtil::getAccountBindInfo());
-        if (!self)
-            co_return;
         if (!binding)
             throw AppError::text(QStringLiteral("没有选择账套"));
         m_binding = AccountBindInfo::fromJson(*binding);
         if (id.isEmpty())
             id = m_binding.customerId;
         const Row data = co_await life(getCustomer(id, life.token()));
-        if (!self)
-            co_return;
         m_customer = SaasCustomer::fromJson(data);
         province = m_customer.province;
         city = m_customer.city;
@@ -154,7 +151,7 @@ void SaasCustomerController::tapProvinceCityDistrict()
     [](QPointer<SaasCustomerController> self, QString code) -> QCoro::Task<void> {
         const PageLife life = self->life;
         const std::optional<RegionChoice> chosen = co_await life(RegionPickerDialog::pick(self->m_page, code, life.token()));
-        if (!self || !chosen)
+        if (!chosen)
             co_return;
         self->province = chosen->province;
         self->city = chosen->city;

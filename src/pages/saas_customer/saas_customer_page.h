@@ -62,13 +62,13 @@ Q_SIGNALS:
 
 private:
     Page *m_page;
-    // The page's life: what the controller and its editor await ends with the page.
-    const PageLife life;
     SaasCustomer m_customer;
     AccountBindInfo m_binding;
     TenantRecordEditor *m_editor;
     QHash<QString, TextEditingController *> m_fields;
     LoadState m_load;
+    // What the controller and its editor await ends with the page, or with the controller.
+    const OwnLife life;
 };
 
 class SaasCustomerPage : public Page

@@ -88,14 +88,9 @@ void SaasUserInfoPage::onReady()
 
 QCoro::Task<void> SaasUserInfoPage::reloadData()
 {
-    QPointer<SaasUserInfoPage> self(this);
     // The binding first: the tenant user is read for the binding in use.
     const std::optional<Row> binding = co_await life(AppUtil::getAccountBindInfo());
-    if (!self)
-        co_return;
     const std::optional<Row> user = co_await life(AppUtil::getUserInfo(true));
-    if (!self)
-        co_return;
     if (!user || !binding)
         throw AppError::text(QStringLiteral("没有选择账套"));
     m_user = SaasUserInfo::fromJson(*user);
@@ -229,10 +224,9 @@ QWidget *SaasUserInfoPage::row(const QString &label) const { return m_tiles ? m_
 
 QCoro::Task<void> SaasUserInfoPage::postUserInfo(QStringList fields, Row data)
 {
-    QPointer<SaasUserInfoPage> self(this);
     QCoro::Task<void> request = postSet(setBody(fields, data));
     const bool ok = co_await life(Util::execFuture(std::move(request)));
-    if (ok && self)
+    if (ok)
         co_await life(reload());
 }
 
@@ -251,7 +245,7 @@ QCoro::Task<void> SaasUserInfoPage::tapUserAvatar()
         types << ImagePickType::preview;
     const std::optional<ImageSheetResult> result =
         co_await life(ImageWidgets::selectImageBottomSheet(this, types, avatarUrl, true, openId));
-    if (!self || !result)
+    if (!result)
         co_return;
     QString address;
     QString fileId;

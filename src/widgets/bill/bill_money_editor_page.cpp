@@ -66,7 +66,7 @@ QCoro::Task<void> addThenHandOnKeys(QPointer<BillMoneyEditorPage> page, QCoro::T
 {
     const PageLife life = page->life;
     co_await life(std::move(adding));
-    if (page && !(page->state()->editable && page->state()->id.isEmpty()))
+    if (!(page->state()->editable && page->state()->id.isEmpty()))
         page->releaseStartKeys();
 }
 

@@ -291,15 +291,12 @@ QCoro::Task<void> GoodsFlodColorSizeDatasWidget::toggleFold()
 {
     if (m_busy)
         co_return;
-    QPointer<GoodsFlodColorSizeDatasWidget> self(this);
     const Row &detail = rowValue(*m_state->row, m_settings.unfoldDataField);
     if (!(detail.is_array() && !detail.empty()) && !m_settings.unfoldDataApiUrl.isEmpty()) {
         m_busy = true;
         std::shared_ptr<Row> row = m_state->row;
         QCoro::Task<void> load = goodsFillUnfoldData(m_settings.unfoldDataApiUrl, row, m_settings.unfoldDataField, life);
         co_await life(std::move(load));
-        if (!self)
-            co_return;
         m_busy = false;
     }
     m_state->unfolded = !m_state->unfolded;

@@ -124,7 +124,7 @@ private:
     QToolButton *m_arrow = nullptr;
     bool m_busy = false;
     // The card's read of its sizes ends with the card.
-    const PageLife life{this};
+    const OwnLife life{this};
 };
 
 // Registers the view-tree kind "GoodsFlodColorSizeDatasWidget".

@@ -982,8 +982,7 @@ GoodsEntryPanelView::GoodsEntryPanelView(GoodsEntryPanelArgs args, QWidget *pare
 
 GoodsEntryPanelView::~GoodsEntryPanelView()
 {
-    // What the panel still awaits ends here, while the panel is whole: a catch of its waits then
-    // sees that it went (the destroyed signal comes only once the panel is half gone).
+    // Before the table goes: what the panel still awaits ends while the panel is whole.
     life.end();
     // An editor still open commits when it goes: the table goes while the model is still here.
     delete m_table;
@@ -1312,7 +1311,7 @@ void GoodsEntryPanelView::pickDeliveryDate()
         const PageLife life = self->life;
         QCoro::Task<std::optional<QDate>> shown = ListDatePickers::pickDate(self, initial, QDate(1900, 1, 1), QDate(9999, 12, 31));
         const std::optional<QDate> date = co_await life(std::move(shown));
-        if (!self || !date)
+        if (!date)
             co_return;
         const QString text = date->toString(QStringLiteral("yyyy-MM-dd"));
         self->m_model.setField("delivery_date", toStd(text));
@@ -1328,7 +1327,7 @@ void GoodsEntryPanelView::reload()
     auto run = [](QPointer<GoodsEntryPanelView> self) -> QCoro::Task<void> {
         const PageLife life = self->life;
         std::optional<Row> fresh = co_await life(self->m_args.reloadData());
-        if (self && fresh && fresh->is_object())
+        if (fresh && fresh->is_object())
             self->setGoodsItemData(*fresh);
     };
     Tasks::detach(run(this));

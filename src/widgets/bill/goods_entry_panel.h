@@ -212,5 +212,5 @@ private:
     QMap<QPair<QString, QString>, qint64> m_openedWith;
     bool m_stockShown = false;
     // The panel's own waits (an option, a date, a reload, the stock page) end with the panel.
-    const PageLife life{this};
+    const OwnLife life{this};
 };

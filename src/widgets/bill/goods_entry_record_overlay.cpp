@@ -101,13 +101,6 @@ GoodsEntryRecordOverlay::GoodsEntryRecordOverlay(const GoodsEntryPanelArgs &args
     }
 }
 
-GoodsEntryRecordOverlay::~GoodsEntryRecordOverlay()
-{
-    // What the card still awaits ends here, while it is whole: a catch of its waits then sees
-    // that it went (its destroyed signal comes only once it is half gone).
-    life.end();
-}
-
 int GoodsEntryRecordOverlay::page() const { return m_pages->currentIndex(); }
 
 void GoodsEntryRecordOverlay::showList() { m_pages->setCurrentIndex(0); }
@@ -193,7 +186,7 @@ QCoro::Task<void> GoodsEntryRecordOverlay::load(bool quiet)
     body["filter"] = filter;
     QCoro::Task<std::optional<Row>> request = postForWholeReply(m_args.titleActionQueryApi, std::move(body), life);
     const std::optional<Row> reply = co_await life(std::move(request));
-    if (!self || !reply)
+    if (!reply)
         co_return;
     const Row &replyExtra = rowValue(*reply, "extra");
     if (!rowValue(replyExtra, "rpttag").is_string()) {
@@ -232,7 +225,7 @@ QCoro::Task<void> GoodsEntryRecordOverlay::loadDetail(QString billId, QString bi
     body["bill_type"] = toStd(billType);
     QCoro::Task<std::optional<Row>> request = postForWholeReply(m_args.titleActionDetailApi, std::move(body), life);
     const std::optional<Row> reply = co_await life(std::move(request));
-    if (!self || !reply)
+    if (!reply)
         co_return;
     const Row &data = rowValue(*reply, "data");
     Rows rows = data.is_array() ? Rows(data.begin(), data.end()) : Rows();

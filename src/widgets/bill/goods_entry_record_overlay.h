@@ -20,10 +20,6 @@ class GoodsEntryRecordOverlay : public QWidget
     Q_OBJECT
 public:
     GoodsEntryRecordOverlay(const GoodsEntryPanelArgs &args, QWidget *parent = nullptr);
-    ~GoodsEntryRecordOverlay() override;
-
-    // The card's reads end with the card.
-    const PageLife life{this};
 
     // Shows the list, asking the server first while it has no rows; an empty list is told
     // ("没有" and the label) unless `quiet`, and hides the card.
@@ -56,4 +52,7 @@ private:
     QToolButton *m_back;
     JsonListDataGridSource *m_listSource = nullptr;
     JsonListDataGridSource *m_detailSource = nullptr;
+public:
+    // The card's reads end with the card.
+    const OwnLife life{this};
 };

@@ -130,12 +130,11 @@ QCoro::Task<void> RetailPayWidget::load()
     if (m_loaded || !m_state.lines().empty())
         co_return;
     m_loaded = true;
-    QPointer<RetailPayWidget> self(this);
     Util::ExecOptions options;
     options.nonLoading = true;
     QCoro::Task<Row> request = loadMethods();
     const std::optional<Row> rows = co_await life(Util::execRead(std::move(request), life, options));
-    if (!self || !rows)
+    if (!rows)
         co_return;
     m_state.setPaymentMethods(*rows);
     m_state.fillAmounts(m_payDatas);

@@ -69,7 +69,7 @@ private:
     bool m_done = false;
     bool m_confirming = false;
     // The body's waits (its methods, its questions) end with the body.
-    const PageLife life{this};
+    const OwnLife life{this};
 };
 
 // "结算金额" + the bill amount: nothing when cancelled (支付信息 closed without its 确定 too), true

@@ -169,9 +169,8 @@ QCoro::Task<void> GoodsClassSalesDataCard::selectClass()
     if (m_classId != QLatin1String("^#_all_#^"))
         selected.push_back(m_classId.toStdString());
     args["selectedItems"] = std::move(selected);
-    QPointer<GoodsClassSalesDataCard> self(this);
     const std::optional<Row> picked = co_await life(Navigator::instance()->push(route, args));
-    if (!self || !picked)
+    if (!picked)
         co_return;
     if (picked->is_object() && !picked->empty()) {
         m_classId = rowText(*picked, "id");

@@ -257,13 +257,6 @@ void DataCardBase::showEvent(QShowEvent *event)
     }
 }
 
-DataCardBase::~DataCardBase()
-{
-    // What the card still awaits ends here, while the card is whole: a catch of its own then
-    // sees that it went (its destroyed signal comes only once the card is half gone).
-    life.end();
-}
-
 void DataCardBase::startLoad()
 {
     m_started = true;
@@ -298,8 +291,8 @@ QCoro::Task<void> DataCardBase::reloadData()
     bool failed = false;
     try {
         Row data = co_await life(HttpUtil::apiClientPost(api, std::move(args)));
-        // A card taken off the screen, or a reply overtaken by a newer load, changes nothing.
-        if (!self || generation != m_generation)
+        // A reply overtaken by a newer load changes nothing.
+        if (generation != m_generation)
             co_return;
         // A reply without data: each card reads null as its empty figures.
         applyData(data);

@@ -42,7 +42,6 @@ class DataCardBase : public QFrame
 public:
     // `filter`: the report header's choices; "display_mode" "fold" starts the card folded.
     DataCardBase(DataCardSettings settings, const Row &filter = Row::object(), QWidget *parent = nullptr);
-    ~DataCardBase() override;
 
     // Loads the figures; the newest call decides what is shown. Nothing is loaded when the
     // card has no queryApi (the given data is shown instead).
@@ -103,9 +102,6 @@ protected:
     QWidget *titleRow() const { return m_titleRow; }
     void startLoad();
 
-    // The card's own waits (its reads, its pickers) end with the card.
-    const PageLife life{this};
-
 private:
     void buildFrame();
     void tapTitle();
@@ -129,6 +125,9 @@ private:
     QWidget *m_foldedBody = nullptr;  // the two forms of the figures, each once built
     QWidget *m_figuresBody = nullptr;
     bool m_noFoldedForm = false;      // buildFolded gave nothing: folded shows the figures
+protected:
+    // The card's own waits (its reads, its pickers) end with the card.
+    const OwnLife life{this};
 };
 
 // Title-row help icon (a tap shows the text in "提示信息"/"确定") and the change arrow of a

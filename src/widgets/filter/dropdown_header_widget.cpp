@@ -90,13 +90,6 @@ HeaderFilterButton::HeaderFilterButton(Row item, QWidget *parent) : QAbstractBut
     connect(this, &QAbstractButton::clicked, this, &HeaderFilterButton::tapped);
 }
 
-HeaderFilterButton::~HeaderFilterButton()
-{
-    // The picker's wait ends here, while the button is whole: its catch then sees that the button
-    // went (the destroyed signal comes only once the button is half gone).
-    life.end();
-}
-
 void HeaderFilterButton::setItem(Row item)
 {
     m_item = std::move(item);

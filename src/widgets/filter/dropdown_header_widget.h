@@ -46,7 +46,6 @@ class HeaderFilterButton : public QAbstractButton
     Q_OBJECT
 public:
     explicit HeaderFilterButton(Row item, QWidget *parent = nullptr);
-    ~HeaderFilterButton() override;
     const Row &item() const { return m_item; }
     // The owner's copy of the item changed (a reload restored a stored choice, for instance).
     void setItem(Row item);
@@ -74,5 +73,5 @@ private:
     QPointer<QWidget> m_widthWidget;
     bool m_picking = false;
     // The button's picker ends with the button.
-    const PageLife life{this};
+    const OwnLife life{this};
 };

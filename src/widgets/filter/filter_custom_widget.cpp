@@ -72,8 +72,6 @@ void FilterCustomWidget::pickDate(const QString &id, const QDate &initial)
         const PageLife life = view->life;
         QCoro::Task<std::optional<QDate>> picking = ListDatePickers::pickDate(view, start, Util::minDate(), Util::maxDate());
         const std::optional<QDate> date = co_await life(std::move(picking));
-        if (!view)
-            co_return;
         view->m_picking = false;
         if (date)
             view->m_state->setDate(field, *date);

@@ -29,5 +29,5 @@ private:
     bool m_rebuildPending = false;
     bool m_picking = false;
     // The form's pickers end with the form.
-    const PageLife life{this};
+    const OwnLife life{this};
 };

@@ -206,8 +206,6 @@ QCoro::Task<void> MySelectDateRangeField::selectYear()
     m_picking = true;
     const QDate initial = DateRangeUtil::pickerInitialDate(m_settings.value, DateRangeUtil::today());
     const std::optional<QDate> date = co_await life(CalendarPickerDialog::pickDate(CalendarPicker::View::Decade, initial, this));
-    if (!self)
-        co_return;
     self->m_picking = false;
     if (!date)
         co_return;
@@ -223,8 +221,6 @@ QCoro::Task<void> MySelectDateRangeField::selectYearMonth()
     m_picking = true;
     const QDate initial = DateRangeUtil::pickerInitialDate(m_settings.value, DateRangeUtil::today());
     const std::optional<QDate> date = co_await life(CalendarPickerDialog::pickDate(CalendarPicker::View::Year, initial, this));
-    if (!self)
-        co_return;
     self->m_picking = false;
     if (!date)
         co_return;
@@ -242,8 +238,6 @@ QCoro::Task<void> MySelectDateRangeField::selectDateRange()
     const QDate start = m_settings.value.start.date();
     const QDate end = m_settings.value.end.date();
     const std::optional<CalendarRange> range = co_await life(CalendarPickerDialog::pickRange(start, end, this));
-    if (!self)
-        co_return;
     self->m_picking = false;
     // The picker only confirms a range with both ends.
     if (!range || !range->start.isValid() || !range->end.isValid())

@@ -74,5 +74,5 @@ private:
     QAbstractButton *m_date = nullptr;
     bool m_picking = false;
     // The field's pickers end with the field.
-    const PageLife life{this};
+    const OwnLife life{this};
 };

@@ -201,8 +201,6 @@ QCoro::Task<void> GridCellDelegate::loadImage(QString url) const
     const ImageSource source = ImageUtil::imageByUrl(url);
     QCoro::Task<std::optional<QImage>> loading = PictureLoader::load(source);
     std::optional<QImage> image = co_await life(std::move(loading));
-    if (!grid)
-        co_return; // the delegate went with its grid
     self->m_loading.remove(url);
     if (image && !image->isNull()) {
         // Kept at the size drawn, so a large picture costs little memory.

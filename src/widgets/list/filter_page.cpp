@@ -116,8 +116,6 @@ void FilterPage::pickDate(const QString &name, const QDate &initial)
         const PageLife life = page->life;
         QCoro::Task<std::optional<QDate>> picking = ListDatePickers::pickDate(page, start, Util::minDate(), Util::maxDate());
         const std::optional<QDate> date = co_await life(std::move(picking));
-        if (!page)
-            co_return;
         page->m_picking = false;
         if (date)
             page->m_state->setDateField(field, *date);

@@ -784,7 +784,7 @@ void ListPage::selectDateRange()
         QCoro::Task<std::optional<std::pair<QDate, QDate>>> picking = ListDatePickers::pickDateRange(
             page, page->m_state->beginDate(), page->m_state->endDate(), Util::minDate(), QDate(9999, 12, 1));
         const auto range = co_await life(std::move(picking));
-        if (range && page)
+        if (range)
             page->m_state->setCustomDateRange(range->first, range->second);
     };
     detach(m_state->actionGate().run(QStringLiteral("dateRange"), [self, run]() -> QCoro::Task<void> {
@@ -1229,7 +1229,7 @@ void ListPage::showCellMenu(int rowIndex, int column)
         text->setText(shown);
         footerRow->addWidget(text);
         const std::optional<ListTileItem> chosen = co_await life(WidgetUtil::showDialogSheet(items, std::nullopt, footer));
-        if (!chosen || !page)
+        if (!chosen)
             co_return;
         if (jsonText(chosen->id) == QLatin1String("copyRow"))
             Util::copyText(page->m_state->tableRowText(r));

@@ -150,8 +150,6 @@ void SimpleFilterPage::clickFilterButton()
         QCoro::Task<std::optional<FilterPanelResult>> showing =
             FilterPanelHost::show(page->m_state->createFilterPanel(nullptr), page);
         const std::optional<FilterPanelResult> result = co_await life(std::move(showing));
-        if (!page)
-            co_return;
         page->m_busy = false;
         if (result)
             page->m_state->applyFilterPanel(*result);
@@ -171,8 +169,6 @@ void SimpleFilterPage::clickDateRange()
         QCoro::Task<std::optional<std::pair<QDate, QDate>>> picking = ListDatePickers::pickDateRange(
             page, page->m_state->filterBeginDate(), page->m_state->filterEndDate(), Util::minDate(), QDate(9999, 12, 1));
         const auto range = co_await life(std::move(picking));
-        if (!page)
-            co_return;
         page->m_busy = false;
         if (range)
             page->m_state->setDateRange(range->first, range->second);

@@ -237,8 +237,6 @@ void SimpleListPage::clickFilterButton()
         QCoro::Task<std::optional<FilterPanelResult>> showing =
             FilterPanelHost::show(page->simpleState()->createFilterPanel(nullptr), page);
         const std::optional<FilterPanelResult> result = co_await life(std::move(showing));
-        if (!page)
-            co_return;
         page->m_panelOpen = false;
         if (result)
             page->simpleState()->applyFilterPanel(*result);
@@ -258,8 +256,6 @@ void SimpleListPage::clickOutputItemsButton()
         QCoro::Task<std::optional<FilterPanelResult>> showing =
             FilterPanelHost::show(page->simpleState()->createOutputChooser(nullptr), page);
         const std::optional<FilterPanelResult> result = co_await life(std::move(showing));
-        if (!page)
-            co_return;
         page->m_panelOpen = false;
         if (result) {
             QCoro::Task<void> applying = page->simpleState()->applyOutputChooser(*result);

@@ -57,7 +57,7 @@ struct BusyScope {
 QCoro::Task<bool> runSheet(QPointer<DialogSheet> sheet, std::function<QCoro::Task<bool>()> onOk = {},
                            std::function<QCoro::Task<void>(QString)> onLink = {})
 {
-    const PageLife pageLife = sheet ? ownerLife(sheet) : PageLife();
+    const PageLife life = sheet ? ownerLife(sheet) : PageLife();
     while (sheet) {
         const Answer answer = co_await ownerless(sheet->nextAnswer());
         if (!sheet)
@@ -87,7 +87,7 @@ QCoro::Task<bool> runSheet(QPointer<DialogSheet> sheet, std::function<QCoro::Tas
                     accepted = co_await ownerless(onOk());
                 } catch (...) {
                     // The page the action was for went: so does the action, and the dialog with it.
-                    pageLife.rethrowIfGone();
+                    life.rethrowIfGone();
                     failure = std::current_exception();
                 }
             }

@@ -135,7 +135,7 @@ QCoro::Task<void> PictureBox::loadSource(ImageSource source, int generation)
 {
     QPointer<PictureBox> self(this);
     std::optional<QImage> image = co_await life(PictureLoader::load(std::move(source)));
-    if (!self || self->m_generation != generation)
+    if (self->m_generation != generation)
         co_return;
     self->m_image = image.value_or(QImage());
     self->m_state = image ? State::Loaded : State::Failed;

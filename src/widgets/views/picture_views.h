@@ -99,9 +99,6 @@ private:
     void placeTop();
     void showError(bool failed);
 
-    // A load of the box ends with the box.
-    const PageLife life{this};
-
     Style m_style;
     ImageSource m_source;
     QImage m_image;
@@ -124,6 +121,8 @@ private:
     bool m_captionPressed = false;
     // The caption's fit at the box's width, made once.
     mutable std::optional<AutoSizeText::Fit> m_captionFit;
+    // A load of the box ends with the box.
+    const OwnLife life{this};
 };
 
 // A picture with an optional caption under it (also a view-tree kind).

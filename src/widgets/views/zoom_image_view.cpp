@@ -35,8 +35,6 @@ QCoro::Task<void> ZoomImageView::load(ImageSource source)
 {
     QPointer<ZoomImageView> self(this);
     std::optional<QImage> image = co_await life(PictureLoader::load(std::move(source)));
-    if (!self)
-        co_return;
     self->m_busy->hide();
     if (image)
         self->setImage(*image);

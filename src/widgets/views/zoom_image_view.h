@@ -55,9 +55,6 @@ private:
     QCoro::Task<void> load(ImageSource source);
     void clampOffset();
 
-    // The view's load ends with the view.
-    const PageLife life{this};
-
     ImageSource m_source;
     QImage m_image;
     State m_state = State::Loading;
@@ -65,4 +62,6 @@ private:
     QPointF m_offset; // of the picture's centre from the view's centre
     std::optional<QPointF> m_dragLast;
     class BusyIndicator *m_busy = nullptr;
+    // The view's load ends with the view.
+    const OwnLife life{this};
 };

@@ -1227,8 +1227,6 @@ void ImageLoader::load(const ImageSource &source, QObject *context, Done done)
         const PageLife life(context.data());
         QCoro::Task<std::optional<QImage>> loading = PictureLoader::load(source);
         const std::optional<QImage> image = co_await life(std::move(loading));
-        if (!context)
-            co_return;
         done(image ? QPixmap::fromImage(*image) : QPixmap(), image.has_value());
     };
     run(source, QPointer<QObject>(context), std::move(done));

@@ -231,14 +231,13 @@ OneGoodsRetailWidget::~OneGoodsRetailWidget()
 
 QCoro::Task<void> OneGoodsRetailWidget::openFilter()
 {
-    QPointer<OneGoodsRetailWidget> self(this);
     FilterPanelState::Args a;
     a.items = OneGoodsRetailState::filterItems();
     a.selectedDatas = m_state->chosenRows;
     a.customSelectedDatas = m_state->customValues;
     a.keywordsMap = m_state->keywordsMap;
     const std::optional<FilterPanelResult> result = co_await life(FilterPanelHost::show(new FilterPanelState(a), this));
-    if (!self || !result)
+    if (!result)
         co_return;
     co_await life(m_state->applyFilter(result->selectedDatas, result->customSelectedDatas, result->filterText, result->keywordsMap));
 }

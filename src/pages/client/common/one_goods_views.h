@@ -52,8 +52,6 @@ class OneGoodsRetailWidget : public QWidget
 public:
     explicit OneGoodsRetailWidget(const QString &goodsId, QWidget *parent = nullptr);
     ~OneGoodsRetailWidget() override;
-    // The widget's own waits (its filter panel) end with it.
-    const PageLife life{this};
     OneGoodsRetailState *state() const { return m_state; }
     // The filter bar's tap: the filter panel; a confirmed choice reloads.
     QCoro::Task<void> openFilter();
@@ -63,4 +61,7 @@ private:
 
     OneGoodsRetailState *m_state;
     QVBoxLayout *m_bodyLayout = nullptr;
+public:
+    // The widget's own waits (its filter panel) end with it.
+    const OwnLife life{this};
 };

@@ -357,9 +357,8 @@ QCoro::Task<void> CustomerDetailPageState::tapProvinceCityDistrict()
 {
     if (!editable)
         co_return;
-    const PageLife self = life;
     const bool chosen = co_await life(m_address->pick());
-    if (self && chosen)
+    if (chosen)
         rebuild();
 }
 
@@ -384,7 +383,7 @@ QCoro::Task<void> CustomerDetailPageState::tapChoice(QString field)
         co_return;
     const Row current = rowValue(data, toStd(field));
     const std::optional<ListTileItem> chosen = co_await life(PickSheets::show(ListTileItem::fromRows(entries), current));
-    if (!self || !chosen)
+    if (!chosen)
         co_return;
     data[toStd(field)] = chosen->id;
     setFieldValue(field, chosen->name.value_or(QString()));
@@ -418,16 +417,15 @@ QCoro::Task<bool> CustomerDetailPageState::beforeSave()
     // Taken before the first wait: once the save's wait is stopped, a late answer asks and
     // tells nothing.
     const CancelToken token = checkToken();
-    const PageLife self = life;
     const bool regionRequired = co_await life(optionRequired(QStringLiteral("customer_must_region")));
-    if (!self || token.isCancelled())
+    if (token.isCancelled())
         co_return false;
     if (regionRequired && rowText(data, "region_id").isEmpty()) {
         MessageUtil::showErrorMessage(QStringLiteral("区域不能为空"));
         co_return false;
     }
     const bool salesmanRequired = co_await life(optionRequired(QStringLiteral("customer_must_salesman")));
-    if (!self || token.isCancelled())
+    if (token.isCancelled())
         co_return false;
     if (salesmanRequired && rowText(data, "salesman_id").isEmpty()) {
         MessageUtil::showErrorMessage(QStringLiteral("归属业务员必须填写"));
@@ -482,12 +480,11 @@ QCoro::Task<std::optional<Row>> CustomerDetailPageState::getSavePostData()
 
 QCoro::Task<void> CustomerDetailPageState::resetAppAddPerms()
 {
-    const PageLife self = life;
     QStringList addIds = jumpAddAppIds();
     QStringList getIds(QStringLiteral("app_receivable_check"));
     QCoro::Task<std::optional<Row>> lookup = PartyCommon::fetchRulePerms(std::move(addIds), std::move(getIds), pageToken());
     std::optional<Row> perms = co_await life(std::move(lookup));
-    if (!self || !perms)
+    if (!perms)
         co_return;
     m_appAddPerms = std::move(*perms);
     rebuild();

@@ -91,12 +91,8 @@ QCoro::Task<void> CustomerListPageState::extraInitState()
     // A failing read keeps the first load back, silently.
     try {
         Row limit = co_await life(OptionUtil::getOption(QStringLiteral("customer_default_limit_salesman")));
-        if (!self)
-            co_return;
         if (optionOn(limit)) {
             const std::optional<Row> user = co_await life(AppUtil::getClientUserInfo());
-            if (!self)
-                co_return;
             const QString salesman = user ? rowText(*user, "bind_pf_salesman_id") : QString();
             if (!salesman.isEmpty()) {
                 for (Row &item : self->mutableHeaderItems()) {
@@ -150,7 +146,7 @@ QCoro::Task<void> CustomerListPageState::resetAppAddPerms()
     QStringList getIds(QStringLiteral("app_receivable_check"));
     QCoro::Task<std::optional<Row>> lookup = PartyCommon::fetchRulePerms(std::move(addIds), std::move(getIds), pageToken());
     std::optional<Row> perms = co_await life(std::move(lookup));
-    if (!self || self->isDisposed() || !perms)
+    if (self->isDisposed() || !perms)
         co_return;
     self->m_appAddPerms = std::move(*perms);
     self->emitChanged();

@@ -93,7 +93,7 @@ QCoro::Task<void> PartyDetailPageState::tapProvinceCityDistrict()
         co_return;
     QPointer<PartyDetailPageState> self(this);
     const bool chosen = co_await life(m_address->pick());
-    if (self && chosen)
+    if (chosen)
         self->rebuild();
 }
 

@@ -195,10 +195,7 @@ GoodsEntryPanelArgs ShopBillDetailPageState::panelArgs(int stockType) const
 
 QCoro::Task<bool> ShopBillDetailPageState::prepareGoodsEntry()
 {
-    QPointer<ShopBillDetailPageState> self(this);
     const int stockType = co_await life(getInputStockType());
-    if (!self)
-        co_return false;
     m_entryStockType = stockType;
     co_return true;
 }
@@ -268,11 +265,10 @@ QCoro::Task<std::optional<bool>> ShopRetailSaleDetailPageState::canChangeShop()
 
 QCoro::Task<void> ShopRetailSaleDetailPageState::pickHeaderField(BillHeaderField field)
 {
-    QPointer<ShopRetailSaleDetailPageState> self(this);
     auto changed = [this](const Row &) { dataChanged = true; };
     if (field.idKey == QLatin1String("shop_id")) {
         const std::optional<bool> may = co_await life(canChangeShop());
-        if (!self || !may)
+        if (!may)
             co_return;
         if (!*may) {
             MessageUtil::showToast(kShopFixed);
@@ -320,7 +316,6 @@ QCoro::Task<int> ShopRetailSaleDetailPageState::getInputStockType()
 
 QCoro::Task<Row> ShopRetailSaleDetailPageState::goodsLookupExtra()
 {
-    QPointer<ShopRetailSaleDetailPageState> self(this);
     const bool hasShop = !rowText(dataItem, "shop_id").isEmpty();
     Row extra = Row::object();
     extra["show_stock"] = hasShop;
@@ -375,11 +370,10 @@ QCoro::Task<void> ShopRetailSaleDetailPageState::showPayInfo()
 {
     if (!payDialog)
         co_return;
-    QPointer<ShopRetailSaleDetailPageState> self(this);
     const Row earlier = rowValue(dataItem, "pay_datas").is_array() ? rowValue(dataItem, "pay_datas") : Row::array();
     const std::optional<Row> paid = co_await life(payDialog(getTotalAmount(), editable, earlier));
     // While editing, 支付 takes the payment ahead of the save; the save asks again with it.
-    if (self && editable && paid && paid->is_array()) {
+    if (editable && paid && paid->is_array()) {
         dataItem["pay_datas"] = *paid;
         m_paidFor = paidForNow();
         dataChanged = true;
@@ -465,9 +459,8 @@ QStringList ShopRetailSaleDetailPageState::payInfoLines() const
 
 QCoro::Task<void> ShopRetailSaleDetailPageState::loadPaymentNames()
 {
-    QPointer<ShopRetailSaleDetailPageState> self(this);
     const Row methods = co_await life(post(QStringLiteral("retailpayment.list"), Row::object()));
-    if (!self || !methods.is_array())
+    if (!methods.is_array())
         co_return;
     Row names = Row::object();
     for (const Row &m : methods)

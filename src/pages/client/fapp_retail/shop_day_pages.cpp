@@ -144,7 +144,7 @@ QCoro::Task<void> ShopDayPageState::reload()
         args.cancelToken = life.token();
         Row data = co_await life(HttpUtil::apiClientPost(m_decl.overviewMethod, std::move(args)));
         // Only the newest query's reply is shown.
-        if (!self || !self->m_alive || generation != self->m_generation)
+        if (!self->m_alive || generation != self->m_generation)
             co_return;
         self->overview = data.is_object() ? std::move(data) : Row::object();
         self->m_shownShopId = askedShop;
@@ -176,7 +176,7 @@ QCoro::Task<void> ShopDayPageState::selectShop()
     args["selectType"] = 0;
     args["selectedItems"] = shopId.isEmpty() ? Row::array() : Row::array({toStd(shopId)});
     const std::optional<Row> picked = co_await life(nav->push(QStringLiteral("/client_shop_list"), std::move(args)));
-    if (!self || !self->m_alive || !picked || !picked->is_object() || picked->empty())
+    if (!self->m_alive || !picked || !picked->is_object() || picked->empty())
         co_return;
     self->shopId = rowText(*picked, "id");
     self->shopName = rowText(*picked, "name");
@@ -192,7 +192,7 @@ QCoro::Task<void> ShopDayPageState::selectBillDate()
     if (!start.isValid())
         start = Clock::today();
     const std::optional<QDate> picked = co_await life(dateChooser(start, QDate(1900, 1, 1), QDate(9999, 1, 1)));
-    if (!self || !self->m_alive || !picked || !picked->isValid())
+    if (!self->m_alive || !picked || !picked->isValid())
         co_return;
     self->balanceDate = picked->toString(QLatin1String(kDateFormat));
     Q_EMIT self->changed();
@@ -216,7 +216,7 @@ QCoro::Task<void> ShopDayPageState::doSave()
     try {
         const QString question = QStringLiteral("确定要对") + shopName + date + QStringLiteral("操作日结？");
         const bool ok = co_await life(DialogUtil::showConfirmDialog(question));
-        if (ok && self && self->m_alive) {
+        if (ok && self->m_alive) {
             // The day's balance is set, which the server may take twice: a silent server may be
             // left, and the day read again says whether it was closed.
             const StoppableWait wait(QStringLiteral("正在日结…"));

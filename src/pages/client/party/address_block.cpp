@@ -16,12 +16,12 @@ AddressBlock::Chooser &chooserSlot()
 } // namespace
 
 AddressBlock::AddressBlock(QObject *parent)
-    : QObject(parent), m_life(this)
+    : QObject(parent), life(this)
 {
 }
 
 AddressBlock::AddressBlock(const PageLife &pageLife, QObject *parent)
-    : QObject(parent), m_life(pageLife)
+    : QObject(parent), life(this, pageLife.token())
 {
 }
 
@@ -91,12 +91,12 @@ QCoro::Task<bool> AddressBlock::pick()
     const QString start = pickerStartCode();
     std::optional<RegionChoice> chosen;
     if (chooserSlot())
-        chosen = co_await m_life(chooserSlot()(start));
+        chosen = co_await life(chooserSlot()(start));
     else
         // Over the window the user works in, found also while no window is active (the user
         // in another program): an ownerless dialog would open as a window of its own.
-        chosen = co_await m_life(RegionPickerDialog::pick(ctl::hostWindow(), start, m_life.token()));
-    if (!self || !chosen)
+        chosen = co_await life(RegionPickerDialog::pick(ctl::hostWindow(), start, life.token()));
+    if (!chosen)
         co_return false;
     self->apply(*chosen);
     co_return true;

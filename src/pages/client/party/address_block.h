@@ -18,7 +18,7 @@ class AddressBlock : public QObject
     Q_OBJECT
 public:
     explicit AddressBlock(QObject *parent = nullptr);
-    // The block of a record page: the picker's wait is the page's and ends with `pageLife`.
+    // The block of a record page: the picker's wait ends with `pageLife` too.
     AddressBlock(const PageLife &pageLife, QObject *parent);
 
     QString province;
@@ -57,6 +57,6 @@ public:
 private:
     void showText();
 
-    // Whose the picker's wait is: the page's the block serves, else the block's own.
-    const PageLife m_life;
+    // The picker's wait ends with the block, or as the page it serves goes.
+    const OwnLife life;
 };

@@ -54,7 +54,7 @@ QCoro::Task<void> PartyRecordState::fetchAppAddPerms(QStringList addIds, QString
     QPointer<PartyRecordState> self(this);
     QCoro::Task<std::optional<Row>> lookup = PartyCommon::fetchRulePerms(std::move(addIds), std::move(getIds), pageToken());
     const std::optional<Row> perms = co_await life(std::move(lookup));
-    if (!self || !perms)
+    if (!perms)
         co_return;
     self->m_appAddPerms = *perms;
     self->rebuild();
@@ -63,10 +63,9 @@ QCoro::Task<void> PartyRecordState::fetchAppAddPerms(QStringList addIds, QString
 QCoro::Task<std::optional<Row>> PartyRecordState::partySaveBody(QStringList fields, Row values)
 {
     // Only a picture picked on this page is read and uploaded; a server address never is.
-    const PageLife self = life;
     const QString uploadName = avatarUploadName();
     const bool ok = co_await life(appendAvatar(fields, values, uploadName));
-    if (!self || !ok)
+    if (!ok)
         co_return std::nullopt;
     co_return saveBody(fields, values);
 }

@@ -188,8 +188,6 @@ QCoro::Task<void> BluetoothPrinterPage::save()
     }
     QPointer<BluetoothPrinterPage> self(this);
     co_await life(savePrinterDevice(record));
-    if (!self)
-        co_return;
     self->m_closing = true;
     QTimer::singleShot(kCloseDelayMs, self, [self] {
         if (self)

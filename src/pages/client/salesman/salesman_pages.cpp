@@ -171,10 +171,9 @@ QCoro::Task<void> SalesmanDetailPageState::selectSex()
         item["name"] = s;
         items.push_back(item);
     }
-    const PageLife self = life;
     const Row current = rowValue(data, "sex");
     std::optional<ListTileItem> chosen = co_await life(PickSheets::show(ListTileItem::fromRows(items), current));
-    if (!self || !chosen)
+    if (!chosen)
         co_return;
     const QString sex = jsonText(chosen->id);
     data["sex"] = toStd(sex);

@@ -131,9 +131,8 @@ QCoro::Task<void> ShopDetailPageState::selectOpnMode()
         item["name"] = mode;
         items.push_back(item);
     }
-    const PageLife self = life;
     std::optional<ListTileItem> chosen = co_await life(PickSheets::show(ListTileItem::fromRows(items), rowValue(data, "opn_mode")));
-    if (!self || !chosen)
+    if (!chosen)
         co_return;
     data["opn_mode"] = chosen->id;
     setFieldValue(kOpnMode, jsonText(chosen->id));

@@ -341,9 +341,8 @@ QCoro::Task<void> StaffDetailPageState::selectPosition()
         item["name"] = label;
         items.push_back(item);
     }
-    const PageLife self = life;
     std::optional<ListTileItem> chosen = co_await life(PickSheets::show(ListTileItem::fromRows(items), rowValue(data, "position")));
-    if (!self || !chosen)
+    if (!chosen)
         co_return;
     const QString name = chosen->name.value_or(QString());
     data["position"] = chosen->id;
@@ -359,9 +358,8 @@ QCoro::Task<void> StaffDetailPageState::selectAddBillPage()
     Row args = Row::object();
     args["openType"] = 1;
     args["selectedPageName"] = rowValue(data, "add_bill_page_id");
-    const PageLife self = life;
     std::optional<Row> picked = co_await life(Navigator::instance()->push(QStringLiteral("/all_app"), std::move(args)));
-    if (!self || !picked || !picked->is_object())
+    if (!picked || !picked->is_object())
         co_return;
     const QString name = rowText(*picked, "name");
     data["add_bill_page_id"] = toStd(rowText(*picked, "app_page_name"));

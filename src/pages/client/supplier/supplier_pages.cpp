@@ -80,7 +80,7 @@ QCoro::Task<void> SupplierListPageState::resetAppAddPerms()
     getIds << QString::fromLatin1(kCheck);
     QCoro::Task<std::optional<Row>> lookup = PartyCommon::fetchRulePerms(std::move(addIds), std::move(getIds), pageToken());
     const std::optional<Row> perms = co_await life(std::move(lookup));
-    if (!self || self->isDisposed() || !perms)
+    if (self->isDisposed() || !perms)
         co_return;
     self->m_appAddPerms = *perms;
     self->emitChanged();

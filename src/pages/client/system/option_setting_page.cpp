@@ -421,14 +421,11 @@ QCoro::Task<bool> OptionSettingPage::saveData(QString id, QString content)
 {
     if (m_saving)
         co_return false;
-    QPointer<OptionSettingPage> self(this);
     m_saving = true;
     Util::ExecOptions options;
     options.sound = false;
     // A reply of errcode 0 is the server's yes, with or without `data`: the change is made.
     const std::optional<Row> saved = co_await life(Util::execFuture(OptionSetting::setOptionSetting(id, content), options));
-    if (!self)
-        co_return false;
     m_saving = false;
     if (!saved)
         co_return false;
@@ -476,7 +473,6 @@ QCoro::Task<void> OptionSettingPage::toggleSwitch(QString id)
 
 QCoro::Task<void> OptionSettingPage::chooseItem(QString id)
 {
-    QPointer<OptionSettingPage> self(this);
     const OptionSettingsModel::Option option = *m_model.option(id);
     QList<ListTileItem> items;
     for (const OptionSettingsModel::Choice &c : option.choices) {
@@ -488,7 +484,7 @@ QCoro::Task<void> OptionSettingPage::chooseItem(QString id)
     }
     const Row current(toStd(option.content));
     const std::optional<ListTileItem> chosen = co_await life(PickSheets::show(items, current));
-    if (!self || !chosen)
+    if (!chosen)
         co_return;
     const QString chosenId = jsonText(chosen->id);
     if (chosenId == option.content)
@@ -543,7 +539,7 @@ QCoro::Task<void> OptionSettingPage::pickColour(QString id)
     const OptionSettingsModel::Option option = *m_model.option(id);
     const std::optional<QColor> start = ColorUtil::hexStringColor(option.content.trimmed());
     const std::optional<QColor> picked = co_await life(ThemeWidgets::colorPicker(this, start));
-    if (!self || !picked)
+    if (!picked)
         co_return;
     const QString hex = ColorUtil::colorHexStr(*picked);
     co_await life(saveData(id, hex));

@@ -66,8 +66,6 @@ PermRoleDetailController::PermRoleDetailController(Page *page)
         page->holdLife(life);
 }
 
-PermRoleDetailController::~PermRoleDetailController() { life.end(); }
-
 bool PermRoleDetailController::canAdd() const { return permCanAdd(m_perms); }
 bool PermRoleDetailController::canEdit() const { return permCanSet(m_perms); }
 bool PermRoleDetailController::canDel() const { return permCanDel(m_perms); }
@@ -214,10 +212,7 @@ QCoro::Task<void> PermRoleDetailController::initPerms()
 {
     if (!m_perms.empty())
         co_return;
-    QPointer<PermRoleDetailController> self(this);
     const Row perms = co_await life(AppUtil::getClientAppUserPerms(QStringLiteral("app_perm_role"), life.token()));
-    if (!self)
-        co_return;
     m_perms = perms.is_object() ? perms : Row::object();
     Q_EMIT changed();
 }
@@ -229,13 +224,11 @@ QCoro::Task<void> PermRoleDetailController::reload()
     std::exception_ptr failure;
     try {
         co_await life(initPerms());
-        if (!self)
-            co_return;
         ApiPostArgs args;
         args.data = idBody(m_roleId);
         args.cancelToken = life.token();
         data = co_await life(HttpUtil::apiClientPost(QStringLiteral("perm_role.get"), std::move(args)));
-        if (self && !data.is_object())
+        if (!data.is_object())
             throw AppError::text(HttpUtil::badReplyText());
     } catch (...) {
         life.rethrowIfGone();
@@ -320,15 +313,12 @@ QCoro::Task<void> PermRoleDetailController::save()
     if (m_busy || (validate && !validate()))
         co_return;
     m_busy = true;
-    const CancelToken page = life.token();
     SaveRoad::SaveSteps steps;
     steps.waitText = QStringLiteral("正在保存数据…");
     steps.method = [](bool adding) { return adding ? QStringLiteral("perm_role.add") : QStringLiteral("perm_role.set"); };
     steps.refusalAsToast = true;
     QCoro::Task<SaveRoad::Saved> saving = m_road.save(std::move(steps));
     const SaveRoad::Saved saved = co_await life(std::move(saving));
-    if (page.isCancelled())
-        co_return;
     m_busy = false;
     if (saved.kind != SaveRoad::Saved::Kind::Posted)
         co_return;
@@ -377,7 +367,7 @@ QCoro::Task<void> PermRoleDetailController::doDelete()
     QPointer<PermRoleDetailController> self(this);
     const QString question = QStringLiteral("确定要删除[") + m_role.name + QStringLiteral("]吗？");
     const bool ok = co_await life(DialogUtil::showRiskyConfirmDialog(question));
-    if (!ok || !self || self->m_busy)
+    if (!ok || self->m_busy)
         co_return;
     m_busy = true;
     const CancelToken page = life.token();
@@ -472,10 +462,9 @@ QCoro::Task<void> PermRoleDetailController::cancel()
     if (m_roleId.isEmpty()) {
         // A new or copied role has nothing to go back to; one whose last save may have arrived is
         // looked for first, as leaving does, and typed work is asked about as Esc asks.
-        const CancelToken page = life.token();
         QCoro::Task<bool> leaving = m_road.mayLeave(typedWorkQuestion());
         const bool mayGo = co_await life(std::move(leaving));
-        if (page.isCancelled() || !mayGo)
+        if (!mayGo)
             co_return;
         if (Navigator *nav = Navigator::instance())
             nav->pop(std::nullopt);

@@ -34,7 +34,6 @@ class PermRoleDetailController : public QObject, private SaveRoadHost
     Q_OBJECT
 public:
     explicit PermRoleDetailController(Page *page);
-    ~PermRoleDetailController() override;
 
     // ---- state ----
     const QString &roleId() const { return m_roleId; }
@@ -140,9 +139,9 @@ private:
     TextEditingController *m_remark;
     bool m_busy = false;
     Row m_editStart;
-    // The page's life (docs/pages.md): every wait of the page goes through it.
-    const PageLife life{this};
     SaveRoad m_road{*this};
+    // The page's life (docs/pages.md): every wait of the page goes through it.
+    const OwnLife life{this};
 };
 
 class PermRoleDetailPage : public Page

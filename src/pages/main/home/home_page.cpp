@@ -58,10 +58,7 @@ QCoro::Task<void> HomePage::reload(bool throwError)
 
 QCoro::Task<void> HomePage::loadItems()
 {
-    QPointer<HomePage> self(this);
     QList<AppItem> items = co_await life(AppCatalogue::homeAppItems(life.token()));
-    if (!self)
-        co_return;
     m_items = std::move(items);
     m_loaded = true;
     m_loading = false;
@@ -70,11 +67,8 @@ QCoro::Task<void> HomePage::loadItems()
 
 QCoro::Task<void> HomePage::refreshAfterEvent()
 {
-    QPointer<HomePage> self(this);
     try {
         QList<AppItem> items = co_await life(AppCatalogue::homeAppItems(life.token()));
-        if (!self)
-            co_return;
         m_items = std::move(items);
         m_loaded = true;
         rebuild();

@@ -137,16 +137,11 @@ QCoro::Task<void> MyPage::reload(bool throwError)
 
 QCoro::Task<void> MyPage::loadUser()
 {
-    QPointer<MyPage> self(this);
     const std::optional<Row> binding = co_await life(AppUtil::getAccountBindInfo());
-    if (!self)
-        co_return;
     if (!binding)
         throw AppError::text(QStringLiteral("没有选择账套"));
     m_binding = AccountBindInfo::fromJson(*binding);
     const std::optional<Row> user = co_await life(AppUtil::getUserInfo(true));
-    if (!self)
-        co_return;
     if (!user)
         throw AppError::text(QStringLiteral("没有登录用户"));
     m_user = SaasUserInfo::fromJson(*user);
@@ -204,7 +199,6 @@ QList<MyPage::UiChoice> MyPage::uiChoices() const
 
 QCoro::Task<void> MyPage::switchUi()
 {
-    QPointer<MyPage> self(this);
     const QList<UiChoice> choices = uiChoices();
     QList<ListTileItem> items;
     for (const UiChoice &c : choices) {
@@ -216,7 +210,7 @@ QCoro::Task<void> MyPage::switchUi()
     }
     const std::optional<Row> current = Row(toStd(currentUiId()));
     const std::optional<ListTileItem> chosen = co_await life(PickSheets::show(items, current));
-    if (!self || !chosen || !chosen->id.is_string())
+    if (!chosen || !chosen->id.is_string())
         co_return;
     const QString id = toQ(chosen->id.get<std::string>());
     if (id == currentUiId())

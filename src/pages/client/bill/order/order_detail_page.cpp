@@ -118,8 +118,6 @@ QCoro::Task<void> OrderDetailPageState::selectCustomer()
     LoadingScope loading;
     try {
         co_await life(lastOutbound.refreshAll());
-        if (token.isCancelled())
-            co_return;
         repaint();
         if (co_await life(goods.refreshAllPrice(rowText(dataItem, "customer_id"), true, rowText(dataItem, "order_type")))
             && !token.isCancelled())

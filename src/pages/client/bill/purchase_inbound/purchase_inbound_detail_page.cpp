@@ -63,8 +63,6 @@ QCoro::Task<bool> PurchaseInboundDetailPageState::initOptionSetting(bool raiseFa
     try {
         const QStringList ids{QLatin1String(kSelectBySupplier), QLatin1String(kImportMode)};
         const QHash<QString, Row> contents = co_await life(OptionSetting::getOptionContents(ids));
-        if (token.isCancelled())
-            co_return false;
         showNonSupplier = !OptionSetting::toBool(contents.value(QLatin1String(kSelectBySupplier)));
         importMode = jsonText(contents.value(QLatin1String(kImportMode)));
         optionsRead = true;

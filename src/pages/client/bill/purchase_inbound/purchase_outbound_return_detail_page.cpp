@@ -42,10 +42,9 @@ QCoro::Task<void> takeOrder(PurchaseOutboundReturnDetailPageState *page, QString
         co_return r;
     };
     const PageLife life = page->life;
-    const CancelToken token = page->pageToken();
     const LoadingScope loading(QString(), life);
     const std::optional<Read> got = co_await life(Util::execRead(read(page, std::move(purchaseId)), life));
-    if (!got || token.isCancelled())
+    if (!got)
         co_return;
     for (const char *key : {"supplier_id", "supplier_code", "supplier_name"})
         page->dataItem[key] = toStd(rowText(got->bill, key));

@@ -134,10 +134,9 @@ QCoro::Task<void> BillGoodsDetailPage::firstLoad()
 
 QCoro::Task<void> BillGoodsDetailPage::reload(bool throwError)
 {
-    QPointer<BillGoodsDetailPage> self(this);
     QCoro::Task<void> load = m_state->reloadData();
     const bool ok = co_await life(refreshWithPull(m_list, std::move(load), throwError));
-    if (ok && self)
+    if (ok)
         showBody();
 }
 

@@ -39,11 +39,8 @@ std::optional<QString> SaleDistributeDetailPageState::sourceRelateMode() const
 QCoro::Task<void> SaleDistributeDetailPageState::extraInitState()
 {
     RecordPageState::start(readOpeningOptions("import_mode", &importMode));
-    // A page closed while it opens is gone once the pay ways come back: nothing more touches it.
-    const CancelToken token = pageToken();
     co_await life(initPaywayList());
-    if (!token.isCancelled())
-        RecordPageState::start(resetMustPriceInteger());
+    RecordPageState::start(resetMustPriceInteger());
 }
 
 QCoro::Task<void> SaleDistributeDetailPageState::afterReload(Row record)

@@ -65,7 +65,6 @@ void ReturnBillState::applyNewBillDefaults(const Row &args)
 
 QCoro::Task<void> ReturnBillState::initAfterDoAdd()
 {
-    const CancelToken token = pageToken();
     const Row args = routeArgs;
     if (takeCopiedBill()) {
         // A copy: its header and goods, dated today, without the payments of the bill it came from.
@@ -85,8 +84,6 @@ QCoro::Task<void> ReturnBillState::initAfterDoAdd()
     dataItem["bill_date"] = toStd(Clock::today().toString(QStringLiteral("yyyy-MM-dd")));
     // A failed read ends the set-up; the start-up shows it.
     const Row mode = co_await life(OptionSetting::getOptionSettingContent(kind().option("default_price_type")));
-    if (token.isCancelled())
-        co_return;
     if (!jsonText(mode).trimmed().isEmpty())
         dataItem["outbound_mode"] = toStd(jsonText(mode).trimmed());
     repaint();
@@ -140,8 +137,7 @@ QCoro::Task<void> ReturnBillState::selectCustomer()
         co_await life(lastOutbound.refreshAll());
     } catch (...) {
         life.rethrowIfGone();
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
+        MessageUtil::showErrorMessage(std::current_exception());
     }
     if (token.isCancelled())
         co_return;
@@ -207,8 +203,7 @@ QCoro::Task<bool> ReturnBillState::prepareGoodsEntry()
     } catch (...) {
         life.rethrowIfGone();
         // The picker opens without stock; the failure is shown.
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
+        MessageUtil::showErrorMessage(std::current_exception());
     }
     co_return !token.isCancelled();
 }

@@ -30,11 +30,8 @@ const BillKind &SaleInboundReturnDetailPageState::kind() const
 
 QCoro::Task<void> SaleInboundReturnDetailPageState::extraInitState()
 {
-    // A page closed while it opens is gone once a step comes back: nothing more touches it.
-    const CancelToken token = pageToken();
     co_await life(initOptionSetting());
-    if (!token.isCancelled())
-        co_await life(initPaywayList());
+    co_await life(initPaywayList());
 }
 
 QCoro::Task<void> SaleInboundReturnDetailPageState::initOptionSetting()
@@ -42,14 +39,11 @@ QCoro::Task<void> SaleInboundReturnDetailPageState::initOptionSetting()
     const CancelToken token = pageToken();
     try {
         const Row mode = co_await life(OptionSetting::getOptionSettingContent(kind().option("relate_mode")));
-        if (token.isCancelled())
-            co_return;
         relateMode = jsonText(mode).trimmed();
     } catch (...) {
         life.rethrowIfGone();
         // Without it the bill offers no shop-return reference; the failure is shown.
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
+        MessageUtil::showErrorMessage(std::current_exception());
     }
     if (!token.isCancelled())
         repaint();
@@ -201,10 +195,8 @@ QCoro::Task<void> SaleInboundReturnDetailPageState::doPayMoney()
     Navigator *nav = Navigator::instance();
     if (!nav)
         co_return;
-    const CancelToken token = pageToken();
     co_await life(nav->push(QStringLiteral("/client_receipt_detail"), restPaymentArgs()));
-    if (!token.isCancelled())
-        co_await life(Util::execRead(reload(true), life));
+    co_await life(Util::execRead(reload(true), life));
 }
 
 QList<BillMenuItem> SaleInboundReturnDetailPageState::printRowExtraButtons()

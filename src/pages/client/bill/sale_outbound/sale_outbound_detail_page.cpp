@@ -49,14 +49,9 @@ const BillKind &SaleOutboundDetailPageState::kind() const
 
 QCoro::Task<void> SaleOutboundDetailPageState::extraInitState()
 {
-    // A page closed while it opens is gone once a step comes back: nothing more touches it.
-    const CancelToken token = pageToken();
     co_await life(readOpeningOptions("outmode", &outMode));
-    if (token.isCancelled())
-        co_return;
     co_await life(initPaywayList());
-    if (!token.isCancelled())
-        RecordPageState::start(resetMustPriceInteger());
+    RecordPageState::start(resetMustPriceInteger());
 }
 
 QCoro::Task<void> SaleOutboundDetailPageState::readOpeningOptions(const char *relateOption, QString *relateMode)
@@ -69,8 +64,6 @@ QCoro::Task<void> SaleOutboundDetailPageState::readOpeningOptions(const char *re
         QStringList ids;
         ids << relateId << receiptId;
         const QHash<QString, Row> contents = co_await life(OptionSetting::getOptionContents(ids));
-        if (token.isCancelled())
-            co_return;
         *relateMode = jsonText(contents.value(relateId));
         const Row receipt = contents.value(receiptId);
         canReceiptWhenNonaudit = receipt.is_null() ? std::nullopt : std::optional<bool>(OptionSetting::toBool(receipt));
@@ -340,8 +333,6 @@ QCoro::Task<void> SaleOutboundDetailPageState::selectCustomer()
         if (token.isCancelled())
             co_return;
         co_await life(lastOutbound.refreshAll());
-        if (token.isCancelled())
-            co_return;
         repaint();
         loading.release();
         RecordPageState::start(refreshAllPrice(true, false));

@@ -120,8 +120,6 @@ QCoro::Task<void> BillSelectGoodsPageState::extraInitState()
 {
     QPointer<BillSelectGoodsPageState> self(this);
     const std::optional<Row> user = co_await life(AppUtil::getClientUserInfo());
-    if (!self)
-        co_return;
     // The list loads at once unless the user's record asks for loading by hand.
     const Row manual = user ? rowValue(*user, "bill_goods_manual_load") : Row();
     self->m_autoLoad = manual.is_null() || (manual.is_boolean() && !manual.get<bool>());
@@ -227,8 +225,6 @@ QCoro::Task<void> BillSelectGoodsPageState::showInputGoodsPanel(QString goodsId)
         if (!canShowPurchasePrice())
             fields.removeAll(QStringLiteral("purchase_price"));
         const Row entry = co_await life(getGoodsData(id));
-        if (!self)
-            co_return;
         GoodsEntryPanelArgs args;
         args.goodsItem = entry;
         args.priceField = m_priceField;
@@ -255,8 +251,6 @@ QCoro::Task<void> BillSelectGoodsPageState::showInputGoodsPanel(QString goodsId)
             co_return fresh;
         };
         const std::optional<Row> confirmed = co_await life(GoodsEntryPanel::open(std::move(args)));
-        if (!self)
-            co_return;
         if (confirmed && confirmed->is_object()) {
             self->m_working[toStd(id)] = *confirmed;
             self->workingChanged();

@@ -147,9 +147,8 @@ QCoro::Task<void> UnauditApplyDetailPageState::selectBillCode()
     args["filter"] = std::move(filter);
     // The server's text names a page of the route table (an unknown name opens the not-found
     // page); it is never taken as a path of any kind.
-    const CancelToken token = pageToken();
     const std::optional<Row> picked = co_await life(nav->push(route, std::move(args)));
-    if (!picked || !picked->is_object() || picked->empty() || token.isCancelled())
+    if (!picked || !picked->is_object() || picked->empty())
         co_return;
     dataChanged = true;
     dataItem["bill_code"] = toStd(rowText(*picked, "code"));
@@ -226,8 +225,6 @@ QCoro::Task<void> UnauditApplyDetailPageState::doUnaudit()
     const Util::DebounceScope window(QStringLiteral("unaudit"), pageToken());
     const CancelToken token = pageToken();
     const QString related = co_await life(getConfirmMessage());
-    if (token.isCancelled())
-        co_return;
     const QString question = related.isEmpty()
         ? QStringLiteral("确定要反审核[") + name + code + QStringLiteral("]吗？")
         : QStringLiteral("存在关联单据(") + related + QStringLiteral(")，反审核会删除关联单据，确定要反审核[") + name + code

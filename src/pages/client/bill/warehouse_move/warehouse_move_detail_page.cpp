@@ -72,7 +72,6 @@ void WarehouseMoveDetailPageState::beforeDoAdd()
 
 QCoro::Task<void> WarehouseMoveDetailPageState::initAfterDoAdd()
 {
-    const CancelToken token = pageToken();
     const Row args = routeArgs;
     const Row &handed = rowValue(args, "dataItem");
     if (handed.is_object()) {
@@ -86,7 +85,7 @@ QCoro::Task<void> WarehouseMoveDetailPageState::initAfterDoAdd()
         co_await life(afterReload(dataItem));
         const std::optional<bool> refresh =
             co_await life(OptionSetting::getOptionSettingContentBool(QStringLiteral("refresh_price_after_copy")));
-        if (!token.isCancelled() && refresh.value_or(false))
+        if (refresh.value_or(false))
             RecordPageState::start(refreshAllPrice(true));
         co_return;
     }
@@ -106,8 +105,6 @@ QCoro::Task<void> WarehouseMoveDetailPageState::initAfterDoAdd()
     BillPresets::takeParty(dataItem, args, user, "salesman_id", "salesman_name", "bind_pf_salesman_id", "bind_pf_salesman_name");
     dataItem["bill_date"] = toStd(BillPresets::today());
     const Row mode = co_await life(OptionSetting::getOptionSettingContent(kind().option("default_price_type")));
-    if (token.isCancelled())
-        co_return;
     if (!jsonText(mode).isEmpty())
         dataItem["outbound_mode"] = toStd(jsonText(mode).toLower());
     co_await life(afterReload(dataItem));
@@ -377,7 +374,6 @@ QCoro::Task<bool> WarehouseMoveOutDetailPageState::checkStock(int forAudit, std:
 
 QCoro::Task<bool> WarehouseMoveOutDetailPageState::beforeAudit()
 {
-    const CancelToken token = pageToken();
     try {
         // It may be left on a silent server, as a save's checks may: nothing is audited then.
         std::function<QCoro::Task<bool>(CancelToken)> stock = [this](CancelToken checks) { return checkStock(1, checks); };
@@ -385,8 +381,7 @@ QCoro::Task<bool> WarehouseMoveOutDetailPageState::beforeAudit()
         co_return co_await life(std::move(stockChecked));
     } catch (...) {
         life.rethrowIfGone();
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
+        MessageUtil::showErrorMessage(std::current_exception());
     }
     co_return false;
 }
@@ -396,11 +391,8 @@ QCoro::Task<bool> WarehouseMoveOutDetailPageState::beforeAudit()
 QCoro::Task<void> WarehouseMoveInDetailPageState::extraInitState()
 {
     // Read before the bill opens, so the first save or the 调出单号 field sees it.
-    const CancelToken token = pageToken();
     try {
         const Row mode = co_await life(OptionSetting::getOptionSettingContent(kind().option("relate_mode")));
-        if (token.isCancelled())
-            co_return;
         relateMode = jsonText(mode);
     } catch (...) {
         life.rethrowIfGone();

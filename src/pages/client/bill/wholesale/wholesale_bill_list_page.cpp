@@ -275,7 +275,7 @@ QCoro::Task<void> WholesaleBillListPageState::selectParty(QString field)
     args["filter"]["state"] = 1;
     QPointer<WholesaleBillListPageState> self(this);
     const std::optional<Row> picked = co_await life(nav->push(route, std::move(args)));
-    if (!self || !picked || !picked->is_object() || picked->empty())
+    if (!picked || !picked->is_object() || picked->empty())
         co_return;
     p = self->party(field);
     const QString abbrev = rowText(*picked, "abbrev");
@@ -295,7 +295,7 @@ QCoro::Task<void> WholesaleBillListPageState::selectDate(QString field)
         co_return;
     QPointer<WholesaleBillListPageState> self(this);
     const std::optional<QDate> chosen = co_await life(dateChooser(initial, QDate(1900, 1, 1), QDate(9999, 12, 31)));
-    if (!self || !chosen)
+    if (!chosen)
         co_return;
     (field == QLatin1String("begin") ? self->beginDate : self->endDate) = chosen->toString(QStringLiteral("yyyy-MM-dd"));
     self->emitChanged();
@@ -337,7 +337,7 @@ QCoro::Task<void> WholesaleBillListPageState::selectBillTypes()
     Rows items = toRows(billTypes());
     QPointer<WholesaleBillListPageState> self(this);
     const bool ok = co_await life(DialogUtil::showMultiCheckListDialog(items, &billTypesAcceptable));
-    if (!ok || !self)
+    if (!ok)
         co_return;
     takeTicked(self->billTypes(), tickedOf(items));
     self->repaint();
@@ -348,7 +348,7 @@ QCoro::Task<void> WholesaleBillListPageState::selectBillStates()
     Rows items = toRows(m_billStates);
     QPointer<WholesaleBillListPageState> self(this);
     const bool ok = co_await life(DialogUtil::showMultiCheckListDialog(items, nullptr));
-    if (!ok || !self)
+    if (!ok)
         co_return;
     takeTicked(self->m_billStates, tickedOf(items));
     self->repaint();

@@ -19,7 +19,7 @@ QCoro::Task<void> pickInto(QPointer<QWidget> context, QPointer<NameDictRecordPag
     const PageLife life = state->life;
     const std::optional<QColor> start = state->storedColour(key);
     const std::optional<QColor> picked = co_await life(ThemeWidgets::colorPicker(context, start));
-    if (picked && state)
+    if (picked)
         state->pickColour(key, *picked);
 }
 

@@ -343,11 +343,10 @@ void GoodsDetailPageState::nameEdited(const QString &text)
 
 QCoro::Task<void> GoodsDetailPageState::resetAppAddPerms()
 {
-    const PageLife self = life;
     const quint64 serial = ++m_appAddSerial;
     const std::optional<Row> reply = co_await life(GoodsListPageState::fetchBillAddRights(pageToken()));
     // Only the newest lookup's reply counts; a failure keeps what was known.
-    if (!self || serial != m_appAddSerial || !reply)
+    if (serial != m_appAddSerial || !reply)
         co_return;
     m_appAddPerms = *reply;
     rebuild();
@@ -527,7 +526,6 @@ QCoro::Task<void> GoodsDetailPageState::selectSizes()
 {
     if (!editable || !Navigator::instance())
         co_return;
-    const PageLife self = life;
     Row args = Row::object();
     args["openType"] = 2;
     Row selected = Row::array();
@@ -538,7 +536,7 @@ QCoro::Task<void> GoodsDetailPageState::selectSizes()
     args["filter"] = Row::object();
     args["filter"]["state"] = 1;
     const std::optional<Row> result = co_await life(Navigator::instance()->push(QStringLiteral("/client_goods_base_size"), args));
-    if (!self || !result || !result->is_array())
+    if (!result || !result->is_array())
         co_return;
     const QString before = sizeGroupId();
     multiSelectedIds.insert(kSizes, idTexts(*result));
@@ -585,13 +583,12 @@ QCoro::Task<void> GoodsDetailPageState::tapColourImage(int index)
         ImageUtil::previewImage(preview);
         co_return;
     }
-    const PageLife self = life;
     std::optional<QString> chosen;
     if (colourChooser)
         chosen = co_await life(colourChooser(preview));
     else
         chosen = co_await life(ImageUtil::pickImage(ImageSourceType::gallery));
-    if (!self || !chosen || index >= int(list(kColors).size()))
+    if (!chosen || index >= int(list(kColors).size()))
         co_return;
     data[toStd(kColors)][size_t(index)]["avatar_url"] = toStd(*chosen);
     rebuild();

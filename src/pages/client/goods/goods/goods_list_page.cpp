@@ -124,14 +124,10 @@ QCoro::Task<void> GoodsListPageState::extraInitState()
     m_autoLoad = false;
     try {
         const std::optional<Row> user = co_await life(AppUtil::getClientUserInfo());
-        if (!self)
-            co_return;
         bool autoLoad = !(user && rowBool(*user, "bill_goods_manual_load"));
         if (autoLoad) {
             QCoro::Task<std::optional<bool>> reading = OptionSetting::getOptionSettingContentBool(QStringLiteral("goods_list_manual_load"));
             const std::optional<bool> manual = co_await life(std::move(reading));
-            if (!self)
-                co_return;
             autoLoad = !manual.value_or(false);
         }
         self->m_autoLoad = autoLoad;
@@ -201,7 +197,7 @@ QCoro::Task<void> GoodsListPageState::resetAppAddPerms()
     const quint64 serial = ++m_appAddSerial;
     const std::optional<Row> reply = co_await life(fetchBillAddRights(pageToken()));
     // Of overlapping lookups only the newest one's reply counts; a failure keeps what was known.
-    if (!self || self->isDisposed() || serial != self->m_appAddSerial || !reply)
+    if (self->isDisposed() || serial != self->m_appAddSerial || !reply)
         co_return;
     self->m_appAddPerms = *reply;
     Q_EMIT self->viewChoiceChanged();

@@ -101,7 +101,7 @@ QCoro::Task<void> GoodsPictureListPageState::uploadImage(int index)
         picked = co_await life(pictureChooser());
     else
         picked = co_await life(ImageUtil::pickImage(ImageSourceType::gallery));
-    if (!self || self->isDisposed() || !picked || picked->isEmpty() || index >= self->rowCount())
+    if (self->isDisposed() || !picked || picked->isEmpty() || index >= self->rowCount())
         co_return;
     if (QFileInfo(*picked).size() > 1048576) {
         MessageUtil::showToast(QStringLiteral("头像文件大小不能超过1M"));
@@ -129,7 +129,7 @@ QCoro::Task<void> GoodsPictureListPageState::uploadImage(int index)
     a.cancelToken = self->pageToken();
     const std::optional<Row> reply =
         co_await life(Util::execFuture(HttpUtil::apiClientPost(QStringLiteral("goods_picture.set"), a)));
-    if (!self || self->isDisposed() || !reply || index >= self->rowCount())
+    if (self->isDisposed() || !reply || index >= self->rowCount())
         co_return;
     const QString shown = rowText(*reply, "avatar_url");
     row["avatar_url"] = toStd(shown.isEmpty() ? up.webUrl : shown);

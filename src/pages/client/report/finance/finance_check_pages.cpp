@@ -501,7 +501,7 @@ void FinanceCheckPage::openKindSheet()
         const Row items = Row(FinanceCheckDates::kindItems());
         const Row current = self->m_state->dateFilterType();
         const std::optional<ListTileItem> picked = co_await life(PickSheets::show(ListTileItem::fromRows(items), current));
-        if (!self || !picked)
+        if (!picked)
             co_return;
         const int kind = int(picked->id.is_number() ? picked->id.get<int>() : Month);
         if (kind == Custom)
@@ -519,7 +519,7 @@ void FinanceCheckPage::openCustomRange()
         const PageLife life = self->life;
         const auto [begin, end] = self->m_state->customPickerInitialRange();
         const auto range = co_await life(ListDatePickers::pickDateRange(self, begin, end, QDate(1900, 1, 1), QDate(9999, 12, 1)));
-        if (!self || !range)
+        if (!range)
             co_return;
         co_await life(self->m_state->setCustomRange(range->first, range->second));
     };

@@ -172,7 +172,7 @@ QCoro::Task<void> SummaryPageState::pickCompany()
 {
     QPointer<SummaryPageState> self(this);
     const std::optional<Row> company = co_await life(pick(QStringLiteral("/company_list"), m_companyId));
-    if (!self || !company)
+    if (!company)
         co_return;
     self->m_companyField->setText(rowText(*company, "name"));
     self->m_companyId = rowText(*company, "id");
@@ -183,7 +183,7 @@ QCoro::Task<void> SummaryPageState::pickParty()
 {
     QPointer<SummaryPageState> self(this);
     const std::optional<Row> party = co_await life(pick(m_decl.partyRoute, m_partyId));
-    if (!self || !party)
+    if (!party)
         co_return;
     QString name = rowText(*party, "name");
     if (m_decl.partyKey == QLatin1String("customer") && ClientConfig::customerAbbrevAsName
@@ -198,13 +198,12 @@ QCoro::Task<void> SummaryPageState::pickDate(bool begin)
 {
     if (!dateChooser)
         co_return;
-    QPointer<SummaryPageState> self(this);
     TextEditingController *field = begin ? m_beginField : m_endField;
     QDate initial = QDate::fromString(field->text(), kDay);
     if (!initial.isValid())
         initial = Clock::today();
     const std::optional<QDate> chosen = co_await life(dateChooser(initial, QDate(1900, 1, 1), QDate(9999, 12, 31)));
-    if (self && chosen)
+    if (chosen)
         field->setText(chosen->toString(kDay));
 }
 

@@ -648,8 +648,6 @@ QCoro::Task<void> RptGoodsDetailPage::reloadData()
     post.data = body;
     post.cancelToken = life.token();
     const Row reply = co_await life(HttpUtil::apiClientPost(QStringLiteral("rpt_goods_detail.get"), post));
-    if (!self)
-        co_return;
     if (!reply.is_object())
         throw AppError::text(HttpUtil::badReplyText());
     self->m_detail = reply;
@@ -1038,8 +1036,6 @@ QCoro::Task<void> OneGoodsReportPage::reloadData()
         co_return;
     QPointer<OneGoodsReportPage> self(this);
     const Row data = co_await life(m_view->state()->reloadData());
-    if (!self)
-        co_return;
     self->m_summary = data.is_object() ? data : Row::object();
     self->rebuild();
 }
@@ -1052,7 +1048,7 @@ QCoro::Task<void> OneGoodsReportPage::chooseGoods()
         co_return;
     const Row args = GoodsReports::oneGoodsPickerArgs(m_goodsId);
     const std::optional<Row> picked = co_await life(nav->push(QStringLiteral("/client_goods_list"), args));
-    if (!self || !picked || !picked->is_object() || picked->empty())
+    if (!picked || !picked->is_object() || picked->empty())
         co_return;
     self->m_goodsId = rowText(*picked, "id");
     // The header keeps the last goods' figures until the new goods' load completes.

@@ -48,7 +48,7 @@ QCoro::Task<void> RptGoodsListPageState::retryUser()
 {
     QPointer<RptGoodsListPageState> self(this);
     std::optional<std::optional<Row>> user = co_await life(Util::execRead(AppUtil::getClientUserInfo(), life));
-    if (!self || !user)
+    if (!user)
         co_return;
     self->m_userError.clear();
     self->emitChanged();
@@ -84,7 +84,7 @@ QCoro::Task<void> RptGoodsListPageState::tapFilterButton()
             co_return;
         const PageLife life = self->life;
         const std::optional<Row> values = co_await life(nav->push(QStringLiteral("/client_goods_filter"), args));
-        if (!values || !values->is_object() || !self || self->isDisposed())
+        if (!values || !values->is_object() || self->isDisposed())
             co_return;
         self->setDataItem(*values);
         co_await life(self->reloadWithOverlay());
@@ -150,7 +150,7 @@ QCoro::Task<void> OneItemGoodsStockPageState::chooseStockItem()
     if (!nav)
         co_return;
     const std::optional<Row> picked = co_await life(nav->push(route, args));
-    if (!self || self->isDisposed() || !picked || !picked->is_object() || picked->empty())
+    if (self->isDisposed() || !picked || !picked->is_object() || picked->empty())
         co_return;
     self->currentItemId = rowText(*picked, "id");
     self->currentItemCode = rowText(*picked, "code");
@@ -199,7 +199,7 @@ QCoro::Task<void> OneItemGoodsStockPageState::toggleFold(int index)
         post.data = GoodsReports::oneGoodsStockBody(datas()[size_t(index)], m_kind, currentItemId);
         post.cancelToken = pageToken();
         std::optional<Row> reply = co_await life(Util::execRead(HttpUtil::apiClientPost(QStringLiteral("one_goods_stock.get"), post), life));
-        if (!self || self->results().generation() != generation || index >= self->rowCount())
+        if (self->results().generation() != generation || index >= self->rowCount())
             co_return;
         if (reply && reply->is_object())
             self->m_stock.insert(index, *reply);
@@ -373,7 +373,7 @@ QCoro::Task<void> RptGoodsDetailTabsState::reloadStock(QString keywords)
         post.data = tabBody(m_id, keywords, "out_warehouse");
         post.cancelToken = life.token();
         const Row reply = co_await life(HttpUtil::apiClientPost(QStringLiteral("rpt_goods_stock.list"), post));
-        if (!self || serial != self->m_stockSerial)
+        if (serial != self->m_stockSerial)
             co_return;
         const Row &newSizes = listOf(reply, "sizes");
         Rows groups = GoodsReports::parseStockData(listOf(reply, "detail"));
@@ -404,7 +404,7 @@ QCoro::Task<void> RptGoodsDetailTabsState::reloadSales()
         post.data = tabBody(m_id, QString(), "out_shop");
         post.cancelToken = life.token();
         const Row reply = co_await life(HttpUtil::apiClientPost(QStringLiteral("rpt_goods_sales.list"), post));
-        if (!self || serial != self->m_salesSerial)
+        if (serial != self->m_salesSerial)
             co_return;
         const Row &newSizes = listOf(reply, "sizes");
         Rows groups = GoodsReports::parseSalesData(listOf(reply, "detail"));

@@ -122,7 +122,7 @@ QCoro::Task<void> RptGoodsOverviewRetailPage::reloadData()
     post.data = std::move(body);
     post.cancelToken = life.token();
     std::optional<Row> reply = co_await life(Util::execRead(HttpUtil::apiClientPost(QStringLiteral("goods.overview"), std::move(post)), life));
-    if (!self || !reply)
+    if (!reply)
         co_return;
     if (!reply->is_object()) {
         MessageUtil::showErrorMessage(QStringLiteral("数据格式错误"));
@@ -149,7 +149,7 @@ QCoro::Task<void> RptGoodsOverviewRetailPage::selectGoods()
     args["filter"] = std::move(filter);
     args["onlySelect"] = true;
     std::optional<Row> picked = co_await life(nav->push(QStringLiteral("/client_goods_list"), std::move(args)));
-    if (!self || !picked)
+    if (!picked)
         co_return;
     const Row row = picked->is_array() ? (picked->empty() ? Row() : picked->at(0)) : *picked;
     if (!row.is_object() || rowText(row, "id").isEmpty())

@@ -316,7 +316,7 @@ QCoro::Task<void> RptGoodsStockV2PageState::showRowDetail(int rowIndex)
         QPointer<RptGoodsStockV2PageState> self(this);
         co_await life(GoodsSizeTables::goodsFillUnfoldData(api, row, field, life));
         // The rows a newer load brought are not this row's: its detail is shown, not kept.
-        if (self && self->results().generation() == generation && self->sharedDatas() == rows && hasDetail())
+        if (self->results().generation() == generation && self->sharedDatas() == rows && hasDetail())
             (*rows)[size_t(rowIndex)] = *row;
     }
     if (hasDetail())

@@ -121,12 +121,9 @@ void RptOneGoodsStockV2Page::onReady()
 
 QCoro::Task<void> RptOneGoodsStockV2Page::start()
 {
-    QPointer<RptOneGoodsStockV2Page> self(this);
     if (m_perms.empty() || !m_perms.is_object()) {
         const QString appId = QStringLiteral("app_") + m_permAppId;
         std::optional<Row> perms = co_await life(Util::execRead(AppUtil::getClientAppUserPerms(appId, life.token()), life));
-        if (!self)
-            co_return;
         if (perms && perms->is_object())
             m_perms = *perms;
     }
@@ -178,7 +175,7 @@ QCoro::Task<void> RptOneGoodsStockV2Page::reloadData()
         co_return;
     QPointer<RptOneGoodsStockV2Page> self(this);
     Row reply = co_await life(m_list->state()->reloadData());
-    if (!self || !reply.is_object() || reply.empty())
+    if (!reply.is_object() || reply.empty())
         co_return;
     // The header is the whole reply but its rows (the list holds them, grouped).
     self->m_header = std::move(reply);
@@ -209,7 +206,7 @@ QCoro::Task<void> RptOneGoodsStockV2Page::selectGoods()
     args["filter"] = Row({{"state", 1}});
     args["onlySelect"] = true;
     std::optional<Row> picked = co_await life(nav->push(QStringLiteral("/client_goods_list"), std::move(args)));
-    if (!self || !picked)
+    if (!picked)
         co_return;
     const Row row = picked->is_array() ? (picked->empty() ? Row() : picked->at(0)) : *picked;
     if (!row.is_object() || rowText(row, "id").isEmpty())

@@ -65,14 +65,22 @@ QCoro::Task<void> WxVipQrcodeState::reloadData()
     m_loading = true;
     m_error.clear();
     Q_EMIT changed();
+    // The failure comes back to this frame, raised again once it was shown: a callback handed to
+    // the read would outlive the frame of a page that went while the read ran on.
     Util::ExecOptions options;
-    QString failure;
-    options.callbackError = [&failure](const std::exception_ptr &e) { failure = MessageUtil::errorString(e); };
+    options.throwError = true;
     ApiPostArgs post;
     post.data = std::move(body);
     post.cancelToken = life.token();
     const QString method = m_twin.readMethod;
-    std::optional<Row> record = co_await life(Util::execRead(HttpUtil::apiClientPost(method, std::move(post)), life, options));
+    std::optional<Row> record;
+    QString failure;
+    try {
+        record = co_await life(Util::execRead(HttpUtil::apiClientPost(method, std::move(post)), life, options));
+    } catch (...) {
+        PageLife::rethrowCancelled();
+        failure = MessageUtil::errorString(std::current_exception());
+    }
     if (!self)
         co_return;
     self->m_loading = false;
@@ -122,7 +130,7 @@ QCoro::Task<void> WxVipQrcodeState::select()
     args["filter"] = std::move(filter);
     const QString route = m_twin.pickerRoute;
     std::optional<Row> picked = co_await life(nav->push(route, std::move(args)));
-    if (!self || !picked)
+    if (!picked)
         co_return;
     Row record = picked->is_array() ? (picked->empty() ? Row() : picked->at(0)) : *picked;
     if (!record.is_object() || record.empty())

@@ -262,8 +262,6 @@ QCoro::Task<void> RptWholesalesBillListPageState::applySalesmanPreset()
 {
     QPointer<RptWholesalesBillListPageState> self(this);
     const std::optional<Row> user = co_await life(AppUtil::getClientUserInfo());
-    if (!self)
-        co_return;
     self->m_userPending = false;
     self->m_startError.clear();
     const Row &bound = user ? rowValue(*user, "bind_pf_salesman_id") : Row();

@@ -375,8 +375,6 @@ QCoro::Task<void> PrintSettingDetailPage::load()
     if (m_setting.empty()) {
         try {
             Row global = co_await life(PrinterUtil::loadGlobalPrintSetting(m_id, life.token()));
-            if (!self)
-                co_return;
             const Row local = PrinterUtil::loadStorageSetting(m_id);
             for (auto it = local.begin(); it != local.end(); ++it)
                 global[it.key()] = it.value();
@@ -567,7 +565,7 @@ QCoro::Task<void> PrintSettingDetailPage::pick(QString key, Row table, Row curre
     QPointer<PrintSettingDetailPage> self(this);
     QList<ListTileItem> items = ListTileItem::fromRows(table);
     const std::optional<ListTileItem> chosen = co_await life(PickSheets::show(std::move(items), current));
-    if (!self || !chosen)
+    if (!chosen)
         co_return;
     self->m_setting[toStd(key)] = chosen->id;
     self->rebuildRows();
