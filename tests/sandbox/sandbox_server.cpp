@@ -328,6 +328,16 @@ void SandboxServer::Impl::handle(Server server, const httplib::Request &req, htt
     for (const auto &[field, part] : req.files)
         rec.files.push_back(RecordedFile{field, part.filename, part.content_type, part.content.size()});
 
+    // Counted once its answer is decided, whichever way the handler ends.
+    struct Answered {
+        Impl &impl;
+        const std::string &method;
+        ~Answered()
+        {
+            std::lock_guard lock(impl.mu);
+            ++impl.answeredCounts[method];
+        }
+    } answered{*this, rec.method};
     std::optional<Fault> fault;
     std::string day;
     {
@@ -861,6 +871,13 @@ std::size_t SandboxServer::handled(const std::string &method) const
     return it == d->handledCounts.end() ? 0 : it->second;
 }
 
+std::size_t SandboxServer::answered(const std::string &method) const
+{
+    std::lock_guard lock(d->mu);
+    const auto it = d->answeredCounts.find(method);
+    return it == d->answeredCounts.end() ? 0 : it->second;
+}
+
 bool SandboxServer::waitUntilHandled(const std::string &method, std::size_t count, int timeoutMs) const
 {
     std::unique_lock lock(d->mu);
@@ -899,6 +916,12 @@ json SandboxServer::rows(const std::string &entity) const
 {
     std::lock_guard lock(d->mu);
     return d->entities.rows(entity);
+}
+
+std::vector<std::string> SandboxServer::entityNames() const
+{
+    std::lock_guard lock(d->mu);
+    return d->entities.names();
 }
 
 std::vector<std::string> SandboxServer::openResultTags(const std::string &entity) const
