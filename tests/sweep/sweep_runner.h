@@ -36,6 +36,7 @@
 #include <QToolButton>
 
 #include <csignal>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
@@ -253,16 +254,17 @@ inline std::vector<StepFailure> runInStepPrograms(int silentLimitS = 240)
             break;
         stepsBefore = steps.size();
     }
-    if (!failures.empty()) {
-        // (A case's step names what it holds.)
-        const QStringList steps = readLines(stepsFile);
-        const qsizetype cases = steps.filter(QStringLiteral(": hold ")).size();
-        failures.push_back({QStringLiteral("(the run)"), QStringLiteral("%1 failures in %2 cases and %3 other steps, run by %4 programs")
-                                                            .arg(failures.size())
-                                                            .arg(cases)
-                                                            .arg(steps.size() - cases)
-                                                            .arg(programs)});
-    }
+    // (A case's step names what it holds.)
+    const QStringList steps = readLines(stepsFile);
+    const qsizetype cases = steps.filter(QStringLiteral(": hold ")).size();
+    const QString counts = QStringLiteral("%1 cases and %2 other steps, run by %3 programs").arg(cases).arg(steps.size() - cases).arg(programs);
+    std::printf("[  SWEEP   ] %s\n", qPrintable(counts));
+    std::fflush(stdout);
+    // A sweep that found nothing to look at proves nothing: its discovery lost its way.
+    if (cases == 0)
+        failures.push_back({QStringLiteral("(the run)"), QStringLiteral("no case ran")});
+    if (!failures.empty())
+        failures.push_back({QStringLiteral("(the run)"), QStringLiteral("%1 failures in %2").arg(failures.size()).arg(counts)});
     return failures;
 }
 
