@@ -140,118 +140,18 @@ protected:
         return true;
     }
 
-    // The reads of the action that its cases hold: 新增's every read, the picker's first, and what
-    // the page reads after the save's write (its record again, what it shows with it).
-    static std::vector<std::pair<sweep::Heard, int>> heldOf(Action action, const std::vector<sweep::Heard> &heard)
+    // The case: the read held, the page that waits on it left, the read let go, and what the
+    // program did after that.
+    QStringList runCase(const ActionCase &c)
     {
-        std::vector<std::pair<sweep::Heard, int>> out;
-        std::map<sweep::Heard, int> seen;
-        bool written = false;
-        for (const sweep::Heard &h : heard) {
-            const int nth = ++seen[h];
-            const QString method = QString::fromStdString(h.method);
-            const bool write = method.endsWith(QStringLiteral(".set")) || method.endsWith(QStringLiteral(".add"));
-            if (action == Action::NewFromSaved || (action == Action::ReloadAfterSave && written && !write))
-                out.push_back({h, nth});
-            if (action == Action::PickerFirstRead) {
-                out.push_back({h, nth});
-                break;
-            }
-            written = written || write;
-        }
-        return out;
-    }
-};
-
-} // namespace
-
-TEST_P(ActionsTable, EachActionOfEachPageKindIsLeftWhileItsReadIsHeld)
-{
-    if (!isStepProgram()) {
-        for (const sweep::StepFailure &f : sweep::runInStepPrograms())
-            ADD_FAILURE() << f.step.toStdString() << "\n" << f.what.toStdString();
-        return;
-    }
-    sweep::StepLog log(sweep::stepRunDir());
-    const QString findStep = QStringLiteral("find the page kinds");
-    if (!log.begun(findStep)) {
-        log.begin(findStep);
-        QStringList failures;
-        Row found = Row::object();
-        found["kinds"] = sweep::pageKindsRow(sweep::findPageKinds(&failures));
-        log.keep(found);
-        if (!failures.isEmpty())
-            log.fail(findStep, failures.join(QStringLiteral("; ")));
-    }
-    // This shard's page kinds.
-    std::vector<PageKind> kinds;
-    int index = 0;
-    for (const Row &kept : log.kept())
-        if (kept.contains("kinds"))
-            for (const PageKind &kind : sweep::pageKindsOf(kept["kinds"])) {
-                if (sweep::chosen(kind.name + QLatin1Char(' ') + kind.route) && index++ % kActionShards == GetParam())
-                    kinds.push_back(kind);
-            }
-    // What each action asks, once per run.
-    for (const PageKind &kind : kinds) {
-        for (const Action action : kActions) {
-            const QString step = QStringLiteral("listen to %1 (%2) %3").arg(kind.name, kind.route, actionName(action));
-            if (log.begun(step))
-                continue;
-            log.begin(step);
-            QStringList failures;
-            QString why;
-            Row found = Row::object();
-            found["kind"] = toStd(kind.name);
-            found["action"] = int(action);
-            Page *page = prepare(kind, action, &why);
-            if (!page) {
-                failures << why;
-            } else {
-                const Marks before = marks();
-                if (press(page, action, &why)) {
-                    if (!waitQuiet(300, 30000))
-                        failures << QStringLiteral("the program did not come to rest after the press");
-                    m_agreeing = false;
-                    found["heard"] = sweep::heardRow(heardSince());
-                    found["said"] = toStd(didAfter(before, app->currentRoute(), app->depth()).join(QStringLiteral("; ")));
-                } else {
-                    found["offered"] = toStd(why);
-                }
-            }
-            backToBase();
-            failures << unanswered();
-            log.keep(found);
-            if (!failures.isEmpty())
-                log.fail(step, failures.join(QStringLiteral("; ")));
-        }
-    }
-    std::vector<ActionCase> cases;
-    for (const Row &found : log.kept()) {
-        if (!found.contains("heard"))
-            continue;
-        const QString name = QString::fromStdString(found["kind"].get<std::string>());
-        const auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const PageKind &k) { return k.name == name; });
-        if (kind == kinds.end())
-            continue;
-        const Action action = Action(found["action"].get<int>());
-        for (const auto &[h, nth] : ActionsTable::heldOf(action, sweep::heardOf(found["heard"])))
-            cases.push_back({*kind, action, h, nth});
-    }
-    for (const ActionCase &c : cases) {
-        const QString step = c.step();
-        if (log.begun(step))
-            continue;
-        log.begin(step);
         QStringList out;
         QString why;
         QString left; // the page that waited
         Page *page = prepare(c.kind, c.action, &why);
         if (!page || (holdNth(c.held, c.nth), !press(page, c.action, &why))) {
             sandbox().clearFaults();
-            log.fail(step, QStringLiteral("the case could not be set up: ") + why);
             backToBase();
-            continue;
+            return {QStringLiteral("the case could not be set up: ") + why};
         }
         const QPointer<Page> waiting = page;
         const bool asked = testsupport::waitUntil([&] { return askedOf(c.held) >= c.nth; }, 10000);
@@ -288,11 +188,98 @@ TEST_P(ActionsTable, EachActionOfEachPageKindIsLeftWhileItsReadIsHeld)
             out << releaseAndLook(c.held, marks(), top, depth);
         }
         backToBase();
-        if (!out.isEmpty())
-            log.fail(step, (left.isEmpty() ? QString() : QStringLiteral("(%1 left) ").arg(left)) + out.join(QStringLiteral("; ")));
+        if (!out.isEmpty() && !left.isEmpty())
+            out.first().prepend(QStringLiteral("(%1 left) ").arg(left));
+        return out;
     }
-    opensAPageAfterTheLastCase(log);
-    log.begin(sweep::kAllStepsEnded);
+
+    // The reads of the action that its cases hold: 新增's every read, the picker's first, and what
+    // the page reads after the save's write (its record again, what it shows with it).
+    static std::vector<std::pair<sweep::Heard, int>> heldOf(Action action, const std::vector<sweep::Heard> &heard)
+    {
+        std::vector<std::pair<sweep::Heard, int>> out;
+        std::map<sweep::Heard, int> seen;
+        bool written = false;
+        for (const sweep::Heard &h : heard) {
+            const int nth = ++seen[h];
+            const QString method = QString::fromStdString(h.method);
+            const bool write = method.endsWith(QStringLiteral(".set")) || method.endsWith(QStringLiteral(".add"));
+            if (action == Action::NewFromSaved || (action == Action::ReloadAfterSave && written && !write))
+                out.push_back({h, nth});
+            if (action == Action::PickerFirstRead) {
+                out.push_back({h, nth});
+                break;
+            }
+            written = written || write;
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_P(ActionsTable, EachActionOfEachPageKindIsLeftWhileItsReadIsHeld)
+{
+    if (startedTheStepPrograms())
+        return;
+    sweep::StepLog log(sweep::stepRunDir());
+    sweep::findOnce(log, QStringLiteral("find the page kinds"), [](QStringList *failures) {
+        Row found = Row::object();
+        found["kinds"] = sweep::pageKindsRow(sweep::findPageKinds(failures));
+        return found;
+    });
+    // This shard's page kinds.
+    std::vector<PageKind> kinds;
+    int index = 0;
+    for (const Row &kept : log.kept())
+        if (kept.contains("kinds"))
+            for (const PageKind &kind : sweep::pageKindsOf(kept["kinds"])) {
+                if (sweep::chosen(kind.name + QLatin1Char(' ') + kind.route) && index++ % kActionShards == GetParam())
+                    kinds.push_back(kind);
+            }
+    // What each action asks, once per run.
+    for (const PageKind &kind : kinds) {
+        for (const Action action : kActions) {
+            const QString step = QStringLiteral("listen to %1 (%2) %3").arg(kind.name, kind.route, actionName(action));
+            sweep::findOnce(log, step, [&](QStringList *failures) {
+                QString why;
+                Row found = Row::object();
+                found["kind"] = toStd(kind.name);
+                found["action"] = int(action);
+                Page *page = prepare(kind, action, &why);
+                if (!page) {
+                    *failures << why;
+                } else {
+                    const Marks before = marks();
+                    if (press(page, action, &why)) {
+                        if (!waitQuiet(300, 30000))
+                            *failures << QStringLiteral("the program did not come to rest after the press");
+                        m_agreeing = false;
+                        found["heard"] = sweep::heardRow(heardSince());
+                        found["said"] = toStd(didAfter(before, app->currentRoute(), app->depth()).join(QStringLiteral("; ")));
+                    } else {
+                        found["offered"] = toStd(why);
+                    }
+                }
+                backToBase();
+                *failures << unanswered();
+                return found;
+            });
+        }
+    }
+    std::vector<ActionCase> cases;
+    for (const Row &found : log.kept()) {
+        if (!found.contains("heard"))
+            continue;
+        const QString name = QString::fromStdString(found["kind"].get<std::string>());
+        const auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const PageKind &k) { return k.name == name; });
+        if (kind == kinds.end())
+            continue;
+        const Action action = Action(found["action"].get<int>());
+        for (const auto &[h, nth] : ActionsTable::heldOf(action, sweep::heardOf(found["heard"])))
+            cases.push_back({*kind, action, h, nth});
+    }
+    runCasesAndEnd(log, cases, [this](const ActionCase &c) { return runCase(c); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, ActionsTable, ::testing::Range(0, kActionShards));

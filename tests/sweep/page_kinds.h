@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -101,6 +102,20 @@ inline Row idOne()
     return args;
 }
 
+// Each route of the route table with a page, in the table's order, with its page built (and
+// gone after `see`).
+inline void forEachRoutePage(const std::function<void(const QString &route, Page *page)> &see)
+{
+    for (const routes::RouteName &r : routes::routeNames()) {
+        const QString route = QString::fromLatin1(r.name);
+        const routes::PageBuilder build = routes::builderFor(route);
+        if (!build)
+            continue;
+        std::unique_ptr<Page> page(build());
+        see(route, page.get());
+    }
+}
+
 // Every page kind with the first route that opens it, found by building the route table's pages:
 // a bill kind (its id and title) or a record page (its state's class). A bill kind of the kinds'
 // table no route opens is a failure.
@@ -108,18 +123,13 @@ inline std::vector<PageKind> findPageKinds(QStringList *failures)
 {
     std::vector<PageKind> out;
     std::set<QString> seen;
-    for (const routes::RouteName &r : routes::routeNames()) {
-        const QString route = QString::fromLatin1(r.name);
-        const routes::PageBuilder build = routes::builderFor(route);
-        if (!build)
-            continue;
-        std::unique_ptr<Page> page(build());
+    forEachRoutePage([&](const QString &route, Page *page) {
         PageKind kind{{}, route, true, {}, true, false};
-        if (BillCommonCore *bill = billOf(page.get())) {
+        if (BillCommonCore *bill = billOf(page)) {
             kind.name = billKindName(bill->kind());
             kind.entity = bill->kind().appId;
-            kind.records = !bill->kind().recordLabel.isEmpty() && qobject_cast<BillGoodsEditorPage *>(page.get());
-        } else if (RecordPageState *record = recordOf(page.get())) {
+            kind.records = !bill->kind().recordLabel.isEmpty() && qobject_cast<BillGoodsEditorPage *>(page);
+        } else if (RecordPageState *record = recordOf(page)) {
             kind.name = QString::fromLatin1(record->metaObject()->className());
             kind.bill = false;
             kind.entity = record->entityName();
@@ -127,7 +137,7 @@ inline std::vector<PageKind> findPageKinds(QStringList *failures)
         }
         if (!kind.name.isEmpty() && seen.insert(kind.name).second)
             out.push_back(kind);
-    }
+    });
     for (const BillKind &k : BillKinds::all()) {
         std::vector<BillKind> both{k};
         if (k.hasCompanyVariant())

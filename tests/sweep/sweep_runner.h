@@ -37,6 +37,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
@@ -115,6 +116,20 @@ inline bool chosen(const QString &name)
 
 // The last step a step program writes once all the others ended.
 inline const QString kAllStepsEnded = QStringLiteral("(every step ended)");
+
+// A step that finds out something for the cases, once per run: what `find` returns is kept for the
+// programs after it, and what went wrong on its way is the step's failure.
+inline void findOnce(StepLog &log, const QString &step, const std::function<Row(QStringList *failures)> &find)
+{
+    if (log.begun(step))
+        return;
+    log.begin(step);
+    QStringList failures;
+    const Row found = find(&failures);
+    log.keep(found);
+    if (!failures.isEmpty())
+        log.fail(step, failures.join(QStringLiteral("; ")));
+}
 
 // The sanitizer's report in a step program's output, shortened to what names the fault: its
 // headline and, of each stack it gives (where it happened, where the memory was freed and where it
@@ -306,6 +321,34 @@ class SweepProgram : public RootWindowTest
 {
 protected:
     bool isStepProgram() const { return !stepRunDir().isEmpty(); }
+
+    // In the test itself: runs the step programs and tells their failures, and the test is done
+    // (true). In a step program: false, the steps run here.
+    bool startedTheStepPrograms()
+    {
+        if (isStepProgram())
+            return false;
+        for (const StepFailure &f : runInStepPrograms())
+            ADD_FAILURE() << f.step.toStdString() << "\n" << f.what.toStdString();
+        return true;
+    }
+
+    // Each case an earlier program of the run did not begin, as a step of its own (`run` returns
+    // its failures), and then the run's last steps.
+    template<typename Case, typename Run>
+    void runCasesAndEnd(StepLog &log, const std::vector<Case> &cases, Run run)
+    {
+        for (const Case &c : cases) {
+            const QString step = c.step();
+            if (log.begun(step))
+                continue;
+            log.begin(step);
+            if (const QStringList failures = run(c); !failures.isEmpty())
+                log.fail(step, failures.join(QStringLiteral("; ")));
+        }
+        opensAPageAfterTheLastCase(log);
+        log.begin(kAllStepsEnded);
+    }
 
     void SetUp() override
     {

@@ -584,15 +584,10 @@ protected:
             if (routes::builderFor(route) && seen.insert(route + QString::fromStdString(args.dump())).second)
                 out.emplace_back(route, args);
         };
-        for (const routes::RouteName &r : routes::routeNames()) {
-            const QString route = QString::fromLatin1(r.name);
-            const routes::PageBuilder build = routes::builderFor(route);
-            if (!build)
-                continue;
-            std::unique_ptr<Page> page(build());
-            if (qobject_cast<ListPage *>(page.get()))
+        sweep::forEachRoutePage([&](const QString &route, Page *page) {
+            if (qobject_cast<ListPage *>(page))
                 add(route, Row::object());
-        }
+        });
         try {
             const Row groups = testsupport::runTask(AppCatalogue::load(AppCatalogue::Kind::Apps));
             for (const Row &group : groups)
@@ -835,27 +830,19 @@ protected:
 
 TEST_P(TapSweep, EachTapIsLeftWithEscWhileItsWaitIsHeld)
 {
-    if (!isStepProgram()) {
-        for (const sweep::StepFailure &f : sweep::runInStepPrograms())
-            ADD_FAILURE() << f.step.toStdString() << "\n" << f.what.toStdString();
+    if (startedTheStepPrograms())
         return;
-    }
     sweep::StepLog log(sweep::stepRunDir());
-    const QString findStep = QStringLiteral("find the page kinds and the openings");
-    if (!log.begun(findStep)) {
-        log.begin(findStep);
-        QStringList failures;
+    sweep::findOnce(log, QStringLiteral("find the page kinds and the openings"), [](QStringList *failures) {
         Row found = Row::object();
-        found["kinds"] = sweep::pageKindsRow(sweep::findPageKinds(&failures));
+        found["kinds"] = sweep::pageKindsRow(sweep::findPageKinds(failures));
         Row openings = Row::array();
-        for (const auto &[route, args] : findOpenings(&failures))
+        for (const auto &[route, args] : findOpenings(failures))
             openings.push_back(Row::array({toStd(route), args}));
         found["openings"] = openings;
-        log.keep(found);
-        if (!failures.isEmpty())
-            log.fail(findStep, failures.join(QStringLiteral("; ")));
-    }
-    // This shard's page kinds and openings, and what each offers and asks, once per run.
+        return found;
+    });
+    // This shard's page kinds and openings.
     std::vector<PageKind> kinds;
     std::vector<std::pair<QString, Row>> openings;
     for (const Row &kept : log.kept()) {
@@ -872,26 +859,26 @@ TEST_P(TapSweep, EachTapIsLeftWithEscWhileItsWaitIsHeld)
                 openings.emplace_back(route, o[1]);
         }
     }
-    const auto lookAt = [&](const QString &step, const std::function<std::vector<Found>(QStringList *)> &look) {
-        if (log.begun(step))
-            return;
-        log.begin(step);
-        QStringList failures;
-        Row taps = Row::array();
-        for (const Found &f : look(&failures))
-            taps.push_back(f.toRow());
-        failures << unanswered();
+    // What each offers and asks, once per run.
+    const auto taps = [&](const std::vector<Found> &found) {
         Row kept = Row::object();
-        kept["taps"] = taps;
-        log.keep(kept);
-        if (!failures.isEmpty())
-            log.fail(step, failures.join(QStringLiteral("; ")));
+        kept["taps"] = Row::array();
+        for (const Found &f : found)
+            kept["taps"].push_back(f.toRow());
+        return kept;
     };
     for (const PageKind &kind : kinds)
-        lookAt(QStringLiteral("look at %1 (%2)").arg(kind.name, kind.route), [&](QStringList *failures) { return lookAtKind(kind, failures); });
+        sweep::findOnce(log, QStringLiteral("look at %1 (%2)").arg(kind.name, kind.route), [&](QStringList *failures) {
+            const Row kept = taps(lookAtKind(kind, failures));
+            *failures << unanswered();
+            return kept;
+        });
     for (const auto &[route, args] : openings)
-        lookAt(QStringLiteral("look at the rows of %1 %2").arg(route, QString::fromStdString(args.dump())),
-               [&](QStringList *failures) { return lookAtOpening(route, args, failures); });
+        sweep::findOnce(log, QStringLiteral("look at the rows of %1 %2").arg(route, QString::fromStdString(args.dump())), [&](QStringList *failures) {
+            const Row kept = taps(lookAtOpening(route, args, failures));
+            *failures << unanswered();
+            return kept;
+        });
     std::vector<TapCase> cases;
     size_t index = 0;
     for (const Row &kept : log.kept())
@@ -899,16 +886,7 @@ TEST_P(TapSweep, EachTapIsLeftWithEscWhileItsWaitIsHeld)
             for (const Row &t : kept["taps"])
                 for (const TapCase &c : casesOf(Found::of(t), index++))
                     cases.push_back(c);
-    for (const TapCase &c : cases) {
-        const QString step = c.step();
-        if (log.begun(step))
-            continue;
-        log.begin(step);
-        if (const QStringList failures = runCase(c); !failures.isEmpty())
-            log.fail(step, failures.join(QStringLiteral("; ")));
-    }
-    opensAPageAfterTheLastCase(log);
-    log.begin(sweep::kAllStepsEnded);
+    runCasesAndEnd(log, cases, [this](const TapCase &c) { return runCase(c); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, TapSweep, ::testing::Range(0, kTapShards));
