@@ -344,6 +344,44 @@ TEST_F(RecordOverlayTest, ListDetailAndBack)
     EXPECT_FALSE(none.recordOverlay()->isVisible());
 }
 
+// The records card shows once its rows came, never as an empty box over the panel while they are
+// read: a read refused leaves the panel as it was (the refusal told), and the next tap reads again
+// and shows them.
+TEST_F(RecordOverlayTest, TheCardShowsOnlyOnceItsRowsCame)
+{
+    GoodsEntryPanelView panel(args("1"));
+    panel.resize(1000, 560);
+    panel.show();
+    GoodsEntryRecordOverlay *overlay = panel.recordOverlay();
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "refused" : "answered");
+        sandbox::Fault held;
+        held.hold = true;
+        held.times = 1;
+        if (refused) {
+            held.errcode = 1;
+            held.errmsg = "服务器繁忙，请稍后再试";
+        }
+        sandbox().setFault(sandbox::Server::Client, "rpt_wholesales_bill_goods_track.list", held);
+        const size_t asked = sandbox().requests("rpt_wholesales_bill_goods_track.list").size();
+        QTest::mouseClick(panel.recordLink(), Qt::LeftButton);
+        ASSERT_TRUE(entryPanelWaitFor([&] { return sandbox().requests("rpt_wholesales_bill_goods_track.list").size() == asked + 1; }));
+        EXPECT_TRUE(ui.overlay.isLoadingVisible());
+        EXPECT_FALSE(overlay->isVisible()) << "an empty card stands over the panel while its rows are read";
+        sandbox().release(sandbox::Server::Client, "rpt_wholesales_bill_goods_track.list");
+        ASSERT_TRUE(entryPanelWaitFor([&] { return !ui.overlay.isLoadingVisible(); }));
+        if (refused) {
+            EXPECT_TRUE(ui.overlay.toasts().contains(QStringLiteral("服务器繁忙，请稍后再试")))
+                << ui.overlay.toasts().join('|').toStdString();
+            testsupport::spin(50);
+            EXPECT_FALSE(overlay->isVisible()) << "a refused read left an empty card over the panel";
+        } else {
+            ASSERT_TRUE(entryPanelWaitFor([&] { return overlay->isVisible(); }));
+            EXPECT_EQ(overlay->listGrid()->source()->gridRowCount(), 2); // XT0003 and XT0002
+        }
+    }
+}
+
 TEST_F(RecordOverlayTest, ScreensOfPanelAndOverlayAtThreeWidths)
 {
     for (int width : {600, 1000, 1300}) {

@@ -272,6 +272,14 @@ json EntityStore::rows(const std::string &entity) const
     return it == entities_.end() ? json::array() : it->second.rows;
 }
 
+std::vector<std::string> EntityStore::names() const
+{
+    std::vector<std::string> out;
+    for (const auto &[name, entity] : entities_)
+        out.push_back(name);
+    return out;
+}
+
 void EntityStore::setRows(const std::string &entity, json rows)
 {
     json &stored = entities_[storageName(entity)].rows;

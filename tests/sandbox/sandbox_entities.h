@@ -25,6 +25,8 @@ public:
 
     json rows(const std::string &entity) const;
     void setRows(const std::string &entity, json rows);
+    // Every entity stored, by name.
+    std::vector<std::string> names() const;
     json *find(const std::string &entity, const std::string &id);
     // A data set's sample bills get the keys the server composes on a saved bill (the customer's
     // own-shop mark and discount, the outbound lines' first-outbound mark) where they carry none;

@@ -74,6 +74,9 @@ struct SandboxServer::Impl {
     // through `handledCv`.
     std::map<std::string, std::size_t> handledCounts;
     mutable std::condition_variable handledCv;
+    // Requests of each method the server has answered, whatever it said (see
+    // SandboxServer::answered).
+    std::map<std::string, std::size_t> answeredCounts;
     // Releases given to requests held by a `hold` fault, per server and method (under waitMu).
     std::map<std::pair<Server, std::string>, int> releases;
     // Requests that came in and wait to be heard (Fault::heardLate), per method (under mu).

@@ -336,6 +336,16 @@ void SandboxServer::Impl::handle(Server server, const httplib::Request &req, htt
         if (released > 0)
             --released;
     };
+    // Counted once its answer is decided, whichever way the handler ends.
+    struct Answered {
+        Impl &impl;
+        const std::string &method;
+        ~Answered()
+        {
+            std::lock_guard lock(impl.mu);
+            ++impl.answeredCounts[method];
+        }
+    } answered{*this, rec.method};
     std::optional<Fault> fault;
     std::string day;
     {
@@ -880,6 +890,13 @@ std::size_t SandboxServer::unheard(const std::string &method) const
     return it == d->unheardCounts.end() ? 0 : it->second;
 }
 
+std::size_t SandboxServer::answered(const std::string &method) const
+{
+    std::lock_guard lock(d->mu);
+    const auto it = d->answeredCounts.find(method);
+    return it == d->answeredCounts.end() ? 0 : it->second;
+}
+
 bool SandboxServer::waitUntilHandled(const std::string &method, std::size_t count, int timeoutMs) const
 {
     std::unique_lock lock(d->mu);
@@ -918,6 +935,12 @@ json SandboxServer::rows(const std::string &entity) const
 {
     std::lock_guard lock(d->mu);
     return d->entities.rows(entity);
+}
+
+std::vector<std::string> SandboxServer::entityNames() const
+{
+    std::lock_guard lock(d->mu);
+    return d->entities.names();
 }
 
 std::vector<std::string> SandboxServer::openResultTags(const std::string &entity) const

@@ -173,6 +173,10 @@ public:
     // request and acted on it (stored the bill ...), before any answer, delay or drop of a fault
     // that follows the work. A request answered by a fault before any work does not count.
     std::size_t handled(const std::string &method) const;
+    // Requests of `method` (either server) the server has answered, whatever it said: its work's
+    // reply, a fault's (a refusal, a drop), a held one once released. Counted as the answer is
+    // decided, an instant before it goes out.
+    std::size_t answered(const std::string &method) const;
     // Blocks the calling thread, handling none of its events, until `count` requests of
     // `method` are handled; false after `timeoutMs`. A test holds the program's thread with it
     // while the server works, as a computer too busy to hear Qt's network reports would be.
@@ -190,6 +194,8 @@ public:
     // Generic storage of the account-set server: rows per entity.
     json rows(const std::string &entity) const;
     void setRows(const std::string &entity, json rows);
+    // The entities the store holds rows of, by name.
+    std::vector<std::string> entityNames() const;
     // The result tags of an entity's lists that are kept for paging and not yet released by
     // "rpt_table.dispose", oldest first.
     std::vector<std::string> openResultTags(const std::string &entity) const;

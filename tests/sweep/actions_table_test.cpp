@@ -7,15 +7,9 @@
 //
 // It relies on the demo data set's record 1 of each kind: the saved bill or record 新增 starts from
 // and the one saved (a bill made a draft first, so that it can be changed and saved).
+#include "sweep/page_kinds.h"
 #include "sweep/sweep_runner.h"
 
-#include "mixins/bill_common_mixin_ex.h"
-#include "mixins/bill_kind.h"
-#include "mixins/record_page_state.h"
-#include "pages/routes/route_table.h"
-#include "widgets/bill/bill_goods_editor_page.h"
-#include "widgets/bill/bill_money_editor_page.h"
-#include "widgets/detail/detail_page.h"
 #include "widgets/form/form_util.h"
 
 #include <QLineEdit>
@@ -24,51 +18,11 @@
 
 namespace {
 
-// A kind of page, and the first route that opens it.
-struct PageKind {
-    QString name;  // the bill kind's id and title, or the record page's class
-    QString route;
-    bool bill = true;
-};
-
-QString billKindName(const BillKind &k) { return k.appId + QLatin1Char(' ') + k.title; }
-
-BillCommonCore *billOf(Page *page)
-{
-    if (auto *g = qobject_cast<BillGoodsEditorPage *>(page))
-        return g->state();
-    if (auto *m = qobject_cast<BillMoneyEditorPage *>(page))
-        return m->state();
-    return nullptr;
-}
-
-RecordPageState *recordOf(Page *page)
-{
-    auto *d = qobject_cast<DetailPage *>(page);
-    return d ? d->state() : nullptr;
-}
-
-// The button of a page's action ("add", "edit", "save") where the page shows it now.
-QAbstractButton *actionOf(Page *page, const QString &key)
-{
-    QAbstractButton *b = nullptr;
-    if (auto *g = qobject_cast<BillGoodsEditorPage *>(page))
-        b = g->actionButton(key);
-    else if (auto *m = qobject_cast<BillMoneyEditorPage *>(page))
-        b = m->actionButton(key);
-    else if (auto *d = qobject_cast<DetailPage *>(page))
-        b = d->actionButton(key);
-    return b && b->isVisible() && b->isEnabled() ? b : nullptr;
-}
-
-QWidget *headerControlOf(Page *page, const QString &key)
-{
-    if (auto *g = qobject_cast<BillGoodsEditorPage *>(page))
-        return g->headerControl(key);
-    if (auto *m = qobject_cast<BillMoneyEditorPage *>(page))
-        return m->headerControl(key);
-    return nullptr;
-}
+using sweep::actionOf;
+using sweep::billOf;
+using sweep::headerControlOf;
+using sweep::idOne;
+using sweep::PageKind;
 
 // The field a user taps to pick a value on the page being edited: a bill's first header field of
 // its pickers that is shown, a record form's first field that opens one (a tap field).
@@ -107,13 +61,6 @@ QString actionName(Action a)
     return {};
 }
 
-Row idOne()
-{
-    Row args = Row::object();
-    args["id"] = "1";
-    return args;
-}
-
 struct ActionCase {
     PageKind kind;
     Action action;
@@ -130,56 +77,14 @@ constexpr int kActionShards = CORVANE_SWEEP_ACTION_SHARDS;
 class ActionsTable : public sweep::SweepProgram, public ::testing::WithParamInterface<int>
 {
 protected:
-    // Every page kind with the first route that opens it, found by building the route table's
-    // pages: a bill kind (its id and title) or a record page (its state's class). A bill kind of
-    // the kinds' table no route opens is a failure.
-    std::vector<PageKind> findPageKinds(QStringList *failures)
-    {
-        std::vector<PageKind> out;
-        std::set<QString> seen;
-        for (const routes::RouteName &r : routes::routeNames()) {
-            const QString route = QString::fromLatin1(r.name);
-            const routes::PageBuilder build = routes::builderFor(route);
-            if (!build)
-                continue;
-            std::unique_ptr<Page> page(build());
-            PageKind kind{{}, route, true};
-            if (BillCommonCore *bill = billOf(page.get())) {
-                kind.name = billKindName(bill->kind());
-            } else if (RecordPageState *record = recordOf(page.get())) {
-                kind.name = QString::fromLatin1(record->metaObject()->className());
-                kind.bill = false;
-            }
-            if (!kind.name.isEmpty() && seen.insert(kind.name).second)
-                out.push_back(kind);
-        }
-        for (const BillKind &k : BillKinds::all()) {
-            std::vector<BillKind> both{k};
-            if (k.hasCompanyVariant())
-                both.push_back(k.companyVariant());
-            for (const BillKind &one : both)
-                if (!seen.count(billKindName(one)))
-                    *failures << QStringLiteral("no route opens the editor of %1").arg(billKindName(one));
-        }
-        return out;
-    }
-
     // The bill 1 of a bill kind as the data set holds it, made a draft, so that it can be changed
     // and saved again; each save case starts from it, whatever an earlier save made of it.
     void makeDraft(const PageKind &kind)
     {
-        if (!kind.bill)
-            return;
-        const std::string entity = kind.name.section(QLatin1Char(' '), 0, 0).toStdString();
-        if (!m_asInDataSet.count(entity))
-            m_asInDataSet[entity] = sandbox().rows(entity);
-        sandbox::json rows = m_asInDataSet[entity];
-        for (auto &row : rows)
-            if (row.is_object() && rowText(row, "id") == QLatin1String("1"))
-                row["state"] = 0;
-        sandbox().setRows(entity, rows);
+        if (kind.bill)
+            m_dataSet.restore(sandbox(), kind.entity, true);
     }
-    std::map<std::string, sandbox::json> m_asInDataSet;
+    sweep::DataSetRows m_dataSet;
 
     // The page of `kind` opened for the action and brought to the point where the user's press
     // comes: nullptr, with why, when it did not get there.
@@ -225,11 +130,7 @@ protected:
             break;
         }
         if (!target) {
-            QStringList shown;
-            for (QAbstractButton *b : page->findChildren<QAbstractButton *>())
-                if (b->isVisible() && !b->text().isEmpty())
-                    shown << b->text();
-            *why = QStringLiteral("not offered (the page shows %1)").arg(shown.join(QLatin1Char(' ')));
+            *why = QStringLiteral("not offered (the page shows %1)").arg(sweep::shownButtons(page));
             return false;
         }
         // A save goes on through what it asks (支付金额不等于本单金额，是否继续保存？ ...) until the
@@ -239,122 +140,18 @@ protected:
         return true;
     }
 
-    // The reads of the action that its cases hold: 新增's every read, the picker's first, and what
-    // the page reads after the save's write (its record again, what it shows with it).
-    static std::vector<std::pair<sweep::Heard, int>> heldOf(Action action, const std::vector<sweep::Heard> &heard)
+    // The case: the read held, the page that waits on it left, the read let go, and what the
+    // program did after that.
+    QStringList runCase(const ActionCase &c)
     {
-        std::vector<std::pair<sweep::Heard, int>> out;
-        std::map<sweep::Heard, int> seen;
-        bool written = false;
-        for (const sweep::Heard &h : heard) {
-            const int nth = ++seen[h];
-            const QString method = QString::fromStdString(h.method);
-            const bool write = method.endsWith(QStringLiteral(".set")) || method.endsWith(QStringLiteral(".add"));
-            if (action == Action::NewFromSaved || (action == Action::ReloadAfterSave && written && !write))
-                out.push_back({h, nth});
-            if (action == Action::PickerFirstRead) {
-                out.push_back({h, nth});
-                break;
-            }
-            written = written || write;
-        }
-        return out;
-    }
-};
-
-} // namespace
-
-TEST_P(ActionsTable, EachActionOfEachPageKindIsLeftWhileItsReadIsHeld)
-{
-    if (!isStepProgram()) {
-        for (const sweep::StepFailure &f : sweep::runInStepPrograms())
-            ADD_FAILURE() << f.step.toStdString() << "\n" << f.what.toStdString();
-        return;
-    }
-    sweep::StepLog log(sweep::stepRunDir());
-    const QString findStep = QStringLiteral("find the page kinds");
-    if (!log.begun(findStep)) {
-        log.begin(findStep);
-        QStringList failures;
-        Row kinds = Row::array();
-        for (const PageKind &k : findPageKinds(&failures))
-            kinds.push_back(Row::array({toStd(k.name), toStd(k.route), k.bill}));
-        Row found = Row::object();
-        found["kinds"] = kinds;
-        log.keep(found);
-        if (!failures.isEmpty())
-            log.fail(findStep, failures.join(QStringLiteral("; ")));
-    }
-    // This shard's page kinds.
-    std::vector<PageKind> kinds;
-    int index = 0;
-    for (const Row &kept : log.kept())
-        if (kept.contains("kinds"))
-            for (const Row &k : kept["kinds"]) {
-                const PageKind kind{QString::fromStdString(k[0].get<std::string>()), QString::fromStdString(k[1].get<std::string>()), k[2].get<bool>()};
-                if (sweep::chosen(kind.name + QLatin1Char(' ') + kind.route) && index++ % kActionShards == GetParam())
-                    kinds.push_back(kind);
-            }
-    // What each action asks, once per run.
-    for (const PageKind &kind : kinds) {
-        for (const Action action : kActions) {
-            const QString step = QStringLiteral("listen to %1 (%2) %3").arg(kind.name, kind.route, actionName(action));
-            if (log.begun(step))
-                continue;
-            log.begin(step);
-            QStringList failures;
-            QString why;
-            Row found = Row::object();
-            found["kind"] = toStd(kind.name);
-            found["action"] = int(action);
-            Page *page = prepare(kind, action, &why);
-            if (!page) {
-                failures << why;
-            } else {
-                const Marks before = marks();
-                if (press(page, action, &why)) {
-                    if (!waitQuiet(300, 30000))
-                        failures << QStringLiteral("the program did not come to rest after the press");
-                    m_agreeing = false;
-                    found["heard"] = sweep::heardRow(heardSince());
-                    found["said"] = toStd(didAfter(before, app->currentRoute(), app->depth()).join(QStringLiteral("; ")));
-                } else {
-                    found["offered"] = toStd(why);
-                }
-            }
-            backToBase();
-            failures << unanswered();
-            log.keep(found);
-            if (!failures.isEmpty())
-                log.fail(step, failures.join(QStringLiteral("; ")));
-        }
-    }
-    std::vector<ActionCase> cases;
-    for (const Row &found : log.kept()) {
-        if (!found.contains("heard"))
-            continue;
-        const QString name = QString::fromStdString(found["kind"].get<std::string>());
-        const auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const PageKind &k) { return k.name == name; });
-        if (kind == kinds.end())
-            continue;
-        const Action action = Action(found["action"].get<int>());
-        for (const auto &[h, nth] : ActionsTable::heldOf(action, sweep::heardOf(found["heard"])))
-            cases.push_back({*kind, action, h, nth});
-    }
-    for (const ActionCase &c : cases) {
-        const QString step = c.step();
-        if (log.begun(step))
-            continue;
-        log.begin(step);
         QStringList out;
         QString why;
         QString left; // the page that waited
         Page *page = prepare(c.kind, c.action, &why);
         if (!page || (holdNth(c.held, c.nth), !press(page, c.action, &why))) {
             sandbox().clearFaults();
-            log.fail(step, QStringLiteral("the case could not be set up: ") + why);
             backToBase();
-            continue;
+            return {QStringLiteral("the case could not be set up: ") + why};
         }
         const QPointer<Page> waiting = page;
         const bool asked = testsupport::waitUntil([&] { return askedOf(c.held) >= c.nth; }, 10000);
@@ -391,11 +188,98 @@ TEST_P(ActionsTable, EachActionOfEachPageKindIsLeftWhileItsReadIsHeld)
             out << releaseAndLook(c.held, marks(), top, depth);
         }
         backToBase();
-        if (!out.isEmpty())
-            log.fail(step, (left.isEmpty() ? QString() : QStringLiteral("(%1 left) ").arg(left)) + out.join(QStringLiteral("; ")));
+        if (!out.isEmpty() && !left.isEmpty())
+            out.first().prepend(QStringLiteral("(%1 left) ").arg(left));
+        return out;
     }
-    opensAPageAfterTheLastCase(log);
-    log.begin(sweep::kAllStepsEnded);
+
+    // The reads of the action that its cases hold: 新增's every read, the picker's first, and what
+    // the page reads after the save's write (its record again, what it shows with it).
+    static std::vector<std::pair<sweep::Heard, int>> heldOf(Action action, const std::vector<sweep::Heard> &heard)
+    {
+        std::vector<std::pair<sweep::Heard, int>> out;
+        std::map<sweep::Heard, int> seen;
+        bool written = false;
+        for (const sweep::Heard &h : heard) {
+            const int nth = ++seen[h];
+            const QString method = QString::fromStdString(h.method);
+            const bool write = method.endsWith(QStringLiteral(".set")) || method.endsWith(QStringLiteral(".add"));
+            if (action == Action::NewFromSaved || (action == Action::ReloadAfterSave && written && !write))
+                out.push_back({h, nth});
+            if (action == Action::PickerFirstRead) {
+                out.push_back({h, nth});
+                break;
+            }
+            written = written || write;
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_P(ActionsTable, EachActionOfEachPageKindIsLeftWhileItsReadIsHeld)
+{
+    if (startedTheStepPrograms())
+        return;
+    sweep::StepLog log(sweep::stepRunDir());
+    sweep::findOnce(log, QStringLiteral("find the page kinds"), [](QStringList *failures) {
+        Row found = Row::object();
+        found["kinds"] = sweep::pageKindsRow(sweep::findPageKinds(failures));
+        return found;
+    });
+    // This shard's page kinds.
+    std::vector<PageKind> kinds;
+    int index = 0;
+    for (const Row &kept : log.kept())
+        if (kept.contains("kinds"))
+            for (const PageKind &kind : sweep::pageKindsOf(kept["kinds"])) {
+                if (sweep::chosen(kind.name + QLatin1Char(' ') + kind.route) && index++ % kActionShards == GetParam())
+                    kinds.push_back(kind);
+            }
+    // What each action asks, once per run.
+    for (const PageKind &kind : kinds) {
+        for (const Action action : kActions) {
+            const QString step = QStringLiteral("listen to %1 (%2) %3").arg(kind.name, kind.route, actionName(action));
+            sweep::findOnce(log, step, [&](QStringList *failures) {
+                QString why;
+                Row found = Row::object();
+                found["kind"] = toStd(kind.name);
+                found["action"] = int(action);
+                Page *page = prepare(kind, action, &why);
+                if (!page) {
+                    *failures << why;
+                } else {
+                    const Marks before = marks();
+                    if (press(page, action, &why)) {
+                        if (!waitQuiet(300, 30000))
+                            *failures << QStringLiteral("the program did not come to rest after the press");
+                        m_agreeing = false;
+                        found["heard"] = sweep::heardRow(heardSince());
+                        found["said"] = toStd(didAfter(before, app->currentRoute(), app->depth()).join(QStringLiteral("; ")));
+                    } else {
+                        found["offered"] = toStd(why);
+                    }
+                }
+                backToBase();
+                *failures << unanswered();
+                return found;
+            });
+        }
+    }
+    std::vector<ActionCase> cases;
+    for (const Row &found : log.kept()) {
+        if (!found.contains("heard"))
+            continue;
+        const QString name = QString::fromStdString(found["kind"].get<std::string>());
+        const auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const PageKind &k) { return k.name == name; });
+        if (kind == kinds.end())
+            continue;
+        const Action action = Action(found["action"].get<int>());
+        for (const auto &[h, nth] : ActionsTable::heldOf(action, sweep::heardOf(found["heard"])))
+            cases.push_back({*kind, action, h, nth});
+    }
+    runCasesAndEnd(log, cases, [this](const ActionCase &c) { return runCase(c); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, ActionsTable, ::testing::Range(0, kActionShards));

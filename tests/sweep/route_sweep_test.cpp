@@ -127,30 +127,21 @@ protected:
 
 TEST_P(RouteSweep, EveryRequestOfEveryOpeningIsHeldWhileThePageIsLeft)
 {
-    if (!isStepProgram()) {
-        for (const sweep::StepFailure &f : sweep::runInStepPrograms())
-            ADD_FAILURE() << f.step.toStdString() << "\n" << f.what.toStdString();
+    if (startedTheStepPrograms())
         return;
-    }
     sweep::StepLog log(sweep::stepRunDir());
     // What each opening asks, once per run: the cases of the programs that follow are the same.
-    for (const QString &route : shardRoutes(GetParam())) {
-        const QString step = QStringLiteral("listen to ") + route;
-        if (log.begun(step))
-            continue;
-        log.begin(step);
-        QStringList failures;
-        const auto plain = listen(route, Row::object(), &failures);
-        const auto one = listen(route, withId(), &failures);
-        Row found = Row::object();
-        found["route"] = toStd(route);
-        found["plain"] = sweep::heardRow(plain.value_or(std::vector<sweep::Heard>{}));
-        // The id opening is its own case where it asks other things (it reads the record).
-        found["id"] = one && plain && asSet(*one) != asSet(*plain) ? sweep::heardRow(*one) : Row();
-        log.keep(found);
-        if (!failures.isEmpty())
-            log.fail(step, failures.join(QStringLiteral("; ")));
-    }
+    for (const QString &route : shardRoutes(GetParam()))
+        sweep::findOnce(log, QStringLiteral("listen to ") + route, [&](QStringList *failures) {
+            const auto plain = listen(route, Row::object(), failures);
+            const auto one = listen(route, withId(), failures);
+            Row found = Row::object();
+            found["route"] = toStd(route);
+            found["plain"] = sweep::heardRow(plain.value_or(std::vector<sweep::Heard>{}));
+            // The id opening is its own case where it asks other things (it reads the record).
+            found["id"] = one && plain && asSet(*one) != asSet(*plain) ? sweep::heardRow(*one) : Row();
+            return found;
+        });
     std::vector<RouteCase> cases;
     for (const Row &found : log.kept()) {
         for (const bool id : {false, true}) {
@@ -166,16 +157,7 @@ TEST_P(RouteSweep, EveryRequestOfEveryOpeningIsHeldWhileThePageIsLeft)
             }
         }
     }
-    for (const RouteCase &c : cases) {
-        const QString step = c.step();
-        if (log.begun(step))
-            continue;
-        log.begin(step);
-        if (const QStringList failures = runCase(c); !failures.isEmpty())
-            log.fail(step, failures.join(QStringLiteral("; ")));
-    }
-    opensAPageAfterTheLastCase(log);
-    log.begin(sweep::kAllStepsEnded);
+    runCasesAndEnd(log, cases, [this](const RouteCase &c) { return runCase(c); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, RouteSweep, ::testing::Range(0, kRouteShards));

@@ -37,6 +37,8 @@
 #include <QToolButton>
 
 #include <csignal>
+#include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -116,6 +118,20 @@ inline bool chosen(const QString &name)
 
 // The last step a step program writes once all the others ended.
 inline const QString kAllStepsEnded = QStringLiteral("(every step ended)");
+
+// A step that finds out something for the cases, once per run: what `find` returns is kept for the
+// programs after it, and what went wrong on its way is the step's failure.
+inline void findOnce(StepLog &log, const QString &step, const std::function<Row(QStringList *failures)> &find)
+{
+    if (log.begun(step))
+        return;
+    log.begin(step);
+    QStringList failures;
+    const Row found = find(&failures);
+    log.keep(found);
+    if (!failures.isEmpty())
+        log.fail(step, failures.join(QStringLiteral("; ")));
+}
 
 // The sanitizer's report in a step program's output, shortened to what names the fault: its
 // headline and, of each stack it gives (where it happened, where the memory was freed and where it
@@ -255,16 +271,17 @@ inline std::vector<StepFailure> runInStepPrograms(int silentLimitS = 240)
             break;
         stepsBefore = steps.size();
     }
-    if (!failures.empty()) {
-        // (A case's step names what it holds.)
-        const QStringList steps = readLines(stepsFile);
-        const qsizetype cases = steps.filter(QStringLiteral(": hold ")).size();
-        failures.push_back({QStringLiteral("(the run)"), QStringLiteral("%1 failures in %2 cases and %3 other steps, run by %4 programs")
-                                                            .arg(failures.size())
-                                                            .arg(cases)
-                                                            .arg(steps.size() - cases)
-                                                            .arg(programs)});
-    }
+    // (A case's step names what it holds.)
+    const QStringList steps = readLines(stepsFile);
+    const qsizetype cases = steps.filter(QStringLiteral(": hold ")).size();
+    const QString counts = QStringLiteral("%1 cases and %2 other steps, run by %3 programs").arg(cases).arg(steps.size() - cases).arg(programs);
+    std::printf("[  SWEEP   ] %s\n", qPrintable(counts));
+    std::fflush(stdout);
+    // A sweep that found nothing to look at proves nothing: its discovery lost its way.
+    if (cases == 0)
+        failures.push_back({QStringLiteral("(the run)"), QStringLiteral("no case ran")});
+    if (!failures.empty())
+        failures.push_back({QStringLiteral("(the run)"), QStringLiteral("%1 failures in %2").arg(failures.size()).arg(counts)});
     return failures;
 }
 
@@ -307,6 +324,34 @@ class SweepProgram : public RootWindowTest
 protected:
     // (A test of the machinery itself runs its cases in its own program.)
     virtual bool isStepProgram() const { return !stepRunDir().isEmpty(); }
+
+    // In the test itself: runs the step programs and tells their failures, and the test is done
+    // (true). In a step program: false, the steps run here.
+    bool startedTheStepPrograms()
+    {
+        if (isStepProgram())
+            return false;
+        for (const StepFailure &f : runInStepPrograms())
+            ADD_FAILURE() << f.step.toStdString() << "\n" << f.what.toStdString();
+        return true;
+    }
+
+    // Each case an earlier program of the run did not begin, as a step of its own (`run` returns
+    // its failures), and then the run's last steps.
+    template<typename Case, typename Run>
+    void runCasesAndEnd(StepLog &log, const std::vector<Case> &cases, Run run)
+    {
+        for (const Case &c : cases) {
+            const QString step = c.step();
+            if (log.begun(step))
+                continue;
+            log.begin(step);
+            if (const QStringList failures = run(c); !failures.isEmpty())
+                log.fail(step, failures.join(QStringLiteral("; ")));
+        }
+        opensAPageAfterTheLastCase(log);
+        log.begin(kAllStepsEnded);
+    }
 
     void SetUp() override
     {

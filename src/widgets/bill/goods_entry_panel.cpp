@@ -1381,12 +1381,14 @@ void GoodsEntryPanelView::toggleRecords()
 {
     if (!m_overlay)
         return;
-    m_overlay->setVisible(!m_overlay->isVisible());
     if (m_overlay->isVisible()) {
-        m_overlay->raise();
-        resizeEvent(nullptr);
-        m_overlay->load(false);
+        m_overlay->hide();
+        return;
     }
+    // The card shows once it has rows (load shows it then): never as an empty box while they are
+    // read, nor left so when the read fails.
+    resizeEvent(nullptr);
+    m_overlay->load(false);
 }
 
 void GoodsEntryPanelView::confirm()

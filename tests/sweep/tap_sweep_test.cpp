@@ -1,0 +1,892 @@
+// The taps of the pages whose waits run under the mask, pressed as a user presses them, with the
+// program's own mask, toasts and entry panel over the window: a row's unfold (a report row's
+// detail, a goods card's sizes), the goods entry panel's records (出货记录), 删除 and 审核 of a
+// saved record on its page and on a list's row, and 打印 of a saved bill. For each, the sandbox
+// holds the wait (a write: the write itself, its read-back after a lost answer, or the renewal of
+// a lost session before it is sent again), Esc is pressed where the keyboard is, so that it meets
+// the mask, and the wait is let go, once answered and once refused.
+//
+// A read of the page: Esc leaves the page through the mask, whose read ends with it, and nothing
+// of the gone page shows on the page below, then or once its answer comes (no mask, toast,
+// dialog, navigation, request). A write in any phase and a print: Esc is held (the page stays
+// under its mask, no key goes through), and once the wait ended its outcome is said (a dialog or
+// a toast) or shown (the page of a deleted record closes, an audited one no longer offers 审核, a
+// row deleted is no longer listed, a printer's page opens); where the wait offers 停止等待, Esc
+// means that, and that is said.
+//
+// The taps come from what the program has: the page kinds of the route table (those of the
+// actions' table), each with what it offers on its first record of the demo data set (删除 and
+// 审核 on it made a draft, 打印 as the data set holds it, the entry panel's records of a kind that
+// has them); every list page of the route table and every page of the app centre opened with its
+// arguments, with what their rows offer (a card's 删除 or 审核, a grid cell's button that reads, a
+// goods card that unfolds by reading). What each tap asks the server is heard once per run; a case
+// holds one of its waits.
+#include "sweep/page_kinds.h"
+#include "sweep/sweep_runner.h"
+
+#include "mixins/list_page_state_mixin.h"
+#include "pages/all_app/app_catalogue.h"
+#include "utils/http/pending_writes.h"
+#include "widgets/bill/bill_goods_grid_view.h"
+#include "widgets/bill/goods_detail_views.h"
+#include "widgets/bill/goods_entry_panel.h"
+#include "widgets/controls/slidable_action.h"
+#include "widgets/grid/data_grid_view.h"
+#include "widgets/list/list_grid.h"
+#include "widgets/list/list_page.h"
+#include "widgets/messages/widget_overlay.h"
+#include "widgets/views/small_views.h"
+#include "widgets/viewtree/parse_widget.h"
+
+#include <QTableView>
+
+#include <map>
+#include <optional>
+
+namespace {
+
+using sandbox::Server;
+using sweep::Heard;
+using sweep::PageKind;
+using GoodsSizeTables::GoodsFlodColorSizeDatasWidget;
+
+constexpr int kTapShards = CORVANE_SWEEP_TAP_SHARDS;
+
+// ---- the taps ------------------------------------------------------------------------------------
+
+enum class Tap { Delete, Audit, Print, Records, RowDelete, RowAudit, Unfold };
+// What its wait is: a read of the page (Esc leaves), a write or a print (Esc is held).
+enum class Wait { Read, Write, Print };
+
+struct TapDef {
+    Tap tap;
+    const char *name;
+    Wait wait;
+};
+constexpr TapDef kTaps[] = {
+    {Tap::Delete, "删除", Wait::Write},         {Tap::Audit, "审核", Wait::Write},
+    {Tap::Print, "打印", Wait::Print},          {Tap::Records, "the entry panel's records", Wait::Read},
+    {Tap::RowDelete, "a row's 删除", Wait::Write}, {Tap::RowAudit, "a row's 审核", Wait::Write},
+    {Tap::Unfold, "a row's unfold", Wait::Read},
+};
+
+const TapDef &defOf(Tap tap)
+{
+    for (const TapDef &d : kTaps)
+        if (d.tap == tap)
+            return d;
+    return kTaps[0];
+}
+
+// A tap found on a page: where it is and what its press asked.
+struct Found {
+    Tap tap = Tap::Delete;
+    QString name; // the page kind's name, or the route
+    QString route;
+    Row args = Row::object();
+    QString entity;    // the records of its page, as the sandbox stores them
+    bool draft = false; // the record it shows is made a draft before it is pressed
+    int row = -1;      // a list's card or grid row, a goods card's place among the page's
+    int column = -1;   // a grid's column of the cell buttons
+    int button = 0;    // which of the cell's buttons
+    std::vector<Heard> heard;
+    bool opened = false; // the press opened another page (or closed its own)
+
+    Row toRow() const
+    {
+        Row r = Row::object();
+        r["tap"] = int(tap);
+        r["name"] = toStd(name);
+        r["route"] = toStd(route);
+        r["args"] = args;
+        r["entity"] = toStd(entity);
+        r["draft"] = draft;
+        r["row"] = row;
+        r["column"] = column;
+        r["button"] = button;
+        r["heard"] = sweep::heardRow(heard);
+        return r;
+    }
+    static Found of(const Row &r)
+    {
+        Found f;
+        f.tap = Tap(r["tap"].get<int>());
+        f.name = rowText(r, "name");
+        f.route = rowText(r, "route");
+        f.args = r["args"];
+        f.entity = rowText(r, "entity");
+        f.draft = r["draft"].get<bool>();
+        f.row = r["row"].get<int>();
+        f.column = r["column"].get<int>();
+        f.button = r["button"].get<int>();
+        f.heard = sweep::heardOf(r["heard"]);
+        return f;
+    }
+    QString where() const
+    {
+        const QString at = row < 0      ? QString()
+                         : column < 0 ? QStringLiteral(" row %1").arg(row)
+                                      : QStringLiteral(" row %1 column %2 button %3").arg(row).arg(column).arg(button);
+        const QString withArgs = args.empty() ? QString() : QLatin1Char(' ') + QString::fromStdString(args.dump());
+        return QStringLiteral("%1 (%2%3)%4").arg(name, route, withArgs, at);
+    }
+};
+
+// Which wait of a tap a case holds. A read or a print: a request it asks (`Held`). A write: the
+// write itself (`Sent`), the read-back after its answer was lost (`ReadBack`), or the renewal of the
+// session the account-set server forgot, before the write goes again (`Renewed`).
+enum class Phase { Held, Sent, ReadBack, Renewed };
+
+QString phaseName(Phase p)
+{
+    switch (p) {
+    case Phase::Held:
+        return {};
+    case Phase::Sent:
+        return QStringLiteral("sent");
+    case Phase::ReadBack:
+        return QStringLiteral("read back after a lost answer");
+    case Phase::Renewed:
+        return QStringLiteral("its lost session renewed");
+    }
+    return {};
+}
+
+struct TapCase {
+    Found found;
+    Phase phase = Phase::Held;
+    bool refused = false; // the held wait answered with the server's refusal, else as it would
+    Heard held;           // the request held
+    int nth = 1;          // its nth asking since the press
+    Heard write;          // a write's request
+    QString step() const
+    {
+        QString what = defOf(found.tap).name;
+        if (phase != Phase::Held)
+            what += QStringLiteral(", ") + phaseName(phase);
+        const QString answer = refused ? QStringLiteral("refused") : QStringLiteral("answered");
+        return QStringLiteral("%1 %2, %3: hold %4#%5").arg(found.where(), what, answer, held.text()).arg(nth);
+    }
+};
+
+// The first write among what a press asked (a client call that changes what the server holds).
+std::optional<Heard> writeOf(const std::vector<Heard> &heard)
+{
+    for (const Heard &h : heard)
+        if (h.server == Server::Client && !PendingWrites::wordOf(QString::fromStdString(h.method)).isEmpty())
+            return h;
+    return std::nullopt;
+}
+
+// The read of what a write changed, as the program reads its record back: "<entity>.get".
+Heard readBackOf(const Heard &write)
+{
+    const QString method = QString::fromStdString(write.method);
+    return {Server::Client, (method.section(QLatin1Char('.'), 0, -2) + QStringLiteral(".get")).toStdString()};
+}
+
+// Whether a run takes every wait of every tap (CORVANE_SWEEP_EVERY_WAIT=1), not one of each tap's
+// in turn.
+bool everyWait() { return qEnvironmentVariable("CORVANE_SWEEP_EVERY_WAIT") == QLatin1String("1"); }
+
+// The cases of a tap found, the `index`th of the run, each held wait once answered and once
+// refused. The waits of a write (sent, read back, renewed) and the requests of a print go through
+// one framework whichever page presses them: a run holds one of them per tap, the taps taking them
+// in turn, so that every one is held on some pages in each run (every one of each tap with
+// everyWait()). A read's request is held on every tap.
+std::vector<TapCase> casesOf(const Found &f, size_t index)
+{
+    std::vector<TapCase> waits;
+    const Wait wait = defOf(f.tap).wait;
+    if (wait != Wait::Write) {
+        std::map<Heard, int> seen;
+        for (const Heard &h : f.heard)
+            waits.push_back({f, Phase::Held, false, h, ++seen[h], {}});
+    } else if (const std::optional<Heard> write = writeOf(f.heard)) {
+        const Heard back = readBackOf(*write);
+        // The read-back is the first of its method after the write.
+        int backNth = 1;
+        for (const Heard &h : f.heard) {
+            if (h == *write)
+                break;
+            backNth += h == back;
+        }
+        waits.push_back({f, Phase::Sent, false, *write, 1, *write});
+        waits.push_back({f, Phase::ReadBack, false, back, backNth, *write});
+        waits.push_back({f, Phase::Renewed, false, {Server::Tenant, "account.select"}, 1, *write});
+    }
+    if (wait != Wait::Read && !everyWait() && !waits.empty())
+        waits = {waits[index % waits.size()]};
+    std::vector<TapCase> out;
+    for (const TapCase &c : waits)
+        for (const bool refused : {false, true}) {
+            out.push_back(c);
+            out.back().refused = refused;
+        }
+    return out;
+}
+
+// ---- the user's ways to the taps -----------------------------------------------------------------
+
+void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
+
+// A click at the centre of a grid's cell, on the view that shows it.
+void clickCell(DataGridView *grid, int row, int column, const QRect &within = {})
+{
+    QTableView *view = grid->partView(grid->partOf(column));
+    const QRect at = within.isNull() ? grid->cellRect(row, column) : within;
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->viewport()->mapFrom(grid, at.center()));
+}
+
+// The 打印 of a saved bill, as its page shows it.
+QAbstractButton *printButtonOf(Page *page)
+{
+    for (QAbstractButton *b : page->findChildren<QAbstractButton *>())
+        if (b->isVisible() && b->isEnabled() && (b->text() == QStringLiteral("打印小票") || b->text() == QStringLiteral("打印")))
+            return b;
+    return nullptr;
+}
+
+// The action of a list's card row labelled `label`, its row's actions shown as the pointer over it
+// shows them; null where the row offers none.
+SlidableActionButton *rowActionOf(ListPage *list, int row, const QString &label)
+{
+    auto *slidable = qobject_cast<SlidableRow *>(list->cardRow(row));
+    if (!slidable)
+        return nullptr;
+    for (SlidableActionButton *b : slidable->actions())
+        if (b->action().label == label) {
+            slidable->setActionsShown(true);
+            return b->isVisible() ? b : nullptr;
+        }
+    return nullptr;
+}
+
+QString rowLabelOf(Tap tap) { return tap == Tap::RowDelete ? QStringLiteral("删除") : QStringLiteral("审核"); }
+
+// The goods cards of a page that unfold by reading, in their order on the page.
+QList<GoodsFlodColorSizeDatasWidget *> foldCardsOf(Page *page)
+{
+    QList<GoodsFlodColorSizeDatasWidget *> out;
+    for (GoodsFlodColorSizeDatasWidget *w : page->findChildren<GoodsFlodColorSizeDatasWidget *>())
+        if (w->isVisible() && !w->isUnfolded() && w->foldButton() && w->foldButton()->isVisible())
+            out << w;
+    return out;
+}
+
+// The goods entry panel shown over the window, if one is.
+GoodsEntryPanelView *shownPanel(QWidget *window)
+{
+    for (GoodsEntryPanelView *p : window->findChildren<GoodsEntryPanelView *>())
+        if (p->isVisible())
+            return p;
+    return nullptr;
+}
+
+class TapSweep : public sweep::SweepProgram, public ::testing::WithParamInterface<int>
+{
+protected:
+    void SetUp() override
+    {
+        sweep::SweepProgram::SetUp();
+        if (!isStepProgram())
+            return;
+        // The program's own mask and toasts over the window (recorded as they show), so that a key
+        // meets what a user's key meets, and its own entry panel.
+        m_shown.emplace(overlay, *app->overlay());
+        GoodsEntryPanelView::install();
+        // Server screens are view trees, with the goods cards that unfold, as the program's start
+        // installs them.
+        GoodsSizeTables::registerGoodsFlodColorSizeDatasWidget();
+        DisplayView::setParser([](const Row &data, const viewtree::ActionMap &action) { return viewtree::parseWidget(data, action); });
+        m_dataSet.takeAll(sandbox());
+    }
+    void TearDown() override
+    {
+        if (isStepProgram()) {
+            m_shown.reset();
+            GoodsEntryPanel::install({});
+            DisplayView::setParser({});
+        }
+        sweep::SweepProgram::TearDown();
+    }
+
+    // ---- opening a page at the point of the tap ----
+
+    // The state of the data set for the tap, the selection fresh, and its page opened and at rest;
+    // null, with why, when it did not open.
+    Page *openFor(const Found &f, QString *why)
+    {
+        if (!freshSelection(why))
+            return nullptr;
+        m_dataSet.restoreAll(sandbox(), f.draft ? f.entity : QString(), rowText(f.args, "id"));
+        sandbox().clearRequests();
+        openRoute(f.route, f.args);
+        if (!waitQuiet(300, 30000)) {
+            *why = QStringLiteral("the page did not come to rest while it opened");
+            return nullptr;
+        }
+        Page *page = app->currentPage();
+        if (!page || page->routeName() != f.route) {
+            *why = QStringLiteral("the page did not open (on top: %1)").arg(app->currentRoute());
+            return nullptr;
+        }
+        return page;
+    }
+
+    // The goods entry panel of the first goods of a saved bill, opened in its 编辑 as a user opens
+    // it (a tap on the goods' line); null, with why, when it did not open.
+    GoodsEntryPanelView *openPanel(Page *page, QString *why)
+    {
+        auto *editor = qobject_cast<BillGoodsEditorPage *>(page);
+        QAbstractButton *edit = sweep::actionOf(page, QStringLiteral("edit"));
+        if (!editor || !edit) {
+            *why = QStringLiteral("no 编辑 (the page shows %1)").arg(sweep::shownButtons(page));
+            return nullptr;
+        }
+        click(edit);
+        if (!waitQuiet() || !editor->state()->editable) {
+            *why = QStringLiteral("编辑 did not make the bill editable");
+            return nullptr;
+        }
+        DataGridView *grid = editor->goodsGrid()->grid();
+        if (!grid->isVisible() || editor->goodsGrid()->rows().empty()) {
+            *why = QStringLiteral("no goods line shown");
+            return nullptr;
+        }
+        // A cell of the line that opens it on a tap: not its buttons' column, not its remark.
+        for (int column = 0; column < grid->source()->columnCount() && !shownPanel(app.get()); ++column) {
+            if (!grid->cellButtonRects(0, column).isEmpty() || grid->cellWidgetAt(0, column) || grid->cellRect(0, column).isEmpty())
+                continue;
+            clickCell(grid, 0, column);
+            testsupport::waitUntil([&] { return shownPanel(app.get()) != nullptr; }, 3000);
+        }
+        GoodsEntryPanelView *panel = shownPanel(app.get());
+        if (!panel) {
+            *why = QStringLiteral("a tap on the goods line opened no entry panel");
+            return nullptr;
+        }
+        waitQuiet();
+        return panel;
+    }
+
+    // A list's rows shown as cards, whose row actions show under the pointer: a list shown as a
+    // grid is switched as a user switches it.
+    void showCards(ListPage *list)
+    {
+        if (list->shownBody() != ListPage::Body::Grid)
+            return;
+        QToolButton *toggle = nullptr;
+        for (QToolButton *b : {list->toggleButton(), list->searchToggleButton()})
+            if (b && b->isVisible() && b->isEnabled())
+                toggle = b;
+        if (!toggle)
+            return;
+        click(toggle);
+        testsupport::waitUntil([&] { return list->shownBody() != ListPage::Body::Grid; }, 5000);
+        waitQuiet();
+    }
+
+    // The page of the tap opened and brought to where the user's press comes, and the widget the
+    // press is on; null, with why, when it is not offered there.
+    QWidget *prepare(const Found &f, QString *why)
+    {
+        Page *page = openFor(f, why);
+        if (!page)
+            return nullptr;
+        QWidget *target = nullptr;
+        switch (f.tap) {
+        case Tap::Delete:
+            target = sweep::actionOf(page, QStringLiteral("delete"));
+            break;
+        case Tap::Audit:
+            target = sweep::actionOf(page, QStringLiteral("audit"));
+            break;
+        case Tap::Print:
+            target = printButtonOf(page);
+            break;
+        case Tap::Records:
+            if (GoodsEntryPanelView *panel = openPanel(page, why))
+                target = panel->recordLink();
+            else
+                return nullptr;
+            break;
+        case Tap::RowDelete:
+        case Tap::RowAudit:
+        case Tap::Unfold:
+            if (f.column >= 0) {
+                auto *list = qobject_cast<ListPage *>(page);
+                if (list && list->grid() && list->shownBody() == ListPage::Body::Grid
+                    && f.button < list->grid()->gridView()->cellButtonRects(f.row, f.column).size())
+                    target = list->grid()->gridView();
+            } else if (auto *list = qobject_cast<ListPage *>(page); list && f.tap != Tap::Unfold) {
+                showCards(list);
+                target = rowActionOf(list, f.row, rowLabelOf(f.tap));
+            } else if (const QList<GoodsFlodColorSizeDatasWidget *> cards = foldCardsOf(page); f.row < cards.size()) {
+                target = cards[f.row]->foldButton();
+            }
+            break;
+        }
+        if (!target || !target->isVisible() || !target->isEnabled()) {
+            *why = QStringLiteral("%1 is not offered (the page shows %2; %3)")
+                       .arg(defOf(f.tap).name, sweep::shownButtons(page), sweep::shownTexts(page));
+            return nullptr;
+        }
+        sandbox().clearRequests();
+        return target;
+    }
+
+    // The user's press of the tap; what a write asks first is agreed to until the case's wait is
+    // heard (or the press came to rest).
+    void press(const Found &f, QWidget *target)
+    {
+        m_agreeing = true;
+        if (f.column >= 0) {
+            auto *grid = static_cast<DataGridView *>(target);
+            clickCell(grid, f.row, f.column, grid->cellButtonRects(f.row, f.column).at(f.button));
+        } else {
+            click(target);
+        }
+    }
+
+    // ---- what a tap asks ----
+
+    // The tap pressed on its page and heard until the program rests. False, with why, where the
+    // page does not offer it; a press that did not come to rest is a failure.
+    bool listen(Found &f, QString *notOffered, QStringList *failures)
+    {
+        QWidget *target = prepare(f, notOffered);
+        if (!target) {
+            backToBase();
+            return false;
+        }
+        const QPointer<Page> page = app->currentPage();
+        const int depth = app->depth();
+        press(f, target);
+        const bool rested = waitQuiet(300, 40000);
+        m_agreeing = false;
+        f.heard = heardSince();
+        f.opened = !page || app->currentPage() != page || app->depth() != depth;
+        if (!rested)
+            *failures << QStringLiteral("%1 %2: the program did not come to rest after the press").arg(f.where(), defOf(f.tap).name);
+        backToBase();
+        // What the press wrote is put back for the next one.
+        m_dataSet.restoreAll(sandbox());
+        return true;
+    }
+
+    // What a page kind offers on its first record and what each asks.
+    std::vector<Found> lookAtKind(const PageKind &kind, QStringList *failures)
+    {
+        std::vector<Found> out;
+        for (const Tap tap : {Tap::Delete, Tap::Audit, Tap::Print, Tap::Records}) {
+            // Only a kind whose goods have records to show offers them.
+            if (tap == Tap::Records && !kind.records)
+                continue;
+            Found f;
+            f.tap = tap;
+            f.name = kind.name;
+            f.route = kind.route;
+            f.args = Row::object();
+            f.args["id"] = toStd(m_dataSet.firstId(kind.entity));
+            f.entity = kind.entity;
+            f.draft = tap != Tap::Print && kind.holdsBill;
+            QString notOffered;
+            if (!listen(f, &notOffered, failures)) {
+                if (tap == Tap::Records)
+                    *failures << QStringLiteral("the entry panel's records: ") + notOffered;
+                continue;
+            }
+            if (!f.heard.empty())
+                out.push_back(f);
+            else if (tap == Tap::Records)
+                *failures << QStringLiteral("the entry panel's records asked nothing");
+        }
+        return out;
+    }
+
+    // What the rows of an opening offer (a card's 删除 or 审核, a grid cell's button, a goods card
+    // that unfolds) and what each asks; a press that asks nothing is no wait.
+    std::vector<Found> lookAtOpening(const QString &route, const Row &args, QStringList *failures)
+    {
+        std::vector<Found> candidates;
+        QString why;
+        Page *page = openFor(Found{Tap::Unfold, route, route, args, {}, false, -1, -1, 0, {}}, &why);
+        if (!page) {
+            *failures << why;
+            backToBase();
+            return {};
+        }
+        auto *list = qobject_cast<ListPage *>(page);
+        const auto found = [&](Tap tap, int row, int column, int button) {
+            Found f{tap, route, route, args, {}, false, row, column, button, {}};
+            candidates.push_back(f);
+        };
+        if (list) {
+            // A grid cell's buttons, each on the first few rows that show it: a press that reads
+            // (a row's detail, which a row that holds it shows at once) or writes (a row's 审核).
+            if (list->grid() && list->shownBody() == ListPage::Body::Grid) {
+                DataGridView *grid = list->grid()->gridView();
+                std::map<int, int> rowsOf; // per button
+                for (int row = 0; row < std::min(list->state()->rowCount(), 12); ++row)
+                    for (int column = 0; column < grid->source()->columnCount(); ++column)
+                        for (int button = 0; button < grid->cellButtonRects(row, column).size(); ++button)
+                            if (rowsOf[button]++ < 3)
+                                found(Tap::Unfold, row, column, button);
+            }
+            showCards(list);
+            for (const Tap tap : {Tap::RowDelete, Tap::RowAudit})
+                for (int row = 0; row < list->builtCardCount(); ++row)
+                    if (rowActionOf(list, row, rowLabelOf(tap))) {
+                        found(tap, row, -1, 0);
+                        break;
+                    }
+        }
+        if (!foldCardsOf(page).isEmpty())
+            found(Tap::Unfold, 0, -1, 0);
+        backToBase();
+        std::vector<Found> out;
+        std::set<int> buttonsFound; // a grid cell's buttons whose press was seen to wait or open a page
+        for (Found &f : candidates) {
+            if (f.column >= 0 && buttonsFound.count(f.button))
+                continue;
+            QString notOffered;
+            if (!listen(f, &notOffered, failures))
+                *failures << QStringLiteral("%1: offered as the page opened, then not: %2").arg(f.where(), notOffered);
+            // A press that asks nothing has no wait, and one that opens a page reads for that page
+            // (the route sweep's). A cell's button that writes is the row's 删除 or 审核 (another
+            // write, 完成 …, is none of the taps).
+            if (f.column >= 0 && f.opened)
+                buttonsFound.insert(f.button);
+            if (f.heard.empty() || (f.tap == Tap::Unfold && f.opened))
+                continue;
+            if (f.column >= 0) {
+                if (const std::optional<Heard> write = writeOf(f.heard)) {
+                    const QString word = PendingWrites::wordOf(QString::fromStdString(write->method));
+                    if (word != QStringLiteral("删除") && word != QStringLiteral("审核"))
+                        continue;
+                    f.tap = word == QStringLiteral("删除") ? Tap::RowDelete : Tap::RowAudit;
+                }
+                buttonsFound.insert(f.button);
+            }
+            out.push_back(f);
+        }
+        return out;
+    }
+
+    // The openings whose rows are looked at: every list page of the route table with no
+    // arguments, and every page of the app centre with the arguments its tile opens it with.
+    static std::vector<std::pair<QString, Row>> findOpenings(QStringList *failures)
+    {
+        std::vector<std::pair<QString, Row>> out;
+        std::set<QString> seen;
+        const auto add = [&](const QString &route, const Row &args) {
+            if (routes::builderFor(route) && seen.insert(route + QString::fromStdString(args.dump())).second)
+                out.emplace_back(route, args);
+        };
+        sweep::forEachRoutePage([&](const QString &route, Page *page) {
+            if (qobject_cast<ListPage *>(page))
+                add(route, Row::object());
+        });
+        try {
+            const Row groups = testsupport::runTask(AppCatalogue::load(AppCatalogue::Kind::Apps));
+            for (const Row &group : groups)
+                for (const Row &tile : rowValue(group, "children"))
+                    if (const Row &args = rowValue(tile, "route_arguments"); args.is_object() && !args.empty())
+                        add(rowText(tile, "app_page_name"), args);
+        } catch (const std::exception &e) {
+            *failures << QStringLiteral("the app centre's tiles could not be read: ") + QString::fromUtf8(e.what());
+        }
+        return out;
+    }
+
+    // ---- a case ----
+
+    // The sandbox's faults for the case's wait, set before the press.
+    void setFaults(const TapCase &c)
+    {
+        sandbox::Fault held;
+        held.hold = true;
+        held.times = 1;
+        held.letBy = c.nth - 1;
+        if (c.refused) {
+            held.errcode = 1;
+            held.errmsg = "服务器繁忙，请稍后再试";
+        }
+        if (c.phase == Phase::ReadBack) {
+            sandbox::Fault lost;
+            lost.afterHandling = true;
+            lost.dropConnection = true;
+            lost.times = 1;
+            sandbox().setFault(c.write.server, c.write.method, lost);
+        }
+        if (c.phase == Phase::Renewed)
+            sandbox().restart(Server::Client);
+        sandbox().setFault(c.held.server, c.held.method, held);
+        m_answeredBefore = sandbox().answered(c.held.method);
+    }
+
+    // The held wait let go; true once the sandbox answered every request of its method heard
+    // since the press, and the program came to rest after.
+    bool release(const TapCase &c, QStringList *out)
+    {
+        sandbox().clearFaults();
+        sandbox().release(c.held.server, c.held.method);
+        const bool answered = testsupport::waitUntil([&] {
+            size_t sent = 0;
+            for (const Heard &h : heardSince())
+                sent += h.method == c.held.method;
+            return sandbox().answered(c.held.method) - m_answeredBefore >= sent;
+        });
+        if (!answered)
+            *out << QStringLiteral("the sandbox never answered the held request");
+        const bool rested = waitQuiet(300, 60000);
+        if (!rested)
+            *out << QStringLiteral("the program did not come to rest after the answer");
+        return answered && rested;
+    }
+
+    // Esc where the keyboard is: on the mask while it is up.
+    void pressEsc()
+    {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == app.get() ? focus : static_cast<QWidget *>(app.get()), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+    }
+
+    // What a user hears of a wait's end after `since`: the toasts and dialogs.
+    QStringList saidAfter(const Marks &since) const
+    {
+        QStringList out;
+        for (size_t i = since.overlay; i < overlay.calls().size(); ++i)
+            if (overlay.calls()[i].kind == QLatin1String("showToast"))
+                out << QStringLiteral("toast \"%1\"").arg(overlay.calls()[i].text);
+        for (size_t i = since.dialogs; i < dialogs.calls().size(); ++i)
+            out << QStringLiteral("%1 \"%2\"").arg(dialogs.calls()[i].kind, dialogs.calls()[i].text);
+        return out;
+    }
+
+    // The record the tap was pressed on (its page's record, a list row's), by id.
+    QString recordIdOf(const Found &f, Page *page) const
+    {
+        if (f.tap == Tap::RowDelete || f.tap == Tap::RowAudit)
+            if (auto *list = qobject_cast<ListPage *>(page); list && f.row < list->state()->rowCount())
+                return rowText(list->state()->datas()[size_t(f.row)], "id");
+        return rowText(f.args, "id");
+    }
+
+    // How the page shows a write done once its answer came, where nothing is said of it: the page
+    // of a deleted record closed, an audited one no longer offers 审核; the list lists a deleted
+    // row no more, and an audited one offers 审核 no more.
+    bool showsDone(const TapCase &c, Page *page, const QString &recordId)
+    {
+        switch (c.found.tap) {
+        case Tap::Delete:
+            return !page || app->currentPage() != page;
+        case Tap::Audit:
+            return page && !sweep::actionOf(page, QStringLiteral("audit"));
+        case Tap::RowDelete:
+        case Tap::RowAudit:
+            if (auto *list = qobject_cast<ListPage *>(page)) {
+                ListPageStateMixin *state = list->state();
+                for (int i = 0; i < state->rowCount(); ++i) {
+                    const Row &row = state->datas()[size_t(i)];
+                    if (rowText(row, "id") != recordId)
+                        continue;
+                    if (c.found.tap == Tap::RowDelete || state->tableCellButtons(i).contains(QStringLiteral("审核")))
+                        return false;
+                    for (const SlidableActionDesc &a : state->slidableActions(row))
+                        if (a.type == QLatin1String("audit"))
+                            return false;
+                    return true;
+                }
+                return c.found.tap == Tap::RowDelete;
+            }
+            return false;
+        default:
+            return false;
+        }
+    }
+
+    QStringList runCase(const TapCase &c)
+    {
+        QStringList out;
+        QString why;
+        QWidget *target = prepare(c.found, &why);
+        if (!target) {
+            backToBase();
+            return {QStringLiteral("the case could not be set up: ") + why};
+        }
+        const QPointer<Page> page = app->currentPage();
+        const int depth = app->depth();
+        const QString route = app->currentRoute();
+        const QString recordId = recordIdOf(c.found, page);
+        setFaults(c);
+        const Marks atPress = marks();
+        press(c.found, target);
+        const bool asked = testsupport::waitUntil([&] { return askedOf(c.held) >= c.nth; }, 15000);
+        m_agreeing = false;
+        if (!asked) {
+            sandbox().clearFaults();
+            sandbox().release(c.held.server, c.held.method);
+            QStringList heard;
+            for (const Heard &h : heardSince())
+                heard << h.text();
+            out << QStringLiteral("the tap did not ask it this time (it asked %1 of it: %2)").arg(askedOf(c.held)).arg(heard.join(QLatin1Char(' ')));
+            backToBase();
+            return out;
+        }
+        WidgetOverlay *mask = app->overlay();
+        if (!mask->isLoadingVisible())
+            out << QStringLiteral("no mask over the wait");
+        if (defOf(c.found.tap).wait == Wait::Read) {
+            // Esc leaves the page, its read and its mask with it (the entry panel's records: the
+            // panel, which they are read for); what is left shows nothing of it.
+            m_leaving = true;
+            pressEsc();
+            const bool left = testsupport::waitUntil(
+                [&] { return c.found.tap == Tap::Records ? shownPanel(app.get()) == nullptr : !page || app->currentPage() != page; }, 5000);
+            m_leaving = false;
+            if (!left) {
+                out << QStringLiteral("Esc did not leave %1 under its read's mask (on top: %2, mask \"%3\")")
+                           .arg(c.found.tap == Tap::Records ? QStringLiteral("the panel") : QStringLiteral("the page"), app->currentRoute(),
+                                mask->loadingText());
+                backToBase();
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (left && mask->isLoadingVisible())
+                out << QStringLiteral("the gone page's mask \"%1\" stands over the page below").arg(mask->loadingText());
+            out << loadingAfterLeave();
+            const Marks before = marks();
+            const QString below = app->currentRoute();
+            const int belowDepth = app->depth();
+            release(c, &out);
+            out << didAfter(before, below, belowDepth);
+            if (anyRequestRuns())
+                out << QStringLiteral("a request was left on its way");
+            out << unanswered();
+            backToBase();
+            return out;
+        }
+        // A write or a print: Esc is held, or means 停止等待 where the wait offers it.
+        const bool stopOffered = mask->loadingCancelButton() != nullptr;
+        const Marks beforeEsc = marks();
+        pressEsc();
+        testsupport::spin(50);
+        if (stopOffered) {
+            // Said in a dialog, or on the page in place of what it no longer knows.
+            const auto stopSaid = [&] {
+                return dialogs.calls().size() > beforeEsc.dialogs
+                    || (page && (sweep::shownTexts(page, 100) + sweep::shownButtons(page)).contains(QStringLiteral("已停止等待")));
+            };
+            if (!testsupport::waitUntil(stopSaid, 5000))
+                out << QStringLiteral("Esc under 停止等待 said nothing");
+        } else {
+            if (!mask->isLoadingVisible())
+                out << QStringLiteral("the mask went at Esc");
+            if (const QStringList said = saidAfter(beforeEsc); !said.isEmpty())
+                out << QStringLiteral("Esc under the wait's mask went through: ") + said.join(QStringLiteral(", "));
+        }
+        if (m_moves != beforeEsc.moves || !page || app->currentPage() != page)
+            out << QStringLiteral("Esc under the wait's mask left the page (on top: %1)").arg(app->currentRoute());
+        const Marks atRelease = marks();
+        release(c, &out);
+        // Where it ended: the page, unless a delete done closed it or a print opened a printer's
+        // page over it.
+        const bool deleted = c.found.tap == Tap::Delete && !c.refused;
+        const bool closed = !page || app->currentPage() != page;
+        if (closed && deleted) {
+            if (app->depth() != depth - 1)
+                out << QStringLiteral("more than the deleted record's page closed (on top: %1, %2 pages)").arg(app->currentRoute()).arg(app->depth());
+        } else if (closed) {
+            const bool printerPage = c.found.tap == Tap::Print && app->depth() == depth + 1 && page && app->isAncestorOf(page);
+            if (!printerPage)
+                out << QStringLiteral("%1 did not stay after Esc (on top: %2, %3 pages)").arg(route, app->currentRoute()).arg(app->depth());
+        }
+        // (A print says what became of it as it goes: its job's word may come before the mark. A
+        // wait stopped says what is known then.)
+        const QStringList said = saidAfter(c.found.tap == Tap::Print ? atPress : stopOffered ? beforeEsc : atRelease);
+        const bool shown = !c.refused && (showsDone(c, page, recordId) || (c.found.tap == Tap::Print && closed && page));
+        if (said.isEmpty() && !shown)
+            out << QStringLiteral("nothing said or shown of the outcome");
+        // (What was said, for a failure's message.)
+        if (!out.isEmpty() && !said.isEmpty())
+            out << QStringLiteral("(said: %1)").arg(said.join(QStringLiteral(", ")));
+        if (mask->isLoadingVisible())
+            out << QStringLiteral("the mask \"%1\" stayed up after the outcome").arg(mask->loadingText());
+        if (anyRequestRuns())
+            out << QStringLiteral("a request was left on its way");
+        out << unanswered();
+        backToBase();
+        return out;
+    }
+
+    std::optional<RecordingOverlay::ShowingOn> m_shown;
+    sweep::DataSetRows m_dataSet;
+    size_t m_answeredBefore = 0;
+};
+
+} // namespace
+
+TEST_P(TapSweep, EachTapIsLeftWithEscWhileItsWaitIsHeld)
+{
+    if (startedTheStepPrograms())
+        return;
+    sweep::StepLog log(sweep::stepRunDir());
+    sweep::findOnce(log, QStringLiteral("find the page kinds and the openings"), [](QStringList *failures) {
+        Row found = Row::object();
+        found["kinds"] = sweep::pageKindsRow(sweep::findPageKinds(failures));
+        Row openings = Row::array();
+        for (const auto &[route, args] : findOpenings(failures))
+            openings.push_back(Row::array({toStd(route), args}));
+        found["openings"] = openings;
+        return found;
+    });
+    // This shard's page kinds and openings.
+    std::vector<PageKind> kinds;
+    std::vector<std::pair<QString, Row>> openings;
+    for (const Row &kept : log.kept()) {
+        if (!kept.contains("kinds"))
+            continue;
+        int index = 0;
+        for (const PageKind &kind : sweep::pageKindsOf(kept["kinds"]))
+            if (sweep::chosen(kind.name + QLatin1Char(' ') + kind.route) && index++ % kTapShards == GetParam())
+                kinds.push_back(kind);
+        index = 0;
+        for (const Row &o : kept["openings"]) {
+            const QString route = QString::fromStdString(o[0].get<std::string>());
+            if (sweep::chosen(route) && index++ % kTapShards == GetParam())
+                openings.emplace_back(route, o[1]);
+        }
+    }
+    // What each offers and asks, once per run.
+    const auto taps = [&](const std::vector<Found> &found) {
+        Row kept = Row::object();
+        kept["taps"] = Row::array();
+        for (const Found &f : found)
+            kept["taps"].push_back(f.toRow());
+        return kept;
+    };
+    for (const PageKind &kind : kinds)
+        sweep::findOnce(log, QStringLiteral("look at %1 (%2)").arg(kind.name, kind.route), [&](QStringList *failures) {
+            const Row kept = taps(lookAtKind(kind, failures));
+            *failures << unanswered();
+            return kept;
+        });
+    for (const auto &[route, args] : openings)
+        sweep::findOnce(log, QStringLiteral("look at the rows of %1 %2").arg(route, QString::fromStdString(args.dump())), [&](QStringList *failures) {
+            const Row kept = taps(lookAtOpening(route, args, failures));
+            *failures << unanswered();
+            return kept;
+        });
+    std::vector<TapCase> cases;
+    size_t index = 0;
+    for (const Row &kept : log.kept())
+        if (kept.contains("taps"))
+            for (const Row &t : kept["taps"])
+                for (const TapCase &c : casesOf(Found::of(t), index++))
+                    cases.push_back(c);
+    runCasesAndEnd(log, cases, [this](const TapCase &c) { return runCase(c); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, TapSweep, ::testing::Range(0, kTapShards));
