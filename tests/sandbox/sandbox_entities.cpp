@@ -318,7 +318,11 @@ json *EntityStore::find(const std::string &entity, const std::string &id)
 
 void EntityStore::dispose(const std::string &rpttag)
 {
-    results_.erase(rpttag);
+    const auto it = results_.find(rpttag);
+    if (it == results_.end())
+        return;
+    released_[rpttag] = std::move(it->second.request);
+    results_.erase(it);
 }
 
 std::vector<std::string> EntityStore::openResults(const std::string &entity) const
@@ -333,8 +337,10 @@ std::vector<std::string> EntityStore::openResults(const std::string &entity) con
 
 const json *EntityStore::resultRequest(const std::string &rpttag) const
 {
-    const auto it = results_.find(rpttag);
-    return it == results_.end() ? nullptr : &it->second.request;
+    if (const auto it = results_.find(rpttag); it != results_.end())
+        return &it->second.request;
+    const auto it = released_.find(rpttag);
+    return it == released_.end() ? nullptr : &it->second;
 }
 
 std::optional<Reply> EntityStore::call(const std::string &entity, const std::string &verb, const json &body,
@@ -575,6 +581,7 @@ Reply EntityStore::list(const std::string &entity, const json &body)
         resultOrder_.push_back(rpttag);
         while (resultOrder_.size() > 500) {
             results_.erase(resultOrder_.front());
+            released_.erase(resultOrder_.front());
             resultOrder_.pop_front();
         }
         it = results_.find(rpttag);

@@ -42,7 +42,9 @@ public:
     void dispose(const std::string &rpttag);
     // The tags of the result sets of an entity still kept (not yet disposed), oldest first.
     std::vector<std::string> openResults(const std::string &entity) const;
-    // The list request whose result set a tag names, while it is kept; null for a tag it does not.
+    // The list request whose result set a tag names, kept or released since; null for a tag it never
+    // gave. A server takes its requests in the order they came: a read that names the result set
+    // and came before its release (held here while the release overtook it) is answered from it.
     const json *resultRequest(const std::string &rpttag) const;
 
     // The day ("yyyy-MM-dd") that a list's "date_type" counts from; empty: lenient lists.
@@ -110,6 +112,7 @@ private:
     std::map<std::string, Entity> entities_;
     std::map<std::string, ResultSet> results_;
     std::deque<std::string> resultOrder_; // oldest first, so old result sets are dropped
+    std::map<std::string, json> released_; // the requests of the result sets disposed, by tag
     int tagCounter_ = 0;
     Settlements settlements_;
     std::string today_;

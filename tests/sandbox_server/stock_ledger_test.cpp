@@ -264,9 +264,13 @@ TEST_F(SandboxStock, TheStockPagesOfOneGoodsGiveTheStockItemsAsked)
     const std::string tag = shops["extra"].value("rpttag", std::string());
     ASSERT_FALSE(tag.empty()) << shops.dump().substr(0, 300);
     EXPECT_EQ(detailTotal({{"goods_id", "1"}, {"rpttag", tag}}), 110);
+    // Its report released while the card's read waited at the server (the page went): the read
+    // came first, and is answered from the report it named.
+    EXPECT_EQ(s->client("rpt_table.dispose", json{{"rpttag", tag}})["errcode"], 0);
+    EXPECT_EQ(detailTotal({{"goods_id", "1"}, {"rpttag", tag}}), 110);
 
-    // What the sandbox cannot apply: a stock item's id without its kind, a tag of no kept report,
-    // a key no stock page sends.
+    // What the sandbox cannot apply: a stock item's id without its kind, a tag it never gave, a
+    // key no stock page sends.
     const json refusals[] = {
         s->client("one_goods_stock.get", {{"goods_id", "1"}, {"stock_item_id", "7"}}),
         s->client("rpt_goods_stock_detail.get", {{"goods_id", "1"}, {"rpttag", "rpt999999"}}),
