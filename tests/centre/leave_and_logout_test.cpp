@@ -5,6 +5,7 @@
 // it, a bill that did arrive is found instead of typed again, and the sign-in page names what the
 // logout closed unsaved.
 #include "centre/app_centre_demo.h"
+#include "common/bill_state_of.h"
 #include "common/widget_test.h"
 
 #include "mixins/bill_common_mixin.h"
@@ -120,7 +121,7 @@ protected:
         if (!waitUntil([&] { return app->currentRoute() == QLatin1String(k.route); }))
             return nullptr;
         Page *page = app->currentPage();
-        BillCommonCore *s = stateOf(page);
+        BillCommonCore *s = billStateOf(page);
         if (!s || !waitUntil([&] { return s->editable && !s->loading; })) {
             ADD_FAILURE() << "the bill did not open for editing";
             return nullptr;
@@ -172,14 +173,6 @@ protected:
             EXPECT_TRUE(waitUntilAnswered(QStringLiteral("retailpayment.list"), mark));
         }
         return page;
-    }
-    static BillCommonCore *stateOf(Page *page)
-    {
-        if (auto *goods = qobject_cast<BillGoodsEditorPage *>(page))
-            return goods->state();
-        if (auto *money = qobject_cast<BillMoneyEditorPage *>(page))
-            return money->state();
-        return nullptr;
     }
     // 保存 as the clerk presses it: F9 on the goods bills, the footer's button on the receipt.
     void pressSave(Page *page)
@@ -274,7 +267,7 @@ protected:
     // unsure of it, as the clerk finds it after the message.
     void saveWithTheAnswerLost(Page *page, const Kind &k)
     {
-        BillCommonCore *s = stateOf(page);
+        BillCommonCore *s = billStateOf(page);
         loseTheNextAnswer(k);
         ui->dialogs.clear();
         pressSave(page);
@@ -330,7 +323,7 @@ TEST_F(SaveLeaveLogoutTest, LeavingANewBillWhoseAnswerWasLostFindsTheBillInstead
         SCOPED_TRACE(k.name);
         Page *page = openBill(k);
         ASSERT_NE(page, nullptr);
-        BillCommonCore *s = stateOf(page);
+        BillCommonCore *s = billStateOf(page);
         const size_t before = stored(k);
         ASSERT_NO_FATAL_FAILURE(saveWithTheAnswerLost(page, k));
         ASSERT_TRUE(ui->dialogs.calls()[0].text.startsWith(QStringLiteral("单据可能已保存："))) << trail();
@@ -371,7 +364,7 @@ TEST_F(SaveLeaveLogoutTest, WhenTheLookCannotTellLeavingSaysTheBillMayBeOnTheSer
     openDemoWindow(1280, 820);
     Page *page = openBill(kSale);
     ASSERT_NE(page, nullptr);
-    BillCommonCore *s = stateOf(page);
+    BillCommonCore *s = billStateOf(page);
     const size_t before = stored(kSale);
     ASSERT_NO_FATAL_FAILURE(saveWithTheAnswerLost(page, kSale));
     sandbox::Fault busy;
@@ -443,7 +436,7 @@ TEST_F(SaveLeaveLogoutTest, AForcedLogoutDuringASaveWaitsForItAndTheSignInPageSa
         ASSERT_NO_FATAL_FAILURE(watchTheSession());
         Page *page = openBill(kReceipt);
         ASSERT_NE(page, nullptr);
-        QPointer<BillCommonCore> s = stateOf(page);
+        QPointer<BillCommonCore> s = billStateOf(page);
         const size_t before = stored(kReceipt);
         sandbox::Fault late;
         late.afterHandling = true;
@@ -510,7 +503,7 @@ TEST_F(SaveLeaveLogoutTest, AForcedLogoutOverABillBeingTypedSaysOnTheSignInPageT
     ASSERT_NO_FATAL_FAILURE(watchTheSession());
     Page *page = openBill(kSale);
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(stateOf(page)->dataChanged);
+    ASSERT_TRUE(billStateOf(page)->dataChanged);
     const size_t before = stored(kSale);
     sandbox().setExitTimeout(1);
     ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); })) << trail();
@@ -536,7 +529,7 @@ TEST_F(SaveLeaveLogoutTest, TheCountdownCountsRealTimeAndAPaymentLeftOpenDoesNot
     AppUtil::exitCountdownPeriodMs = kPeriod;
     Page *page = openBill(kSale);
     ASSERT_NE(page, nullptr);
-    QPointer<BillCommonCore> s = stateOf(page);
+    QPointer<BillCommonCore> s = billStateOf(page);
     auto *sale = qobject_cast<ShopRetailSaleDetailPageState *>(s.data());
     ASSERT_NE(sale, nullptr);
     // What a logout that waited for the sale would say.
@@ -604,7 +597,7 @@ TEST_F(SaveLeaveLogoutTest, APaymentGivenWhileTheLogoutRunsSavesNothingAndSaysWh
     ASSERT_NO_FATAL_FAILURE(watchTheSession());
     Page *page = openBill(kSale);
     ASSERT_NE(page, nullptr);
-    auto *sale = qobject_cast<ShopRetailSaleDetailPageState *>(stateOf(page));
+    auto *sale = qobject_cast<ShopRetailSaleDetailPageState *>(billStateOf(page));
     ASSERT_NE(sale, nullptr);
     sandbox::Fault held;
     held.hold = true;
@@ -686,7 +679,7 @@ TEST_F(SaveLeaveLogoutTest, APaymentSheetLeftOpenWhileAWriteIsOnItsWayHoldsTheLo
         ASSERT_NO_FATAL_FAILURE(watchTheSession());
         Page *salePage = openBill(kSale);
         ASSERT_NE(salePage, nullptr);
-        auto *sale = qobject_cast<ShopRetailSaleDetailPageState *>(stateOf(salePage));
+        auto *sale = qobject_cast<ShopRetailSaleDetailPageState *>(billStateOf(salePage));
         ASSERT_NE(sale, nullptr);
         // The payment on its own sheet, as the program asks it.
         sale->payDialog = [](Decimal amount, bool editable, Row payDatas) -> QCoro::Task<std::optional<Row>> {
@@ -911,7 +904,7 @@ TEST_F(SaveLeaveLogoutTest, ASwitchOfAccountSetWaitsForTheSaveOnItsWay)
     openDemoWindow(1280, 820);
     Page *page = openBill(kReceipt);
     ASSERT_NE(page, nullptr);
-    QPointer<BillCommonCore> s = stateOf(page);
+    QPointer<BillCommonCore> s = billStateOf(page);
     const size_t before = stored(kReceipt);
     // The answer is held until the switch waits for it.
     sandbox::Fault late;
@@ -1120,7 +1113,7 @@ TEST_F(SaveLeaveLogoutTest, TheTitleDropDownLooksForAnUnsureBillBeforeAnotherKin
     openDemoWindow(1280, 820);
     Page *page = openBill(kReceipt);
     ASSERT_NE(page, nullptr);
-    BillCommonCore *s = stateOf(page);
+    BillCommonCore *s = billStateOf(page);
     const size_t before = stored(kReceipt);
     ASSERT_NO_FATAL_FAILURE(saveWithTheAnswerLost(page, kReceipt));
     auto *dropDown = page->findChild<QComboBox *>(QStringLiteral("kindDropDown"));
@@ -1151,7 +1144,7 @@ TEST_F(SaveLeaveLogoutTest, TheWindowClosedDuringTheLooksWaitJoinsItAndTheBillIs
     openDemoWindow(1280, 820);
     Page *page = openBill(kReceipt);
     ASSERT_NE(page, nullptr);
-    QPointer<BillCommonCore> s = stateOf(page);
+    QPointer<BillCommonCore> s = billStateOf(page);
     const size_t before = stored(kReceipt);
     ASSERT_NO_FATAL_FAILURE(saveIntoTheLooksCountdown(page, s));
     const size_t looks = sandbox().requests("receipt.list").size();
@@ -1243,7 +1236,7 @@ TEST_F(SaveLeaveLogoutTest, AfterStayingBesideTheFoundBillThePageNamesItAndTheNe
     ASSERT_NE(page, nullptr);
     auto *money = qobject_cast<BillMoneyEditorPage *>(page);
     ASSERT_NE(money, nullptr);
-    BillCommonCore *s = stateOf(page);
+    BillCommonCore *s = billStateOf(page);
     const size_t before = stored(kReceipt);
     ASSERT_NO_FATAL_FAILURE(draftWithTheAnswerLost(page));
     ASSERT_EQ(stored(kReceipt), before + 1);
@@ -1318,7 +1311,7 @@ TEST_F(SaveLeaveLogoutTest, CancelOfANewGoodsBillAsksOverWhatWasTypedAndClosesAt
             ASSERT_NE(page, nullptr);
             auto *goods = qobject_cast<BillGoodsEditorPage *>(page);
             ASSERT_NE(goods, nullptr);
-            BillCommonCore *s = stateOf(page);
+            BillCommonCore *s = billStateOf(page);
             const size_t before = stored(k);
             size_t madeByTheLostSave = 0;
             if (c.typed == Typed::KeptBeside) {
@@ -1419,7 +1412,7 @@ TEST_F(RecordLeaveTest, AnAnswerToLeavingBelongsToTheLeaveItWasGivenFor)
     ASSERT_EQ(ui->dialogs.calls().size(), 2u) << trail();
     EXPECT_EQ(ui->dialogs.calls()[1].okText, "离开本页");
     EXPECT_GT(sandbox().requests("receipt.list").size(), looks);
-    EXPECT_TRUE(testsupport::namesALostSave(stateOf(page)->unsavedWorkText()));
+    EXPECT_TRUE(testsupport::namesALostSave(billStateOf(page)->unsavedWorkText()));
     EXPECT_EQ(adds(kReceipt), 0u);
 }
 
@@ -1441,7 +1434,7 @@ TEST_F(SaveLeaveLogoutTest, StoppingASavesCountdownThatTheWindowsCloseJoinedAsks
         SCOPED_TRACE(c.name);
         Page *page = openBill(kReceipt);
         ASSERT_NE(page, nullptr);
-        QPointer<BillCommonCore> s = stateOf(page);
+        QPointer<BillCommonCore> s = billStateOf(page);
         ASSERT_NO_FATAL_FAILURE(saveIntoTheLooksCountdown(page, s));
         const size_t looks = sandbox().requests("receipt.list").size();
         app->close();
@@ -1511,7 +1504,7 @@ TEST_F(RecordLeaveTest, SavingOntoTheFoundOneWhenLeavingSavesIt)
         SCOPED_TRACE("收款单, its 草稿 lost, the amount typed anew");
         Page *page = openBill(kReceipt);
         ASSERT_NE(page, nullptr);
-        BillCommonCore *s = stateOf(page);
+        BillCommonCore *s = billStateOf(page);
         const size_t before = stored(kReceipt);
         ASSERT_NO_FATAL_FAILURE(draftWithTheAnswerLost(page));
         const std::string arrived = lastStoredId(kReceipt);

@@ -19,7 +19,6 @@
 namespace {
 
 using sweep::actionOf;
-using sweep::billOf;
 using sweep::headerControlOf;
 using sweep::idOne;
 using sweep::PageKind;
@@ -28,7 +27,7 @@ using sweep::PageKind;
 // its pickers that is shown, a record form's first field that opens one (a tap field).
 QWidget *firstPickerField(Page *page)
 {
-    if (BillCommonCore *bill = billOf(page)) {
+    if (BillCommonCore *bill = billStateOf(page)) {
         for (const BillHeaderField &f : bill->headerFields()) {
             if (f.type != BillHeaderField::Type::Picker)
                 continue;

@@ -2,6 +2,7 @@
 // The kinds of page the sweeps press actions on: every bill kind of the kinds' table (its company
 // page too) and every kind of record page, each with the first route of the route table that opens
 // it, found by building the route table's pages; and the ways a user reaches a page's actions.
+#include "common/bill_state_of.h"
 #include "mixins/bill_common_mixin_ex.h"
 #include "mixins/bill_kind.h"
 #include "mixins/record_page_state.h"
@@ -36,15 +37,6 @@ struct PageKind {
 };
 
 inline QString billKindName(const BillKind &k) { return k.appId + QLatin1Char(' ') + k.title; }
-
-inline BillCommonCore *billOf(Page *page)
-{
-    if (auto *g = qobject_cast<BillGoodsEditorPage *>(page))
-        return g->state();
-    if (auto *m = qobject_cast<BillMoneyEditorPage *>(page))
-        return m->state();
-    return nullptr;
-}
 
 inline RecordPageState *recordOf(Page *page)
 {
@@ -125,7 +117,7 @@ inline std::vector<PageKind> findPageKinds(QStringList *failures)
     std::set<QString> seen;
     forEachRoutePage([&](const QString &route, Page *page) {
         PageKind kind{{}, route, true, {}, true, false};
-        if (BillCommonCore *bill = billOf(page)) {
+        if (BillCommonCore *bill = billStateOf(page)) {
             kind.name = billKindName(bill->kind());
             kind.entity = bill->kind().appId;
             kind.records = !bill->kind().recordLabel.isEmpty() && qobject_cast<BillGoodsEditorPage *>(page);
