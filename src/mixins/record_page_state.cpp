@@ -638,6 +638,8 @@ QCoro::Task<SaveRoad::Fate> RecordPageState::changeOnRoad(QString verb, QString 
     steps.record = data;
     steps.done = std::move(done);
     steps.afterDone = std::move(afterDone);
+    // A delete done closes the page.
+    steps.closesPage = !steps.done;
     QCoro::Task<SaveRoad::Fate> changing = m_road.change(std::move(steps));
     co_return co_await life(std::move(changing));
 }

@@ -184,6 +184,9 @@ public:
         // What the page does once the server did it, also when that is learnt only later: a delete
         // closes the page, a change of state shows the record anew. Run only while the page is there.
         std::function<QCoro::Task<void>()> afterDone;
+        // afterDone closes the page (a delete on its own page): the word of a late outcome is said
+        // after it, over the page left for. Any other is said before afterDone runs.
+        bool closesPage = false;
     };
     enum class Fate {
         Done,     // the server did it (said so when the answer was lost); afterDone ran
@@ -206,15 +209,25 @@ private:
     // Ask: nothing unsure, the page's own question follows; Go: the user chose to leave knowing
     // (or nothing was found within the server's time); Stay: the page stays (it shows what was
     // found, or the user chose to stay); Save: the user chose to save onto the one found.
-    enum class Leaving { Ask, Go, Stay, Save };
-    QCoro::Task<Leaving> leave();
-    enum class Outcome { Taken, Carry, Kept, PostNew, Leave, Stop };
+    // NotHeld: the look found nothing, and the server can no longer store it: the road asks.
+    enum class Leaving { Ask, Go, Stay, Save, NotHeld };
+    // `forTheWindow`: the window's close asks; a page that became the one the look found lets it
+    // close (the user asked to close, and nothing is left unsaid).
+    QCoro::Task<Leaving> leave(bool forTheWindow);
+    // Shown: the found one takes no edit and the user chose to see it (显示这张单据).
+    enum class Outcome { Taken, Shown, Carry, Kept, PostNew, Leave, Stop };
     QCoro::Task<Outcome> settle(std::optional<Row> present, bool leaving);
-    QCoro::Task<Outcome> adopt(Row found, SaveOutcome::UnsureAdd sent, std::optional<Row> present, bool announce);
+    // `leaving`: a leave's look, whose word that the page is the found one is read before the
+    // leave goes on.
+    QCoro::Task<Outcome> adopt(Row found, SaveOutcome::UnsureAdd sent, std::optional<Row> present, bool announce, bool leaving);
     QCoro::Task<SaveOutcome::Settled> leaveOrStay();
-    // Before a new one is posted beside the one kept (留在本页): whether the user wants a second.
-    // The one kept stays named until the post goes (a check may still refuse it).
-    QCoro::Task<bool> secondBesideKept();
+    // A 保存 beside the one kept (留在本页), which the road remembers: the user chooses again to
+    // save onto it (or to see it, where it takes no edit), to post a second one, or nothing. The
+    // one kept stays named until a second one's post goes (a check may still refuse it).
+    enum class Beside { Stop, Onto, Shown, Second };
+    QCoro::Task<Beside> besideKept(Row extra);
+    // The page holds the found one's id from now on: its next post is an edit of it.
+    void carryOnto(const Row &found);
     QCoro::Task<void> joinIdle();
     QCoro::Task<std::optional<Row>> presentEnvelope(Row extra, bool quiet);
     // `besideKept`: the user asked for a second one beside the one kept; that one stays named
@@ -223,8 +236,10 @@ private:
     // `sentAtMs`: the write may have reached the server, sent then: what still shows it undone
     // is read again once the server can no longer act on it.
     QCoro::Task<Fate> readBack(ChangeSteps steps, QString lost, std::optional<qint64> sentAtMs);
-    // `text`: Unknown, what the page says in place; Done, what is said once afterDone ran.
-    QCoro::Task<Fate> settleChange(ChangeSteps steps, Fate fate, Row record, QString text);
+    // `said`: what the user is told of it, read before the page does anything of it (shows it
+    // anew, closes, reloads its rows), so that nothing the page does next can hide it;
+    // `inPlace`: Unknown, what the page says in place of the one written to.
+    QCoro::Task<Fate> settleChange(ChangeSteps steps, Fate fate, Row record, QString inPlace, QString said);
 
     struct Round;
     struct Busy;
@@ -238,8 +253,10 @@ private:
     QString m_carriedOnto;
     // The press a leave's user chose to save onto the one found with.
     Row m_saveOntoExtra;
-    // The one kept beside the page's content: its line as the look showed it, its id.
+    // The one kept beside the page's content: its line as the look showed it, its id, the record
+    // found.
     QString m_keptLine;
     QString m_keptId;
+    Row m_keptFound;
     bool m_lastSaveTook = false;
 };

@@ -257,3 +257,86 @@ TEST_F(ListRowWriteOutcomeTest, ALateOutcomeOfARowsDeleteNamesItsBill)
     EXPECT_EQ(rowInt(shownRow(state, "4"), "state"), 1);
     state.dispose();
 }
+
+// A row's 审核 whose answer was lost after the server did it: the read-back finds it done, and
+// the list then reads its rows anew, which a slow server holds. The list goes meanwhile (Esc
+// leaves a list through its own read): the outcome was said before that read, once.
+TEST_F(ListRowWriteOutcomeTest, ALateOutcomeIsSaidBeforeTheListReadsItsRowsAgain)
+{
+    ShopFeeListPageState state;
+    startAndWait(state);
+    const Row fee = shownRow(state, kFeeId);
+    ASSERT_TRUE(fee.is_object());
+    sandbox::Fault lost;
+    lost.afterHandling = true;
+    lost.dropConnection = true;
+    lost.times = 1;
+    sandbox().setFault(sandbox::Server::Client, "shop_fee.state", lost);
+    sandbox::Fault slow;
+    slow.hold = true;
+    slow.times = 1;
+    sandbox().setFault(sandbox::Server::Client, "shop_fee.list", slow);
+    sandbox().clearRequests();
+    ui.dialogs.clear();
+    ui.dialogs.script(DialogAnswer::okay());
+    QCoro::Task<void> auditing = state.doAudit(fee);
+    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("shop_fee.list").empty() || dialogTexts().size() > 0; }));
+    EXPECT_EQ(dialogTexts(), QStringList{QStringLiteral("审核时服务器没有回应。服务器上这张单据（DF0002）已审核。")})
+        << "not said before the list read its rows again";
+    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("shop_fee.list").empty(); }));
+    state.dispose();
+    sandbox().release(sandbox::Server::Client, "shop_fee.list");
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    testsupport::spin(100);
+    EXPECT_EQ(dialogTexts(), QStringList{QStringLiteral("审核时服务器没有回应。服务器上这张单据（DF0002）已审核。")});
+    EXPECT_EQ(sandbox().requests("shop_fee.state").size(), 1u);
+}
+
+// A row's 审核 whose wait the user stopped, and the list left before the write ended: its answer,
+// when it comes, is said over the window, naming the bill it means; one whose answer was lost is
+// read back first. Nothing is said twice.
+TEST_F(ListRowWriteOutcomeTest, TheOutcomeOfAWriteWhoseListWentIsSaidOverTheWindowNamingItsBill)
+{
+    struct Case {
+        const char *name;
+        bool lost; // the answer lost after the server did it
+        const char *said;
+    };
+    const Case cases[] = {
+        {"answered", false, "服务器已回应：这张单据（DF0002）已审核。"},
+        {"its answer lost", true, "审核时服务器没有回应。服务器上这张单据（DF0002）已审核。"},
+    };
+    const sandbox::json demoFees = sandbox().rows("shop_fee");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox().setRows("shop_fee", demoFees);
+        ShopFeeListPageState state;
+        startAndWait(state);
+        const Row fee = shownRow(state, kFeeId);
+        ASSERT_TRUE(fee.is_object());
+        sandbox::Fault paused;
+        paused.hold = true;
+        paused.afterHandling = c.lost;
+        paused.dropConnection = c.lost;
+        paused.times = 1;
+        sandbox().setFault(sandbox::Server::Client, "shop_fee.state", paused);
+        sandbox().clearRequests();
+        ui.dialogs.clear();
+        ui.overlay.clear();
+        ui.dialogs.script(DialogAnswer::okay());
+        QCoro::Task<void> auditing = state.doAudit(fee);
+        ASSERT_TRUE(waitFor([&] { return ui.overlay.loadingCancelText() == QStringLiteral("停止等待"); }));
+        ui.overlay.pressLoadingCancel();
+        ASSERT_TRUE(waitFor([&] { return dialogTexts().size() == 1 && !state.isLoading(); }));
+        ASSERT_TRUE(dialogTexts()[0].startsWith(QStringLiteral("单据（DF0002）可能已审核：已停止等待"))) << dialogTexts().join('|').toStdString();
+        state.dispose();
+        sandbox().release(sandbox::Server::Client, "shop_fee.state");
+        ASSERT_TRUE(waitFor([&] { return dialogTexts().size() >= 2; })) << "nothing said once the write ended";
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        testsupport::spin(100);
+        EXPECT_EQ(dialogTexts().size(), 2) << dialogTexts().join('|').toStdString();
+        EXPECT_EQ(dialogTexts().value(1), QString::fromUtf8(c.said));
+        EXPECT_EQ(sandbox().requests("shop_fee.state").size(), 1u);
+        EXPECT_EQ(sandbox().requests("shop_fee.get").size(), c.lost ? 1u : 0u);
+    }
+}
