@@ -727,6 +727,7 @@ QCoro::Task<void> tellOnceThePageWent(std::shared_ptr<RunToEnd<Row>> run, Cancel
             QCoro::Task<Row> reading = postWithPageToken(own, late.getMethod, idBody);
             reply = co_await ownerless(std::move(reading));
         } catch (...) {
+            PageLife::rethrowCancelled();
             failure = std::current_exception();
         }
         const bool there = !failure && reply.is_object() && rowText(reply, "id") == late.recordId;
@@ -880,6 +881,21 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::readBack(ChangeSteps steps, QString lost, 
     co_return co_await life(settleChange(std::move(steps), Fate::Unknown, Row(), text, said));
 }
 
+namespace {
+
+// Says its word as it goes, however the step it outlives ended: the page's going ends that step
+// as cancelled, and the word still has to be said, over the page left for.
+struct SaidOnTheWayOut {
+    QString said;
+    ~SaidOnTheWayOut()
+    {
+        if (!said.isEmpty())
+            DialogUtil::showTextDialog(said);
+    }
+};
+
+} // namespace
+
 QCoro::Task<SaveRoad::Fate> SaveRoad::settleChange(ChangeSteps steps, Fate fate, Row record, QString inPlace, QString said)
 {
     // What each outcome makes of the page, for every host alike. Nothing of the road is touched
@@ -902,16 +918,8 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::settleChange(ChangeSteps steps, Fate fate,
             // page, its life ending inside the step: nothing of the page or the road is touched
             // after it, and the word is said over what stands then, however the step ended.
             QCoro::Task<void> step = steps.afterDone();
-            std::exception_ptr cut;
-            try {
-                co_await ownerless(std::move(step));
-            } catch (...) {
-                cut = std::current_exception();
-            }
-            if (after && !said.isEmpty())
-                DialogUtil::showTextDialog(said);
-            if (cut)
-                std::rethrow_exception(cut);
+            const SaidOnTheWayOut saying{after ? said : QString()};
+            co_await ownerless(std::move(step));
         } else if (after && !said.isEmpty()) {
             DialogUtil::showTextDialog(said);
         }
