@@ -12,13 +12,15 @@
 //  - the adopt step: a found one the page holds no more than is taken; where the page holds more
 //    (or what it holds cannot be read out), the user is asked: 保存到这张单据 saves the page's
 //    content onto it (the page's own 保存, an edit), Enter keeps both (the found one untouched,
-//    the page's content unsaved: the page names the found one from then on, and the next save
-//    asks before it makes a second one); a found one that takes no edit is never written onto;
+//    the page's content unsaved: the road remembers it, the page names it from then on, and the
+//    next save offers it again beside a second one); a found one that takes no edit is never
+//    written onto;
 //  - an answer given to a leave belongs to that leave alone: a leave that waits on a save's look
 //    is asked with the leave's own texts, and takes that answer without a second look;
 //  - what the page holds unsaved, as the sign-in page names it after the server ended the session;
 //  - the writes to a saved one (删除, 审核, 完成, 作废) under their wait; one whose answer was lost
-//    is read back, and the page shows what the server holds.
+//    is read back, its outcome said before the page shows what the server holds, and said over
+//    the window when the page went before the write ended.
 #include "mixins/save_outcome.h"
 #include "utils/http/cancel_token.h"
 #include "utils/row.h"

@@ -202,6 +202,13 @@ protected:
         ASSERT_NO_FATAL_FAILURE(pick(page.get(), "费用项目", R"({"id": "2", "name": "房租"})"));
         ASSERT_NO_FATAL_FAILURE(type(page.get(), "金额", amount));
     }
+    // A new customer as the clerk types it: 杭州新客, its 客户编号 HZXK filled from the name.
+    void openNewCustomer(std::unique_ptr<DetailPage> &page)
+    {
+        page = show(new classic::CustomerDetailPage(), "/client_customer_detail", Row::parse(R"({"id": ""})"));
+        ASSERT_TRUE(waitFor([&] { return adding(page.get()) && field(page.get(), QStringLiteral("客户名称")); })) << trail();
+        ASSERT_NO_FATAL_FAILURE(type(page.get(), "客户名称", "杭州新客"));
+    }
     // 保存 whose answer is lost; the dialog said that the record may have been saved.
     void saveLosingTheAnswer(DetailPage *page, const std::string &method, bool stored, const char *noun)
     {
@@ -331,9 +338,8 @@ TEST_F(RecordSaveOutcomeTest, AShopFeeWaitsWithItsTextAndWayOutAndEscStopsItThen
 
 TEST_F(RecordSaveOutcomeTest, ANewCustomerSavedAgainstAPausedServerShowsTheWaitAtOnceAndIsStoredOnce)
 {
-    auto page = show(new classic::CustomerDetailPage(), "/client_customer_detail", Row::parse(R"({"id": ""})"));
-    ASSERT_TRUE(waitFor([&] { return adding(page.get()) && field(page.get(), QStringLiteral("客户名称")); })) << trail();
-    ASSERT_NO_FATAL_FAILURE(type(page.get(), "客户名称", "杭州新客"));
+    std::unique_ptr<DetailPage> page;
+    ASSERT_NO_FATAL_FAILURE(openNewCustomer(page));
     ASSERT_EQ(field(page.get(), QStringLiteral("客户编号"))->text(), "HZXK");
     // The server is paused: it holds the check before the save (an option) until the test lets it
     // answer, and the answer to the save never comes although the customer is stored.
@@ -408,9 +414,8 @@ TEST_F(RecordSaveOutcomeTest, AfterALostAnswerTheNextSavePostsOnlyWhatTheServerD
         HttpTimeouts t = HttpUtil::timeouts();
         t.receiveMs = 1500;
         HttpUtil::setTimeouts(t);
-        auto page = show(new classic::CustomerDetailPage(), "/client_customer_detail", Row::parse(R"({"id": ""})"));
-        ASSERT_TRUE(waitFor([&] { return adding(page.get()) && field(page.get(), QStringLiteral("客户名称")); })) << trail();
-        ASSERT_NO_FATAL_FAILURE(type(page.get(), "客户名称", "杭州新客"));
+        std::unique_ptr<DetailPage> page;
+        ASSERT_NO_FATAL_FAILURE(openNewCustomer(page));
         ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page.get(), "customer.add", c.stored, "数据"));
         ASSERT_EQ(stored("customer"), c.stored ? 2u : 1u);
         if (c.mobile) {
@@ -482,9 +487,8 @@ TEST_F(RecordSaveOutcomeTest, AfterStayingBesideAFoundCustomerTheNextSaveOffersT
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         sandbox().setRows("customer", json::parse(kCustomers));
-        auto page = show(new classic::CustomerDetailPage(), "/client_customer_detail", Row::parse(R"({"id": ""})"));
-        ASSERT_TRUE(waitFor([&] { return adding(page.get()) && field(page.get(), QStringLiteral("客户名称")); })) << trail();
-        ASSERT_NO_FATAL_FAILURE(type(page.get(), "客户名称", "杭州新客"));
+        std::unique_ptr<DetailPage> page;
+        ASSERT_NO_FATAL_FAILURE(openNewCustomer(page));
         ASSERT_EQ(field(page.get(), QStringLiteral("客户编号"))->text(), "HZXK");
         ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page.get(), "customer.add", true, "数据"));
         const json arrived = sandbox().rows("customer").back();
@@ -546,9 +550,8 @@ TEST_F(RecordSaveOutcomeTest, ALeaveWhoseLookFindsNothingSaysTheServerDoesNotHol
     HttpTimeouts t = HttpUtil::timeouts();
     t.receiveMs = 1500;
     HttpUtil::setTimeouts(t);
-    auto page = show(new classic::CustomerDetailPage(), "/client_customer_detail", Row::parse(R"({"id": ""})"));
-    ASSERT_TRUE(waitFor([&] { return adding(page.get()) && field(page.get(), QStringLiteral("客户名称")); })) << trail();
-    ASSERT_NO_FATAL_FAILURE(type(page.get(), "客户名称", "杭州新客"));
+    std::unique_ptr<DetailPage> page;
+    ASSERT_NO_FATAL_FAILURE(openNewCustomer(page));
     ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page.get(), "customer.add", false, "数据"));
     const size_t before = stored("customer");
     nav.clear();
@@ -581,9 +584,8 @@ TEST_F(RecordSaveOutcomeTest, ALeaveWhoseLookFindsNothingSaysTheServerDoesNotHol
 TEST_F(RecordSaveOutcomeTest, ShowingTheCustomerALostSaveMadeShowsItAsTheServerHoldsItReadAgain)
 {
     sandbox().setPerm("app_customer", json::parse(R"({"add": true, "del": true})"));
-    auto page = show(new classic::CustomerDetailPage(), "/client_customer_detail", Row::parse(R"({"id": ""})"));
-    ASSERT_TRUE(waitFor([&] { return adding(page.get()) && field(page.get(), QStringLiteral("客户名称")); })) << trail();
-    ASSERT_NO_FATAL_FAILURE(type(page.get(), "客户名称", "杭州新客"));
+    std::unique_ptr<DetailPage> page;
+    ASSERT_NO_FATAL_FAILURE(openNewCustomer(page));
     ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page.get(), "customer.add", true, "数据"));
     ASSERT_EQ(stored("customer"), 2u);
     const std::string arrived = sandbox().rows("customer").back().value("id", std::string());
@@ -677,9 +679,8 @@ TEST_F(RecordSaveOutcomeTest, AFeeTheServerKeepsAsMoneyTextIsFoundByItsValue)
 TEST_F(RecordSaveOutcomeTest, ACheckWhoseWaitWasStoppedTellsNothingWhenItsAnswerComesLate)
 {
     sandbox().setOption("customer_must_region", "true");
-    auto page = show(new classic::CustomerDetailPage(), "/client_customer_detail", Row::parse(R"({"id": ""})"));
-    ASSERT_TRUE(waitFor([&] { return adding(page.get()) && field(page.get(), QStringLiteral("客户名称")); })) << trail();
-    ASSERT_NO_FATAL_FAILURE(type(page.get(), "客户名称", "杭州新客"));
+    std::unique_ptr<DetailPage> page;
+    ASSERT_NO_FATAL_FAILURE(openNewCustomer(page));
     sandbox::Fault paused;
     paused.hold = true;
     paused.times = 1;
@@ -1171,9 +1172,8 @@ TEST_F(RecordSaveOutcomeTest, TheReadBeforeThePostIsOneShortRequestAndLeavesNoRe
             customers.push_back(std::move(other));
         }
         sandbox().setRows("customer", customers);
-        auto page = show(new classic::CustomerDetailPage(), "/client_customer_detail", Row::parse(R"({"id": ""})"));
-        ASSERT_TRUE(waitFor([&] { return adding(page.get()) && field(page.get(), QStringLiteral("客户名称")); })) << trail();
-        ASSERT_NO_FATAL_FAILURE(type(page.get(), "客户名称", "杭州新客"));
+        std::unique_ptr<DetailPage> page;
+        ASSERT_NO_FATAL_FAILURE(openNewCustomer(page));
         ASSERT_EQ(field(page.get(), QStringLiteral("客户编号"))->text(), "HZXK");
         ASSERT_TRUE(waitUntilNoRequestRuns());
         sandbox().clearRequests();
@@ -1346,9 +1346,8 @@ TEST_F(RecordSaveOutcomeTest, TheListThatOpenedTheFeeLearnsOfTheOneALostSaveMade
 // change of it as the switch the user turned, not as a bill's 保存并审核 or 草稿.
 TEST_F(RecordSaveOutcomeTest, TheQuestionOverAFoundRecordNamesAChangeOfItsSwitch)
 {
-    auto page = show(new classic::CustomerDetailPage(), "/client_customer_detail", Row::parse(R"({"id": ""})"));
-    ASSERT_TRUE(waitFor([&] { return adding(page.get()) && field(page.get(), QStringLiteral("客户名称")); })) << trail();
-    ASSERT_NO_FATAL_FAILURE(type(page.get(), "客户名称", "杭州新客"));
+    std::unique_ptr<DetailPage> page;
+    ASSERT_NO_FATAL_FAILURE(openNewCustomer(page));
     ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page.get(), "customer.add", true, "数据"));
     ASSERT_EQ(page->state()->state, 1);
     auto *enabled = page->findChild<QAbstractButton *>(QStringLiteral("stateSwitch"));

@@ -51,6 +51,26 @@ protected:
                 return true;
         return false;
     }
+    // The row's write that `start` begins once its question is answered 确定, held by the server
+    // (which then does it and loses its answer, when `lost`), and its wait stopped once it offers
+    // 停止等待; the task runs on.
+    QCoro::Task<void> startedAndStopped(const char *method, bool lost, const std::function<QCoro::Task<void>()> &start)
+    {
+        sandbox::Fault paused;
+        paused.hold = true;
+        paused.afterHandling = lost;
+        paused.dropConnection = lost;
+        paused.times = 1;
+        sandbox().setFault(sandbox::Server::Client, method, paused);
+        sandbox().clearRequests();
+        ui.dialogs.clear();
+        ui.overlay.clear();
+        ui.dialogs.script(DialogAnswer::okay());
+        QCoro::Task<void> writing = start();
+        EXPECT_TRUE(waitFor([&] { return ui.overlay.loadingCancelText() == QStringLiteral("停止等待"); }));
+        ui.overlay.pressLoadingCancel();
+        return writing;
+    }
     QStringList dialogTexts() const
     {
         QStringList out;
@@ -222,19 +242,7 @@ TEST_F(ListRowWriteOutcomeTest, ALateOutcomeOfARowsDeleteNamesItsBill)
     ASSERT_TRUE(fee.is_object());
     ASSERT_TRUE(other.is_object());
     ASSERT_EQ(rowInt(other, "state"), 0);
-    sandbox::Fault paused;
-    paused.hold = true;
-    paused.afterHandling = true;
-    paused.dropConnection = true;
-    paused.times = 1;
-    sandbox().setFault(sandbox::Server::Client, "shop_fee.del", paused);
-    sandbox().clearRequests();
-    ui.dialogs.clear();
-    ui.overlay.clear();
-    ui.dialogs.script(DialogAnswer::okay());
-    QCoro::Task<void> deleting = state.doDelete(fee);
-    ASSERT_TRUE(waitFor([&] { return ui.overlay.loadingCancelText() == QStringLiteral("停止等待"); }));
-    ui.overlay.pressLoadingCancel();
+    QCoro::Task<void> deleting = startedAndStopped("shop_fee.del", true, [&] { return state.doDelete(fee); });
     ASSERT_TRUE(waitFor([&] { return !dialogTexts().isEmpty(); }));
     EXPECT_EQ(dialogTexts()[0], QStringLiteral("单据（DF0002）可能已删除：已停止等待，但删除请求已发给服务器，还没有收到它的回应。\n"
                                               "请求结束后，本页会再向服务器确认这张单据。"));
@@ -314,19 +322,7 @@ TEST_F(ListRowWriteOutcomeTest, TheOutcomeOfAWriteWhoseListWentIsSaidOverTheWind
         startAndWait(state);
         const Row fee = shownRow(state, kFeeId);
         ASSERT_TRUE(fee.is_object());
-        sandbox::Fault paused;
-        paused.hold = true;
-        paused.afterHandling = c.lost;
-        paused.dropConnection = c.lost;
-        paused.times = 1;
-        sandbox().setFault(sandbox::Server::Client, "shop_fee.state", paused);
-        sandbox().clearRequests();
-        ui.dialogs.clear();
-        ui.overlay.clear();
-        ui.dialogs.script(DialogAnswer::okay());
-        QCoro::Task<void> auditing = state.doAudit(fee);
-        ASSERT_TRUE(waitFor([&] { return ui.overlay.loadingCancelText() == QStringLiteral("停止等待"); }));
-        ui.overlay.pressLoadingCancel();
+        QCoro::Task<void> auditing = startedAndStopped("shop_fee.state", c.lost, [&] { return state.doAudit(fee); });
         ASSERT_TRUE(waitFor([&] { return dialogTexts().size() == 1 && !state.isLoading(); }));
         ASSERT_TRUE(dialogTexts()[0].startsWith(QStringLiteral("单据（DF0002）可能已审核：已停止等待"))) << dialogTexts().join('|').toStdString();
         state.dispose();
