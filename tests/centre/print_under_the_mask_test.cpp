@@ -106,23 +106,17 @@ protected:
         return preview;
     }
 
-    // The words of the dialogs open over the window.
-    QString sheetsSaying() const
+    // The next request of `method` is held until released, then answered, or refused with `refusal`.
+    void holdOnce(Server server, const char *method, const char *refusal = nullptr)
     {
-        QStringList said;
-        for (DialogSheet *sheet : openSheets())
-            for (QLabel *l : sheet->findChildren<QLabel *>())
-                if (l->isVisible() && !l->text().isEmpty())
-                    said << l->text();
-        return said.join(QLatin1Char('|'));
-    }
-    QAbstractButton *sheetButton(const QString &text) const
-    {
-        for (DialogSheet *sheet : openSheets())
-            for (QAbstractButton *b : sheet->findChildren<QAbstractButton *>())
-                if (b->isVisible() && b->text() == text)
-                    return b;
-        return nullptr;
+        sandbox::Fault held;
+        held.hold = true;
+        held.times = 1;
+        if (refusal) {
+            held.errcode = 1;
+            held.errmsg = refusal;
+        }
+        sandbox().setFault(server, method, held);
     }
 
     // Whether the sandbox holds DH0001 as printed; `unmark` first takes the mark away.
@@ -210,10 +204,7 @@ TEST_F(PrintUnderTheMaskTest, EscBeforeStopIsOfferedIsHeldUntilTheJobAndTheMarkA
         const int depth = app->depth();
         sandbox().clearRequests();
         for (const Stage &s : road.stages) {
-            sandbox::Fault held;
-            held.hold = true;
-            held.times = 1;
-            sandbox().setFault(s.server, s.method, held);
+            holdOnce(s.server, s.method);
         }
         m_kept->toasts.clear();
         Util::debounceReset();
@@ -322,14 +313,7 @@ TEST_F(PrintUnderTheMaskTest, EachStepOfAPrintNamesItsWaitAndStoppingItSaysWhatB
         orderMarked(true);
         ASSERT_TRUE(waitUntilNoRequestRuns());
         sandbox().clearRequests();
-        sandbox::Fault held;
-        held.hold = true;
-        held.times = 1;
-        if (c.refused) {
-            held.errcode = 1;
-            held.errmsg = c.refused;
-        }
-        sandbox().setFault(c.server, c.held, held);
+        holdOnce(c.server, c.held, c.refused);
         m_kept->toasts.clear();
         Util::debounceReset();
         if (c.preview)
@@ -374,4 +358,44 @@ TEST_F(PrintUnderTheMaskTest, EachStepOfAPrintNamesItsWaitAndStoppingItSaysWhatB
     // The keys are free again: Esc leaves the preview, then the bill.
     escape();
     EXPECT_TRUE(waitUntil([&] { return app->currentPage() == bill0; })) << app->currentRoute().toStdString();
+}
+
+// 预览小票 of the draft reads whether only audited bills print and the print setting before the
+// preview opens: reads of the page, whose mask names them and lets Esc leave the page; once their
+// answers come, nothing of the gone page opens or speaks.
+TEST_F(PrintUnderTheMaskTest, APreviewsReadsAreNamedAndEscLeavesThePageThroughThem)
+{
+    const struct {
+        const char *held;
+        QString words;
+    } reads[] = {{"option_setting.get", QStringLiteral("正在获取打印选项…")}, {"print_setting.get", QStringLiteral("正在获取打印设置…")}};
+    openWindow();
+    for (const auto &r : reads) {
+        SCOPED_TRACE(r.held);
+        app->replaceAll(QStringLiteral("/main"));
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
+        BillGoodsEditorPage *bill = openOrder();
+        ASSERT_NE(bill, nullptr);
+        const int depth = app->depth();
+        testsupport::runTask(LocalStore::instance().remove(PrinterUtil::printSettingStorageKey(QStringLiteral("order"))));
+        sandbox().clearRequests();
+        holdOnce(Server::Client, r.held);
+        m_kept->toasts.clear();
+        Util::debounceReset();
+        QTest::mouseClick(visibleButton(bill, QStringLiteral("预览小票")), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return sandbox().requests(r.held).size() == 1; }, 15000));
+        EXPECT_TRUE(app->overlay()->isLoadingVisible());
+        EXPECT_EQ(app->overlay()->loadingText(), r.words);
+        escape();
+        EXPECT_TRUE(waitUntil([&] { return app->depth() == depth - 1; })) << app->currentRoute().toStdString();
+        EXPECT_EQ(app->currentRoute(), QStringLiteral("/client_order_list"));
+        EXPECT_FALSE(app->overlay()->isLoadingVisible()) << app->overlay()->loadingText().toStdString();
+        sandbox().release(Server::Client, r.held);
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        testsupport::spin(100);
+        EXPECT_EQ(app->currentRoute(), QStringLiteral("/client_order_list"));
+        EXPECT_TRUE(sandbox().requests("order.print_data").empty()) << "a preview opened for the gone page";
+        EXPECT_TRUE(m_kept->toasts.isEmpty()) << m_kept->toasts.join('|').toStdString();
+        sandbox().clearFaults();
+    }
 }
