@@ -73,6 +73,7 @@ TESTS=(
   "test_centre   EscUnderAWaitTest.* copy_mb=320"
   "test_centre   PrintUnderTheMaskTest.* copy_mb=320"
   "test_bill     BillEditorGatesTest.APrint*"
+  "test_printing PrintPagesTest.AGlobalSave*:PrintPagesTest.LocalAndGlobalSaves"
   "test_goods    GoodsDetailTest.AColourPicturePicked*:GoodsDetailTest.PicturesUpload*"
   "test_report_retail WxVipQrcodeTest.APageLeftWhileItsSessionIsRenewed*"
 )
