@@ -75,6 +75,7 @@ TESTS=(
   "test_bill     BillEditorGatesTest.APrint*"
   "test_goods    GoodsDetailTest.AColourPicturePicked*:GoodsDetailTest.PicturesUpload*"
   "test_report_retail WxVipQrcodeTest.APageLeftWhileItsSessionIsRenewed*"
+  "test_detail   RecordOpeningTest.* copy_mb=320"
 )
 
 # --programs: the test programs the list runs, one a line (what a build for it must make).
