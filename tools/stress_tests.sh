@@ -76,6 +76,7 @@ TESTS=(
   "test_printing PrintPagesTest.AGlobalSave*:PrintPagesTest.LocalAndGlobalSaves"
   "test_goods    GoodsDetailTest.AColourPicturePicked*:GoodsDetailTest.PicturesUpload*"
   "test_report_retail WxVipQrcodeTest.APageLeftWhileItsSessionIsRenewed*"
+  "test_detail   RecordOpeningTest.* copy_mb=320"
 )
 
 # --programs: the test programs the list runs, one a line (what a build for it must make).
