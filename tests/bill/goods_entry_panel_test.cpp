@@ -382,6 +382,44 @@ TEST_F(RecordOverlayTest, TheCardShowsOnlyOnceItsRowsCame)
     }
 }
 
+// 出货记录 tapped again while its read runs sends no second read: the one read's answer shows the
+// card (or its refusal is told), and a tap after that reads again.
+TEST_F(RecordOverlayTest, ATapWhileTheRecordsAreReadSendsNoSecondRead)
+{
+    const std::string method = "rpt_wholesales_bill_goods_track.list";
+    GoodsEntryPanelView panel(args("1"));
+    panel.resize(1000, 560);
+    panel.show();
+    GoodsEntryRecordOverlay *overlay = panel.recordOverlay();
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "refused" : "answered");
+        sandbox::Fault held;
+        held.hold = true;
+        held.times = 1;
+        if (refused) {
+            held.errcode = 1;
+            held.errmsg = "服务器繁忙，请稍后再试";
+        }
+        sandbox().setFault(sandbox::Server::Client, method, held);
+        const size_t asked = sandbox().requests(method).size();
+        QTest::mouseClick(panel.recordLink(), Qt::LeftButton);
+        ASSERT_TRUE(entryPanelWaitFor([&] { return sandbox().requests(method).size() == asked + 1; }));
+        QTest::mouseClick(panel.recordLink(), Qt::LeftButton);
+        QTest::mouseClick(panel.recordLink(), Qt::LeftButton);
+        sandbox().release(sandbox::Server::Client, method);
+        ASSERT_TRUE(entryPanelWaitFor([&] { return !ui.overlay.isLoadingVisible(); }));
+        if (refused) {
+            ASSERT_TRUE(entryPanelWaitFor([&] { return ui.overlay.toasts().contains(QStringLiteral("服务器繁忙，请稍后再试")); }));
+        } else {
+            ASSERT_TRUE(entryPanelWaitFor([&] { return overlay->isVisible(); }));
+            EXPECT_EQ(overlay->listGrid()->source()->gridRowCount(), 2); // XT0003 and XT0002
+        }
+        // (Every read the taps sent has been heard once none is on its way.)
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        EXPECT_EQ(sandbox().requests(method).size(), asked + 1) << "the taps while the read ran sent reads of their own";
+    }
+}
+
 TEST_F(RecordOverlayTest, ScreensOfPanelAndOverlayAtThreeWidths)
 {
     for (int width : {600, 1000, 1300}) {
