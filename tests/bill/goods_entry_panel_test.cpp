@@ -346,45 +346,8 @@ TEST_F(RecordOverlayTest, ListDetailAndBack)
 
 // The records card shows once its rows came, never as an empty box over the panel while they are
 // read: a read refused leaves the panel as it was (the refusal told), and the next tap reads again
-// and shows them.
+// and shows them. 出货记录 tapped again while its read runs sends no read of its own.
 TEST_F(RecordOverlayTest, TheCardShowsOnlyOnceItsRowsCame)
-{
-    GoodsEntryPanelView panel(args("1"));
-    panel.resize(1000, 560);
-    panel.show();
-    GoodsEntryRecordOverlay *overlay = panel.recordOverlay();
-    for (const bool refused : {true, false}) {
-        SCOPED_TRACE(refused ? "refused" : "answered");
-        sandbox::Fault held;
-        held.hold = true;
-        held.times = 1;
-        if (refused) {
-            held.errcode = 1;
-            held.errmsg = "服务器繁忙，请稍后再试";
-        }
-        sandbox().setFault(sandbox::Server::Client, "rpt_wholesales_bill_goods_track.list", held);
-        const size_t asked = sandbox().requests("rpt_wholesales_bill_goods_track.list").size();
-        QTest::mouseClick(panel.recordLink(), Qt::LeftButton);
-        ASSERT_TRUE(entryPanelWaitFor([&] { return sandbox().requests("rpt_wholesales_bill_goods_track.list").size() == asked + 1; }));
-        EXPECT_TRUE(ui.overlay.isLoadingVisible());
-        EXPECT_FALSE(overlay->isVisible()) << "an empty card stands over the panel while its rows are read";
-        sandbox().release(sandbox::Server::Client, "rpt_wholesales_bill_goods_track.list");
-        ASSERT_TRUE(entryPanelWaitFor([&] { return !ui.overlay.isLoadingVisible(); }));
-        if (refused) {
-            EXPECT_TRUE(ui.overlay.toasts().contains(QStringLiteral("服务器繁忙，请稍后再试")))
-                << ui.overlay.toasts().join('|').toStdString();
-            testsupport::spin(50);
-            EXPECT_FALSE(overlay->isVisible()) << "a refused read left an empty card over the panel";
-        } else {
-            ASSERT_TRUE(entryPanelWaitFor([&] { return overlay->isVisible(); }));
-            EXPECT_EQ(overlay->listGrid()->source()->gridRowCount(), 2); // XT0003 and XT0002
-        }
-    }
-}
-
-// 出货记录 tapped again while its read runs sends no second read: the one read's answer shows the
-// card (or its refusal is told), and a tap after that reads again.
-TEST_F(RecordOverlayTest, ATapWhileTheRecordsAreReadSendsNoSecondRead)
 {
     const std::string method = "rpt_wholesales_bill_goods_track.list";
     GoodsEntryPanelView panel(args("1"));
@@ -404,12 +367,17 @@ TEST_F(RecordOverlayTest, ATapWhileTheRecordsAreReadSendsNoSecondRead)
         const size_t asked = sandbox().requests(method).size();
         QTest::mouseClick(panel.recordLink(), Qt::LeftButton);
         ASSERT_TRUE(entryPanelWaitFor([&] { return sandbox().requests(method).size() == asked + 1; }));
+        EXPECT_TRUE(ui.overlay.isLoadingVisible());
+        EXPECT_FALSE(overlay->isVisible()) << "an empty card stands over the panel while its rows are read";
         QTest::mouseClick(panel.recordLink(), Qt::LeftButton);
         QTest::mouseClick(panel.recordLink(), Qt::LeftButton);
         sandbox().release(sandbox::Server::Client, method);
         ASSERT_TRUE(entryPanelWaitFor([&] { return !ui.overlay.isLoadingVisible(); }));
         if (refused) {
-            ASSERT_TRUE(entryPanelWaitFor([&] { return ui.overlay.toasts().contains(QStringLiteral("服务器繁忙，请稍后再试")); }));
+            EXPECT_TRUE(ui.overlay.toasts().contains(QStringLiteral("服务器繁忙，请稍后再试")))
+                << ui.overlay.toasts().join('|').toStdString();
+            testsupport::spin(50);
+            EXPECT_FALSE(overlay->isVisible()) << "a refused read left an empty card over the panel";
         } else {
             ASSERT_TRUE(entryPanelWaitFor([&] { return overlay->isVisible(); }));
             EXPECT_EQ(overlay->listGrid()->source()->gridRowCount(), 2); // XT0003 and XT0002
