@@ -70,6 +70,8 @@ TESTS=(
   "test_bill     TypedFiguresTest.*"
   "test_outbound OutboundViewTest.TheBatch*:OutboundViewTest.AFill*:OutboundEntryPanelTest.TheBatch*"
   "test_centre   AppCentreDemoTest.AHeaderFilter* copy_mb=320"
+  "test_centre   AppCentreDemoTest.ListFilterRows*:AppCentreDemoTest.ANarrowListOpens* copy_mb=320"
+  "test_bill     RecordOverlayTest.*"
   "test_centre   EscUnderAWaitTest.* copy_mb=320"
   "test_centre   PrintUnderTheMaskTest.* copy_mb=320"
   "test_bill     BillEditorGatesTest.APrint*"
