@@ -1,7 +1,8 @@
 // 收款 of the finance module walked in the demo's window as a cashier walks it. On the record page
 // (财务 › 收款记录 › 新增) the server's form makes 客户, 付款方式 and 销售员 pickers and 金额 a figure
 // that must be given: nothing is sent while 客户 or 金额 is missing; a receipt made there is bound
-// to the customer picked, who owes it less, and her 应收汇总 and 客户对账单 count it.
+// to the customer picked, who owes it less, and her 应收汇总 and 客户对账单 count it. On the 收款
+// list a receipt saved from its own 新增 is shown on return, without a 刷新.
 // The customer: 宁波潮流前线 (K0002), owing 40 (XS0002's 2091 less the 2051 taken on it).
 #include "centre/app_centre_demo.h"
 
@@ -10,6 +11,8 @@
 #include "mixins/simple_list_page_state_mixin.h"
 #include "pages/client/report/finance/finance_check_pages.h"
 #include "utils/debounce.h"
+#include "utils/tasks.h"
+#include "widgets/bill/bill_money_editor_page.h"
 #include "widgets/detail/detail_page.h"
 #include "widgets/form/form_util.h"
 
@@ -19,6 +22,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextDocumentFragment>
+#include <tuple>
 
 using accounttest::click;
 using accounttest::waitUntil;
@@ -198,4 +202,70 @@ TEST_F(DemoReceiptRecordTest, AReceiptMadeOnTheRecordPageIsBookedToTheCustomerPi
     EXPECT_TRUE(lines.contains(QStringLiteral("本期回款:32"))) << lines.join(' ').toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("累计应收:8"))) << lines.join(' ').toStdString();
     testsupport::saveScreenshot(app.get(), QStringLiteral("demo_receipt_record_receivable_sum"));
+}
+
+// The 收款 list's own 新增 opens the receipt editor; the receipt saved there is in the list when
+// the clerk comes back, without a 刷新.
+TEST_F(DemoReceiptRecordTest, AReceiptSavedFromTheListsOwnAddIsShownOnReturn)
+{
+    openDemoWindow(600, 900);
+    testsupport::runTask(AppUtil::getClientUserInfo(true));
+    ASSERT_TRUE(openTile(QStringLiteral("收款"), QStringLiteral("/receipt_list")));
+    auto *list = qobject_cast<ListPage *>(app->currentPage());
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !list->state()->isLoading() && list->state()->rowCount() > 0; }, 15000));
+    const int before = list->state()->rowCount();
+    const size_t loads = sandbox().requests("receipt_v2.list").size();
+
+    QAbstractButton *add = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QAbstractButton *b : list->findChildren<QAbstractButton *>(QStringLiteral("listAdd")))
+            if (b->isVisible())
+                add = b;
+        return add != nullptr;
+    }));
+    click(add);
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/client_receipt_detail"); }));
+    auto *editor = qobject_cast<BillMoneyEditorPage *>(app->currentPage());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return editor->state()->editable && !editor->state()->loading && editor->actionButton(QStringLiteral("save")); }));
+    const auto control = [&](const char *key) {
+        QWidget *w = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return (w = editor->headerControl(QString::fromLatin1(key))) != nullptr && w->isVisible(); })) << key;
+        return w;
+    };
+    // Each picker done once its row shows the name picked.
+    for (const auto &[key, route, name] : {std::tuple{"customer_id", "/customer_list", "宁波潮流前线"},
+                                           std::tuple{"balance_account_id", "/client_balance_account_list", "现金"}}) {
+        ASSERT_TRUE(pickFrom(control(key), QString::fromLatin1(route), QString::fromUtf8(name)));
+        ASSERT_TRUE(waitUntil([&, key = key, name = name] {
+            auto *shown = qobject_cast<QAbstractButton *>(editor->headerControl(QString::fromLatin1(key)));
+            return shown && shown->text() == QString::fromUtf8(name);
+        })) << key;
+    }
+    auto *amount = qobject_cast<QLineEdit *>(control("amount"));
+    ASSERT_NE(amount, nullptr);
+    amount->setFocus();
+    amount->selectAll();
+    QTest::keyClicks(amount, QStringLiteral("45"));
+    save(editor, editor->actionButton(QStringLiteral("save")));
+    ASSERT_TRUE(waitUntil([&] { return sandbox().requests("receipt.add").size() == 1 && !editor->state()->editable && !editor->state()->isBusy(); }))
+        << ui->overlay.toasts().join(',').toStdString();
+    const std::string code = sandbox().rows("receipt").back().value("code", std::string());
+
+    Tasks::detach(app->handleBack());
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/receipt_list"); }));
+    // The list asked again and shows it.
+    int at = -1;
+    ASSERT_TRUE(waitUntil([&] {
+        at = -1;
+        for (int i = 0; !list->state()->isLoading() && i < list->state()->rowCount(); ++i)
+            if (rowText(list->state()->datas()[size_t(i)], "code").toStdString() == code)
+                at = i;
+        return at >= 0 && list->card(at) != nullptr;
+    })) << code;
+    EXPECT_EQ(list->state()->rowCount(), before + 1);
+    EXPECT_GT(sandbox().requests("receipt_v2.list").size(), loads);
+    EXPECT_TRUE(list->card(at)->isVisible());
+    testsupport::saveScreenshot(app.get(), QStringLiteral("demo_receipt_list_after_add"));
 }
