@@ -42,6 +42,14 @@ protected:
         return 0;
     }
 
+    // The demo window at a phone's width with the tile of that name tapped in the app centre; true
+    // when its page `route` is shown.
+    bool openFromTheCentre(const QString &tile, const QString &route)
+    {
+        openDemoWindow(600, 900);
+        testsupport::runTask(AppUtil::getClientUserInfo(true));
+        return openTile(tile, route);
+    }
     // The record page on top, as its form shows now: the field of that label (null until shown).
     FormTextField *field(DetailPage *page, const QString &label) const
     {
@@ -80,9 +88,7 @@ protected:
 // saved; she owes 32 less, and what the server answers for her books counts it.
 TEST_F(DemoReceiptRecordTest, AReceiptMadeOnTheRecordPageIsBookedToTheCustomerPicked)
 {
-    openDemoWindow(600, 900);
-    testsupport::runTask(AppUtil::getClientUserInfo(true));
-    ASSERT_TRUE(openTile(QStringLiteral("收款记录"), QStringLiteral("/receipt_detail")));
+    ASSERT_TRUE(openFromTheCentre(QStringLiteral("收款记录"), QStringLiteral("/receipt_detail")));
     auto *page = qobject_cast<DetailPage *>(app->currentPage());
     ASSERT_NE(page, nullptr);
     // The tile opens SK0001; 新增 starts a new receipt.
@@ -208,9 +214,7 @@ TEST_F(DemoReceiptRecordTest, AReceiptMadeOnTheRecordPageIsBookedToTheCustomerPi
 // the clerk comes back, without a 刷新.
 TEST_F(DemoReceiptRecordTest, AReceiptSavedFromTheListsOwnAddIsShownOnReturn)
 {
-    openDemoWindow(600, 900);
-    testsupport::runTask(AppUtil::getClientUserInfo(true));
-    ASSERT_TRUE(openTile(QStringLiteral("收款"), QStringLiteral("/receipt_list")));
+    ASSERT_TRUE(openFromTheCentre(QStringLiteral("收款"), QStringLiteral("/receipt_list")));
     auto *list = qobject_cast<ListPage *>(app->currentPage());
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(waitUntil([&] { return !list->state()->isLoading() && list->state()->rowCount() > 0; }, 15000));

@@ -34,6 +34,16 @@ protected:
         return ids;
     }
     static QString today() { return QStringLiteral("2026-12-17"); }
+    // 收款报表 as its route opens it, at a desktop's width.
+    static std::unique_ptr<finance::ReceiptListPage> openReport()
+    {
+        auto page = std::unique_ptr<finance::ReceiptListPage>(finance::createRptReceiptPage(Row::object()));
+        page->setRoute(QStringLiteral("/rpt_receipt"), Row::object());
+        page->resize(1024, 700);
+        page->show();
+        page->onReady();
+        return page;
+    }
 };
 
 } // namespace
@@ -244,11 +254,7 @@ TEST_F(ReceiptListTest, AReceiptDeletedInItsEditorLeavesBothLists)
 
 TEST_F(ReceiptListTest, TheReportOpensTodayAndItsRowsOpenTheReceiptEditor)
 {
-    auto page = std::unique_ptr<finance::ReceiptListPage>(finance::createRptReceiptPage(Row::object()));
-    page->setRoute(QStringLiteral("/rpt_receipt"), Row::object());
-    page->resize(1024, 700);
-    page->show();
-    page->onReady();
+    auto page = openReport();
     auto *state = static_cast<finance::ReceiptListPageState *>(page->simpleState());
     ASSERT_TRUE(waitFor([&] { return !listBodies("rpt_receipt.list").empty() && !state->isLoading(); }));
     EXPECT_EQ(listBodies("rpt_receipt.list")[0]["filter"], Row::parse(R"({"date_range": {"dtype": 0}, "keywords": ""})"));
@@ -281,11 +287,7 @@ TEST_F(ReceiptListTest, TheReportOpensEachReceiptInItsKindsPage)
     ASSERT_TRUE(sandbox().loadEntity("receipt_multipay", json::parse(R"({"extra": {"code_prefix": "DZF"}, "rows": [
         {"id": "7", "code": "DZF0007", "state": 1, "customer_id": "6", "customer_name": "南京紫金服饰", "bill_date": "2026-12-17",
          "pay_datas": [{"id": "1", "amount": 100}, {"id": "2", "amount": 20}]}]})")));
-    auto page = std::unique_ptr<finance::ReceiptListPage>(finance::createRptReceiptPage(Row::object()));
-    page->setRoute(QStringLiteral("/rpt_receipt"), Row::object());
-    page->resize(1024, 700);
-    page->show();
-    page->onReady();
+    auto page = openReport();
     auto *state = static_cast<finance::ReceiptListPageState *>(page->simpleState());
     ASSERT_TRUE(waitFor([&] { return !state->isLoading() && state->rowCount() == 2 && page->shownBody() == ListPage::Body::Grid; }));
     struct Case {
