@@ -79,6 +79,9 @@ TESTS=(
   "test_goods    GoodsDetailTest.AColourPicturePicked*:GoodsDetailTest.PicturesUpload*"
   "test_report_retail WxVipQrcodeTest.APageLeftWhileItsSessionIsRenewed*"
   "test_detail   RecordOpeningTest.* copy_mb=320"
+  "test_centre   DemoReceiptRecordTest.* copy_mb=320"
+  "test_receipt  ReceiptListTest.TheReportOpens*"
+  "test_purchase_order PurchaseModulePageTest.*"
 )
 
 # --programs: the test programs the list runs, one a line (what a build for it must make).

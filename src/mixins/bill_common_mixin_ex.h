@@ -378,8 +378,11 @@ protected:
     // The bill read anew after a change the server did (`leaveEditing`: no longer edited).
     QCoro::Task<void> shownAnew(bool leaveEditing);
     // Tells the list that opened the editor that the bill changed, as far as the kind reports
-    // (BillKind::reportsToList): after a save or a state change, or (`deleted`) its deletion.
+    // (BillKind::reportsToList): after a save or a state change, or (`deleted`) its deletion; a
+    // bill the page added is told of whatever the kind reports.
     void reportToList(bool deleted = false);
+    // The bill this page last added (its id): new to the list that opened the page.
+    QString m_addedId;
 
     quint64 m_loadGeneration = 0;
     int m_loadsRunning = 0;

@@ -311,6 +311,9 @@ SimpleFieldConfig SimpleDetailPageStateMixin::fieldConfigByMap(const Row &entry,
         c.number = figure->named(c.labelText);
     if (!c.number && c.keyboardType == QLatin1String("number"))
         c.number = TypedNumberRule::figure().named(c.labelText);
+    // A picker names its route; one without is no picker.
+    if (const Row &tap = rowValue(entry, "tapParams"); tap.is_object() && !rowText(tap, "pageName").isEmpty())
+        c.tapParams = tap;
     const Row &isText = rowValue(entry, "isTextInput");
     if (!(isText.is_boolean() && !isText.get<bool>()))
         c.controller = new TextEditingController(controllerParent);
@@ -443,6 +446,21 @@ std::optional<FormFieldModel> SimpleDetailPageStateMixin::getFormFieldModel(cons
         return m;
     }
     m.readOnly = !editable || c.readOnly;
+    // A picked field is chosen, not typed: while editing a tap (or its keys) opens its picker, and
+    // a value chosen may be cleared again.
+    if (c.tapParams.is_object() && editable) {
+        m.readOnly = true;
+        m.hintText = QStringLiteral("点击选择") + c.labelText;
+        if (!m.onTap) {
+            QPointer<SimpleDetailPageStateMixin> self(this);
+            m.onTap = [self, field] {
+                if (self)
+                    start(self->selectConfiguredItem(field));
+            };
+        }
+        if (suffixWidget.isEmpty())
+            suffixWidget = pickedClearSuffix(field, c.tapParams);
+    }
     m.enabled = c.enabled;
     m.inputFormatters = c.inputFormatters;
     m.keyboardType = keyboardByName(c.keyboardType);
@@ -562,18 +580,58 @@ Row SimpleDetailPageStateMixin::buildSavePostData()
 
 QCoro::Task<void> SimpleDetailPageStateMixin::selectSimpleItem(QString idKey, QString nameKey, QString route)
 {
+    co_await life(pickInto(std::move(idKey), std::move(nameKey), std::move(route), Row(), QStringLiteral("id"), QStringLiteral("name")));
+}
+
+QCoro::Task<void> SimpleDetailPageStateMixin::selectConfiguredItem(QString field)
+{
+    const Row tap = defaultFieldsConfig().value(field).tapParams;
+    if (!tap.is_object())
+        co_return;
+    const QString nameKey = rowText(tap, "nameField", field);
+    co_await life(pickInto(rowText(tap, "idField"), nameKey, rowText(tap, "pageName"), rowValue(tap, "filter"),
+                           rowText(tap, "resIdField", QStringLiteral("id")), rowText(tap, "resNameField", QStringLiteral("name"))));
+}
+
+QCoro::Task<void> SimpleDetailPageStateMixin::pickInto(QString idKey, QString nameKey, QString route, Row filter, QString resId,
+                                                       QString resName)
+{
     if (!editable || !Navigator::instance())
         co_return;
-    Row args = singlePickerArgs(rowText(data, toStd(idKey)));
+    Row args = singlePickerArgs(idKey.isEmpty() ? QString() : rowText(data, toStd(idKey)));
+    if (filter.is_object())
+        args["filter"] = filter;
     std::optional<Row> picked = co_await life(Navigator::instance()->push(route, std::move(args)));
     // Going back changes nothing; a confirmed empty choice (an empty map) empties the field and
     // its id, so a picked value can be taken away again.
     if (!picked || !picked->is_object())
         co_return;
-    data[toStd(idKey)] = toStd(rowText(*picked, "id"));
-    data[toStd(nameKey)] = toStd(rowText(*picked, "name"));
+    if (!idKey.isEmpty())
+        data[toStd(idKey)] = toStd(rowText(*picked, toStd(resId)));
+    data[toStd(nameKey)] = toStd(rowText(*picked, toStd(resName)));
     rebuild();
-    setFieldValue(nameKey, rowText(*picked, "name"));
+    setFieldValue(nameKey, rowText(*picked, toStd(resName)));
+}
+
+FormSuffix SimpleDetailPageStateMixin::pickedClearSuffix(const QString &field, const Row &tapParams)
+{
+    TextEditingController *c = fieldController(field);
+    if (!c || c->text().isEmpty())
+        return {};
+    QPointer<SimpleDetailPageStateMixin> self(this);
+    const QString idKey = rowText(tapParams, "idField");
+    const QString nameKey = rowText(tapParams, "nameField", field);
+    return FormSuffix{QStringLiteral("clear"), [self, idKey, nameKey, field] {
+                          if (!self)
+                              return;
+                          if (!idKey.isEmpty())
+                              self->data[toStd(idKey)] = "";
+                          self->data[toStd(nameKey)] = "";
+                          self->setFieldValue(nameKey, QString());
+                          self->setFieldValue(field, QString());
+                          self->rebuild();
+                      },
+                      QStringLiteral("清除"), {}};
 }
 
 QCoro::Task<void> SimpleDetailPageStateMixin::selectFieldDate(QString field)

@@ -36,6 +36,12 @@ struct SimpleFieldConfig {
     TextEditingController *controller = nullptr; // none for isTextInput false
     Row validatorFuncMap;
     FieldValidator validatorFunc;
+    // A field filled by a picker: {"pageName" (the picker's route), "idField" and "nameField" (the
+    // record keys that take the picked row's id and name; the name shows in the field, which is
+    // the name key when none is given), "filter" (the picker's filter, {"state": 1} when none),
+    // "resIdField" and "resNameField" (the picked row's keys, "id" and "name" when none)}. Null:
+    // a field typed into.
+    Row tapParams;
     // A field whose text must be a figure: its NumberInputLimit read as a rule of the whole text,
     // the page's figure for it, or, for a bare "number" keyboard, any plain figure. The check
     // only: a save sends the field's text.
@@ -128,6 +134,9 @@ public:
     QCoro::Task<Row> getSavePostData();
     Row buildSavePostData();
     QCoro::Task<void> selectSimpleItem(QString idKey, QString nameKey, QString route);
+    // The picker a field's configuration names (its tapParams), opened while editing: the picked
+    // row's id and name go into the record and its name into the field.
+    QCoro::Task<void> selectConfiguredItem(QString field);
     // A date picker from 1900-01-01 to 9999-01-01 starting at the record's date (today when it
     // has none); the chosen date goes into the record as "yyyy-MM-dd". The field's text is the
     // caller's to set.
@@ -150,6 +159,9 @@ protected:
 
 private:
     void dropDerived();
+    QCoro::Task<void> pickInto(QString idKey, QString nameKey, QString route, Row filter, QString resId, QString resName);
+    // The clear icon of a picked field holding a value: the record's id and name go, and the text.
+    FormSuffix pickedClearSuffix(const QString &field, const Row &tapParams);
 
 
     QHash<QString, SimpleFieldConfig> m_fields;

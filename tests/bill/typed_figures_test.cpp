@@ -37,8 +37,8 @@ namespace {
 // Per text, what each kind makes of it: "=" and the JSON the server stores, or the reason shown.
 struct Typed {
     const char *text;
-    const char *receipt; // named money by its page, no limit: cents, below 0 allowed; sent as text, which the
-                         // server reads as the figure
+    const char *receipt; // named money by its page, no limit, required: cents, below 0 allowed; sent as text,
+                         // which the server reads as the figure
     const char *fee;     // the server's limit {digit: 2} (no minus), and required
     const char *card;    // 本单实收: cents, never below 0
     const char *payWay;  // 现金: cents, below 0 allowed; nothing typed is no pay line (null)
@@ -51,7 +51,8 @@ const Typed kTyped[] = {
     // A lone minus or point is no figure (it was saved as no amount: an audited receipt of "").
     {"-", "“-”不是金额", "“-”不是金额", "“-”不是金额", "现金：“-”不是金额"},
     {".", "“.”不是金额", "“.”不是金额", "“.”不是金额", "现金：“.”不是金额"},
-    {"", "=\"\"", "金额不能为空", "=null", "=null"},
+    // The server's form makes both 金额 required (one was saved as no amount: an audited receipt of "").
+    {"", "金额不能为空", "金额不能为空", "=null", "=null"},
     {"2.555", "金额最多2位小数，“2.555”有3位", "金额最多2位小数，“2.555”有3位", "金额最多2位小数，“2.555”有3位",
      "现金：金额最多2位小数，“2.555”有3位"},
     {"12.5", "=12.5", "=12.5", "=12.5", "=12.5"},
@@ -190,14 +191,15 @@ protected:
         return true;
     }
 
-    // A new shop fee with its shop and fee item picked, its 金额 still to type.
-    void openNewFee(std::unique_ptr<DetailPage> &page)
+    // A new record of a server-configured page with its pickers answered (label, row), its 金额
+    // still to type.
+    void openNew(std::unique_ptr<DetailPage> &page, DetailPage *created, const char *route,
+                 std::initializer_list<std::pair<const char *, const char *>> picks)
     {
         sandbox().clearRequests();
-        page = show(new DetailPage(new ShopFeeDetailPageState()), "/shop_fee_detail", Row::object());
-        ASSERT_TRUE(waitFor([&] { return adding(page.get(), "费用项目"); }));
-        for (const auto &[label, row] : {std::pair{"店铺", R"({"id": "2", "name": "湖滨银泰店"})"},
-                                         std::pair{"费用项目", R"({"id": "2", "name": "房租"})"}}) {
+        page = show(created, route, Row::object());
+        ASSERT_TRUE(waitFor([&] { return adding(page.get(), picks.begin()->first); }));
+        for (const auto &[label, row] : picks) {
             nav.scriptResult(Row::parse(row));
             QTest::mouseClick(field(page.get(), label)->lineEdit(), Qt::LeftButton);
             // (The form is built anew with the picked value.)
@@ -206,6 +208,12 @@ protected:
                 return now && !now->text().isEmpty() && !page->rebuildPending();
             })) << label;
         }
+    }
+    // A new shop fee with its shop and fee item picked.
+    void openNewFee(std::unique_ptr<DetailPage> &page)
+    {
+        openNew(page, new DetailPage(new ShopFeeDetailPageState()), "/shop_fee_detail",
+                {{"店铺", R"({"id": "2", "name": "湖滨银泰店"})"}, {"费用项目", R"({"id": "2", "name": "房租"})"}});
     }
 
     // A record page's 金额 typed and saved: the reason under the field, or the amount stored.
@@ -240,10 +248,9 @@ TEST_F(TypedFiguresTest, TheServersNumberFieldWithoutALimit)
     ASSERT_TRUE(sandbox().loadEntity("receipt", json::parse(R"({"extra": {"code_prefix": "SK"}, "rows": []})")));
     for (const Typed &t : kTyped) {
         SCOPED_TRACE(t.text);
-        sandbox().clearRequests();
-        auto page = show(new DetailPage(new finance::ReceiptDetailPageState()), "/receipt_detail", Row::object());
-        ASSERT_TRUE(waitFor([&] { return adding(page.get(), "客户"); }));
-        typeInto(field(page.get(), "客户")->lineEdit(), QStringLiteral("杭州衣尚服饰店"));
+        std::unique_ptr<DetailPage> page;
+        ASSERT_NO_FATAL_FAILURE(openNew(page, new DetailPage(new finance::ReceiptDetailPageState()), "/receipt_detail",
+                                        {{"客户", R"({"id": "1", "name": "杭州衣尚服饰店"})"}, {"付款方式", R"({"id": "1", "name": "现金"})"}}));
         ASSERT_NO_FATAL_FAILURE(checkRecordField(page.get(), "receipt", t.receipt, t.text));
         if (std::string(t.text) == "2.555")
             testsupport::saveScreenshot(page.get(), QStringLiteral("typed_receipt_record_refused"));

@@ -9,10 +9,13 @@
 #include "pages/all_app/all_app_page.h"
 #include "pages/main/home/home_page.h"
 #include "pages/main/main_page.h"
+#include "widgets/grid/data_grid_view.h"
 #include "widgets/list/list_card.h"
+#include "widgets/list/list_grid.h"
 #include "widgets/list/list_page.h"
 #include "widgets/views/app_grid.h"
 
+#include <QTableView>
 #include <QTest>
 
 class AppCentreDemoTest : public CentreTest
@@ -137,6 +140,41 @@ protected:
         }
         accounttest::click(first);
         return accounttest::waitUntil([&] { return app->currentRoute() == route; });
+    }
+
+    // Picks the record named `name` in the picker `route` that a click on `field` opens, as a
+    // person picks it: the click, then, once the picker lists its rows, a click on that row's card
+    // or grid row. True when the picker closed on it, back on the page it was opened from.
+    bool pickFrom(QWidget *field, const QString &route, const QString &name)
+    {
+        const QString from = app->currentRoute();
+        accounttest::click(field);
+        if (!accounttest::waitUntil([&] { return app->currentRoute() == route; })) {
+            ADD_FAILURE() << route.toStdString() << " did not open: " << app->currentRoute().toStdString();
+            return false;
+        }
+        auto *list = qobject_cast<ListPage *>(app->currentPage());
+        int at = -1;
+        if (!list || !accounttest::waitUntil([&] {
+                at = -1;
+                for (int i = 0; !list->state()->isLoading() && i < list->state()->rowCount(); ++i)
+                    if (rowText(list->state()->datas()[size_t(i)], "name") == name)
+                        at = i;
+                return at >= 0 && (list->shownBody() == ListPage::Body::Grid ? list->grid() != nullptr : list->card(at) != nullptr);
+            }, 15000)) {
+            ADD_FAILURE() << "no " << name.toStdString() << " in " << route.toStdString();
+            return false;
+        }
+        if (list->shownBody() == ListPage::Body::Grid) {
+            DataGridView *grid = list->grid()->gridView();
+            const int row = grid->source()->gridRowOf(at);
+            grid->scrollToRow(row);
+            QTableView *view = grid->partView(grid->partOf(0));
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->viewport()->mapFrom(grid, grid->cellRect(row, 0).center()));
+        } else {
+            accounttest::click(list->card(at));
+        }
+        return accounttest::waitUntil([&] { return app->currentRoute() == from; });
     }
 
     std::unique_ptr<MyApp> app;

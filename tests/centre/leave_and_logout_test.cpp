@@ -934,17 +934,27 @@ TEST_F(SaveLeaveLogoutTest, ASwitchOfAccountSetWaitsForTheSaveOnItsWay)
 
 namespace {
 
-// A record page the tests fill in: its route, its server entity, the texts typed (label, text).
+// A picker of a record page: the field's label, the picker's route and the record picked there.
+struct RecordPick {
+    const char *label;
+    const char *route;
+    const char *name;
+};
+// A record page the tests fill in: its route, its server entity, the records picked, the texts
+// typed (label, text).
 struct RecordKind {
     const char *name;
     const char *route;
     const char *args;
     const char *entity;
+    std::vector<RecordPick> picked;
     std::vector<std::pair<const char *, const char *>> typed;
     const char *noun; // "单据" of a bill record, "数据" of any other
 };
-const RecordKind kReceiptRecord = {"收款 record", "/receipt_detail", "{}", "receipt", {{"客户", "杭州衣尚服饰店"}, {"金额", "66"}}, "单据"};
-const RecordKind kCustomer = {"客户", "/client_customer_detail", R"({"id": ""})", "customer", {{"客户名称", "西溪新客"}}, "数据"};
+const RecordKind kReceiptRecord = {"收款 record", "/receipt_detail", "{}", "receipt",
+                                   {{"客户", "/customer_list", "杭州衣尚服饰店"}, {"付款方式", "/client_balance_account_list", "现金"}},
+                                   {{"金额", "66"}}, "单据"};
+const RecordKind kCustomer = {"客户", "/client_customer_detail", R"({"id": ""})", "customer", {}, {{"客户名称", "西溪新客"}}, "数据"};
 
 // The shown text field whose label reads `label`.
 FormTextField *labelled(QWidget *page, const QString &label)
@@ -972,6 +982,15 @@ protected:
         if (!page || !waitUntil([&] { return page->state()->editable && page->actionButton(QStringLiteral("save")) && !page->rebuildPending(); })) {
             ADD_FAILURE() << "the record did not open for adding";
             return nullptr;
+        }
+        for (const RecordPick &p : k.picked) {
+            FormTextField *f = nullptr;
+            if (!waitUntil([&] { return (f = labelled(page, QString::fromUtf8(p.label))) != nullptr && !page->rebuildPending(); })
+                || !pickFrom(f->lineEdit(), QString::fromLatin1(p.route), QString::fromUtf8(p.name))
+                || !waitUntil([&] { return (f = labelled(page, QString::fromUtf8(p.label))) && f->text() == QString::fromUtf8(p.name); })) {
+                ADD_FAILURE() << "not picked: " << p.label;
+                return nullptr;
+            }
         }
         for (const auto &[label, text] : k.typed) {
             FormTextField *f = nullptr;

@@ -244,9 +244,10 @@ TEST_F(RecordSaveOutcomeTest, ABillWhoseAnswerWasLostIsFoundByTheNextSaveAndStor
          {{"店铺", R"({"id": "2", "name": "湖滨银泰店"})"}, {"费用项目", R"({"id": "2", "name": "房租"})"}},
          {{"金额", "300"}}},
         {"收款", [] { return new DetailPage(new finance::ReceiptDetailPageState()); }, "/receipt_detail", "receipt", "SK",
-         {}, {{"客户", "杭州衣尚服饰店"}, {"业务日期", "2026-12-17"}, {"金额", "500"}}},
+         {{"客户", R"({"id": "1", "name": "杭州衣尚服饰店"})"}, {"付款方式", R"({"id": "1", "name": "现金"})"}},
+         {{"业务日期", "2026-12-17"}, {"金额", "500"}}},
         {"采购订单", [] { return static_cast<DetailPage *>(createFappPurchaseDetailPage()); }, "/purchase_detail", "purchase", "CG",
-         {}, {{"名称", "秋款首单"}, {"业务日期", "2026-12-17"}}},
+         {{"供应商", R"({"id": "1", "name": "广州华纺制衣厂"})"}}, {{"名称", "秋款首单"}, {"业务日期", "2026-12-17"}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -72,6 +72,21 @@ protected:
         page->onReady();
         return page;
     }
+    // The supplier picked as a person picks it: a click on the field, the picker answering.
+    void pickSupplier(DetailPage *page)
+    {
+        FormTextField *f = field(page, QStringLiteral("供应商"));
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(f->lineEdit()->isReadOnly()) << "chosen, never typed";
+        nav.scriptResult(Row::parse(R"({"id": "1", "name": "广州华纺制衣厂"})"));
+        QTest::mouseClick(f->lineEdit(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
+        EXPECT_EQ(nav.calls().back().route, "/client_supplier_list");
+        ASSERT_TRUE(waitFor([&] {
+            FormTextField *now = field(page, QStringLiteral("供应商"));
+            return now && now->text() == QStringLiteral("广州华纺制衣厂") && !page->rebuildPending();
+        }));
+    }
     static FormTextField *field(DetailPage *page, const QString &label)
     {
         for (FormTextField *f : page->findChildren<FormTextField *>())
@@ -178,12 +193,19 @@ TEST_F(PurchaseModulePageTest, ANewOrderStartsAsADraftAndItsSwitchAuditsOnlyWith
         uitest::typeText(field(page.get(), "订单名称")->lineEdit(), QStringLiteral("  秋款首单 "));
         QTest::keyClicks(field(page.get(), "业务日期")->lineEdit(), QStringLiteral("2026-12-18"));
         QTest::keyClicks(field(page.get(), "手工单号")->lineEdit(), QStringLiteral("HT-09"));
+        // Without a supplier the order is refused before anything is sent.
+        overlay.clear();
+        click(page.get(), "save");
+        ASSERT_TRUE(waitFor([&] { return !overlay.toasts().isEmpty(); }));
+        EXPECT_EQ(field(page.get(), "供应商")->errorText(), "请选择供应商");
+        EXPECT_TRUE(sandbox().requests("purchase.add").empty());
+        ASSERT_NO_FATAL_FAILURE(pickSupplier(page.get()));
         click(page.get(), "save");
         ASSERT_TRUE(waitFor([&] { return !sandbox().requests("purchase.add").empty() && !page->state()->editable
                                          && !page->state()->isBusy() && !page->state()->id.isEmpty(); }));
         json expected = json::parse(R"({"appkey": "corvane",
             "fields": ["name", "supplier_id", "bill_date", "manual_code", "remark", "state"],
-            "data": {"name": "秋款首单", "supplier_id": null, "bill_date": "2026-12-18", "manual_code": "HT-09", "remark": ""}})");
+            "data": {"name": "秋款首单", "supplier_id": "1", "bill_date": "2026-12-18", "manual_code": "HT-09", "remark": ""}})");
         expected["data"]["state"] = c.switchTurnsOn ? 1 : 0;
         EXPECT_EQ(bodies("purchase.add").at(0), expected);
         // The saved order is shown under its new id.
@@ -295,8 +317,10 @@ TEST_F(PurchaseModulePageTest, SavesThatDoNotComeThrough)
             click(page.get(), "edit");
         }
         ASSERT_TRUE(waitFor([&] { return page->state()->editable && page->actionButton(QStringLiteral("save")); }));
-        if (c.date)
+        if (c.date) {
+            ASSERT_NO_FATAL_FAILURE(pickSupplier(page.get()));
             QTest::keyClicks(field(page.get(), "业务日期")->lineEdit(), QString::fromLatin1(c.date));
+        }
         overlay.clear();
         nav.clear();
         sandbox().clearRequests();

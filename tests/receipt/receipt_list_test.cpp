@@ -9,9 +9,12 @@
 #include "utils/session/app_util.h"
 
 #include <set>
+#include "widgets/grid/data_grid_view.h"
 #include "widgets/grid/table_widget.h"
+#include "widgets/list/list_grid.h"
 
 #include <QLabel>
+#include <QTableView>
 #include <QTest>
 #include <QTextDocumentFragment>
 
@@ -31,6 +34,16 @@ protected:
         return ids;
     }
     static QString today() { return QStringLiteral("2026-12-17"); }
+    // 收款报表 as its route opens it, at a desktop's width.
+    static std::unique_ptr<finance::ReceiptListPage> openReport()
+    {
+        auto page = std::unique_ptr<finance::ReceiptListPage>(finance::createRptReceiptPage(Row::object()));
+        page->setRoute(QStringLiteral("/rpt_receipt"), Row::object());
+        page->resize(1024, 700);
+        page->show();
+        page->onReady();
+        return page;
+    }
 };
 
 } // namespace
@@ -241,11 +254,7 @@ TEST_F(ReceiptListTest, AReceiptDeletedInItsEditorLeavesBothLists)
 
 TEST_F(ReceiptListTest, TheReportOpensTodayAndItsRowsOpenTheReceiptEditor)
 {
-    auto page = std::unique_ptr<finance::ReceiptListPage>(finance::createRptReceiptPage(Row::object()));
-    page->setRoute(QStringLiteral("/rpt_receipt"), Row::object());
-    page->resize(1024, 700);
-    page->show();
-    page->onReady();
+    auto page = openReport();
     auto *state = static_cast<finance::ReceiptListPageState *>(page->simpleState());
     ASSERT_TRUE(waitFor([&] { return !listBodies("rpt_receipt.list").empty() && !state->isLoading(); }));
     EXPECT_EQ(listBodies("rpt_receipt.list")[0]["filter"], Row::parse(R"({"date_range": {"dtype": 0}, "keywords": ""})"));
@@ -268,6 +277,52 @@ TEST_F(ReceiptListTest, TheReportOpensTodayAndItsRowsOpenTheReceiptEditor)
     ASSERT_FALSE(nav.calls().empty());
     EXPECT_EQ(nav.calls()[0].route, "/client_receipt_detail");
     EXPECT_EQ(nav.calls()[0].args["id"], state->datas()[0]["id"]);
+}
+
+// The report lists every receipt of the customers, a multi-payment receipt too: a tap on its grid
+// row opens it in its own page, a 收款单's in the receipt editor, each by its own id (the kinds
+// number their bills apart: DZF0007 is 7, SK0003 is 3).
+TEST_F(ReceiptListTest, TheReportOpensEachReceiptInItsKindsPage)
+{
+    ASSERT_TRUE(sandbox().loadEntity("receipt_multipay", json::parse(R"({"extra": {"code_prefix": "DZF"}, "rows": [
+        {"id": "7", "code": "DZF0007", "state": 1, "customer_id": "6", "customer_name": "南京紫金服饰", "bill_date": "2026-12-17",
+         "pay_datas": [{"id": "1", "amount": 100}, {"id": "2", "amount": 20}]}]})")));
+    auto page = openReport();
+    auto *state = static_cast<finance::ReceiptListPageState *>(page->simpleState());
+    ASSERT_TRUE(waitFor([&] { return !state->isLoading() && state->rowCount() == 2 && page->shownBody() == ListPage::Body::Grid; }));
+    struct Case {
+        const char *code, *route, *id;
+    } cases[] = {{"DZF0007", "/client_receipt_multipay", "7"}, {"SK0003", "/client_receipt_detail", "3"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        int at = -1;
+        for (int i = 0; i < state->rowCount(); ++i)
+            if (rowText(state->datas()[size_t(i)], "code") == QLatin1String(c.code))
+                at = i;
+        ASSERT_GE(at, 0);
+        DataGridView *grid = page->grid()->gridView();
+        const int row = grid->source()->gridRowOf(at);
+        QTableView *view = grid->partView(grid->partOf(0));
+        nav.clear();
+        nav.scriptResult(std::nullopt);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->viewport()->mapFrom(grid, grid->cellRect(row, 0).center()));
+        ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
+        EXPECT_EQ(nav.calls()[0].route, QString::fromLatin1(c.route));
+        EXPECT_EQ(nav.calls()[0].args["id"], c.id);
+        ASSERT_TRUE(waitFor([&] { return !state->isLoading(); }));
+    }
+    // The footer counts what its pay ways received, under each: 120 beside SK0003's -80 of 微信.
+    QStringList footer;
+    ASSERT_TRUE(waitFor([&] {
+        footer.clear();
+        if (QWidget *row = page->findChild<QWidget *>(QStringLiteral("billFooterRow")))
+            for (QLabel *l : row->findChildren<QLabel *>())
+                footer << l->text();
+        return !footer.isEmpty();
+    }));
+    const QString shown = footer.join(QLatin1Char('|'));
+    for (const char *part : {"记录数:|2", "金额: |40", "现金: |100", "微信: |-60"})
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(part))) << part << " not in " << shown.toStdString();
 }
 
 TEST_F(ReceiptListTest, TheDailySummaryDrillsIntoTheReportWithItsSelections)

@@ -333,9 +333,10 @@ TEST_F(ReceiptViewTest, TheFinanceRecordPageOffersNoEditDeleteOrAuditOfAnAudited
     }
 }
 
-// 收款 of the finance module: a receipt saved on its record page, its 金额 typed as a person types it
-// (the page sends the text typed), counts in the list's footer beside the day's two receipts (1200
-// and 350.5): 记录数 3, 金额 1582.5.
+// 收款 of the finance module: a receipt saved on its record page, its 客户 and 付款方式 picked and
+// its 金额 typed as a person types it (the page sends the text typed), counts in the list's footer
+// beside the day's two receipts (1200 and 350.5): 记录数 3, 金额 1582.5; it is bound to its
+// customer (宁波潮流前线, owing 40), who owes 8 after it.
 TEST_F(ReceiptViewTest, AReceiptSavedOnTheFinanceRecordPageCountsInItsListsFooter)
 {
     // The server-configured pages read their configurations for the selected account set.
@@ -363,25 +364,57 @@ TEST_F(ReceiptViewTest, AReceiptSavedOnTheFinanceRecordPageCountsInItsListsFoote
 
     auto record = open<DetailPage>(new DetailPage(new finance::ReceiptDetailPageState), "/receipt_detail", Row::object(), 1000);
     ASSERT_TRUE(waitFor([&] { return record->state()->editable && record->actionButton(QStringLiteral("save")); }));
-    const auto typeInto = [&](const QString &label, const QString &text) {
-        FormTextField *field = nullptr;
-        // (The form is built once the page has read its configuration.)
-        ASSERT_TRUE(waitFor([&] {
-            for (FormTextField *f : record->form() ? record->form()->textFields() : QList<FormTextField *>())
-                if (f->label() && f->label()->text().contains(label) && f->isVisible() && f->lineEdit())
-                    field = f;
-            return field != nullptr;
-        })) << label.toStdString();
-        QTest::mouseClick(field->lineEdit(), Qt::LeftButton);
-        uitest::typeText(field->lineEdit(), text);
+    // The field of that label as the form now shows it. (The form is built once the page has read
+    // its configuration, and anew after a pick.)
+    const auto shown = [&](const QString &label) -> FormTextField * {
+        if (!record->form() || record->rebuildPending())
+            return nullptr;
+        for (FormTextField *f : record->form()->textFields())
+            if (f->label() && f->label()->text().contains(label) && f->isVisible() && f->lineEdit())
+                return f;
+        return nullptr;
     };
-    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("客户"), QStringLiteral("杭州衣尚服饰店")));
-    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("金额"), QStringLiteral("32")));
+    const auto fieldOf = [&](const QString &label) {
+        FormTextField *field = nullptr;
+        EXPECT_TRUE(waitFor([&] { return (field = shown(label)) != nullptr; })) << label.toStdString();
+        return field;
+    };
+    // A picked field is chosen from its picker, not typed: a tap opens it.
+    const auto pick = [&](const QString &label, const char *route, const char *row) {
+        FormTextField *field = fieldOf(label);
+        ASSERT_NE(field, nullptr);
+        EXPECT_TRUE(field->lineEdit()->isReadOnly());
+        nav.clear();
+        nav.scriptResult(Row::parse(row));
+        QTest::mouseClick(field->lineEdit(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
+        EXPECT_EQ(nav.calls()[0].route.toStdString(), route);
+        EXPECT_EQ(nav.calls()[0].args["openType"], 1);
+        EXPECT_EQ(nav.calls()[0].args["filter"], Row::parse(R"({"state": 1})"));
+        const QString name = rowText(Row::parse(row), "name");
+        ASSERT_TRUE(waitFor([&] { return shown(label) && shown(label)->text() == name; }));
+    };
+    ASSERT_NO_FATAL_FAILURE(pick(QStringLiteral("客户"), "/customer_list", R"({"id": "2", "name": "宁波潮流前线"})"));
+    ASSERT_NO_FATAL_FAILURE(pick(QStringLiteral("付款方式"), "/client_balance_account_list", R"({"id": "1", "name": "现金"})"));
+    FormTextField *amount = fieldOf(QStringLiteral("金额"));
+    ASSERT_NE(amount, nullptr);
+    QTest::mouseClick(amount->lineEdit(), Qt::LeftButton);
+    uitest::typeText(amount->lineEdit(), QStringLiteral("32"));
     Util::debounceReset();
     QTest::mouseClick(record->actionButton(QStringLiteral("save")), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return count("receipt.add") == 1 && !record->state()->editable && !record->state()->isBusy(); }))
         << overlay.toasts().join(',').toStdString();
-    EXPECT_EQ(body("receipt.add")["data"]["amount"], "32");
+    const Row sent = body("receipt.add")["data"];
+    EXPECT_EQ(sent["amount"], "32");
+    EXPECT_EQ(sent["customer_id"], "2");
+    EXPECT_EQ(sent["balance_account_id"], "1");
+    // The server joined her name and booked the receipt to her.
+    EXPECT_EQ(sandbox().rows("receipt").back().value("customer_name", std::string()), "宁波潮流前线");
+    for (const json &c : sandbox().rows("customer")) {
+        if (c.value("id", std::string()) == "2") {
+            EXPECT_DOUBLE_EQ(c.value("receivable_money", 0.0), 8);
+        }
+    }
 
     auto list = open<finance::ReceiptListPage>(new finance::ReceiptListPage(finance::receiptListDecl()), "/receipt_list",
                                                Row::object(), 1000);

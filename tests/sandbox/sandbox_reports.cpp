@@ -46,18 +46,23 @@ struct StatementDecl {
     std::vector<StatementSource> sources;
 };
 
+// A customer's statement lines: her goods bills, then her receipts (the receipt kinds, each a line
+// of its own: *chosen*, a multi-payment receipt by what its regular pay ways received, as a
+// receipt by its amount; the money is hers whichever page took it), then her fees.
+std::vector<StatementSource> customerSources(const char *outbound, const char *inboundReturn)
+{
+    std::vector<StatementSource> sources = {{outbound, "销售出货", 1, Bucket::Sales}, {inboundReturn, "销售退货", -1, Bucket::Sales}};
+    for (const ReceiptKind &k : customerReceiptKinds())
+        sources.push_back({k.kind, k.name, -1, Bucket::Paid});
+    sources.push_back({"receivable_fee", "应收费用", 1, Bucket::Fee});
+    return sources;
+}
+
 const std::vector<StatementDecl> &statements()
 {
     static const std::vector<StatementDecl> decls = {
         {"receivable_check", "客户对账单", {"customer_id"}, "customer", "receivable_money", "sale_amount", "received_amount",
-         "fee_amount", "本期销售", "本期回款", "本期费用",
-         {{"sale_outbound", "销售出货", 1, Bucket::Sales},
-          {"sale_inbound_return", "销售退货", -1, Bucket::Sales},
-          {"receipt", "收款单", -1, Bucket::Paid},
-          // *Chosen*: a multi-payment receipt is a line of its own, by what its regular pay ways
-          // received, as a receipt is (the money is the customer's, whichever page took it).
-          {"receipt_multipay", "多支付收款单", -1, Bucket::Paid},
-          {"receivable_fee", "应收费用", 1, Bucket::Fee}}},
+         "fee_amount", "本期销售", "本期回款", "本期费用", customerSources("sale_outbound", "sale_inbound_return")},
         {"payable_check", "供应商对账单", {"supplier_id"}, "supplier", "payable_money", "purchase_amount", "paid_amount",
          "fee_amount", "本期采购", "本期付款", "本期费用",
          {{"purchase_inbound", "采购进货", 1, Bucket::Sales},
@@ -71,11 +76,7 @@ const std::vector<StatementDecl> &statements()
         // What became receivable in the period is the sales and the fees together.
         {"company_receivable_check", "公司客户对账单", {"customer_id", "company_id"}, "customer", "", "current_amount",
          "received_amount", "current_amount", "本期应收", "本期收款", "",
-         {{"company_sale_outbound", "销售出货", 1, Bucket::Sales},
-          {"company_sale_inbound_return", "销售退货", -1, Bucket::Sales},
-          {"receipt", "收款单", -1, Bucket::Paid},
-          {"receipt_multipay", "多支付收款单", -1, Bucket::Paid},
-          {"receivable_fee", "应收费用", 1, Bucket::Fee}}},
+         customerSources("company_sale_outbound", "company_sale_inbound_return")},
     };
     return decls;
 }
@@ -1347,8 +1348,10 @@ Reply goodsTrackDetail(const json &body, const RowsOf &rowsOf)
 // ---------------------------------------------------------------- receipts
 
 // 客户回款汇总 (`detail` false: a row per customer) and 客户回款明细 (a row per receipt): the
-// audited receipts of the period, split by the settlement account each went to (the report's pay
-// ways: the enabled accounts, in their order).
+// audited receipts of the period (those her statement counts, customerReceipts), split by the pay
+// way each came by: a receipt's settlement account, a multi-payment receipt's pay ways (the
+// report's pay ways: the enabled accounts, in their order; a pay way no account is named like
+// has a key of its own).
 ReportData receiptReport(bool detail, const json &body, const std::string &today, const RowsOf &rowsOf)
 {
     const ReportFilter f = readReportFilter(body, today);
@@ -1364,8 +1367,10 @@ ReportData receiptReport(bool detail, const json &body, const std::string &today
     const std::string needle = lower(f.keywords);
     std::map<std::string, json> byKey;
     std::vector<std::string> keys;
-    for (const auto &r : rowsOf("receipt")) {
-        if (!billKept(f, r) || !audited(r))
+    std::map<std::string, double> totalsByWay;
+    for (const CustomerReceipt &receipt : customerReceipts(rowsOf)) {
+        const json &r = receipt.bill;
+        if (!receipt.audited || !billKept(f, r))
             continue;
         const std::string customer = jsonText(r.value("customer_id", json()));
         const auto c = customers.find(customer);
@@ -1373,7 +1378,11 @@ ReportData receiptReport(bool detail, const json &body, const std::string &today
         const std::string code = jsonText(party.value("code", json())), name = jsonText(party.value("name", r.value("customer_name", json(""))));
         if (!needle.empty() && lower(code).find(needle) == std::string::npos && lower(name).find(needle) == std::string::npos)
             continue;
-        const std::string key = detail ? jsonText(r.value("id", json())) : customer;
+        // A receipt's row is named by its own id; another kind's by the kind and its id (the kinds
+        // number their bills apart).
+        const std::string billId = jsonText(r.value("id", json()));
+        const std::string kindId = receipt.kind->kind;
+        const std::string key = !detail ? customer : kindId == "receipt" ? billId : kindId + "-" + billId;
         auto it = byKey.find(key);
         if (it == byKey.end()) {
             json row = json::object();
@@ -1382,6 +1391,8 @@ ReportData receiptReport(bool detail, const json &body, const std::string &today
             row["customer_code"] = code;
             row["customer_name"] = name;
             if (detail) {
+                row["bill_id"] = billId;
+                row["bill_type"] = kindId;
                 row["bill_code"] = r.value("code", json(""));
                 row["bill_date"] = dayOf(r);
             }
@@ -1392,24 +1403,24 @@ ReportData receiptReport(bool detail, const json &body, const std::string &today
             it = byKey.emplace(key, std::move(row)).first;
             keys.push_back(key);
         }
-        const double amount = numberOf(r.value("amount", json()));
-        const std::string way = jsonText(r.value("balance_account_name", json()));
-        it->second[way] = money(numberOf(it->second.value(way, json(0))) + amount);
-        it->second["amount"] = money(numberOf(it->second["amount"]) + amount);
+        for (const auto &[way, amount] : receipt.ways) {
+            it->second[way] = money(numberOf(it->second.value(way, json(0))) + amount);
+            totalsByWay[way] += amount;
+        }
+        it->second["amount"] = money(numberOf(it->second["amount"]) + receipt.amount);
     }
     std::vector<json> rows;
-    std::map<std::string, double> totals;
+    std::map<std::string, double> totals = totalsByWay;
+    for (const auto &w : ways)
+        totals[jsonText(w)] += 0;
     for (const std::string &k : keys) {
-        for (const auto &w : ways)
-            totals[jsonText(w)] += numberOf(byKey[k].value(jsonText(w), json(0)));
         totals["amount"] += numberOf(byKey[k]["amount"]);
         rows.push_back(std::move(byKey[k]));
     }
     sortRows(rows, body, {sortType(body, detail ? "bill_date_asc" : "amount_desc"), {"customer_code", 1}});
     out.rows = json(std::move(rows));
-    out.total["amount"] = money(totals["amount"]);
-    for (const auto &w : ways)
-        out.total[jsonText(w)] = money(totals[jsonText(w)]);
+    for (const auto &[k, v] : totals)
+        out.total[k] = money(v);
     return out;
 }
 
@@ -1495,11 +1506,14 @@ ReportData partySums(const char *statement, const json &body, const std::string 
         r[customers ? "received_amount" : "paid_amount"] = st.total[decl.paidKey];
         r["end_amount"] = money(end);
         if (customers) {
-            // Days since the last outbound and the last receipt, to the server's day.
-            for (const auto &[field, kind] : {std::pair{"nonaccess_days", "sale_outbound"}, std::pair{"nonreceipt_days", "receipt"}}) {
-                const std::string last = lastBillDay(kind, "customer_id", id, today, rowsOf);
+            // Days since the last outbound and the last receipt (of any receipt kind), to the
+            // server's day.
+            std::string lastReceipt;
+            for (const ReceiptKind &k : customerReceiptKinds())
+                lastReceipt = std::max(lastReceipt, lastBillDay(k.kind, "customer_id", id, today, rowsOf));
+            for (const auto &[field, last] : {std::pair{"nonaccess_days", lastBillDay("sale_outbound", "customer_id", id, today, rowsOf)},
+                                              std::pair{"nonreceipt_days", lastReceipt}})
                 r[field] = last.empty() || today.empty() ? json("") : json(daysBetween(last, today));
-            }
         }
         rows.push_back(std::move(r));
     }
@@ -1790,6 +1804,47 @@ ReportData salesmanPfAnalyse(const json &body, const std::string &today, const R
 } // namespace report
 
 using namespace report;
+
+const std::vector<ReceiptKind> &customerReceiptKinds()
+{
+    static const std::vector<ReceiptKind> kinds = {{"receipt", "收款单"}, {"receipt_multipay", "多支付收款单"}};
+    return kinds;
+}
+
+std::vector<CustomerReceipt> customerReceipts(const RowsOf &rowsOf)
+{
+    std::map<std::string, std::string> wayNames; // a pay way's id -> its name
+    for (const auto &w : rowsOf("payway"))
+        if (w.is_object())
+            wayNames[jsonText(w.value("id", json()))] = jsonText(w.value("name", json()));
+    std::vector<CustomerReceipt> out;
+    for (const ReceiptKind &k : customerReceiptKinds()) {
+        const BillKindDecl *kind = billKindDecl(k.kind);
+        for (const auto &bill : rowsOf(k.kind)) {
+            if (!bill.is_object())
+                continue;
+            CustomerReceipt r;
+            r.kind = &k;
+            r.bill = bill;
+            r.audited = audited(bill);
+            // As the statement counts it.
+            r.amount = kind ? billMoney(*kind, bill, {}).amount / 100.0 : numberOf(bill.value("amount", json()));
+            if (kind && kind->paysByWays) {
+                for (const auto &line : bill.value("pay_datas", json::array())) {
+                    const std::string id = line.is_object() ? jsonText(line.value("id", json())) : std::string();
+                    if (id.empty() || id == "-express-" || id == "-change-")
+                        continue;
+                    const auto name = wayNames.find(id);
+                    r.ways.emplace_back(name == wayNames.end() ? id : name->second, numberOf(line.value("amount", json(0))));
+                }
+            } else {
+                r.ways.emplace_back(jsonText(bill.value("balance_account_name", json())), r.amount);
+            }
+            out.push_back(std::move(r));
+        }
+    }
+    return out;
+}
 
 bool listedOnStatements(const BillKindDecl &kind)
 {

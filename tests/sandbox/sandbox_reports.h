@@ -36,6 +36,30 @@ bool listedOnStatements(const BillKindDecl &kind);
 // the part of a bill's settled money that is no money taken on the bill itself.
 MoneyBrought statementMoneyBrought(const RowsOf &rowsOf);
 
+// The bill kinds whose bills are a customer's receipts, in the order her statement lists them,
+// with the name a statement line and a report row give the kind: the 收款单 and the multi-payment
+// receipt (多支付收款单). The one place that says so: the statements and every receipt report
+// count the receipts of these kinds.
+struct ReceiptKind {
+    const char *kind;
+    const char *name;
+};
+const std::vector<ReceiptKind> &customerReceiptKinds();
+
+// A stored bill of a receipt kind as the books count it: what it received and how it came, the
+// settlement account's name of a 收款单, each regular pay way's name of a multi-payment receipt
+// (its 快递费 and 抹零 are no money received). A draft is listed too (`audited` false): only the
+// reports that list drafts show it, none counts it.
+struct CustomerReceipt {
+    const ReceiptKind *kind = nullptr;
+    json bill;
+    bool audited = false;
+    double amount = 0;
+    std::vector<std::pair<std::string, double>> ways; // pay way name, amount
+};
+// Every stored receipt of the receipt kinds, kind by kind in their stored order.
+std::vector<CustomerReceipt> customerReceipts(const RowsOf &rowsOf);
+
 // Whether `entity` is a report (its filter keys are the report forms' and filter panels').
 bool isReportEntity(const std::string &entity);
 

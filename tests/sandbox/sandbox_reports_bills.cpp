@@ -12,16 +12,33 @@ namespace {
 // The kinds the list holds, their names, and the sign a kind's figures count with: a return takes
 // back what an outbound gave, so a list of both adds up to what went out.
 struct ListedKind {
-    const char *kind;
-    const char *name;
+    std::string kind;
+    std::string name;
     int sign;
     bool goods; // lists its lines in the query by goods
 };
-const ListedKind kKinds[] = {
-    {"sale_outbound", "销售出库", 1, true},   {"sale_distribute", "仓库配货", 1, true},
-    {"sale_inbound_return", "销售退货", -1, true}, {"receipt", "收款单", 1, false},
-    {"receivable_fee", "费用单", 1, false},
-};
+// The wholesale goods kinds, the customer's receipts (every receipt kind her statement counts, a
+// multi-payment receipt by what its regular pay ways received) and the fees.
+std::vector<ListedKind> listedKinds()
+{
+    std::vector<ListedKind> kinds = {
+        {"sale_outbound", "销售出库", 1, true}, {"sale_distribute", "仓库配货", 1, true}, {"sale_inbound_return", "销售退货", -1, true}};
+    for (const ReceiptKind &k : customerReceiptKinds())
+        kinds.push_back({k.kind, k.name, 1, false});
+    kinds.push_back({"receivable_fee", "费用单", 1, false});
+    return kinds;
+}
+// The kinds the list's kind choice names; "-other-" there asks for the bills of every other kind
+// (*chosen*: a multi-payment receipt is one of those, listed as what it is).
+const char *const kNamedKinds[] = {"sale_outbound", "sale_distribute", "sale_inbound_return", "receipt", "receivable_fee"};
+
+bool kindAsked(const std::optional<std::set<std::string>> &kinds, const std::string &kind)
+{
+    if (!kinds || kinds->contains(kind))
+        return true;
+    const bool named = std::find(std::begin(kNamedKinds), std::end(kNamedKinds), kind) != std::end(kNamedKinds);
+    return !named && kinds->contains("-other-");
+}
 
 // The row states a bill's `state_code` may name; any other (an audited bill's empty one, a money
 // bill's none) is "-other-".
@@ -69,9 +86,13 @@ ReportData wholesaleBills(bool byGoods, const json &body, const std::string &tod
     const auto states = listed(filter, "bill_states");
     const auto text = [&filter](const char *key) { return jsonText(filter.value(key, json())); };
 
+    // What a receipt received, as the books count it, by its kind and id.
+    std::map<std::pair<std::string, std::string>, double> received;
+    for (const CustomerReceipt &r : customerReceipts(rowsOf))
+        received[{r.kind->kind, jsonText(r.bill.value("id", json()))}] = r.amount;
     std::vector<json> rows;
-    for (const ListedKind &k : kKinds) {
-        if ((kinds && !kinds->contains(k.kind)) || (byGoods && !k.goods))
+    for (const ListedKind &k : listedKinds()) {
+        if (!kindAsked(kinds, k.kind) || (byGoods && !k.goods))
             continue;
         for (const json &bill : rowsOf(k.kind)) {
             if (!billKept(f, bill))
@@ -103,7 +124,8 @@ ReportData wholesaleBills(bool byGoods, const json &body, const std::string &tod
                     if (g.is_object())
                         q += lineQuantity(g);
                 r["quantity"] = money(k.sign * q);
-                r["amount"] = money(k.sign * numberOf(bill.value("amount", json())));
+                const auto got = received.find({k.kind, jsonText(head["id"])});
+                r["amount"] = money(k.sign * (got != received.end() ? got->second : numberOf(bill.value("amount", json()))));
                 rows.push_back(std::move(r));
                 continue;
             }

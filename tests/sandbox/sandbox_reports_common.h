@@ -144,8 +144,17 @@ struct StockKey {
 struct StockCell {
     double stock = 0, reserved = 0;
 };
+// What one audited bill did to a ledger cell on its day: the quantity it put in (above 0) or took
+// out (below 0); a count's, the counted quantity less the stock before.
+struct StockChange {
+    std::string day;
+    StockKey key;
+    double change = 0;
+};
 struct StockBook {
     std::map<StockKey, StockCell> cells;
+    std::vector<StockChange> changes; // in the order the bills happened
+
     std::set<std::string> goods; // the goods the ledger knows (a test's own goods answer by their records)
     bool knows(const std::string &goodsId) const { return goods.contains(goodsId); }
     // The stock of one goods at the stock items asked for (`item` empty: every kind; `itemId` empty: every item of it).

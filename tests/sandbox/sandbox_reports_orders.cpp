@@ -132,16 +132,27 @@ std::vector<std::string> payWays(const RowsOf &rowsOf)
     return ways;
 }
 
+// A receipt the filter keeps: the stored bill with its customer's code and name, and the parts of
+// its money the filter keeps (all of them unless it chose pay ways).
+struct KeptReceipt {
+    CustomerReceipt receipt;
+    json row;
+    double amount = 0;
+    std::vector<std::pair<std::string, double>> ways;
+};
+
 struct KeptReceipts {
-    std::vector<json> receipts;
+    std::vector<KeptReceipt> receipts;
     std::vector<std::string> unapplied;
     ReportFilter filter;
 };
 
-// The stored receipts the filter keeps: the period, the asked audit states, the chosen customers
-// (a shop is a customer record, so `shop_id` keeps the shop's receipts), salesmen and pay ways (the
-// settlement account, by its id or its name as the filter panel gives it), and the search text in
-// the number and the customer's code and name.
+// The stored receipts of the receipt kinds (customerReceipts) the filter keeps: the period, the
+// asked audit states, the chosen customers (a shop is a customer record, so `shop_id` keeps the
+// shop's receipts), salesmen and pay ways (the settlement account, by its id or its name as the
+// filter panel gives it: of a multi-payment receipt the pay ways of that name, *chosen*, so that
+// a day's pay way drills into what it summed), and the search text in the number and the
+// customer's code and name.
 KeptReceipts keptReceipts(json body, const std::string &today, const RowsOf &rowsOf)
 {
     const json states = takeFilterKey(body, "state");
@@ -149,59 +160,83 @@ KeptReceipts keptReceipts(json body, const std::string &today, const RowsOf &row
     out.filter = readReportFilter(body, today);
     const ReportFilter &f = out.filter;
     out.unapplied = f.others;
-    static const std::map<std::string, std::string> kBy = {
-        {"customer_id", "customer_id"}, {"shop_id", "customer_id"}, {"salesman_id", "salesman_id"}, {"payway_id", "balance_account_id"}};
-    for (const auto &[field, ids] : f.chosen)
-        if (!kBy.contains(field))
+    static const std::map<std::string, std::string> kBy = {{"customer_id", "customer_id"}, {"shop_id", "customer_id"}, {"salesman_id", "salesman_id"}};
+    std::optional<std::set<std::string>> wayNames; // the chosen pay ways by name
+    for (const auto &[field, ids] : f.chosen) {
+        if (field == "payway_id") {
+            wayNames = ids;
+            for (const auto &a : rowsOf("balance_account"))
+                if (a.is_object() && ids.contains(jsonText(a.value("id", json()))))
+                    wayNames->insert(jsonText(a.value("name", json())));
+        } else if (!kBy.contains(field)) {
             out.unapplied.push_back(f.chosenBy.at(field));
+        }
+    }
     const auto customers = recordsById(rowsOf, {"customer", "shop"});
     const std::string needle = lower(f.keywords);
-    for (const auto &r : rowsOf("receipt")) {
-        if (!r.is_object() || !inPeriod(f, dayOf(r)) || !stateKept(states, r))
+    for (CustomerReceipt &receipt : customerReceipts(rowsOf)) {
+        const json &r = receipt.bill;
+        if (!inPeriod(f, dayOf(r)) || !stateKept(states, r))
             continue;
         bool kept = true;
         for (const auto &[field, ids] : f.chosen)
             if (const auto by = kBy.find(field); by != kBy.end())
-                kept = kept && (ids.contains(jsonText(r.value(by->second, json())))
-                                || (field == "payway_id" && ids.contains(jsonText(r.value("balance_account_name", json())))));
+                kept = kept && ids.contains(jsonText(r.value(by->second, json())));
+        KeptReceipt k;
+        for (const auto &[way, amount] : receipt.ways)
+            if (!wayNames || wayNames->contains(way)) {
+                k.ways.emplace_back(way, amount);
+                k.amount += amount;
+            }
+        if (wayNames && k.ways.empty())
+            kept = false;
+        if (!wayNames)
+            k.amount = receipt.amount;
         const json &party = recordOf(customers, jsonText(r.value("customer_id", json())));
-        json row = r;
-        row["customer_code"] = r.value("customer_code", party.value("code", json("")));
-        row["customer_name"] = r.value("customer_name", party.value("name", json("")));
+        k.row = r;
+        k.row["customer_code"] = r.value("customer_code", party.value("code", json("")));
+        k.row["customer_name"] = r.value("customer_name", party.value("name", json("")));
         bool found = needle.empty();
-        for (const char *k : {"code", "manual_code", "customer_code", "customer_name"})
-            found = found || lower(jsonText(row.value(k, json()))).find(needle) != std::string::npos;
-        if (kept && found)
-            out.receipts.push_back(std::move(row));
+        for (const char *key : {"code", "manual_code", "customer_code", "customer_name"})
+            found = found || lower(jsonText(k.row.value(key, json()))).find(needle) != std::string::npos;
+        if (kept && found) {
+            k.receipt = std::move(receipt);
+            out.receipts.push_back(std::move(k));
+        }
     }
     return out;
 }
 
-// 收款报表: the stored receipts, drafts too with their state, newest first, each with its amount
-// under its pay way's column and 0 under the others'; the totals per pay way.
+// 收款报表: the stored receipts of the receipt kinds, drafts too with their state, newest first, each
+// with its amount under its pay ways' columns and 0 under the others'; the totals per pay way. A
+// row names its bill's kind (`bill_type`), whose page opens it; a multi-payment receipt's `id` is
+// its own, as a receipt's is.
 ReportData receiptBills(const json &body, const std::string &today, const RowsOf &rowsOf)
 {
     KeptReceipts kept = keptReceipts(body, today, rowsOf);
     const std::vector<std::string> ways = payWays(rowsOf);
     std::map<std::string, double> totals;
     std::vector<json> rows;
-    for (const json &r : kept.receipts) {
+    for (const KeptReceipt &k : kept.receipts) {
+        const json &r = k.row;
         json row = json::object();
         row["id"] = jsonText(r.value("id", json()));
+        row["bill_type"] = k.receipt.kind->kind;
+        row["bill_type_name"] = k.receipt.kind->name;
         row["name"] = row["code"] = r.value("code", json(""));
-        for (const char *k : {"bill_date", "customer_id", "customer_code", "customer_name", "salesman_name", "balance_account_name",
-                              "state_name", "remark"})
-            row[k] = r.value(k, json(""));
+        for (const char *key : {"bill_date", "customer_id", "customer_code", "customer_name", "salesman_name", "balance_account_name",
+                                "state_name", "remark"})
+            row[key] = r.value(key, json(""));
         row["bill_date"] = dayOf(r);
         row["state"] = audited(r) ? 1 : 0;
-        const double amount = numberOf(r.value("amount", json()));
-        row["amount"] = money(amount);
+        row["amount"] = money(k.amount);
         for (const std::string &w : ways)
             row[payWayKey(w)] = 0;
-        const std::string way = payWayKey(jsonText(r.value("balance_account_name", json())));
-        row[way] = money(amount);
-        totals[way] += amount;
-        totals["amount"] += amount;
+        for (const auto &[way, amount] : k.ways) {
+            row[payWayKey(way)] = money(numberOf(row.value(payWayKey(way), json(0))) + amount);
+            totals[payWayKey(way)] += amount;
+        }
+        totals["amount"] += k.amount;
         rows.push_back(std::move(row));
     }
     sortRows(rows, body, {{"bill_date", -1}, {"code", -1}});
@@ -231,12 +266,17 @@ ReportData receiptDays(const json &body, const std::string &today, const RowsOf 
     const std::vector<std::string> ways = payWays(rowsOf);
     // day -> pay way -> {amount, count}
     std::map<std::string, std::map<std::string, std::pair<double, int>>> days;
+    std::map<std::string, int> receiptCount; // day -> its receipts, each once
     std::string first, last = today.substr(0, 10);
-    for (const json &r : kept.receipts) {
-        const std::string day = dayOf(r);
-        auto &[amount, count] = days[day][jsonText(r.value("balance_account_name", json()))];
-        amount += numberOf(r.value("amount", json()));
-        ++count;
+    for (const KeptReceipt &k : kept.receipts) {
+        const std::string day = dayOf(k.row);
+        // A receipt counts once under each pay way it came by.
+        for (const auto &[way, part] : k.ways) {
+            auto &[amount, count] = days[day][way];
+            amount += part;
+            ++count;
+        }
+        ++receiptCount[day];
         first = first.empty() || day < first ? day : first;
         last = std::max(last, day);
     }
@@ -265,9 +305,10 @@ ReportData receiptDays(const json &body, const std::string &today, const RowsOf 
                     const auto &[amount, count] = it->second.at(way);
                     items.push_back(json::array({way, money(amount), count}));
                     total += amount;
-                    receipts += count;
                     byWay[way] += amount;
                 }
+            if (const auto n = receiptCount.find(day); n != receiptCount.end())
+                receipts += n->second;
             json row = json::object();
             row["id"] = day;
             row["date"] = day;

@@ -1,13 +1,14 @@
 // The stock ledger and the stock and goods-attribute reports. The stock is the data set's opening
 // stock moved by the stored audited bills, per stock item, goods, colour and size, so every
 // answer that gives stock (the reports, the goods lookups, the stock checks, the dashboards)
-// gives the same figures and a sale lowers them all; the sales and purchase figures of a period
-// come from the stored audited bills, and figures of a day (members, stock moves) from the rows'
+// gives the same figures and a sale lowers them all; the sales, purchase and stock-move figures of
+// a period come from the stored audited bills, and the members' figures of a day from the rows'
 // dated entries.
 #include "sandbox/sandbox_list_query.h"
 #include "sandbox/sandbox_reports_common.h"
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 namespace sandbox::report {
@@ -412,8 +413,7 @@ ReportData goodsPeriodReport(const char *entity, bool purchases, const json &bod
 
 // Rows whose figures are those of their dated entries ("days": [{bill_date, figures…}]) within
 // the period, summed; a figure no entry of the period has is 0.
-std::vector<json> dayFigures(const char *entity, const ReportFilter &period, const RowsOf &rowsOf,
-                             const std::function<void(json &row, const json &days)> &more = {})
+std::vector<json> dayFigures(const char *entity, const ReportFilter &period, const RowsOf &rowsOf)
 {
     std::vector<json> rows;
     for (json row : rowsOf(entity)) {
@@ -428,8 +428,6 @@ std::vector<json> dayFigures(const char *entity, const ReportFilter &period, con
                     sums[k] += inPeriod(period, dayOf(d)) ? numberOf(v) : 0;
         for (const auto &[k, sum] : sums)
             row[k] = money(sum);
-        if (more)
-            more(row, days);
         rows.push_back(std::move(row));
     }
     return rows;
@@ -442,23 +440,48 @@ ReportData shopMembers(const json &body, const std::string &today, const RowsOf 
     return finish(dayFigures("rpt_shop_vip_sum", period, rowsOf), body, kPeriodKeys, today, rowsOf, std::move(unapplied));
 }
 
-// The stock moves of the period: what came in and went out, from the stock at its start to the
-// stock at its end, counted back from today's stock ("stock") over the moves after the period.
+// The stock moves of the period per goods row: the stock at its start (期初), what came in (进仓)
+// and went out (出仓) and the stock at its end (期末), from the stock ledger: the stock of every
+// warehouse and shop (*chosen*), each audited bill of the period a move in or out of its stock
+// item (a count by what it found more or less), the stock at the period's end the stock now less
+// the moves after it. A row names its goods by `goods_id`, else by `goods_code`; a goods the
+// ledger does not know (a test's own) moved nothing and holds its row's `stock` (0 without).
 ReportData inOutStock(const json &body, const std::string &today, const RowsOf &rowsOf)
 {
     std::vector<std::string> unapplied;
     const ReportFilter period = periodOf(body, today, unapplied);
-    const auto balance = [&period](json &row, const json &days) {
-        double after = 0;
-        for (const auto &d : days)
-            if (!period.end.empty() && dayOf(d) > period.end)
-                after += numberOf(d.value("in_quantity", json())) - numberOf(d.value("out_quantity", json()));
-        const double end = numberOf(row.value("stock", json())) - after;
-        row["end_quantity"] = money(end);
-        row["first_quantity"] = money(end - numberOf(row.value("in_quantity", json())) + numberOf(row.value("out_quantity", json())));
+    const StockBook book = stockBook(rowsOf);
+    std::map<std::string, std::string> idOfCode;
+    for (const auto &g : rowsOf("goods"))
+        if (g.is_object())
+            idOfCode[jsonText(g.value("code", json()))] = jsonText(g.value("id", json()));
+    std::vector<json> rows;
+    for (json row : rowsOf("fxrpt_inoutstock")) {
+        if (!row.is_object())
+            continue;
+        std::string goods = jsonText(row.value("goods_id", json()));
+        if (const auto byCode = idOfCode.find(jsonText(row.value("goods_code", json()))); goods.empty() && byCode != idOfCode.end())
+            goods = byCode->second;
+        double end = numberOf(row.value("stock", json(0))), in = 0, out = 0;
+        if (!goods.empty() && book.knows(goods)) {
+            end = book.total(goods, "", "", false);
+            for (const StockChange &c : book.changes) {
+                if (c.key.goodsId != goods)
+                    continue;
+                if (!period.end.empty() && c.day > period.end)
+                    end -= c.change;
+                else if (inPeriod(period, c.day))
+                    (c.change > 0 ? in : out) += std::abs(c.change);
+            }
+        }
         row.erase("stock");
-    };
-    return finish(dayFigures("fxrpt_inoutstock", period, rowsOf, balance), body, kPeriodKeys, today, rowsOf, std::move(unapplied));
+        row["first_quantity"] = money(end - in + out);
+        row["in_quantity"] = money(in);
+        row["out_quantity"] = money(out);
+        row["end_quantity"] = money(end);
+        rows.push_back(std::move(row));
+    }
+    return finish(std::move(rows), body, kPeriodKeys, today, rowsOf, std::move(unapplied));
 }
 
 } // namespace
@@ -525,7 +548,9 @@ StockBook stockBook(const RowsOf &rowsOf)
                 const StockKey key{e.move->item, itemId, goodsId, jsonText(cs.value("color_id", json())), jsonText(cs.value("size_id", json()))};
                 const double q = numberOf(cs.value("quantity", json()));
                 StockCell &cell = book.cells[key];
+                const double before = cell.stock;
                 cell.stock = e.move->sign == 0 ? q : cell.stock + e.move->sign * q;
+                book.changes.push_back({e.day, key, cell.stock - before});
             }
         }
     }

@@ -196,31 +196,49 @@ TEST_F(SandboxListFilters, TheMemberTotalsAreThoseOfThePeriod)
     });
 }
 
-// The in-out stock of a period counts back from today's stock: 圆领纯棉T恤 (1) holds 44, took in 12
-// and gave out 8 today and took in 20 on 12-05; 修身直筒牛仔裤 (2) holds 52, moved 13 in and 11
-// out today and 6 out on 11-20; 宽松印花T恤 (5) holds 76, moved 16 in and 20 out today and 3 out
-// on 12-16.
+// The in-out stock of a period runs over the stock ledger of every warehouse and shop, a row per
+// demo goods (1-8). Today (12-17) nothing came in; out went XS0004 from 总仓 (10 of goods 1, 12 of
+// goods 6), LS0003 at 解放路店 (1 of goods 1, 2 of goods 2, 1 of goods 6) and LS0004 at 湖滨银泰店
+// (1 each of goods 7 and 8), leaving the stock now: 484, 171, 234, 292, 191, 331, 216, 230.
+// Yesterday LS0002 (2 of goods 1) and DC0003 (24 of goods 1 out of 总仓) went out. Over all days
+// the opening stock (497, 158, 234, 296, 191, 344, 216, 228) took in and gave out what December's
+// audited bills moved (all of them are December's).
 TEST_F(SandboxListFilters, TheInOutStockRunsFromTheStockAtThePeriodsStartToItsEnd)
 {
     const auto range = [](int dtype) { return json{{"date_range", {{"dtype", dtype}}}, {"keywords", ""}}; };
+    const Strings goods = {"1", "2", "3", "4", "5", "6", "7", "8"};
+    const Strings now = {"484", "171", "234", "292", "191", "331", "216", "230"};
+    const Strings opening = {"497", "158", "234", "296", "191", "344", "216", "228"};
+    const Strings december = {"143", "33", "0", "2", "0", "0", "1", "3"};
+    const Strings decemberOut = {"156", "20", "0", "6", "0", "13", "1", "1"};
     check({
-        {"today", "fxrpt_inoutstock", range(0), "id", {"1", "2", "3", "4", "5"},
-         {{"first_quantity", {"40", "50", "60", "70", "80"}},
-          {"in_quantity", {"12", "13", "14", "15", "16"}},
-          {"out_quantity", {"8", "11", "14", "17", "20"}},
-          {"end_quantity", {"44", "52", "60", "68", "76"}}}},
-        {"this month", "fxrpt_inoutstock", range(4), "id", {"1", "2", "3", "4", "5"},
-         {{"first_quantity", {"20", "50", "60", "70", "83"}}, {"in_quantity", {"32", "13", "14", "15", "16"}},
-          {"out_quantity", {"8", "11", "14", "17", "23"}}}},
-        // Yesterday ended before today's moves: 76 - 16 + 20 = 80 at its end.
-        {"yesterday", "fxrpt_inoutstock", range(1), "id", {"1", "2", "3", "4", "5"},
-         {{"first_quantity", {"40", "50", "60", "70", "83"}}, {"out_quantity", {"0", "0", "0", "0", "3"}},
-          {"end_quantity", {"40", "50", "60", "70", "80"}}}},
-        {"all days", "fxrpt_inoutstock", {{"keywords", ""}}, "id", {"1", "2", "3", "4", "5"},
-         {{"first_quantity", {"20", "56", "60", "70", "83"}}, {"end_quantity", {"44", "52", "60", "68", "76"}}}},
+        {"today", "fxrpt_inoutstock", range(0), "id", goods,
+         {{"first_quantity", {"495", "173", "234", "292", "191", "344", "217", "231"}},
+          {"in_quantity", {"0", "0", "0", "0", "0", "0", "0", "0"}},
+          {"out_quantity", {"11", "2", "0", "0", "0", "13", "1", "1"}},
+          {"end_quantity", now}}},
+        {"this month", "fxrpt_inoutstock", range(4), "id", goods,
+         {{"first_quantity", opening}, {"in_quantity", december}, {"out_quantity", decemberOut}, {"end_quantity", now}}},
+        // Yesterday ended before today's moves: 484 + 11 = 495 of goods 1 at its end, 26 more at its start.
+        {"yesterday", "fxrpt_inoutstock", range(1), "id", goods,
+         {{"first_quantity", {"521", "173", "234", "292", "191", "344", "217", "231"}},
+          {"out_quantity", {"26", "0", "0", "0", "0", "0", "0", "0"}},
+          {"end_quantity", {"495", "173", "234", "292", "191", "344", "217", "231"}}}},
+        {"all days", "fxrpt_inoutstock", {{"keywords", ""}}, "id", goods,
+         {{"first_quantity", opening}, {"in_quantity", december}, {"end_quantity", now}}},
     });
     const json today = ask("fxrpt_inoutstock", range(0));
-    EXPECT_EQ(today["extra"]["total"], (json{{"first_quantity", 300}, {"in_quantity", 70}, {"out_quantity", 70}, {"end_quantity", 300}}));
+    EXPECT_EQ(today["extra"]["total"], (json{{"first_quantity", 2177}, {"in_quantity", 0}, {"out_quantity", 28}, {"end_quantity", 2149}}));
+    // A sale audited today goes out of its warehouse's stock today: 3 of goods 1 from 总仓.
+    ASSERT_EQ(s->client("sale_outbound.add", {{"appkey", "corvane"}, {"fields", {"customer_id", "warehouse_id", "bill_date", "detail", "state"}},
+                                              {"data", {{"customer_id", "2"}, {"warehouse_id", "1"}, {"bill_date", "2026-12-17"}, {"state", 1},
+                                                        {"detail", json::parse(R"([{"goods_id": "1", "price": 59, "detail": [{"color_id": "1", "size_id": "M", "quantity": 3}]}])")}}}})
+                  .value("errcode", -1),
+              0);
+    const json after = ask("fxrpt_inoutstock", range(0));
+    EXPECT_EQ(column(after, "out_quantity")[0], "14");
+    EXPECT_EQ(column(after, "end_quantity")[0], "481");
+    EXPECT_EQ(after["extra"]["total"]["out_quantity"], 31);
 }
 
 // The goods picker asks in the context of its bill: the stock of the bill's warehouse, as the stock

@@ -148,9 +148,11 @@ TEST_F(SandboxOrderReports, TheDistributionTrackIsWhatTheOutboundBillsTookOverFr
     EXPECT_TRUE(list("rpt_sale_distribute_track", withKey(kMonthFilter, "keywords", "苏州"))["data"].empty());
 }
 
-// 收款报表 lists the stored receipts, drafts with their state, newest first, each amount under its
-// pay way: SK0003 (12-17, draft, 苏州绣娘服装, 微信, -80), SK0002 (12-16, draft, 宁波潮流前线,
-// 银行转账, 350.5), SK0001 (12-15, audited, 杭州衣尚服饰店, 现金, 1200).
+// 收款报表 lists the stored receipts of every receipt kind, drafts with their state, newest first,
+// each amount under its pay ways: SK0003 (12-17, draft, 苏州绣娘服装, 微信, -80), SK0002 (12-16,
+// draft, 宁波潮流前线, 银行转账, 350.5), DZF0001 (12-16, a draft multi-payment receipt of 杭州衣尚服饰店
+// by 郑海峰: 现金 500 and 微信 300.5, its 抹零 0.5 no money received), SK0001 (12-15, audited,
+// 杭州衣尚服饰店, 现金, 1200).
 TEST_F(SandboxOrderReports, TheReceiptReportListsTheReceiptsByPayWay)
 {
     struct Case {
@@ -162,18 +164,22 @@ TEST_F(SandboxOrderReports, TheReceiptReportListsTheReceiptsByPayWay)
     const std::vector<Case> cases = {
         {"today, as the page opens", {{"date_range", {{"dtype", 0}}}, {"keywords", ""}}, {"SK0003"},
          {{"amount", -80}, {"_m_现金_m_", 0}, {"_m_银行转账_m_", 0}, {"_m_微信_m_", -80}, {"_m_支付宝_m_", 0}}},
-        {"the month", kMonthFilter, {"SK0003", "SK0002", "SK0001"},
-         {{"amount", 1470.5}, {"_m_现金_m_", 1200}, {"_m_银行转账_m_", 350.5}, {"_m_微信_m_", -80}, {"_m_支付宝_m_", 0}}},
+        {"the month", kMonthFilter, {"SK0003", "SK0002", "DZF0001", "SK0001"},
+         {{"amount", 2271}, {"_m_现金_m_", 1700}, {"_m_银行转账_m_", 350.5}, {"_m_微信_m_", 220.5}, {"_m_支付宝_m_", 0}}},
         {"the audited, as a day of the daily summary drills", withKey(kMonthFilter, "state", "1"), {"SK0001"},
          {{"amount", 1200}, {"_m_现金_m_", 1200}, {"_m_银行转账_m_", 0}, {"_m_微信_m_", 0}, {"_m_支付宝_m_", 0}}},
-        {"pay ways by name, as the filter panel gives them", withKey(kMonthFilter, "payways", {"现金", "微信"}), {"SK0003", "SK0001"},
-         {{"amount", 1120}, {"_m_现金_m_", 1200}, {"_m_银行转账_m_", 0}, {"_m_微信_m_", -80}, {"_m_支付宝_m_", 0}}},
+        {"pay ways by name, as the filter panel gives them", withKey(kMonthFilter, "payways", {"现金", "微信"}),
+         {"SK0003", "DZF0001", "SK0001"},
+         {{"amount", 1920.5}, {"_m_现金_m_", 1700}, {"_m_银行转账_m_", 0}, {"_m_微信_m_", 220.5}, {"_m_支付宝_m_", 0}}},
+        // A day's pay way drills into what it summed: of DZF0001 its 现金 alone.
+        {"one pay way of a receipt paid in two", withKey(kMonthFilter, "payways", {"现金"}), {"DZF0001", "SK0001"},
+         {{"amount", 1700}, {"_m_现金_m_", 1700}, {"_m_银行转账_m_", 0}, {"_m_微信_m_", 0}, {"_m_支付宝_m_", 0}}},
         {"a pay way by its account's id", withKey(kMonthFilter, "payways", {"2"}), {"SK0002"},
          {{"amount", 350.5}, {"_m_现金_m_", 0}, {"_m_银行转账_m_", 350.5}, {"_m_微信_m_", 0}, {"_m_支付宝_m_", 0}}},
         {"customers", withKey(kMonthFilter, "customers", {"2", "3"}), {"SK0003", "SK0002"},
          {{"amount", 270.5}, {"_m_现金_m_", 0}, {"_m_银行转账_m_", 350.5}, {"_m_微信_m_", -80}, {"_m_支付宝_m_", 0}}},
-        {"a salesman", withKey(kMonthFilter, "salesmans", {"1"}), {"SK0003", "SK0001"},
-         {{"amount", 1120}, {"_m_现金_m_", 1200}, {"_m_银行转账_m_", 0}, {"_m_微信_m_", -80}, {"_m_支付宝_m_", 0}}},
+        {"a salesman", withKey(kMonthFilter, "salesmans", {"1"}), {"SK0003", "DZF0001", "SK0001"},
+         {{"amount", 1920.5}, {"_m_现金_m_", 1700}, {"_m_银行转账_m_", 0}, {"_m_微信_m_", 220.5}, {"_m_支付宝_m_", 0}}},
         {"a shop: no receipt is a shop's", withKey(kMonthFilter, "shop_id", "7"), {},
          {{"amount", 0}, {"_m_现金_m_", 0}, {"_m_银行转账_m_", 0}, {"_m_微信_m_", 0}, {"_m_支付宝_m_", 0}}},
         {"searched by number", withKey(kMonthFilter, "keywords", "sk0002"), {"SK0002"},
@@ -189,10 +195,14 @@ TEST_F(SandboxOrderReports, TheReceiptReportListsTheReceiptsByPayWay)
             EXPECT_EQ(r["extra"]["total"][k], v) << k;
     }
     const json r = list("rpt_receipt", kMonthFilter);
-    EXPECT_EQ(column(r, "state"), (Strings{"0", "0", "1"}));
-    EXPECT_EQ(column(r, "_m_微信_m_"), (Strings{"-80", "0", "0"}));
-    EXPECT_EQ(column(r, "_m_银行转账_m_"), (Strings{"0", "350.5", "0"}));
-    EXPECT_EQ(column(r, "customer_name"), (Strings{"苏州绣娘服装", "宁波潮流前线", "杭州衣尚服饰店"}));
+    EXPECT_EQ(column(r, "state"), (Strings{"0", "0", "0", "1"}));
+    EXPECT_EQ(column(r, "_m_现金_m_"), (Strings{"0", "0", "500", "1200"}));
+    EXPECT_EQ(column(r, "_m_微信_m_"), (Strings{"-80", "0", "300.5", "0"}));
+    EXPECT_EQ(column(r, "_m_银行转账_m_"), (Strings{"0", "350.5", "0", "0"}));
+    EXPECT_EQ(column(r, "customer_name"), (Strings{"苏州绣娘服装", "宁波潮流前线", "杭州衣尚服饰店", "杭州衣尚服饰店"}));
+    // Each row names its bill and the kind whose page opens it.
+    EXPECT_EQ(column(r, "id"), (Strings{"3", "2", "1", "1"}));
+    EXPECT_EQ(column(r, "bill_type"), (Strings{"receipt", "receipt", "receipt_multipay", "receipt"}));
     // The report's audit action: the audited receipt moves into the audited ones.
     ASSERT_EQ(s->client("receipt.state", {{"id", "2"}, {"state", 1}}).value("errcode", -1), 0);
     EXPECT_EQ(column(list("rpt_receipt", withKey(kMonthFilter, "state", "1")), "code"), (Strings{"SK0002", "SK0001"}));

@@ -196,24 +196,30 @@ TEST_F(ShopFeeTest, ANewFeeHoldsTodayAsADraftAndSavesThenSets)
     EXPECT_EQ(page->state()->pageTitle(), "新增店铺费用");
     EXPECT_EQ(fee(page.get())->fieldController(QStringLiteral("bill_date"))->text().toStdString(), today());
 
-    // The own pickers write ids and names.
+    // The own pickers write ids and names: the demo's 湖滨银泰店 (8) and 包装费 (2).
     struct Pick {
         const char *field;
         const char *route;
         const char *idKey;
+        const char *id;
+        const char *name;
     };
-    for (const Pick &p : {Pick{"shop_name", "/client_shop_list", "shop_id"}, Pick{"fee_item_name", "/client_fee_item_list", "fee_item_id"}}) {
+    for (const Pick &p : {Pick{"shop_name", "/client_shop_list", "shop_id", "8", "湖滨银泰店"},
+                          Pick{"fee_item_name", "/client_fee_item_list", "fee_item_id", "2", "包装费"}}) {
         SCOPED_TRACE(p.field);
         nav.clear();
-        nav.scriptResult(Row::parse(R"({"id": "2", "name": "湖滨银泰店"})"));
+        Row picked = Row::object();
+        picked["id"] = p.id;
+        picked["name"] = p.name;
+        nav.scriptResult(picked);
         const std::optional<FormFieldModel> model = fee(page.get())->formFieldModelByField(QString::fromLatin1(p.field));
         ASSERT_TRUE(model.has_value());
         ASSERT_TRUE(bool(model->onTap));
         model->onTap();
-        ASSERT_TRUE(waitFor([&] { return rowText(page->state()->data, p.idKey) == "2"; }));
+        ASSERT_TRUE(waitFor([&] { return rowText(page->state()->data, p.idKey) == QLatin1String(p.id); }));
         EXPECT_EQ(nav.calls()[0].route, p.route);
         EXPECT_EQ(nav.calls()[0].args["filter"], Row::parse(R"({"state": 1})"));
-        EXPECT_EQ(fee(page.get())->fieldController(QString::fromLatin1(p.field))->text(), "湖滨银泰店");
+        EXPECT_EQ(fee(page.get())->fieldController(QString::fromLatin1(p.field))->text(), QString::fromUtf8(p.name));
     }
     fee(page.get())->fieldController(QStringLiteral("amount"))->setText(QStringLiteral(" 300 "));
     ASSERT_TRUE(press(page.get(), "save"));
@@ -222,7 +228,7 @@ TEST_F(ShopFeeTest, ANewFeeHoldsTodayAsADraftAndSavesThenSets)
     EXPECT_FALSE(rowText(page->state()->data, "code").isEmpty());
     const json add = bodies("shop_fee.add")[0];
     EXPECT_FALSE(add.contains("id"));
-    EXPECT_EQ(add["data"]["shop_id"], "2");
+    EXPECT_EQ(add["data"]["shop_id"], "8");
     EXPECT_EQ(add["data"]["fee_item_id"], "2");
     EXPECT_EQ(add["data"]["bill_date"], today());
     EXPECT_EQ(add["data"]["amount"], "300");

@@ -86,6 +86,13 @@ SimpleListPageStateMixin::RowOperation ReceiptListPageState::columnActionFn(cons
     };
 }
 
+QCoro::Task<void> ReceiptListPageState::gotoDetail(QString id, Row row)
+{
+    m_detailRoute = rowText(row, "bill_type") == QLatin1String("receipt_multipay") ? QStringLiteral("client_receipt_multipay")
+                                                                                    : QStringLiteral("client_receipt_detail");
+    co_await life(SimpleListPageStateMixin::gotoDetail(std::move(id), std::move(row)));
+}
+
 QCoro::Task<void> ReceiptListPageState::extraInitState()
 {
     if (m_decl.billDates)

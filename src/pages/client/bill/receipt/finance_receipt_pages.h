@@ -45,8 +45,10 @@ public:
     QString getUiApiUrl() const override;
     QString getOutputApiUrl() const override { return m_decl.outputApi; }
     QString getFilterRefreshApiUrl() const override;
-    // Both open a receipt in the receipt editor.
-    QString detailPageName() const override { return QStringLiteral("client_receipt_detail"); }
+    // Both open a receipt in the receipt editor; a row of another receipt kind (the report's
+    // multi-payment receipts, `bill_type` "receipt_multipay") in that kind's page.
+    QString detailPageName() const override { return m_detailRoute; }
+    QCoro::Task<void> gotoDetail(QString id = {}, Row row = Row()) override;
     QString shownField() const override { return m_decl.shownField; }
     bool offersAdd() const override { return m_decl.offersAdd; }
     bool autoReload() const override;
@@ -55,6 +57,7 @@ public:
 
 private:
     ReceiptListDecl m_decl;
+    QString m_detailRoute = QStringLiteral("client_receipt_detail");
 };
 
 // The finance list and the report: the server's footer tree, else the record count, the amount
