@@ -38,7 +38,10 @@ QCoro::Task<bool> printAndMark(BillPrintActions::PrintJob job, PrintTeller telle
         // A token of its own: nothing cuts the mark half-way, neither the page's going nor a
         // read of the page ending; only its answer or the HTTP layer's time-outs end it.
         const CancelToken own;
-        QCoro::Task<Row> marking = postWithPageToken(own, job.markMethod, job.params);
+        // Named by its bill, as whoever says what became of it after the page went names it.
+        HttpOptions named;
+        named.writeOf = QStringLiteral("单据（%1）").arg(job.bill);
+        QCoro::Task<Row> marking = postWithPageToken(own, job.markMethod, job.params, std::move(named));
         co_await ownerless(std::move(marking));
     } catch (...) {
         PageLife::rethrowCancelled();

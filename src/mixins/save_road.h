@@ -21,6 +21,7 @@
 //    is read back, and the page shows what the server holds.
 #include "mixins/save_outcome.h"
 #include "utils/http/cancel_token.h"
+#include "utils/http/pending_writes.h"
 #include "utils/row.h"
 
 #include <QCoroTask>
@@ -86,6 +87,10 @@ public:
     // bill by its number ("DF1010"), a record by its code or name as its kind shows it; empty: it
     // has none. An outcome may come after its page or row went, over another one.
     virtual QString roadNameOf(const Row &record) const = 0;
+    // The saved one the page holds now, as roadNameOf reads it: its save is named by it where
+    // what became of the save is said after the page went (the sign-in page after a logout the
+    // server forced). None: it is named by the noun alone.
+    virtual Row roadHeld() const { return Row::object(); }
 };
 
 class SaveRoad
@@ -222,7 +227,9 @@ private:
     QCoro::Task<Saved> post(SaveSteps steps, bool besideKept);
     // `sentAtMs`: the write may have reached the server, sent then: what still shows it undone
     // is read again once the server can no longer act on it.
-    QCoro::Task<Fate> readBack(ChangeSteps steps, QString lost, std::optional<qint64> sentAtMs);
+    // `write`: the write, on its way until the read tells what became of it.
+    QCoro::Task<Fate> readBack(ChangeSteps steps, QString lost, std::optional<qint64> sentAtMs,
+                               std::shared_ptr<PendingWrites::Scope> write);
     // `text`: Unknown, what the page says in place; Done, what is said once afterDone ran.
     QCoro::Task<Fate> settleChange(ChangeSteps steps, Fate fate, Row record, QString text);
 

@@ -19,6 +19,8 @@
 #include "utils/debounce.h"
 #include "utils/http/pending_writes.h"
 #include "utils/image/image_util.h"
+#include "utils/printer/printer_util.h"
+#include "utils/session/local_store.h"
 #include "utils/session/page_util.h"
 #include "utils/tasks.h"
 #include "widgets/bill/bill_goods_editor_page.h"
@@ -45,6 +47,7 @@
 #include <QTest>
 #include <QThread>
 #include <QToolButton>
+#include <map>
 
 using accounttest::waitUntil;
 using sandbox::Server;
@@ -74,6 +77,35 @@ QCoro::Task<std::optional<Row>> paidOnce(QPointer<QWidget> window, std::function
     while (window && !ready())
         co_await QCoro::sleepFor(std::chrono::milliseconds(20));
     co_return Row::parse(R"([{"id": "1", "amount": 94, "balance": 0}])");
+}
+
+// Real sheets over the window, as the clerk sees them, while it lives; then the recording ones again.
+struct RealDialogs {
+    RealDialogs(QWidget *window, Dialogs *recording) : recording(recording), sheets(new WidgetDialogs(window))
+    {
+        Dialogs::install(sheets);
+    }
+    ~RealDialogs()
+    {
+        Dialogs::install(recording);
+        delete sheets.data();
+    }
+    RealDialogs(const RealDialogs &) = delete;
+    RealDialogs &operator=(const RealDialogs &) = delete;
+    Dialogs *recording;
+    QPointer<WidgetDialogs> sheets;
+};
+
+// The server holds the next request of a method until the test releases it; `lost`: it then does
+// the work and drops the connection before the answer.
+sandbox::Fault heldOnce(bool lost = false)
+{
+    sandbox::Fault held;
+    held.hold = true;
+    held.times = 1;
+    held.afterHandling = lost;
+    held.dropConnection = lost;
+    return held;
 }
 
 } // namespace
@@ -307,6 +339,41 @@ protected:
         ASSERT_TRUE(AppUtil::isSessionWatchRunning());
     }
 
+    // The saved 店铺费用 of `id` over the main page, at rest with its buttons; null (after a failed
+    // expectation) when it did not open.
+    DetailPage *openFee(const char *id)
+    {
+        app->replaceAll(QStringLiteral("/main"));
+        if (!waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }))
+            return nullptr;
+        pushes.push_back(app->push(QStringLiteral("/shop_fee_detail"), Row::parse(std::string(R"({"id": ")") + id + "\"}")));
+        if (!waitUntil([&] { return app->currentRoute() == QLatin1String("/shop_fee_detail"); }))
+            return nullptr;
+        auto *fee = qobject_cast<DetailPage *>(app->currentPage());
+        if (!fee || !waitUntil([&] { return fee->actionButton(QStringLiteral("edit")) && !fee->state()->isBusy(); }) || !waitUntilNoRequestRuns()) {
+            ADD_FAILURE() << "the fee did not open: " << trail();
+            return nullptr;
+        }
+        return fee;
+    }
+    // 审核 of the fee DF0002 shown on `fee`, which the server holds (its fault set by the caller):
+    // the clerk stops waiting, and the page says in place that it may have been done; the audit
+    // runs on to its end.
+    void auditStoppingTheWait(DetailPage *fee)
+    {
+        sandbox().clearRequests();
+        ui->dialogs.clear();
+        ui->overlay.clear();
+        ui->dialogs.script(DialogAnswer::okay()); // 确定要审核[DF0002]吗？
+        uitest::click(uitest::shownButton(fee, QStringLiteral("审核")));
+        ASSERT_TRUE(waitUntil([&] {
+            return !sandbox().requests("shop_fee.state").empty() && ui->overlay.loadingCancelText() == QStringLiteral("停止等待");
+        })) << trail();
+        ui->overlay.pressLoadingCancel();
+        ASSERT_TRUE(waitUntil([&] { return fee->state()->loadFailure().startsWith(QStringLiteral("单据（DF0002）可能已审核：已停止等待")); }))
+            << fee->state()->loadFailure().toStdString() << " " << trail();
+        ASSERT_TRUE(PendingWrites::instance().any()) << "the audit did not run on";
+    }
     std::vector<QCoro::Task<std::optional<Row>>> pushes;
 };
 
@@ -425,9 +492,9 @@ TEST_F(SaveLeaveLogoutTest, AForcedLogoutDuringASaveWaitsForItAndTheSignInPageSa
         const char *saveLine; // and ends with this word for the save
     };
     const Case cases[] = {
-        {"the answer comes late", false, nullptr, "退出登录前正在进行的操作：\n保存：服务器已完成"},
+        {"the answer comes late", false, nullptr, "退出登录前正在进行的操作：\n保存收款单（新单据）：服务器已完成"},
         {"the clerk stops waiting", true, "收款单（新单据）：上次保存没有收到服务器的回应，可能已经保存",
-         "退出登录前正在进行的操作：\n保存：已发给服务器，但没有收到它的回应，可能已完成，也可能没有：请重新登录后查看，不要直接重做"},
+         "退出登录前正在进行的操作：\n保存收款单（新单据）：已发给服务器，但没有收到它的回应，可能已完成，也可能没有：请重新登录后查看，不要直接重做"},
     };
     openDemoWindow(1280, 820);
     for (const Case &c : cases) {
@@ -654,22 +721,6 @@ TEST_F(SaveLeaveLogoutTest, APaymentSheetLeftOpenWhileAWriteIsOnItsWayHoldsTheLo
     };
     // The audit's bound: the server may answer it until then, and the program waits no longer.
     constexpr int kReceiveMs = 8000;
-    // Real sheets over the window, as the clerk sees them, until the case ends.
-    struct RealDialogs {
-        RealDialogs(QWidget *window, Dialogs *recording) : recording(recording), sheets(new WidgetDialogs(window))
-        {
-            Dialogs::install(sheets);
-        }
-        ~RealDialogs()
-        {
-            Dialogs::install(recording);
-            delete sheets.data();
-        }
-        RealDialogs(const RealDialogs &) = delete;
-        RealDialogs &operator=(const RealDialogs &) = delete;
-        Dialogs *recording;
-        QPointer<WidgetDialogs> sheets;
-    };
     openDemoWindow(1280, 820);
     const sandbox::json demoFees = sandbox().rows("shop_fee");
     for (const Case &c : cases) {
@@ -706,21 +757,9 @@ TEST_F(SaveLeaveLogoutTest, APaymentSheetLeftOpenWhileAWriteIsOnItsWayHoldsTheLo
             held.errmsg = c.refusal;
         }
         sandbox().setFault(Server::Client, "shop_fee.state", held);
-        sandbox().clearRequests();
-        ui->dialogs.clear();
-        ui->overlay.clear();
-        ui->dialogs.script(DialogAnswer::okay()); // 确定要审核[DF0002]吗？
         QElapsedTimer sinceAudit;
         sinceAudit.start();
-        uitest::click(uitest::shownButton(fee, QStringLiteral("审核")));
-        ASSERT_TRUE(waitUntil([&] {
-            return !sandbox().requests("shop_fee.state").empty() && ui->overlay.loadingCancelText() == QStringLiteral("停止等待");
-        })) << trail();
-        ui->overlay.pressLoadingCancel();
-        // The page says in place that the audit may have been done.
-        ASSERT_TRUE(waitUntil([&] { return fee->state()->loadFailure().startsWith(QStringLiteral("单据（DF0002）可能已审核：已停止等待")); }))
-            << fee->state()->loadFailure().toStdString() << " " << trail();
-        ASSERT_TRUE(PendingWrites::instance().any()) << "the audit did not run on";
+        ASSERT_NO_FATAL_FAILURE(auditStoppingTheWait(fee));
         pressEsc();
         ASSERT_TRUE(waitUntil([&] { return app->currentPage() == salePage; })) << trail();
 
@@ -1791,4 +1830,211 @@ TEST_F(RecordLeaveTest, ASwitchOfAccountSetAsksThePagesAndStartsNoWriteUntilTheN
     ASSERT_TRUE(waitUntil([&] { return ended && app->currentRoute() == QLatin1String("/main"); })) << trail();
     EXPECT_TRUE(sandbox().requests("customer.add").empty());
     EXPECT_EQ(storedOf("customer"), before);
+}
+
+// ---- what the sign-in page names of the writes on their way
+
+namespace {
+
+// How a write meets the logout the server forced (the countdown's end, which logs out so).
+enum class Meets {
+    Answered,       // on its way when the logout begins; the server then answers it
+    AnswerLost,     // on its way; the server does it, and the connection drops before the answer
+    PressedMeanwhile, // pressed while the logout waits for an audit on its way (DF0002)
+    ResendRefused,  // refused for a session the restarted server forgot; the logout begins while
+                    // the session is renewed, and refuses its resend
+};
+
+// A write as a person presses it: on the page of `route` (`args`), the button `press` (`edit`
+// first for a save, the field 金额 typed), confirmed where the page asks; `method` is the write
+// the server gets.
+struct NoteCase {
+    const char *name;
+    const char *route;
+    const char *args;
+    const char *press;
+    const char *method;
+    Meets meets;
+    const char *lines; // the note's lines under "退出登录前正在进行的操作："
+    const char *unsaved = nullptr; // and above them, under "以下单据没有保存：" (none: no such lines)
+};
+
+} // namespace
+
+// The server ends the session (a login elsewhere) while a write is on its way: the sign-in page
+// names each write that was on its way by its verb once and the bill or record it wrote to, with
+// what became of it, word for word: the server did it, said no, got it without an answer (the
+// read back of a change then tells), or never got it (pressed while the logout waited, refused
+// before anything went out; or refused for a lost session, and the resend refused by the logout).
+TEST_F(SaveLeaveLogoutTest, TheSignInPageNamesEveryWriteOnItsWayByItsVerbAndWhatItWroteTo)
+{
+    const char *fee2 = R"({"id": "2"})";
+    const char *fee4 = R"({"id": "4"})";
+    const NoteCase cases[] = {
+        {"审核 of a fee", "/shop_fee_detail", fee2, "审核", "shop_fee.state", Meets::Answered, "审核单据（DF0002）：服务器已完成"},
+        {"完成 of a purchase order", "/client_purchase_detail", fee2, "完成", "purchase.finish", Meets::Answered,
+         "完成单据（CG0002）：服务器已完成"},
+        {"作废 of a distribution bill", "/client_sale_distribute_detail", fee2, "作废", "sale_distribute.cancel", Meets::Answered,
+         "作废单据（PH0002）：服务器已完成"},
+        {"删除 of a fee", "/shop_fee_detail", fee4, "删除", "shop_fee.del", Meets::Answered, "删除单据（DF0004）：服务器已完成"},
+        {"保存 of a saved fee", "/shop_fee_detail", fee4, "编辑", "shop_fee.set", Meets::Answered, "保存单据（DF0004）：服务器已完成"},
+        {"the printed mark of an order", "/client_order_detail", R"({"id": "1"})", "打印小票", "order.print", Meets::Answered,
+         "标记已打印单据（订货 DH0001）：服务器已完成"},
+        {"保存 whose answer is lost", "/shop_fee_detail", fee4, "编辑", "shop_fee.set", Meets::AnswerLost,
+         "保存单据（DF0004）：已发给服务器，但没有收到它的回应，可能已完成，也可能没有：请重新登录后查看，不要直接重做",
+         "店铺费用 DF0004：修改没有保存"},
+        {"删除 whose answer is lost: read back", "/shop_fee_detail", fee4, "删除", "shop_fee.del", Meets::AnswerLost,
+         "删除单据（DF0004）：服务器已完成"},
+        {"删除 pressed while the logout waits", "/shop_fee_detail", fee4, "删除", "shop_fee.del", Meets::PressedMeanwhile,
+         "删除单据（DF0004）：没有发到服务器，没有执行\n审核单据（DF0002）：服务器已完成"},
+        {"审核 whose resend the logout refused", "/shop_fee_detail", fee2, "审核", "shop_fee.state", Meets::ResendRefused,
+         "审核单据（DF0002）：账套会话已失效，服务器没有执行；正在退出登录，没有再次发送"},
+    };
+    openDemoWindow(1280, 820);
+    const std::vector<std::string> entities = {"shop_fee", "purchase", "sale_distribute", "order"};
+    std::map<std::string, sandbox::json> demoRows;
+    for (const std::string &e : entities)
+        demoRows[e] = sandbox().rows(e);
+    // The page of a case, at rest, over the main page (or over the pages open, `over`).
+    const auto open = [&](const char *route, const char *args, bool over = false) -> Page * {
+        if (!over) {
+            app->replaceAll(QStringLiteral("/main"));
+            if (!waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }))
+                return nullptr;
+        }
+        pushes.push_back(app->push(QString::fromUtf8(route), Row::parse(args)));
+        if (!waitUntil([&] { return app->currentRoute() == QLatin1String(route); }))
+            return nullptr;
+        Page *page = app->currentPage();
+        if (!waitUntil([&] { return !ui->overlay.isLoadingVisible(); }) || !waitUntilNoRequestRuns())
+            return nullptr;
+        return page;
+    };
+    // The write pressed as a person presses it, its question answered 确定.
+    const auto press = [&](Page *page, const char *caption) {
+        QAbstractButton *button = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (button = uitest::shownButton(page, QString::fromUtf8(caption))) != nullptr; })) << trail();
+        ui->dialogs.clear();
+        if (std::string(caption) == "编辑") {
+            uitest::click(button);
+            FormTextField *amount = nullptr;
+            ASSERT_TRUE(waitUntil([&] { return (amount = labelled(page, QStringLiteral("金额"))) && !amount->lineEdit()->isReadOnly(); }))
+                << trail();
+            QTest::mouseClick(amount->lineEdit(), Qt::LeftButton);
+            QTest::keyClick(amount->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+            uitest::typeText(amount->lineEdit(), QStringLiteral("99"));
+            ASSERT_TRUE(waitUntil([&] { return (button = uitest::shownButton(page, QStringLiteral("保存"))) != nullptr; })) << trail();
+        } else if (std::string(caption) != "打印小票") {
+            ui->dialogs.script(DialogAnswer::okay());
+        }
+        Util::debounceReset();
+        uitest::click(button);
+    };
+    const auto logoutBegan = [] { return !PendingWrites::instance().saveRefusal().isEmpty(); };
+    for (const NoteCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string &e : entities)
+            sandbox().setRows(e, demoRows[e]);
+        // The print asks its setting of the server, as on a computer that never printed this kind.
+        testsupport::runTask(LocalStore::instance().remove(PrinterUtil::printSettingStorageKey(QStringLiteral("order"))));
+        Page *page = open(c.route, c.args);
+        ASSERT_NE(page, nullptr) << trail();
+        sandbox().clearRequests();
+        ui->overlay.clear();
+        switch (c.meets) {
+        case Meets::Answered:
+        case Meets::AnswerLost:
+            sandbox().setFault(Server::Client, c.method, heldOnce(c.meets == Meets::AnswerLost));
+            ASSERT_NO_FATAL_FAILURE(press(page, c.press));
+            ASSERT_TRUE(waitUntil([&] { return !sandbox().requests(c.method).empty(); })) << trail();
+            Tasks::detach(AppUtil::doLogout(true));
+            ASSERT_TRUE(waitUntil(logoutBegan)) << trail();
+            testsupport::spin(100);
+            EXPECT_NE(app->currentRoute(), QStringLiteral("/login")) << "the logout did not wait for the write";
+            sandbox().release(Server::Client, c.method);
+            break;
+        case Meets::PressedMeanwhile: {
+            // The audit of DF0002 over the page, held; the clerk stops waiting and goes back.
+            auto *audited = qobject_cast<DetailPage *>(open("/shop_fee_detail", fee2, true));
+            ASSERT_NE(audited, nullptr);
+            sandbox().setFault(Server::Client, "shop_fee.state", heldOnce());
+            ASSERT_NO_FATAL_FAILURE(auditStoppingTheWait(audited));
+            pressEsc();
+            ASSERT_TRUE(waitUntil([&] { return app->currentPage() == page; })) << trail();
+            Tasks::detach(AppUtil::doLogout(true));
+            ASSERT_TRUE(waitUntil(logoutBegan)) << trail();
+            ASSERT_NO_FATAL_FAILURE(press(page, c.press));
+            ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(QStringLiteral("正在退出登录，这次没有发给服务器。")); }))
+                << trail();
+            EXPECT_TRUE(sandbox().requests(c.method).empty());
+            sandbox().release(Server::Client, "shop_fee.state");
+            break;
+        }
+        case Meets::ResendRefused:
+            // The account-set server restarted and forgot the session; the tenant server is slow to
+            // hand out a new one.
+            sandbox().restart(Server::Client);
+            sandbox().setFault(Server::Tenant, "account.select", heldOnce());
+            ASSERT_NO_FATAL_FAILURE(press(page, c.press));
+            ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("account.select").empty(); })) << trail();
+            Tasks::detach(AppUtil::doLogout(true));
+            break;
+        }
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); })) << trail();
+        const std::string unsaved = c.unsaved ? std::string("以下单据没有保存：\n") + c.unsaved + "\n" : std::string();
+        EXPECT_EQ(signInReason().toStdString(), "账号在其他设备登录，已退出登录。\n" + unsaved + "退出登录前正在进行的操作：\n" + c.lines);
+        if (c.meets == Meets::ResendRefused)
+            sandbox().release(Server::Tenant, "account.select");
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        EXPECT_EQ(sandbox().requests(c.method).size(), c.meets == Meets::PressedMeanwhile ? 0u : 1u) << trail();
+        EXPECT_EQ(sandbox().requests("logout").size(), 1u);
+        sandbox().clearFaults();
+        const size_t mark = callsEnded();
+        selectAccount();
+        ASSERT_TRUE(waitUntilAnswered(QStringLiteral("option_setting.get"), mark));
+    }
+    for (const std::string &e : entities)
+        sandbox().setRows(e, demoRows[e]);
+}
+
+// The window's × while the read back of a 删除 whose answer was lost is on its way: the close waits
+// for it as for the delete itself, saying so, and only once the page said what became of the delete
+// (the server did it) does the window close.
+TEST_F(SaveLeaveLogoutTest, ClosingTheWindowDuringALostDeletesReadBackWaitsForItAndSaysWhatBecameOfTheDelete)
+{
+    openDemoWindow(1280, 820);
+    const sandbox::json demoFees = sandbox().rows("shop_fee");
+    QPointer<DetailPage> fee = openFee("4");
+    ASSERT_NE(fee, nullptr);
+    // The server deletes the fee and the connection drops before the answer; the read back waits.
+    sandbox::Fault lost;
+    lost.afterHandling = true;
+    lost.dropConnection = true;
+    lost.times = 1;
+    sandbox().setFault(Server::Client, "shop_fee.del", lost);
+    sandbox().setFault(Server::Client, "shop_fee.get", heldOnce());
+    sandbox().clearRequests();
+    ui->dialogs.clear();
+    ui->overlay.clear();
+    ui->dialogs.script(DialogAnswer::okay()); // 确定要删除[DF0004]吗？
+    QTest::mouseClick(fee->actionButton(QStringLiteral("delete")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("shop_fee.get").empty(); })) << trail();
+
+    app->close();
+    const QString waiting = QStringLiteral("正在向服务器确认这张单据是否已删除，请稍候");
+    ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(waiting) || !app->isVisible(); })) << trail();
+    ASSERT_TRUE(app->isVisible()) << "the window closed without a word of the delete: " << trail();
+    EXPECT_TRUE(ui->overlay.toasts().contains(waiting)) << trail();
+    testsupport::spin(300);
+    EXPECT_TRUE(app->isVisible()) << "the window closed while the delete's outcome was being read";
+    EXPECT_EQ(ui->dialogs.calls().size(), 1u) << trail();
+
+    sandbox().release(Server::Client, "shop_fee.get");
+    ASSERT_TRUE(waitUntil([&] { return !app->isVisible(); })) << trail();
+    ASSERT_EQ(ui->dialogs.calls().size(), 2u) << trail();
+    EXPECT_EQ(ui->dialogs.calls()[1].text, QStringLiteral("删除时服务器没有回应。这张单据（DF0004）已经不在服务器上，删除已完成。"));
+    for (const sandbox::json &row : sandbox().rows("shop_fee"))
+        EXPECT_NE(row.value("code", std::string()), "DF0004");
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    sandbox().setRows("shop_fee", demoFees);
 }

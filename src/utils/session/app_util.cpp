@@ -713,7 +713,7 @@ QStringList endingLines(const QList<PendingWrites::Ending> &endings)
     QStringList lines;
     for (const PendingWrites::Ending &e : endings) {
         // The verb and what it wrote to ("删除单据（DF0002）"): the page that showed it went.
-        const QString which = e.word + e.what;
+        const QString which = e.named();
         switch (e.kind) {
         case Kind::Done:
             lines << which + QStringLiteral("：服务器已完成");
@@ -730,6 +730,9 @@ QStringList endingLines(const QList<PendingWrites::Ending> &endings)
             break;
         case Kind::NotSent:
             lines << which + QStringLiteral("：没有发到服务器，没有执行");
+            break;
+        case Kind::NotResent:
+            lines << which + QStringLiteral("：账套会话已失效，服务器没有执行；正在退出登录，没有再次发送");
             break;
         }
     }
@@ -814,8 +817,8 @@ QCoro::Task<void> AppUtil::doLogout(bool force)
             if (!unsaved.isEmpty())
                 reason << QStringLiteral("以下单据没有保存：") << unsaved;
         }
-        if (ends && !ends->endings().isEmpty())
-            reason << QStringLiteral("退出登录前正在进行的操作：") << endingLines(ends->endings());
+        if (const QList<PendingWrites::Ending> ended = ends ? ends->endings() : QList<PendingWrites::Ending>(); !ended.isEmpty())
+            reason << QStringLiteral("退出登录前正在进行的操作：") << endingLines(ended);
         loginArgs["reason"] = toStd(reason.join(QLatin1Char('\n')));
     }
     ++g_sessionsEnded;
