@@ -13,6 +13,7 @@
 #include "mixins/save_outcome.h"
 #include "mixins/detail_page_state_mixin.h"
 #include "mixins/leave_question.h"
+#include "pages/login/login_page.h"
 #include "pages/main/my/my_page.h"
 #include "pages/setting/setting_page.h"
 #include "pages/client/fapp_retail/shop_bill_detail_pages.h"
@@ -94,6 +95,17 @@ struct RealDialogs {
     RealDialogs &operator=(const RealDialogs &) = delete;
     Dialogs *recording;
     QPointer<WidgetDialogs> sheets;
+    // The sheet on top, shown, when one of its texts begins so; else null.
+    DialogSheet *saying(const QString &beginning) const
+    {
+        DialogSheet *sheet = sheets ? sheets->topSheet() : nullptr;
+        if (!sheet || !sheet->isVisible())
+            return nullptr;
+        for (QLabel *label : sheet->findChildren<QLabel *>())
+            if (label->text().startsWith(beginning))
+                return sheet;
+        return nullptr;
+    }
 };
 
 // The server holds the next request of a method until the test releases it; `lost`: it then does
@@ -374,6 +386,19 @@ protected:
             << fee->state()->loadFailure().toStdString() << " " << trail();
         ASSERT_TRUE(PendingWrites::instance().any()) << "the audit did not run on";
     }
+    // 我的 → 系统设置 over the pages open, and its 退出登录, confirmed on the program's own sheet.
+    void logOutFromTheSettings(const RealDialogs &real)
+    {
+        pushes.push_back(app->push(QStringLiteral("/setting"), Row::object()));
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/setting"); })) << trail();
+        QPointer<SettingPage> setting = qobject_cast<SettingPage *>(app->currentPage());
+        ASSERT_TRUE(setting && waitUntil([&] { return setting->logoutButton()->isVisible(); }));
+        QTest::mouseClick(setting->logoutButton(), Qt::LeftButton);
+        DialogSheet *asked = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (asked = real.saying(QStringLiteral("您确定要退出登录吗？"))) != nullptr; })) << trail();
+        QTest::mouseClick(asked->okButton(), Qt::LeftButton);
+    }
+
     std::vector<QCoro::Task<std::optional<Row>>> pushes;
 };
 
@@ -1997,6 +2022,49 @@ TEST_F(SaveLeaveLogoutTest, TheSignInPageNamesEveryWriteOnItsWayByItsVerbAndWhat
         sandbox().setRows(e, demoRows[e]);
 }
 
+// The user's own 退出登录 waits for an audit on its way and then for its page's word on it: the
+// server refused it, and the dialog that says so stays open, as nobody is there to read it. The
+// server ends the session meanwhile (a login elsewhere, its countdown): that logout waits for the
+// writes alone, as every forced one does, not for the dialog: the pages go at once, and the
+// sign-in page names the audit and what became of it. One "logout" reaches the server.
+TEST_F(SaveLeaveLogoutTest, AForcedLogoutDuringTheUsersOwnWaitsForTheWritesAloneNotForTheirDialog)
+{
+    openDemoWindow(1280, 820);
+    ASSERT_NO_FATAL_FAILURE(watchTheSession());
+    QPointer<DetailPage> fee = openFee("2");
+    ASSERT_NE(fee, nullptr);
+    sandbox::Fault refused = heldOnce();
+    refused.errcode = 1;
+    refused.errmsg = "单据已被其他用户修改";
+    sandbox().setFault(Server::Client, "shop_fee.state", refused);
+    ASSERT_NO_FATAL_FAILURE(auditStoppingTheWait(fee));
+
+    // 退出登录 over the fee, with the program's own sheets.
+    const RealDialogs real(app.get(), &ui->dialogs);
+    ASSERT_NO_FATAL_FAILURE(logOutFromTheSettings(real));
+    ASSERT_TRUE(waitUntil([&] { return !PendingWrites::instance().saveRefusal().isEmpty(); })) << trail();
+    ASSERT_TRUE(PendingWrites::instance().any()) << "the audit ended before the logout began";
+
+    // The refusal comes; its word stays open over the pages, unread, and the user's logout waits.
+    sandbox().release(Server::Client, "shop_fee.state");
+    const QString told = QStringLiteral("服务器没有审核：单据已被其他用户修改。");
+    ASSERT_TRUE(waitUntil([&] { return real.saying(told) != nullptr; })) << trail();
+    testsupport::spin(300);
+    EXPECT_EQ(app->currentRoute(), QStringLiteral("/setting")) << "the user's own logout did not wait for the word";
+
+    // Logged in elsewhere: the countdown ends.
+    sandbox().setExitTimeout(1);
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); }, 8000))
+        << "the forced logout waited for the dialog: " << trail();
+    EXPECT_EQ(real.saying(told), nullptr) << "the dialog stayed over the sign-in page";
+    EXPECT_EQ(signInReason(), QStringLiteral("账号在其他设备登录，已退出登录。\n退出登录前正在进行的操作：\n"
+                                             "审核单据（DF0002）：服务器没有执行，原因：单据已被其他用户修改"));
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    testsupport::spin(300);
+    EXPECT_EQ(sandbox().requests("logout").size(), 1u) << trail();
+    EXPECT_EQ(sandbox().requests("shop_fee.state").size(), 1u);
+}
+
 // The window's × while the read back of a 删除 whose answer was lost is on its way: the close waits
 // for it as for the delete itself, saying so, and only once the page said what became of the delete
 // (the server did it) does the window close.
@@ -2037,4 +2105,67 @@ TEST_F(SaveLeaveLogoutTest, ClosingTheWindowDuringALostDeletesReadBackWaitsForIt
         EXPECT_NE(row.value("code", std::string()), "DF0004");
     ASSERT_TRUE(waitUntilNoRequestRuns());
     sandbox().setRows("shop_fee", demoFees);
+}
+
+// The countdown after a login elsewhere says its last second in a toast and logs out: the toast
+// goes with the session, and nothing of it stands over the sign-in page and its password field.
+TEST_F(SaveLeaveLogoutTest, TheCountdownsToastIsGoneFromTheSignInPage)
+{
+    openDemoWindow(1280, 820);
+    WidgetOverlay *shown = app->overlay();
+    ASSERT_NE(shown, nullptr);
+    const RecordingOverlay::ShowingOn showing(ui->overlay, *shown);
+    ASSERT_NO_FATAL_FAILURE(watchTheSession());
+    app->replaceAll(QStringLiteral("/main"));
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
+    ui->overlay.clear();
+    sandbox().setExitTimeout(1);
+    // Looked at as the sign-in page comes, not a wait later (the toast ends by itself in 2 s).
+    bool tookItsPlace = false;
+    QMetaObject::Connection looking = QObject::connect(app.get(), &MyApp::routeChanged, app.get(), [&](const QString &route) {
+        if (route != QLatin1String("/login"))
+            return;
+        tookItsPlace = true;
+        auto *login = qobject_cast<LoginPage *>(app->currentPage());
+        ASSERT_NE(login, nullptr);
+        EXPECT_FALSE(shown->isToastVisible()) << "over the sign-in page: " << shown->toastText().toStdString();
+        const QRect field(login->passwordEdit()->mapTo(app.get(), QPoint(0, 0)), login->passwordEdit()->size());
+        const QRect toast(shown->toastWidget()->mapTo(app.get(), QPoint(0, 0)), shown->toastWidget()->size());
+        EXPECT_FALSE(shown->toastWidget()->isVisible() && toast.intersects(field));
+    });
+    ASSERT_TRUE(waitUntil([&] { return tookItsPlace; })) << trail();
+    QObject::disconnect(looking);
+    EXPECT_TRUE(ui->overlay.toasts().contains(QStringLiteral("账号在其他设备登录，1秒后退出"))) << trail();
+    EXPECT_EQ(signInReason(), QStringLiteral("账号在其他设备登录，已退出登录。"));
+    testsupport::spin(100);
+    EXPECT_FALSE(shown->isToastVisible()) << shown->toastText().toStdString();
+}
+
+// The user's own 退出登录 asks the pages first, and a sale being rung up asks whether to leave it;
+// the question stays open, unanswered, and the server ends the session meanwhile (its countdown):
+// the pages go at once and the sign-in page names the sale not saved. The user's logout then has
+// nothing left to do: one "logout" reaches the server, and the sign-in page and its note stay.
+TEST_F(SaveLeaveLogoutTest, AForcedLogoutWhileTheUsersOwnAsksThePagesLeavesTheSignInPageItOpened)
+{
+    openDemoWindow(1280, 820);
+    ASSERT_NO_FATAL_FAILURE(watchTheSession());
+    Page *sale = openBill(kSale);
+    ASSERT_NE(sale, nullptr);
+    const RealDialogs real(app.get(), &ui->dialogs);
+    sandbox().clearRequests();
+    ASSERT_NO_FATAL_FAILURE(logOutFromTheSettings(real));
+    const QString question = QStringLiteral("当前处于编辑状态，确定要退出吗？");
+    ASSERT_TRUE(waitUntil([&] { return real.saying(question) != nullptr; })) << trail();
+
+    sandbox().setExitTimeout(1);
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); })) << trail();
+    const QPointer<Page> signIn = app->currentPage();
+    const QString note = QStringLiteral("账号在其他设备登录，已退出登录。\n以下单据没有保存：\n店铺零售（新单据）：修改没有保存");
+    EXPECT_EQ(signInReason(), note);
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    testsupport::spin(500);
+    EXPECT_EQ(app->currentPage(), signIn.data()) << "the sign-in page was replaced";
+    EXPECT_EQ(signInReason(), note);
+    EXPECT_EQ(sandbox().requests("logout").size(), 1u) << trail();
+    EXPECT_EQ(real.saying(question), nullptr) << "the question stayed over the sign-in page";
 }
