@@ -70,11 +70,15 @@ TESTS=(
   "test_bill     TypedFiguresTest.*"
   "test_outbound OutboundViewTest.TheBatch*:OutboundViewTest.AFill*:OutboundEntryPanelTest.TheBatch*"
   "test_centre   AppCentreDemoTest.AHeaderFilter* copy_mb=320"
+  "test_centre   AppCentreDemoTest.ListFilterRows*:AppCentreDemoTest.ANarrowListOpens* copy_mb=320"
+  "test_bill     RecordOverlayTest.*"
   "test_centre   EscUnderAWaitTest.* copy_mb=320"
   "test_centre   PrintUnderTheMaskTest.* copy_mb=320"
   "test_bill     BillEditorGatesTest.APrint*"
+  "test_printing PrintPagesTest.AGlobalSave*:PrintPagesTest.LocalAndGlobalSaves"
   "test_goods    GoodsDetailTest.AColourPicturePicked*:GoodsDetailTest.PicturesUpload*"
   "test_report_retail WxVipQrcodeTest.APageLeftWhileItsSessionIsRenewed*"
+  "test_detail   RecordOpeningTest.* copy_mb=320"
 )
 
 # --programs: the test programs the list runs, one a line (what a build for it must make).

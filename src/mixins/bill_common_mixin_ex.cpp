@@ -799,6 +799,7 @@ QCoro::Task<void> BillCommonCore::deleteBill()
     steps.recordId = rowText(dataItem, "id");
     steps.record = dataItem;
     steps.afterDone = [this] { return billDeleted(); };
+    steps.closesPage = true;
     QCoro::Task<SaveRoad::Fate> deleting = m_road.change(std::move(steps));
     co_await life(std::move(deleting));
 }

@@ -5,7 +5,8 @@
 #include "mixins/save_outcome.h"
 #include "utils/debounce.h"
 #include "utils/http/app_error.h"
-#include "utils/messages/exec_future.h"
+#include "utils/messages/dialog_util.h"
+#include "utils/messages/stoppable_wait.h"
 #include "utils/messages/message_util.h"
 #include "utils/printer/printer_util.h"
 #include "utils/session/app_util.h"
@@ -15,14 +16,75 @@
 
 namespace {
 
+using Step = BillPrintActions::Step;
+
 QString bindText(const char *key)
 {
     return AppUtil::accountBindInfo ? rowText(*AppUtil::accountBindInfo, key) : QString();
 }
 
-// The job and its mark, waiting for no page: the page that asked may go meanwhile, and what
-// they say then goes to the window by the bill's name. True once the receipt printed.
-QCoro::Task<bool> printAndMark(BillPrintActions::PrintJob job, PrintTeller teller)
+// The print's one wait, from its first read to its mark: it names the step under way, and the
+// count of the server's silence before 停止等待 starts anew with each step's request. It follows
+// the page: its token, which the reads carry, is cancelled by 停止等待 and by the page's going.
+class PrintWait
+{
+public:
+    explicit PrintWait(const PageLife &page) : m_wait(BillPrintActions::stepText(Step::Data)) { m_wait.follow(page.token()); }
+    void begin(Step step)
+    {
+        m_step = step;
+        m_wait.waitAnew(BillPrintActions::stepText(step));
+    }
+    Step step() const { return m_step; }
+    const CancelToken &token() const { return m_wait.token(); }
+    bool stoppedByUser() const { return m_wait.stoppedByUser(); }
+
+private:
+    StoppableWait m_wait;
+    Step m_step = Step::Data;
+};
+
+// What the job and its mark share with the print that waits for them.
+struct PrintRun {
+    bool marking = false;             // the job printed; its mark is on its way
+    std::function<void()> markBegins; // names the mark on the print's wait, while there is one
+    CancelToken stopped;              // the user stopped waiting (the teller's)
+    bool stoppedWhileMarking = false; // and was told that the bill was not marked yet
+};
+
+// What a read stopped (停止等待) had asked for.
+QString stoppedReadText(Step step)
+{
+    switch (step) {
+    case Step::Option:
+        return QStringLiteral("获取打印选项");
+    case Step::Setting:
+        return QStringLiteral("获取打印设置");
+    default:
+        return QStringLiteral("获取打印数据");
+    }
+}
+
+// A job that failed, told to nobody who waits for it (its page went, or its user stopped waiting):
+// whether it may still have printed, which a failure after it went out cannot rule out.
+QString unattendedJobFailure(const std::exception_ptr &failure)
+{
+    const QString why = MessageUtil::errorString(failure);
+    bool unknown = false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const AppError &e) {
+        unknown = e.delivery() == AppError::Delivery::Unknown;
+    } catch (...) {
+    }
+    return unknown ? QStringLiteral("打印任务没有得到回应，不知道是否已打印，单据没有标记为已打印。原因：") + why
+                   : QStringLiteral("没有打印。原因：") + why;
+}
+
+// The job and its mark, waiting for no page: the page that asked may go meanwhile, or its user
+// stop waiting, and what they say then goes to the window by the bill's name. True once the
+// receipt printed.
+QCoro::Task<bool> printAndMark(BillPrintActions::PrintJob job, PrintTeller teller, std::shared_ptr<PrintRun> run)
 {
     bool printed = false;
     try {
@@ -30,19 +92,27 @@ QCoro::Task<bool> printAndMark(BillPrintActions::PrintJob job, PrintTeller telle
         printed = co_await ownerless(std::move(printing));
     } catch (...) {
         PageLife::rethrowCancelled();
-        MessageUtil::showErrorMessage(teller.words(MessageUtil::errorString(std::current_exception())));
+        const std::exception_ptr failure = std::current_exception();
+        MessageUtil::showErrorMessage(teller.nobodyWaits() ? teller.words(unattendedJobFailure(failure))
+                                                           : MessageUtil::errorString(failure));
     }
     if (!printed || job.markMethod.isEmpty())
         co_return printed;
+    run->marking = true;
+    if (run->markBegins)
+        run->markBegins();
     try {
-        // A token of its own: nothing cuts the mark half-way, neither the page's going nor a
-        // read of the page ending; only its answer or the HTTP layer's time-outs end it.
+        // A token of its own: nothing cuts the mark half-way, neither the page's going, nor a
+        // read of the page ending, nor 停止等待; only its answer or the HTTP layer's time-outs.
         const CancelToken own;
         // Named by its bill, as whoever says what became of it after the page went names it.
         HttpOptions named;
-        named.writeOf = QStringLiteral("单据（%1）").arg(job.bill);
+        named.writeOf = QStringLiteral("单据（%1）").arg(teller.bill);
         QCoro::Task<Row> marking = postWithPageToken(own, job.markMethod, job.params, std::move(named));
         co_await ownerless(std::move(marking));
+        // Told at the stop that the bill was not marked yet: now it is.
+        if (run->stoppedWhileMarking)
+            MessageUtil::showToast(teller.words(QStringLiteral("已标记为已打印")));
     } catch (...) {
         PageLife::rethrowCancelled();
         // The receipt is out of the printer, but the bill does not say so: the user must know.
@@ -54,17 +124,34 @@ QCoro::Task<bool> printAndMark(BillPrintActions::PrintJob job, PrintTeller telle
 
 } // namespace
 
+QString BillPrintActions::stepText(Step step)
+{
+    switch (step) {
+    case Step::Option:
+        return QStringLiteral("正在获取打印选项…");
+    case Step::Setting:
+        return QStringLiteral("正在获取打印设置…");
+    case Step::Data:
+        return QStringLiteral("正在获取打印数据…");
+    case Step::Job:
+        return QStringLiteral("正在发送到打印机…");
+    case Step::Mark:
+        return QStringLiteral("正在标记已打印…");
+    }
+    return {};
+}
+
 bool BillPrintActions::isGoods() const
 {
     return m_host.kind().family == BillFamily::Goods;
 }
 
-QCoro::Task<Row> BillPrintActions::printParams(Row extra, bool forPrint) const
+QCoro::Task<Row> BillPrintActions::printParams(Row extra, bool forPrint, PageLife life) const
 {
     const QString appId = m_host.appId();
     const bool goods = isGoods();
     const QString id = m_host.id;
-    Row params = co_await m_host.life(PrinterUtil::loadPrintSetting(appId, m_host.life.token()));
+    Row params = co_await life(PrinterUtil::loadPrintSetting(appId, life.token()));
     if (!params.is_object())
         params = Row::object();
     params["extra"] = extra.is_object() ? std::move(extra) : Row::object();
@@ -105,65 +192,92 @@ QString BillPrintActions::billName() const
     return code.isEmpty() ? m_host.title() : m_host.title() + QLatin1Char(' ') + code;
 }
 
-QCoro::Task<BillPrintActions::PrintJob> BillPrintActions::readJob(Row extra)
+QCoro::Task<BillPrintActions::PrintJob> BillPrintActions::readJob(Row extra, Steps steps)
 {
     BillCommonCore &host = m_host;
-    const PageLife life = host.life;
+    // The print's wait's: it ends at 停止等待 as at the page's going.
+    const PageLife life = steps.life;
     if (isGoods() && rowInt(host.dataItem, "state") != 1) {
+        steps.begin(Step::Option);
         const std::optional<bool> mustAudit = co_await life(OptionSetting::getOptionSettingContentBool(QStringLiteral("print_must_audit")));
         if (mustAudit.value_or(false))
             throw AppError::text(QString::fromUtf8(kMustAuditText));
     }
     PrintJob job;
-    job.params = co_await life(printParams(std::move(extra), true));
-    QCoro::Task<Row> dataRequest = host.post(host.kind().method(QStringLiteral("print_data")), job.params);
+    steps.begin(Step::Setting);
+    job.params = co_await life(printParams(std::move(extra), true, life));
+    steps.begin(Step::Data);
+    QCoro::Task<Row> dataRequest = postWithPageToken(life.token(), host.kind().method(QStringLiteral("print_data")), job.params);
     job.data = co_await life(std::move(dataRequest));
     if (isGoods())
         job.taskName = host.printTaskName();
     job.markMethod = host.kind().method(QStringLiteral("print"));
-    job.bill = billName();
     co_return job;
 }
 
-QCoro::Task<void> BillPrintActions::printToEnd(PrintJob job, PageLife life)
+QCoro::Task<void> BillPrintActions::print(QString bill, ReadJob read, PageLife life)
 {
+    // One wait from the first read to the mark, which keeps every key but its way out: the page
+    // stays until the user has heard what became of the print, or stopped waiting for it.
+    auto wait = std::make_shared<PrintWait>(life);
+    const std::weak_ptr<PrintWait> shown = wait;
+    Steps steps{PageLife(wait->token()), [shown](Step step) {
+                    if (const std::shared_ptr<PrintWait> w = shown.lock())
+                        w->begin(step);
+                }};
+    std::optional<PrintJob> job;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<PrintJob> reading = read(std::move(steps));
+        job = co_await life(std::move(reading));
+    } catch (...) {
+        life.rethrowIfGone();
+        failure = std::current_exception();
+    }
+    if (!job) {
+        const bool stopped = wait->stoppedByUser();
+        const Step step = wait->step();
+        wait.reset();
+        if (stopped)
+            DialogUtil::showTextDialog(
+                QStringLiteral("%1 没有打印：已停止%2，打印任务没有发出，单据没有标记为已打印。").arg(bill, stoppedReadText(step)));
+        else
+            MessageUtil::showErrorMessage(failure);
+        co_return;
+    }
+
+    // The job and its mark run to their end, whoever still waits for them.
+    wait->begin(Step::Job);
+    const auto run = std::make_shared<PrintRun>();
+    run->markBegins = [shown] {
+        if (const std::shared_ptr<PrintWait> w = shown.lock())
+            w->begin(Step::Mark);
+    };
     PrintTeller teller;
     teller.page = life;
-    teller.bill = job.bill;
-    const auto run = std::make_shared<SaveOutcome::RunToEnd<bool>>();
-    QCoro::Task<bool> printing = printAndMark(std::move(job), std::move(teller));
-    QCoro::Task<void> running = SaveOutcome::runToEnd(std::move(printing), run);
+    teller.bill = bill;
+    teller.stopped = run->stopped;
+    teller.waitShown = true;
+    const auto end = std::make_shared<SaveOutcome::RunToEnd<bool>>();
+    QCoro::Task<bool> printing = printAndMark(std::move(*job), std::move(teller), run);
+    QCoro::Task<void> running = SaveOutcome::runToEnd(std::move(printing), end);
     Q_UNUSED(running);
-    if (!run->done)
-        co_await life(qCoro(run->ended.state(), &CancelTokenState::cancelled));
-}
-
-QCoro::Task<void> BillPrintActions::print(std::function<QCoro::Task<PrintJob>()> read, PageLife life)
-{
-    // One mask from the first read to the mark, which keeps every key: the page stays until the
-    // user has heard what became of the print.
-    const LoadingScope mask;
-    Util::ExecOptions shown;
-    shown.nonLoading = true;
-    QCoro::Task<PrintJob> reading = read();
-    std::optional<PrintJob> job = co_await life(Util::execFuture(std::move(reading), std::move(shown)));
-    if (!job)
-        co_return;
-    QCoro::Task<void> printing = printToEnd(std::move(*job), life);
-    co_await life(std::move(printing));
-}
-
-QCoro::Task<void> BillPrintActions::runShown(QString key, std::function<QCoro::Task<void>()> action)
-{
-    // Goods bills share the editor's one-second window; money bills are not debounced.
-    std::optional<Util::DebounceScope> window;
-    if (isGoods()) {
-        if (!Util::debounceAllows(key, m_host.pageToken()))
-            co_return;
-        window.emplace(key, m_host.pageToken());
+    if (!end->done) {
+        // Woken by the end of the job and its mark, or by 停止等待.
+        const CancelToken over;
+        for (const CancelToken &either : {end->ended, wait->token()})
+            QObject::connect(either.state(), &CancelTokenState::cancelled, over.state(), [over] { over.cancel(); });
+        co_await life(qCoro(over.state(), &CancelTokenState::cancelled));
     }
-    QCoro::Task<void> task = action();
-    co_await m_host.life(Util::execFuture(std::move(task)));
+    if (end->done || !wait->stoppedByUser())
+        co_return;
+    // Stopped: the job, or its mark, runs on; what it says from now on names the bill.
+    run->stoppedWhileMarking = run->marking;
+    run->stopped.cancel();
+    wait.reset();
+    DialogUtil::showTextDialog(run->marking
+                                   ? QStringLiteral("%1 已打印，但还没有标记为已打印：已停止等待服务器的回应。\n标记请求仍在处理，有了回应会再告诉您。").arg(bill)
+                                   : QStringLiteral("%1 可能已打印：打印任务已发出，但已停止等待它的回应。\n有了回应会再告诉您；打印成功的，单据会标记为已打印。").arg(bill));
 }
 
 QCoro::Task<void> BillPrintActions::printBill(Row extra)
@@ -176,35 +290,44 @@ QCoro::Task<void> BillPrintActions::printBill(Row extra)
         window.emplace(QStringLiteral("print"), token);
     }
     const PageLife life = m_host.life;
-    std::function<QCoro::Task<PrintJob>()> read = [this, extra = std::move(extra)]() mutable { return readJob(std::move(extra)); };
-    QCoro::Task<void> printing = print(std::move(read), life);
+    ReadJob read = [this, extra = std::move(extra)](Steps steps) mutable { return readJob(std::move(extra), std::move(steps)); };
+    QCoro::Task<void> printing = print(billName(), std::move(read), life);
     co_await life(std::move(printing));
-}
-
-QCoro::Task<void> BillPrintActions::doPreview(Row extra)
-{
-    BillCommonCore &host = m_host;
-    const CancelToken token = host.pageToken();
-    const PageLife life = host.life;
-    bool denyPrint = false;
-    QString denyPrintMsg;
-    if (isGoods() && rowInt(host.dataItem, "state") != 1) {
-        const std::optional<bool> mustAudit = co_await life(OptionSetting::getOptionSettingContentBool(QStringLiteral("print_must_audit")));
-        // As for printing: a page closed meanwhile is left alone.
-        if (token.isCancelled())
-            co_return;
-        denyPrint = mustAudit.value_or(false);
-        denyPrintMsg = QString::fromUtf8(kMustAuditText);
-    }
-    Row params = co_await life(printParams(std::move(extra), false));
-    if (token.isCancelled())
-        co_return;
-    PrinterUtil::printPreview(previewArgs(std::move(params), denyPrint, denyPrintMsg));
 }
 
 QCoro::Task<void> BillPrintActions::previewBill(Row extra)
 {
-    return runShown(QStringLiteral("preview"), [this, extra = std::move(extra)]() mutable { return doPreview(std::move(extra)); });
+    BillCommonCore &host = m_host;
+    // Goods bills share the editor's one-second window; money bills are not debounced.
+    std::optional<Util::DebounceScope> window;
+    if (isGoods()) {
+        if (!Util::debounceAllows(QStringLiteral("preview"), host.pageToken()))
+            co_return;
+        window.emplace(QStringLiteral("preview"), host.pageToken());
+    }
+    const PageLife life = host.life;
+    // The preview's reads are the page's: their mask names them, goes with the page, and lets the
+    // back keys leave it; the preview then opens over a page that went never.
+    LoadingScope mask(stepText(Step::Setting), life);
+    try {
+        bool denyPrint = false;
+        QString denyPrintMsg;
+        if (isGoods() && rowInt(host.dataItem, "state") != 1) {
+            mask.setText(stepText(Step::Option));
+            const std::optional<bool> mustAudit =
+                co_await life(OptionSetting::getOptionSettingContentBool(QStringLiteral("print_must_audit")));
+            denyPrint = mustAudit.value_or(false);
+            denyPrintMsg = QString::fromUtf8(kMustAuditText);
+        }
+        mask.setText(stepText(Step::Setting));
+        Row params = co_await life(printParams(std::move(extra), false, life));
+        mask.release();
+        PrinterUtil::printPreview(previewArgs(std::move(params), denyPrint, denyPrintMsg));
+    } catch (...) {
+        life.rethrowIfGone();
+        mask.release();
+        MessageUtil::showErrorMessage(std::current_exception());
+    }
 }
 
 QCoro::Task<void> BillPrintActions::printOrPreviewAfterSave(bool quietWithoutSetting)

@@ -6,9 +6,12 @@
 // on; money bills are not and never ask. A person's print or preview runs through the page's
 // action gate (BillCommonCore::runAction "print", "preview"), so a double click prints once.
 //
-// A print, from its first read to its mark, runs under one mask that keeps every key: the page is
-// not left half-way through it. Its reads are the page's; the job once sent and the mark after it
-// are not (printToEnd), so that a receipt that came out of the printer is marked, and said.
+// A print, from its first read to its mark, runs under one wait that keeps every key but its way
+// out: it names the step under way and, once the server has been silent as long as a write's wait
+// allows, offers 停止等待 (Esc). Stopped, it says what became of the job: not sent (the reads are
+// cut), sent with its outcome unknown, or printed and not yet marked. Its reads are the page's; the
+// job once sent and the mark after it are not, so that a receipt that came out of the printer is
+// marked, and said, also after a stop or once the page went.
 #include "utils/page_life.h"
 #include "utils/row.h"
 
@@ -32,21 +35,31 @@ public:
         Row params; // the print parameters: the printer's setting, and the mark's body
         QString taskName = QStringLiteral("打印任务");
         QString markMethod; // "<appId>.print"; none: nothing is marked
-        QString bill;       // the bill as the user knows it ("销售出库 XS0009")
     };
-    // A print of both roads: `read` (the page's reads, which yield the job; a failure is shown and
-    // nothing printed), then the job and the mark (printToEnd), under one mask from the first read
-    // to the mark that keeps every key, so that the page is not left half-way through a print.
-    static QCoro::Task<void> print(std::function<QCoro::Task<PrintJob>()> read, PageLife life);
-    // The job, and once it printed the mark. Neither is the page's: the job once sent runs to its
-    // end, and the mark posts after it with its own token, whether the page of `life` still stands
-    // or not. The page waits for them through `life`. What became of them (the job's word, its
-    // failure, a failed mark) is told to the page while it stands, else in words that name the bill.
-    static QCoro::Task<void> printToEnd(PrintJob job, PageLife life);
+    // The steps of a print, in the order it takes them; its wait names the one under way.
+    enum class Step { Option, Setting, Data, Job, Mark };
+    static QString stepText(Step step);
+    // What a print's reads are handed: the life they wait through, which ends at 停止等待 as at the
+    // page's going (their requests carry its token, so a stop cuts them and asks nothing more), and
+    // the naming of the step they begin.
+    struct Steps {
+        PageLife life;
+        std::function<void(Step)> begin;
+    };
+    using ReadJob = std::function<QCoro::Task<PrintJob>(Steps steps)>;
+    // A print of both roads, of `bill` as the user knows it ("销售出库 XS0009"): `read` (the page's
+    // reads, which yield the job; a failure is shown and nothing printed), then the job and, once
+    // it printed, the mark, under one wait from the first read to the mark (above). The job and the
+    // mark are no page's: the job once sent runs to its end, and the mark posts after it with its
+    // own token, whether the page of `life` still stands or its user stopped waiting. What became of
+    // them (the job's word, its failure, a failed mark) is told to the page while it waits, else in
+    // words that name the bill.
+    static QCoro::Task<void> print(QString bill, ReadJob read, PageLife life);
 
     // The print parameters: the kind's print setting with extra, id and, for a print or a goods
-    // bill, app_id, user_id and account_id; mode 1 for a print.
-    QCoro::Task<Row> printParams(Row extra, bool forPrint) const;
+    // bill, app_id, user_id and account_id; mode 1 for a print. The setting's read waits through
+    // `life` and carries its token.
+    QCoro::Task<Row> printParams(Row extra, bool forPrint, PageLife life) const;
     // The preview page's arguments for those parameters.
     Row previewArgs(Row params, bool denyPrint, QString denyPrintMsg) const;
 
@@ -59,12 +72,9 @@ public:
 
 private:
     bool isGoods() const;
-    // Debounced under `key` for goods bills, then behind the loading overlay with its failure shown.
-    QCoro::Task<void> runShown(QString key, std::function<QCoro::Task<void>()> action);
     // The print's reads: the refusal of a draft, the parameters and the print data.
-    QCoro::Task<PrintJob> readJob(Row extra);
+    QCoro::Task<PrintJob> readJob(Row extra, Steps steps);
     // The bill as the user knows it: its kind's title and its code.
     QString billName() const;
-    QCoro::Task<void> doPreview(Row extra);
     BillCommonCore &m_host;
 };

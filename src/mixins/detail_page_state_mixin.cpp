@@ -163,8 +163,9 @@ QList<RecordPageState::Action> DetailPageStateMixin::actions() const
              << Action{QStringLiteral("save"), QStringLiteral("保存"), QStringLiteral("save")};
         return list;
     }
-    // A record that did not load offers nothing of its own: only a new one may be started.
-    if (offersCopy() && !recordMissing())
+    // A record that did not load offers nothing of its own: only a new one may be started. Nor is
+    // there anything to copy while the opening still reads.
+    if (offersCopy() && formOffered())
         list << Action{QStringLiteral("copy"), QStringLiteral("复制"), QStringLiteral("content_copy")};
     if (canAdd())
         list << Action{QStringLiteral("add"), QStringLiteral("新增"), QStringLiteral("add_circle_outline")};

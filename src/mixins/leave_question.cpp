@@ -5,6 +5,14 @@
 
 namespace LeaveQuestion {
 
+namespace {
+int g_forTheWindow = 0;
+} // namespace
+
+ForTheWindow::ForTheWindow() { ++g_forTheWindow; }
+ForTheWindow::~ForTheWindow() { --g_forTheWindow; }
+bool forTheWindow() { return g_forTheWindow > 0; }
+
 QString text(Over over)
 {
     return over == Over::Editing ? QStringLiteral("当前处于编辑状态，确定要退出吗？") : QStringLiteral("数据还没有保存，确定要退出吗？");

@@ -19,4 +19,17 @@ QCoro::Task<bool> askLeave(Over over);
 // Asks it only while `ask` holds (the page is edited, or holds typed work); true at once otherwise.
 QCoro::Task<bool> askWhile(bool ask, Over over = Over::Unsaved);
 
+// Held by the window's close while it asks one page (Page::onWillClose): a page's leave reads at
+// its start whether the user asked to close the window, and not only to leave the page (a look
+// that finds the page's lost save on the server then lets the window close).
+class ForTheWindow
+{
+public:
+    ForTheWindow();
+    ~ForTheWindow();
+    ForTheWindow(const ForTheWindow &) = delete;
+    ForTheWindow &operator=(const ForTheWindow &) = delete;
+};
+bool forTheWindow();
+
 } // namespace LeaveQuestion

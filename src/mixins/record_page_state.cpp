@@ -373,8 +373,17 @@ QCoro::Task<void> RecordPageState::open(Row args)
     id = rowText(routeArgs, "id");
     fromState = rowValue(routeArgs, "_fromState");
     openedForAdd = id.isEmpty();
+    // From the first read of the opening (what the page reads first, the rights, a saved record)
+    // until its record came or its new one began, the page waits under its mask, named as what it
+    // opens (a saved record is no new one), and offers no form: none of it could be typed into or
+    // tapped yet. The mask is a read of the page: Esc leaves through it.
+    m_opening = true;
+    const LoadingScope reading(QString(), life);
+    rebuild();
     QCoro::Task<void> opening = openRecord();
     co_await life(std::move(opening));
+    m_opening = false;
+    rebuild();
 }
 
 QCoro::Task<void> RecordPageState::openRecord()
@@ -402,7 +411,7 @@ QCoro::Task<void> RecordPageState::openRecord()
         rebuild();
     }
     if (!id.isEmpty()) {
-        QCoro::Task<bool> load = Util::execRead(reload(true), life);
+        QCoro::Task<void> load = reload(false);
         co_await life(std::move(load));
     } else {
         QCoro::Task<void> adding = startAdding();
@@ -429,6 +438,8 @@ QCoro::Task<void> RecordPageState::retryOpen()
         MessageUtil::showToast(busyText());
         co_return;
     }
+    // Under the mask, as at the opening.
+    const LoadingScope reading(QString(), life);
     QCoro::Task<void> again = m_openStepsFailed ? openRecord() : reload(false);
     co_await life(std::move(again));
 }
@@ -638,6 +649,8 @@ QCoro::Task<SaveRoad::Fate> RecordPageState::changeOnRoad(QString verb, QString 
     steps.record = data;
     steps.done = std::move(done);
     steps.afterDone = std::move(afterDone);
+    // A delete done closes the page.
+    steps.closesPage = !steps.done;
     QCoro::Task<SaveRoad::Fate> changing = m_road.change(std::move(steps));
     co_return co_await life(std::move(changing));
 }

@@ -100,7 +100,8 @@ public:
     }
 
     // ---- operations ----
-    // Opening: reads "id" and "_fromState", runs openSteps, and loads the record or starts adding.
+    // Opening: reads "id" and "_fromState", runs openSteps, and loads the record or starts adding,
+    // under the page's mask from the first read (formOffered() is false meanwhile).
     virtual QCoro::Task<void> open(Row args);
     // Loads the record. Entering edit mode, a save and every newer load make the reply of an
     // older load stale: it is dropped, so a late reply never overwrites what the user typed nor
@@ -186,13 +187,18 @@ public:
 
     // A page opened for a record whose load has not succeeded (it failed, or it is still on its
     // way), or whose opening could not read what it needs first: it holds no record to edit, save,
-    // delete, audit or copy, and offers none of these; it shows loadFailure() in place of the form
-    // with a retry (a tap or F5).
+    // delete, audit or copy, and offers none of these, nor its form; it shows loadFailure() in
+    // place of the form with a retry (a tap or F5), and nothing while the load is on its way (the
+    // page's mask stands over it then).
     bool recordMissing() const { return !m_load.loaded() && (!id.isEmpty() || m_openStepsFailed); }
+    // Whether the page has a form to show: its record came, or its new one began. Not while the
+    // opening still reads (a saved record's empty form would read as a new one, and offer fields
+    // before they can be typed into), nor for a record that did not load.
+    bool formOffered() const { return !m_opening && !recordMissing(); }
     // The failure of the last load of a record that never loaded (empty otherwise).
     const QString &loadFailure() const { return m_load.failure(); }
-    // The retry of a failed opening: what the opening could not fetch, then the record. A failure
-    // is shown and stays in place.
+    // The retry of a failed opening: what the opening could not fetch, then the record, under the
+    // page's mask as at the opening. A failure is shown and stays in place.
     QCoro::Task<void> retryOpen();
 
     // Runs the action of a button or a key. One gate for the whole page: while any action runs
@@ -340,6 +346,7 @@ private:
     QSet<QString> m_running;
     quint64 m_loadGeneration = 0;
     LoadState m_load;
+    bool m_opening = false;
     bool m_openStepsFailed = false;
     QHash<QString, QString> m_filledFromName;
     bool m_comparing = false;

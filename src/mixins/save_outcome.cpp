@@ -798,6 +798,24 @@ QCoro::Task<bool> askSafeByDefault(QString text, QString act, QString safe)
     co_return co_await ownerless(std::move(dialog));
 }
 
+QCoro::Task<Choice> askSafeByDefault(QString text, QString act, QString other, QString safe)
+{
+    BaseDialogOptions options;
+    options.canCancel = true;
+    options.cancelText = std::move(safe);
+    options.cancelIsDefault = true;
+    const auto picked = std::make_shared<bool>(false);
+    if (!other.isEmpty()) {
+        options.extraText = std::move(other);
+        options.extraAnswers = true;
+        options.onExtra = [picked] { *picked = true; };
+    }
+    QCoro::Task<bool> dialog = DialogUtil::showBaseDialog(DialogContent::fromText(text), act, QStringLiteral("提示信息"), options);
+    // A question of its own, as above.
+    const bool ok = co_await ownerless(std::move(dialog));
+    co_return ok ? Choice::Act : *picked ? Choice::Other : Choice::Safe;
+}
+
 namespace {
 
 // The user's own choice to post anew, told that the server may then hold two.

@@ -288,6 +288,10 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
 // first focus take it, so that only a deliberate pick of `act` ("另存为新单据", "离开本页") does
 // what cannot be taken back. True: the user picked `act`.
 QCoro::Task<bool> askSafeByDefault(QString text, QString act, QString safe);
+// The same with a third choice, `other`, the button at the card's left (none when empty): Enter,
+// Esc and the first focus still take `safe`.
+enum class Choice { Safe, Act, Other };
+QCoro::Task<Choice> askSafeByDefault(QString text, QString act, QString other, QString safe);
 // What a found one taken without a choice is said with: the page is that one now, nothing was
 // saved a second time.
 QString takenText(const QString &line, const SaveNoun &noun);

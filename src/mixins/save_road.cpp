@@ -1,5 +1,6 @@
 #include "mixins/save_road.h"
 
+#include "mixins/leave_question.h"
 #include "mixins/page_post.h"
 #include "utils/http/app_error.h"
 #include "utils/http/pending_writes.h"
@@ -162,20 +163,31 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::save(SaveSteps steps)
     co_await life(joinIdle());
     const Busy busy(m_busy);
     m_lastSaveTook = false;
-    bool besideKept = false;
+    bool second = false;
     if (m_host.roadAdding() && !m_unsure && !m_keptId.isEmpty()) {
-        // The user kept the one found beside the page's content: a second one only when asked for.
-        QCoro::Task<bool> asking = secondBesideKept();
-        const bool second = co_await life(std::move(asking));
-        if (!second)
+        // The user kept the one found beside the page's content: the server holds it, and the
+        // user chooses again what this save does with it.
+        QCoro::Task<Beside> asking = besideKept(steps.extra);
+        const Beside chosen = co_await life(std::move(asking));
+        switch (chosen) {
+        case Beside::Stop:
             co_return Saved{};
-        besideKept = true;
+        case Beside::Shown:
+            m_lastSaveTook = true;
+            co_return Saved{Saved::Kind::Taken, Row(), true, nullptr};
+        case Beside::Onto:
+            // The page holds that one's id now: what follows posts the page's content as its edit.
+            break;
+        case Beside::Second:
+            second = true;
+            break;
+        }
     }
     if (steps.settleFirst && hasUnsureAdd()) {
         // What the page would send now, told apart from what the lost save sent.
         std::optional<Row> present = co_await life(presentEnvelope(steps.extra, false));
         const Outcome settled = co_await life(settle(std::move(present), false));
-        if (settled == Outcome::Taken) {
+        if (settled == Outcome::Taken || settled == Outcome::Shown) {
             m_lastSaveTook = true;
             co_return Saved{Saved::Kind::Taken, Row(), true, nullptr};
         }
@@ -184,7 +196,7 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::save(SaveSteps steps)
         if (settled != Outcome::Carry && settled != Outcome::PostNew)
             co_return Saved{};
     }
-    co_return co_await life(post(std::move(steps), besideKept));
+    co_return co_await life(post(std::move(steps), second));
 }
 
 QCoro::Task<SaveRoad::Saved> SaveRoad::post(SaveSteps steps, bool besideKept)
@@ -241,7 +253,7 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::post(SaveSteps steps, bool besideKept)
         wait.reset();
         std::optional<Row> present = co_await life(presentEnvelope(steps.extra, true));
         const Outcome settled = co_await life(settle(std::move(present), false));
-        if (settled == Outcome::Taken) {
+        if (settled == Outcome::Taken || settled == Outcome::Shown) {
             m_lastSaveTook = true;
             saved.kind = Saved::Kind::Taken;
             saved.adding = true;
@@ -384,7 +396,7 @@ QCoro::Task<SaveRoad::Outcome> SaveRoad::settle(std::optional<Row> present, bool
     Settlement settled = co_await life(std::move(settling));
     switch (settled.settled) {
     case Settled::Taken:
-        co_return co_await life(adopt(std::move(settled.record), sent, std::move(present), !settled.chosen));
+        co_return co_await life(adopt(std::move(settled.record), sent, std::move(present), !settled.chosen, leaving));
     case Settled::PostNew:
         m_unsure.reset();
         co_return Outcome::PostNew;
@@ -396,7 +408,7 @@ QCoro::Task<SaveRoad::Outcome> SaveRoad::settle(std::optional<Row> present, bool
     co_return Outcome::Stop;
 }
 
-QCoro::Task<SaveRoad::Outcome> SaveRoad::adopt(Row found, UnsureAdd sent, std::optional<Row> present, bool announce)
+QCoro::Task<SaveRoad::Outcome> SaveRoad::adopt(Row found, UnsureAdd sent, std::optional<Row> present, bool announce, bool leaving)
 {
     const CancelToken page = m_host.roadPageToken();
     const PageLife life(page);
@@ -416,15 +428,19 @@ QCoro::Task<SaveRoad::Outcome> SaveRoad::adopt(Row found, UnsureAdd sent, std::o
     if (change.isEmpty()) {
         QCoro::Task<void> becoming = m_host.roadBecome(std::move(found));
         co_await life(std::move(becoming));
-        if (announce)
-            DialogUtil::showTextDialog(takenText(line, noun));
-        co_return Outcome::Taken;
+        if (announce) {
+            // A leave goes on only once its user read what the look found.
+            QCoro::Task<bool> telling = DialogUtil::showTextDialog(takenText(line, noun));
+            if (leaving)
+                co_await life(std::move(telling));
+        }
+        co_return page.isCancelled() ? Outcome::Stop : Outcome::Taken;
     }
     // The page holds more than was sent: the user says what becomes of it. Enter keeps both, the
     // found one untouched and the page's content on the page, unsaved; neither is lost.
     const QString foundText = QStringLiteral("上次保存时服务器没有回应，但%1已经保存在服务器上：\n").arg(noun.noun) + line
         + QLatin1Char('\n') + change + QStringLiteral("。\n");
-    const QString kept = QStringLiteral("选“留在本页”，服务器上的这%2%1不作改动，本页的内容留在本页、没有保存，再次保存会另存为一%2新%1。")
+    const QString kept = QStringLiteral("选“留在本页”，服务器上的这%2%1不作改动，本页的内容留在本页、没有保存；再次保存时会再问一次，是保存到这%2%1上，还是另存为一%2新%1。")
                              .arg(noun.noun, noun.measure);
     const QString why = m_host.roadWhyNotEditable(found);
     QString text;
@@ -439,10 +455,13 @@ QCoro::Task<SaveRoad::Outcome> SaveRoad::adopt(Row found, UnsureAdd sent, std::o
     }
     QCoro::Task<bool> asked = askSafeByDefault(text, okText, QStringLiteral("留在本页"));
     const bool ok = co_await life(std::move(asked));
+    // Saved onto it as the lost press asked (a leave saves with it), now or after 留在本页.
+    m_saveOntoExtra = sent.extra;
     if (!ok) {
-        // Both kept: the page names the found one from now on, and a save asks before a second.
+        // Both kept: the page names the found one from now on, and the next save offers it again.
         m_keptLine = line;
         m_keptId = rowText(found, "id");
+        m_keptFound = found;
         m_host.roadKeptBeside(found);
         m_host.roadRepaint();
         co_return Outcome::Kept;
@@ -450,13 +469,19 @@ QCoro::Task<SaveRoad::Outcome> SaveRoad::adopt(Row found, UnsureAdd sent, std::o
     if (!why.isEmpty()) {
         QCoro::Task<void> becoming = m_host.roadBecome(std::move(found));
         co_await life(std::move(becoming));
-        co_return page.isCancelled() ? Outcome::Stop : Outcome::Taken;
+        co_return page.isCancelled() ? Outcome::Stop : Outcome::Shown;
     }
-    m_carriedOnto = rowText(found, "id");
-    // Saved onto it as the lost press asked (a leave saves with it).
-    m_saveOntoExtra = sent.extra;
-    m_host.roadCarryOnto(found);
+    carryOnto(found);
     co_return Outcome::Carry;
+}
+
+void SaveRoad::carryOnto(const Row &found)
+{
+    m_carriedOnto = rowText(found, "id");
+    m_keptLine.clear();
+    m_keptId.clear();
+    m_keptFound = Row();
+    m_host.roadCarryOnto(found);
 }
 
 QString SaveRoad::where() const
@@ -479,17 +504,54 @@ QString SaveRoad::keptBesideText() const
     return QStringLiteral("服务器上已有 %1（上次保存的这%3%2），本页的内容没有保存到它上面").arg(m_keptLine, noun.noun, noun.measure);
 }
 
-QCoro::Task<bool> SaveRoad::secondBesideKept()
+QCoro::Task<SaveRoad::Beside> SaveRoad::besideKept(Row extra)
 {
     const CancelToken page = m_host.roadPageToken();
     const PageLife life(page);
     const SaveNoun noun = m_host.roadFinder().noun;
-    const QString text = keptBesideText()
-        + QStringLiteral("。\n现在保存会另存为一%2新%1，服务器上会有两%2%1。").arg(noun.noun, noun.measure);
-    // A second one cannot be taken back: Enter posts nothing.
-    QCoro::Task<bool> dialog = askSafeByDefault(text, QStringLiteral("另存为新") + noun.noun, QStringLiteral("取消"));
-    const bool second = co_await life(std::move(dialog));
-    co_return second && !page.isCancelled();
+    const Row found = m_keptFound;
+    const QString why = m_host.roadWhyNotEditable(found);
+    // A second one of a record the server keeps by its code: the same code twice, where the page
+    // still holds the one the server stored.
+    std::optional<Row> present = co_await life(presentEnvelope(std::move(extra), true));
+    const QString storedCode = rowText(found, "code").trimmed();
+    const bool clash = present && !storedCode.isEmpty() && rowText(rowValue(*present, "data"), "code").trimmed() == storedCode;
+    QString text = keptBesideText() + QStringLiteral("。\n");
+    QString act;
+    if (why.isEmpty()) {
+        text += QStringLiteral("选“保存到这%2%1”，本页现在的内容保存到它上面，服务器上仍只有这一%2%1。\n").arg(noun.noun, noun.measure);
+        act = QStringLiteral("保存到这%2%1").arg(noun.noun, noun.measure);
+    } else {
+        text += why + QStringLiteral("，本页的内容不能保存到它上面；选“显示这%2%1”，本页改为显示它，本页的内容不再保留。\n").arg(noun.noun, noun.measure);
+        act = QStringLiteral("显示这%2%1").arg(noun.noun, noun.measure);
+    }
+    text += QStringLiteral("现在保存会另存为一%2新%1，服务器上会有两%2%1。").arg(noun.noun, noun.measure);
+    if (clash)
+        text += QStringLiteral("\n本页的编码 %1 就是服务器上这%3%2的编码：另存为新%2，编码会重复。").arg(storedCode, noun.noun, noun.measure);
+    // Neither choice can be taken back: Enter, Esc and the first focus post nothing.
+    QCoro::Task<Choice> dialog = askSafeByDefault(text, QStringLiteral("另存为新") + noun.noun, act, QStringLiteral("取消"));
+    const Choice chosen = co_await life(std::move(dialog));
+    if (page.isCancelled())
+        co_return Beside::Stop;
+    switch (chosen) {
+    case Choice::Safe:
+        break;
+    case Choice::Act:
+        co_return Beside::Second;
+    case Choice::Other:
+        if (!why.isEmpty()) {
+            m_keptLine.clear();
+            m_keptId.clear();
+            m_keptFound = Row();
+            QCoro::Task<void> becoming = m_host.roadBecome(found);
+            co_await life(std::move(becoming));
+            co_return page.isCancelled() ? Beside::Stop : Beside::Shown;
+        }
+        carryOnto(found);
+        m_host.roadRepaint();
+        co_return Beside::Onto;
+    }
+    co_return Beside::Stop;
 }
 
 QCoro::Task<Settled> SaveRoad::leaveOrStay()
@@ -509,7 +571,7 @@ QCoro::Task<Settled> SaveRoad::leaveOrStay()
     co_return leave ? Settled::Leave : Settled::Stop;
 }
 
-QCoro::Task<SaveRoad::Leaving> SaveRoad::leave()
+QCoro::Task<SaveRoad::Leaving> SaveRoad::leave(bool forTheWindow)
 {
     const CancelToken page = m_host.roadPageToken();
     const PageLife life(page);
@@ -534,14 +596,18 @@ QCoro::Task<SaveRoad::Leaving> SaveRoad::leave()
     const Outcome settled = co_await life(settle(std::move(present), true));
     switch (settled) {
     case Outcome::PostNew:
-        co_return Leaving::Ask;
+        // The server does not hold it: said so, where the page's own question would not.
+        co_return Leaving::NotHeld;
     case Outcome::Leave:
         co_return Leaving::Go;
     case Outcome::Carry:
         // The page is that one now with the user's later content on it: saved as the user chose.
         co_return Leaving::Save;
     case Outcome::Taken:
-        // The page shows the one that is on the server: leaving it now loses nothing.
+        // The page shows the one that is on the server, and said so: leaving it now loses
+        // nothing. A back stays to show it; the window's close the user asked for goes on.
+        co_return forTheWindow ? Leaving::Go : Leaving::Stay;
+    case Outcome::Shown:
     case Outcome::Kept:
     case Outcome::Stop:
         break;
@@ -553,13 +619,24 @@ QCoro::Task<bool> SaveRoad::mayLeave(std::function<QCoro::Task<bool>()> pageQues
 {
     const CancelToken page = m_host.roadPageToken();
     const PageLife life(page);
-    QCoro::Task<Leaving> leaving = leave();
+    // Read before anything waits: the close asks while it calls this.
+    QCoro::Task<Leaving> leaving = leave(LeaveQuestion::forTheWindow());
     const Leaving left = co_await life(std::move(leaving));
     switch (left) {
     case Leaving::Go:
         co_return true;
     case Leaving::Stay:
         co_return false;
+    case Leaving::NotHeld: {
+        const SaveNoun noun = m_host.roadFinder().noun;
+        const QString text = QStringLiteral("上次保存的这%2%1，服务器上没有：已向服务器查询过，它不会再到达了。\n"
+                                            "本页的内容还没有保存。留在本页再保存，会保存一次；离开后本页的内容不再保留。")
+                                 .arg(noun.noun, noun.measure);
+        // What was typed goes with the page: Enter stays.
+        QCoro::Task<bool> asking = askSafeByDefault(text, QStringLiteral("离开本页"), QStringLiteral("留在本页"));
+        const bool go = co_await life(std::move(asking));
+        co_return go && !page.isCancelled();
+    }
     case Leaving::Save: {
         // The page's own 保存 saves onto the one found; the page stays to show what became of it.
         QCoro::Task<void> saving = m_host.roadSaveNow(m_saveOntoExtra);
@@ -634,6 +711,79 @@ void settleWrite(std::shared_ptr<PendingWrites::Scope> &write, SaveRoad::Fate fa
     write.reset();
 }
 
+// What a write's end needs to be told without its page: copies, as the page and its road may be
+// gone by then.
+struct LateTell {
+    QString verb;
+    QString getMethod;
+    QString recordId;
+    std::function<bool(const Row &)> done; // none: a delete
+    QString named;
+    SaveNoun noun;
+    QString where;
+    qint64 startedAt = 0;
+};
+
+// What became of the write, said over the window once its request ended, when the page that
+// waited for it went before (its user stopped waiting and left): the page is not there to say it,
+// and an outcome once known is said. Named, as it may come over any page. A logout the server
+// forced names the writes on their way on the sign-in page instead.
+// `write`: the write, on its way until this read tells what became of it, as the page's own read
+// back would have: the window's close and a logout wait for it.
+QCoro::Task<void> tellOnceThePageWent(std::shared_ptr<RunToEnd<Row>> run, CancelToken page, LateTell late,
+                                      std::shared_ptr<PendingWrites::Scope> write)
+{
+    if (!run->done) {
+        const CancelToken ended = run->ended;
+        co_await ownerless(qCoro(ended.state(), &CancelTokenState::cancelled));
+    }
+    // A page still there when the write ended says it itself.
+    if (!page.isCancelled() || PendingWrites::instance().watched())
+        co_return;
+    const SaveNoun &noun = late.noun;
+    QString text;
+    if (!run->failure) {
+        text = QStringLiteral("服务器已回应：这%1%2已%3。").arg(noun.measure, late.named, late.verb);
+    } else if (!mayHaveArrived(run->failure)) {
+        if (PageLife::isCancellation(run->failure))
+            co_return;
+        text = late.named + QStringLiteral("没有%1：").arg(late.verb) + MessageUtil::errorString(run->failure);
+    } else {
+        // It went out and no answer came: what the server holds now tells, as far as it can.
+        const bool deleting = !late.done;
+        Row idBody = Row::object();
+        idBody["id"] = toStd(late.recordId);
+        Row reply;
+        std::exception_ptr failure;
+        try {
+            const CancelToken own;
+            QCoro::Task<Row> reading = postWithPageToken(own, late.getMethod, idBody);
+            reply = co_await ownerless(std::move(reading));
+        } catch (...) {
+            PageLife::rethrowCancelled();
+            failure = std::current_exception();
+        }
+        const bool there = !failure && reply.is_object() && rowText(reply, "id") == late.recordId;
+        const bool gone = !failure ? !there : saysNoSuchRecord(failure);
+        const QString lost = QStringLiteral("%1时服务器没有回应。").arg(late.verb);
+        const bool settled = stillArrivingMs(sentAtOf(run->failure).value_or(late.startedAt)) <= 0;
+        if (deleting && gone) {
+            settleWrite(write, SaveRoad::Fate::Done);
+            text = lost + QStringLiteral("这%1%2已经不在服务器上，删除已完成。").arg(noun.measure, late.named);
+        } else if (there && !deleting && late.done(reply)) {
+            settleWrite(write, SaveRoad::Fate::Done);
+            text = lost + QStringLiteral("服务器上这%1%2已%3。").arg(noun.measure, late.named, late.verb);
+        } else if (there && settled) {
+            settleWrite(write, SaveRoad::Fate::NotDone);
+            text = lost + QStringLiteral("服务器上这%1%2没有%3。").arg(noun.measure, late.named, late.verb);
+        } else {
+            text = late.named + QStringLiteral("可能已%1：%1请求已发给服务器，但没有收到它的回应，也无法确认。\n请稍后到%2里查看。").arg(late.verb, late.where);
+        }
+    }
+    write.reset();
+    DialogUtil::showTextDialog(text);
+}
+
 } // namespace
 
 QCoro::Task<SaveRoad::Fate> SaveRoad::change(ChangeSteps steps)
@@ -653,6 +803,10 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::change(ChangeSteps steps)
         wait.follow(page);
         QCoro::Task<void> writing = runWrite(steps.method, steps.body, write, run);
         Q_UNUSED(writing);
+        // Should the page go before the write ended, its outcome is said all the same.
+        QCoro::Task<void> telling = tellOnceThePageWent(
+            run, page, LateTell{steps.verb, steps.getMethod, steps.recordId, steps.done, named, noun, where(), startedAt}, write);
+        Q_UNUSED(telling);
         if (!run->done) {
             QCoro::Task<void> until = untilEither(run->ended, wait.token());
             co_await life(std::move(until));
@@ -667,9 +821,8 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::change(ChangeSteps steps)
         const QString text = named
             + QStringLiteral("可能已%1：已停止等待，但%1请求已发给服务器，还没有收到它的回应。\n请求结束后，本页会再向服务器确认这%2%3。")
                   .arg(steps.verb, noun.measure, noun.noun);
-        if (!m_host.roadShowsUnknownInPlace())
-            DialogUtil::showTextDialog(text);
-        QCoro::Task<Fate> unknown = settleChange(steps, Fate::Unknown, Row(), text);
+        const QString said = m_host.roadShowsUnknownInPlace() ? QString() : text;
+        QCoro::Task<Fate> unknown = settleChange(steps, Fate::Unknown, Row(), text, said);
         co_await life(std::move(unknown));
         if (!run->done) {
             QCoro::Task<void> until = untilEither(run->ended, page);
@@ -681,7 +834,7 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::change(ChangeSteps steps)
     if (!run->failure) {
         write.reset();
         const QString said = stopped ? QStringLiteral("服务器已回应：这%1%2已%3。").arg(noun.measure, named, steps.verb) : QString();
-        co_return co_await life(settleChange(std::move(steps), Fate::Done, Row(), said));
+        co_return co_await life(settleChange(std::move(steps), Fate::Done, Row(), QString(), said));
     }
     QString lost = QStringLiteral("%1时服务器没有回应。").arg(steps.verb);
     std::optional<qint64> sentAt;
@@ -722,7 +875,7 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::readBack(ChangeSteps steps, QString lost, 
         if (deleting && gone) {
             settleWrite(write, Fate::Done);
             const QString said = lost + QStringLiteral("这%1%2已经不在服务器上，删除已完成。").arg(noun.measure, named);
-            co_return co_await life(settleChange(std::move(steps), Fate::Done, Row(), said));
+            co_return co_await life(settleChange(std::move(steps), Fate::Done, Row(), QString(), said));
         }
         if (there) {
             const bool done = !deleting && steps.done(read.reply);
@@ -748,14 +901,13 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::readBack(ChangeSteps steps, QString lost, 
             if (done) {
                 settleWrite(write, Fate::Done);
                 const QString said = lost + QStringLiteral("服务器上这%1%2已%3。").arg(noun.measure, named, steps.verb);
-                co_return co_await life(settleChange(std::move(steps), Fate::Done, read.reply, said));
+                co_return co_await life(settleChange(std::move(steps), Fate::Done, read.reply, QString(), said));
             }
             settleWrite(write, Fate::NotDone);
-            if (deleting)
-                DialogUtil::showTextDialog(lost + QStringLiteral("服务器上这%1%2现在还在，没有删除；页面显示的是它现在的样子。").arg(noun.measure, named));
-            else
-                DialogUtil::showTextDialog(lost + QStringLiteral("服务器上这%1%2没有%3；页面显示的是它现在的样子。").arg(noun.measure, named, steps.verb));
-            co_return co_await life(settleChange(std::move(steps), Fate::NotDone, read.reply, QString()));
+            const QString said = deleting
+                ? lost + QStringLiteral("服务器上这%1%2现在还在，没有删除；页面显示的是它现在的样子。").arg(noun.measure, named)
+                : lost + QStringLiteral("服务器上这%1%2没有%3；页面显示的是它现在的样子。").arg(noun.measure, named, steps.verb);
+            co_return co_await life(settleChange(std::move(steps), Fate::NotDone, read.reply, QString(), said));
         }
         if (gone) {
             cause = QStringLiteral("服务器上找不到这%1%2").arg(noun.measure, noun.noun);
@@ -771,30 +923,52 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::readBack(ChangeSteps steps, QString lost, 
     // Neither done nor undone for sure.
     settleWrite(write, Fate::Unknown);
     const QString text = named + QStringLiteral("可能已%1：%1请求已发给服务器，但没有收到它的回应，也无法确认。\n原因：").arg(steps.verb) + cause;
-    DialogUtil::showTextDialog(text + (deleting ? QStringLiteral("\n刷新页面可查看它是否还在。") : QStringLiteral("\n刷新页面可查看它现在的样子。")));
-    co_return co_await life(settleChange(std::move(steps), Fate::Unknown, Row(), text));
+    const QString said = text + (deleting ? QStringLiteral("\n刷新页面可查看它是否还在。") : QStringLiteral("\n刷新页面可查看它现在的样子。"));
+    co_return co_await life(settleChange(std::move(steps), Fate::Unknown, Row(), text, said));
 }
 
-QCoro::Task<SaveRoad::Fate> SaveRoad::settleChange(ChangeSteps steps, Fate fate, Row record, QString text)
+namespace {
+
+// Says its word as it goes, however the step it outlives ended: the page's going ends that step
+// as cancelled, and the word still has to be said, over the page left for.
+struct SaidOnTheWayOut {
+    QString said;
+    ~SaidOnTheWayOut()
+    {
+        if (!said.isEmpty())
+            DialogUtil::showTextDialog(said);
+    }
+};
+
+} // namespace
+
+QCoro::Task<SaveRoad::Fate> SaveRoad::settleChange(ChangeSteps steps, Fate fate, Row record, QString inPlace, QString said)
 {
     // What each outcome makes of the page, for every host alike. Nothing of the road is touched
     // after the page's own step: a delete done closes the page.
     if (m_host.roadPageToken().isCancelled())
         co_return Fate::Failed;
     const PageLife life(m_host.roadPageToken());
+    // A page that closes once it is done says the word over the page left for, after it went;
+    // every other word is read first, with the page as it stands: what the page does next (shows
+    // it anew, reads its rows again) may wait long or be left by Esc, and would take it along.
+    const bool after = fate == Fate::Done && steps.closesPage;
+    if (!said.isEmpty() && !after) {
+        QCoro::Task<bool> telling = DialogUtil::showTextDialog(said);
+        co_await life(std::move(telling));
+    }
     switch (fate) {
     case Fate::Done:
         if (steps.afterDone) {
             // The page's own step waits through the page's life itself. A delete done closes the
-            // page, its life ending inside the step: what follows here touches nothing of the page
-            // or the road, and says the word over the page left for all the same.
-            QCoro::Task<void> after = steps.afterDone();
-            co_await ownerless(std::move(after));
+            // page, its life ending inside the step: nothing of the page or the road is touched
+            // after it, and the word is said over what stands then, however the step ended.
+            QCoro::Task<void> step = steps.afterDone();
+            const SaidOnTheWayOut saying{after ? said : QString()};
+            co_await ownerless(std::move(step));
+        } else if (after && !said.isEmpty()) {
+            DialogUtil::showTextDialog(said);
         }
-        // Said once the page did what follows: a delete closes the page, and a question open
-        // over a page goes with it. Nothing of the road is touched.
-        if (!text.isEmpty())
-            DialogUtil::showTextDialog(text);
         break;
     case Fate::NotDone: {
         QCoro::Task<void> showing = m_host.roadShowHeld(std::move(record));
@@ -802,7 +976,7 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::settleChange(ChangeSteps steps, Fate fate,
         break;
     }
     case Fate::Unknown: {
-        QCoro::Task<void> showing = m_host.roadShowUnknown(std::move(text), !steps.done);
+        QCoro::Task<void> showing = m_host.roadShowUnknown(std::move(inPlace), !steps.done);
         co_await life(std::move(showing));
         break;
     }

@@ -12,13 +12,15 @@
 //  - the adopt step: a found one the page holds no more than is taken; where the page holds more
 //    (or what it holds cannot be read out), the user is asked: 保存到这张单据 saves the page's
 //    content onto it (the page's own 保存, an edit), Enter keeps both (the found one untouched,
-//    the page's content unsaved: the page names the found one from then on, and the next save
-//    asks before it makes a second one); a found one that takes no edit is never written onto;
+//    the page's content unsaved: the road remembers it, the page names it from then on, and the
+//    next save offers it again beside a second one); a found one that takes no edit is never
+//    written onto;
 //  - an answer given to a leave belongs to that leave alone: a leave that waits on a save's look
 //    is asked with the leave's own texts, and takes that answer without a second look;
 //  - what the page holds unsaved, as the sign-in page names it after the server ended the session;
 //  - the writes to a saved one (删除, 审核, 完成, 作废) under their wait; one whose answer was lost
-//    is read back, and the page shows what the server holds.
+//    is read back, its outcome said before the page shows what the server holds, and said over
+//    the window when the page went before the write ended.
 #include "mixins/save_outcome.h"
 #include "utils/http/cancel_token.h"
 #include "utils/http/pending_writes.h"
@@ -189,6 +191,9 @@ public:
         // What the page does once the server did it, also when that is learnt only later: a delete
         // closes the page, a change of state shows the record anew. Run only while the page is there.
         std::function<QCoro::Task<void>()> afterDone;
+        // afterDone closes the page (a delete on its own page): the word of a late outcome is said
+        // after it, over the page left for. Any other is said before afterDone runs.
+        bool closesPage = false;
     };
     enum class Fate {
         Done,     // the server did it (said so when the answer was lost); afterDone ran
@@ -211,15 +216,25 @@ private:
     // Ask: nothing unsure, the page's own question follows; Go: the user chose to leave knowing
     // (or nothing was found within the server's time); Stay: the page stays (it shows what was
     // found, or the user chose to stay); Save: the user chose to save onto the one found.
-    enum class Leaving { Ask, Go, Stay, Save };
-    QCoro::Task<Leaving> leave();
-    enum class Outcome { Taken, Carry, Kept, PostNew, Leave, Stop };
+    // NotHeld: the look found nothing, and the server can no longer store it: the road asks.
+    enum class Leaving { Ask, Go, Stay, Save, NotHeld };
+    // `forTheWindow`: the window's close asks; a page that became the one the look found lets it
+    // close (the user asked to close, and nothing is left unsaid).
+    QCoro::Task<Leaving> leave(bool forTheWindow);
+    // Shown: the found one takes no edit and the user chose to see it (显示这张单据).
+    enum class Outcome { Taken, Shown, Carry, Kept, PostNew, Leave, Stop };
     QCoro::Task<Outcome> settle(std::optional<Row> present, bool leaving);
-    QCoro::Task<Outcome> adopt(Row found, SaveOutcome::UnsureAdd sent, std::optional<Row> present, bool announce);
+    // `leaving`: a leave's look, whose word that the page is the found one is read before the
+    // leave goes on.
+    QCoro::Task<Outcome> adopt(Row found, SaveOutcome::UnsureAdd sent, std::optional<Row> present, bool announce, bool leaving);
     QCoro::Task<SaveOutcome::Settled> leaveOrStay();
-    // Before a new one is posted beside the one kept (留在本页): whether the user wants a second.
-    // The one kept stays named until the post goes (a check may still refuse it).
-    QCoro::Task<bool> secondBesideKept();
+    // A 保存 beside the one kept (留在本页), which the road remembers: the user chooses again to
+    // save onto it (or to see it, where it takes no edit), to post a second one, or nothing. The
+    // one kept stays named until a second one's post goes (a check may still refuse it).
+    enum class Beside { Stop, Onto, Shown, Second };
+    QCoro::Task<Beside> besideKept(Row extra);
+    // The page holds the found one's id from now on: its next post is an edit of it.
+    void carryOnto(const Row &found);
     QCoro::Task<void> joinIdle();
     QCoro::Task<std::optional<Row>> presentEnvelope(Row extra, bool quiet);
     // `besideKept`: the user asked for a second one beside the one kept; that one stays named
@@ -230,8 +245,10 @@ private:
     // `write`: the write, on its way until the read tells what became of it.
     QCoro::Task<Fate> readBack(ChangeSteps steps, QString lost, std::optional<qint64> sentAtMs,
                                std::shared_ptr<PendingWrites::Scope> write);
-    // `text`: Unknown, what the page says in place; Done, what is said once afterDone ran.
-    QCoro::Task<Fate> settleChange(ChangeSteps steps, Fate fate, Row record, QString text);
+    // `said`: what the user is told of it, read before the page does anything of it (shows it
+    // anew, closes, reloads its rows), so that nothing the page does next can hide it;
+    // `inPlace`: Unknown, what the page says in place of the one written to.
+    QCoro::Task<Fate> settleChange(ChangeSteps steps, Fate fate, Row record, QString inPlace, QString said);
 
     struct Round;
     struct Busy;
@@ -245,8 +262,10 @@ private:
     QString m_carriedOnto;
     // The press a leave's user chose to save onto the one found with.
     Row m_saveOntoExtra;
-    // The one kept beside the page's content: its line as the look showed it, its id.
+    // The one kept beside the page's content: its line as the look showed it, its id, the record
+    // found.
     QString m_keptLine;
     QString m_keptId;
+    Row m_keptFound;
     bool m_lastSaveTook = false;
 };

@@ -1,5 +1,7 @@
 #include "widgets/page.h"
 
+#include "mixins/leave_question.h"
+
 #include "utils/messages/navigator.h"
 #include "utils/theme/icon_util.h"
 #include "widgets/controls/control_support.h"
@@ -490,5 +492,11 @@ QCoro::Task<bool> Page::onWillClose()
 {
     if (!canPopByBack())
         co_return true;
-    co_return co_await life(onWillPop());
+    std::optional<QCoro::Task<bool>> asking;
+    {
+        // The page's leave reads it as it starts (a task runs up to its first wait at once).
+        const LeaveQuestion::ForTheWindow closing;
+        asking.emplace(onWillPop());
+    }
+    co_return co_await life(std::move(*asking));
 }

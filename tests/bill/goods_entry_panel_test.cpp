@@ -346,9 +346,10 @@ TEST_F(RecordOverlayTest, ListDetailAndBack)
 
 // The records card shows once its rows came, never as an empty box over the panel while they are
 // read: a read refused leaves the panel as it was (the refusal told), and the next tap reads again
-// and shows them.
+// and shows them. 出货记录 tapped again while its read runs sends no read of its own.
 TEST_F(RecordOverlayTest, TheCardShowsOnlyOnceItsRowsCame)
 {
+    const std::string method = "rpt_wholesales_bill_goods_track.list";
     GoodsEntryPanelView panel(args("1"));
     panel.resize(1000, 560);
     panel.show();
@@ -362,13 +363,15 @@ TEST_F(RecordOverlayTest, TheCardShowsOnlyOnceItsRowsCame)
             held.errcode = 1;
             held.errmsg = "服务器繁忙，请稍后再试";
         }
-        sandbox().setFault(sandbox::Server::Client, "rpt_wholesales_bill_goods_track.list", held);
-        const size_t asked = sandbox().requests("rpt_wholesales_bill_goods_track.list").size();
+        sandbox().setFault(sandbox::Server::Client, method, held);
+        const size_t asked = sandbox().requests(method).size();
         QTest::mouseClick(panel.recordLink(), Qt::LeftButton);
-        ASSERT_TRUE(entryPanelWaitFor([&] { return sandbox().requests("rpt_wholesales_bill_goods_track.list").size() == asked + 1; }));
+        ASSERT_TRUE(entryPanelWaitFor([&] { return sandbox().requests(method).size() == asked + 1; }));
         EXPECT_TRUE(ui.overlay.isLoadingVisible());
         EXPECT_FALSE(overlay->isVisible()) << "an empty card stands over the panel while its rows are read";
-        sandbox().release(sandbox::Server::Client, "rpt_wholesales_bill_goods_track.list");
+        QTest::mouseClick(panel.recordLink(), Qt::LeftButton);
+        QTest::mouseClick(panel.recordLink(), Qt::LeftButton);
+        sandbox().release(sandbox::Server::Client, method);
         ASSERT_TRUE(entryPanelWaitFor([&] { return !ui.overlay.isLoadingVisible(); }));
         if (refused) {
             EXPECT_TRUE(ui.overlay.toasts().contains(QStringLiteral("服务器繁忙，请稍后再试")))
@@ -379,6 +382,9 @@ TEST_F(RecordOverlayTest, TheCardShowsOnlyOnceItsRowsCame)
             ASSERT_TRUE(entryPanelWaitFor([&] { return overlay->isVisible(); }));
             EXPECT_EQ(overlay->listGrid()->source()->gridRowCount(), 2); // XT0003 and XT0002
         }
+        // (Every read the taps sent has been heard once none is on its way.)
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        EXPECT_EQ(sandbox().requests(method).size(), asked + 1) << "the taps while the read ran sent reads of their own";
     }
 }
 

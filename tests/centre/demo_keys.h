@@ -10,6 +10,8 @@
 #include "widgets/messages/widget_dialogs.h"
 #include "widgets/messages/widget_overlay.h"
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QTest>
 #include <functional>
 
@@ -131,5 +133,24 @@ protected:
             if (auto *sheet = qobject_cast<DialogSheet *>(child); sheet && sheet->isVisible())
                 open << sheet;
         return open;
+    }
+    // The words of the sheets open over the window, joined by "|".
+    QString sheetsSaying() const
+    {
+        QStringList said;
+        for (DialogSheet *sheet : openSheets())
+            for (QLabel *l : sheet->findChildren<QLabel *>())
+                if (l->isVisible() && !l->text().isEmpty())
+                    said << l->text();
+        return said.join(QLatin1Char('|'));
+    }
+    // A button of a sheet open over the window, by its text; null when none shows it.
+    QAbstractButton *sheetButton(const QString &text) const
+    {
+        for (DialogSheet *sheet : openSheets())
+            for (QAbstractButton *b : sheet->findChildren<QAbstractButton *>())
+                if (b->isVisible() && b->text() == text)
+                    return b;
+        return nullptr;
     }
 };

@@ -6,6 +6,7 @@
 #include "centre/demo_keys.h"
 
 #include "pages/client/report/retail/goods_stock_v2_pages.h"
+#include "widgets/bill/bill_goods_editor_page.h"
 #include "widgets/detail/detail_page.h"
 #include "widgets/grid/data_grid_view.h"
 #include "widgets/list/list_grid.h"
@@ -126,6 +127,96 @@ TEST_F(EscUnderAWaitTest, EscDuringALostDeletesReadBackStaysUntilTheOutcomeIsSai
     for (const Row &row : list->state()->datas())
         EXPECT_NE(rowText(row, "code"), QStringLiteral("DF0002"));
     EXPECT_EQ(sandbox().requests("shop_fee.del").size(), 1u);
+}
+
+// A write whose answer was lost after the server did it (完成 of the audited, open purchase order
+// CG0002 on its editor; 审核 of the draft fee DF0002 on its page): the read-back finds it done, and
+// the user hears so before the page reads the bill to show it anew. That read is held (a slow
+// server), and Esc leaves the page through it, as through any read of a page: the word was said
+// before, and nothing is left to say.
+TEST_F(EscUnderAWaitTest, ALateOutcomeIsSaidBeforeThePageShowsItAnewSoEscDuringThatReadLosesNothing)
+{
+    struct Case {
+        const char *name;
+        const char *list;
+        const char *route;
+        const char *button;
+        const char *question; // the press's own question, answered 确定
+        const char *write;
+        const char *get;
+        const char *entity;
+        const char *doneField; // the field the server's record shows it done by
+        const char *said;
+    };
+    const Case cases[] = {
+        {"完成 of CG0002", "/client_purchase_list", "/client_purchase_detail", "finish", "确定要把当前单据设置为完成吗？", "purchase.finish",
+         "purchase.get", "purchase", "finished", "完成时服务器没有回应。服务器上这张单据（CG0002）已完成。"},
+        {"审核 of DF0002 on its page", "/shop_fee_list", "/shop_fee_detail", "audit", "确定要审核[DF0002]吗？", "shop_fee.state", "shop_fee.get",
+         "shop_fee", "state", "审核时服务器没有回应。服务器上这张单据（DF0002）已审核。"},
+    };
+    openWindow();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        app->replaceAll(QStringLiteral("/main"));
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
+        pushAndSettle(QString::fromLatin1(c.list));
+        pushAndSettle(QString::fromLatin1(c.route), Row::parse(R"({"id": "2"})"));
+        Page *page = app->currentPage();
+        const QString key = QString::fromLatin1(c.button);
+        const auto button = [&]() -> QAbstractButton * {
+            if (auto *bill = qobject_cast<BillGoodsEditorPage *>(page))
+                return bill->actionButton(key);
+            if (auto *record = qobject_cast<DetailPage *>(page))
+                return record->actionButton(key);
+            return nullptr;
+        };
+        ASSERT_TRUE(waitUntil([&] { return button() && button()->isVisible(); })) << app->currentRoute().toStdString();
+        sandbox::Fault lost;
+        lost.afterHandling = true;
+        lost.dropConnection = true;
+        lost.times = 1;
+        sandbox().setFault(Server::Client, c.write, lost);
+        // The read-back answers; the page's read after it is held.
+        sandbox::Fault held;
+        held.hold = true;
+        held.letBy = 1;
+        held.times = 1;
+        sandbox().setFault(Server::Client, c.get, held);
+        sandbox().clearRequests();
+        const QString said = QString::fromUtf8(c.said);
+
+        QTest::mouseClick(button(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(QString::fromUtf8(c.question)) && sheetButton(QStringLiteral("确定")); }))
+            << sheetsSaying().toStdString();
+        QTest::mouseClick(sheetButton(QStringLiteral("确定")), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(said) || sandbox().requests(c.get).size() >= 2; }, 15000))
+            << sheetsSaying().toStdString();
+        EXPECT_TRUE(sheetsSaying().contains(said)) << "not said before the page read the bill anew: " << sheetsSaying().toStdString();
+        EXPECT_EQ(sandbox().requests(c.get).size(), 1u) << "the page read it anew before the word was read";
+        EXPECT_EQ(app->currentPage(), page);
+        if (sheetsSaying().contains(said)) {
+            // Read, and closed by Enter as a person does.
+            press(Qt::Key_Return);
+            ASSERT_TRUE(waitUntil([&] { return !sheetsSaying().contains(said); }));
+        }
+        ASSERT_TRUE(waitUntil([&] { return sandbox().requests(c.get).size() == 2u; }, 15000)) << sheetsSaying().toStdString();
+        ASSERT_TRUE(app->overlay()->isLoadingVisible());
+        testsupport::spin(400);
+        escape();
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String(c.list); })) << app->currentRoute().toStdString();
+
+        sandbox().release(Server::Client, c.get);
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        testsupport::spin(200);
+        EXPECT_TRUE(openSheets().isEmpty()) << sheetsSaying().toStdString();
+        EXPECT_EQ(sandbox().requests(c.write).size(), 1u);
+        bool done = false;
+        for (const auto &row : sandbox().rows(c.entity))
+            if (row.value("id", sandbox::json()) == "2")
+                done = row.value(c.doneField, sandbox::json()) == true || row.value(c.doneField, sandbox::json()) == 1;
+        EXPECT_TRUE(done) << "the server did not do it";
+        sandbox().clearFaults();
+    }
 }
 
 // The account-set server restarted and forgot the session: the delete is refused, the program

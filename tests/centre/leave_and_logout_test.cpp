@@ -1083,8 +1083,9 @@ protected:
 };
 
 // Every way off a record page whose answer was lost (Esc, 取消, the window's ×) looks for the
-// record first: the page becomes the one the server holds and stays; leaving it then loses
-// nothing. One record on the server, and nothing typed again.
+// record first: the page becomes the one the server holds and says so. Esc and 取消 stay to show
+// it, and leaving it then loses nothing; the window's × the user asked for goes on once that was
+// said, and the window closes. One record on the server, and nothing typed again.
 TEST_F(RecordLeaveTest, EveryWayOffARecordPageWhoseAnswerWasLostLooksForItFirst)
 {
     enum class Way { Esc, Cancel, Close };
@@ -1096,8 +1097,9 @@ TEST_F(RecordLeaveTest, EveryWayOffARecordPageWhoseAnswerWasLostLooksForItFirst)
     const Case cases[] = {
         {kReceiptRecord, Way::Esc, "收款 record, Esc"},
         {kReceiptRecord, Way::Cancel, "收款 record, 取消"},
-        {kCustomer, Way::Close, "客户, the window's ×"},
         {kCustomer, Way::Cancel, "客户, 取消"},
+        // Last: the window closes.
+        {kCustomer, Way::Close, "客户, the window's ×"},
     };
     openDemoWindow(1280, 820);
     for (const Case &c : cases) {
@@ -1125,6 +1127,13 @@ TEST_F(RecordLeaveTest, EveryWayOffARecordPageWhoseAnswerWasLostLooksForItFirst)
         ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !page->state()->id.isEmpty() && !page->state()->isBusy(); }))
             << trail();
         EXPECT_TRUE(ui->dialogs.calls()[0].text.contains(QString::fromUtf8(c.kind.noun) + QStringLiteral("已经保存在服务器上"))) << trail();
+        if (c.way == Way::Close) {
+            ASSERT_TRUE(waitUntil([&] { return !app->isVisible(); })) << "the window stayed open on the saved record; " << trail();
+            EXPECT_EQ(ui->dialogs.calls().size(), 1u) << trail();
+            EXPECT_TRUE(sandbox().requests(std::string(c.kind.entity) + ".add").empty());
+            EXPECT_EQ(storedOf(c.kind.entity), before + 1);
+            continue;
+        }
         QCoreApplication::sendPostedEvents();
         EXPECT_TRUE(app->isVisible());
         EXPECT_EQ(app->currentPage(), page) << "the page left before showing what the server holds";

@@ -1,15 +1,19 @@
-// A print under the loading mask, as a clerk presses Esc on a slow server, in the demo window with
-// the program's own waits and toasts: 打印小票 (Ctrl+P) of a saved 订货 bill and 打印 of its
-// receipt preview. Each request of the print is held in turn (its reads, the job to the demo's
-// cloud printer, the printed mark) and Esc pressed meanwhile: the mask keeps the key, the page
+// A print under the loading mask, as a clerk meets it on a slow server, in the demo window with
+// the program's own waits, dialogs and toasts: 打印小票 (Ctrl+P) of the saved draft 订货 DH0001 and
+// 打印 of its receipt preview. Each request of the print is held in turn (its reads, the job to the
+// demo's cloud printer, the printed mark). Before the wait offers 停止等待, Esc is held: the page
 // stays until the job and the mark are both done and the job said, and only then Esc leaves it.
+// The mask names the step it waits for and, after a write's silence, offers 停止等待; stopped, the
+// print says what became of the job, and the server marks what was printed and nothing else.
 #include "centre/demo_keys.h"
 
 #include "pages/client/bill/receipt_preview/bill_receipt_preview_page.h"
+#include "sandbox/sandbox_reply.h"
 #include "utils/printer/printer_util.h"
 #include "utils/session/local_store.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 
 using accounttest::waitUntil;
 using sandbox::Server;
@@ -85,6 +89,64 @@ protected:
         testsupport::spin(50);
     }
 
+    // The preview of DH0001 opened from its 预览小票, over the bill; null (after a failed
+    // expectation) when it does not show the receipt.
+    BillReceiptPreviewPage *openPreview(BillGoodsEditorPage *bill)
+    {
+        QTest::mouseClick(visibleButton(bill, QStringLiteral("预览小票")), Qt::LeftButton);
+        BillReceiptPreviewPage *preview = nullptr;
+        if (!waitUntil([&] {
+                preview = qobject_cast<BillReceiptPreviewPage *>(app->currentPage());
+                return preview && preview->previewData().contains("widget");
+            })) {
+            ADD_FAILURE() << "the preview did not open on " << app->currentRoute().toStdString();
+            return nullptr;
+        }
+        settle();
+        return preview;
+    }
+
+    // The next request of `method` is held until released, then answered, or refused with `refusal`.
+    void holdOnce(Server server, const char *method, const char *refusal = nullptr)
+    {
+        sandbox::Fault held;
+        held.hold = true;
+        held.times = 1;
+        if (refusal) {
+            held.errcode = 1;
+            held.errmsg = refusal;
+        }
+        sandbox().setFault(server, method, held);
+    }
+
+    // Whether the sandbox holds DH0001 as printed; `unmark` first takes the mark away.
+    bool orderMarked(bool unmark = false)
+    {
+        sandbox::json rows = sandbox().rows("order");
+        bool marked = false;
+        for (auto &row : rows)
+            if (row.value("id", sandbox::json()) == "1") {
+                marked = row.value(sandbox::kPrintedMark, false);
+                if (unmark)
+                    row.erase(sandbox::kPrintedMark);
+            }
+        if (unmark)
+            sandbox().setRows("order", rows);
+        return marked;
+    }
+
+    // The print's requests the sandbox heard, in order.
+    std::vector<std::string> printRequests()
+    {
+        static const std::set<std::string> print = {"option_setting.get", "print_setting.get", "order.print_data", "cloud_print",
+                                                     "order.print"};
+        std::vector<std::string> heard;
+        for (const auto &r : sandbox().requests())
+            if (print.count(r.method))
+                heard.push_back(r.method);
+        return heard;
+    }
+
     std::unique_ptr<ToastsKept> m_kept;
 };
 
@@ -92,8 +154,10 @@ protected:
 
 using printmask::PrintUnderTheMaskTest;
 
-TEST_F(PrintUnderTheMaskTest, EscDuringAPrintIsHeldUntilTheJobAndTheMarkAreDoneAndSaid)
+TEST_F(PrintUnderTheMaskTest, EscBeforeStopIsOfferedIsHeldUntilTheJobAndTheMarkAreDoneAndSaid)
 {
+    // A server silent for less than a write's wait allows: no 停止等待 yet.
+    testsupport::setWriteSilence(10 * 60 * 1000);
     struct Stage {
         Server server;
         const char *method;
@@ -140,10 +204,7 @@ TEST_F(PrintUnderTheMaskTest, EscDuringAPrintIsHeldUntilTheJobAndTheMarkAreDoneA
         const int depth = app->depth();
         sandbox().clearRequests();
         for (const Stage &s : road.stages) {
-            sandbox::Fault held;
-            held.hold = true;
-            held.times = 1;
-            sandbox().setFault(s.server, s.method, held);
+            holdOnce(s.server, s.method);
         }
         m_kept->toasts.clear();
         Util::debounceReset();
@@ -157,6 +218,7 @@ TEST_F(PrintUnderTheMaskTest, EscDuringAPrintIsHeldUntilTheJobAndTheMarkAreDoneA
             ASSERT_TRUE(waitUntil([&] { return sandbox().requests(s.method).size() == 1; }, 15000))
                 << "asked: " << sandbox().requests().size() << ", said: " << m_kept->toasts.join('|').toStdString();
             EXPECT_TRUE(app->overlay()->isLoadingVisible()) << "no mask before Esc";
+            EXPECT_EQ(app->overlay()->loadingCancelButton(), nullptr);
             escape();
             escape();
             EXPECT_EQ(app->currentPage(), page) << app->currentRoute().toStdString();
@@ -179,6 +241,161 @@ TEST_F(PrintUnderTheMaskTest, EscDuringAPrintIsHeldUntilTheJobAndTheMarkAreDoneA
         // Done and said: Esc is a way back again.
         escape();
         EXPECT_TRUE(waitUntil([&] { return app->depth() == depth - 1; })) << app->currentRoute().toStdString();
+        sandbox().clearFaults();
+    }
+}
+
+// Each request of the print held in turn, on 打印小票 (Ctrl+P) of the draft and on 打印 of its
+// preview: the mask names the step and, once the server has been silent as long as a write's wait
+// allows, offers 停止等待, which Esc means. Stopped, a dialog says what became of the job; the held
+// request is then answered (or refused) and what it brought is said by the bill's name. The server
+// marks DH0001 printed exactly when the job went through.
+TEST_F(PrintUnderTheMaskTest, EachStepOfAPrintNamesItsWaitAndStoppingItSaysWhatBecameOfTheJob)
+{
+    testsupport::setWriteSilence(300);
+    const QString bill = QStringLiteral("订货 DH0001");
+    const QString shared = QStringLiteral("订货/DH0001/杭州衣尚服饰店/2026-12-16"); // the preview names it by its share title
+    const QString sent = PrinterUtil::sentToCloudText();
+    const QString notSent = QStringLiteral(" 没有打印：已停止%1，打印任务没有发出，单据没有标记为已打印。");
+    const QString unknown = QStringLiteral(" 可能已打印：打印任务已发出，但已停止等待它的回应。\n有了回应会再告诉您；打印成功的，单据会标记为已打印。");
+    const QString unmarked = QStringLiteral(" 已打印，但还没有标记为已打印：已停止等待服务器的回应。\n标记请求仍在处理，有了回应会再告诉您。");
+    struct Case {
+        const char *name;
+        bool preview;
+        Server server;
+        const char *held;
+        const char *refused; // the held request is let go with this refusal; none: answered
+        QString step;        // the mask's words while it is held
+        QString stopSaid;    // the dialog at 停止等待
+        QStringList toasts;  // said from the press to the end
+        size_t asked;        // of the road's requests, how many were heard
+        bool marked;         // the server holds DH0001 printed
+    };
+    const std::vector<std::string> billRoad = {"option_setting.get", "print_setting.get", "order.print_data", "cloud_print", "order.print"};
+    const std::vector<std::string> previewRoad = {"order.print_data", "cloud_print", "order.print"};
+    const Case cases[] = {
+        {"打印小票, its option", false, Server::Client, "option_setting.get", nullptr, QStringLiteral("正在获取打印选项…"),
+         bill + notSent.arg(QStringLiteral("获取打印选项")), {}, 1, false},
+        {"打印小票, its print setting", false, Server::Client, "print_setting.get", nullptr, QStringLiteral("正在获取打印设置…"),
+         bill + notSent.arg(QStringLiteral("获取打印设置")), {}, 2, false},
+        {"打印小票, its print data", false, Server::Client, "order.print_data", nullptr, QStringLiteral("正在获取打印数据…"),
+         bill + notSent.arg(QStringLiteral("获取打印数据")), {}, 3, false},
+        {"打印小票, the job, which then printed", false, Server::Tenant, "cloud_print", nullptr, QStringLiteral("正在发送到打印机…"),
+         bill + unknown, {bill + QStringLiteral("：") + sent}, 5, true},
+        {"打印小票, the job, which the printer then refused", false, Server::Tenant, "cloud_print", "云打印机离线",
+         QStringLiteral("正在发送到打印机…"), bill + unknown, {bill + QStringLiteral("：没有打印。原因：云打印机离线")}, 4, false},
+        {"打印小票, the mark, which then came", false, Server::Client, "order.print", nullptr, QStringLiteral("正在标记已打印…"),
+         bill + unmarked, {sent, bill + QStringLiteral("：已标记为已打印")}, 5, true},
+        {"打印小票, the mark, which the server then refused", false, Server::Client, "order.print", "单据已锁定",
+         QStringLiteral("正在标记已打印…"), bill + unmarked,
+         {sent, bill + QStringLiteral("：小票已打印，但未能标记单据为已打印：单据已锁定")}, 5, false},
+        {"the preview's 打印, its print data", true, Server::Client, "order.print_data", nullptr, QStringLiteral("正在获取打印数据…"),
+         shared + notSent.arg(QStringLiteral("获取打印数据")), {}, 1, false},
+        {"the preview's 打印, the job", true, Server::Tenant, "cloud_print", nullptr, QStringLiteral("正在发送到打印机…"),
+         shared + unknown, {shared + QStringLiteral("：") + sent}, 3, true},
+        {"the preview's 打印, the mark", true, Server::Client, "order.print", nullptr, QStringLiteral("正在标记已打印…"),
+         shared + unmarked, {sent, shared + QStringLiteral("：已标记为已打印")}, 3, true},
+    };
+    openWindow();
+    BillGoodsEditorPage *bill0 = openOrder();
+    ASSERT_NE(bill0, nullptr);
+    BillReceiptPreviewPage *preview = nullptr;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.preview && !preview) {
+            preview = openPreview(bill0);
+            ASSERT_NE(preview, nullptr);
+        }
+        Page *page = c.preview ? static_cast<Page *>(preview) : bill0;
+        const int depth = app->depth();
+        // The print asks its setting of the server, as on a computer that never printed this kind.
+        testsupport::runTask(LocalStore::instance().remove(PrinterUtil::printSettingStorageKey(QStringLiteral("order"))));
+        orderMarked(true);
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        sandbox().clearRequests();
+        holdOnce(c.server, c.held, c.refused);
+        m_kept->toasts.clear();
+        Util::debounceReset();
+        if (c.preview)
+            QTest::mouseClick(preview->footerButton(QStringLiteral("打印")), Qt::LeftButton);
+        else
+            press(Qt::Key_P, Qt::ControlModifier);
+
+        ASSERT_TRUE(waitUntil([&] { return sandbox().requests(c.held).size() == 1; }, 15000))
+            << "asked: " << sandbox().requests().size() << ", said: " << m_kept->toasts.join('|').toStdString();
+        // The step is named from the moment its request is out, and after the silence the way out.
+        EXPECT_TRUE(app->overlay()->isLoadingVisible());
+        EXPECT_TRUE(app->overlay()->loadingText().startsWith(c.step)) << app->overlay()->loadingText().toStdString();
+        ASSERT_TRUE(waitUntil([&] {
+            QAbstractButton *stop = app->overlay()->loadingCancelButton();
+            return stop && stop->isVisible() && stop->text() == QStringLiteral("停止等待");
+        })) << app->overlay()->loadingText().toStdString();
+        EXPECT_EQ(app->overlay()->loadingText(), c.step + QStringLiteral("\n服务器还没有回应，仍在等待"));
+        escape();
+        ASSERT_TRUE(waitUntil([&] { return !sheetsSaying().isEmpty(); })) << app->overlay()->loadingText().toStdString();
+        EXPECT_TRUE(sheetsSaying().split(QLatin1Char('|')).contains(c.stopSaid)) << sheetsSaying().toStdString();
+        EXPECT_FALSE(app->overlay()->isLoadingVisible()) << app->overlay()->loadingText().toStdString();
+        EXPECT_EQ(app->currentPage(), page) << app->currentRoute().toStdString();
+        EXPECT_EQ(app->depth(), depth);
+        // Nothing more is asked while the held request waits: a print stopped in its reads asks
+        // nothing after them.
+        const std::vector<std::string> &road = c.preview ? previewRoad : billRoad;
+        const auto heldAt = std::find(road.begin(), road.end(), std::string(c.held));
+        testsupport::spin(100);
+        EXPECT_EQ(printRequests(), std::vector<std::string>(road.begin(), heldAt + 1));
+        QTest::mouseClick(sheetButton(QStringLiteral("确定")), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return openSheets().isEmpty(); }));
+
+        sandbox().release(c.server, c.held);
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        EXPECT_TRUE(waitUntil([&] { return m_kept->toasts == c.toasts; })) << m_kept->toasts.join('|').toStdString();
+        EXPECT_EQ(printRequests(), std::vector<std::string>(road.begin(), road.begin() + std::ptrdiff_t(c.asked)));
+        EXPECT_EQ(orderMarked(), c.marked);
+        EXPECT_FALSE(app->overlay()->isLoadingVisible());
+        EXPECT_EQ(app->currentPage(), page);
+        sandbox().clearFaults();
+    }
+    // The keys are free again: Esc leaves the preview, then the bill.
+    escape();
+    EXPECT_TRUE(waitUntil([&] { return app->currentPage() == bill0; })) << app->currentRoute().toStdString();
+}
+
+// 预览小票 of the draft reads whether only audited bills print and the print setting before the
+// preview opens: reads of the page, whose mask names them and lets Esc leave the page; once their
+// answers come, nothing of the gone page opens or speaks.
+TEST_F(PrintUnderTheMaskTest, APreviewsReadsAreNamedAndEscLeavesThePageThroughThem)
+{
+    const struct {
+        const char *held;
+        QString words;
+    } reads[] = {{"option_setting.get", QStringLiteral("正在获取打印选项…")}, {"print_setting.get", QStringLiteral("正在获取打印设置…")}};
+    openWindow();
+    for (const auto &r : reads) {
+        SCOPED_TRACE(r.held);
+        app->replaceAll(QStringLiteral("/main"));
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
+        BillGoodsEditorPage *bill = openOrder();
+        ASSERT_NE(bill, nullptr);
+        const int depth = app->depth();
+        testsupport::runTask(LocalStore::instance().remove(PrinterUtil::printSettingStorageKey(QStringLiteral("order"))));
+        sandbox().clearRequests();
+        holdOnce(Server::Client, r.held);
+        m_kept->toasts.clear();
+        Util::debounceReset();
+        QTest::mouseClick(visibleButton(bill, QStringLiteral("预览小票")), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return sandbox().requests(r.held).size() == 1; }, 15000));
+        EXPECT_TRUE(app->overlay()->isLoadingVisible());
+        EXPECT_EQ(app->overlay()->loadingText(), r.words);
+        escape();
+        EXPECT_TRUE(waitUntil([&] { return app->depth() == depth - 1; })) << app->currentRoute().toStdString();
+        EXPECT_EQ(app->currentRoute(), QStringLiteral("/client_order_list"));
+        EXPECT_FALSE(app->overlay()->isLoadingVisible()) << app->overlay()->loadingText().toStdString();
+        sandbox().release(Server::Client, r.held);
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        testsupport::spin(100);
+        EXPECT_EQ(app->currentRoute(), QStringLiteral("/client_order_list"));
+        EXPECT_TRUE(sandbox().requests("order.print_data").empty()) << "a preview opened for the gone page";
+        EXPECT_TRUE(m_kept->toasts.isEmpty()) << m_kept->toasts.join('|').toStdString();
         sandbox().clearFaults();
     }
 }

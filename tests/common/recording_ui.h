@@ -155,6 +155,7 @@ struct DialogAnswer {
     std::optional<size_t> select;      // batch input: the item chosen before OK (else the first)
     std::vector<size_t> toggles;       // multiple choice: the rows tapped, in order, before the answer
     QString link;                      // privacy policy: a link tapped first ("terms" or "privacy")
+    bool extra = false;                // base dialogs whose extra button answers: that button
 
     static DialogAnswer okay() { return {true, {}, {}, {}, {}}; }
     static DialogAnswer cancel() { return {false, {}, {}, {}, {}}; }
@@ -162,6 +163,7 @@ struct DialogAnswer {
     static DialogAnswer choose(size_t index, QString text) { return {true, std::move(text), index, {}, {}}; }
     static DialogAnswer tap(std::vector<size_t> rows, bool ok) { return {ok, {}, {}, std::move(rows), {}}; }
     static DialogAnswer followLink(QString link) { return {false, {}, {}, {}, std::move(link)}; }
+    static DialogAnswer pressExtra() { return {false, {}, {}, {}, {}, true}; }
 };
 
 class RecordingDialogs : public Dialogs
@@ -213,7 +215,11 @@ public:
         c.barrierDismissible = options.barrierDismissible;
         c.cancelIsDefault = options.canCancel && options.cancelIsDefault;
         c.extraText = options.extraText;
-        co_return record(std::move(c), next().ok);
+        const DialogAnswer answer = next();
+        // The extra button that answers: it notes its choice and closes the dialog.
+        if (answer.extra && options.extraAnswers && options.onExtra)
+            options.onExtra();
+        co_return record(std::move(c), answer.ok);
     }
     QCoro::Task<bool> showTextDialog(QString text, TextDialogOptions options) override
     {

@@ -1,7 +1,8 @@
 // Every test program starts here: a QApplication (offscreen unless the run names a platform) and
 // private data directories, so test processes running side by side never share a store, a cookie
-// jar, an image cache or a Pictures folder.
+// jar, an image cache or a Pictures folder; and a run that selects no test fails.
 #include "common/dialog_watch.h"
+#include "common/selected_tests.h"
 #include "common/test_support.h"
 #include "utils/clock.h"
 #include "utils/http/http_util.h"
@@ -168,6 +169,7 @@ int main(int argc, char **argv)
                        .toUtf8());
         dirs.close();
     }
+    const bool help = testsupport::asksForHelp(argc, argv);
     QApplication app(argc, argv);
     // The program's fonts, so text is measured and drawn as the program shows it.
     ThemeWidgets::installFonts();
@@ -183,5 +185,5 @@ int main(int argc, char **argv)
     // As the program does when its loop ends: requests a test left on their way end as cancelled,
     // so their waiting coroutines are freed before the leak check.
     HttpUtil::shutdown();
-    return rc;
+    return testsupport::runEnd(rc, help);
 }

@@ -202,6 +202,13 @@ protected:
         ASSERT_NO_FATAL_FAILURE(pick(page.get(), "费用项目", R"({"id": "2", "name": "房租"})"));
         ASSERT_NO_FATAL_FAILURE(type(page.get(), "金额", amount));
     }
+    // A new customer as the clerk types it: 杭州新客, its 客户编号 HZXK filled from the name.
+    void openNewCustomer(std::unique_ptr<DetailPage> &page)
+    {
+        page = show(new classic::CustomerDetailPage(), "/client_customer_detail", Row::parse(R"({"id": ""})"));
+        ASSERT_TRUE(waitFor([&] { return adding(page.get()) && field(page.get(), QStringLiteral("客户名称")); })) << trail();
+        ASSERT_NO_FATAL_FAILURE(type(page.get(), "客户名称", "杭州新客"));
+    }
     // 保存 whose answer is lost; the dialog said that the record may have been saved.
     void saveLosingTheAnswer(DetailPage *page, const std::string &method, bool stored, const char *noun)
     {
@@ -331,9 +338,8 @@ TEST_F(RecordSaveOutcomeTest, AShopFeeWaitsWithItsTextAndWayOutAndEscStopsItThen
 
 TEST_F(RecordSaveOutcomeTest, ANewCustomerSavedAgainstAPausedServerShowsTheWaitAtOnceAndIsStoredOnce)
 {
-    auto page = show(new classic::CustomerDetailPage(), "/client_customer_detail", Row::parse(R"({"id": ""})"));
-    ASSERT_TRUE(waitFor([&] { return adding(page.get()) && field(page.get(), QStringLiteral("客户名称")); })) << trail();
-    ASSERT_NO_FATAL_FAILURE(type(page.get(), "客户名称", "杭州新客"));
+    std::unique_ptr<DetailPage> page;
+    ASSERT_NO_FATAL_FAILURE(openNewCustomer(page));
     ASSERT_EQ(field(page.get(), QStringLiteral("客户编号"))->text(), "HZXK");
     // The server is paused: it holds the check before the save (an option) until the test lets it
     // answer, and the answer to the save never comes although the customer is stored.
@@ -408,9 +414,8 @@ TEST_F(RecordSaveOutcomeTest, AfterALostAnswerTheNextSavePostsOnlyWhatTheServerD
         HttpTimeouts t = HttpUtil::timeouts();
         t.receiveMs = 1500;
         HttpUtil::setTimeouts(t);
-        auto page = show(new classic::CustomerDetailPage(), "/client_customer_detail", Row::parse(R"({"id": ""})"));
-        ASSERT_TRUE(waitFor([&] { return adding(page.get()) && field(page.get(), QStringLiteral("客户名称")); })) << trail();
-        ASSERT_NO_FATAL_FAILURE(type(page.get(), "客户名称", "杭州新客"));
+        std::unique_ptr<DetailPage> page;
+        ASSERT_NO_FATAL_FAILURE(openNewCustomer(page));
         ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page.get(), "customer.add", c.stored, "数据"));
         ASSERT_EQ(stored("customer"), c.stored ? 2u : 1u);
         if (c.mobile) {
@@ -460,15 +465,127 @@ TEST_F(RecordSaveOutcomeTest, AfterALostAnswerTheNextSavePostsOnlyWhatTheServerD
     }
 }
 
+// After 留在本页 over the customer a lost add made, the page remembers it: the next 保存 offers to
+// save onto it again (the button first in the row), beside 另存为新数据, whose words say that the
+// page's 客户编号 is the stored customer's, and 取消, which Enter takes. Saved onto it, the server
+// holds that one customer with the page's content, and no second of its code.
+TEST_F(RecordSaveOutcomeTest, AfterStayingBesideAFoundCustomerTheNextSaveOffersToSaveOntoIt)
+{
+    struct Case {
+        const char *name;
+        DialogAnswer answer;
+        size_t adds;
+        size_t sets;
+        std::optional<size_t> customers; // of the code HZXK on the server afterwards (a second one's
+                                         // fate is the server's: it may refuse the code)
+    };
+    const Case cases[] = {
+        {"保存到这条数据", DialogAnswer::pressExtra(), 0, 1, 1},
+        {"Enter: 取消", DialogAnswer::cancel(), 0, 0, 1},
+        {"另存为新数据, told that the code repeats", DialogAnswer::okay(), 1, 0, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox().setRows("customer", json::parse(kCustomers));
+        std::unique_ptr<DetailPage> page;
+        ASSERT_NO_FATAL_FAILURE(openNewCustomer(page));
+        ASSERT_EQ(field(page.get(), QStringLiteral("客户编号"))->text(), "HZXK");
+        ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page.get(), "customer.add", true, "数据"));
+        const json arrived = sandbox().rows("customer").back();
+        ASSERT_EQ(arrived.value("code", std::string()), "HZXK");
+        ASSERT_NO_FATAL_FAILURE(type(page.get(), "手机号码", "13900000009"));
+        dialogs.script(DialogAnswer::cancel()); // Enter on the question over the one found: 留在本页
+        pressF9(page.get());
+        ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy() && !page->rebuildPending(); })) << trail();
+        ASSERT_EQ(dialogs.calls()[0].cancelText, "留在本页");
+        ASSERT_TRUE(page->state()->id.isEmpty());
+
+        sandbox().clearRequests();
+        dialogs.clear();
+        dialogs.script(c.answer);
+        pressF9(page.get());
+        ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
+        const auto &asked = dialogs.calls()[0];
+        EXPECT_TRUE(asked.text.startsWith(QStringLiteral("服务器上已有 编码 HZXK，名称 杭州新客（上次保存的这条数据），本页的内容没有保存到它上面。")))
+            << trail();
+        EXPECT_EQ(asked.extraText, "保存到这条数据");
+        EXPECT_EQ(asked.okText, "另存为新数据");
+        EXPECT_EQ(asked.cancelText, "取消");
+        EXPECT_TRUE(asked.cancelIsDefault);
+        EXPECT_TRUE(asked.text.contains(QStringLiteral("本页的编码 HZXK 就是服务器上这条数据的编码：另存为新数据，编码会重复。"))) << trail();
+        if (c.sets) {
+            ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
+        } else if (c.adds) {
+            ASSERT_TRUE(waitFor([&] { return calls("customer.add") == c.adds && !page->state()->isBusy(); })) << trail();
+        }
+        EXPECT_EQ(calls("customer.add"), c.adds) << trail();
+        EXPECT_EQ(calls("customer.set"), c.sets) << trail();
+        size_t ofTheCode = 0;
+        for (const auto &row : sandbox().rows("customer"))
+            ofTheCode += row.value("code", std::string()) == "HZXK" ? 1 : 0;
+        if (c.customers) {
+            EXPECT_EQ(ofTheCode, *c.customers);
+        }
+        const json stored = storedRow("customer", arrived.value("id", std::string()));
+        if (c.sets) {
+            EXPECT_EQ(sandbox().requests("customer.set")[0].jsonBody().value("id", std::string()), arrived.value("id", std::string()));
+            EXPECT_EQ(stored.value("mobile", std::string()), "13900000009");
+            EXPECT_EQ(page->state()->id.toStdString(), arrived.value("id", std::string()));
+        } else {
+            EXPECT_EQ(stored.value("mobile", std::string()), "");
+        }
+        if (!c.sets && !c.adds) {
+            // Nothing posted: the page still names the customer on the server, its content unsaved.
+            EXPECT_TRUE(page->state()->id.isEmpty());
+            EXPECT_FALSE(page->state()->keptBesideText().isEmpty());
+        }
+    }
+}
+
+// A look for a lost add that finds nothing once the server can no longer store it (it restarted
+// without it): 取消 says so, not only that the data is not saved, with Enter on 留在本页; the
+// next 保存 stores the customer once, without asking.
+TEST_F(RecordSaveOutcomeTest, ALeaveWhoseLookFindsNothingSaysTheServerDoesNotHoldItAndTheNextSaveStoresItOnce)
+{
+    HttpTimeouts t = HttpUtil::timeouts();
+    t.receiveMs = 1500;
+    HttpUtil::setTimeouts(t);
+    std::unique_ptr<DetailPage> page;
+    ASSERT_NO_FATAL_FAILURE(openNewCustomer(page));
+    ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page.get(), "customer.add", false, "数据"));
+    const size_t before = stored("customer");
+    nav.clear();
+    dialogs.script(DialogAnswer::cancel()); // Enter
+    QTest::mouseClick(page->actionButton(QStringLiteral("cancel")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
+    ASSERT_EQ(dialogs.calls().size(), 1u) << trail();
+    const auto &asked = dialogs.calls()[0];
+    EXPECT_EQ(asked.text, QStringLiteral("上次保存的这条数据，服务器上没有：已向服务器查询过，它不会再到达了。\n"
+                                         "本页的内容还没有保存。留在本页再保存，会保存一次；离开后本页的内容不再保留。"));
+    EXPECT_EQ(asked.okText, "离开本页");
+    EXPECT_EQ(asked.cancelText, "留在本页");
+    EXPECT_TRUE(asked.cancelIsDefault);
+    EXPECT_TRUE(nav.calls().empty()) << "the page went";
+    EXPECT_GE(calls("customer.list"), 1u) << "nothing was looked for";
+
+    sandbox().clearRequests();
+    dialogs.clear();
+    pressF9(page.get());
+    ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
+    EXPECT_TRUE(dialogs.calls().empty()) << trail();
+    EXPECT_EQ(calls("customer.add"), 1u);
+    EXPECT_EQ(stored("customer"), before + 1);
+    HttpUtil::resetTimeouts();
+}
+
 // 显示这条数据 after a lost add, for a user who may not change customers: the page shows the
 // customer as the server holds it when the user chose, read again (a colleague's mobile number
 // of while the question was open), not the number typed since, which the question said would go.
 TEST_F(RecordSaveOutcomeTest, ShowingTheCustomerALostSaveMadeShowsItAsTheServerHoldsItReadAgain)
 {
     sandbox().setPerm("app_customer", json::parse(R"({"add": true, "del": true})"));
-    auto page = show(new classic::CustomerDetailPage(), "/client_customer_detail", Row::parse(R"({"id": ""})"));
-    ASSERT_TRUE(waitFor([&] { return adding(page.get()) && field(page.get(), QStringLiteral("客户名称")); })) << trail();
-    ASSERT_NO_FATAL_FAILURE(type(page.get(), "客户名称", "杭州新客"));
+    std::unique_ptr<DetailPage> page;
+    ASSERT_NO_FATAL_FAILURE(openNewCustomer(page));
     ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page.get(), "customer.add", true, "数据"));
     ASSERT_EQ(stored("customer"), 2u);
     const std::string arrived = sandbox().rows("customer").back().value("id", std::string());
@@ -562,9 +679,8 @@ TEST_F(RecordSaveOutcomeTest, AFeeTheServerKeepsAsMoneyTextIsFoundByItsValue)
 TEST_F(RecordSaveOutcomeTest, ACheckWhoseWaitWasStoppedTellsNothingWhenItsAnswerComesLate)
 {
     sandbox().setOption("customer_must_region", "true");
-    auto page = show(new classic::CustomerDetailPage(), "/client_customer_detail", Row::parse(R"({"id": ""})"));
-    ASSERT_TRUE(waitFor([&] { return adding(page.get()) && field(page.get(), QStringLiteral("客户名称")); })) << trail();
-    ASSERT_NO_FATAL_FAILURE(type(page.get(), "客户名称", "杭州新客"));
+    std::unique_ptr<DetailPage> page;
+    ASSERT_NO_FATAL_FAILURE(openNewCustomer(page));
     sandbox::Fault paused;
     paused.hold = true;
     paused.times = 1;
@@ -1056,9 +1172,8 @@ TEST_F(RecordSaveOutcomeTest, TheReadBeforeThePostIsOneShortRequestAndLeavesNoRe
             customers.push_back(std::move(other));
         }
         sandbox().setRows("customer", customers);
-        auto page = show(new classic::CustomerDetailPage(), "/client_customer_detail", Row::parse(R"({"id": ""})"));
-        ASSERT_TRUE(waitFor([&] { return adding(page.get()) && field(page.get(), QStringLiteral("客户名称")); })) << trail();
-        ASSERT_NO_FATAL_FAILURE(type(page.get(), "客户名称", "杭州新客"));
+        std::unique_ptr<DetailPage> page;
+        ASSERT_NO_FATAL_FAILURE(openNewCustomer(page));
         ASSERT_EQ(field(page.get(), QStringLiteral("客户编号"))->text(), "HZXK");
         ASSERT_TRUE(waitUntilNoRequestRuns());
         sandbox().clearRequests();
@@ -1231,9 +1346,8 @@ TEST_F(RecordSaveOutcomeTest, TheListThatOpenedTheFeeLearnsOfTheOneALostSaveMade
 // change of it as the switch the user turned, not as a bill's 保存并审核 or 草稿.
 TEST_F(RecordSaveOutcomeTest, TheQuestionOverAFoundRecordNamesAChangeOfItsSwitch)
 {
-    auto page = show(new classic::CustomerDetailPage(), "/client_customer_detail", Row::parse(R"({"id": ""})"));
-    ASSERT_TRUE(waitFor([&] { return adding(page.get()) && field(page.get(), QStringLiteral("客户名称")); })) << trail();
-    ASSERT_NO_FATAL_FAILURE(type(page.get(), "客户名称", "杭州新客"));
+    std::unique_ptr<DetailPage> page;
+    ASSERT_NO_FATAL_FAILURE(openNewCustomer(page));
     ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page.get(), "customer.add", true, "数据"));
     ASSERT_EQ(page->state()->state, 1);
     auto *enabled = page->findChild<QAbstractButton *>(QStringLiteral("stateSwitch"));

@@ -51,6 +51,26 @@ protected:
                 return true;
         return false;
     }
+    // The row's write that `start` begins once its question is answered 确定, held by the server
+    // (which then does it and loses its answer, when `lost`), and its wait stopped once it offers
+    // 停止等待; the task runs on.
+    QCoro::Task<void> startedAndStopped(const char *method, bool lost, const std::function<QCoro::Task<void>()> &start)
+    {
+        sandbox::Fault paused;
+        paused.hold = true;
+        paused.afterHandling = lost;
+        paused.dropConnection = lost;
+        paused.times = 1;
+        sandbox().setFault(sandbox::Server::Client, method, paused);
+        sandbox().clearRequests();
+        ui.dialogs.clear();
+        ui.overlay.clear();
+        ui.dialogs.script(DialogAnswer::okay());
+        QCoro::Task<void> writing = start();
+        EXPECT_TRUE(waitFor([&] { return ui.overlay.loadingCancelText() == QStringLiteral("停止等待"); }));
+        ui.overlay.pressLoadingCancel();
+        return writing;
+    }
     QStringList dialogTexts() const
     {
         QStringList out;
@@ -222,19 +242,7 @@ TEST_F(ListRowWriteOutcomeTest, ALateOutcomeOfARowsDeleteNamesItsBill)
     ASSERT_TRUE(fee.is_object());
     ASSERT_TRUE(other.is_object());
     ASSERT_EQ(rowInt(other, "state"), 0);
-    sandbox::Fault paused;
-    paused.hold = true;
-    paused.afterHandling = true;
-    paused.dropConnection = true;
-    paused.times = 1;
-    sandbox().setFault(sandbox::Server::Client, "shop_fee.del", paused);
-    sandbox().clearRequests();
-    ui.dialogs.clear();
-    ui.overlay.clear();
-    ui.dialogs.script(DialogAnswer::okay());
-    QCoro::Task<void> deleting = state.doDelete(fee);
-    ASSERT_TRUE(waitFor([&] { return ui.overlay.loadingCancelText() == QStringLiteral("停止等待"); }));
-    ui.overlay.pressLoadingCancel();
+    QCoro::Task<void> deleting = startedAndStopped("shop_fee.del", true, [&] { return state.doDelete(fee); });
     ASSERT_TRUE(waitFor([&] { return !dialogTexts().isEmpty(); }));
     EXPECT_EQ(dialogTexts()[0], QStringLiteral("单据（DF0002）可能已删除：已停止等待，但删除请求已发给服务器，还没有收到它的回应。\n"
                                               "请求结束后，本页会再向服务器确认这张单据。"));
@@ -256,4 +264,75 @@ TEST_F(ListRowWriteOutcomeTest, ALateOutcomeOfARowsDeleteNamesItsBill)
     EXPECT_FALSE(shownRow(state, kFeeId).is_object());
     EXPECT_EQ(rowInt(shownRow(state, "4"), "state"), 1);
     state.dispose();
+}
+
+// A row's 审核 whose answer was lost after the server did it: the read-back finds it done, and
+// the list then reads its rows anew, which a slow server holds. The list goes meanwhile (Esc
+// leaves a list through its own read): the outcome was said before that read, once.
+TEST_F(ListRowWriteOutcomeTest, ALateOutcomeIsSaidBeforeTheListReadsItsRowsAgain)
+{
+    ShopFeeListPageState state;
+    startAndWait(state);
+    const Row fee = shownRow(state, kFeeId);
+    ASSERT_TRUE(fee.is_object());
+    sandbox::Fault lost;
+    lost.afterHandling = true;
+    lost.dropConnection = true;
+    lost.times = 1;
+    sandbox().setFault(sandbox::Server::Client, "shop_fee.state", lost);
+    sandbox::Fault slow;
+    slow.hold = true;
+    slow.times = 1;
+    sandbox().setFault(sandbox::Server::Client, "shop_fee.list", slow);
+    sandbox().clearRequests();
+    ui.dialogs.clear();
+    ui.dialogs.script(DialogAnswer::okay());
+    QCoro::Task<void> auditing = state.doAudit(fee);
+    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("shop_fee.list").empty() || dialogTexts().size() > 0; }));
+    EXPECT_EQ(dialogTexts(), QStringList{QStringLiteral("审核时服务器没有回应。服务器上这张单据（DF0002）已审核。")})
+        << "not said before the list read its rows again";
+    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("shop_fee.list").empty(); }));
+    state.dispose();
+    sandbox().release(sandbox::Server::Client, "shop_fee.list");
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    testsupport::spin(100);
+    EXPECT_EQ(dialogTexts(), QStringList{QStringLiteral("审核时服务器没有回应。服务器上这张单据（DF0002）已审核。")});
+    EXPECT_EQ(sandbox().requests("shop_fee.state").size(), 1u);
+}
+
+// A row's 审核 whose wait the user stopped, and the list left before the write ended: its answer,
+// when it comes, is said over the window, naming the bill it means; one whose answer was lost is
+// read back first. Nothing is said twice.
+TEST_F(ListRowWriteOutcomeTest, TheOutcomeOfAWriteWhoseListWentIsSaidOverTheWindowNamingItsBill)
+{
+    struct Case {
+        const char *name;
+        bool lost; // the answer lost after the server did it
+        const char *said;
+    };
+    const Case cases[] = {
+        {"answered", false, "服务器已回应：这张单据（DF0002）已审核。"},
+        {"its answer lost", true, "审核时服务器没有回应。服务器上这张单据（DF0002）已审核。"},
+    };
+    const sandbox::json demoFees = sandbox().rows("shop_fee");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox().setRows("shop_fee", demoFees);
+        ShopFeeListPageState state;
+        startAndWait(state);
+        const Row fee = shownRow(state, kFeeId);
+        ASSERT_TRUE(fee.is_object());
+        QCoro::Task<void> auditing = startedAndStopped("shop_fee.state", c.lost, [&] { return state.doAudit(fee); });
+        ASSERT_TRUE(waitFor([&] { return dialogTexts().size() == 1 && !state.isLoading(); }));
+        ASSERT_TRUE(dialogTexts()[0].startsWith(QStringLiteral("单据（DF0002）可能已审核：已停止等待"))) << dialogTexts().join('|').toStdString();
+        state.dispose();
+        sandbox().release(sandbox::Server::Client, "shop_fee.state");
+        ASSERT_TRUE(waitFor([&] { return dialogTexts().size() >= 2; })) << "nothing said once the write ended";
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        testsupport::spin(100);
+        EXPECT_EQ(dialogTexts().size(), 2) << dialogTexts().join('|').toStdString();
+        EXPECT_EQ(dialogTexts().value(1), QString::fromUtf8(c.said));
+        EXPECT_EQ(sandbox().requests("shop_fee.state").size(), 1u);
+        EXPECT_EQ(sandbox().requests("shop_fee.get").size(), c.lost ? 1u : 0u);
+    }
 }

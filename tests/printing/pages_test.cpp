@@ -298,6 +298,34 @@ TEST_F(PrintPagesTest, LocalAndGlobalSaves)
     EXPECT_TRUE(nav.calls().empty());
 }
 
+// 全局保存 on a server that stays silent: the wait says what it waits for and, after a write's
+// silence, offers 停止等待; stopped, it says that the setting may have been saved, and the editor
+// stays for the user to save again.
+TEST_F(PrintPagesTest, AGlobalSaveOnASilentServerMayBeStoppedAndSaysItMayHaveSaved)
+{
+    testsupport::setWriteSilence(300);
+    auto page = openEditor("sale_outbound");
+    sandbox::Fault held;
+    held.hold = true;
+    held.times = 1;
+    sandbox().setFault(sandbox::Server::Client, "print_setting.set", held);
+    QTest::mouseClick(page->saveGlobalButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return sandbox().requests("print_setting.set").size() == 1; }));
+    EXPECT_TRUE(ui.overlay.isLoadingVisible());
+    EXPECT_TRUE(ui.overlay.loadingText().startsWith(QStringLiteral("正在保存全局打印设置…"))) << ui.overlay.loadingText().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return ui.overlay.loadingCancelText() == QStringLiteral("停止等待"); })) << ui.overlay.loadingsText().toStdString();
+    ui.overlay.pressLoadingCancel();
+    ASSERT_TRUE(waitUntil([&] { return !ui.dialogs.calls().empty(); }));
+    EXPECT_EQ(ui.dialogs.calls().back().text,
+              QStringLiteral("全局打印设置可能已保存：已停止等待服务器的回应。\n可以再点一次“全局保存”，同样的设置保存两次没有别的影响。"));
+    EXPECT_FALSE(ui.overlay.isLoadingVisible());
+    sandbox().release(sandbox::Server::Client, "print_setting.set");
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    testsupport::spin(50);
+    EXPECT_TRUE(nav.calls().empty()) << "the editor closed";
+    EXPECT_FALSE(ui.overlay.toasts().contains(QStringLiteral("成功保存全局配置")));
+}
+
 TEST_F(PrintPagesTest, LoadingTheGlobalSetting)
 {
     auto page = openEditor("sale_outbound");

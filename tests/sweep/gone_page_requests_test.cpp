@@ -131,4 +131,38 @@ TEST_F(GonePageRequests, AReadBegunAfterThePageWentIsTold)
     }
 }
 
+// A page that reads `first` as it opens, then waits for a read that is no page's, then reads
+// `first` again whether or not it went.
+QCoro::Task<void> readAgainAfterGoing(QString first)
+{
+    try {
+        QCoro::Task<Row> opening = clientRead(first, std::nullopt);
+        co_await std::move(opening);
+        QCoro::Task<Row> held = clientRead(QStringLiteral("option_setting.get"), std::nullopt);
+        co_await std::move(held);
+        QCoro::Task<Row> again = clientRead(std::move(first), std::nullopt);
+        co_await std::move(again);
+    } catch (...) {
+    }
+}
+
+// The record is cleared after the page opened and before it is left, as a sweep clears it before a
+// press: a read the page made while it opened, made again after it went, is the gone page's, not
+// one on its way (the program's tally of ended requests goes with the record).
+TEST_F(GonePageRequests, AReadMadeAgainAfterTheRecordWasClearedIsTold)
+{
+    QString why;
+    ASSERT_TRUE(freshSelection(&why)) << why.toStdString();
+    const sweep::Heard held{sandbox::Server::Client, "option_setting.get"};
+    holdNth(held, 1);
+    scriptPage([](const PageLife &) { return readAgainAfterGoing(QStringLiteral("payway.list")); });
+    openRoute(kRoute, Row::object());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return askedOf(held) == 1; }));
+    ASSERT_EQ(sandbox().requests("payway.list").size(), 1u);
+    forgetRequests();
+    ASSERT_EQ(leave(), QString());
+    EXPECT_EQ(text(releaseAndLook(held, marks())), "sent payway.list");
+    backToBase();
+}
+
 } // namespace

@@ -190,10 +190,14 @@ struct StepFailure {
     QString what;
 };
 
+// What a run's steps name its cases by: a case's step names what it holds.
+inline const QString kCaseMark = QStringLiteral(": hold ");
+
 // Runs the steps of the test now running in step programs until every step was begun, and returns
 // the failures of every step: those the programs wrote, and the death of a program in the step it
 // was in. A program silent for `silentLimitS` seconds (no new step) is stopped as hung in its step.
-inline std::vector<StepFailure> runInStepPrograms(int silentLimitS = 240)
+// The run's cases are the steps whose names hold `caseMark`: a run of none fails.
+inline std::vector<StepFailure> runInStepPrograms(const QString &caseMark = kCaseMark, int silentLimitS = 240)
 {
     const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
     const QString filter = QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromUtf8(info->test_suite_name()), QString::fromUtf8(info->name()));
@@ -271,9 +275,8 @@ inline std::vector<StepFailure> runInStepPrograms(int silentLimitS = 240)
             break;
         stepsBefore = steps.size();
     }
-    // (A case's step names what it holds.)
     const QStringList steps = readLines(stepsFile);
-    const qsizetype cases = steps.filter(QStringLiteral(": hold ")).size();
+    const qsizetype cases = steps.filter(caseMark).size();
     const QString counts = QStringLiteral("%1 cases and %2 other steps, run by %3 programs").arg(cases).arg(steps.size() - cases).arg(programs);
     std::printf("[  SWEEP   ] %s\n", qPrintable(counts));
     std::fflush(stdout);
@@ -326,12 +329,13 @@ protected:
     virtual bool isStepProgram() const { return !stepRunDir().isEmpty(); }
 
     // In the test itself: runs the step programs and tells their failures, and the test is done
-    // (true). In a step program: false, the steps run here.
-    bool startedTheStepPrograms()
+    // (true). In a step program: false, the steps run here. The run's cases are its steps whose
+    // names hold `caseMark`.
+    bool startedTheStepPrograms(const QString &caseMark = kCaseMark)
     {
         if (isStepProgram())
             return false;
-        for (const StepFailure &f : runInStepPrograms())
+        for (const StepFailure &f : runInStepPrograms(caseMark))
             ADD_FAILURE() << f.step.toStdString() << "\n" << f.what.toStdString();
         return true;
     }
@@ -370,7 +374,7 @@ protected:
         // leaves it, and what a save asks before its write is agreed to while a case saves (to go
         // on saving); any other dialog is recorded and closed.
         dialogs.onOpen = [this](const RecordingDialogs::Call &call) {
-            if ((m_agreeing && !writeHeard()) || (m_leaving && (call.text == QStringLiteral("当前处于编辑状态，确定要退出吗？")
+            if (agreesNow() || (m_leaving && (call.text == QStringLiteral("当前处于编辑状态，确定要退出吗？")
                                              || call.text == QStringLiteral("数据还没有保存，确定要退出吗？"))))
                 dialogs.script(DialogAnswer::okay());
         };
@@ -391,6 +395,9 @@ protected:
         sandbox().forgetUnansweredRequests();
         RootWindowTest::TearDown();
     }
+
+    // Whether what is asked now is agreed to: while a case saves, until its write was heard.
+    virtual bool agreesNow() { return m_agreeing && !writeHeard(); }
 
     // Whether the sandbox heard a write (".set", ".add") since the requests were last cleared.
     bool writeHeard()

@@ -9,24 +9,27 @@
 // A read of the page: Esc leaves the page through the mask, whose read ends with it, and nothing
 // of the gone page shows on the page below, then or once its answer comes (no mask, toast,
 // dialog, navigation, request). A write in any phase and a print: Esc is held (the page stays
-// under its mask, no key goes through), and once the wait ended its outcome is said (a dialog or
-// a toast) or shown (the page of a deleted record closes, an audited one no longer offers 审核, a
-// row deleted is no longer listed, a printer's page opens); where the wait offers 停止等待, Esc
-// means that, and that is said.
+// under its mask, no key goes through), and once the wait ended its outcome is said in its own
+// words (wordsOf: a dialog or a toast that says it, not any toast) or shown (the page of a deleted
+// record closes, an audited one no longer offers 审核, a row deleted is no longer listed, a
+// printer's page opens); where the wait offers 停止等待, Esc means that, and that is said.
 //
 // The taps come from what the program has: the page kinds of the route table (those of the
 // actions' table), each with what it offers on its first record of the demo data set (删除 and
 // 审核 on it made a draft, 打印 as the data set holds it, the entry panel's records of a kind that
 // has them); every list page of the route table and every page of the app centre opened with its
 // arguments, with what their rows offer (a card's 删除 or 审核, a grid cell's button that reads, a
-// goods card that unfolds by reading). What each tap asks the server is heard once per run; a case
-// holds one of its waits.
+// goods card that unfolds by reading). Shards of their own find them and hear what each tap asks
+// the server, once per run, and write it down (TapSweepFind); the shards of cases read what all of
+// them found, check that each kind of tap was met as often as the sweep must meet it (its floor in
+// the kinds' table), and share each kind's taps among them. A case holds one of a tap's waits.
 #include "sweep/page_kinds.h"
 #include "sweep/sweep_runner.h"
 
 #include "mixins/list_page_state_mixin.h"
 #include "pages/all_app/app_catalogue.h"
 #include "utils/http/pending_writes.h"
+#include "utils/printer/printer_util.h"
 #include "widgets/bill/bill_goods_grid_view.h"
 #include "widgets/bill/goods_detail_views.h"
 #include "widgets/bill/goods_entry_panel.h"
@@ -38,8 +41,11 @@
 #include "widgets/views/small_views.h"
 #include "widgets/viewtree/parse_widget.h"
 
+#include <QSaveFile>
+#include <QScopeGuard>
 #include <QTableView>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -57,17 +63,35 @@ constexpr int kTapShards = CORVANE_SWEEP_TAP_SHARDS;
 enum class Tap { Delete, Audit, Print, Records, RowDelete, RowAudit, Unfold };
 // What its wait is: a read of the page (Esc leaves), a write or a print (Esc is held).
 enum class Wait { Read, Write, Print };
+// Where a run meets the tap: on the page of a page kind's first record, or on an opening's rows.
+enum class Met { OnRecord, OnRows };
 
+// The kinds of tap, one line each. A write is reached by its `key`, the type of the action (the
+// page's action on a record's page, the row action on a list's row), and reads `word` (the row
+// action's label, a grid cell's button, what the write is called); the other taps are reached their
+// own way (prepare()). A write done shows: its record `goes` (its page closes, its row is listed no
+// more), else it no longer offers the tap. `floor` is how many taps of the kind each run (each of
+// the CORVANE_SWEEP_TAP_SHARDS shards) must meet: a kind that the pages no longer offer, or that
+// the sweep no longer finds, leaves a run below it, and the run fails naming the kind.
 struct TapDef {
     Tap tap;
     const char *name;
     Wait wait;
+    Met met;
+    const char *key;
+    const char *word;
+    bool goes;
+    int floor;
 };
 constexpr TapDef kTaps[] = {
-    {Tap::Delete, "删除", Wait::Write},         {Tap::Audit, "审核", Wait::Write},
-    {Tap::Print, "打印", Wait::Print},          {Tap::Records, "the entry panel's records", Wait::Read},
-    {Tap::RowDelete, "a row's 删除", Wait::Write}, {Tap::RowAudit, "a row's 审核", Wait::Write},
-    {Tap::Unfold, "a row's unfold", Wait::Read},
+    // tap          name                          wait         met            key       word    goes   floor
+    {Tap::Delete,    "删除",                       Wait::Write, Met::OnRecord, "delete", "删除", true,  40},
+    {Tap::Audit,     "审核",                       Wait::Write, Met::OnRecord, "audit",  "审核", false, 20},
+    {Tap::Print,     "打印",                       Wait::Print, Met::OnRecord, nullptr,  nullptr, false, 18},
+    {Tap::Records,   "the entry panel's records",  Wait::Read,  Met::OnRecord, nullptr,  nullptr, false, 6},
+    {Tap::RowDelete, "a row's 删除",               Wait::Write, Met::OnRows,   "delete", "删除", true,  32},
+    {Tap::RowAudit,  "a row's 审核",               Wait::Write, Met::OnRows,   "audit",  "审核", false, 3},
+    {Tap::Unfold,    "a row's unfold",             Wait::Read,  Met::OnRows,   nullptr,  nullptr, false, 6},
 };
 
 const TapDef &defOf(Tap tap)
@@ -77,6 +101,31 @@ const TapDef &defOf(Tap tap)
             return d;
     return kTaps[0];
 }
+
+// The kinds of tap a run met below their floor, each named with how many it met.
+QStringList belowTheirFloors(const std::map<Tap, int> &met)
+{
+    QStringList out;
+    for (const TapDef &d : kTaps) {
+        const auto it = met.find(d.tap);
+        const int n = it == met.end() ? 0 : it->second;
+        if (n < d.floor)
+            out << QStringLiteral("%1: the run met %2, it must meet %3").arg(QString::fromUtf8(d.name)).arg(n).arg(d.floor);
+    }
+    return out;
+}
+
+// Lists whose rows' writes the sandbox cannot answer as a server would, with the reason: their
+// cases would meet the sandbox's refusal, not the write's outcome.
+const std::map<QString, const char *> kRowWritesLeftOut = {
+    {QStringLiteral("/rpt_receipt"), "the sandbox refuses the receipt report's rpt_receipt.del and rpt_receipt.state "
+                                     "with 数据不存在或已被删除: it applies neither to the receipt the row is"},
+};
+
+// The refusal the sandbox answers a held wait with, in the server's words.
+constexpr const char *kRefusal = "服务器繁忙，请稍后再试";
+// The secret the program and the sandbox's print server sign a job with.
+constexpr const char *kPrintServerSalt = "sweep-print-salt";
 
 // A tap found on a page: where it is and what its press asked.
 struct Found {
@@ -226,6 +275,13 @@ std::vector<TapCase> casesOf(const Found &f, size_t index)
     return out;
 }
 
+// What a shard of the sweep found, where its runs of cases read it: the test's folder (ctest runs
+// the sweep in its build folder).
+QString foundFile(int shard) { return QDir::current().filePath(QStringLiteral("tap-sweep-found-%1.json").arg(shard)); }
+
+// What the steps that look at a page for its taps are named by.
+const QString kLookMark = QStringLiteral("look at ");
+
 // ---- the user's ways to the taps -----------------------------------------------------------------
 
 void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
@@ -262,7 +318,7 @@ SlidableActionButton *rowActionOf(ListPage *list, int row, const QString &label)
     return nullptr;
 }
 
-QString rowLabelOf(Tap tap) { return tap == Tap::RowDelete ? QStringLiteral("删除") : QStringLiteral("审核"); }
+QString rowLabelOf(Tap tap) { return QString::fromUtf8(defOf(tap).word); }
 
 // The goods cards of a page that unfold by reading, in their order on the page.
 QList<GoodsFlodColorSizeDatasWidget *> foldCardsOf(Page *page)
@@ -299,6 +355,18 @@ protected:
         // installs them.
         GoodsSizeTables::registerGoodsFlodColorSizeDatasWidget();
         DisplayView::setParser([](const Row &data, const viewtree::ActionMap &action) { return viewtree::parseWidget(data, action); });
+        // The print server signs with the secret the program signs with, so that a print that goes
+        // there prints, as on a computer set up for it, and its mark is made (or refused) after.
+        PrinterUtil::setPrintServerSalt(QString::fromLatin1(kPrintServerSalt));
+        sandbox().setPrintServerSalt(kPrintServerSalt);
+        // The data set's print server is the sandbox's (it serves "/print" on its tenant port).
+        Row settings = sandbox().rows("print_setting");
+        for (Row &setting : settings)
+            if (rowInt(setting, "printer_type") == 2) {
+                setting["printer_server_ip"] = "127.0.0.1";
+                setting["printer_server_port"] = sandbox().tenantPort();
+            }
+        sandbox().setRows("print_setting", settings);
         m_dataSet.takeAll(sandbox());
     }
     void TearDown() override
@@ -307,6 +375,7 @@ protected:
             m_shown.reset();
             GoodsEntryPanel::install({});
             DisplayView::setParser({});
+            PrinterUtil::setPrintServerSalt(std::nullopt);
         }
         sweep::SweepProgram::TearDown();
     }
@@ -320,7 +389,7 @@ protected:
         if (!freshSelection(why))
             return nullptr;
         m_dataSet.restoreAll(sandbox(), f.draft ? f.entity : QString(), rowText(f.args, "id"));
-        sandbox().clearRequests();
+        forgetRequests();
         openRoute(f.route, f.args);
         if (!waitQuiet(300, 30000)) {
             *why = QStringLiteral("the page did not come to rest while it opened");
@@ -388,51 +457,55 @@ protected:
     }
 
     // The page of the tap opened and brought to where the user's press comes, and the widget the
-    // press is on; null, with why, when it is not offered there.
-    QWidget *prepare(const Found &f, QString *why)
+    // press is on; null, with why, when it is not offered there. A tap the page was seen to offer
+    // is waited for (a loaded computer shows a list's rows, or a page's actions, a while after
+    // its reads came to rest).
+    QWidget *prepare(const Found &f, QString *why, bool seenOffered = false)
     {
         Page *page = openFor(f, why);
         if (!page)
             return nullptr;
-        QWidget *target = nullptr;
-        switch (f.tap) {
-        case Tap::Delete:
-            target = sweep::actionOf(page, QStringLiteral("delete"));
-            break;
-        case Tap::Audit:
-            target = sweep::actionOf(page, QStringLiteral("audit"));
-            break;
-        case Tap::Print:
-            target = printButtonOf(page);
-            break;
-        case Tap::Records:
-            if (GoodsEntryPanelView *panel = openPanel(page, why))
-                target = panel->recordLink();
-            else
+        const TapDef &def = defOf(f.tap);
+        auto *list = qobject_cast<ListPage *>(page);
+        QWidget *panelLink = nullptr;
+        if (f.tap == Tap::Records) {
+            GoodsEntryPanelView *panel = openPanel(page, why);
+            if (!panel)
                 return nullptr;
-            break;
-        case Tap::RowDelete:
-        case Tap::RowAudit:
-        case Tap::Unfold:
+            panelLink = panel->recordLink();
+        } else if (list && f.column < 0 && def.word) {
+            showCards(list);
+        }
+        const auto find = [&]() -> QWidget * {
+            if (def.met == Met::OnRecord && def.key)
+                return sweep::actionOf(page, QString::fromUtf8(def.key));
+            if (f.tap == Tap::Print)
+                return printButtonOf(page);
+            if (f.tap == Tap::Records)
+                return panelLink;
             if (f.column >= 0) {
-                auto *list = qobject_cast<ListPage *>(page);
+                // A grid cell's button (an unfold, a row's write).
                 if (list && list->grid() && list->shownBody() == ListPage::Body::Grid
                     && f.button < list->grid()->gridView()->cellButtonRects(f.row, f.column).size())
-                    target = list->grid()->gridView();
-            } else if (auto *list = qobject_cast<ListPage *>(page); list && f.tap != Tap::Unfold) {
-                showCards(list);
-                target = rowActionOf(list, f.row, rowLabelOf(f.tap));
-            } else if (const QList<GoodsFlodColorSizeDatasWidget *> cards = foldCardsOf(page); f.row < cards.size()) {
-                target = cards[f.row]->foldButton();
+                    return list->grid()->gridView();
+                return nullptr;
             }
-            break;
-        }
-        if (!target || !target->isVisible() || !target->isEnabled()) {
+            if (list && def.word)
+                return rowActionOf(list, f.row, rowLabelOf(f.tap));
+            if (const QList<GoodsFlodColorSizeDatasWidget *> cards = foldCardsOf(page); f.tap == Tap::Unfold && f.row < cards.size())
+                return cards[f.row]->foldButton();
+            return nullptr;
+        };
+        const auto usable = [](QWidget *w) { return w && w->isVisible() && w->isEnabled(); };
+        QWidget *target = find();
+        if (!usable(target) && seenOffered && testsupport::waitUntil([&] { return usable(find()); }, 5000))
+            target = find();
+        if (!usable(target)) {
             *why = QStringLiteral("%1 is not offered (the page shows %2; %3)")
                        .arg(defOf(f.tap).name, sweep::shownButtons(page), sweep::shownTexts(page));
             return nullptr;
         }
-        sandbox().clearRequests();
+        forgetRequests();
         return target;
     }
 
@@ -479,7 +552,10 @@ protected:
     std::vector<Found> lookAtKind(const PageKind &kind, QStringList *failures)
     {
         std::vector<Found> out;
-        for (const Tap tap : {Tap::Delete, Tap::Audit, Tap::Print, Tap::Records}) {
+        for (const TapDef &def : kTaps) {
+            const Tap tap = def.tap;
+            if (def.met != Met::OnRecord)
+                continue;
             // Only a kind whose goods have records to show offers them.
             if (tap == Tap::Records && !kind.records)
                 continue;
@@ -535,12 +611,15 @@ protected:
                                 found(Tap::Unfold, row, column, button);
             }
             showCards(list);
-            for (const Tap tap : {Tap::RowDelete, Tap::RowAudit})
+            for (const TapDef &def : kTaps) {
+                if (def.met != Met::OnRows || !def.word)
+                    continue;
                 for (int row = 0; row < list->builtCardCount(); ++row)
-                    if (rowActionOf(list, row, rowLabelOf(tap))) {
-                        found(tap, row, -1, 0);
+                    if (rowActionOf(list, row, rowLabelOf(def.tap))) {
+                        found(def.tap, row, -1, 0);
                         break;
                     }
+            }
         }
         if (!foldCardsOf(page).isEmpty())
             found(Tap::Unfold, 0, -1, 0);
@@ -563,12 +642,18 @@ protected:
             if (f.column >= 0) {
                 if (const std::optional<Heard> write = writeOf(f.heard)) {
                     const QString word = PendingWrites::wordOf(QString::fromStdString(write->method));
-                    if (word != QStringLiteral("删除") && word != QStringLiteral("审核"))
+                    const TapDef *row = nullptr;
+                    for (const TapDef &def : kTaps)
+                        if (def.met == Met::OnRows && def.word && word == QString::fromUtf8(def.word))
+                            row = &def;
+                    if (!row)
                         continue;
-                    f.tap = word == QStringLiteral("删除") ? Tap::RowDelete : Tap::RowAudit;
+                    f.tap = row->tap;
                 }
                 buttonsFound.insert(f.button);
             }
+            if (defOf(f.tap).wait == Wait::Write && kRowWritesLeftOut.count(route))
+                continue;
             out.push_back(f);
         }
         return out;
@@ -611,7 +696,7 @@ protected:
         held.letBy = c.nth - 1;
         if (c.refused) {
             held.errcode = 1;
-            held.errmsg = "服务器繁忙，请稍后再试";
+            held.errmsg = kRefusal;
         }
         if (c.phase == Phase::ReadBack) {
             sandbox::Fault lost;
@@ -669,50 +754,65 @@ protected:
     // The record the tap was pressed on (its page's record, a list row's), by id.
     QString recordIdOf(const Found &f, Page *page) const
     {
-        if (f.tap == Tap::RowDelete || f.tap == Tap::RowAudit)
+        if (defOf(f.tap).met == Met::OnRows && defOf(f.tap).wait == Wait::Write)
             if (auto *list = qobject_cast<ListPage *>(page); list && f.row < list->state()->rowCount())
                 return rowText(list->state()->datas()[size_t(f.row)], "id");
         return rowText(f.args, "id");
     }
 
-    // How the page shows a write done once its answer came, where nothing is said of it: the page
-    // of a deleted record closed, an audited one no longer offers 审核; the list lists a deleted
-    // row no more, and an audited one offers 审核 no more.
+    // How the page shows a write done once its answer came, where nothing is said of it: a record
+    // that goes, gone (its page closed, its row listed no more), any other no longer offering the
+    // tap (an audited one offers 审核 no more, on its page or its row).
     bool showsDone(const TapCase &c, Page *page, const QString &recordId)
     {
-        switch (c.found.tap) {
-        case Tap::Delete:
-            return !page || app->currentPage() != page;
-        case Tap::Audit:
-            return page && !sweep::actionOf(page, QStringLiteral("audit"));
-        case Tap::RowDelete:
-        case Tap::RowAudit:
-            if (auto *list = qobject_cast<ListPage *>(page)) {
-                ListPageStateMixin *state = list->state();
-                for (int i = 0; i < state->rowCount(); ++i) {
-                    const Row &row = state->datas()[size_t(i)];
-                    if (rowText(row, "id") != recordId)
-                        continue;
-                    if (c.found.tap == Tap::RowDelete || state->tableCellButtons(i).contains(QStringLiteral("审核")))
-                        return false;
-                    for (const SlidableActionDesc &a : state->slidableActions(row))
-                        if (a.type == QLatin1String("audit"))
-                            return false;
-                    return true;
-                }
-                return c.found.tap == Tap::RowDelete;
-            }
+        const TapDef &def = defOf(c.found.tap);
+        if (def.wait != Wait::Write)
             return false;
-        default:
+        const QString key = QString::fromUtf8(def.key);
+        if (def.met == Met::OnRecord)
+            return def.goes ? !page || app->currentPage() != page : page && !sweep::actionOf(page, key);
+        auto *list = qobject_cast<ListPage *>(page);
+        if (!list)
             return false;
+        ListPageStateMixin *state = list->state();
+        for (int i = 0; i < state->rowCount(); ++i) {
+            const Row &row = state->datas()[size_t(i)];
+            if (rowText(row, "id") != recordId)
+                continue;
+            if (def.goes || state->tableCellButtons(i).contains(QString::fromUtf8(def.word)))
+                return false;
+            for (const SlidableActionDesc &a : state->slidableActions(row))
+                if (a.type == key)
+                    return false;
+            return true;
         }
+        return def.goes;
+    }
+
+    // The words the program says of a case's outcome, one of which it must say where it does not
+    // show it: a refused wait in the server's own words, a refused renewal of the lost session as
+    // such (the write did not go again); a write done, as done ("已删除。", "删除已完成"; never
+    // "可能已删除"); a print done, its job's words (a print whose job went and whose mark was
+    // refused says the job's words too, and must say the refusal's).
+    static QStringList wordsOf(const TapCase &c)
+    {
+        if (c.refused)
+            return {c.phase == Phase::Renewed ? HttpUtil::sessionLostText() : QString::fromUtf8(kRefusal)};
+        const TapDef &def = defOf(c.found.tap);
+        if (def.wait == Wait::Print)
+            return {PrinterUtil::sentToPrinterText(), PrinterUtil::sentToPrintServerText(), PrinterUtil::sentToCloudText()};
+        if (def.wait == Wait::Write) {
+            const QString word = QString::fromUtf8(def.word);
+            return {QStringLiteral("已") + word + QStringLiteral("。"), word + QStringLiteral("已完成")};
+        }
+        return {};
     }
 
     QStringList runCase(const TapCase &c)
     {
         QStringList out;
         QString why;
-        QWidget *target = prepare(c.found, &why);
+        QWidget *target = prepare(c.found, &why, true);
         if (!target) {
             backToBase();
             return {QStringLiteral("the case could not be set up: ") + why};
@@ -723,9 +823,18 @@ protected:
         const QString recordId = recordIdOf(c.found, page);
         setFaults(c);
         const Marks atPress = marks();
+        // What a write asks before it goes is agreed to, also after the held wait: a write whose
+        // lost session was renewed may ask it (a shortage found by the read before it) only then.
+        if (defOf(c.found.tap).wait == Wait::Write)
+            m_caseWrite = c.write;
+        const auto agreed = qScopeGuard([this] {
+            m_agreeing = false;
+            m_caseWrite.reset();
+        });
         press(c.found, target);
         const bool asked = testsupport::waitUntil([&] { return askedOf(c.held) >= c.nth; }, 15000);
-        m_agreeing = false;
+        if (!m_caseWrite)
+            m_agreeing = false;
         if (!asked) {
             sandbox().clearFaults();
             sandbox().release(c.held.server, c.held.method);
@@ -807,8 +916,12 @@ protected:
         // wait stopped says what is known then.)
         const QStringList said = saidAfter(c.found.tap == Tap::Print ? atPress : stopOffered ? beforeEsc : atRelease);
         const bool shown = !c.refused && (showsDone(c, page, recordId) || (c.found.tap == Tap::Print && closed && page));
-        if (said.isEmpty() && !shown)
-            out << QStringLiteral("nothing said or shown of the outcome");
+        const QStringList words = wordsOf(c);
+        const bool saidIt = std::any_of(said.begin(), said.end(), [&](const QString &text) {
+            return std::any_of(words.begin(), words.end(), [&](const QString &w) { return text.contains(w); });
+        });
+        if (!saidIt && !shown)
+            out << QStringLiteral("the outcome neither shown nor said in its words (\"%1\")").arg(words.join(QStringLiteral("\" or \"")));
         // (What was said, for a failure's message.)
         if (!out.isEmpty() && !said.isEmpty())
             out << QStringLiteral("(said: %1)").arg(said.join(QStringLiteral(", ")));
@@ -821,16 +934,29 @@ protected:
         return out;
     }
 
+    bool agreesNow() override { return m_caseWrite ? m_agreeing && askedOf(*m_caseWrite) == 0 : SweepProgram::agreesNow(); }
+
     std::optional<RecordingOverlay::ShowingOn> m_shown;
     sweep::DataSetRows m_dataSet;
+    // The write of the case that runs, while it runs.
+    std::optional<Heard> m_caseWrite;
     size_t m_answeredBefore = 0;
+};
+
+// The shards that find the taps and the shards that run their cases: one program's two tests.
+class TapSweepFind : public TapSweep
+{
 };
 
 } // namespace
 
-TEST_P(TapSweep, EachTapIsLeftWithEscWhileItsWaitIsHeld)
+// What a run of the sweep finds, shard by shard: the page kinds and the openings of the shard
+// looked at, and what each offers and asks, written for the sweep's runs of cases.
+TEST_P(TapSweepFind, EachPageIsLookedAtForItsTaps)
 {
-    if (startedTheStepPrograms())
+    if (!isStepProgram())
+        QFile::remove(foundFile(GetParam()));
+    if (startedTheStepPrograms(kLookMark))
         return;
     sweep::StepLog log(sweep::stepRunDir());
     sweep::findOnce(log, QStringLiteral("find the page kinds and the openings"), [](QStringList *failures) {
@@ -859,7 +985,7 @@ TEST_P(TapSweep, EachTapIsLeftWithEscWhileItsWaitIsHeld)
                 openings.emplace_back(route, o[1]);
         }
     }
-    // What each offers and asks, once per run.
+    // What each offers and asks.
     const auto taps = [&](const std::vector<Found> &found) {
         Row kept = Row::object();
         kept["taps"] = Row::array();
@@ -868,25 +994,94 @@ TEST_P(TapSweep, EachTapIsLeftWithEscWhileItsWaitIsHeld)
         return kept;
     };
     for (const PageKind &kind : kinds)
-        sweep::findOnce(log, QStringLiteral("look at %1 (%2)").arg(kind.name, kind.route), [&](QStringList *failures) {
+        sweep::findOnce(log, kLookMark + QStringLiteral("%1 (%2)").arg(kind.name, kind.route), [&](QStringList *failures) {
             const Row kept = taps(lookAtKind(kind, failures));
             *failures << unanswered();
             return kept;
         });
     for (const auto &[route, args] : openings)
-        sweep::findOnce(log, QStringLiteral("look at the rows of %1 %2").arg(route, QString::fromStdString(args.dump())), [&](QStringList *failures) {
+        sweep::findOnce(log, kLookMark + QStringLiteral("the rows of %1 %2").arg(route, QString::fromStdString(args.dump())), [&](QStringList *failures) {
             const Row kept = taps(lookAtOpening(route, args, failures));
             *failures << unanswered();
             return kept;
         });
+    const QString write = QStringLiteral("write what was found");
+    if (!log.begun(write)) {
+        log.begin(write);
+        Row found = Row::array();
+        for (const Row &kept : log.kept())
+            if (kept.contains("taps"))
+                for (const Row &t : kept["taps"])
+                    found.push_back(t);
+        QSaveFile file(foundFile(GetParam()));
+        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::fromStdString(found.dump())) < 0 || !file.commit())
+            log.fail(write, QStringLiteral("%1 could not be written").arg(foundFile(GetParam())));
+    }
+    opensAPageAfterTheLastCase(log);
+    log.begin(sweep::kAllStepsEnded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, TapSweepFind, ::testing::Range(0, kTapShards));
+
+// The cases of a run of the sweep, from what all its shards found: each kind of tap met as often as
+// the sweep must meet it, and the taps of each kind shared among the shards in turn, so that each
+// runs cases of every kind.
+TEST_P(TapSweep, EachTapIsLeftWithEscWhileItsWaitIsHeld)
+{
+    if (startedTheStepPrograms())
+        return;
+    sweep::StepLog log(sweep::stepRunDir());
+    std::vector<Found> found;
+    QStringList missing;
+    for (int shard = 0; shard < kTapShards; ++shard) {
+        QFile file(foundFile(shard));
+        if (!file.open(QIODevice::ReadOnly)) {
+            missing << foundFile(shard);
+            continue;
+        }
+        for (const Row &t : Row::parse(file.readAll().toStdString()))
+            found.push_back(Found::of(t));
+    }
+    const QString read = QStringLiteral("read what the sweep found");
+    if (!log.begun(read)) {
+        log.begin(read);
+        if (!missing.isEmpty())
+            log.fail(read, QStringLiteral("not found (sweep/TapSweepFind<shard> writes them, as ctest runs it before): ") + missing.join(QStringLiteral(", ")));
+    }
+    // Each kind of tap met as often as the sweep must (a run narrowed to some pages need not).
+    std::map<Tap, int> met;
+    for (const Found &f : found)
+        ++met[f.tap];
+    const QString floors = QStringLiteral("count the taps of each kind");
+    if (!log.begun(floors)) {
+        log.begin(floors);
+        if (const QStringList below = belowTheirFloors(met); !below.isEmpty() && missing.isEmpty() && qEnvironmentVariableIsEmpty("CORVANE_SWEEP_ONLY"))
+            log.fail(floors, below.join(QStringLiteral("; ")));
+    }
     std::vector<TapCase> cases;
+    std::map<Tap, int> ofKind;
     size_t index = 0;
-    for (const Row &kept : log.kept())
-        if (kept.contains("taps"))
-            for (const Row &t : kept["taps"])
-                for (const TapCase &c : casesOf(Found::of(t), index++))
-                    cases.push_back(c);
+    for (const Found &f : found)
+        if (ofKind[f.tap]++ % kTapShards == GetParam())
+            for (const TapCase &c : casesOf(f, index++))
+                cases.push_back(c);
     runCasesAndEnd(log, cases, [this](const TapCase &c) { return runCase(c); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, TapSweep, ::testing::Range(0, kTapShards));
+
+// A run that meets a kind of tap less often than its floor fails naming the kind: one kind gone
+// (the pages no longer offer it, or the sweep no longer finds it), one kind short by one.
+TEST(TapSweepFloors, ARunBelowAKindsFloorFailsNamingTheKind)
+{
+    std::map<Tap, int> met;
+    for (const TapDef &d : kTaps)
+        met[d.tap] = d.floor + 2;
+    EXPECT_EQ(belowTheirFloors(met), QStringList());
+    met.erase(Tap::RowAudit);
+    met[Tap::Audit] = defOf(Tap::Audit).floor - 1;
+    const QStringList below = belowTheirFloors(met);
+    ASSERT_EQ(below.size(), 2) << below.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(below[0].startsWith(QStringLiteral("审核: the run met %1,").arg(defOf(Tap::Audit).floor - 1))) << below[0].toStdString();
+    EXPECT_TRUE(below[1].startsWith(QStringLiteral("a row's 审核: the run met 0,"))) << below[1].toStdString();
+}

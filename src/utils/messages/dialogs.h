@@ -35,6 +35,9 @@ struct BaseDialogOptions {
     // Escape and 取消 only ever close it.
     QString extraText;
     std::function<void()> onExtra;
+    // The extra button is a third answer rather than a tool: it runs `onExtra`, which notes the
+    // choice, and closes the dialog, which then completes with false.
+    bool extraAnswers = false;
 };
 
 struct TextDialogOptions {

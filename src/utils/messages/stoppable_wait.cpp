@@ -15,6 +15,7 @@ StoppableWait::StoppableWait(const QString &text)
     // user over the wait nothing is waited for from the server, and once it is answered the count
     // starts again for what goes out next.
     m_scope->onPaused([this](bool paused) {
+        m_paused = paused;
         if (m_stopOfferedNow)
             return;
         m_silence.stop();
@@ -44,6 +45,19 @@ void StoppableWait::offerStopNow(const QString &text)
     m_silence.stop();
     m_scope->setText(text);
     offerStop();
+}
+
+void StoppableWait::waitAnew(const QString &text)
+{
+    if (m_stopped)
+        return;
+    m_text = text;
+    m_stopOfferedNow = false;
+    m_silence.stop();
+    m_scope->setText(text);
+    m_scope->offerCancel(QString(), {});
+    if (!m_paused)
+        m_silence.start(m_silentAfterMs);
 }
 
 void StoppableWait::follow(const CancelToken &page)

@@ -27,6 +27,10 @@ public:
     bool stoppedByUser() const { return m_stopped; }
     // Shows `text` with the way out at once (a wait that is known to be long).
     void offerStopNow(const QString &text);
+    // Names what is waited for now, a request that went out after the server answered the last
+    // one (a print's next step): its own text, and the count of the server's silence starts anew,
+    // the way out withdrawn until that count has passed again.
+    void waitAnew(const QString &text);
 
 private:
     void offerStop();
@@ -38,4 +42,5 @@ private:
     CancelToken m_token;
     bool m_stopped = false;
     bool m_stopOfferedNow = false;
+    bool m_paused = false;
 };

@@ -30,7 +30,7 @@ const QString kPrinterPage = QStringLiteral("/client_bluetooth_printer");
 
 void openPrinterPage(const PrintTeller &teller)
 {
-    if (teller.pageGone())
+    if (teller.nobodyWaits())
         return;
     if (Navigator *nav = Navigator::instance()) {
         auto page = nav->push(kPrinterPage, Row::object());
@@ -161,7 +161,7 @@ QByteArray PrinterUtil::getPrintBytes(const Row &printData)
 
 QString PrintTeller::words(const QString &text) const
 {
-    return pageGone() && !text.isEmpty() ? bill + QStringLiteral("：") + text : text;
+    return nobodyWaits() && !text.isEmpty() ? bill + QStringLiteral("：") + text : text;
 }
 
 QCoro::Task<bool> PrinterUtil::printReceipt(Row printData, Row setting, QString taskName, PrintTeller teller)
@@ -257,13 +257,15 @@ QCoro::Task<bool> PrinterUtil::bluetoothDeviceConnect(PrinterDeviceEx &device)
 
 QCoro::Task<bool> PrinterUtil::printReceiptByBluetooth(PrinterDeviceEx device, Row printData, PrintTeller teller)
 {
-    LoadingScope loading;
+    std::optional<LoadingScope> loading;
+    if (!teller.waitShown)
+        loading.emplace(QStringLiteral("正在发送到打印机…"));
     bool timedOut = false;
     std::exception_ptr failure;
     try {
         const bool connected = co_await bluetoothDeviceConnect(device);
         if (!connected) {
-            loading.release();
+            loading.reset();
             MessageUtil::showErrorMessage(teller.words(QStringLiteral("蓝牙连接失败")));
             openPrinterPage(teller);
             co_return false;
@@ -284,7 +286,7 @@ QCoro::Task<bool> PrinterUtil::printReceiptByBluetooth(PrinterDeviceEx device, R
     } catch (...) {
         failure = std::current_exception();
     }
-    loading.release();
+    loading.reset();
     if (timedOut) {
         MessageUtil::showErrorMessage(teller.words(QStringLiteral("连接超时")));
         openPrinterPage(teller);

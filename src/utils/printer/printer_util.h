@@ -14,15 +14,21 @@
 #include <functional>
 #include <optional>
 
-// Who hears what became of a job. While the page that printed stands, it does, in the job's own
-// words, and a printer to choose opens over it. Once that page went (the session ended under the
-// print), the window does: the words name the bill, as the page then shown printed nothing, and no
-// printer page opens for a print nobody stands at. Without a page, whoever stands asked.
+// Who hears what became of a job. While the page that printed stands and waits for it, it does,
+// in the job's own words, and a printer to choose opens over it. Once that page went (the session
+// ended under the print), or its user stopped waiting for the job (停止等待), the window does: the
+// words name the bill, as the page then shown may be another or busy with something else, and no
+// printer page opens for a print nobody waits for. Without a page, whoever stands asked.
 struct PrintTeller {
     std::optional<PageLife> page;
     QString bill;
+    // Cancelled when the user stopped waiting for the job; none: nobody can stop it.
+    std::optional<CancelToken> stopped;
+    // The caller's wait names the job and offers its way out: the printer shows no mask of its own,
+    // which would stand over that wait's words and its way out.
+    bool waitShown = false;
 
-    bool pageGone() const { return page && !page->alive(); }
+    bool nobodyWaits() const { return (page && !page->alive()) || (stopped && stopped->isCancelled()); }
     QString words(const QString &text) const;
 };
 

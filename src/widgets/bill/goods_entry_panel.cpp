@@ -1388,7 +1388,7 @@ void GoodsEntryPanelView::toggleRecords()
     // The card shows once it has rows (load shows it then): never as an empty box while they are
     // read, nor left so when the read fails.
     resizeEvent(nullptr);
-    m_overlay->load(false);
+    Tasks::detach(m_overlay->load(false));
 }
 
 void GoodsEntryPanelView::confirm()

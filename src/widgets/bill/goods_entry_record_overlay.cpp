@@ -165,10 +165,16 @@ QCoro::Task<void> GoodsEntryRecordOverlay::load(bool quiet)
     if (m_listSource && !m_listSource->rows().empty()) {
         show();
         raise();
-        co_return;
+        return ActionGate::done();
     }
     if (m_args.titleActionQueryApi.isEmpty())
-        co_return;
+        return ActionGate::done();
+    QPointer<GoodsEntryRecordOverlay> self(this);
+    return m_gate.guarded(QStringLiteral("records"), [self, quiet] { return self ? self->readList(quiet) : ActionGate::done(); });
+}
+
+QCoro::Task<void> GoodsEntryRecordOverlay::readList(bool quiet)
+{
     QPointer<GoodsEntryRecordOverlay> self(this);
     Row body = Row::object();
     body["limit"] = -1;

@@ -3,6 +3,7 @@
 // records the panel's link names (the shipping records of the goods to the bill's customer), read
 // once; a tap on a record shows its detail in the card, "返回" the list again. Cells and rows copy
 // to the clipboard. Nothing here changes the goods entry.
+#include "mixins/action_gate.h"
 #include "mixins/goods_entry_panel_args.h"
 #include "utils/page_life.h"
 
@@ -22,7 +23,8 @@ public:
     GoodsEntryRecordOverlay(const GoodsEntryPanelArgs &args, QWidget *parent = nullptr);
 
     // Shows the list, asking the server first while it has no rows; an empty list is told
-    // ("没有" and the label) unless `quiet`, and hides the card.
+    // ("没有" and the label) unless `quiet`, and hides the card. One read at a time: asked again
+    // while its read runs (the link tapped twice), it asks nothing more.
     QCoro::Task<void> load(bool quiet);
     QCoro::Task<void> loadDetail(QString billId, QString billType);
     void showList();
@@ -41,8 +43,10 @@ public:
     static QString rowCopyText(const Row &row, const Rows &columns, int rowIndex);
 
 private:
+    QCoro::Task<void> readList(bool quiet);
     JsonListDataGridSource *makeSource(const Row &extra, Rows rows, bool detail);
     GoodsEntryPanelArgs m_args;
+    ActionGate m_gate;
     QString m_rpttag;
     QStackedWidget *m_pages;
     DataGridView *m_list;

@@ -3,6 +3,7 @@
 #include "widgets/controls/control_support.h"
 
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -106,6 +107,7 @@ SlidableRow::SlidableRow(QWidget *content, QList<SlidableActionButton *> endActi
         m_strip->hide();
     }
     setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_Hover);
     place();
 }
 
@@ -206,14 +208,38 @@ void SlidableRow::place()
     m_strip->raise();
 }
 
+void SlidableRow::showEvent(QShowEvent *event)
+{
+    m_restingPointer = QCursor::pos();
+    QWidget::showEvent(event);
+}
+
+// The window tells a row that appears under the pointer that the pointer entered it: at rest,
+// the pointer only stands where the tap that opened the list left it.
 void SlidableRow::enterEvent(QEnterEvent *event)
 {
-    setActionsShown(true);
+    if (m_restingPointer != event->globalPosition().toPoint()) {
+        m_restingPointer.reset();
+        setActionsShown(true);
+    }
     QWidget::enterEvent(event);
+}
+
+// (Moves over the content come as hover moves: the content takes the mouse's own.)
+bool SlidableRow::event(QEvent *event)
+{
+    if (event->type() == QEvent::HoverMove && m_strip && !m_shown) {
+        if (m_restingPointer != static_cast<QHoverEvent *>(event)->globalPosition().toPoint()) {
+            m_restingPointer.reset();
+            setActionsShown(true);
+        }
+    }
+    return QWidget::event(event);
 }
 
 void SlidableRow::leaveEvent(QEvent *event)
 {
+    m_restingPointer.reset();
     setActionsShown(false);
     QWidget::leaveEvent(event);
 }

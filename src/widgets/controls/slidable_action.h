@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class QMenu;
 class QHBoxLayout;
 
@@ -41,7 +43,8 @@ public:
 // A list row with its actions: `content` fills the row; while the pointer is over the row its
 // actions (start then end) appear as one strip at its right edge, and the content gives the strip
 // its room instead of lying under it, so no text is covered and a tap on the content still opens
-// what the content opens. The row is as tall as its content needs at the narrower width, so it
+// what the content opens. A row that appears under a pointer at rest (a list opened by a tap where
+// its first card comes) shows them once the pointer moves, not as it appears. The row is as tall as its content needs at the narrower width, so it
 // keeps its height while the strip shows. A strip at most about half the row wide: actions that do
 // not fit are behind its last button, 更多, which opens the context menu (start then end actions).
 class SlidableRow : public QWidget
@@ -68,6 +71,8 @@ public:
     void setCornerRadius(int radius);
 
 protected:
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -86,6 +91,8 @@ private:
     QList<SlidableActionButton *> m_start;
     bool m_shown = false;
     int m_radius = 0;
+    // Where the pointer rested as the row appeared, until it moves.
+    std::optional<QPoint> m_restingPointer;
 };
 
 namespace WidgetUtil {

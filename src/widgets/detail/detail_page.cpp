@@ -90,6 +90,10 @@ DetailPage::~DetailPage()
 void DetailPage::onReady()
 {
     RecordPageState::start(m_state->open(routeArgs()));
+    // What the opening knew before its first wait (a saved record's id, so its title) is shown
+    // before the page is first painted.
+    if (m_rebuildQueued)
+        rebuildNow();
 }
 
 QCoro::Task<bool> DetailPage::onWillPop()
@@ -118,7 +122,9 @@ void DetailPage::rebuildNow()
     rebuildActions();
     m_keptBeside->say(m_state->keptBesideText());
 
-    // A record that did not load shows why, with its retry, instead of an empty form.
+    // A record that did not load shows why, with its retry, instead of an empty form; while the
+    // opening reads (under the page's mask) no form shows at all.
+    const bool offered = m_state->formOffered();
     const QString failure = m_state->recordMissing() ? m_state->loadFailure() : QString();
     if (m_failure && m_failure->failure() != failure) {
         const bool hadFocus = m_failure->isAncestorOf(QApplication::focusWidget());
@@ -132,8 +138,8 @@ void DetailPage::rebuildNow()
         connect(m_failure, &LoadFailureView::retryRequested, this, [this] { RecordPageState::start(m_state->retryOpen()); });
         m_failure->show();
     }
-    m_form->setVisible(failure.isEmpty());
-    m_stateRow->setVisible(failure.isEmpty() && m_state->showStateWidget());
+    m_form->setVisible(offered);
+    m_stateRow->setVisible(offered && m_state->showStateWidget());
     m_switch->setChecked(m_state->state == 1);
     m_switch->setEnabled(m_state->editable);
 

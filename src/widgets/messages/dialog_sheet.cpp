@@ -133,8 +133,12 @@ DialogSheet::DialogSheet(QWidget *host, const Setup &desc, QWidget *content)
             // A push button of a dialog is pressed by Enter only when it has the focus.
             m_extra->setAutoDefault(false);
             connect(m_extra, &QPushButton::clicked, this, [this] {
-                if (!m_busy && m_setup.onExtra)
+                if (m_busy)
+                    return;
+                if (m_setup.onExtra)
                     m_setup.onExtra();
+                if (m_setup.extraCloses)
+                    deliver({AnswerKind::Cancel, {}});
             });
             row->addWidget(m_extra);
         }

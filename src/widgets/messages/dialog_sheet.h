@@ -40,6 +40,8 @@ public:
         // A button at the left of the row that runs `onExtra` and leaves the dialog open.
         QString extraText;
         std::function<void()> onExtra;
+        // The extra button is a third answer: after `onExtra` it closes the dialog as cancelled.
+        bool extraCloses = false;
         // The card's size (0: as its content asks), each kept within the window.
         int panelWidth = 0;
         int panelHeight = 0;

@@ -278,6 +278,7 @@ QCoro::Task<bool> WidgetDialogs::showBaseDialog(DialogContent content, QString o
     desc.actionsPadding = options.actionsPadding;
     desc.extraText = options.extraText;
     desc.onExtra = options.onExtra;
+    desc.extraCloses = options.extraAnswers;
     co_return co_await ownerless(runSheet(new DialogSheet(host, desc, view)));
 }
 

@@ -379,6 +379,7 @@ QCoro::Task<void> PermRoleDetailController::doDelete()
     steps.recordId = m_roleId;
     steps.record = m_role.toJson();
     steps.afterDone = [this] { return roleDeleted(); };
+    steps.closesPage = true;
     QCoro::Task<SaveRoad::Fate> deleting = m_road.change(std::move(steps));
     co_await life(std::move(deleting));
     if (!page.isCancelled())

@@ -180,23 +180,23 @@ QCoro::Task<void> BillReceiptPreviewPage::printBill()
     }
     Row params = m_apiParams;
     params["mode"] = 1;
-    std::function<QCoro::Task<BillPrintActions::PrintJob>()> read = [this, params = std::move(params)] {
-        return readJob(params);
+    BillPrintActions::ReadJob read = [this, params = std::move(params)](BillPrintActions::Steps steps) {
+        return readJob(params, std::move(steps));
     };
-    QCoro::Task<void> printing = BillPrintActions::print(std::move(read), life);
+    QCoro::Task<void> printing = BillPrintActions::print(billName(), std::move(read), life);
     co_await life(std::move(printing));
     m_printGate.leave(QStringLiteral("print"));
 }
 
-QCoro::Task<BillPrintActions::PrintJob> BillReceiptPreviewPage::readJob(Row params)
+QCoro::Task<BillPrintActions::PrintJob> BillReceiptPreviewPage::readJob(Row params, BillPrintActions::Steps steps)
 {
-    QCoro::Task<Row> reading = postClient(m_apiUrl, params, life.token());
+    steps.begin(BillPrintActions::Step::Data);
+    QCoro::Task<Row> reading = postClient(m_apiUrl, params, steps.life.token());
     BillPrintActions::PrintJob job;
-    job.data = co_await life(std::move(reading));
+    job.data = co_await steps.life(std::move(reading));
     job.params = std::move(params);
     if (!m_appId.isEmpty())
         job.markMethod = m_appId + QStringLiteral(".print");
-    job.bill = billName();
     co_return job;
 }
 

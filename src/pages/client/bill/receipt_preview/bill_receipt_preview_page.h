@@ -41,7 +41,7 @@ public:
 private:
     void rebuild();
     // The print's read of its data, with the print parameters `params`.
-    QCoro::Task<BillPrintActions::PrintJob> readJob(Row params);
+    QCoro::Task<BillPrintActions::PrintJob> readJob(Row params, BillPrintActions::Steps steps);
     // The bill as the user knows it, for what a print says once the page went.
     QString billName() const;
 

@@ -2,10 +2,10 @@
 
 #include "utils/http/http_util.h"
 #include "utils/messages/dialog_util.h"
-#include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
 #include "utils/messages/pick_sheets.h"
+#include "utils/messages/stoppable_wait.h"
 #include "utils/form/input_formatters.h"
 #include "utils/printer/printer_util.h"
 #include "utils/theme/icon_util.h"
@@ -649,12 +649,32 @@ QCoro::Task<void> PrintSettingDetailPage::saveGlobal()
 {
     QPointer<PrintSettingDetailPage> self(this);
     takeTexts();
-    ApiPostArgs args;
-    args.data = globalSaveBody(m_setting, m_id);
-    auto request = HttpUtil::apiClientPost(QStringLiteral("print_setting.set"), std::move(args));
-    const std::optional<Row> saved = co_await life(Util::execFuture(std::move(request)));
-    if (!saved)
+    std::exception_ptr failure;
+    bool stopped = false;
+    {
+        // A write: its wait keeps every key but 停止等待, offered once the server has been silent.
+        // Not the page's: a page that goes meanwhile leaves the request to run to its end.
+        const StoppableWait wait(QStringLiteral("正在保存全局打印设置…"));
+        ApiPostArgs args;
+        args.data = globalSaveBody(m_setting, m_id);
+        args.cancelToken = wait.token();
+        try {
+            co_await life(HttpUtil::apiClientPost(QStringLiteral("print_setting.set"), std::move(args)));
+        } catch (...) {
+            life.rethrowIfGone();
+            failure = std::current_exception();
+        }
+        stopped = wait.stoppedByUser();
+    }
+    if (stopped) {
+        // A set of the setting as shown: saved again, the server holds the same.
+        DialogUtil::showTextDialog(QStringLiteral("全局打印设置可能已保存：已停止等待服务器的回应。\n可以再点一次“全局保存”，同样的设置保存两次没有别的影响。"));
         co_return;
+    }
+    if (failure) {
+        MessageUtil::showErrorMessage(failure);
+        co_return;
+    }
     MessageUtil::showToast(QStringLiteral("成功保存全局配置"));
     if (self)
         self->finish();
