@@ -2075,44 +2075,68 @@ TEST_F(SaveLeaveLogoutTest, AForcedLogoutDuringTheUsersOwnWaitsForTheWritesAlone
 }
 
 // The window's × while the read back of a 删除 whose answer was lost is on its way: the close waits
-// for it as for the delete itself, saying so, and only once the page said what became of the delete
-// (the server did it) does the window close.
+// for it as for the delete itself, saying so, and only once what became of the delete was said
+// (the server did it) does the window close. The read back is the page's own, or, when the clerk
+// stopped waiting and left the page before the delete ended, the one whose outcome is said over
+// the window.
 TEST_F(SaveLeaveLogoutTest, ClosingTheWindowDuringALostDeletesReadBackWaitsForItAndSaysWhatBecameOfTheDelete)
 {
-    openDemoWindow(1280, 820);
+    struct Case {
+        const char *name;
+        bool pageLeft;       // 停止等待, then Esc, before the delete ended
+        const char *waiting; // the close's toast while it waits
+    };
+    const Case cases[] = {
+        {"the page's read back", false, "正在向服务器确认这张单据是否已删除，请稍候"},
+        {"the read back once the page went", true, "正在删除单据（DF0004），请稍候"},
+    };
     const sandbox::json demoFees = sandbox().rows("shop_fee");
-    QPointer<DetailPage> fee = openFee("4");
-    ASSERT_NE(fee, nullptr);
-    // The server deletes the fee and the connection drops before the answer; the read back waits.
-    sandbox::Fault lost;
-    lost.afterHandling = true;
-    lost.dropConnection = true;
-    lost.times = 1;
-    sandbox().setFault(Server::Client, "shop_fee.del", lost);
-    sandbox().setFault(Server::Client, "shop_fee.get", heldOnce());
-    sandbox().clearRequests();
-    ui->dialogs.clear();
-    ui->overlay.clear();
-    ui->dialogs.script(DialogAnswer::okay()); // 确定要删除[DF0004]吗？
-    QTest::mouseClick(fee->actionButton(QStringLiteral("delete")), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("shop_fee.get").empty(); })) << trail();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox().setRows("shop_fee", demoFees);
+        openDemoWindow(1280, 820);
+        QPointer<DetailPage> fee = openFee("4");
+        ASSERT_NE(fee, nullptr);
+        // The server deletes the fee and the connection drops before the answer; the read back waits.
+        sandbox().setFault(Server::Client, "shop_fee.del", heldOnce(true));
+        sandbox().setFault(Server::Client, "shop_fee.get", heldOnce());
+        sandbox().clearRequests();
+        ui->dialogs.clear();
+        ui->overlay.clear();
+        ui->dialogs.script(DialogAnswer::okay()); // 确定要删除[DF0004]吗？
+        QTest::mouseClick(fee->actionButton(QStringLiteral("delete")), Qt::LeftButton);
+        if (c.pageLeft) {
+            ASSERT_TRUE(waitUntil([&] {
+                return !sandbox().requests("shop_fee.del").empty() && ui->overlay.loadingCancelText() == QStringLiteral("停止等待");
+            })) << trail();
+            ui->overlay.pressLoadingCancel();
+            ASSERT_TRUE(waitUntil([&] { return fee && fee->state()->loadFailure().startsWith(QStringLiteral("单据（DF0004）可能已删除")); }))
+                << trail();
+            pressEsc();
+            ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); })) << trail();
+        }
+        sandbox().release(Server::Client, "shop_fee.del");
+        ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("shop_fee.get").empty(); })) << trail();
 
-    app->close();
-    const QString waiting = QStringLiteral("正在向服务器确认这张单据是否已删除，请稍候");
-    ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(waiting) || !app->isVisible(); })) << trail();
-    ASSERT_TRUE(app->isVisible()) << "the window closed without a word of the delete: " << trail();
-    EXPECT_TRUE(ui->overlay.toasts().contains(waiting)) << trail();
-    testsupport::spin(300);
-    EXPECT_TRUE(app->isVisible()) << "the window closed while the delete's outcome was being read";
-    EXPECT_EQ(ui->dialogs.calls().size(), 1u) << trail();
+        app->close();
+        const QString waiting = QString::fromUtf8(c.waiting);
+        ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(waiting) || !app->isVisible(); })) << trail();
+        ASSERT_TRUE(app->isVisible()) << "the window closed without a word of the delete: " << trail();
+        EXPECT_TRUE(ui->overlay.toasts().contains(waiting)) << trail();
+        testsupport::spin(300);
+        EXPECT_TRUE(app->isVisible()) << "the window closed while the delete's outcome was being read";
+        EXPECT_EQ(ui->dialogs.calls().size(), 1u) << trail();
 
-    sandbox().release(Server::Client, "shop_fee.get");
-    ASSERT_TRUE(waitUntil([&] { return !app->isVisible(); })) << trail();
-    ASSERT_EQ(ui->dialogs.calls().size(), 2u) << trail();
-    EXPECT_EQ(ui->dialogs.calls()[1].text, QStringLiteral("删除时服务器没有回应。这张单据（DF0004）已经不在服务器上，删除已完成。"));
-    for (const sandbox::json &row : sandbox().rows("shop_fee"))
-        EXPECT_NE(row.value("code", std::string()), "DF0004");
-    ASSERT_TRUE(waitUntilNoRequestRuns());
+        sandbox().release(Server::Client, "shop_fee.get");
+        ASSERT_TRUE(waitUntil([&] { return !app->isVisible(); })) << trail();
+        ASSERT_EQ(ui->dialogs.calls().size(), 2u) << trail();
+        EXPECT_EQ(ui->dialogs.calls()[1].text, QStringLiteral("删除时服务器没有回应。这张单据（DF0004）已经不在服务器上，删除已完成。"));
+        for (const sandbox::json &row : sandbox().rows("shop_fee"))
+            EXPECT_NE(row.value("code", std::string()), "DF0004");
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        sandbox().clearFaults();
+        app.reset();
+    }
     sandbox().setRows("shop_fee", demoFees);
 }
 
