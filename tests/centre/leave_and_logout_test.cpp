@@ -82,7 +82,7 @@ QCoro::Task<std::optional<Row>> paidOnce(QPointer<QWidget> window, std::function
 
 // Real sheets over the window, as the clerk sees them, while it lives; then the recording ones again.
 struct RealDialogs {
-    RealDialogs(QWidget *window, Dialogs *recording) : recording(recording), sheets(new WidgetDialogs(window))
+    RealDialogs(QWidget *window, Dialogs *recording) : recording(recording), sheets(new WidgetDialogs(window)), window(window)
     {
         Dialogs::install(sheets);
     }
@@ -95,6 +95,17 @@ struct RealDialogs {
     RealDialogs &operator=(const RealDialogs &) = delete;
     Dialogs *recording;
     QPointer<WidgetDialogs> sheets;
+    QPointer<QWidget> window;
+    // The texts of every sheet shown, for a failure's message.
+    std::string shownTexts() const
+    {
+        QStringList texts;
+        for (DialogSheet *sheet : window ? window->findChildren<DialogSheet *>() : QList<DialogSheet *>())
+            if (sheet->isVisible())
+                for (QLabel *label : sheet->findChildren<QLabel *>())
+                    texts << label->text();
+        return texts.join(QLatin1Char('|')).toStdString();
+    }
     // The sheet on top, shown, when one of its texts begins so; else null.
     DialogSheet *saying(const QString &beginning) const
     {
@@ -376,8 +387,11 @@ protected:
         sandbox().clearRequests();
         ui->dialogs.clear();
         ui->overlay.clear();
+        // (A page that just came may not show its buttons yet.)
+        QAbstractButton *audit = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (audit = uitest::shownButton(fee, QStringLiteral("审核"))) != nullptr; })) << trail();
         ui->dialogs.script(DialogAnswer::okay()); // 确定要审核[DF0002]吗？
-        uitest::click(uitest::shownButton(fee, QStringLiteral("审核")));
+        uitest::click(audit);
         ASSERT_TRUE(waitUntil([&] {
             return !sandbox().requests("shop_fee.state").empty() && ui->overlay.loadingCancelText() == QStringLiteral("停止等待");
         })) << trail();
@@ -1924,6 +1938,13 @@ TEST_F(SaveLeaveLogoutTest, TheSignInPageNamesEveryWriteOnItsWayByItsVerbAndWhat
         {"审核 whose resend the logout refused", "/shop_fee_detail", fee2, "审核", "shop_fee.state", Meets::ResendRefused,
          "审核单据（DF0002）：账套会话已失效，服务器没有执行；正在退出登录，没有再次发送"},
     };
+    // The pages open many reads at once, and the HTTP layer counts the wait of a read for a free
+    // connection (Qt's six per server) as its connect: on a computer busy enough that the server
+    // answers each read late, the last reads of a page's opening fail after the connect's 10 s
+    // though the server is there. What this test reads is the note, not the opening's waits.
+    HttpTimeouts patient = HttpUtil::timeouts();
+    patient.connectMs = 60000;
+    HttpUtil::setTimeouts(patient);
     openDemoWindow(1280, 820);
     const std::vector<std::string> entities = {"shop_fee", "purchase", "sale_distribute", "order"};
     std::map<std::string, sandbox::json> demoRows;
@@ -1944,10 +1965,21 @@ TEST_F(SaveLeaveLogoutTest, TheSignInPageNamesEveryWriteOnItsWayByItsVerbAndWhat
             return nullptr;
         return page;
     };
+    // What the page shows, for a failure's message: its buttons, and a failure said in place.
+    const auto shown = [](Page *page) {
+        QStringList texts;
+        for (QAbstractButton *b : page->findChildren<QAbstractButton *>())
+            if (b->isVisible() && !b->text().isEmpty())
+                texts << b->text();
+        if (auto *detail = qobject_cast<DetailPage *>(page))
+            texts << detail->state()->loadFailure();
+        return texts.join(QLatin1Char('|')).toStdString();
+    };
     // The write pressed as a person presses it, its question answered 确定.
     const auto press = [&](Page *page, const char *caption) {
         QAbstractButton *button = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (button = uitest::shownButton(page, QString::fromUtf8(caption))) != nullptr; })) << trail();
+        ASSERT_TRUE(waitUntil([&] { return (button = uitest::shownButton(page, QString::fromUtf8(caption))) != nullptr; }))
+            << "shown: " << shown(page) << " " << trail();
         ui->dialogs.clear();
         if (std::string(caption) == "编辑") {
             uitest::click(button);
@@ -2057,7 +2089,7 @@ TEST_F(SaveLeaveLogoutTest, AForcedLogoutDuringTheUsersOwnWaitsForTheWritesAlone
     // The refusal comes; its word stays open over the pages, unread, and the user's logout waits.
     sandbox().release(Server::Client, "shop_fee.state");
     const QString told = QStringLiteral("服务器没有审核：单据已被其他用户修改。");
-    ASSERT_TRUE(waitUntil([&] { return real.saying(told) != nullptr; })) << trail();
+    ASSERT_TRUE(waitUntil([&] { return real.saying(told) != nullptr; })) << "shown: " << real.shownTexts() << " " << trail();
     testsupport::spin(300);
     EXPECT_EQ(app->currentRoute(), QStringLiteral("/setting")) << "the user's own logout did not wait for the word";
 
