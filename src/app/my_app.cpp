@@ -617,21 +617,14 @@ QString MyApp::writeWaitText()
     return MessageUtil::waitSentence(words.constFirst());
 }
 
-QCoro::Task<bool> MyApp::waitForWrites(WritesWait how)
+QCoro::Task<bool> MyApp::waitForWrites(WritesWait how, CancelToken aloneFrom)
 {
     QPointer<MyApp> self(this);
     if (!PendingWrites::instance().any())
         co_return true;
-    while (PendingWrites::instance().any()) {
-        MessageUtil::showToast(writeWaitText());
-        co_await qCoro(&PendingWrites::instance(), &PendingWrites::settled);
-        if (!self)
-            co_return false;
-    }
     // The server ended the session: nobody may be there to read what the pages tell, and a
     // dialog left open would hold them for good. The sign-in page names it instead.
-    if (how == WritesWait::WritesAlone)
-        co_return true;
+    const auto writesAlone = [how, aloneFrom] { return how == WritesWait::WritesAlone || aloneFrom.isCancelled(); };
     // The page that wrote tells what became of it once its call has returned: a toast is given
     // its time, a question its answer.
     const auto questionOpen = [this] {
@@ -643,9 +636,22 @@ QCoro::Task<bool> MyApp::waitForWrites(WritesWait how)
                 return true;
         return false;
     };
-    co_await QCoro::sleepFor(std::chrono::milliseconds(50));
-    while (self && (questionOpen() || (m_overlay && m_overlay->isToastVisible()) || PendingWrites::instance().any()))
-        co_await QCoro::sleepFor(std::chrono::milliseconds(100));
+    // (The first look comes a moment after the last write ended: its page says what became of it
+    // once its call has returned.)
+    bool looked = false;
+    while (self) {
+        if (PendingWrites::instance().any()) {
+            MessageUtil::showToast(writeWaitText());
+            co_await qCoro(&PendingWrites::instance(), &PendingWrites::settled);
+            continue;
+        }
+        if (writesAlone())
+            break;
+        if (looked && !questionOpen() && !(m_overlay && m_overlay->isToastVisible()))
+            break;
+        co_await QCoro::sleepFor(std::chrono::milliseconds(looked ? 100 : 50));
+        looked = true;
+    }
     co_return bool(self);
 }
 

@@ -76,8 +76,9 @@ public:
     // Waits until no write is on its way and what became of it was shown (a toast's time, a
     // question answered), saying what is waited for: leaving earlier would cut the write or hide
     // its outcome. The close, a logout and a switch of account set wait so; a logout the server
-    // forced waits for the writes alone (WritesAlone). False when the window went meanwhile.
-    QCoro::Task<bool> waitForWrites(WritesWait how = WritesWait::UntilTold) override;
+    // forced waits for the writes alone (WritesAlone), as the user's own does once the server
+    // ended the session meanwhile (`aloneFrom`). False when the window went meanwhile.
+    QCoro::Task<bool> waitForWrites(WritesWait how = WritesWait::UntilTold, CancelToken aloneFrom = {}) override;
     // The unsaved work of every page on the stack and of the pages they hold (a tab's editor).
     QStringList unsavedWork() const override;
     QCoro::Task<bool> askPagesToLeave() override;

@@ -405,6 +405,7 @@ private:
     QCoro::Task<void> roadShowHeld(Row record) override;
     QCoro::Task<void> roadShowUnknown(QString text, bool deleting) override;
     QString roadNameOf(const Row &record) const override { return rowText(record, "code"); }
+    Row roadHeld() const override { return dataItem; }
     // What follows a change the server did: the list hears of it, then `then`.
     QCoro::Task<void> stateChanged(std::function<QCoro::Task<void>()> then);
     // A bill the server deleted: the list hears of it and the page closes.

@@ -105,7 +105,10 @@ QCoro::Task<bool> printAndMark(BillPrintActions::PrintJob job, PrintTeller telle
         // A token of its own: nothing cuts the mark half-way, neither the page's going, nor a
         // read of the page ending, nor 停止等待; only its answer or the HTTP layer's time-outs.
         const CancelToken own;
-        QCoro::Task<Row> marking = postWithPageToken(own, job.markMethod, job.params);
+        // Named by its bill, as whoever says what became of it after the page went names it.
+        HttpOptions named;
+        named.writeOf = QStringLiteral("单据（%1）").arg(teller.bill);
+        QCoro::Task<Row> marking = postWithPageToken(own, job.markMethod, job.params, std::move(named));
         co_await ownerless(std::move(marking));
         // Told at the stop that the bill was not marked yet: now it is.
         if (run->stoppedWhileMarking)

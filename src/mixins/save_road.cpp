@@ -60,6 +60,10 @@ bool refusedForLogout()
     return true;
 }
 
+// A save as whoever says what became of it names it: a new one by its kind ("收款单（新单据）"),
+// a saved one as its changes' outcomes name it ("单据（XS0009）"); the page that showed it may go.
+HttpOptions saveNamed(const SaveRoadHost &host, bool adding, const SaveNoun &noun);
+
 // Until `a` or `b` is cancelled.
 QCoro::Task<void> untilEither(CancelToken a, CancelToken b)
 {
@@ -331,7 +335,7 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::post(SaveSteps steps, bool besideKept)
         co_return saved;
     Row reply;
     try {
-        QCoro::Task<Row> request = postWithPageToken(wait->token(), steps.method(adding), *envelope);
+        QCoro::Task<Row> request = postWithPageToken(wait->token(), steps.method(adding), *envelope, saveNamed(m_host, adding, noun));
         if (adding)
             m_unsure = std::move(unsure);
         reply = co_await life(std::move(request));
@@ -671,14 +675,40 @@ QString namedNoun(const SaveNoun &noun, const QString &name)
     return name.isEmpty() ? noun.noun : noun.noun + QStringLiteral("（") + name + QStringLiteral("）");
 }
 
+HttpOptions saveNamed(const SaveRoadHost &host, bool adding, const SaveNoun &noun)
+{
+    HttpOptions options;
+    options.writeOf = adding ? host.roadKindName() + QStringLiteral("（新") + noun.noun + QStringLiteral("）")
+                             : namedNoun(noun, host.roadNameOf(host.roadHeld()));
+    return options;
+}
+
 // A write to a saved one, running to its end whether anyone waits for it or not: its own token,
 // so that neither 停止等待 nor the page's going cuts it; only its answer, or the HTTP layer's
 // time-outs, end it.
-QCoro::Task<void> runWrite(QString method, Row body, QString named, std::shared_ptr<RunToEnd<Row>> run)
+QCoro::Task<void> runWrite(QString method, Row body, std::shared_ptr<PendingWrites::Scope> write, std::shared_ptr<RunToEnd<Row>> run)
 {
     const CancelToken own;
-    QCoro::Task<Row> request = postWithPageToken(own, std::move(method), std::move(body), std::move(named));
+    HttpOptions options;
+    options.write = std::move(write);
+    QCoro::Task<Row> request = postWithPageToken(own, std::move(method), std::move(body), std::move(options));
     co_await ownerless(runToEnd(std::move(request), std::move(run)));
+}
+
+// What the read back found became of a write whose answer was lost, for whoever names the write
+// later (the sign-in page after a logout the server forced), and the write's end: until then it
+// was on its way, and the window's close and a logout waited for it as for its request. Done
+// overrides what the request said, and not done an answer that did not come; unknown leaves it.
+void settleWrite(std::shared_ptr<PendingWrites::Scope> &write, SaveRoad::Fate fate)
+{
+    using Kind = PendingWrites::Ending::Kind;
+    if (!write)
+        return;
+    if (fate == SaveRoad::Fate::Done)
+        write->ended(Kind::Done);
+    else if (fate == SaveRoad::Fate::NotDone && write->ending().kind == Kind::NoAnswer)
+        write->ended(Kind::Refused);
+    write.reset();
 }
 
 // What a write's end needs to be told without its page: copies, as the page and its road may be
@@ -698,7 +728,10 @@ struct LateTell {
 // waited for it went before (its user stopped waiting and left): the page is not there to say it,
 // and an outcome once known is said. Named, as it may come over any page. A logout the server
 // forced names the writes on their way on the sign-in page instead.
-QCoro::Task<void> tellOnceThePageWent(std::shared_ptr<RunToEnd<Row>> run, CancelToken page, LateTell late)
+// `write`: the write, on its way until this read tells what became of it, as the page's own read
+// back would have: the window's close and a logout wait for it.
+QCoro::Task<void> tellOnceThePageWent(std::shared_ptr<RunToEnd<Row>> run, CancelToken page, LateTell late,
+                                      std::shared_ptr<PendingWrites::Scope> write)
 {
     if (!run->done) {
         const CancelToken ended = run->ended;
@@ -735,15 +768,19 @@ QCoro::Task<void> tellOnceThePageWent(std::shared_ptr<RunToEnd<Row>> run, Cancel
         const QString lost = QStringLiteral("%1时服务器没有回应。").arg(late.verb);
         const bool settled = stillArrivingMs(sentAtOf(run->failure).value_or(late.startedAt)) <= 0;
         if (deleting && gone) {
+            settleWrite(write, SaveRoad::Fate::Done);
             text = lost + QStringLiteral("这%1%2已经不在服务器上，删除已完成。").arg(noun.measure, late.named);
         } else if (there && !deleting && late.done(reply)) {
+            settleWrite(write, SaveRoad::Fate::Done);
             text = lost + QStringLiteral("服务器上这%1%2已%3。").arg(noun.measure, late.named, late.verb);
         } else if (there && settled) {
+            settleWrite(write, SaveRoad::Fate::NotDone);
             text = lost + QStringLiteral("服务器上这%1%2没有%3。").arg(noun.measure, late.named, late.verb);
         } else {
             text = late.named + QStringLiteral("可能已%1：%1请求已发给服务器，但没有收到它的回应，也无法确认。\n请稍后到%2里查看。").arg(late.verb, late.where);
         }
     }
+    write.reset();
     DialogUtil::showTextDialog(text);
 }
 
@@ -756,17 +793,19 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::change(ChangeSteps steps)
     const SaveNoun noun = m_host.roadFinder().noun;
     const QString named = namedNoun(noun, m_host.roadNameOf(steps.record));
     const auto run = std::make_shared<RunToEnd<Row>>();
+    // The write from its post to what its read back found, named as its outcomes name it.
+    auto write = std::make_shared<PendingWrites::Scope>(steps.verb, named);
     // When it went out, unless the HTTP layer tells it closer.
     const qint64 startedAt = AppError::nowMs();
     bool stopped = false;
     {
         RequestWait wait(QStringLiteral("正在%1%2…").arg(steps.verb, noun.noun));
         wait.follow(page);
-        QCoro::Task<void> writing = runWrite(steps.method, steps.body, named, run);
+        QCoro::Task<void> writing = runWrite(steps.method, steps.body, write, run);
         Q_UNUSED(writing);
         // Should the page go before the write ended, its outcome is said all the same.
-        QCoro::Task<void> telling =
-            tellOnceThePageWent(run, page, LateTell{steps.verb, steps.getMethod, steps.recordId, steps.done, named, noun, where(), startedAt});
+        QCoro::Task<void> telling = tellOnceThePageWent(
+            run, page, LateTell{steps.verb, steps.getMethod, steps.recordId, steps.done, named, noun, where(), startedAt}, write);
         Q_UNUSED(telling);
         if (!run->done) {
             QCoro::Task<void> until = untilEither(run->ended, wait.token());
@@ -793,6 +832,7 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::change(ChangeSteps steps)
             co_return Fate::Failed;
     }
     if (!run->failure) {
+        write.reset();
         const QString said = stopped ? QStringLiteral("服务器已回应：这%1%2已%3。").arg(noun.measure, named, steps.verb) : QString();
         co_return co_await life(settleChange(std::move(steps), Fate::Done, Row(), QString(), said));
     }
@@ -803,6 +843,7 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::change(ChangeSteps steps)
     } else {
         // Not done: the server's refusal, or it was never reached.
         if (!stopped) {
+            write.reset();
             MessageUtil::showErrorMessage(run->failure);
             co_return Fate::Failed;
         }
@@ -810,10 +851,11 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::change(ChangeSteps steps)
         lost = QStringLiteral("服务器没有%1：%2。").arg(steps.verb, MessageUtil::errorString(run->failure));
     }
     // It went out and no answer came, and its request has ended: what the server holds now tells.
-    co_return co_await life(readBack(std::move(steps), lost, sentAt));
+    co_return co_await life(readBack(std::move(steps), lost, sentAt, std::move(write)));
 }
 
-QCoro::Task<SaveRoad::Fate> SaveRoad::readBack(ChangeSteps steps, QString lost, std::optional<qint64> sentAtMs)
+QCoro::Task<SaveRoad::Fate> SaveRoad::readBack(ChangeSteps steps, QString lost, std::optional<qint64> sentAtMs,
+                                               std::shared_ptr<PendingWrites::Scope> write)
 {
     const CancelToken page = m_host.roadPageToken();
     const PageLife life(page);
@@ -831,6 +873,7 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::readBack(ChangeSteps steps, QString lost, 
         // The server answered, and holds no such one: that is what gone looks like.
         const bool gone = !read.failure ? !there : !read.stopped && saysNoSuchRecord(read.failure);
         if (deleting && gone) {
+            settleWrite(write, Fate::Done);
             const QString said = lost + QStringLiteral("这%1%2已经不在服务器上，删除已完成。").arg(noun.measure, named);
             co_return co_await life(settleChange(std::move(steps), Fate::Done, Row(), QString(), said));
         }
@@ -856,9 +899,11 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::readBack(ChangeSteps steps, QString lost, 
                 break;
             }
             if (done) {
+                settleWrite(write, Fate::Done);
                 const QString said = lost + QStringLiteral("服务器上这%1%2已%3。").arg(noun.measure, named, steps.verb);
                 co_return co_await life(settleChange(std::move(steps), Fate::Done, read.reply, QString(), said));
             }
+            settleWrite(write, Fate::NotDone);
             const QString said = deleting
                 ? lost + QStringLiteral("服务器上这%1%2现在还在，没有删除；页面显示的是它现在的样子。").arg(noun.measure, named)
                 : lost + QStringLiteral("服务器上这%1%2没有%3；页面显示的是它现在的样子。").arg(noun.measure, named, steps.verb);
@@ -876,6 +921,7 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::readBack(ChangeSteps steps, QString lost, 
         break;
     }
     // Neither done nor undone for sure.
+    settleWrite(write, Fate::Unknown);
     const QString text = named + QStringLiteral("可能已%1：%1请求已发给服务器，但没有收到它的回应，也无法确认。\n原因：").arg(steps.verb) + cause;
     const QString said = text + (deleting ? QStringLiteral("\n刷新页面可查看它是否还在。") : QStringLiteral("\n刷新页面可查看它现在的样子。"));
     co_return co_await life(settleChange(std::move(steps), Fate::Unknown, Row(), text, said));

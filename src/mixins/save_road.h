@@ -23,6 +23,7 @@
 //    the window when the page went before the write ended.
 #include "mixins/save_outcome.h"
 #include "utils/http/cancel_token.h"
+#include "utils/http/pending_writes.h"
 #include "utils/row.h"
 
 #include <QCoroTask>
@@ -88,6 +89,10 @@ public:
     // bill by its number ("DF1010"), a record by its code or name as its kind shows it; empty: it
     // has none. An outcome may come after its page or row went, over another one.
     virtual QString roadNameOf(const Row &record) const = 0;
+    // The saved one the page holds now, as roadNameOf reads it: its save is named by it where
+    // what became of the save is said after the page went (the sign-in page after a logout the
+    // server forced). None: it is named by the noun alone.
+    virtual Row roadHeld() const { return Row::object(); }
 };
 
 class SaveRoad
@@ -237,7 +242,9 @@ private:
     QCoro::Task<Saved> post(SaveSteps steps, bool besideKept);
     // `sentAtMs`: the write may have reached the server, sent then: what still shows it undone
     // is read again once the server can no longer act on it.
-    QCoro::Task<Fate> readBack(ChangeSteps steps, QString lost, std::optional<qint64> sentAtMs);
+    // `write`: the write, on its way until the read tells what became of it.
+    QCoro::Task<Fate> readBack(ChangeSteps steps, QString lost, std::optional<qint64> sentAtMs,
+                               std::shared_ptr<PendingWrites::Scope> write);
     // `said`: what the user is told of it, read before the page does anything of it (shows it
     // anew, closes, reloads its rows), so that nothing the page does next can hide it;
     // `inPlace`: Unknown, what the page says in place of the one written to.

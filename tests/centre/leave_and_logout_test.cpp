@@ -13,12 +13,15 @@
 #include "mixins/save_outcome.h"
 #include "mixins/detail_page_state_mixin.h"
 #include "mixins/leave_question.h"
+#include "pages/login/login_page.h"
 #include "pages/main/my/my_page.h"
 #include "pages/setting/setting_page.h"
 #include "pages/client/fapp_retail/shop_bill_detail_pages.h"
 #include "utils/debounce.h"
 #include "utils/http/pending_writes.h"
 #include "utils/image/image_util.h"
+#include "utils/printer/printer_util.h"
+#include "utils/session/local_store.h"
 #include "utils/session/page_util.h"
 #include "utils/tasks.h"
 #include "widgets/bill/bill_goods_editor_page.h"
@@ -45,6 +48,7 @@
 #include <QTest>
 #include <QThread>
 #include <QToolButton>
+#include <map>
 
 using accounttest::waitUntil;
 using sandbox::Server;
@@ -74,6 +78,57 @@ QCoro::Task<std::optional<Row>> paidOnce(QPointer<QWidget> window, std::function
     while (window && !ready())
         co_await QCoro::sleepFor(std::chrono::milliseconds(20));
     co_return Row::parse(R"([{"id": "1", "amount": 94, "balance": 0}])");
+}
+
+// Real sheets over the window, as the clerk sees them, while it lives; then the recording ones again.
+struct RealDialogs {
+    RealDialogs(QWidget *window, Dialogs *recording) : recording(recording), sheets(new WidgetDialogs(window)), window(window)
+    {
+        Dialogs::install(sheets);
+    }
+    ~RealDialogs()
+    {
+        Dialogs::install(recording);
+        delete sheets.data();
+    }
+    RealDialogs(const RealDialogs &) = delete;
+    RealDialogs &operator=(const RealDialogs &) = delete;
+    Dialogs *recording;
+    QPointer<WidgetDialogs> sheets;
+    QPointer<QWidget> window;
+    // The texts of every sheet shown, for a failure's message.
+    std::string shownTexts() const
+    {
+        QStringList texts;
+        for (DialogSheet *sheet : window ? window->findChildren<DialogSheet *>() : QList<DialogSheet *>())
+            if (sheet->isVisible())
+                for (QLabel *label : sheet->findChildren<QLabel *>())
+                    texts << label->text();
+        return texts.join(QLatin1Char('|')).toStdString();
+    }
+    // The sheet on top, shown, when one of its texts begins so; else null.
+    DialogSheet *saying(const QString &beginning) const
+    {
+        DialogSheet *sheet = sheets ? sheets->topSheet() : nullptr;
+        if (!sheet || !sheet->isVisible())
+            return nullptr;
+        for (QLabel *label : sheet->findChildren<QLabel *>())
+            if (label->text().startsWith(beginning))
+                return sheet;
+        return nullptr;
+    }
+};
+
+// The server holds the next request of a method until the test releases it; `lost`: it then does
+// the work and drops the connection before the answer.
+sandbox::Fault heldOnce(bool lost = false)
+{
+    sandbox::Fault held;
+    held.hold = true;
+    held.times = 1;
+    held.afterHandling = lost;
+    held.dropConnection = lost;
+    return held;
 }
 
 } // namespace
@@ -307,6 +362,57 @@ protected:
         ASSERT_TRUE(AppUtil::isSessionWatchRunning());
     }
 
+    // The saved 店铺费用 of `id` over the main page, at rest with its buttons; null (after a failed
+    // expectation) when it did not open.
+    DetailPage *openFee(const char *id)
+    {
+        app->replaceAll(QStringLiteral("/main"));
+        if (!waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }))
+            return nullptr;
+        pushes.push_back(app->push(QStringLiteral("/shop_fee_detail"), Row::parse(std::string(R"({"id": ")") + id + "\"}")));
+        if (!waitUntil([&] { return app->currentRoute() == QLatin1String("/shop_fee_detail"); }))
+            return nullptr;
+        auto *fee = qobject_cast<DetailPage *>(app->currentPage());
+        if (!fee || !waitUntil([&] { return fee->actionButton(QStringLiteral("edit")) && !fee->state()->isBusy(); }) || !waitUntilNoRequestRuns()) {
+            ADD_FAILURE() << "the fee did not open: " << trail();
+            return nullptr;
+        }
+        return fee;
+    }
+    // 审核 of the fee DF0002 shown on `fee`, which the server holds (its fault set by the caller):
+    // the clerk stops waiting, and the page says in place that it may have been done; the audit
+    // runs on to its end.
+    void auditStoppingTheWait(DetailPage *fee)
+    {
+        sandbox().clearRequests();
+        ui->dialogs.clear();
+        ui->overlay.clear();
+        // (A page that just came may not show its buttons yet.)
+        QAbstractButton *audit = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (audit = uitest::shownButton(fee, QStringLiteral("审核"))) != nullptr; })) << trail();
+        ui->dialogs.script(DialogAnswer::okay()); // 确定要审核[DF0002]吗？
+        uitest::click(audit);
+        ASSERT_TRUE(waitUntil([&] {
+            return !sandbox().requests("shop_fee.state").empty() && ui->overlay.loadingCancelText() == QStringLiteral("停止等待");
+        })) << trail();
+        ui->overlay.pressLoadingCancel();
+        ASSERT_TRUE(waitUntil([&] { return fee->state()->loadFailure().startsWith(QStringLiteral("单据（DF0002）可能已审核：已停止等待")); }))
+            << fee->state()->loadFailure().toStdString() << " " << trail();
+        ASSERT_TRUE(PendingWrites::instance().any()) << "the audit did not run on";
+    }
+    // 我的 → 系统设置 over the pages open, and its 退出登录, confirmed on the program's own sheet.
+    void logOutFromTheSettings(const RealDialogs &real)
+    {
+        pushes.push_back(app->push(QStringLiteral("/setting"), Row::object()));
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/setting"); })) << trail();
+        QPointer<SettingPage> setting = qobject_cast<SettingPage *>(app->currentPage());
+        ASSERT_TRUE(setting && waitUntil([&] { return setting->logoutButton()->isVisible(); }));
+        QTest::mouseClick(setting->logoutButton(), Qt::LeftButton);
+        DialogSheet *asked = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (asked = real.saying(QStringLiteral("您确定要退出登录吗？"))) != nullptr; })) << trail();
+        QTest::mouseClick(asked->okButton(), Qt::LeftButton);
+    }
+
     std::vector<QCoro::Task<std::optional<Row>>> pushes;
 };
 
@@ -425,9 +531,9 @@ TEST_F(SaveLeaveLogoutTest, AForcedLogoutDuringASaveWaitsForItAndTheSignInPageSa
         const char *saveLine; // and ends with this word for the save
     };
     const Case cases[] = {
-        {"the answer comes late", false, nullptr, "退出登录前正在进行的操作：\n保存：服务器已完成"},
+        {"the answer comes late", false, nullptr, "退出登录前正在进行的操作：\n保存收款单（新单据）：服务器已完成"},
         {"the clerk stops waiting", true, "收款单（新单据）：上次保存没有收到服务器的回应，可能已经保存",
-         "退出登录前正在进行的操作：\n保存：已发给服务器，但没有收到它的回应，可能已完成，也可能没有：请重新登录后查看，不要直接重做"},
+         "退出登录前正在进行的操作：\n保存收款单（新单据）：已发给服务器，但没有收到它的回应，可能已完成，也可能没有：请重新登录后查看，不要直接重做"},
     };
     openDemoWindow(1280, 820);
     for (const Case &c : cases) {
@@ -654,22 +760,6 @@ TEST_F(SaveLeaveLogoutTest, APaymentSheetLeftOpenWhileAWriteIsOnItsWayHoldsTheLo
     };
     // The audit's bound: the server may answer it until then, and the program waits no longer.
     constexpr int kReceiveMs = 8000;
-    // Real sheets over the window, as the clerk sees them, until the case ends.
-    struct RealDialogs {
-        RealDialogs(QWidget *window, Dialogs *recording) : recording(recording), sheets(new WidgetDialogs(window))
-        {
-            Dialogs::install(sheets);
-        }
-        ~RealDialogs()
-        {
-            Dialogs::install(recording);
-            delete sheets.data();
-        }
-        RealDialogs(const RealDialogs &) = delete;
-        RealDialogs &operator=(const RealDialogs &) = delete;
-        Dialogs *recording;
-        QPointer<WidgetDialogs> sheets;
-    };
     openDemoWindow(1280, 820);
     const sandbox::json demoFees = sandbox().rows("shop_fee");
     for (const Case &c : cases) {
@@ -706,21 +796,9 @@ TEST_F(SaveLeaveLogoutTest, APaymentSheetLeftOpenWhileAWriteIsOnItsWayHoldsTheLo
             held.errmsg = c.refusal;
         }
         sandbox().setFault(Server::Client, "shop_fee.state", held);
-        sandbox().clearRequests();
-        ui->dialogs.clear();
-        ui->overlay.clear();
-        ui->dialogs.script(DialogAnswer::okay()); // 确定要审核[DF0002]吗？
         QElapsedTimer sinceAudit;
         sinceAudit.start();
-        uitest::click(uitest::shownButton(fee, QStringLiteral("审核")));
-        ASSERT_TRUE(waitUntil([&] {
-            return !sandbox().requests("shop_fee.state").empty() && ui->overlay.loadingCancelText() == QStringLiteral("停止等待");
-        })) << trail();
-        ui->overlay.pressLoadingCancel();
-        // The page says in place that the audit may have been done.
-        ASSERT_TRUE(waitUntil([&] { return fee->state()->loadFailure().startsWith(QStringLiteral("单据（DF0002）可能已审核：已停止等待")); }))
-            << fee->state()->loadFailure().toStdString() << " " << trail();
-        ASSERT_TRUE(PendingWrites::instance().any()) << "the audit did not run on";
+        ASSERT_NO_FATAL_FAILURE(auditStoppingTheWait(fee));
         pressEsc();
         ASSERT_TRUE(waitUntil([&] { return app->currentPage() == salePage; })) << trail();
 
@@ -1819,4 +1897,359 @@ TEST_F(RecordLeaveTest, ASwitchOfAccountSetAsksThePagesAndStartsNoWriteUntilTheN
     ASSERT_TRUE(waitUntil([&] { return ended && app->currentRoute() == QLatin1String("/main"); })) << trail();
     EXPECT_TRUE(sandbox().requests("customer.add").empty());
     EXPECT_EQ(storedOf("customer"), before);
+}
+
+// ---- what the sign-in page names of the writes on their way
+
+namespace {
+
+// How a write meets the logout the server forced (the countdown's end, which logs out so).
+enum class Meets {
+    Answered,       // on its way when the logout begins; the server then answers it
+    AnswerLost,     // on its way; the server does it, and the connection drops before the answer
+    PressedMeanwhile, // pressed while the logout waits for an audit on its way (DF0002)
+    ResendRefused,  // refused for a session the restarted server forgot; the logout begins while
+                    // the session is renewed, and refuses its resend
+};
+
+// A write as a person presses it: on the page of `route` (`args`), the button `press` (`edit`
+// first for a save, the field 金额 typed), confirmed where the page asks; `method` is the write
+// the server gets.
+struct NoteCase {
+    const char *name;
+    const char *route;
+    const char *args;
+    const char *press;
+    const char *method;
+    Meets meets;
+    const char *lines; // the note's lines under "退出登录前正在进行的操作："
+    const char *unsaved = nullptr; // and above them, under "以下单据没有保存：" (none: no such lines)
+};
+
+} // namespace
+
+// The server ends the session (a login elsewhere) while a write is on its way: the sign-in page
+// names each write that was on its way by its verb once and the bill or record it wrote to, with
+// what became of it, word for word: the server did it, said no, got it without an answer (the
+// read back of a change then tells), or never got it (pressed while the logout waited, refused
+// before anything went out; or refused for a lost session, and the resend refused by the logout).
+TEST_F(SaveLeaveLogoutTest, TheSignInPageNamesEveryWriteOnItsWayByItsVerbAndWhatItWroteTo)
+{
+    const char *fee2 = R"({"id": "2"})";
+    const char *fee4 = R"({"id": "4"})";
+    const NoteCase cases[] = {
+        {"审核 of a fee", "/shop_fee_detail", fee2, "审核", "shop_fee.state", Meets::Answered, "审核单据（DF0002）：服务器已完成"},
+        {"完成 of a purchase order", "/client_purchase_detail", fee2, "完成", "purchase.finish", Meets::Answered,
+         "完成单据（CG0002）：服务器已完成"},
+        {"作废 of a distribution bill", "/client_sale_distribute_detail", fee2, "作废", "sale_distribute.cancel", Meets::Answered,
+         "作废单据（PH0002）：服务器已完成"},
+        {"删除 of a fee", "/shop_fee_detail", fee4, "删除", "shop_fee.del", Meets::Answered, "删除单据（DF0004）：服务器已完成"},
+        {"保存 of a saved fee", "/shop_fee_detail", fee4, "编辑", "shop_fee.set", Meets::Answered, "保存单据（DF0004）：服务器已完成"},
+        {"the printed mark of an order", "/client_order_detail", R"({"id": "1"})", "打印小票", "order.print", Meets::Answered,
+         "标记已打印单据（订货 DH0001）：服务器已完成"},
+        {"保存 whose answer is lost", "/shop_fee_detail", fee4, "编辑", "shop_fee.set", Meets::AnswerLost,
+         "保存单据（DF0004）：已发给服务器，但没有收到它的回应，可能已完成，也可能没有：请重新登录后查看，不要直接重做",
+         "店铺费用 DF0004：修改没有保存"},
+        {"删除 whose answer is lost: read back", "/shop_fee_detail", fee4, "删除", "shop_fee.del", Meets::AnswerLost,
+         "删除单据（DF0004）：服务器已完成"},
+        {"删除 pressed while the logout waits", "/shop_fee_detail", fee4, "删除", "shop_fee.del", Meets::PressedMeanwhile,
+         "删除单据（DF0004）：没有发到服务器，没有执行\n审核单据（DF0002）：服务器已完成"},
+        {"审核 whose resend the logout refused", "/shop_fee_detail", fee2, "审核", "shop_fee.state", Meets::ResendRefused,
+         "审核单据（DF0002）：账套会话已失效，服务器没有执行；正在退出登录，没有再次发送"},
+    };
+    // The pages open many reads at once, and the HTTP layer counts the wait of a read for a free
+    // connection (Qt's six per server) as its connect: on a computer busy enough that the server
+    // answers each read late, the last reads of a page's opening fail after the connect's 10 s
+    // though the server is there. What this test reads is the note, not the opening's waits.
+    HttpTimeouts patient = HttpUtil::timeouts();
+    patient.connectMs = 60000;
+    HttpUtil::setTimeouts(patient);
+    openDemoWindow(1280, 820);
+    const std::vector<std::string> entities = {"shop_fee", "purchase", "sale_distribute", "order"};
+    std::map<std::string, sandbox::json> demoRows;
+    for (const std::string &e : entities)
+        demoRows[e] = sandbox().rows(e);
+    // The page of a case, at rest, over the main page (or over the pages open, `over`).
+    const auto open = [&](const char *route, const char *args, bool over = false) -> Page * {
+        if (!over) {
+            app->replaceAll(QStringLiteral("/main"));
+            if (!waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }))
+                return nullptr;
+        }
+        pushes.push_back(app->push(QString::fromUtf8(route), Row::parse(args)));
+        if (!waitUntil([&] { return app->currentRoute() == QLatin1String(route); }))
+            return nullptr;
+        Page *page = app->currentPage();
+        if (!waitUntil([&] { return !ui->overlay.isLoadingVisible(); }) || !waitUntilNoRequestRuns())
+            return nullptr;
+        return page;
+    };
+    // What the page shows, for a failure's message: its buttons, and a failure said in place.
+    const auto shown = [](Page *page) {
+        QStringList texts;
+        for (QAbstractButton *b : page->findChildren<QAbstractButton *>())
+            if (b->isVisible() && !b->text().isEmpty())
+                texts << b->text();
+        if (auto *detail = qobject_cast<DetailPage *>(page))
+            texts << detail->state()->loadFailure();
+        return texts.join(QLatin1Char('|')).toStdString();
+    };
+    // The write pressed as a person presses it, its question answered 确定.
+    const auto press = [&](Page *page, const char *caption) {
+        QAbstractButton *button = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (button = uitest::shownButton(page, QString::fromUtf8(caption))) != nullptr; }))
+            << "shown: " << shown(page) << " " << trail();
+        ui->dialogs.clear();
+        if (std::string(caption) == "编辑") {
+            uitest::click(button);
+            FormTextField *amount = nullptr;
+            ASSERT_TRUE(waitUntil([&] { return (amount = labelled(page, QStringLiteral("金额"))) && !amount->lineEdit()->isReadOnly(); }))
+                << trail();
+            QTest::mouseClick(amount->lineEdit(), Qt::LeftButton);
+            QTest::keyClick(amount->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+            uitest::typeText(amount->lineEdit(), QStringLiteral("99"));
+            ASSERT_TRUE(waitUntil([&] { return (button = uitest::shownButton(page, QStringLiteral("保存"))) != nullptr; })) << trail();
+        } else if (std::string(caption) != "打印小票") {
+            ui->dialogs.script(DialogAnswer::okay());
+        }
+        Util::debounceReset();
+        uitest::click(button);
+    };
+    const auto logoutBegan = [] { return !PendingWrites::instance().saveRefusal().isEmpty(); };
+    for (const NoteCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string &e : entities)
+            sandbox().setRows(e, demoRows[e]);
+        // The print asks its setting of the server, as on a computer that never printed this kind.
+        testsupport::runTask(LocalStore::instance().remove(PrinterUtil::printSettingStorageKey(QStringLiteral("order"))));
+        Page *page = open(c.route, c.args);
+        ASSERT_NE(page, nullptr) << trail();
+        sandbox().clearRequests();
+        ui->overlay.clear();
+        switch (c.meets) {
+        case Meets::Answered:
+        case Meets::AnswerLost:
+            sandbox().setFault(Server::Client, c.method, heldOnce(c.meets == Meets::AnswerLost));
+            ASSERT_NO_FATAL_FAILURE(press(page, c.press));
+            ASSERT_TRUE(waitUntil([&] { return !sandbox().requests(c.method).empty(); })) << trail();
+            Tasks::detach(AppUtil::doLogout(true));
+            ASSERT_TRUE(waitUntil(logoutBegan)) << trail();
+            testsupport::spin(100);
+            EXPECT_NE(app->currentRoute(), QStringLiteral("/login")) << "the logout did not wait for the write";
+            sandbox().release(Server::Client, c.method);
+            break;
+        case Meets::PressedMeanwhile: {
+            // The audit of DF0002 over the page, held; the clerk stops waiting and goes back.
+            auto *audited = qobject_cast<DetailPage *>(open("/shop_fee_detail", fee2, true));
+            ASSERT_NE(audited, nullptr);
+            sandbox().setFault(Server::Client, "shop_fee.state", heldOnce());
+            ASSERT_NO_FATAL_FAILURE(auditStoppingTheWait(audited));
+            pressEsc();
+            ASSERT_TRUE(waitUntil([&] { return app->currentPage() == page; })) << trail();
+            Tasks::detach(AppUtil::doLogout(true));
+            ASSERT_TRUE(waitUntil(logoutBegan)) << trail();
+            ASSERT_NO_FATAL_FAILURE(press(page, c.press));
+            ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(QStringLiteral("正在退出登录，这次没有发给服务器。")); }))
+                << trail();
+            EXPECT_TRUE(sandbox().requests(c.method).empty());
+            sandbox().release(Server::Client, "shop_fee.state");
+            break;
+        }
+        case Meets::ResendRefused:
+            // The account-set server restarted and forgot the session; the tenant server is slow to
+            // hand out a new one.
+            sandbox().restart(Server::Client);
+            sandbox().setFault(Server::Tenant, "account.select", heldOnce());
+            ASSERT_NO_FATAL_FAILURE(press(page, c.press));
+            ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("account.select").empty(); })) << trail();
+            Tasks::detach(AppUtil::doLogout(true));
+            break;
+        }
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); })) << trail();
+        const std::string unsaved = c.unsaved ? std::string("以下单据没有保存：\n") + c.unsaved + "\n" : std::string();
+        EXPECT_EQ(signInReason().toStdString(), "账号在其他设备登录，已退出登录。\n" + unsaved + "退出登录前正在进行的操作：\n" + c.lines);
+        if (c.meets == Meets::ResendRefused)
+            sandbox().release(Server::Tenant, "account.select");
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        EXPECT_EQ(sandbox().requests(c.method).size(), c.meets == Meets::PressedMeanwhile ? 0u : 1u) << trail();
+        EXPECT_EQ(sandbox().requests("logout").size(), 1u);
+        sandbox().clearFaults();
+        const size_t mark = callsEnded();
+        selectAccount();
+        ASSERT_TRUE(waitUntilAnswered(QStringLiteral("option_setting.get"), mark));
+    }
+    for (const std::string &e : entities)
+        sandbox().setRows(e, demoRows[e]);
+}
+
+// The user's own 退出登录 waits for an audit on its way and then for its page's word on it: the
+// server refused it, and the dialog that says so stays open, as nobody is there to read it. The
+// server ends the session meanwhile (a login elsewhere, its countdown): that logout waits for the
+// writes alone, as every forced one does, not for the dialog: the pages go at once, and the
+// sign-in page names the audit and what became of it. One "logout" reaches the server.
+TEST_F(SaveLeaveLogoutTest, AForcedLogoutDuringTheUsersOwnWaitsForTheWritesAloneNotForTheirDialog)
+{
+    openDemoWindow(1280, 820);
+    ASSERT_NO_FATAL_FAILURE(watchTheSession());
+    QPointer<DetailPage> fee = openFee("2");
+    ASSERT_NE(fee, nullptr);
+    sandbox::Fault refused = heldOnce();
+    refused.errcode = 1;
+    refused.errmsg = "单据已被其他用户修改";
+    sandbox().setFault(Server::Client, "shop_fee.state", refused);
+    ASSERT_NO_FATAL_FAILURE(auditStoppingTheWait(fee));
+
+    // 退出登录 over the fee, with the program's own sheets.
+    const RealDialogs real(app.get(), &ui->dialogs);
+    ASSERT_NO_FATAL_FAILURE(logOutFromTheSettings(real));
+    ASSERT_TRUE(waitUntil([&] { return !PendingWrites::instance().saveRefusal().isEmpty(); })) << trail();
+    ASSERT_TRUE(PendingWrites::instance().any()) << "the audit ended before the logout began";
+
+    // The refusal comes; its word stays open over the pages, unread, and the user's logout waits.
+    sandbox().release(Server::Client, "shop_fee.state");
+    const QString told = QStringLiteral("服务器没有审核：单据已被其他用户修改。");
+    ASSERT_TRUE(waitUntil([&] { return real.saying(told) != nullptr; })) << "shown: " << real.shownTexts() << " " << trail();
+    testsupport::spin(300);
+    EXPECT_EQ(app->currentRoute(), QStringLiteral("/setting")) << "the user's own logout did not wait for the word";
+
+    // Logged in elsewhere: the countdown ends.
+    sandbox().setExitTimeout(1);
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); }, 8000))
+        << "the forced logout waited for the dialog: " << trail();
+    EXPECT_EQ(real.saying(told), nullptr) << "the dialog stayed over the sign-in page";
+    EXPECT_EQ(signInReason(), QStringLiteral("账号在其他设备登录，已退出登录。\n退出登录前正在进行的操作：\n"
+                                             "审核单据（DF0002）：服务器没有执行，原因：单据已被其他用户修改"));
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    testsupport::spin(300);
+    EXPECT_EQ(sandbox().requests("logout").size(), 1u) << trail();
+    EXPECT_EQ(sandbox().requests("shop_fee.state").size(), 1u);
+}
+
+// The window's × while the read back of a 删除 whose answer was lost is on its way: the close waits
+// for it as for the delete itself, saying so, and only once what became of the delete was said
+// (the server did it) does the window close. The read back is the page's own, or, when the clerk
+// stopped waiting and left the page before the delete ended, the one whose outcome is said over
+// the window.
+TEST_F(SaveLeaveLogoutTest, ClosingTheWindowDuringALostDeletesReadBackWaitsForItAndSaysWhatBecameOfTheDelete)
+{
+    struct Case {
+        const char *name;
+        bool pageLeft;       // 停止等待, then Esc, before the delete ended
+        const char *waiting; // the close's toast while it waits
+    };
+    const Case cases[] = {
+        {"the page's read back", false, "正在向服务器确认这张单据是否已删除，请稍候"},
+        {"the read back once the page went", true, "正在删除单据（DF0004），请稍候"},
+    };
+    const sandbox::json demoFees = sandbox().rows("shop_fee");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox().setRows("shop_fee", demoFees);
+        openDemoWindow(1280, 820);
+        QPointer<DetailPage> fee = openFee("4");
+        ASSERT_NE(fee, nullptr);
+        // The server deletes the fee and the connection drops before the answer; the read back waits.
+        sandbox().setFault(Server::Client, "shop_fee.del", heldOnce(true));
+        sandbox().setFault(Server::Client, "shop_fee.get", heldOnce());
+        sandbox().clearRequests();
+        ui->dialogs.clear();
+        ui->overlay.clear();
+        ui->dialogs.script(DialogAnswer::okay()); // 确定要删除[DF0004]吗？
+        QTest::mouseClick(fee->actionButton(QStringLiteral("delete")), Qt::LeftButton);
+        if (c.pageLeft) {
+            ASSERT_TRUE(waitUntil([&] {
+                return !sandbox().requests("shop_fee.del").empty() && ui->overlay.loadingCancelText() == QStringLiteral("停止等待");
+            })) << trail();
+            ui->overlay.pressLoadingCancel();
+            ASSERT_TRUE(waitUntil([&] { return fee && fee->state()->loadFailure().startsWith(QStringLiteral("单据（DF0004）可能已删除")); }))
+                << trail();
+            pressEsc();
+            ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); })) << trail();
+        }
+        sandbox().release(Server::Client, "shop_fee.del");
+        ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("shop_fee.get").empty(); })) << trail();
+
+        app->close();
+        const QString waiting = QString::fromUtf8(c.waiting);
+        ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(waiting) || !app->isVisible(); })) << trail();
+        ASSERT_TRUE(app->isVisible()) << "the window closed without a word of the delete: " << trail();
+        EXPECT_TRUE(ui->overlay.toasts().contains(waiting)) << trail();
+        testsupport::spin(300);
+        EXPECT_TRUE(app->isVisible()) << "the window closed while the delete's outcome was being read";
+        EXPECT_EQ(ui->dialogs.calls().size(), 1u) << trail();
+
+        sandbox().release(Server::Client, "shop_fee.get");
+        ASSERT_TRUE(waitUntil([&] { return !app->isVisible(); })) << trail();
+        ASSERT_EQ(ui->dialogs.calls().size(), 2u) << trail();
+        EXPECT_EQ(ui->dialogs.calls()[1].text, QStringLiteral("删除时服务器没有回应。这张单据（DF0004）已经不在服务器上，删除已完成。"));
+        for (const sandbox::json &row : sandbox().rows("shop_fee"))
+            EXPECT_NE(row.value("code", std::string()), "DF0004");
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        sandbox().clearFaults();
+        app.reset();
+    }
+    sandbox().setRows("shop_fee", demoFees);
+}
+
+// The countdown after a login elsewhere says its last second in a toast and logs out: the toast
+// goes with the session, and nothing of it stands over the sign-in page and its password field.
+TEST_F(SaveLeaveLogoutTest, TheCountdownsToastIsGoneFromTheSignInPage)
+{
+    openDemoWindow(1280, 820);
+    WidgetOverlay *shown = app->overlay();
+    ASSERT_NE(shown, nullptr);
+    const RecordingOverlay::ShowingOn showing(ui->overlay, *shown);
+    ASSERT_NO_FATAL_FAILURE(watchTheSession());
+    app->replaceAll(QStringLiteral("/main"));
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
+    ui->overlay.clear();
+    sandbox().setExitTimeout(1);
+    // Looked at as the sign-in page comes, not a wait later (the toast ends by itself in 2 s).
+    bool tookItsPlace = false;
+    QMetaObject::Connection looking = QObject::connect(app.get(), &MyApp::routeChanged, app.get(), [&](const QString &route) {
+        if (route != QLatin1String("/login"))
+            return;
+        tookItsPlace = true;
+        auto *login = qobject_cast<LoginPage *>(app->currentPage());
+        ASSERT_NE(login, nullptr);
+        EXPECT_FALSE(shown->isToastVisible()) << "over the sign-in page: " << shown->toastText().toStdString();
+        const QRect field(login->passwordEdit()->mapTo(app.get(), QPoint(0, 0)), login->passwordEdit()->size());
+        const QRect toast(shown->toastWidget()->mapTo(app.get(), QPoint(0, 0)), shown->toastWidget()->size());
+        EXPECT_FALSE(shown->toastWidget()->isVisible() && toast.intersects(field));
+    });
+    ASSERT_TRUE(waitUntil([&] { return tookItsPlace; })) << trail();
+    QObject::disconnect(looking);
+    EXPECT_TRUE(ui->overlay.toasts().contains(QStringLiteral("账号在其他设备登录，1秒后退出"))) << trail();
+    EXPECT_EQ(signInReason(), QStringLiteral("账号在其他设备登录，已退出登录。"));
+    testsupport::spin(100);
+    EXPECT_FALSE(shown->isToastVisible()) << shown->toastText().toStdString();
+}
+
+// The user's own 退出登录 asks the pages first, and a sale being rung up asks whether to leave it;
+// the question stays open, unanswered, and the server ends the session meanwhile (its countdown):
+// the pages go at once and the sign-in page names the sale not saved. The user's logout then has
+// nothing left to do: one "logout" reaches the server, and the sign-in page and its note stay.
+TEST_F(SaveLeaveLogoutTest, AForcedLogoutWhileTheUsersOwnAsksThePagesLeavesTheSignInPageItOpened)
+{
+    openDemoWindow(1280, 820);
+    ASSERT_NO_FATAL_FAILURE(watchTheSession());
+    Page *sale = openBill(kSale);
+    ASSERT_NE(sale, nullptr);
+    const RealDialogs real(app.get(), &ui->dialogs);
+    sandbox().clearRequests();
+    ASSERT_NO_FATAL_FAILURE(logOutFromTheSettings(real));
+    const QString question = QStringLiteral("当前处于编辑状态，确定要退出吗？");
+    ASSERT_TRUE(waitUntil([&] { return real.saying(question) != nullptr; })) << trail();
+
+    sandbox().setExitTimeout(1);
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); })) << trail();
+    const QPointer<Page> signIn = app->currentPage();
+    const QString note = QStringLiteral("账号在其他设备登录，已退出登录。\n以下单据没有保存：\n店铺零售（新单据）：修改没有保存");
+    EXPECT_EQ(signInReason(), note);
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    testsupport::spin(500);
+    EXPECT_EQ(app->currentPage(), signIn.data()) << "the sign-in page was replaced";
+    EXPECT_EQ(signInReason(), note);
+    EXPECT_EQ(sandbox().requests("logout").size(), 1u) << trail();
+    EXPECT_EQ(real.saying(question), nullptr) << "the question stayed over the sign-in page";
 }

@@ -27,7 +27,7 @@ class RecordingOverlay : public Overlay
 {
 public:
     struct Call {
-        QString kind; // "showLoading", "hideLoading", "showToast"
+        QString kind; // "showLoading", "hideLoading", "showToast", "hideToast"
         QString text;
         QString cancelText; // the way out a loading indicator offered with it (none: empty)
         qint64 atMs = QDateTime::currentMSecsSinceEpoch();
@@ -110,6 +110,13 @@ public:
         m_toasts.append(text);
         if (m_shownOn)
             m_shownOn->showToast(text);
+    }
+
+    void hideToast() override
+    {
+        m_calls.push_back({QStringLiteral("hideToast"), {}, {}, QDateTime::currentMSecsSinceEpoch()});
+        if (m_shownOn)
+            m_shownOn->hideToast();
     }
 
     const std::vector<Call> &calls() const { return m_calls; }

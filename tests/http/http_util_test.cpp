@@ -234,6 +234,9 @@ TEST(PendingWritesTest, AWriteIsACallThatChangesWhatTheServerHolds)
         {"http://127.0.0.1:1/corvane/receipt.set?x=1", "保存"},
         {"sale_outbound.state", "审核"},
         {"shop_retailsale.del", "删除"},
+        // The verb once: whoever names the write says what it wrote to after it ("完成单据（CG0002）").
+        {"purchase.finish", "完成"},
+        {"sale_distribute.cancel", "作废"},
         {"shop_retailsale.print", "标记已打印"},
         {"passwd.reset", "修改密码"},
         {"account_bind.admin", "修改管理员权限"},

@@ -845,9 +845,10 @@ Row HttpUtil::unwrapEnvelope(Row body, bool allRes)
 
 namespace {
 
-// What the server's answer to a write says became of it, for whoever watches the writes' ends
-// (a logout the server forced names them on the sign-in page): done, or refused in its words. An
-// answer that cannot be read tells nothing, as no answer.
+// What the server's answer to a write says became of it, for whoever says so later (a logout names
+// the writes' ends on the sign-in page; a change read back after its answer was lost ends with
+// what the read found): done, or refused in its words. An answer that cannot be read tells
+// nothing, as no answer.
 void noteAnswer(PendingWrites::Scope &writing, const QByteArray &body)
 {
     using Kind = PendingWrites::Ending::Kind;
@@ -874,6 +875,25 @@ void noteFailure(PendingWrites::Scope &writing, const AppError &failure)
     case AppError::Delivery::Unknown:
         break;
     }
+}
+
+// The write a call is, if it is one: the one its caller holds (options.write), else one of its
+// own, named by the method's verb and what it writes to. While writes are closed (a logout under
+// way) nothing of it goes out: it is refused at once, and noted as never sent.
+std::shared_ptr<PendingWrites::Scope> writeFor(const QString &method, const HttpOptions &options)
+{
+    using Kind = PendingWrites::Ending::Kind;
+    const QString word = PendingWrites::wordOf(method);
+    if (word.isEmpty() && !options.write)
+        return nullptr;
+    if (const QString refusal = PendingWrites::instance().refusal(); !refusal.isEmpty()) {
+        if (options.write)
+            options.write->ended(Kind::NotSent, refusal);
+        else if (PendingWrites::instance().watched())
+            PendingWrites::Scope(word, options.writeOf).ended(Kind::NotSent, refusal);
+        throw AppError::text(refusal);
+    }
+    return options.write ? options.write : std::make_shared<PendingWrites::Scope>(word, options.writeOf);
 }
 
 } // namespace
@@ -903,24 +923,20 @@ QCoro::Task<QByteArray> HttpBody::apiPost(QString method, ApiPostArgs args)
     req.down = std::move(args.onReceiveProgress);
 
     // Counted from before the first byte leaves to the end of the wait for the answer.
-    const QString word = PendingWrites::wordOf(method);
-    std::optional<PendingWrites::Scope> writing;
-    if (!word.isEmpty()) {
-        // Nothing of it goes out while writes are closed (a logout under way).
-        if (const QString refusal = PendingWrites::instance().refusal(); !refusal.isEmpty())
-            throw AppError::text(refusal);
-        writing.emplace(word, args.options.writeOf);
-        req.write = true;
-    }
+    const std::shared_ptr<PendingWrites::Scope> writing = writeFor(method, args.options);
+    req.write = writing != nullptr;
+    // What an earlier try of the same write said is not what this one says.
+    if (writing)
+        writing->ended(PendingWrites::Ending::Kind::NoAnswer);
     RawReply reply;
     try {
         reply = co_await sendRequest(std::move(req));
     } catch (const AppError &e) {
-        if (writing && PendingWrites::instance().watched())
+        if (writing)
             noteFailure(*writing, e);
         throw;
     }
-    if (writing && PendingWrites::instance().watched())
+    if (writing)
         noteAnswer(*writing, reply.body);
     co_return std::move(reply.body);
 }
@@ -1001,6 +1017,10 @@ bool isRefusalBody(const QByteArray &body)
 
 QCoro::Task<QByteArray> HttpBody::apiClientPost(QString method, ApiPostArgs args)
 {
+    using Kind = PendingWrites::Ending::Kind;
+    // A write is one from its first try to its second: what became of it is what became of both.
+    const std::shared_ptr<PendingWrites::Scope> writing = writeFor(method, args.options);
+    args.options.write = writing;
     // Kept for a second try: the first goes out with a copy.
     ApiPostArgs again = args;
     const QString sentWith = AppUtil::clientSessionId;
@@ -1013,14 +1033,35 @@ QCoro::Task<QByteArray> HttpBody::apiClientPost(QString method, ApiPostArgs args
         co_return body;
     if (!(co_await AppUtil::clientSessionLost(sentWith)))
         co_return body; // a refusal of the call itself, the caller's to show
+    const auto lost = [&writing](const QString &why) {
+        if (writing)
+            writing->ended(Kind::Refused, why);
+        return AppError::sessionLost(why);
+    };
+    // A logout (or a switch) that began since would have the write outlive it: it is not sent again.
+    const auto refusedAgain = [&writing]() -> std::optional<AppError> {
+        const QString why = writing ? writing->resendRefusal() : QString();
+        if (why.isEmpty())
+            return std::nullopt;
+        writing->ended(Kind::NotResent, why);
+        return AppError::text(why);
+    };
+    if (writing)
+        writing->awaitResend();
+    if (const std::optional<AppError> refused = refusedAgain())
+        throw *refused;
     if (!(co_await AppUtil::renewClientSession(sentWith)))
-        throw AppError::sessionLost(HttpUtil::sessionLostText());
+        throw lost(HttpUtil::sessionLostText());
     if (pageWent())
         throw AppError::cancelled();
     // The user went to another account set meanwhile: what was meant for the first one is never
     // sent to the next.
     if (currentAccountSet() != sentTo)
-        throw AppError::sessionLost(HttpUtil::accountSetChangedText());
+        throw lost(HttpUtil::accountSetChangedText());
+    if (const std::optional<AppError> refused = refusedAgain())
+        throw *refused;
+    if (writing)
+        writing->resend();
     co_return co_await apiPost(clientMethodUrl(method), std::move(again));
 }
 

@@ -2,6 +2,7 @@
 // The one HTTP layer: both servers, the reply envelope {errcode, errmsg, data}, uploads and
 // downloads, all over one QNetworkAccessManager. Every failure is an AppError.
 #include "utils/http/cancel_token.h"
+#include "utils/http/pending_writes.h"
 #include "utils/row.h"
 
 #include <QByteArray>
@@ -11,6 +12,7 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -50,6 +52,10 @@ struct HttpOptions {
     // What a write writes to, as whoever says what became of it names it ("单据（DF0002）"); none:
     // its word alone.
     QString writeOf{};
+    // The write this call is part of, held by whoever learns its outcome after the call (a change
+    // whose lost answer is read back): the call takes it instead of one of its own, and notes in
+    // it what its answer said.
+    std::shared_ptr<PendingWrites::Scope> write{};
 };
 
 // Multipart form data. Files are read from disk when the request is sent; only paths the user

@@ -22,7 +22,8 @@ QString PendingWrites::wordOf(const QString &method)
     // "account.select", "logout": their own pages wait for them), or ask the server to send
     // something (a mail, a print job, an export) are not writes.
     // Decided by the method's verb, the protocol's naming of what a call does ("entity.verb");
-    // the few methods whose verb does not say it are named whole.
+    // the few methods whose verb does not say it are named whole. The word is the verb alone
+    // ("完成", not "完成单据"): whoever names the write says what it wrote to after it.
     static const QHash<QString, QString> methods = {
         {QStringLiteral("passwd.reset"), QStringLiteral("修改密码")},
         {QStringLiteral("account_bind.admin"), QStringLiteral("修改管理员权限")},
@@ -36,8 +37,8 @@ QString PendingWrites::wordOf(const QString &method)
         {QStringLiteral("change_price"), QStringLiteral("改价")}, {QStringLiteral("del"), QStringLiteral("删除")},
         {QStringLiteral("delete"), QStringLiteral("删除")},    {QStringLiteral("state"), QStringLiteral("审核")},
         {QStringLiteral("audit"), QStringLiteral("审核")},     {QStringLiteral("unaudit"), QStringLiteral("反审核")},
-        {QStringLiteral("pass"), QStringLiteral("审核")},      {QStringLiteral("finish"), QStringLiteral("完成单据")},
-        {QStringLiteral("cancel"), QStringLiteral("作废单据")}, {QStringLiteral("bind"), QStringLiteral("绑定")},
+        {QStringLiteral("pass"), QStringLiteral("审核")},      {QStringLiteral("finish"), QStringLiteral("完成")},
+        {QStringLiteral("cancel"), QStringLiteral("作废")},    {QStringLiteral("bind"), QStringLiteral("绑定")},
         {QStringLiteral("unbind"), QStringLiteral("解除绑定")},
     };
     QString name = method;
@@ -53,16 +54,19 @@ PendingWrites::Scope::Scope(QString word, QString what)
 {
     m_ending.word = std::move(word);
     m_ending.what = std::move(what);
-    instance().m_words.append(m_ending.word);
+    instance().m_words.append(m_ending.named());
 }
 
 PendingWrites::Scope::~Scope()
 {
     PendingWrites &w = instance();
-    w.m_words.removeOne(m_ending.word);
+    if (m_waiting)
+        w.m_resends.removeOne(this);
+    else
+        w.m_words.removeOne(m_ending.named());
     for (Watch *watch : std::as_const(w.m_watches))
         watch->m_endings.append(m_ending);
-    if (w.m_words.isEmpty())
+    if (!m_waiting && w.m_words.isEmpty())
         Q_EMIT w.settled();
 }
 
@@ -72,11 +76,63 @@ void PendingWrites::Scope::ended(Ending::Kind kind, QString why)
     m_ending.why = std::move(why);
 }
 
+void PendingWrites::Scope::awaitResend()
+{
+    if (m_waiting)
+        return;
+    PendingWrites &w = instance();
+    m_waiting = true;
+    w.m_resends.append(this);
+    w.m_words.removeOne(m_ending.named());
+    if (w.m_words.isEmpty())
+        Q_EMIT w.settled();
+}
+
+QString PendingWrites::Scope::resendRefusal() const
+{
+    if (!m_resendRefusal.isEmpty())
+        return m_resendRefusal;
+    return instance().refusal();
+}
+
+void PendingWrites::Scope::resend()
+{
+    if (!m_waiting)
+        return;
+    PendingWrites &w = instance();
+    m_waiting = false;
+    w.m_resends.removeOne(this);
+    w.m_words.append(m_ending.named());
+}
+
 PendingWrites::Watch::Watch() { instance().m_watches.append(this); }
 
 PendingWrites::Watch::~Watch() { instance().m_watches.removeOne(this); }
 
-PendingWrites::Closed::Closed(QString why) { instance().m_refusals.append(std::move(why)); }
+QList<PendingWrites::Ending> PendingWrites::Watch::endings() const
+{
+    QList<Ending> all = m_endings;
+    for (const Scope *waiting : std::as_const(instance().m_resends)) {
+        if (const QString why = waiting->resendRefusal(); !why.isEmpty()) {
+            Ending e = waiting->m_ending;
+            e.kind = Ending::Kind::NotResent;
+            e.why = why;
+            all.append(e);
+        }
+    }
+    return all;
+}
+
+PendingWrites::Closed::Closed(QString why)
+{
+    PendingWrites &w = instance();
+    // A write waiting for a new session would go once this one ended, into what comes next (the
+    // sign-in page, another account set): it is refused now, and said so.
+    for (Scope *waiting : std::as_const(w.m_resends))
+        if (waiting->m_resendRefusal.isEmpty())
+            waiting->m_resendRefusal = why;
+    w.m_refusals.append(std::move(why));
+}
 
 PendingWrites::Closed::~Closed() { instance().m_refusals.removeLast(); }
 

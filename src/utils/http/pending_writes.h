@@ -20,17 +20,22 @@ public:
 
     // How a write ended: the server did it, or said no (`why`: its words); it went out and no
     // answer came (cut, silent until its time-out, the connection dropped), so the server may
-    // have done it; or it never reached the server.
+    // have done it; it never reached the server; or the server refused it for a lost session and
+    // a logout or a switch of account set that began meanwhile refused to send it again (`why`).
     struct Ending {
-        enum class Kind { Done, Refused, NoAnswer, NotSent };
+        enum class Kind { Done, Refused, NoAnswer, NotSent, NotResent };
         QString word;
         QString what; // what it wrote to ("单据（DF0002）"); may be empty
         Kind kind = Kind::NoAnswer;
         QString why;
+        // The write as the user is told of it: its verb once, and what it wrote to ("审核单据（DF0002）").
+        QString named() const { return word + what; }
     };
 
     // Held for the life of one write; the last one to end emits settled(). Unless told otherwise
-    // (ended), it ended without an answer.
+    // (ended), it ended without an answer. A write whose outcome is learnt only after its request
+    // (a change whose answer was lost, read back) is held by whoever learns it, and its requests
+    // take it (HttpOptions::write) instead of one of their own.
     class Scope
     {
     public:
@@ -39,14 +44,29 @@ public:
         Scope(const Scope &) = delete;
         Scope &operator=(const Scope &) = delete;
         void ended(Ending::Kind kind, QString why = {});
+        const Ending &ending() const { return m_ending; }
+
+        // The server refused it for a lost session, and it waits for a new session to go once
+        // more: no longer on its way (nothing waits for the renewal, which may ask the user to sign
+        // in again), and refused the resend by a logout or a switch that begins meanwhile
+        // (Closed), which it would outlive. Until it goes again (resend) or ends, a Watch names it
+        // as not sent again.
+        void awaitResend();
+        // Why it may not go again now; empty: it may.
+        QString resendRefusal() const;
+        // It goes again: on its way once more.
+        void resend();
 
     private:
+        friend class PendingWrites;
         Ending m_ending;
+        bool m_waiting = false;
+        QString m_resendRefusal;
     };
 
-    // While one is held, the end of every write is noted in it, oldest first: a logout the server
-    // forced holds one from its start, so that the sign-in page can name what became of the writes
-    // on their way when the pages went with the dialogs that told it.
+    // While one is held, the end of every write is noted in it, oldest first: a logout holds one
+    // from its start, so that the sign-in page can name what became of the writes on their way
+    // when the pages went with the dialogs that told it (a logout the server forced).
     class Watch
     {
     public:
@@ -54,7 +74,9 @@ public:
         ~Watch();
         Watch(const Watch &) = delete;
         Watch &operator=(const Watch &) = delete;
-        const QList<Ending> &endings() const { return m_endings; }
+        // The ends noted, then the writes that wait to be sent again and were refused it (as they
+        // will end: not sent again; their renewal may outlast the logout).
+        QList<Ending> endings() const;
 
     private:
         friend class Scope;
@@ -93,7 +115,8 @@ public:
     QString saveRefusal() const { return m_saveRefusals.isEmpty() ? QString() : m_saveRefusals.constLast(); }
 
     bool any() const { return !m_words.isEmpty(); }
-    // The words of the writes on their way, oldest first.
+    // The writes on their way, oldest first, each named by its verb and what it writes to
+    // ("审核单据（DF0002）", "保存").
     QStringList words() const { return m_words; }
 
 Q_SIGNALS:
@@ -105,4 +128,5 @@ private:
     QStringList m_refusals;
     QStringList m_saveRefusals;
     QList<Watch *> m_watches;
+    QList<Scope *> m_resends;
 };

@@ -163,6 +163,12 @@ void showToast(const QString &text)
         overlay->showToast(elideText(text));
 }
 
+void hideToast()
+{
+    if (Overlay *overlay = Overlay::instance())
+        overlay->hideToast();
+}
+
 void showMessage(const QString &text) { showToast(errorString(text)); }
 
 void showErrorMessage(const std::exception_ptr &failure, bool sound)

@@ -21,6 +21,8 @@ namespace MessageUtil {
 // A toast replaces a loading indicator shown by showLoading, but never one that a running
 // Util::execFuture (a LoadingScope) holds: that one stays until the last such call ends.
 void showToast(const QString &text);
+// Takes away the toast shown now: what it said belonged to what just ended (a session).
+void hideToast();
 // A shown text is cut to this many characters (and "…"): a server's text may be of any
 // length, and laying out a huge one freezes the window.
 inline constexpr qsizetype maxShownTextChars = 300;

@@ -20,9 +20,10 @@ QCoro::Task<std::optional<Row>> Navigator::pushPage(QString route, std::function
 
 void Navigator::install(Navigator *navigator) { g_navigator = navigator; }
 
-QCoro::Task<bool> Navigator::waitForWrites(WritesWait how)
+QCoro::Task<bool> Navigator::waitForWrites(WritesWait how, CancelToken aloneFrom)
 {
     Q_UNUSED(how);
+    Q_UNUSED(aloneFrom);
     while (PendingWrites::instance().any())
         co_await qCoro(&PendingWrites::instance(), &PendingWrites::settled);
     co_return true;

@@ -1,6 +1,7 @@
 #pragma once
 // How logic opens pages without knowing widgets: the app installs the page stack, tests install
 // a recording navigator that scripts page results.
+#include "utils/http/cancel_token.h"
 #include "utils/row.h"
 
 #include <QCoroTask>
@@ -61,9 +62,10 @@ public:
     };
     // Before every page goes (a logout, another account set): waits until no write (a save, an
     // audit, a delete) is on its way any more. Cut, nobody could tell whether the server stored
-    // it; the page that wrote says what became of it. By default only the writes are waited for.
-    // False when the navigator went meanwhile.
-    virtual QCoro::Task<bool> waitForWrites(WritesWait how = WritesWait::UntilTold);
+    // it; the page that wrote says what became of it. Once `aloneFrom` is cancelled (the server
+    // ended the session meanwhile) a wait UntilTold goes on as WritesAlone. By default only the
+    // writes are waited for. False when the navigator went meanwhile.
+    virtual QCoro::Task<bool> waitForWrites(WritesWait how = WritesWait::UntilTold, CancelToken aloneFrom = {});
     // What the pages now open would lose if they went: one line per page with edits not saved
     // (which bill, and that it was not saved or may have been). None by default.
     virtual QStringList unsavedWork() const { return {}; }

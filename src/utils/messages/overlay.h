@@ -29,6 +29,8 @@ public:
     // early. A newer toast replaces an older one. The toast lies above the loading mask when both
     // are shown. Callers never pass an empty text.
     virtual void showToast(const QString &text) = 0;
+    // Takes away the toast shown now, if any (what it said belongs to what just ended: a session).
+    virtual void hideToast() {}
 
     static Overlay *instance();
     // The installer keeps ownership; passing nullptr uninstalls.

@@ -698,11 +698,19 @@ void AppUtil::stopExitCountdown()
 
 namespace {
 
-// The logout under way, cancelled as it ends, and how many logouts ended the session so far. The
-// user's and the countdown's may meet: the later one waits for the earlier, and has nothing left
-// to do once that one ended the session (run as well, it would post a second "logout" and replace
-// the sign-in page that names what the pages lost).
-std::optional<CancelToken> g_logout;
+// The logout under way, and how many logouts ended the session so far. The user's and the
+// countdown's may meet: the later one waits for the earlier, and has nothing left to do once that
+// one ended the session (run as well, it would post a second "logout" and replace the sign-in page
+// that names what the pages lost).
+struct LogoutState {
+    CancelToken done; // cancelled as it ends
+    // The server ended the session while the user's own logout waited for the pages to show what
+    // became of the writes: it waits for the writes alone from then on, and ends the session as
+    // a forced one does.
+    CancelToken forced;
+    bool waitingUntilTold = false;
+};
+std::shared_ptr<LogoutState> g_logout;
 quint64 g_sessionsEnded = 0;
 
 // What became of each write that was on its way, as the sign-in page names it: the server did
@@ -713,7 +721,7 @@ QStringList endingLines(const QList<PendingWrites::Ending> &endings)
     QStringList lines;
     for (const PendingWrites::Ending &e : endings) {
         // The verb and what it wrote to ("删除单据（DF0002）"): the page that showed it went.
-        const QString which = e.word + e.what;
+        const QString which = e.named();
         switch (e.kind) {
         case Kind::Done:
             lines << which + QStringLiteral("：服务器已完成");
@@ -731,19 +739,22 @@ QStringList endingLines(const QList<PendingWrites::Ending> &endings)
         case Kind::NotSent:
             lines << which + QStringLiteral("：没有发到服务器，没有执行");
             break;
+        case Kind::NotResent:
+            lines << which + QStringLiteral("：账套会话已失效，服务器没有执行；正在退出登录，没有再次发送");
+            break;
         }
     }
     return lines;
 }
 
 struct LogoutRunning {
-    CancelToken done;
-    LogoutRunning() { g_logout = done; }
+    std::shared_ptr<LogoutState> state = std::make_shared<LogoutState>();
+    LogoutRunning() { g_logout = state; }
     ~LogoutRunning()
     {
-        if (g_logout && g_logout->state() == done.state())
+        if (g_logout == state)
             g_logout.reset();
-        done.cancel();
+        state->done.cancel();
     }
     LogoutRunning(const LogoutRunning &) = delete;
     LogoutRunning &operator=(const LogoutRunning &) = delete;
@@ -754,8 +765,14 @@ struct LogoutRunning {
 QCoro::Task<void> AppUtil::doLogout(bool force)
 {
     const quint64 endedBefore = g_sessionsEnded;
-    while (g_logout)
-        co_await awaitEnd(*g_logout);
+    while (const std::shared_ptr<LogoutState> running = g_logout) {
+        // The user's own logout waits for the pages to show what became of the writes, and a
+        // dialog may stay open for good with nobody there: told that the server ended the
+        // session, it waits for the writes alone, each within its own bound.
+        if (force && running->waitingUntilTold)
+            running->forced.cancel();
+        co_await awaitEnd(running->done);
+    }
     if (g_sessionsEnded != endedBefore)
         co_return;
     const LogoutRunning running;
@@ -767,14 +784,17 @@ QCoro::Task<void> AppUtil::doLogout(bool force)
     // the logout does not wait for its answer, the pages go and the sign-in page names the bill.
     // The user's own logout waits until the pages showed what became of the writes; one the server
     // forced waits for the writes alone (nobody may be there to answer a dialog), and the sign-in
-    // page names what became of them.
-    std::optional<PendingWrites::Watch> ends;
-    if (force)
-        ends.emplace();
+    // page names what became of them. The ends are noted from the start: the server may end the
+    // session while the user's own logout waits.
+    const PendingWrites::Watch ends;
     const PendingWrites::NoNewSaves noSaves(QStringLiteral("正在退出登录，这次没有发给服务器。"));
     const PendingWrites::Closed closed(QStringLiteral("正在退出登录，这次没有发给服务器。"));
-    if (!(co_await waitForWrites(force)))
+    running.state->waitingUntilTold = !force;
+    const bool waited = co_await waitForWrites(force, running.state->forced);
+    running.state->waitingUntilTold = false;
+    if (!waited)
         co_return;
+    force = force || running.state->forced.isCancelled();
     bool done = false;
     bool stopped = false;
     bool mayHaveArrived = false;
@@ -814,8 +834,8 @@ QCoro::Task<void> AppUtil::doLogout(bool force)
             if (!unsaved.isEmpty())
                 reason << QStringLiteral("以下单据没有保存：") << unsaved;
         }
-        if (ends && !ends->endings().isEmpty())
-            reason << QStringLiteral("退出登录前正在进行的操作：") << endingLines(ends->endings());
+        if (const QList<PendingWrites::Ending> ended = ends.endings(); !ended.isEmpty())
+            reason << QStringLiteral("退出登录前正在进行的操作：") << endingLines(ended);
         loginArgs["reason"] = toStd(reason.join(QLatin1Char('\n')));
     }
     ++g_sessionsEnded;
@@ -827,18 +847,21 @@ QCoro::Task<void> AppUtil::doLogout(bool force)
     HttpUtil::endSessionRequests();
     SessionUtil::clearStoredSession();
     clearData();
+    // What the session's last toast said (the countdown's "…1秒后退出", a write's wait) does not
+    // stand over the sign-in page's fields.
+    MessageUtil::hideToast();
     if (Navigator *nav = Navigator::instance())
         nav->replaceAll(QStringLiteral("/login"), loginArgs);
 }
 
-QCoro::Task<bool> AppUtil::waitForWrites(bool forced)
+QCoro::Task<bool> AppUtil::waitForWrites(bool forced, CancelToken aloneFrom)
 {
     // Without pages there is no page to cut nor one to show the outcome on.
     Navigator *nav = Navigator::instance();
     if (!nav || !PendingWrites::instance().any())
         co_return true;
     const Navigator::WritesWait how = forced ? Navigator::WritesWait::WritesAlone : Navigator::WritesWait::UntilTold;
-    co_return co_await nav->waitForWrites(how);
+    co_return co_await nav->waitForWrites(how, std::move(aloneFrom));
 }
 
 QCoro::Task<void> AppUtil::logout()

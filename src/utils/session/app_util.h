@@ -123,8 +123,11 @@ public:
     // with its text; their pages show what became of them), then "logout" behind the loading
     // indicator, the watch stopped, the stored session removed, the state cleared and "/login"
     // opened. A failed "logout" leaves everything as it is, unless `force` (the session was ended
-    // elsewhere): then the local session is dropped all the same, and the sign-in page says why
-    // and names the bills of the pages that went with edits not saved (or a save unsure).
+    // elsewhere): then the local session is dropped all the same, and the sign-in page says why,
+    // names the bills of the pages that went with edits not saved (or a save unsure) and what
+    // became of the writes that were on their way. A forced one that comes while the user's own
+    // waits for the pages' word on the writes makes that one forced (the writes alone, each in its
+    // own bound), and has nothing left to do once it ended the session.
     static QCoro::Task<void> doLogout(bool force = false);
     // "您确定要退出登录吗？" and, confirmed, doLogout.
     static QCoro::Task<void> logout();
@@ -151,9 +154,10 @@ public:
 
 private:
     // The writes on their way ended and their outcome shown (the navigator's wait); `forced` (the
-    // server ended the session): the writes alone, each within its own bound, never a dialog
-    // nobody may be there to answer. False when the navigator went meanwhile.
-    static QCoro::Task<bool> waitForWrites(bool forced = false);
+    // server ended the session), or once `aloneFrom` is cancelled: the writes alone, each within
+    // its own bound, never a dialog nobody may be there to answer. False when the navigator went
+    // meanwhile.
+    static QCoro::Task<bool> waitForWrites(bool forced = false, CancelToken aloneFrom = {});
     // Steps of a selection after "account.select": the session cookie of the reply's server
     // stored (the previous server's dropped when it is another host), checked there, and the
     // server, the session and its watch made current. `stillCurrent` raises when the selection

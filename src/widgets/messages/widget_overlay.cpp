@@ -319,6 +319,12 @@ void WidgetOverlay::showToast(const QString &text)
     m_toastTimer->start();
 }
 
+void WidgetOverlay::hideToast()
+{
+    m_toastTimer->stop();
+    m_toast->hide();
+}
+
 void WidgetOverlay::placeToast()
 {
     // A word-wrapping label's own size hint wraps short Chinese messages mid-word, so the box is

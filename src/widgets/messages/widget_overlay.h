@@ -32,6 +32,7 @@ public:
     void showCancellableLoading(const QString &text, const QString &cancelText, std::function<void()> onCancel) override;
     void hideLoading() override;
     void showToast(const QString &text) override;
+    void hideToast() override;
 
     // What is shown (for tests and screenshots).
     bool isLoadingVisible() const;
