@@ -316,6 +316,34 @@ TEST_F(HttpUtilTest, TimeOutsNameTheirPhase)
     EXPECT_EQ(e.kind(), AppError::Kind::ReceiveTimeout);
 }
 
+// More reads at once than Qt opens connections to a server: the ones beyond wait their turn,
+// and that wait is not connecting. Each answer takes longer than the connect time-out.
+TEST_F(HttpUtilTest, ARequestWaitingForAFreeConnectionIsNotTimedOutAsConnecting)
+{
+    HttpUtil::setTimeouts({.connectMs = 300, .sendMs = 300, .receiveMs = 3000, .downloadReceiveMs = 3000});
+    Fault slow = reply(0, "", Row(1));
+    slow.delayMs = 700;
+    sandbox().setFault(Server::Tenant, "t.slow", slow);
+
+    constexpr int kReads = 9;
+    std::vector<std::string> outcomes(kReads);
+    int ended = 0;
+    std::vector<QCoro::Task<>> reads;
+    for (int i = 0; i < kReads; ++i)
+        reads.push_back([](std::string &outcome, int &ended) -> QCoro::Task<> {
+            try {
+                outcome = (co_await HttpUtil::apiPost(QStringLiteral("t.slow"))).dump();
+            } catch (const AppError &e) {
+                outcome = e.message().toStdString();
+            }
+            ++ended;
+        }(outcomes[static_cast<size_t>(i)], ended));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return ended == kReads; }, 20000));
+    for (int i = 0; i < kReads; ++i)
+        EXPECT_EQ(outcomes[static_cast<size_t>(i)], "1") << "read " << i;
+    EXPECT_EQ(sandbox().requests("t.slow").size(), size_t(kReads));
+}
+
 TEST_F(HttpUtilTest, CancelTokenAbortsTheRequest)
 {
     Fault slow = reply(0, "", Row(1));

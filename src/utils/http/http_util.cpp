@@ -15,6 +15,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
+#include <QList>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -143,6 +145,9 @@ class ReplyWatch : public QObject
 {
 public:
     enum class Phase { Connect, Send, Receive };
+    // Qt opens at most this many HTTP/1 connections to one server; a further request waits in
+    // Qt's queue until one of them is free.
+    static constexpr int kConnectionsPerServer = 6;
 
     ReplyWatch(QNetworkReply *reply, OneShotBody *body, Limits limits, const std::optional<CancelToken> &token,
                ProgressCallback up, ProgressCallback down, QIODevice *sink)
@@ -209,6 +214,7 @@ public:
         connect(reply, &QNetworkReply::finished, this, [this] {
             m_timer.stop();
             m_deadline.stop();
+            leaveLine();
             if (!m_sink && m_limits.maxReplyBytes > 0 && m_reply->bytesAvailable() > m_limits.maxReplyBytes)
                 m_tooLarge = true;
             drainToSink();
@@ -229,7 +235,15 @@ public:
                 m_reply->abort();
             });
         }
-        m_timer.start(m_limits.connectMs);
+        // The connect clock runs only once the request may go: one waiting its turn behind a
+        // server's busy connections is not connecting (a slow answer to six reads would fail the
+        // seventh with 连接服务器超时 though the server is there). Its wait is bounded by theirs.
+        m_server = serverOf(reply);
+        QList<ReplyWatch *> &line = lines()[m_server];
+        line.append(this);
+        m_queued = line.size() > kConnectionsPerServer;
+        if (!m_queued)
+            m_timer.start(m_limits.connectMs);
         if (m_body && m_body->handedOver()) {
             markSent(m_reply, m_body->atEnd() ? HttpUtil::Sent::Whole : HttpUtil::Sent::Part);
             m_sentAt = AppError::nowMs();
@@ -240,6 +254,7 @@ public:
     {
         if (m_body)
             m_body->onRead = nullptr;
+        leaveLine();
     }
 
     std::optional<Phase> expired() const { return m_expired; }
@@ -257,6 +272,36 @@ public:
     }
 
 private:
+    // One line per manager and server, in the order the requests were made: Qt's queue.
+    static QHash<QString, QList<ReplyWatch *>> &lines()
+    {
+        thread_local QHash<QString, QList<ReplyWatch *>> perServer;
+        return perServer;
+    }
+    static QString serverOf(const QNetworkReply *reply)
+    {
+        const QUrl url = reply->url();
+        return QStringLiteral("%1|%2://%3:%4")
+            .arg(quintptr(reply->manager()))
+            .arg(url.scheme(), url.host())
+            .arg(url.port(url.scheme() == QLatin1String("https") ? 443 : 80));
+    }
+    // Out of the line: the requests that now may go start their connect clock.
+    void leaveLine()
+    {
+        auto it = lines().find(m_server);
+        if (it == lines().end() || !it->removeOne(this))
+            return;
+        const QList<ReplyWatch *> line = *it;
+        if (line.isEmpty())
+            lines().erase(it);
+        for (qsizetype i = 0; i < line.size() && i < kConnectionsPerServer; ++i)
+            if (line[i]->m_queued) {
+                line[i]->m_queued = false;
+                line[i]->m_timer.start(line[i]->m_limits.connectMs);
+            }
+    }
+
     void refuseAsTooLarge()
     {
         if (m_tooLarge)
@@ -275,6 +320,7 @@ private:
             return;
         }
         m_phase = p;
+        m_queued = false;
         m_timer.start(limitOf(p));
     }
 
@@ -306,6 +352,8 @@ private:
     QTimer m_timer;
     QTimer m_deadline;
     Phase m_phase = Phase::Connect;
+    QString m_server;
+    bool m_queued = false; // behind the server's busy connections, its clock not yet running
     std::optional<Phase> m_expired;
     bool m_overallExpired = false;
     bool m_tooLarge = false;
