@@ -1957,13 +1957,6 @@ TEST_F(SaveLeaveLogoutTest, TheSignInPageNamesEveryWriteOnItsWayByItsVerbAndWhat
         {"审核 whose resend the logout refused", "/shop_fee_detail", fee2, "审核", "shop_fee.state", Meets::ResendRefused,
          "审核单据（DF0002）：账套会话已失效，服务器没有执行；正在退出登录，没有再次发送"},
     };
-    // The pages open many reads at once, and the HTTP layer counts the wait of a read for a free
-    // connection (Qt's six per server) as its connect: on a computer busy enough that the server
-    // answers each read late, the last reads of a page's opening fail after the connect's 10 s
-    // though the server is there. What this test reads is the note, not the opening's waits.
-    HttpTimeouts patient = HttpUtil::timeouts();
-    patient.connectMs = 60000;
-    HttpUtil::setTimeouts(patient);
     openDemoWindow(1280, 820);
     const std::vector<std::string> entities = {"shop_fee", "purchase", "sale_distribute", "order"};
     std::map<std::string, sandbox::json> demoRows;
