@@ -12,7 +12,6 @@
 #include "widgets/list/list_grid.h"
 
 #include <QAbstractButton>
-#include <QLabel>
 #include <QTableView>
 
 using accounttest::waitUntil;
@@ -47,25 +46,6 @@ protected:
         QTest::mouseClick(page->actionButton(QStringLiteral("delete")), Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return sheetButton(QStringLiteral("确定")) != nullptr; })) << sheetsSaying().toStdString();
         QTest::mouseClick(sheetButton(QStringLiteral("确定")), Qt::LeftButton);
-    }
-
-    QAbstractButton *sheetButton(const QString &text) const
-    {
-        for (DialogSheet *sheet : openSheets())
-            for (QAbstractButton *b : sheet->findChildren<QAbstractButton *>())
-                if (b->isVisible() && b->text() == text)
-                    return b;
-        return nullptr;
-    }
-
-    QString sheetsSaying() const
-    {
-        QStringList said;
-        for (DialogSheet *sheet : openSheets())
-            for (QLabel *l : sheet->findChildren<QLabel *>())
-                if (l->isVisible() && !l->text().isEmpty())
-                    said << l->text();
-        return said.join(QLatin1Char('|'));
     }
 
     // Esc where the keyboard is: on the mask while it is up.

@@ -1,10 +1,11 @@
 // The taps of the pages whose waits run under the mask, pressed as a user presses them, with the
 // program's own mask, toasts and entry panel over the window: a row's unfold (a report row's
 // detail, a goods card's sizes), the goods entry panel's records (出货记录), 删除 and 审核 of a
-// saved record on its page and on a list's row, and 打印 of a saved bill. For each, the sandbox
-// holds the wait (a write: the write itself, its read-back after a lost answer, or the renewal of
-// a lost session before it is sent again), Esc is pressed where the keyboard is, so that it meets
-// the mask, and the wait is let go, once answered and once refused.
+// saved record on its page and on a list's row, 打印 of a saved bill, and the 重试 of a record page
+// whose record's read was refused. For each, the sandbox holds the wait (a write: the write itself,
+// its read-back after a lost answer, or the renewal of a lost session before it is sent again; a
+// print: one of its steps), Esc is pressed where the keyboard is, so that it meets the mask, and
+// the wait is let go, once answered and once refused.
 //
 // A read of the page: Esc leaves the page through the mask, whose read ends with it, and nothing
 // of the gone page shows on the page below, then or once its answer comes (no mask, toast,
@@ -12,7 +13,9 @@
 // under its mask, no key goes through), and once the wait ended its outcome is said in its own
 // words (wordsOf: a dialog or a toast that says it, not any toast) or shown (the page of a deleted
 // record closes, an audited one no longer offers 审核, a row deleted is no longer listed, a
-// printer's page opens); where the wait offers 停止等待, Esc means that, and that is said.
+// printer's page opens); where the wait offers 停止等待, Esc means that, and that is said. A
+// print's mask names the step held, and offers 停止等待 once the server was silent for a write's
+// delay: Esc then stops it, and the stop says what became of the job.
 //
 // The taps come from what the program has: the page kinds of the route table (those of the
 // actions' table), each with what it offers on its first record of the demo data set (删除 and
@@ -60,7 +63,7 @@ constexpr int kTapShards = CORVANE_SWEEP_TAP_SHARDS;
 
 // ---- the taps ------------------------------------------------------------------------------------
 
-enum class Tap { Delete, Audit, Print, Records, RowDelete, RowAudit, Unfold };
+enum class Tap { Delete, Audit, Print, Records, RowDelete, RowAudit, Unfold, Retry };
 // What its wait is: a read of the page (Esc leaves), a write or a print (Esc is held).
 enum class Wait { Read, Write, Print };
 // Where a run meets the tap: on the page of a page kind's first record, or on an opening's rows.
@@ -92,27 +95,86 @@ constexpr TapDef kTaps[] = {
     {Tap::RowDelete, "a row's 删除",               Wait::Write, Met::OnRows,   "delete", "删除", true,  32},
     {Tap::RowAudit,  "a row's 审核",               Wait::Write, Met::OnRows,   "audit",  "审核", false, 3},
     {Tap::Unfold,    "a row's unfold",             Wait::Read,  Met::OnRows,   nullptr,  nullptr, false, 6},
+    {Tap::Retry,     "a failed load's 重试",       Wait::Read,  Met::OnRecord, nullptr,  nullptr, false, 12},
 };
 
-const TapDef &defOf(Tap tap)
+// The line of a table of kinds (kTaps, kPrintSteps) whose `key` is `k`.
+template<typename Def, size_t N, typename Key>
+const Def &lineOf(const Def (&table)[N], Key Def::*key, Key k)
 {
-    for (const TapDef &d : kTaps)
-        if (d.tap == tap)
+    for (const Def &d : table)
+        if (d.*key == k)
             return d;
-    return kTaps[0];
+    return table[0];
 }
 
-// The kinds of tap a run met below their floor, each named with how many it met.
-QStringList belowTheirFloors(const std::map<Tap, int> &met)
+// The kinds of a table met below their floors, each named with how many were met (`said`: the
+// kind's name, how many, its floor).
+template<typename Def, size_t N, typename Key>
+QStringList belowFloors(const Def (&table)[N], Key Def::*key, const std::map<Key, int> &met, const QString &said)
 {
     QStringList out;
-    for (const TapDef &d : kTaps) {
-        const auto it = met.find(d.tap);
+    for (const Def &d : table) {
+        const auto it = met.find(d.*key);
         const int n = it == met.end() ? 0 : it->second;
         if (n < d.floor)
-            out << QStringLiteral("%1: the run met %2, it must meet %3").arg(QString::fromUtf8(d.name)).arg(n).arg(d.floor);
+            out << said.arg(QString::fromUtf8(d.name)).arg(n).arg(d.floor);
     }
     return out;
+}
+
+const TapDef &defOf(Tap tap) { return lineOf(kTaps, &TapDef::tap, tap); }
+
+// The kinds of tap a run met below their floor.
+QStringList belowTheirFloors(const std::map<Tap, int> &met)
+{
+    return belowFloors(kTaps, &TapDef::tap, met, QStringLiteral("%1: the run met %2, it must meet %3"));
+}
+
+// The steps of a print, one wait each under the print's one mask, in the order a print asks them:
+// the request of each (printStepOf), the words its mask says while it is held, what 停止等待 says
+// at it (`stopped`), and how many of the run's prints must ask it (`floor`, as a kind of tap's).
+enum class PrintStep { Option, Setting, Data, Job, Mark };
+struct PrintStepDef {
+    PrintStep step;
+    const char *name;
+    const char *mask;
+    const char *stopped;
+    int floor;
+};
+constexpr PrintStepDef kPrintSteps[] = {
+    // step              name                 mask                  stopped                              floor
+    {PrintStep::Option,  "the print's option", "正在获取打印选项…", "没有打印：已停止获取打印选项",       12},
+    {PrintStep::Setting, "the print setting",  "正在获取打印设置…", "没有打印：已停止获取打印设置",       18},
+    {PrintStep::Data,    "the print data",     "正在获取打印数据…", "没有打印：已停止获取打印数据",       18},
+    {PrintStep::Job,     "the job",            "正在发送到打印机…", "可能已打印：打印任务已发出",         10},
+    {PrintStep::Mark,    "the 已打印 mark",    "正在标记已打印…",   "已打印，但还没有标记为已打印",       10},
+};
+
+// The step of a print that a request is: the bill kind's reads, the job (to the account-set
+// server's print service or the cloud's), the bill kind's mark.
+std::optional<PrintStep> printStepOf(const Heard &h)
+{
+    const QString method = QString::fromStdString(h.method);
+    if (h.server == Server::Tenant)
+        return method == QLatin1String("print") || method == QLatin1String("cloud_print") ? std::optional(PrintStep::Job) : std::nullopt;
+    if (method == QLatin1String("option_setting.get"))
+        return PrintStep::Option;
+    if (method == QLatin1String("print_setting.get"))
+        return PrintStep::Setting;
+    if (method.endsWith(QLatin1String(".print_data")))
+        return PrintStep::Data;
+    if (method.endsWith(QLatin1String(".print")))
+        return PrintStep::Mark;
+    return std::nullopt;
+}
+
+const PrintStepDef &stepDefOf(PrintStep step) { return lineOf(kPrintSteps, &PrintStepDef::step, step); }
+
+// The steps of a print that a run's prints asked below their floors.
+QStringList stepsBelowTheirFloors(const std::map<PrintStep, int> &asked)
+{
+    return belowFloors(kPrintSteps, &PrintStepDef::step, asked, QStringLiteral("%1: the run's prints asked it %2 times, they must ask it %3"));
 }
 
 // Lists whose rows' writes the sandbox cannot answer as a server would, with the reason: their
@@ -243,14 +305,20 @@ bool everyWait() { return qEnvironmentVariable("CORVANE_SWEEP_EVERY_WAIT") == QL
 // one framework whichever page presses them: a run holds one of them per tap, the taps taking them
 // in turn, so that every one is held on some pages in each run (every one of each tap with
 // everyWait()). A read's request is held on every tap.
-std::vector<TapCase> casesOf(const Found &f, size_t index)
+std::vector<TapCase> casesOf(const Found &f, size_t index, int ordinal)
 {
     std::vector<TapCase> waits;
     const Wait wait = defOf(f.tap).wait;
     if (wait != Wait::Write) {
         std::map<Heard, int> seen;
-        for (const Heard &h : f.heard)
-            waits.push_back({f, Phase::Held, false, h, ++seen[h], {}});
+        for (const Heard &h : f.heard) {
+            const int nth = ++seen[h];
+            // A failed load's 重试 waits under the mask for the record's read alone; what the
+            // page reads once it shows the record (its jumps' rights) holds no key.
+            if (f.tap == Tap::Retry && h.method != toStd(f.entity + QStringLiteral(".get")))
+                continue;
+            waits.push_back({f, Phase::Held, false, h, nth, {}});
+        }
     } else if (const std::optional<Heard> write = writeOf(f.heard)) {
         const Heard back = readBackOf(*write);
         // The read-back is the first of its method after the write.
@@ -264,8 +332,19 @@ std::vector<TapCase> casesOf(const Found &f, size_t index)
         waits.push_back({f, Phase::ReadBack, false, back, backNth, *write});
         waits.push_back({f, Phase::Renewed, false, {Server::Tenant, "account.select"}, 1, *write});
     }
-    if (wait != Wait::Read && !everyWait() && !waits.empty())
+    if (wait == Wait::Print && !everyWait() && !waits.empty()) {
+        // The run's prints take the steps in turn (the `ordinal`th print the step of that place,
+        // or the next one it asks), so that each step is held on some prints of every run.
+        const size_t steps = std::size(kPrintSteps);
+        std::optional<TapCase> chosen;
+        for (size_t k = 0; k < steps && !chosen; ++k)
+            for (const TapCase &c : waits)
+                if (!chosen && printStepOf(c.held) == kPrintSteps[(size_t(ordinal) + k) % steps].step)
+                    chosen = c;
+        waits = {chosen.value_or(waits[index % waits.size()])};
+    } else if (wait != Wait::Read && !everyWait() && !waits.empty()) {
         waits = {waits[index % waits.size()]};
+    }
     std::vector<TapCase> out;
     for (const TapCase &c : waits)
         for (const bool refused : {false, true}) {
@@ -299,6 +378,15 @@ QAbstractButton *printButtonOf(Page *page)
 {
     for (QAbstractButton *b : page->findChildren<QAbstractButton *>())
         if (b->isVisible() && b->isEnabled() && (b->text() == QStringLiteral("打印小票") || b->text() == QStringLiteral("打印")))
+            return b;
+    return nullptr;
+}
+
+// The 重试 of a page whose record did not load, as its page shows it.
+QAbstractButton *retryButtonOf(Page *page)
+{
+    for (QAbstractButton *b : page->findChildren<QAbstractButton *>())
+        if (b->isVisible() && b->isEnabled() && b->text().endsWith(QStringLiteral("点击重试（F5）")))
             return b;
     return nullptr;
 }
@@ -390,8 +478,18 @@ protected:
             return nullptr;
         m_dataSet.restoreAll(sandbox(), f.draft ? f.entity : QString(), rowText(f.args, "id"));
         forgetRequests();
+        // A failed load's 重试: the record's read refused once, as a busy server refuses it.
+        if (f.tap == Tap::Retry) {
+            sandbox::Fault refused;
+            refused.times = 1;
+            refused.errcode = 1;
+            refused.errmsg = kRefusal;
+            sandbox().setFault(Server::Client, toStd(f.entity + QStringLiteral(".get")), refused);
+        }
         openRoute(f.route, f.args);
-        if (!waitQuiet(300, 30000)) {
+        const bool rested = waitQuiet(300, 30000);
+        sandbox().clearFaults();
+        if (!rested) {
             *why = QStringLiteral("the page did not come to rest while it opened");
             return nullptr;
         }
@@ -408,6 +506,8 @@ protected:
     GoodsEntryPanelView *openPanel(Page *page, QString *why)
     {
         auto *editor = qobject_cast<BillGoodsEditorPage *>(page);
+        // (A loaded computer shows the page's actions a while after its reads came to rest.)
+        testsupport::waitUntil([&] { return sweep::actionOf(page, QStringLiteral("edit")) != nullptr; }, 5000);
         QAbstractButton *edit = sweep::actionOf(page, QStringLiteral("edit"));
         if (!editor || !edit) {
             *why = QStringLiteral("no 编辑 (the page shows %1)").arg(sweep::shownButtons(page));
@@ -483,6 +583,8 @@ protected:
                 return printButtonOf(page);
             if (f.tap == Tap::Records)
                 return panelLink;
+            if (f.tap == Tap::Retry)
+                return retryButtonOf(page);
             if (f.column >= 0) {
                 // A grid cell's button (an unfold, a row's write).
                 if (list && list->grid() && list->shownBody() == ListPage::Body::Grid
@@ -556,8 +658,9 @@ protected:
             const Tap tap = def.tap;
             if (def.met != Met::OnRecord)
                 continue;
-            // Only a kind whose goods have records to show offers them.
-            if (tap == Tap::Records && !kind.records)
+            // Only a kind whose goods have records to show offers them; a failed load's 重试 is
+            // held on the record pages (a bill page's is its framework's).
+            if ((tap == Tap::Records && !kind.records) || (tap == Tap::Retry && kind.holdsBill))
                 continue;
             Found f;
             f.tap = tap;
@@ -731,6 +834,17 @@ protected:
         return answered && rested;
     }
 
+    // The program's requests on their way now, for a failure's message: a case that meets a
+    // server that answers nothing says what it waits for.
+    static QString onTheirWay()
+    {
+        QStringList running;
+        for (const QNetworkReply *reply : HttpUtil::httpClient()->findChildren<QNetworkReply *>())
+            if (reply->isRunning())
+                running << QStringLiteral("%1:%2").arg(reply->url().port()).arg(QString::fromStdString(methodOf(reply)));
+        return running.isEmpty() ? QString() : QStringLiteral(" (on their way: %1)").arg(running.join(QLatin1Char(' ')));
+    }
+
     // Esc where the keyboard is: on the mask while it is up.
     void pressEsc()
     {
@@ -794,11 +908,17 @@ protected:
     // such (the write did not go again); a write done, as done ("已删除。", "删除已完成"; never
     // "可能已删除"); a print done, its job's words (a print whose job went and whose mark was
     // refused says the job's words too, and must say the refusal's).
-    static QStringList wordsOf(const TapCase &c)
+    static QStringList wordsOf(const TapCase &c, std::optional<PrintStep> stoppedAt = std::nullopt)
     {
+        // A print stopped at a read: the read ends there, and the stop's words are all there is
+        // to say. Stopped at its mark, the mark's answer is said when it comes.
+        if (stoppedAt && *stoppedAt < PrintStep::Job)
+            return {};
         if (c.refused)
             return {c.phase == Phase::Renewed ? HttpUtil::sessionLostText() : QString::fromUtf8(kRefusal)};
         const TapDef &def = defOf(c.found.tap);
+        if (def.wait == Wait::Print && stoppedAt == PrintStep::Mark)
+            return {QStringLiteral("已标记为已打印")};
         if (def.wait == Wait::Print)
             return {PrinterUtil::sentToPrinterText(), PrinterUtil::sentToPrintServerText(), PrinterUtil::sentToCloudText()};
         if (def.wait == Wait::Write) {
@@ -815,7 +935,7 @@ protected:
         QWidget *target = prepare(c.found, &why, true);
         if (!target) {
             backToBase();
-            return {QStringLiteral("the case could not be set up: ") + why};
+            return {QStringLiteral("the case could not be set up: ") + why + onTheirWay()};
         }
         const QPointer<Page> page = app->currentPage();
         const int depth = app->depth();
@@ -841,13 +961,18 @@ protected:
             QStringList heard;
             for (const Heard &h : heardSince())
                 heard << h.text();
-            out << QStringLiteral("the tap did not ask it this time (it asked %1 of it: %2)").arg(askedOf(c.held)).arg(heard.join(QLatin1Char(' ')));
+            out << QStringLiteral("the tap did not ask it this time (it asked %1 of it: %2)").arg(askedOf(c.held)).arg(heard.join(QLatin1Char(' '))) + onTheirWay();
             backToBase();
             return out;
         }
         WidgetOverlay *mask = app->overlay();
         if (!mask->isLoadingVisible())
             out << QStringLiteral("no mask over the wait");
+        // A print's step, whose words its mask says.
+        const std::optional<PrintStep> step = defOf(c.found.tap).wait == Wait::Print ? printStepOf(c.held) : std::nullopt;
+        if (step && !mask->loadingText().contains(QString::fromUtf8(stepDefOf(*step).mask)))
+            out << QStringLiteral("the print's mask says \"%1\" while %2 is held, not \"%3\"")
+                       .arg(mask->loadingText(), QString::fromUtf8(stepDefOf(*step).name), QString::fromUtf8(stepDefOf(*step).mask));
         if (defOf(c.found.tap).wait == Wait::Read) {
             // Esc leaves the page, its read and its mask with it (the entry panel's records: the
             // panel, which they are read for); what is left shows nothing of it.
@@ -878,23 +1003,44 @@ protected:
             return out;
         }
         // A write or a print: Esc is held, or means 停止等待 where the wait offers it.
-        const bool stopOffered = mask->loadingCancelButton() != nullptr;
+        bool stopOffered = mask->loadingCancelButton() != nullptr;
         const Marks beforeEsc = marks();
+        // Said in a dialog, or on the page in place of what it no longer knows.
+        const auto stopSaid = [&](const Marks &since) {
+            return testsupport::waitUntil(
+                [&] {
+                    return dialogs.calls().size() > since.dialogs
+                        || (page && (sweep::shownTexts(page, 100) + sweep::shownButtons(page)).contains(QStringLiteral("已停止等待")));
+                },
+                5000);
+        };
         pressEsc();
         testsupport::spin(50);
         if (stopOffered) {
-            // Said in a dialog, or on the page in place of what it no longer knows.
-            const auto stopSaid = [&] {
-                return dialogs.calls().size() > beforeEsc.dialogs
-                    || (page && (sweep::shownTexts(page, 100) + sweep::shownButtons(page)).contains(QStringLiteral("已停止等待")));
-            };
-            if (!testsupport::waitUntil(stopSaid, 5000))
+            if (!stopSaid(beforeEsc))
                 out << QStringLiteral("Esc under 停止等待 said nothing");
         } else {
             if (!mask->isLoadingVisible())
                 out << QStringLiteral("the mask went at Esc");
             if (const QStringList said = saidAfter(beforeEsc); !said.isEmpty())
                 out << QStringLiteral("Esc under the wait's mask went through: ") + said.join(QStringLiteral(", "));
+        }
+        if (step && !stopOffered) {
+            // A print's step offers 停止等待 once the server was silent for a write's delay, and
+            // Esc means it.
+            const int delay = HttpUtil::timeouts().silentAfterMs;
+            if (!testsupport::waitUntil([&] { return mask->loadingCancelButton() != nullptr; }, delay + 3000)) {
+                out << QStringLiteral("%1 held: the print's mask offered no 停止等待 within the write's delay (%2 ms; it says \"%3\")")
+                           .arg(QString::fromUtf8(stepDefOf(*step).name))
+                           .arg(delay)
+                           .arg(mask->loadingText());
+            } else {
+                const Marks beforeStop = marks();
+                pressEsc();
+                stopOffered = true;
+                if (!stopSaid(beforeStop))
+                    out << QStringLiteral("Esc under 停止等待 said nothing");
+            }
         }
         if (m_moves != beforeEsc.moves || !page || app->currentPage() != page)
             out << QStringLiteral("Esc under the wait's mask left the page (on top: %1)").arg(app->currentRoute());
@@ -916,12 +1062,31 @@ protected:
         // wait stopped says what is known then.)
         const QStringList said = saidAfter(c.found.tap == Tap::Print ? atPress : stopOffered ? beforeEsc : atRelease);
         const bool shown = !c.refused && (showsDone(c, page, recordId) || (c.found.tap == Tap::Print && closed && page));
-        const QStringList words = wordsOf(c);
-        const bool saidIt = std::any_of(said.begin(), said.end(), [&](const QString &text) {
-            return std::any_of(words.begin(), words.end(), [&](const QString &w) { return text.contains(w); });
-        });
-        if (!saidIt && !shown)
+        const auto saidOneOf = [&](const QStringList &words) {
+            return std::any_of(said.begin(), said.end(), [&](const QString &text) {
+                return std::any_of(words.begin(), words.end(), [&](const QString &w) { return text.contains(w); });
+            });
+        };
+        // (A write's read-back stopped ends there: what is known then is all there is to say, that
+        // it may be done. A busy computer looks at the mask after it offered 停止等待.)
+        const QStringList words = stopOffered && c.phase == Phase::ReadBack
+            ? QStringList{QStringLiteral("可能已") + QString::fromUtf8(defOf(c.found.tap).word)}
+            : wordsOf(c, step && stopOffered ? step : std::nullopt);
+        if (!words.isEmpty() && !saidOneOf(words) && !shown)
             out << QStringLiteral("the outcome neither shown nor said in its words (\"%1\")").arg(words.join(QStringLiteral("\" or \"")));
+        if (step && stopOffered) {
+            // A print stopped says what became of its job there: not sent, sent with its outcome
+            // unknown, printed and not yet marked.
+            const QString stopped = QString::fromUtf8(stepDefOf(*step).stopped);
+            if (!saidOneOf({stopped}))
+                out << QStringLiteral("停止等待 at %1 did not say \"%2\"").arg(QString::fromUtf8(stepDefOf(*step).name), stopped);
+        }
+        // Nothing is marked that was not printed: a print stopped before its job, or whose job
+        // was refused, asks no mark.
+        if (step && ((stopOffered && *step < PrintStep::Job) || (c.refused && *step == PrintStep::Job)))
+            for (const Heard &h : heardSince())
+                if (printStepOf(h) == PrintStep::Mark)
+                    out << QStringLiteral("the bill was marked as printed (%1) though nothing was printed").arg(h.text());
         // (What was said, for a failure's message.)
         if (!out.isEmpty() && !said.isEmpty())
             out << QStringLiteral("(said: %1)").arg(said.join(QStringLiteral(", ")));
@@ -1055,16 +1220,30 @@ TEST_P(TapSweep, EachTapIsLeftWithEscWhileItsWaitIsHeld)
     const QString floors = QStringLiteral("count the taps of each kind");
     if (!log.begun(floors)) {
         log.begin(floors);
-        if (const QStringList below = belowTheirFloors(met); !below.isEmpty() && missing.isEmpty() && qEnvironmentVariableIsEmpty("CORVANE_SWEEP_ONLY"))
+        // The steps of the prints as well: each is held on a print that asks it.
+        std::map<PrintStep, int> asked;
+        for (const Found &f : found)
+            if (f.tap == Tap::Print) {
+                std::set<PrintStep> steps;
+                for (const Heard &h : f.heard)
+                    if (const std::optional<PrintStep> step = printStepOf(h))
+                        steps.insert(*step);
+                for (const PrintStep step : steps)
+                    ++asked[step];
+            }
+        const QStringList below = belowTheirFloors(met) + stepsBelowTheirFloors(asked);
+        if (!below.isEmpty() && missing.isEmpty() && qEnvironmentVariableIsEmpty("CORVANE_SWEEP_ONLY"))
             log.fail(floors, below.join(QStringLiteral("; ")));
     }
     std::vector<TapCase> cases;
     std::map<Tap, int> ofKind;
     size_t index = 0;
-    for (const Found &f : found)
-        if (ofKind[f.tap]++ % kTapShards == GetParam())
-            for (const TapCase &c : casesOf(f, index++))
+    for (const Found &f : found) {
+        const int ordinal = ofKind[f.tap]++;
+        if (ordinal % kTapShards == GetParam())
+            for (const TapCase &c : casesOf(f, index++, ordinal))
                 cases.push_back(c);
+    }
     runCasesAndEnd(log, cases, [this](const TapCase &c) { return runCase(c); });
 }
 
@@ -1084,4 +1263,17 @@ TEST(TapSweepFloors, ARunBelowAKindsFloorFailsNamingTheKind)
     ASSERT_EQ(below.size(), 2) << below.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(below[0].startsWith(QStringLiteral("审核: the run met %1,").arg(defOf(Tap::Audit).floor - 1))) << below[0].toStdString();
     EXPECT_TRUE(below[1].startsWith(QStringLiteral("a row's 审核: the run met 0,"))) << below[1].toStdString();
+
+    // The steps of the prints alike: the job asked by none, the mark by one print too few.
+    std::map<PrintStep, int> asked;
+    for (const PrintStepDef &d : kPrintSteps)
+        asked[d.step] = d.floor;
+    EXPECT_EQ(stepsBelowTheirFloors(asked), QStringList());
+    asked.erase(PrintStep::Job);
+    asked[PrintStep::Mark] = stepDefOf(PrintStep::Mark).floor - 1;
+    const QStringList steps = stepsBelowTheirFloors(asked);
+    ASSERT_EQ(steps.size(), 2) << steps.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(steps[0].startsWith(QStringLiteral("the job: the run's prints asked it 0 times,"))) << steps[0].toStdString();
+    EXPECT_TRUE(steps[1].startsWith(QStringLiteral("the 已打印 mark: the run's prints asked it %1 times,").arg(stepDefOf(PrintStep::Mark).floor - 1)))
+        << steps[1].toStdString();
 }
