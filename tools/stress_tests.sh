@@ -75,6 +75,8 @@ TESTS=(
   "test_bill     BillEditorGatesTest.APrint*"
   "test_goods    GoodsDetailTest.AColourPicturePicked*:GoodsDetailTest.PicturesUpload*"
   "test_report_retail WxVipQrcodeTest.APageLeftWhileItsSessionIsRenewed*"
+  "test_bill     Kinds/GoodsRoadsPriceTest.*"
+  "test_sandbox_server SandboxStock.TheStockPagesOfOneGoodsGiveTheStockItemsAsked"
 )
 
 # --programs: the test programs the list runs, one a line (what a build for it must make).

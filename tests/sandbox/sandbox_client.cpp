@@ -569,14 +569,12 @@ Reply SandboxServer::Impl::clientAnswer(Call &c)
                     if (data.contains(key))
                         data[key] = report::money(book.total(id, "", "", isUsable));
         }
-        // The price for the asking party, where the server prices by it.
-        if (r && r->body.value("errcode", 1) == 0 && r->body.contains("data") && r->body["data"].is_object() && extra.is_object()) {
-            const json price = partyPrice(r->body["data"], extra, [this](const std::string &entity, const std::string &id) -> const json * {
+        // Read for a bill, the goods carries its prices as the list's rows and the barcode's goods do.
+        if (r && r->body.value("errcode", 1) == 0 && r->body.contains("data") && r->body["data"].is_object() && body.contains("extra")
+            && extra.is_object())
+            priceGoodsRead(r->body["data"], extra, [this](const std::string &entity, const std::string &id) -> const json * {
                 return entities.find(entity, id);
             });
-            if (!price.is_null())
-                r->body["data"]["price"] = price;
-        }
         return *r;
     }
     // The stock pages of one goods: its stock per stock item, colour and size, as the ledger holds it.

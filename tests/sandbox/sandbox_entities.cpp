@@ -444,12 +444,13 @@ json contextRows(const std::string &name, json rows, json &body, const json &war
                 else if (row.contains(figure) && ((!warehouse.empty() && warehouse != first) || !shop.empty()))
                     row[figure] = 0;
         }
-        if (!warehouse.empty())
-            filter.erase("warehouse_id");
+        // The bill's warehouse or shop says whose stock the rows show; it chooses no goods.
+        for (const char *place : {"warehouse_id", "shop_id"})
+            if (!text(place).empty())
+                filter.erase(place);
+        for (auto &row : rows)
+            priceGoodsRead(row, filter, lookup);
         if (const std::string kind = text("price_type"); !kind.empty()) {
-            for (auto &row : rows)
-                if (row.is_object())
-                    row["price"] = goodsPrice(row, filter, lookup);
             if (text("bill_type") == kind)
                 filter.erase("bill_type");
             for (const char *key : {"price_type", "customer_id", "mode"})
