@@ -83,7 +83,14 @@ private:
     Reply del(const std::string &entity, const json &body);
     Reply flag(const std::string &entity, const json &body, const std::string &bodyKey,
                const std::string &rowKey, const json &defaultValue);
-    std::string newId(const std::string &name, const Entity &e) const;
+    // The rows of the table an entity's records are kept in on the servers: its own and those of
+    // the entities sharing the table.
+    std::vector<const json *> tableRows(const std::string &name) const;
+    // A new record's id, new in its table.
+    std::string newId(const std::string &name) const;
+    // Why a save that gives a record of `name` the code `code` is refused (empty when it is not):
+    // another record of its table holds the code (`own` is the record being set, null on an add).
+    std::string heldCode(const std::string &name, const std::string &code, const json *own) const;
     // Shops are customer records: the rows of "customer" with the shops, of "shop" with the
     // customers marked as own shops (`own` is the entity's stored rows).
     json partyRows(const std::string &name, const json &own) const;
