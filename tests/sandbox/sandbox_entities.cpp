@@ -316,12 +316,12 @@ json *EntityStore::find(const std::string &entity, const std::string &id)
     return nullptr;
 }
 
-void EntityStore::dispose(const std::string &rpttag)
+void EntityStore::dispose(const std::string &rpttag, std::uint64_t heardAt)
 {
     const auto it = results_.find(rpttag);
     if (it == results_.end())
         return;
-    released_[rpttag] = std::move(it->second.request);
+    released_[rpttag] = {std::move(it->second.request), heardAt};
     results_.erase(it);
 }
 
@@ -335,12 +335,12 @@ std::vector<std::string> EntityStore::openResults(const std::string &entity) con
     return out;
 }
 
-const json *EntityStore::resultRequest(const std::string &rpttag) const
+const json *EntityStore::resultRequest(const std::string &rpttag, std::uint64_t heardAt) const
 {
     if (const auto it = results_.find(rpttag); it != results_.end())
         return &it->second.request;
     const auto it = released_.find(rpttag);
-    return it == released_.end() ? nullptr : &it->second;
+    return it != released_.end() && heardAt < it->second.heardAt ? &it->second.request : nullptr;
 }
 
 std::optional<Reply> EntityStore::call(const std::string &entity, const std::string &verb, const json &body,
