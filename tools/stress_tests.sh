@@ -75,7 +75,9 @@ TESTS=(
   "test_bill     BillEditorGatesTest.APrint*"
   "test_goods    GoodsDetailTest.AColourPicturePicked*:GoodsDetailTest.PicturesUpload*"
   "test_report_retail WxVipQrcodeTest.APageLeftWhileItsSessionIsRenewed*"
-  "test_bill     Kinds/GoodsRoadsPriceTest.*"
+  "test_bill     Kinds/GoodsRoadsPriceTest.*/customer_return_notice*:Kinds/GoodsRoadsPriceTest.*/order_*:Kinds/GoodsRoadsPriceTest.*/sale_*:Kinds/GoodsRoadsPriceTest.*/company_sale_*"
+  "test_bill     Kinds/GoodsRoadsPriceTest.*/purchase*:Kinds/GoodsRoadsPriceTest.*/shop_purchase*:Kinds/GoodsRoadsPriceTest.*/warehouse_*"
+  "test_bill     Kinds/GoodsRoadsPriceTest.*/shop_m*:Kinds/GoodsRoadsPriceTest.*/shop_pdstock*:Kinds/GoodsRoadsPriceTest.*/shop_re*"
   "test_sandbox_server SandboxStock.TheStockPagesOfOneGoodsGiveTheStockItemsAsked"
 )
 

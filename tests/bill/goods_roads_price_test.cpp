@@ -14,6 +14,7 @@
 
 #include <QLabel>
 #include <QRegularExpression>
+#include <QSpinBox>
 
 // Named apart: the area's files are compiled as one.
 namespace goodsroads {
@@ -161,6 +162,25 @@ protected:
     // The bill holds one piece.
     static bool onePiece(BillGoodsEditorPage *page) { return page->state()->goods.lines().totals().quantity.toStdString() == "1"; }
 
+    // One piece of black M typed as the panel offers it: in its colour x size table, or at a
+    // phone's width on the M line of black, the colour it opens on.
+    static bool typeOneBlackM(GoodsEntryPanelView *panel)
+    {
+        if (panel->table()->isVisible()) {
+            const QModelIndex blackM = cell(panel, "1", "M");
+            if (blackM.isValid())
+                type(panel, blackM, "1");
+            return blackM.isValid();
+        }
+        auto *m = panel->buttonLayout()->findChild<QSpinBox *>(QStringLiteral("sizeStepper_M"));
+        if (!m || !m->isVisible())
+            return false;
+        m->setFocus();
+        m->selectAll();
+        QTest::keyClicks(m, QStringLiteral("1"));
+        return true;
+    }
+
     // 添加货品 where the bill offers it: the tool strip's, or the one under the goods cards.
     static QAbstractButton *addGoodsButton(BillGoodsEditorPage *page)
     {
@@ -231,13 +251,18 @@ TEST_P(GoodsRoadsPriceTest, TheGoodsComesInAtOnePriceByEveryRoad)
     EXPECT_TRUE(shown->isVisible());
     EXPECT_TRUE(app->rect().contains(QRect(shown->mapTo(app.get(), QPoint(0, 0)), shown->size())));
     EXPECT_GE(shown->width(), shown->sizeHint().width());
-    const QModelIndex blackM = cell(panel, "1", "M");
-    ASSERT_TRUE(blackM.isValid());
-    type(panel, blackM, "1");
+    ASSERT_TRUE(typeOneBlackM(panel));
     QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return app->findChild<GoodsEntryPanelView *>() == nullptr; })) << overlay.toasts().join('|').toStdString();
     ASSERT_NO_FATAL_FAILURE(finishPicking(app.get(), picker, page));
     ASSERT_TRUE(waitFor([&] { return onePiece(page); }));
+    const Row *picked = page->state()->goods.lines().entry(QStringLiteral("1"));
+    ASSERT_TRUE(picked);
+    QStringList typedIn;
+    for (const Row &r : rowValue(*picked, "detail"))
+        if (rowInt(r, "quantity") != 0)
+            typedIn << rowText(r, "color_id") + QLatin1Char('/') + rowText(r, "size_id");
+    EXPECT_EQ(typedIn.join(QLatin1Char(',')).toStdString(), "1/M");
     EXPECT_TRUE(waitFor([&] { return goodsroads::sameFigure(shownLinePrice(page, QStringLiteral("1")), c.price); }))
         << "picked: " << shownLinePrice(page, QStringLiteral("1")).toStdString() << ", the case's " << c.price;
     if (std::string_view(c.kind) == "shop_moveout")
