@@ -83,6 +83,10 @@ TESTS=(
   "test_centre   DemoReceiptRecordTest.* copy_mb=320"
   "test_receipt  ReceiptListTest.TheReportOpens*"
   "test_purchase_order PurchaseModulePageTest.*"
+  "test_bill     Kinds/GoodsRoadsPriceTest.*/customer_return_notice*:Kinds/GoodsRoadsPriceTest.*/order_*:Kinds/GoodsRoadsPriceTest.*/sale_*:Kinds/GoodsRoadsPriceTest.*/company_sale_*"
+  "test_bill     Kinds/GoodsRoadsPriceTest.*/purchase*:Kinds/GoodsRoadsPriceTest.*/shop_purchase*:Kinds/GoodsRoadsPriceTest.*/warehouse_*"
+  "test_bill     Kinds/GoodsRoadsPriceTest.*/shop_m*:Kinds/GoodsRoadsPriceTest.*/shop_pdstock*:Kinds/GoodsRoadsPriceTest.*/shop_re*"
+  "test_sandbox_server SandboxStock.TheStockPagesOfOneGoodsGiveTheStockItemsAsked"
 )
 
 # --programs: the test programs the list runs, one a line (what a build for it must make).

@@ -48,7 +48,9 @@
 #include <QTest>
 #include <QThread>
 #include <QToolButton>
+
 #include <map>
+#include <string_view>
 
 using accounttest::waitUntil;
 using sandbox::Server;
@@ -1028,11 +1030,14 @@ struct RecordKind {
     std::vector<RecordPick> picked;
     std::vector<std::pair<const char *, const char *>> typed;
     const char *noun; // "单据" of a bill record, "数据" of any other
+    // The field whose text is numbered when a test types the record in again ("西溪新客2"): the
+    // record's code is made from it, and the server keeps one record of a code.
+    const char *numbered = nullptr;
 };
 const RecordKind kReceiptRecord = {"收款 record", "/receipt_detail", "{}", "receipt",
                                    {{"客户", "/customer_list", "杭州衣尚服饰店"}, {"付款方式", "/client_balance_account_list", "现金"}},
                                    {{"金额", "66"}}, "单据"};
-const RecordKind kCustomer = {"客户", "/client_customer_detail", R"({"id": ""})", "customer", {}, {{"客户名称", "西溪新客"}}, "数据"};
+const RecordKind kCustomer = {"客户", "/client_customer_detail", R"({"id": ""})", "customer", {}, {{"客户名称", "西溪新客"}}, "数据", "客户名称"};
 
 // The shown text field whose label reads `label`.
 FormTextField *labelled(QWidget *page, const QString &label)
@@ -1070,7 +1075,11 @@ protected:
                 return nullptr;
             }
         }
+        const int again = m_typedIn[k.route]++;
         for (const auto &[label, text] : k.typed) {
+            QString typed = QString::fromUtf8(text);
+            if (again > 0 && k.numbered && std::string_view(label) == k.numbered)
+                typed += QString::number(again + 1);
             FormTextField *f = nullptr;
             if (!waitUntil([&] { return (f = labelled(page, QString::fromUtf8(label))) != nullptr && !f->lineEdit()->isReadOnly(); })) {
                 ADD_FAILURE() << "no field " << label;
@@ -1078,10 +1087,11 @@ protected:
             }
             QTest::mouseClick(f->lineEdit(), Qt::LeftButton);
             QTest::keyClick(f->lineEdit(), Qt::Key_A, Qt::ControlModifier);
-            uitest::typeText(f->lineEdit(), QString::fromUtf8(text));
+            uitest::typeText(f->lineEdit(), typed);
         }
         return page;
     }
+    std::map<std::string, int> m_typedIn; // the records each route was typed into, this test
     void pressF9(DetailPage *page)
     {
         Util::debounceReset();

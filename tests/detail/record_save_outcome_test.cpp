@@ -991,6 +991,7 @@ TEST_F(RecordSaveOutcomeTest, ALookComparesWhatArrivedWithWhatWasSentByWhatEachF
         {"费率 kept with its last 0", false, "rate", "0.5", true},
         {"费率 of another figure", false, "rate", "0.55", false},
     };
+    int companies = 0; // each company its own code: the server refuses one a company holds
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         sandbox().clearFaults();
@@ -1002,7 +1003,7 @@ TEST_F(RecordSaveOutcomeTest, ALookComparesWhatArrivedWithWhatWasSentByWhatEachF
         } else {
             page = show(new DetailPage(new basic::CompanyDetailPageState()), "/company_detail");
             ASSERT_TRUE(waitFor([&] { return adding(page.get()) && field(page.get(), QStringLiteral("邮政编码")); })) << trail();
-            ASSERT_NO_FATAL_FAILURE(type(page.get(), "编号", "GS9"));
+            ASSERT_NO_FATAL_FAILURE(type(page.get(), "编号", ("GS9" + std::to_string(++companies)).c_str()));
             ASSERT_NO_FATAL_FAILURE(type(page.get(), "公司名称", "岚曜北方服饰"));
             ASSERT_NO_FATAL_FAILURE(type(page.get(), "邮政编码", "010020"));
             ASSERT_NO_FATAL_FAILURE(type(page.get(), "费率", "0.50"));

@@ -95,8 +95,9 @@ TEST_F(ColourCodeTest, TheCodeFollowsEveryNameEditOnlyWhileTheColourIsNew)
     // The name field hands its edits to the rule only while a new colour is entered.
     auto name = page.formFieldModelByField(QStringLiteral("name"));
     ASSERT_TRUE(name && name->onChanged);
-    name->onChanged(Row("大红"));
-    EXPECT_EQ(page.getFieldValue(QStringLiteral("code")), "DH");
+    // (The data set's 大红 holds DH: the new colour is another red, whose code no colour holds.)
+    name->onChanged(Row("玫红"));
+    EXPECT_EQ(page.getFieldValue(QStringLiteral("code")), "MH");
     EXPECT_TRUE(runTask(page.runAction("save")));
 
     // Saved: the code is read-only, the name no longer makes it, and it is still sent.
@@ -109,12 +110,12 @@ TEST_F(ColourCodeTest, TheCodeFollowsEveryNameEditOnlyWhileTheColourIsNew)
     EXPECT_TRUE(code->readOnly.value_or(false));
     page.nameEdited(QStringLiteral("藏青"));
     page.setFieldValue(QStringLiteral("name"), QStringLiteral("藏青"));
-    EXPECT_EQ(page.getFieldValue(QStringLiteral("code")), "DH");
+    EXPECT_EQ(page.getFieldValue(QStringLiteral("code")), "MH");
     sandbox().clearRequests();
     EXPECT_TRUE(runTask(page.runAction("save")));
     const auto sets = sandbox().requests("goods_base_color.set");
     ASSERT_EQ(sets.size(), 1u);
-    EXPECT_EQ(sets[0].jsonBody()["data"].dump(), R"({"code":"DH","name":"藏青","state":1})");
+    EXPECT_EQ(sets[0].jsonBody()["data"].dump(), R"({"code":"MH","name":"藏青","state":1})");
 
     // "新增" on the saved colour makes the code editable and the rule applies again.
     EXPECT_TRUE(runTask(page.runAction("add")));

@@ -119,7 +119,7 @@ std::vector<BillKindDecl> buildKinds()
         k.retail = id == "shop_retailsale";
     }
 
-    // What a barcode read is priced at, where it is not the Outbound mode's price.
+    // What a goods read for a bill of the kind is priced at, where it is not the Outbound mode's price.
     for (BillKindDecl &k : t) {
         const std::string id = k.id;
         if (id.rfind("shop_", 0) == 0)
@@ -771,8 +771,8 @@ bool isAudited(const json &bill)
     return truthy(bill.value("state", json()));
 }
 
-} // namespace
-
+// The price the server gives the asking party, where it prices by the party; null where the
+// goods' own price field stands (see goodsPrice).
 json partyPrice(const json &goods, const json &filter, const EntityLookup &lookup)
 {
     const BillKindDecl *kind = billKindDecl(jsonText(filter.value("price_type", json())));
@@ -794,6 +794,8 @@ json partyPrice(const json &goods, const json &filter, const EntityLookup &looku
     return moneyValue(std::llround(numberOf(goods.value("unit_price", json(0))) * factor * 100));
 }
 
+} // namespace
+
 json goodsPrice(const json &goods, const json &filter, const EntityLookup &lookup)
 {
     // The price of the asking bill: its kind's field, else the Outbound mode's (补货 when none).
@@ -810,6 +812,16 @@ json goodsPrice(const json &goods, const json &filter, const EntityLookup &looku
     if (const json byParty = partyPrice(goods, filter, lookup); !byParty.is_null())
         return byParty;
     return goods.value(field, goods.value("whole_price", json(0)));
+}
+
+void priceGoodsRead(json &goods, const json &asking, const EntityLookup &lookup)
+{
+    if (!goods.is_object())
+        return;
+    if (goods.contains("unit_price"))
+        goods["unitprice"] = goods["unit_price"];
+    if (asking.is_object() && !jsonText(asking.value("price_type", json())).empty())
+        goods["price"] = goodsPrice(goods, asking, lookup);
 }
 
 json barcodeGoods(const json &filter, const EntityLookup &lookup)

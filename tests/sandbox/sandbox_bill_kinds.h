@@ -65,8 +65,8 @@ struct BillKindDecl {
     std::vector<ChoiceName> choices;
     std::vector<PrintField> printHead;
     bool goods = true;
-    // The goods field a barcode read prices at on this kind; null: the field of the bill's
-    // Outbound mode (the wholesale kinds).
+    // The goods field a goods read asked with this kind's price type prices at (goodsPrice); null:
+    // the field of the bill's Outbound mode (the wholesale kinds).
     const char *priceField = nullptr;
     // A bill saved without a date is dated by the server's day, and a later save that sends no
     // date keeps the one it has (the money bills send `bill_date` null until the user picks one).
@@ -229,16 +229,18 @@ json forPrinter(json data, const json &request);
 // size_id} names, priced for the kind of the request's "price_type" (and its "mode"); null when
 // the code or its goods is unknown.
 json barcodeGoods(const json &filter, const EntityLookup &lookup);
-// The price of `goods` for the asking bill ({price_type, mode, customer_id}): the customer's own
-// where the server prices by the party, else the bill kind's price field or the Outbound mode's.
+// The price of `goods` for the asking bill ({price_type, mode, customer_id}), the one price every
+// goods read asked with a price type gives ("goods.list", "goods.get", "goods.get_by_barcode",
+// "goods.prices"): on a wholesale kind (one priced by the Outbound mode) for a customer whose
+// settlement price is not taken from the goods record (`balance_price_get_from_goods` 0), the tag
+// price times the customer's discount of the mode (`discount` 补货, `qi_discount` 期货,
+// `pu_discount` 铺货, `mai_discount` 买断), to the cent; else the bill kind's price field or the
+// Outbound mode's (补货 when none).
 json goodsPrice(const json &goods, const json &filter, const EntityLookup &lookup);
-
-// The price the server gives a goods for the asking party, where it prices by the party: on a
-// wholesale kind (one priced by the Outbound mode) for a customer whose settlement price is not
-// taken from the goods record (`balance_price_get_from_goods` 0), the tag price times the
-// customer's discount of the mode (`discount` 补货, `qi_discount` 期货, `pu_discount` 铺货,
-// `mai_discount` 买断), to the cent. Null where the goods' own price field stands.
-json partyPrice(const json &goods, const json &filter, const EntityLookup &lookup);
+// The prices a goods record read for a bill carries ("goods.list"'s rows, "goods.get"): `price`,
+// goodsPrice's, where the read names a price type; and `unitprice`, the price a count takes (the
+// tag price), which the counts read without a price type.
+void priceGoodsRead(json &goods, const json &asking, const EntityLookup &lookup);
 
 // The print data of one bill: the printer's commands ("datas") and the preview's view tree; with
 // the extra {"useUnitPrice": true} the lines are priced at the tag price.

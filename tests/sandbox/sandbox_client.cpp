@@ -231,8 +231,8 @@ std::optional<Reply> SandboxServer::Impl::refusedForKeys(const std::string &meth
     return sandbox::refusedForKeys(method, unapplied, opt.strictFilters);
 }
 
-report::OneGoodsAsk SandboxServer::Impl::oneGoodsAsk(const std::string &method, const json &body,
-                                                                    std::vector<std::string> &unapplied)
+report::OneGoodsAsk SandboxServer::Impl::oneGoodsAsk(const std::string &method, const json &body, std::uint64_t heardAt,
+                                                     std::vector<std::string> &unapplied)
 {
     report::OneGoodsAsk ask;
     const auto text = [&body](const char *key) { return body.contains(key) && !asksNothing(body[key]) ? jsonText(body[key]) : std::string(); };
@@ -279,7 +279,7 @@ report::OneGoodsAsk SandboxServer::Impl::oneGoodsAsk(const std::string &method, 
         // stock item where the card names no report.
         applied = {"goods_id", "rpttag"};
         if (const std::string tag = text("rpttag"); !tag.empty()) {
-            const json *asked = entities.resultRequest(tag);
+            const json *asked = entities.resultRequest(tag, heardAt);
             if (asked)
                 ask = report::stockItemsAsked(report::filterOf(*asked), unapplied);
             else
@@ -569,21 +569,19 @@ Reply SandboxServer::Impl::clientAnswer(Call &c)
                     if (data.contains(key))
                         data[key] = report::money(book.total(id, "", "", isUsable));
         }
-        // The price for the asking party, where the server prices by it.
-        if (r && r->body.value("errcode", 1) == 0 && r->body.contains("data") && r->body["data"].is_object() && extra.is_object()) {
-            const json price = partyPrice(r->body["data"], extra, [this](const std::string &entity, const std::string &id) -> const json * {
+        // Read for a bill, the goods carries its prices as the list's rows and the barcode's goods do.
+        if (r && r->body.value("errcode", 1) == 0 && r->body.contains("data") && r->body["data"].is_object() && body.contains("extra")
+            && extra.is_object())
+            priceGoodsRead(r->body["data"], extra, [this](const std::string &entity, const std::string &id) -> const json * {
                 return entities.find(entity, id);
             });
-            if (!price.is_null())
-                r->body["data"]["price"] = price;
-        }
         return *r;
     }
     // The stock pages of one goods: its stock per stock item, colour and size, as the ledger holds it.
     if (m == "one_goods_stock_v2.get" || m == "one_goods_stock.get" || m == "rpt_goods_stock_detail.get"
         || (m == "rpt_goods_stock.list" && truthy(body.value("out_warehouse", json())))) {
         std::vector<std::string> unapplied;
-        const report::OneGoodsAsk ask = oneGoodsAsk(m, body, unapplied);
+        const report::OneGoodsAsk ask = oneGoodsAsk(m, body, c.heardAt, unapplied);
         if (const std::optional<Reply> refused = refusedForKeys(m, unapplied))
             return *refused;
         const std::string goodsId = m == "rpt_goods_stock.list" ? c.text("id") : c.text("goods_id");
@@ -614,7 +612,7 @@ Reply SandboxServer::Impl::clientAnswer(Call &c)
         return okReply(std::move(data));
     }
     if (m == "rpt_table.dispose") {
-        entities.dispose(c.text("rpttag"));
+        entities.dispose(c.text("rpttag"), c.heardAt);
         return okNoData();
     }
     if (m == "file.upload")

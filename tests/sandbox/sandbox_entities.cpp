@@ -316,12 +316,12 @@ json *EntityStore::find(const std::string &entity, const std::string &id)
     return nullptr;
 }
 
-void EntityStore::dispose(const std::string &rpttag)
+void EntityStore::dispose(const std::string &rpttag, std::uint64_t heardAt)
 {
     const auto it = results_.find(rpttag);
     if (it == results_.end())
         return;
-    released_[rpttag] = std::move(it->second.request);
+    released_[rpttag] = {std::move(it->second.request), heardAt};
     results_.erase(it);
 }
 
@@ -335,12 +335,12 @@ std::vector<std::string> EntityStore::openResults(const std::string &entity) con
     return out;
 }
 
-const json *EntityStore::resultRequest(const std::string &rpttag) const
+const json *EntityStore::resultRequest(const std::string &rpttag, std::uint64_t heardAt) const
 {
     if (const auto it = results_.find(rpttag); it != results_.end())
         return &it->second.request;
     const auto it = released_.find(rpttag);
-    return it == released_.end() ? nullptr : &it->second;
+    return it != released_.end() && heardAt < it->second.heardAt ? &it->second.request : nullptr;
 }
 
 std::optional<Reply> EntityStore::call(const std::string &entity, const std::string &verb, const json &body,
@@ -444,12 +444,13 @@ json contextRows(const std::string &name, json rows, json &body, const json &war
                 else if (row.contains(figure) && ((!warehouse.empty() && warehouse != first) || !shop.empty()))
                     row[figure] = 0;
         }
-        if (!warehouse.empty())
-            filter.erase("warehouse_id");
+        // The bill's warehouse or shop says whose stock the rows show; it chooses no goods.
+        for (const char *place : {"warehouse_id", "shop_id"})
+            if (!text(place).empty())
+                filter.erase(place);
+        for (auto &row : rows)
+            priceGoodsRead(row, filter, lookup);
         if (const std::string kind = text("price_type"); !kind.empty()) {
-            for (auto &row : rows)
-                if (row.is_object())
-                    row["price"] = goodsPrice(row, filter, lookup);
             if (text("bill_type") == kind)
                 filter.erase("bill_type");
             for (const char *key : {"price_type", "customer_id", "mode"})
@@ -701,23 +702,44 @@ Reply EntityStore::get(const std::string &entity, const json &body)
     return okReply(std::move(out));
 }
 
-std::string EntityStore::newId(const std::string &name, const Entity &e) const
+std::vector<const json *> EntityStore::tableRows(const std::string &name) const
+{
+    std::vector<const json *> all;
+    const auto add = [&](const std::string &entity) {
+        if (const auto it = entities_.find(entity); it != entities_.end())
+            for (const auto &row : it->second.rows)
+                all.push_back(&row);
+    };
+    add(name);
+    // A customer or a shop is a customer record; a company bill and a plain one of its kind are
+    // one table with a company key.
+    if (name == "customer" || name == "shop")
+        add(name == "customer" ? "shop" : "customer");
+    if (const BillKindDecl *kind = billKindDecl(name); kind && kind->sharesIdsWith)
+        add(kind->sharesIdsWith);
+    return all;
+}
+
+std::string EntityStore::heldCode(const std::string &name, const std::string &code, const json *own) const
+{
+    // A record's code (编号, 货号, a bill's number) is its kind's key beside the id: a save that gives
+    // a record the code another record of its table holds is refused, whatever the kind.
+    const std::string wanted = trim(code);
+    if (wanted.empty())
+        return {};
+    for (const json *row : tableRows(name))
+        if (row != own && row->is_object() && trim(jsonText(row->value("code", json()))) == wanted)
+            return "编号[" + wanted + "]已存在";
+    return {};
+}
+
+std::string EntityStore::newId(const std::string &name) const
 {
     long long maxId = 0;
     std::set<std::string> taken;
-    // A new customer or shop is a customer record: its id is new among both.
-    json all = e.rows;
-    if (name == "customer" || name == "shop")
-        if (const auto other = entities_.find(name == "customer" ? "shop" : "customer"); other != entities_.end())
-            for (const auto &row : other->second.rows)
-                all.push_back(row);
-    // A company bill's id is new among the plain bills of its kind too, and the other way round.
-    if (const BillKindDecl *kind = billKindDecl(name); kind && kind->sharesIdsWith)
-        if (const auto other = entities_.find(kind->sharesIdsWith); other != entities_.end())
-            for (const auto &row : other->second.rows)
-                all.push_back(row);
-    for (const auto &row : all) {
-        const std::string id = jsonText(row.value("id", json()));
+    // A new record's id is new in its table.
+    for (const json *row : tableRows(name)) {
+        const std::string id = jsonText(row->value("id", json()));
         taken.insert(id);
         try {
             std::size_t used = 0;
@@ -754,11 +776,16 @@ Reply EntityStore::save(const std::string &entity, const json &body, bool adding
     if (const std::string refused = unnamedRecord(storageName(entity), body, adding); !refused.empty())
         return failReply(1, refused);
 
+    // The code the save gives the record, where it gives one.
+    const bool givesCode = std::find(fields.begin(), fields.end(), "code") != fields.end() && data.contains("code");
     Entity &e = entities_[storageName(entity)];
     json *row = nullptr;
     if (adding) {
+        if (const std::string refused = givesCode ? heldCode(storageName(entity), jsonText(data["code"]), nullptr) : std::string();
+            !refused.empty())
+            return failReply(1, refused);
         json fresh = json::object();
-        fresh["id"] = newId(storageName(entity), e);
+        fresh["id"] = newId(storageName(entity));
         // Bill entities number their bills: the fixture's "code_prefix" and a running number.
         if (e.extra.contains("code_prefix") && !data.contains("code"))
             fresh["code"] = jsonText(e.extra["code_prefix"]) + std::to_string(1000 + e.rows.size() + 1);
@@ -771,6 +798,9 @@ Reply EntityStore::save(const std::string &entity, const json &body, bool adding
         row = find(entity, id);
         if (!row)
             return noSuchRecordReply();
+        if (const std::string refused = givesCode ? heldCode(storageName(entity), jsonText(data["code"]), row) : std::string();
+            !refused.empty())
+            return failReply(1, refused);
     }
     const json before = *row;
     for (const auto &f : fields) {

@@ -38,14 +38,16 @@ public:
     std::optional<Reply> call(const std::string &entity, const std::string &verb, const json &body,
                               const json *caller = nullptr);
 
-    // "rpt_table.dispose": forgets a result set.
-    void dispose(const std::string &rpttag);
+    // "rpt_table.dispose": forgets a result set. `heardAt` is when the server heard the release,
+    // in the order it hears its requests (Call::heardAt).
+    void dispose(const std::string &rpttag, std::uint64_t heardAt);
     // The tags of the result sets of an entity still kept (not yet disposed), oldest first.
     std::vector<std::string> openResults(const std::string &entity) const;
-    // The list request whose result set a tag names, kept or released since; null for a tag it never
-    // gave. A server takes its requests in the order they came: a read that names the result set
-    // and came before its release (held here while the release overtook it) is answered from it.
-    const json *resultRequest(const std::string &rpttag) const;
+    // The list request whose result set a tag names for a read the server heard at `heardAt`: the
+    // result set kept, or released after the read came (a server takes its requests in the order
+    // they came: a read held at the server while the release overtook it is answered from it);
+    // null for a tag it never gave and for a read that came after the release.
+    const json *resultRequest(const std::string &rpttag, std::uint64_t heardAt) const;
 
     // The day ("yyyy-MM-dd") that a list's "date_type" counts from; empty: lenient lists.
     void setToday(std::string today) { today_ = std::move(today); }
@@ -83,7 +85,14 @@ private:
     Reply del(const std::string &entity, const json &body);
     Reply flag(const std::string &entity, const json &body, const std::string &bodyKey,
                const std::string &rowKey, const json &defaultValue);
-    std::string newId(const std::string &name, const Entity &e) const;
+    // The rows of the table an entity's records are kept in on the servers: its own and those of
+    // the entities sharing the table.
+    std::vector<const json *> tableRows(const std::string &name) const;
+    // A new record's id, new in its table.
+    std::string newId(const std::string &name) const;
+    // Why a save that gives a record of `name` the code `code` is refused (empty when it is not):
+    // another record of its table holds the code (`own` is the record being set, null on an add).
+    std::string heldCode(const std::string &name, const std::string &code, const json *own) const;
     // Shops are customer records: the rows of "customer" with the shops, of "shop" with the
     // customers marked as own shops (`own` is the entity's stored rows).
     json partyRows(const std::string &name, const json &own) const;
@@ -112,7 +121,11 @@ private:
     std::map<std::string, Entity> entities_;
     std::map<std::string, ResultSet> results_;
     std::deque<std::string> resultOrder_; // oldest first, so old result sets are dropped
-    std::map<std::string, json> released_; // the requests of the result sets disposed, by tag
+    struct Released {
+        json request;          // the list request of the result set
+        std::uint64_t heardAt; // when its release came
+    };
+    std::map<std::string, Released> released_; // the result sets disposed, by tag
     int tagCounter_ = 0;
     Settlements settlements_;
     std::string today_;

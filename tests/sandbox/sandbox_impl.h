@@ -26,6 +26,9 @@ struct Call {
     json body;          // parsed JSON body: an object, or null when empty or not JSON
     std::map<std::string, std::string> cookies;
     const httplib::Request *req = nullptr;
+    // When the server heard it, in the order it hears its requests (both servers): as it arrived,
+    // also when a fault then holds it; a request heard late (Fault::heardLate) once it is heard.
+    std::uint64_t heardAt = 0;
     std::string text(const std::string &key) const; // body[key] as text, "" when absent
 };
 
@@ -68,6 +71,7 @@ struct SandboxServer::Impl {
     // Everything below is guarded by `mu`; handlers run on httplib's worker threads.
     mutable std::mutex mu;
     std::vector<RecordedRequest> recorded;
+    std::uint64_t heard = 0; // the requests heard so far (Call::heardAt)
     std::vector<std::string> unanswered; // "method: why" of the requests the sandbox could not answer
     std::map<std::pair<Server, std::string>, Fault> faults;
     // Requests of each method whose work is done (see SandboxServer::waitUntilHandled), told
@@ -151,7 +155,9 @@ struct SandboxServer::Impl {
     // What a stock request of one goods asks for ("one_goods_stock.get", "one_goods_stock_v2.get",
     // the goods report's "rpt_goods_stock.list", "rpt_goods_stock_detail.get"), the keys it cannot
     // apply added to `unapplied`.
-    report::OneGoodsAsk oneGoodsAsk(const std::string &method, const json &body, std::vector<std::string> &unapplied);
+    // What a stock page of one goods asks (`heardAt`: when the server heard it, Call::heardAt).
+    report::OneGoodsAsk oneGoodsAsk(const std::string &method, const json &body, std::uint64_t heardAt,
+                                    std::vector<std::string> &unapplied);
     Reply fileUpload(Call &call);               // caller holds mu
     Reply appCall(const std::string &method, const json &body); // app.list and home lists
     // A file of the data set's docs/ (tenant) or exports/ (account set: generated files).

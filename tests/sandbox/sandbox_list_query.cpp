@@ -147,15 +147,6 @@ std::string boundText(const json &v)
 
 // ---- values
 
-std::string trim(const std::string &s)
-{
-    const auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos)
-        return {};
-    const auto e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
-
 // Filter texts "true"/"false" compare like the booleans rows carry.
 std::string filterText(const json &v)
 {
@@ -640,6 +631,15 @@ bool Query::matches(const json &row) const
 }
 
 } // namespace
+
+std::string trim(const std::string &s)
+{
+    const auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos)
+        return {};
+    const auto e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
 
 int intOf(const json &v, int def)
 {

@@ -30,6 +30,8 @@ std::optional<std::pair<std::string, std::string>> namedPeriod(const std::string
 
 // A number the client may send as a number or as its text; `def` when it is neither.
 int intOf(const json &v, int def);
+// The text without the blanks around it.
+std::string trim(const std::string &s);
 
 // The filter keys the sandbox cannot apply although the servers do, with the reason; they
 // restrict nothing. A test or a demo screen that relies on one of them cannot pass here.

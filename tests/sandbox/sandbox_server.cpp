@@ -348,6 +348,7 @@ void SandboxServer::Impl::handle(Server server, const httplib::Request &req, htt
     } answered{*this, rec.method};
     std::optional<Fault> fault;
     std::string day;
+    std::uint64_t heardAt = 0;
     {
         std::lock_guard lock(mu);
         day = opt.today;
@@ -359,16 +360,19 @@ void SandboxServer::Impl::handle(Server server, const httplib::Request &req, htt
             if (it->second.times > 0 && --it->second.times == 0)
                 faults.erase(it);
         }
-        if (fault && fault->heardLate)
+        if (fault && fault->heardLate) {
             ++unheardCounts[rec.method];
-        else
+        } else {
             recorded.push_back(rec);
+            heardAt = ++heard;
+        }
     }
     if (fault && fault->heardLate) {
         awaitRelease();
         std::lock_guard lock(mu);
         --unheardCounts[rec.method];
         recorded.push_back(rec);
+        heardAt = ++heard;
     }
     if (fault && fault->workAfterDrop)
         dropConnection(req);
@@ -389,6 +393,7 @@ void SandboxServer::Impl::handle(Server server, const httplib::Request &req, htt
         call.query = rec.query;
         call.cookies = parseCookies(req);
         call.req = &req;
+        call.heardAt = heardAt;
         if (!req.body.empty())
             call.body = json::parse(req.body, nullptr, false);
         if (call.body.is_discarded())

@@ -267,8 +267,10 @@ TEST_F(SandboxBillKinds, ANewBillIsADraftOfTheSignedInUser)
 
 // A barcode names one goods in one colour and size; the lookup answers that goods with the price
 // of the bill asking (its price type): the mode's price on a wholesale bill, the retail price on a
-// shop bill, the purchase price on a purchase, the tag price on a count.
-TEST_F(SandboxBillKinds, ABarcodeAnswersItsGoodsAtThePriceOfTheBillAsking)
+// shop bill, the purchase price on a purchase, the tag price on a count, the party's own where the
+// server prices by the party. The goods read for that bill and the picker's list of it give the
+// same price.
+TEST_F(SandboxBillKinds, EveryGoodsReadAnswersItsGoodsAtThePriceOfTheBillAsking)
 {
     ASSERT_TRUE(server.loadEntity("goods", json::parse(R"([{"id": "11", "code": "T11", "name": "衬衫", "avatar_url": "",
         "unit_price": 100, "retail_price": 90, "whole_price": 50, "buprice": 48, "qiprice": 45, "puprice": 47,
@@ -307,14 +309,27 @@ TEST_F(SandboxBillKinds, ABarcodeAnswersItsGoodsAtThePriceOfTheBillAsking)
         EXPECT_EQ(goods.value("size_name", json()), "M");
         EXPECT_EQ(goods.value("unit_price", json()), 100);
         EXPECT_EQ(goods.value("price", json()), c.price);
+        // The entry panel's read and the picker's list asked for the same bill give the same price.
+        json read = json::object();
+        read["id"] = "11";
+        read["extra"] = json::parse(c.filter);
+        EXPECT_EQ(data("goods.get", read).value("price", json()), c.price);
+        const json rows = s->client("goods.list", wire::listBody("goods", json::parse(c.filter)));
+        ASSERT_EQ(rows.value("errcode", -1), 0) << rows.dump();
+        ASSERT_EQ(rows["data"].size(), 1u);
+        EXPECT_EQ(rows["data"][0].value("price", json()), c.price);
     }
-    // The goods read for a bill is priced for the same party.
-    json read = json::object();
-    read["id"] = "11";
-    read["extra"] = json::parse(R"({"price_type": "sale_outbound", "mode": "期货", "customer_id": "8", "warehouse_id": "1"})");
-    EXPECT_EQ(data("goods.get", read).value("price", json()), 50);
-    read["extra"]["customer_id"] = "9";
-    EXPECT_FALSE(data("goods.get", read).contains("price")); // the entry takes its mode's field
+    // A count reads its goods without a price type and takes `unitprice`, the tag price its
+    // barcode gives too; read without a bill (the goods record page), the goods carries neither.
+    const json counted = data("goods.get", json{{"id", "11"}, {"extra", {{"shop_id", "7"}, {"bill_id", ""}}}});
+    EXPECT_EQ(counted.value("unitprice", json()), 100);
+    EXPECT_FALSE(counted.contains("price"));
+    const json countList = s->client("goods.list", wire::listBody("goods", json{{"shop_id", "7"}, {"bill_id", ""}}));
+    ASSERT_EQ(countList["data"].size(), 1u) << countList.dump();
+    EXPECT_EQ(countList["data"][0].value("unitprice", json()), 100);
+    const json record = data("goods.get", json{{"id", "11"}});
+    EXPECT_FALSE(record.contains("price"));
+    EXPECT_FALSE(record.contains("unitprice"));
 
     json unknown = json::object();
     unknown["barcode"] = "999";

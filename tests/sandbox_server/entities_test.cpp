@@ -210,6 +210,9 @@ TEST_F(SandboxEntities, RecordMethodsSaveBodyAndStateChanges)
     const std::string id = added["data"]["id"];
     EXPECT_FALSE(id.empty());
     EXPECT_FALSE(added["data"].contains("ignored")) << "only the fields named are written";
+    // Another with the same code is refused (the code is the kind's key); with its own, it is a new record.
+    EXPECT_EQ(s->client("goods_base_series.add", add).value("errmsg", ""), "编号[P01]已存在");
+    add["data"]["code"] = "P02";
     const json second = s->client("goods_base_series.add", add);
     EXPECT_NE(second["data"]["id"], id);
 

@@ -1,7 +1,8 @@
 // Records the servers keep whole: a role's granted rules read back as its permission tree, a
 // member of staff's roles as the roles named, the demo's staff role in the role list, a supplier
-// refused without a name, the signed-in user's new password, and the customer sales summary's
-// region. Over the demo data set, each case on a fresh server.
+// refused without a name, a customer, supplier or goods refused the code another of its kind holds,
+// the signed-in user's new password, and the customer sales summary's region. Over the demo data
+// set, each case on a fresh server.
 #include "wire.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,42 @@ std::vector<Case> cases()
           {"supplier.get", R"({"id": "1"})", "/remark", R"("老客户")"},
           {"supplier.list", R"({"filter": {"keywords": "义乌"}, "limit": 50, "offset": 0, "reset": true})", "/0/name", R"("义乌小商品")"},
           {"supplier.list", R"({"filter": {"keywords": "义乌"}, "limit": 50, "offset": 0, "reset": true})", "/1", "null"}}},
+        {"a code its kind already holds is refused, on an add and on a set to another's code; a set keeping its own is saved",
+         {{On::Client, "customer.add", R"({"appkey": "corvane", "fields": ["code", "name"], "data": {"code": "K0001", "name": "杭州新店"}})",
+           "编号[K0001]已存在"},
+          {On::Client, "customer.add", R"({"appkey": "corvane", "fields": ["code", "name"], "data": {"code": " K0001 ", "name": "杭州新店"}})",
+           "编号[K0001]已存在"},
+          // A shop is a customer record: its code is the customers' too.
+          {On::Client, "customer.add", R"({"appkey": "corvane", "fields": ["code", "name"], "data": {"code": "MD01", "name": "解放路"}})",
+           "编号[MD01]已存在"},
+          {On::Client, "customer.set", R"({"appkey": "corvane", "fields": ["code", "name"], "id": "2", "data": {"code": "K0001", "name": "宁波"}})",
+           "编号[K0001]已存在"},
+          {On::Client, "supplier.add", R"({"appkey": "corvane", "fields": ["code", "name"], "data": {"code": "G001", "name": "广州新厂"}})",
+           "编号[G001]已存在"},
+          {On::Client, "supplier.set", R"({"appkey": "corvane", "fields": ["code"], "id": "2", "data": {"code": "G001"}})", "编号[G001]已存在"},
+          {On::Client, "goods.add", R"({"appkey": "corvane", "fields": ["code", "name"], "data": {"code": "LY25001", "name": "新T恤"}})",
+           "编号[LY25001]已存在"},
+          {On::Client, "goods.set", R"({"appkey": "corvane", "fields": ["code", "name"], "id": "2", "data": {"code": "LY25001", "name": "T恤"}})",
+           "编号[LY25001]已存在"},
+          // Its own code kept, another field changed; a field list without the code writes none.
+          {On::Client, "customer.set", R"({"appkey": "corvane", "fields": ["code", "name"], "id": "1", "data": {"code": "K0001", "name": "衣尚"}})"},
+          {On::Client, "goods.set", R"({"appkey": "corvane", "fields": ["name"], "id": "2", "data": {"code": "LY25001", "name": "印花T恤"}})"},
+          // A code is its kind's own: a supplier may hold a customer's.
+          {On::Client, "supplier.add", R"({"appkey": "corvane", "fields": ["code", "name"], "data": {"code": "K0001", "name": "杭州辅料"}})"},
+          // A new code is taken once.
+          {On::Client, "customer.add", R"({"appkey": "corvane", "fields": ["code", "name"], "data": {"code": "K0100", "name": "绍兴新店"}})"},
+          {On::Client, "customer.add", R"({"appkey": "corvane", "fields": ["code", "name"], "data": {"code": "K0100", "name": "绍兴二店"}})",
+           "编号[K0100]已存在"}},
+         {{"customer.get", R"({"id": "1"})", "/name", R"("衣尚")"},
+          {"customer.get", R"({"id": "2"})", "/code", R"("K0002")"},
+          {"customer.get", R"({"id": "2"})", "/name", R"("宁波潮流前线")"},
+          {"customer.list", R"({"filter": {"keywords": "杭州新店"}, "limit": 50, "offset": 0, "reset": true})", "/0", "null"},
+          {"customer.list", R"({"filter": {"keywords": "绍兴"}, "limit": 50, "offset": 0, "reset": true})", "/0/name", R"("绍兴新店")"},
+          {"customer.list", R"({"filter": {"keywords": "绍兴"}, "limit": 50, "offset": 0, "reset": true})", "/1", "null"},
+          {"supplier.get", R"({"id": "2"})", "/code", R"("G002")"},
+          {"goods.get", R"({"id": "2"})", "/code", R"("LY25002")"},
+          {"goods.get", R"({"id": "2"})", "/name", R"("印花T恤")"},
+          {"goods.list", R"({"filter": {"keywords": "新T恤"}, "limit": 50, "offset": 0, "reset": true})", "/0", "null"}}},
         {"修改密码: the signed-in user signs in with the new password only",
          {{On::Tenant, "passwd.reset", R"({"appkey": "corvane", "password": "abc"})", "密码格式不正确"},
           // The MD5 of "654321".
@@ -96,7 +133,7 @@ std::vector<Case> cases()
 
 } // namespace recordstest
 
-TEST(SandboxRecords, RecordsReadBackWholeAndANamelessSupplierIsRefused)
+TEST(SandboxRecords, RecordsReadBackWholeAndANamelessOrAHeldCodeIsRefused)
 {
     for (const recordstest::Case &c : recordstest::cases()) {
         SCOPED_TRACE(c.name);

@@ -12,8 +12,12 @@
 //   484 in all, 3 of them reserved.
 #include "report_test_base.h"
 
+#include <chrono>
 #include <map>
+#include <thread>
 
+using sandbox::Fault;
+using sandbox::Server;
 using wire::json;
 
 namespace {
@@ -217,8 +221,9 @@ TEST_F(SandboxStock, BillsMoveTheStockInTheOrderOfTheirDays)
 
 // The stock pages of one goods read the ledger and the stock items they were asked for: a stock
 // report's card its warehouse or shop, the goods overview's tab the stock items its search finds,
-// the goods report's tab the warehouses, an unfolded card the stock items its report kept. A key
-// such a page sends that the sandbox cannot apply fails the request, as a list's does.
+// the goods report's tab the warehouses, an unfolded card the stock items its report kept (while
+// it is kept, or for a read that came before its release). A key such a page sends that the
+// sandbox cannot apply fails the request, as a list's does.
 TEST_F(SandboxStock, TheStockPagesOfOneGoodsGiveTheStockItemsAsked)
 {
     // Per stock item name: the stock of LY25001's rows of a reply, and the sum of another figure.
@@ -264,10 +269,47 @@ TEST_F(SandboxStock, TheStockPagesOfOneGoodsGiveTheStockItemsAsked)
     const std::string tag = shops["extra"].value("rpttag", std::string());
     ASSERT_FALSE(tag.empty()) << shops.dump().substr(0, 300);
     EXPECT_EQ(detailTotal({{"goods_id", "1"}, {"rpttag", tag}}), 110);
-    // Its report released while the card's read waited at the server (the page went): the read
-    // came first, and is answered from the report it named.
-    EXPECT_EQ(s->client("rpt_table.dispose", json{{"rpttag", tag}})["errcode"], 0);
-    EXPECT_EQ(detailTotal({{"goods_id", "1"}, {"rpttag", tag}}), 110);
+
+    // The report released while the card's read waited at the server (the page went): a read that
+    // came before the release is answered from the report it named, one heard only after it is
+    // not, as a server that takes its requests in the order it heard them.
+    const char *const unfolded = "rpt_goods_stock_detail.get";
+    const auto shopReport = [&] {
+        return list("rpt_goods_stock_v2", {{"stock_item_type", 2}, {"stock_type", 0},
+                                           {"shops", json::array({{{"id", "7"}, {"code", "MD01"}, {"name", "解放路店"}}})}})["extra"]
+            .value("rpttag", std::string());
+    };
+    const auto readOverTakenByItsRelease = [&](bool heardLate) {
+        const std::string released = shopReport();
+        Fault waits;
+        (heardLate ? waits.heardLate : waits.hold) = true;
+        waits.times = 1;
+        server.setFault(Server::Client, unfolded, waits);
+        const std::size_t heard = server.requests(unfolded).size();
+        json reply;
+        std::thread reader([&] { reply = s->client(unfolded, json{{"goods_id", "1"}, {"rpttag", released}}); });
+        // The read is at the server: held once heard, or come in and not yet heard.
+        for (int i = 0; i < 6000 && (heardLate ? server.unheard(unfolded) < 1 : server.requests(unfolded).size() <= heard); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(heardLate ? server.unheard(unfolded) : server.requests(unfolded).size() - heard, 1u);
+        EXPECT_EQ(s->client("rpt_table.dispose", json{{"rpttag", released}})["errcode"], 0);
+        server.release(Server::Client, unfolded);
+        reader.join();
+        return reply;
+    };
+    const json held = readOverTakenByItsRelease(false);
+    ASSERT_EQ(held.value("errcode", -1), 0) << held.dump();
+    double quantity = 0;
+    for (const auto &r : held["data"]["detail"])
+        quantity += r.value("quantity", 0.0);
+    EXPECT_EQ(quantity, 110);
+    const json late = readOverTakenByItsRelease(true);
+    EXPECT_NE(late.value("errcode", 0), 0) << late.dump();
+    // A read sent after the release.
+    const std::string released = shopReport();
+    EXPECT_EQ(s->client("rpt_table.dispose", json{{"rpttag", released}})["errcode"], 0);
+    const json after = s->client(unfolded, json{{"goods_id", "1"}, {"rpttag", released}});
+    EXPECT_NE(after.value("errcode", 0), 0) << after.dump();
 
     // What the sandbox cannot apply: a stock item's id without its kind, a tag it never gave, a
     // key no stock page sends.
@@ -278,6 +320,7 @@ TEST_F(SandboxStock, TheStockPagesOfOneGoodsGiveTheStockItemsAsked)
     };
     for (const json &r : refusals)
         EXPECT_NE(r.value("errcode", 0), 0) << r.dump();
-    EXPECT_EQ(server.unansweredRequests().size(), 3u);
+    // Those three and the two reads of a released report.
+    EXPECT_EQ(server.unansweredRequests().size(), 5u);
     server.forgetUnansweredRequests();
 }
