@@ -6,7 +6,7 @@
 #include "sandbox/sandbox_reply.h"
 #include "sandbox/sandbox_server.h"
 
-#include <httplib.h>
+#include "sandbox/httplib_server.h"
 
 #include <atomic>
 #include <condition_variable>

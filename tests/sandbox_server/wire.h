@@ -4,7 +4,7 @@
 #include "sandbox/sandbox_server.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
+#include "sandbox/httplib_server.h"
 
 #include <string>
 
