@@ -163,6 +163,7 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::save(SaveSteps steps)
     co_await life(joinIdle());
     const Busy busy(m_busy);
     m_lastSaveTook = false;
+    m_lastSavePosted = false;
     bool second = false;
     if (m_host.roadAdding() && !m_unsure && !m_keptId.isEmpty()) {
         // The user kept the one found beside the page's content: the server holds it, and the
@@ -196,7 +197,9 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::save(SaveSteps steps)
         if (settled != Outcome::Carry && settled != Outcome::PostNew)
             co_return Saved{};
     }
-    co_return co_await life(post(std::move(steps), second));
+    Saved saved = co_await life(post(std::move(steps), second));
+    m_lastSavePosted = saved.kind == Saved::Kind::Posted;
+    co_return saved;
 }
 
 QCoro::Task<SaveRoad::Saved> SaveRoad::post(SaveSteps steps, bool besideKept)
@@ -620,7 +623,8 @@ QCoro::Task<bool> SaveRoad::mayLeave(std::function<QCoro::Task<bool>()> pageQues
     const CancelToken page = m_host.roadPageToken();
     const PageLife life(page);
     // Read before anything waits: the close asks while it calls this.
-    QCoro::Task<Leaving> leaving = leave(LeaveQuestion::forTheWindow());
+    const bool forTheWindow = LeaveQuestion::forTheWindow();
+    QCoro::Task<Leaving> leaving = leave(forTheWindow);
     const Leaving left = co_await life(std::move(leaving));
     switch (left) {
     case Leaving::Go:
@@ -638,10 +642,13 @@ QCoro::Task<bool> SaveRoad::mayLeave(std::function<QCoro::Task<bool>()> pageQues
         co_return go && !page.isCancelled();
     }
     case Leaving::Save: {
-        // The page's own 保存 saves onto the one found; the page stays to show what became of it.
+        // The page's own 保存 saves onto the one found. A back stays to show what became of it;
+        // the window's close the user asked for goes on once the server took the save, as
+        // nothing is then left unsaid (a save that failed or was lost again keeps the page).
+        m_lastSavePosted = false; // a check of the page may refuse before the road is asked
         QCoro::Task<void> saving = m_host.roadSaveNow(m_saveOntoExtra);
         co_await life(std::move(saving));
-        co_return false;
+        co_return forTheWindow && m_lastSavePosted && !hasUnsureAdd() && keptBesideText().isEmpty() && !page.isCancelled();
     }
     case Leaving::Ask:
         break;

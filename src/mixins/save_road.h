@@ -268,4 +268,5 @@ private:
     QString m_keptId;
     Row m_keptFound;
     bool m_lastSaveTook = false;
+    bool m_lastSavePosted = false; // the last save's post was taken by the server
 };

@@ -1677,6 +1677,32 @@ TEST_F(RecordLeaveTest, SavingOntoTheFoundOneWhenLeavingSavesIt)
         ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); })) << trail();
         EXPECT_TRUE(ui->dialogs.calls().empty()) << trail();
     }
+    {
+        // Last: the window closes.
+        SCOPED_TRACE("客户, its add lost, a mobile number typed since, the window's ×");
+        DetailPage *page = openRecord(kCustomer);
+        ASSERT_NE(page, nullptr);
+        const size_t before = storedOf("customer");
+        ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page, kCustomer));
+        FormTextField *mobile = labelled(page, QStringLiteral("手机号码"));
+        ASSERT_NE(mobile, nullptr);
+        QTest::mouseClick(mobile->lineEdit(), Qt::LeftButton);
+        uitest::typeText(mobile->lineEdit(), QStringLiteral("13900000008"));
+        sandbox().clearRequests();
+        ui->dialogs.clear();
+        ui->dialogs.script(DialogAnswer::okay());
+        app->close();
+        // Saved onto the one found, and then the window closes as the user asked: nothing is
+        // left unsaid.
+        ASSERT_TRUE(waitUntil([&] { return !app->isVisible(); })) << "the window stayed open after saving onto the found customer; " << trail();
+        ASSERT_FALSE(ui->dialogs.calls().empty());
+        EXPECT_EQ(ui->dialogs.calls()[0].okText, "保存到这条数据");
+        EXPECT_EQ(ui->dialogs.calls().size(), 1u) << trail();
+        EXPECT_EQ(sandbox().requests("customer.set").size(), 1u);
+        EXPECT_TRUE(sandbox().requests("customer.add").empty());
+        EXPECT_EQ(storedOf("customer"), before + 1);
+        EXPECT_EQ(sandbox().rows("customer").back().value("mobile", std::string()), "13900000008");
+    }
 }
 
 // A new customer with its picture, whose add lost its answer: leaving compares the page with what
