@@ -316,6 +316,7 @@ TEST_F(TypedFiguresTest, ThePurchaseReturnsMoneyCard)
         EXPECT_EQ(reason->isVisibleTo(page.get()), !taken(t.card));
         EXPECT_EQ(reason->text(), taken(t.card) ? QString() : QString::fromUtf8(t.card));
         overlay.clear();
+        const size_t handledBefore = sandbox().handled("purchase_outbound_return.set");
         ASSERT_TRUE(press(page->actionButton(QStringLiteral("draft"))));
         if (!taken(t.card)) {
             ASSERT_TRUE(waitFor([&] { return !overlay.toasts().isEmpty(); }));
@@ -326,7 +327,9 @@ TEST_F(TypedFiguresTest, ThePurchaseReturnsMoneyCard)
                 testsupport::saveScreenshot(page.get(), QStringLiteral("typed_purchase_return_card_refused"));
             continue;
         }
-        ASSERT_TRUE(waitFor([&] { return !sandbox().requests("purchase_outbound_return.set").empty() && ready(page.get(), true); }))
+        // Handled, not only heard: the server records a request as it comes and stores the bill
+        // after, and the page was ready before its save too.
+        ASSERT_TRUE(waitFor([&] { return sandbox().handled("purchase_outbound_return.set") > handledBefore && ready(page.get(), true); }))
             << overlay.toasts().join(',').toStdString();
         EXPECT_EQ(sandbox().rows("purchase_outbound_return").at(0)["received_money"], storedOf(t.card));
     }
