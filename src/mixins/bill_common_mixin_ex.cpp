@@ -341,10 +341,8 @@ QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
     // A reply without an id changes nothing of the id the bill already has.
     if (newId)
         id = *newId;
-    if (adding) {
+    if (adding)
         m_road.noteAdded(id);
-        m_addedId = id;
-    }
     dataItem["id"] = toStd(id);
     dataItem["code"] = toStd(rowText(reply, "code"));
     reportToList();
@@ -735,7 +733,7 @@ void BillCommonCore::reportToList(bool deleted)
     const R reports = kind().reportsToList;
     // A bill this page added is new to the list that opened it, whatever the kind reports: the
     // list has no row of it and must ask again to show it (as a record page's add tells its list).
-    const bool added = !id.isEmpty() && id == m_addedId;
+    const bool added = !id.isEmpty() && m_road.added(id);
     if (reports == R::EveryChange || added || (deleted && reports == R::Deletion))
         DetailChangeSink::notify(routeArgs, DetailChangeSink::change(0, id));
 }

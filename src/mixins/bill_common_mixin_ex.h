@@ -381,8 +381,6 @@ protected:
     // (BillKind::reportsToList): after a save or a state change, or (`deleted`) its deletion; a
     // bill the page added is told of whatever the kind reports.
     void reportToList(bool deleted = false);
-    // The bill this page last added (its id): new to the list that opened the page.
-    QString m_addedId;
 
     quint64 m_loadGeneration = 0;
     int m_loadsRunning = 0;
