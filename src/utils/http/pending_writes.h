@@ -28,6 +28,10 @@ public:
         QString what; // what it wrote to ("单据（DF0002）"); may be empty
         Kind kind = Kind::NoAnswer;
         QString why;
+        // Nobody has told the user what became of it: the page that waited for it went before it
+        // ended, and a logout under way took the word that would have been said over the window.
+        // The sign-in page says it, after any logout (the user's own names only these).
+        bool untold = false;
         // The write as the user is told of it: its verb once, and what it wrote to ("审核单据（DF0002）").
         QString named() const { return word + what; }
     };
@@ -45,6 +49,9 @@ public:
         Scope &operator=(const Scope &) = delete;
         void ended(Ending::Kind kind, QString why = {});
         const Ending &ending() const { return m_ending; }
+        // What became of it is left to the sign-in page (see Ending::untold): a logout is under
+        // way, and the page that would have said it went.
+        void leaveUntold() { m_ending.untold = true; }
 
         // The server refused it for a lost session, and it waits for a new session to go once
         // more: no longer on its way (nothing waits for the renewal, which may ask the user to sign

@@ -837,6 +837,17 @@ QCoro::Task<void> AppUtil::doLogout(bool force)
         if (const QList<PendingWrites::Ending> ended = ends.endings(); !ended.isEmpty())
             reason << QStringLiteral("退出登录前正在进行的操作：") << endingLines(ended);
         loginArgs["reason"] = toStd(reason.join(QLatin1Char('\n')));
+    } else {
+        // The pages stood until they had said what became of their writes; a write whose page
+        // went before it ended had its word left here by the logout.
+        QList<PendingWrites::Ending> untold;
+        for (const PendingWrites::Ending &e : ends.endings())
+            if (e.untold)
+                untold << e;
+        if (!untold.isEmpty()) {
+            const QStringList reason = QStringList{QStringLiteral("退出登录前正在进行的操作：")} + endingLines(untold);
+            loginArgs["reason"] = toStd(reason.join(QLatin1Char('\n')));
+        }
     }
     ++g_sessionsEnded;
     stopSessionWatch();
