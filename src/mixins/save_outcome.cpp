@@ -784,7 +784,7 @@ QString arrivedRecordLine(const Row &record)
 QString takenText(const QString &line, const SaveNoun &noun)
 {
     return QStringLiteral("上次保存时服务器没有回应，但%1已经保存在服务器上：\n").arg(noun.noun) + line
-        + QStringLiteral("\n本页现在显示的就是这%1已保存的%2，没有再保存一次。").arg(noun.measure, noun.noun);
+        + QStringLiteral("\n本页改为显示这%1已保存的%2，没有再保存一次。").arg(noun.measure, noun.noun);
 }
 
 QCoro::Task<bool> askSafeByDefault(QString text, QString act, QString safe)

@@ -8,6 +8,7 @@
 #include "utils/messages/message_util.h"
 
 #include <QCoroSignal>
+#include <QTimer>
 
 using namespace SaveOutcome;
 
@@ -24,6 +25,9 @@ struct SaveRoad::BusyState {
     int depth = 0;
     CancelToken ended;
     std::shared_ptr<Round> round = std::make_shared<Round>();
+    // What runs now only shows the one the server holds (the page becomes the one found): a
+    // leave loses nothing by it, and goes without waiting for that read of the page.
+    bool showingFound = false;
 };
 
 // Held by a save or a look for its whole run. It keeps its state alive by itself: the page, and
@@ -399,7 +403,7 @@ QCoro::Task<SaveRoad::Outcome> SaveRoad::settle(std::optional<Row> present, bool
     Settlement settled = co_await life(std::move(settling));
     switch (settled.settled) {
     case Settled::Taken:
-        co_return co_await life(adopt(std::move(settled.record), sent, std::move(present), !settled.chosen, leaving));
+        co_return co_await life(adopt(std::move(settled.record), sent, std::move(present), !settled.chosen));
     case Settled::PostNew:
         m_unsure.reset();
         co_return Outcome::PostNew;
@@ -411,7 +415,7 @@ QCoro::Task<SaveRoad::Outcome> SaveRoad::settle(std::optional<Row> present, bool
     co_return Outcome::Stop;
 }
 
-QCoro::Task<SaveRoad::Outcome> SaveRoad::adopt(Row found, UnsureAdd sent, std::optional<Row> present, bool announce, bool leaving)
+QCoro::Task<SaveRoad::Outcome> SaveRoad::adopt(Row found, UnsureAdd sent, std::optional<Row> present, bool announce)
 {
     const CancelToken page = m_host.roadPageToken();
     const PageLife life(page);
@@ -429,14 +433,13 @@ QCoro::Task<SaveRoad::Outcome> SaveRoad::adopt(Row found, UnsureAdd sent, std::o
                                                      comparable(*present, uploads, m_host.roadPickedFiles()))
                                    : QStringLiteral("本页现在的内容无法组成要保存的数据，不能和它比较");
     if (change.isEmpty()) {
-        QCoro::Task<void> becoming = m_host.roadBecome(std::move(found));
-        co_await life(std::move(becoming));
+        // Read before the page shows the one found: showing it is a read of the page, which may
+        // wait long and which Esc leaves, and the word would go with the page.
         if (announce) {
-            // A leave goes on only once its user read what the look found.
             QCoro::Task<bool> telling = DialogUtil::showTextDialog(takenText(line, noun));
-            if (leaving)
-                co_await life(std::move(telling));
+            co_await life(std::move(telling));
         }
+        co_await life(become(std::move(found)));
         co_return page.isCancelled() ? Outcome::Stop : Outcome::Taken;
     }
     // The page holds more than was sent: the user says what becomes of it. Enter keeps both, the
@@ -470,12 +473,24 @@ QCoro::Task<SaveRoad::Outcome> SaveRoad::adopt(Row found, UnsureAdd sent, std::o
         co_return Outcome::Kept;
     }
     if (!why.isEmpty()) {
-        QCoro::Task<void> becoming = m_host.roadBecome(std::move(found));
-        co_await life(std::move(becoming));
+        co_await life(become(std::move(found)));
         co_return page.isCancelled() ? Outcome::Stop : Outcome::Shown;
     }
     carryOnto(found);
     co_return Outcome::Carry;
+}
+
+QCoro::Task<void> SaveRoad::become(Row found)
+{
+    const PageLife life(m_host.roadPageToken());
+    struct Showing {
+        std::shared_ptr<BusyState> busy;
+        explicit Showing(std::shared_ptr<BusyState> b) : busy(std::move(b)) { busy->showingFound = true; }
+        ~Showing() { busy->showingFound = false; }
+    };
+    const Showing showing(m_busy);
+    QCoro::Task<void> becoming = m_host.roadBecome(std::move(found));
+    co_await life(std::move(becoming));
 }
 
 void SaveRoad::carryOnto(const Row &found)
@@ -546,8 +561,7 @@ QCoro::Task<SaveRoad::Beside> SaveRoad::besideKept(Row extra)
             m_keptLine.clear();
             m_keptId.clear();
             m_keptFound = Row();
-            QCoro::Task<void> becoming = m_host.roadBecome(found);
-            co_await life(std::move(becoming));
+            co_await life(become(found));
             co_return page.isCancelled() ? Beside::Stop : Beside::Shown;
         }
         carryOnto(found);
@@ -578,6 +592,9 @@ QCoro::Task<SaveRoad::Leaving> SaveRoad::leave(bool forTheWindow)
 {
     const CancelToken page = m_host.roadPageToken();
     const PageLife life(page);
+    // The page only reads the one the server holds, which the user was told of: nothing is lost.
+    if (m_busy->depth > 0 && m_busy->showingFound)
+        co_return Leaving::Go;
     if (m_busy->depth > 0) {
         // A save or a look of this page still runs: its end decides (one look at a time), and
         // what its user answered to leaving answers this leave.
@@ -690,37 +707,79 @@ HttpOptions saveNamed(const SaveRoadHost &host, bool adding, const SaveNoun &nou
     return options;
 }
 
+} // namespace
+
+// What one write to a saved one shares between the page's road and the teller of the window, so
+// that what became of it is said once, whatever the order of Esc, reload, answer and logout. The
+// page says it while it stands, and marks it (claimed) as it begins to. A page that stopped
+// waiting hands it over (handedOver): the teller learns it and gives it back (known), which the
+// page, while it still stands, takes and says; a page that went without taking it, or whose road
+// ended without (released), leaves it to the teller, over the window or on the sign-in page.
+struct SaveRoad::ChangeTold {
+    CancelToken handedOver;
+    CancelToken known;
+    CancelToken claimed;
+    CancelToken released;
+    // The page's read back of the server on its way: whoever learns what became of the write
+    // takes its answer, never cut by the page's stop or going.
+    std::shared_ptr<RunToEnd<Row>> read;
+    // Known: what the page makes of it, and says.
+    Fate fate = Fate::Unknown;
+    Row record;
+    QString said;
+    QString inPlace;
+};
+
+namespace {
+
+using ChangeTold = SaveRoad::ChangeTold;
+
+// Until any of `tokens` is cancelled.
+QCoro::Task<void> untilAny(QList<CancelToken> tokens)
+{
+    for (const CancelToken &t : tokens)
+        if (t.isCancelled())
+            co_return;
+    const CancelToken any;
+    for (const CancelToken &t : tokens)
+        QObject::connect(t.state(), &CancelTokenState::cancelled, any.state(), [any] { any.cancel(); });
+    // Tokens only: its caller awaits it through its own life, if any.
+    co_await ownerless(qCoro(any.state(), &CancelTokenState::cancelled));
+}
+
 // A write to a saved one, running to its end whether anyone waits for it or not: its own token,
 // so that neither 停止等待 nor the page's going cuts it; only its answer, or the HTTP layer's
-// time-outs, end it.
+// time-outs, end it. Its answer or its refusal tells what became of it: it is on its way no
+// longer, though it is not said yet. One that got no answer stays on its way until a read back
+// tells what the server holds.
 QCoro::Task<void> runWrite(QString method, Row body, std::shared_ptr<PendingWrites::Scope> write, std::shared_ptr<RunToEnd<Row>> run)
 {
     const CancelToken own;
     HttpOptions options;
-    options.write = std::move(write);
+    options.write = write;
     QCoro::Task<Row> request = postWithPageToken(own, std::move(method), std::move(body), std::move(options));
-    co_await ownerless(runToEnd(std::move(request), std::move(run)));
+    co_await ownerless(runToEnd(std::move(request), run));
+    if (!run->failure || !mayHaveArrived(run->failure))
+        write->standBy();
 }
 
 // What the read back found became of a write whose answer was lost, for whoever names the write
-// later (the sign-in page after a logout the server forced), and the write's end: until then it
-// was on its way, and the window's close and a logout waited for it as for its request. Done
-// overrides what the request said, and not done an answer that did not come; unknown leaves it.
-void settleWrite(std::shared_ptr<PendingWrites::Scope> &write, SaveRoad::Fate fate)
+// later (the sign-in page after a logout), and the write's end: until then it was on its way, and
+// the window's close and a logout waited for it as for its request. Done overrides what the
+// request said, and not done an answer that did not come; unknown leaves it.
+void settleWrite(PendingWrites::Scope &write, SaveRoad::Fate fate)
 {
     using Kind = PendingWrites::Ending::Kind;
-    if (!write)
-        return;
     if (fate == SaveRoad::Fate::Done)
-        write->ended(Kind::Done);
-    else if (fate == SaveRoad::Fate::NotDone && write->ending().kind == Kind::NoAnswer)
-        write->ended(Kind::Refused);
-    write.reset();
+        write.ended(Kind::Done);
+    else if (fate == SaveRoad::Fate::NotDone && write.ending().kind == Kind::NoAnswer)
+        write.ended(Kind::Refused);
+    write.standBy();
 }
 
-// What a write's end needs to be told without its page: copies, as the page and its road may be
-// gone by then.
-struct LateTell {
+// How the outcomes of one write name it, copied: the page and its road may be gone by the time
+// it is said.
+struct ChangeWords {
     QString verb;
     QString getMethod;
     QString recordId;
@@ -728,68 +787,230 @@ struct LateTell {
     QString named;
     SaveNoun noun;
     QString where;
-    qint64 startedAt = 0;
+    bool deleting() const { return !done; }
 };
 
-// What became of the write, said over the window once its request ended, when the page that
-// waited for it went before (its user stopped waiting and left): the page is not there to say it,
-// and an outcome once known is said. Named, as it may come over any page. A logout the server
-// forced names the writes on their way on the sign-in page instead.
-// `write`: the write, on its way until this read tells what became of it, as the page's own read
-// back would have: the window's close and a logout wait for it.
-QCoro::Task<void> tellOnceThePageWent(std::shared_ptr<RunToEnd<Row>> run, CancelToken page, LateTell late,
-                                      std::shared_ptr<PendingWrites::Scope> write)
+// One read of the server about the one written to.
+struct Reading {
+    Row reply;
+    std::exception_ptr failure;
+    bool stopped = false;
+};
+
+// What a read back tells, and what each of those who may say it says. `early`: the server shows
+// it not done yet while the write may still reach it (leftMs): it is read again once it can no
+// longer.
+struct Verdict {
+    SaveRoad::Fate fate = SaveRoad::Fate::Unknown;
+    Row record;
+    bool early = false;
+    qint64 leftMs = 0;
+    QString said;    // by the page, which shows the one written to as the server holds it
+    QString inPlace; // Unknown: the page's word in place of the one written to
+    QString late;    // over the window: the page is not there to show it
+};
+
+// `lost`: how the write's end is said before what the server holds ("删除时服务器没有回应。");
+// `sentAtMs`: when it went out, while it may still reach the server.
+Verdict judge(const ChangeWords &w, const Reading &read, const QString &lost, std::optional<qint64> sentAtMs)
+{
+    const SaveNoun &noun = w.noun;
+    Verdict v;
+    const bool there = !read.failure && read.reply.is_object() && rowText(read.reply, "id") == w.recordId;
+    // The server answered, and holds no such one: that is what gone looks like.
+    const bool gone = !read.failure ? !there : !read.stopped && saysNoSuchRecord(read.failure);
+    if (w.deleting() && gone) {
+        v.fate = SaveRoad::Fate::Done;
+        v.said = lost + QStringLiteral("这%1%2已经不在服务器上，删除已完成。").arg(noun.measure, w.named);
+        v.late = v.said;
+        return v;
+    }
+    if (there) {
+        const bool done = !w.deleting() && w.done(read.reply);
+        // Not done yet proves nothing while the write may still reach the server.
+        v.leftMs = done || !sentAtMs ? 0 : stillArrivingMs(*sentAtMs);
+        if (v.leftMs > 0) {
+            v.early = true;
+            return v;
+        }
+        v.record = read.reply;
+        if (done) {
+            v.fate = SaveRoad::Fate::Done;
+            v.said = lost + QStringLiteral("服务器上这%1%2已%3。").arg(noun.measure, w.named, w.verb);
+            v.late = v.said;
+            return v;
+        }
+        v.fate = SaveRoad::Fate::NotDone;
+        v.said = w.deleting() ? lost + QStringLiteral("服务器上这%1%2现在还在，没有删除；页面显示的是它现在的样子。").arg(noun.measure, w.named)
+                              : lost + QStringLiteral("服务器上这%1%2没有%3；页面显示的是它现在的样子。").arg(noun.measure, w.named, w.verb);
+        v.late = lost + QStringLiteral("服务器上这%1%2没有%3。").arg(noun.measure, w.named, w.verb);
+        return v;
+    }
+    QString cause;
+    if (gone) {
+        cause = QStringLiteral("服务器上找不到这%1%2").arg(noun.measure, noun.noun);
+    } else if (!read.stopped && refusedByServer(read.failure)) {
+        // The server said no to the read, in its own words, and not that it holds none: a
+        // busy server says no as well, so it tells nothing for sure.
+        cause = QStringLiteral("服务器没有给出这%1%2，它的答复：").arg(noun.measure, noun.noun) + MessageUtil::errorString(read.failure);
+    } else {
+        cause = read.stopped ? QStringLiteral("已停止等待服务器的回应") : MessageUtil::errorString(read.failure);
+    }
+    // Neither done nor undone for sure.
+    v.fate = SaveRoad::Fate::Unknown;
+    v.inPlace = w.named + QStringLiteral("可能已%1：%1请求已发给服务器，但没有收到它的回应，也无法确认。\n原因：").arg(w.verb) + cause;
+    v.said = v.inPlace + (w.deleting() ? QStringLiteral("\n刷新页面可查看它是否还在。") : QStringLiteral("\n刷新页面可查看它现在的样子。"));
+    v.late = v.inPlace + QStringLiteral("\n请稍后到%1里查看。").arg(w.where);
+    return v;
+}
+
+// One read of the one written to, waiting for no page and cut by nothing but the HTTP layer's
+// time-outs: whoever stopped waiting for it hears what it found.
+std::shared_ptr<RunToEnd<Row>> readToEnd(const QString &getMethod, const QString &recordId)
+{
+    Row idBody = Row::object();
+    idBody["id"] = toStd(recordId);
+    auto run = std::make_shared<RunToEnd<Row>>();
+    const CancelToken own;
+    QCoro::Task<Row> request = postWithPageToken(own, getMethod, std::move(idBody));
+    QCoro::Task<void> reading = runToEnd(std::move(request), run);
+    Q_UNUSED(reading);
+    return run;
+}
+
+QCoro::Task<Reading> readingOf(std::shared_ptr<RunToEnd<Row>> run)
 {
     if (!run->done) {
-        const CancelToken ended = run->ended;
-        co_await ownerless(qCoro(ended.state(), &CancelTokenState::cancelled));
+        QCoro::Task<void> ending = untilAny({run->ended});
+        co_await ownerless(std::move(ending));
     }
-    // A page still there when the write ended says it itself.
-    if (!page.isCancelled() || PendingWrites::instance().watched())
-        co_return;
-    const SaveNoun &noun = late.noun;
-    QString text;
-    if (!run->failure) {
-        text = QStringLiteral("服务器已回应：这%1%2已%3。").arg(noun.measure, late.named, late.verb);
-    } else if (!mayHaveArrived(run->failure)) {
-        if (PageLife::isCancellation(run->failure))
-            co_return;
-        text = late.named + QStringLiteral("没有%1：").arg(late.verb) + MessageUtil::errorString(run->failure);
-    } else {
-        // It went out and no answer came: what the server holds now tells, as far as it can.
-        const bool deleting = !late.done;
-        Row idBody = Row::object();
-        idBody["id"] = toStd(late.recordId);
-        Row reply;
-        std::exception_ptr failure;
-        try {
-            const CancelToken own;
-            QCoro::Task<Row> reading = postWithPageToken(own, late.getMethod, idBody);
-            reply = co_await ownerless(std::move(reading));
-        } catch (...) {
-            PageLife::rethrowCancelled();
-            failure = std::current_exception();
-        }
-        const bool there = !failure && reply.is_object() && rowText(reply, "id") == late.recordId;
-        const bool gone = !failure ? !there : saysNoSuchRecord(failure);
-        const QString lost = QStringLiteral("%1时服务器没有回应。").arg(late.verb);
-        const bool settled = stillArrivingMs(sentAtOf(run->failure).value_or(late.startedAt)) <= 0;
-        if (deleting && gone) {
-            settleWrite(write, SaveRoad::Fate::Done);
-            text = lost + QStringLiteral("这%1%2已经不在服务器上，删除已完成。").arg(noun.measure, late.named);
-        } else if (there && !deleting && late.done(reply)) {
-            settleWrite(write, SaveRoad::Fate::Done);
-            text = lost + QStringLiteral("服务器上这%1%2已%3。").arg(noun.measure, late.named, late.verb);
-        } else if (there && settled) {
-            settleWrite(write, SaveRoad::Fate::NotDone);
-            text = lost + QStringLiteral("服务器上这%1%2没有%3。").arg(noun.measure, late.named, late.verb);
-        } else {
-            text = late.named + QStringLiteral("可能已%1：%1请求已发给服务器，但没有收到它的回应，也无法确认。\n请稍后到%2里查看。").arg(late.verb, late.where);
-        }
-    }
-    write.reset();
-    DialogUtil::showTextDialog(text);
+    co_return Reading{run->value, run->failure, false};
 }
+
+QCoro::Task<void> sleepMs(qint64 ms)
+{
+    // Not before the time said: a coarse timer may end a little early.
+    const CancelToken rang;
+    QTimer::singleShot(std::chrono::milliseconds(std::max<qint64>(1, ms)), Qt::PreciseTimer, rang.state(), [rang] { rang.cancel(); });
+    co_await ownerless(qCoro(rang.state(), &CancelTokenState::cancelled));
+}
+
+// What became of the write, learnt without its page: its answer or refusal, or, its answer lost,
+// what the server holds once the write can no longer reach it. The one it was written to is read
+// however it ended, so that a page that still stands shows it as the server holds it.
+QCoro::Task<Verdict> learn(std::shared_ptr<RunToEnd<Row>> run, ChangeWords w, qint64 startedAt, std::shared_ptr<ChangeTold> told)
+{
+    const SaveNoun &noun = w.noun;
+    if (!run->failure) {
+        Verdict v;
+        v.fate = SaveRoad::Fate::Done;
+        v.said = QStringLiteral("服务器已回应：这%1%2已%3。").arg(noun.measure, w.named, w.verb);
+        v.late = v.said;
+        co_return v;
+    }
+    if (PageLife::isCancellation(run->failure)) {
+        Verdict cut;
+        cut.fate = SaveRoad::Fate::Failed;
+        co_return cut;
+    }
+    std::optional<qint64> sentAt;
+    QString lost;
+    QString refusal;
+    if (mayHaveArrived(run->failure)) {
+        lost = QStringLiteral("%1时服务器没有回应。").arg(w.verb);
+        sentAt = sentAtOf(run->failure).value_or(startedAt);
+    } else {
+        // Not done: the server's refusal, or it was never reached.
+        refusal = w.named + QStringLiteral("没有%1：").arg(w.verb) + MessageUtil::errorString(run->failure);
+        lost = QStringLiteral("服务器没有%1：%2。").arg(w.verb, MessageUtil::errorString(run->failure));
+    }
+    for (;;) {
+        // The page's read on its way, if any, else one of its own.
+        std::shared_ptr<RunToEnd<Row>> asked = std::exchange(told->read, nullptr);
+        if (!asked)
+            asked = readToEnd(w.getMethod, w.recordId);
+        QCoro::Task<Reading> reading = readingOf(std::move(asked));
+        const Reading read = co_await ownerless(std::move(reading));
+        Verdict v = judge(w, read, lost, sentAt);
+        if (v.early) {
+            QCoro::Task<void> sleeping = sleepMs(v.leftMs);
+            co_await ownerless(std::move(sleeping));
+            sentAt.reset();
+            continue;
+        }
+        if (!refusal.isEmpty() && v.fate != SaveRoad::Fate::Done) {
+            // Refused: not done. The page shows what the server holds, where the read found it;
+            // else it is said as a refusal.
+            v.late = refusal;
+            if (v.fate == SaveRoad::Fate::Unknown) {
+                v.fate = SaveRoad::Fate::Failed;
+                v.said = refusal;
+                v.inPlace.clear();
+            }
+        }
+        co_return v;
+    }
+}
+
+// The teller of one write, from its post until what became of it is said: by the page while it
+// stands and says it (it marks it claimed), else here, over the window, or on the sign-in page
+// when a logout is under way (the logout waited for it). A page that stopped waiting hands it
+// over, and is given it back once it is known, while it stands. Whoever learns what became of it
+// holds the write on its way meanwhile.
+QCoro::Task<void> tell(std::shared_ptr<RunToEnd<Row>> run, CancelToken page, ChangeWords w, qint64 startedAt,
+                       std::shared_ptr<PendingWrites::Scope> write, std::shared_ptr<ChangeTold> told)
+{
+    if (!run->done) {
+        QCoro::Task<void> ending = untilAny({run->ended});
+        co_await ownerless(std::move(ending));
+    }
+    // The page learns it itself while it waits for it; the teller, once the page stopped
+    // waiting, went, or ended its road without it.
+    {
+        QCoro::Task<void> until = untilAny({told->claimed, told->handedOver, told->released, page});
+        co_await ownerless(std::move(until));
+    }
+    if (told->claimed.isCancelled())
+        co_return;
+    // What the server holds tells what became of one whose answer was lost: the window's close
+    // and a logout wait for that read as for the write.
+    if (run->failure && mayHaveArrived(run->failure))
+        write->goOn();
+    QCoro::Task<Verdict> learning = learn(run, w, startedAt, told);
+    const Verdict v = co_await ownerless(std::move(learning));
+    if (v.fate == SaveRoad::Fate::Done || v.fate == SaveRoad::Fate::NotDone)
+        settleWrite(*write, v.fate);
+    const bool pageStands = !page.isCancelled() && !told->released.isCancelled();
+    if (!pageStands && PendingWrites::instance().watched())
+        write->leaveUntold();
+    write->standBy();
+    told->fate = v.fate;
+    told->record = v.record;
+    told->said = v.said;
+    told->inPlace = v.inPlace;
+    told->known.cancel();
+    if (pageStands) {
+        // The page that stopped waiting takes it; one that goes before it did leaves it here.
+        QCoro::Task<void> until = untilAny({told->claimed, told->released, page});
+        co_await ownerless(std::move(until));
+        if (told->claimed.isCancelled())
+            co_return;
+        if (PendingWrites::instance().watched()) {
+            write->leaveUntold();
+            co_return;
+        }
+    } else if (PendingWrites::instance().watched()) {
+        co_return;
+    }
+    if (!v.late.isEmpty())
+        DialogUtil::showTextDialog(v.late);
+}
+
+// Ends the road's part in a write as its change() ends: what it did not say is the teller's.
+struct Releasing {
+    std::shared_ptr<ChangeTold> told;
+    ~Releasing() { told->released.cancel(); }
+};
 
 } // namespace
 
@@ -800,6 +1021,8 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::change(ChangeSteps steps)
     const SaveNoun noun = m_host.roadFinder().noun;
     const QString named = namedNoun(noun, m_host.roadNameOf(steps.record));
     const auto run = std::make_shared<RunToEnd<Row>>();
+    const auto told = std::make_shared<ChangeTold>();
+    const Releasing releasing{told};
     // The write from its post to what its read back found, named as its outcomes name it.
     auto write = std::make_shared<PendingWrites::Scope>(steps.verb, named);
     // When it went out, unless the HTTP layer tells it closer.
@@ -810,9 +1033,10 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::change(ChangeSteps steps)
         wait.follow(page);
         QCoro::Task<void> writing = runWrite(steps.method, steps.body, write, run);
         Q_UNUSED(writing);
-        // Should the page go before the write ended, its outcome is said all the same.
-        QCoro::Task<void> telling = tellOnceThePageWent(
-            run, page, LateTell{steps.verb, steps.getMethod, steps.recordId, steps.done, named, noun, where(), startedAt}, write);
+        // Whatever the page does next (its user stops waiting, leaves, reloads), what became of
+        // the write is said once.
+        QCoro::Task<void> telling =
+            tell(run, page, ChangeWords{steps.verb, steps.getMethod, steps.recordId, steps.done, named, noun, where()}, startedAt, write, told);
         Q_UNUSED(telling);
         if (!run->done) {
             QCoro::Task<void> until = untilEither(run->ended, wait.token());
@@ -824,114 +1048,111 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::change(ChangeSteps steps)
         co_return Fate::Failed;
     if (stopped) {
         // Whatever the server shows while the write may still reach it proves nothing: the page
-        // says that nobody knows yet, and reads what the server holds once the request ended.
+        // says that nobody knows yet; the teller learns what became of it once the request ended
+        // and the page shows it then.
         const QString text = named
             + QStringLiteral("可能已%1：已停止等待，但%1请求已发给服务器，还没有收到它的回应。\n请求结束后，本页会再向服务器确认这%2%3。")
                   .arg(steps.verb, noun.measure, noun.noun);
-        const QString said = m_host.roadShowsUnknownInPlace() ? QString() : text;
-        QCoro::Task<Fate> unknown = settleChange(steps, Fate::Unknown, Row(), text, said);
-        co_await life(std::move(unknown));
-        if (!run->done) {
-            QCoro::Task<void> until = untilEither(run->ended, page);
-            co_await life(std::move(until));
-        }
-        if (page.isCancelled())
-            co_return Fate::Failed;
+        write.reset();
+        co_return co_await life(handOver(std::move(steps), told, text));
     }
     if (!run->failure) {
         write.reset();
-        const QString said = stopped ? QStringLiteral("服务器已回应：这%1%2已%3。").arg(noun.measure, named, steps.verb) : QString();
-        co_return co_await life(settleChange(std::move(steps), Fate::Done, Row(), QString(), said));
+        co_return co_await life(settleChange(std::move(steps), Fate::Done, Row(), QString(), QString(), told));
     }
-    QString lost = QStringLiteral("%1时服务器没有回应。").arg(steps.verb);
-    std::optional<qint64> sentAt;
-    if (mayHaveArrived(run->failure)) {
-        sentAt = sentAtOf(run->failure).value_or(startedAt);
-    } else {
+    if (!mayHaveArrived(run->failure)) {
         // Not done: the server's refusal, or it was never reached.
-        if (!stopped) {
-            write.reset();
-            MessageUtil::showErrorMessage(run->failure);
-            co_return Fate::Failed;
-        }
-        // The page said it did not know: what the server holds is shown again.
-        lost = QStringLiteral("服务器没有%1：%2。").arg(steps.verb, MessageUtil::errorString(run->failure));
+        told->claimed.cancel();
+        write.reset();
+        MessageUtil::showErrorMessage(run->failure);
+        co_return Fate::Failed;
     }
     // It went out and no answer came, and its request has ended: what the server holds now tells.
-    co_return co_await life(readBack(std::move(steps), lost, sentAt, std::move(write)));
+    const QString lost = QStringLiteral("%1时服务器没有回应。").arg(steps.verb);
+    const qint64 sentAt = sentAtOf(run->failure).value_or(startedAt);
+    co_return co_await life(readBack(std::move(steps), lost, sentAt, std::move(write), told));
 }
 
 QCoro::Task<SaveRoad::Fate> SaveRoad::readBack(ChangeSteps steps, QString lost, std::optional<qint64> sentAtMs,
-                                               std::shared_ptr<PendingWrites::Scope> write)
+                                               std::shared_ptr<PendingWrites::Scope> write, std::shared_ptr<ChangeTold> told)
 {
     const CancelToken page = m_host.roadPageToken();
     const PageLife life(page);
     const SaveNoun noun = m_host.roadFinder().noun;
-    const QString named = namedNoun(noun, m_host.roadNameOf(steps.record));
-    const bool deleting = !steps.done;
-    Row idBody = Row::object();
-    idBody["id"] = toStd(steps.recordId);
-    QString cause;
+    const ChangeWords w{steps.verb, steps.getMethod, steps.recordId, steps.done, namedNoun(noun, m_host.roadNameOf(steps.record)), noun, where()};
     for (;;) {
-        QCoro::Task<WaitedPost> reading = postUnderWait(
-            QStringLiteral("正在向服务器确认这%1%2是否已%3…").arg(noun.measure, noun.noun, steps.verb), page, steps.getMethod, idBody);
-        const WaitedPost read = co_await life(std::move(reading));
-        const bool there = !read.failure && read.reply.is_object() && rowText(read.reply, "id") == steps.recordId;
-        // The server answered, and holds no such one: that is what gone looks like.
-        const bool gone = !read.failure ? !there : !read.stopped && saysNoSuchRecord(read.failure);
-        if (deleting && gone) {
-            settleWrite(write, Fate::Done);
-            const QString said = lost + QStringLiteral("这%1%2已经不在服务器上，删除已完成。").arg(noun.measure, named);
-            co_return co_await life(settleChange(std::move(steps), Fate::Done, Row(), QString(), said));
-        }
-        if (there) {
-            const bool done = !deleting && steps.done(read.reply);
-            // Not done yet proves nothing while the write may still reach the server: it is read
-            // again once it can no longer.
-            const qint64 left = done || !sentAtMs ? 0 : stillArrivingMs(*sentAtMs);
-            if (left > 0) {
-                const QString now = deleting ? QStringLiteral("服务器上这%1%2现在还在").arg(noun.measure, named)
-                                             : QStringLiteral("服务器上这%1%2还没有%3").arg(noun.measure, named, steps.verb);
-                std::function<QString(qint64)> say = [now, verb = steps.verb](qint64 seconds) {
-                    return now + QStringLiteral("，但%1请求可能仍在处理。\n%2 秒后再向服务器确认一次。").arg(verb).arg(seconds);
-                };
-                QCoro::Task<bool> counting = countDown(left, std::move(say), page);
-                const bool stopped = co_await life(std::move(counting));
-                if (!stopped) {
-                    // The server can no longer act on it: the next read tells.
-                    sentAtMs.reset();
-                    continue;
-                }
-                cause = QStringLiteral("已停止等待，%1请求可能仍在处理").arg(steps.verb);
-                break;
+        // The read runs to its end whatever the wait: should the page stop waiting for it or go,
+        // its answer is the one said.
+        const std::shared_ptr<RunToEnd<Row>> asked = readToEnd(steps.getMethod, steps.recordId);
+        told->read = asked;
+        bool stopped = false;
+        {
+            RequestWait wait(QStringLiteral("正在向服务器确认这%1%2是否已%3…").arg(noun.measure, noun.noun, steps.verb));
+            wait.follow(page);
+            if (!asked->done) {
+                QCoro::Task<void> until = untilEither(asked->ended, wait.token());
+                co_await life(std::move(until));
             }
-            if (done) {
-                settleWrite(write, Fate::Done);
-                const QString said = lost + QStringLiteral("服务器上这%1%2已%3。").arg(noun.measure, named, steps.verb);
-                co_return co_await life(settleChange(std::move(steps), Fate::Done, read.reply, QString(), said));
+            stopped = !asked->done && wait.stoppedByUser();
+        }
+        if (stopped) {
+            // The read goes on without the page's wait: what it finds is said when it comes.
+            write.reset();
+            const QString text = w.named + QStringLiteral("可能已%1：%1请求已发给服务器，但没有收到它的回应，也无法确认。\n原因：已停止等待服务器的回应").arg(steps.verb);
+            co_return co_await life(handOver(std::move(steps), told, text));
+        }
+        told->read.reset();
+        const Verdict v = judge(w, Reading{asked->value, asked->failure, false}, lost, sentAtMs);
+        if (v.early) {
+            const QString now = w.deleting() ? QStringLiteral("服务器上这%1%2现在还在").arg(noun.measure, w.named)
+                                             : QStringLiteral("服务器上这%1%2还没有%3").arg(noun.measure, w.named, steps.verb);
+            std::function<QString(qint64)> say = [now, verb = steps.verb](qint64 seconds) {
+                return now + QStringLiteral("，但%1请求可能仍在处理。\n%2 秒后再向服务器确认一次。").arg(verb).arg(seconds);
+            };
+            QCoro::Task<bool> counting = countDown(v.leftMs, std::move(say), page);
+            const bool stopped = co_await life(std::move(counting));
+            if (stopped) {
+                write.reset();
+                const QString text = w.named + QStringLiteral("可能已%1：%1请求已发给服务器，但没有收到它的回应，也无法确认。\n原因：已停止等待，%1请求可能仍在处理").arg(steps.verb);
+                co_return co_await life(handOver(std::move(steps), told, text));
             }
-            settleWrite(write, Fate::NotDone);
-            const QString said = deleting
-                ? lost + QStringLiteral("服务器上这%1%2现在还在，没有删除；页面显示的是它现在的样子。").arg(noun.measure, named)
-                : lost + QStringLiteral("服务器上这%1%2没有%3；页面显示的是它现在的样子。").arg(noun.measure, named, steps.verb);
-            co_return co_await life(settleChange(std::move(steps), Fate::NotDone, read.reply, QString(), said));
+            // The server can no longer act on it: the next read tells.
+            sentAtMs.reset();
+            continue;
         }
-        if (gone) {
-            cause = QStringLiteral("服务器上找不到这%1%2").arg(noun.measure, noun.noun);
-        } else if (!read.stopped && refusedByServer(read.failure)) {
-            // The server said no to the read, in its own words, and not that it holds none: a
-            // busy server says no as well, so it tells nothing for sure.
-            cause = QStringLiteral("服务器没有给出这%1%2，它的答复：").arg(noun.measure, noun.noun) + MessageUtil::errorString(read.failure);
-        } else {
-            cause = read.stopped ? QStringLiteral("已停止等待服务器的回应") : MessageUtil::errorString(read.failure);
-        }
-        break;
+        if (v.fate == Fate::Done || v.fate == Fate::NotDone)
+            settleWrite(*write, v.fate);
+        else
+            write->standBy();
+        write.reset();
+        co_return co_await life(settleChange(std::move(steps), v.fate, v.record, v.inPlace, v.said, told));
     }
-    // Neither done nor undone for sure.
-    settleWrite(write, Fate::Unknown);
-    const QString text = named + QStringLiteral("可能已%1：%1请求已发给服务器，但没有收到它的回应，也无法确认。\n原因：").arg(steps.verb) + cause;
-    const QString said = text + (deleting ? QStringLiteral("\n刷新页面可查看它是否还在。") : QStringLiteral("\n刷新页面可查看它现在的样子。"));
-    co_return co_await life(settleChange(std::move(steps), Fate::Unknown, Row(), text, said));
+}
+
+QCoro::Task<SaveRoad::Fate> SaveRoad::handOver(ChangeSteps steps, std::shared_ptr<ChangeTold> told, QString text)
+{
+    const CancelToken page = m_host.roadPageToken();
+    const PageLife life(page);
+    // The teller learns it from now on; the page says that nobody knows yet, and that it will be
+    // told: a host without a place for it says it in a dialog.
+    told->handedOver.cancel();
+    const QString said = m_host.roadShowsUnknownInPlace() ? QString() : text;
+    QCoro::Task<Fate> unknown = settleChange(steps, Fate::Unknown, Row(), text + QStringLiteral("\n有了回应会再告诉您。"), said, nullptr);
+    co_await life(std::move(unknown));
+    if (!told->known.isCancelled()) {
+        QCoro::Task<void> until = untilEither(told->known, page);
+        co_await life(std::move(until));
+    }
+    if (page.isCancelled())
+        co_return Fate::Failed;
+    if (told->fate == Fate::Failed) {
+        // Refused or never sent, and what the server holds could not be read: said as a refusal.
+        told->claimed.cancel();
+        if (!told->said.isEmpty())
+            DialogUtil::showTextDialog(told->said);
+        co_return Fate::Failed;
+    }
+    co_return co_await life(settleChange(std::move(steps), told->fate, told->record, told->inPlace, told->said, told));
 }
 
 namespace {
@@ -949,12 +1170,16 @@ struct SaidOnTheWayOut {
 
 } // namespace
 
-QCoro::Task<SaveRoad::Fate> SaveRoad::settleChange(ChangeSteps steps, Fate fate, Row record, QString inPlace, QString said)
+QCoro::Task<SaveRoad::Fate> SaveRoad::settleChange(ChangeSteps steps, Fate fate, Row record, QString inPlace, QString said,
+                                                   std::shared_ptr<ChangeTold> told)
 {
     // What each outcome makes of the page, for every host alike. Nothing of the road is touched
     // after the page's own step: a delete done closes the page.
     if (m_host.roadPageToken().isCancelled())
         co_return Fate::Failed;
+    // The page says what became of the write from here: the teller of the window does not.
+    if (told)
+        told->claimed.cancel();
     const PageLife life(m_host.roadPageToken());
     // A page that closes once it is done says the word over the page left for, after it went;
     // every other word is read first, with the page as it stands: what the page does next (shows

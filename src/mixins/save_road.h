@@ -211,6 +211,8 @@ public:
     // stopped while the write is on its way says that the outcome is unknown, and the read follows
     // once the request ended.
     QCoro::Task<Fate> change(ChangeSteps steps);
+    // What one write shares between the road and the teller that says what became of it.
+    struct ChangeTold;
 
 private:
     // The page holds a new one whose last save went out without an answer: the next save and
@@ -227,15 +229,17 @@ private:
     // Shown: the found one takes no edit and the user chose to see it (显示这张单据).
     enum class Outcome { Taken, Shown, Carry, Kept, PostNew, Leave, Stop };
     QCoro::Task<Outcome> settle(std::optional<Row> present, bool leaving);
-    // `leaving`: a leave's look, whose word that the page is the found one is read before the
-    // leave goes on.
-    QCoro::Task<Outcome> adopt(Row found, SaveOutcome::UnsureAdd sent, std::optional<Row> present, bool announce, bool leaving);
+    // `announce`: the page becomes the found one unasked, and says so first (a leave goes on only
+    // once its user read it).
+    QCoro::Task<Outcome> adopt(Row found, SaveOutcome::UnsureAdd sent, std::optional<Row> present, bool announce);
     QCoro::Task<SaveOutcome::Settled> leaveOrStay();
     // A 保存 beside the one kept (留在本页), which the road remembers: the user chooses again to
     // save onto it (or to see it, where it takes no edit), to post a second one, or nothing. The
     // one kept stays named until a second one's post goes (a check may still refuse it).
     enum class Beside { Stop, Onto, Shown, Second };
     QCoro::Task<Beside> besideKept(Row extra);
+    // The page becomes the found one (roadBecome); a leave meanwhile goes at once.
+    QCoro::Task<void> become(Row found);
     // The page holds the found one's id from now on: its next post is an edit of it.
     void carryOnto(const Row &found);
     QCoro::Task<void> joinIdle();
@@ -246,12 +250,19 @@ private:
     // `sentAtMs`: the write may have reached the server, sent then: what still shows it undone
     // is read again once the server can no longer act on it.
     // `write`: the write, on its way until the read tells what became of it.
+    // A stop of its wait hands the rest over to the write's teller (handOver).
     QCoro::Task<Fate> readBack(ChangeSteps steps, QString lost, std::optional<qint64> sentAtMs,
-                               std::shared_ptr<PendingWrites::Scope> write);
+                               std::shared_ptr<PendingWrites::Scope> write, std::shared_ptr<ChangeTold> told);
+    // The user stopped waiting: the page says `text` (nobody knows yet) and shows nothing of the
+    // one written to; the write's teller learns what became of it, and the page shows that once
+    // it is known, while it stands.
+    QCoro::Task<Fate> handOver(ChangeSteps steps, std::shared_ptr<ChangeTold> told, QString text);
     // `said`: what the user is told of it, read before the page does anything of it (shows it
     // anew, closes, reloads its rows), so that nothing the page does next can hide it;
-    // `inPlace`: Unknown, what the page says in place of the one written to.
-    QCoro::Task<Fate> settleChange(ChangeSteps steps, Fate fate, Row record, QString inPlace, QString said);
+    // `inPlace`: Unknown, what the page says in place of the one written to. `told`: the outcome
+    // is the write's own (not a stopped wait's word): the page says it, and its teller does not.
+    QCoro::Task<Fate> settleChange(ChangeSteps steps, Fate fate, Row record, QString inPlace, QString said,
+                                   std::shared_ptr<ChangeTold> told);
 
     struct Round;
     struct Busy;

@@ -301,3 +301,65 @@ TEST_F(EscUnderAWaitTest, ATapsReadLeftTakesItsMaskWithItsPage)
         EXPECT_FALSE(app->overlay()->isToastVisible()) << app->overlay()->toastText().toStdString();
     }
 }
+
+// 完成 of the audited, open purchase order CG0002 loses its answer after the server finished it,
+// and the read back of the server is slow: the clerk stops waiting for it. The page says that
+// nobody knows yet and that she will be told; the read goes on, and once it answers she is told
+// what it found, and the page shows the order as the server holds it: finished, 完成 no longer
+// offered, never a blank page to reload.
+TEST_F(EscUnderAWaitTest, AStoppedReadBackSaysWhatItFoundWhenItAnswersAndThePageShowsIt)
+{
+    testsupport::setWriteSilence(300);
+    openWindow();
+    pushAndSettle(QStringLiteral("/client_purchase_list"));
+    pushAndSettle(QStringLiteral("/client_purchase_detail"), Row::parse(R"({"id": "2"})"));
+    auto *page = qobject_cast<BillGoodsEditorPage *>(app->currentPage());
+    ASSERT_NE(page, nullptr);
+    const auto finish = [&] { return page->actionButton(QStringLiteral("finish")); };
+    ASSERT_TRUE(waitUntil([&] { return finish() && finish()->isVisible(); })) << app->currentRoute().toStdString();
+    sandbox::Fault lost;
+    lost.afterHandling = true;
+    lost.dropConnection = true;
+    lost.times = 1;
+    sandbox().setFault(Server::Client, "purchase.finish", lost);
+    sandbox::Fault held;
+    held.hold = true;
+    held.times = 1;
+    sandbox().setFault(Server::Client, "purchase.get", held);
+    sandbox().clearRequests();
+
+    QTest::mouseClick(finish(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return sheetButton(QStringLiteral("确定")) != nullptr; })) << sheetsSaying().toStdString();
+    QTest::mouseClick(sheetButton(QStringLiteral("确定")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("purchase.get").empty() && app->overlay()->loadingCancelButton() != nullptr; }))
+        << sheetsSaying().toStdString();
+    EXPECT_TRUE(app->overlay()->loadingText().startsWith(QStringLiteral("正在向服务器确认这张单据是否已完成…")))
+        << app->overlay()->loadingText().toStdString();
+    escape(); // 停止等待
+    const QString unknown = QStringLiteral("单据（CG0002）可能已完成：完成请求已发给服务器，但没有收到它的回应，也无法确认。\n"
+                                           "原因：已停止等待服务器的回应\n有了回应会再告诉您。");
+    ASSERT_TRUE(waitUntil([&] { return page->state()->loadFailure() == unknown; }))
+        << page->state()->loadFailure().toStdString() << "; " << sheetsSaying().toStdString();
+    EXPECT_FALSE(app->overlay()->isLoadingVisible());
+
+    sandbox().release(Server::Client, "purchase.get");
+    const QString said = QStringLiteral("完成时服务器没有回应。服务器上这张单据（CG0002）已完成。");
+    ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(said); }, 15000)) << sheetsSaying().toStdString();
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !sheetsSaying().contains(said) && page->state()->loadFailure().isEmpty() && !page->state()->loading; }, 15000))
+        << page->state()->loadFailure().toStdString();
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    testsupport::spin(200);
+    EXPECT_EQ(app->currentPage(), static_cast<Page *>(page));
+    EXPECT_EQ(rowText(page->state()->dataItem, "code"), QStringLiteral("CG0002"));
+    EXPECT_EQ(finish(), nullptr) << "the page offers 完成 of a finished order";
+    EXPECT_TRUE(openSheets().isEmpty()) << sheetsSaying().toStdString();
+    EXPECT_EQ(sandbox().requests("purchase.finish").size(), 1u);
+    // The read the clerk stopped waiting for, then the page's own read of the finished order.
+    EXPECT_GE(sandbox().requests("purchase.get").size(), 2u);
+    bool finished = false;
+    for (const auto &row : sandbox().rows("purchase"))
+        if (row.value("id", sandbox::json()) == "2")
+            finished = row.value("finished", sandbox::json()) == true || row.value("finished", sandbox::json()) == 1;
+    EXPECT_TRUE(finished);
+}

@@ -384,23 +384,26 @@ protected:
     // 审核 of the fee DF0002 shown on `fee`, which the server holds (its fault set by the caller):
     // the clerk stops waiting, and the page says in place that it may have been done; the audit
     // runs on to its end.
-    void auditStoppingTheWait(DetailPage *fee)
+    void auditStoppingTheWait(DetailPage *fee) { changeStoppingTheWait(fee, "审核", "shop_fee.state"); }
+    // The same of the write `verb` (审核, 删除), whose request is `method`.
+    void changeStoppingTheWait(DetailPage *fee, const char *verb, const char *method)
     {
         sandbox().clearRequests();
         ui->dialogs.clear();
         ui->overlay.clear();
         // (A page that just came may not show its buttons yet.)
-        QAbstractButton *audit = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (audit = uitest::shownButton(fee, QStringLiteral("审核"))) != nullptr; })) << trail();
-        ui->dialogs.script(DialogAnswer::okay()); // 确定要审核[DF0002]吗？
-        uitest::click(audit);
+        QAbstractButton *button = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (button = uitest::shownButton(fee, QString::fromUtf8(verb))) != nullptr; })) << trail();
+        ui->dialogs.script(DialogAnswer::okay()); // its question (确定要审核[DF0002]吗？ …)
+        uitest::click(button);
         ASSERT_TRUE(waitUntil([&] {
-            return !sandbox().requests("shop_fee.state").empty() && ui->overlay.loadingCancelText() == QStringLiteral("停止等待");
+            return !sandbox().requests(method).empty() && ui->overlay.loadingCancelText() == QStringLiteral("停止等待");
         })) << trail();
         ui->overlay.pressLoadingCancel();
-        ASSERT_TRUE(waitUntil([&] { return fee->state()->loadFailure().startsWith(QStringLiteral("单据（DF0002）可能已审核：已停止等待")); }))
+        const QString unknown = QStringLiteral("单据（DF0002）可能已%1：已停止等待").arg(QString::fromUtf8(verb));
+        ASSERT_TRUE(waitUntil([&] { return fee->state()->loadFailure().startsWith(unknown); }))
             << fee->state()->loadFailure().toStdString() << " " << trail();
-        ASSERT_TRUE(PendingWrites::instance().any()) << "the audit did not run on";
+        ASSERT_TRUE(PendingWrites::instance().any()) << "the write did not run on";
     }
     // 我的 → 系统设置 over the pages open, and its 退出登录, confirmed on the program's own sheet.
     void logOutFromTheSettings(const RealDialogs &real)
@@ -442,11 +445,14 @@ TEST_F(SaveLeaveLogoutTest, LeavingANewBillWhoseAnswerWasLostFindsTheBillInstead
         ui->dialogs.clear();
         Util::debounceReset();
         pressEsc();
+        // The word first, then the page reads the bill it became.
         ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !s->id.isEmpty(); })) << trail();
+        ASSERT_TRUE(waitUntil([&] { return !sandbox().requests(std::string(k.entity) + ".get").empty(); })) << trail();
+        ASSERT_TRUE(waitUntilNoRequestRuns());
         EXPECT_TRUE(ui->dialogs.calls()[0].text.contains(QStringLiteral("单据已经保存在服务器上"))) << trail();
         EXPECT_EQ(ui->dialogs.calls()[0].kind, "text");
         // Nothing was changed since the lost 保存: the page is what it sent, for the same press.
-        EXPECT_TRUE(ui->dialogs.calls()[0].text.endsWith(QStringLiteral("本页现在显示的就是这张已保存的单据，没有再保存一次。"))) << trail();
+        EXPECT_TRUE(ui->dialogs.calls()[0].text.endsWith(QStringLiteral("本页改为显示这张已保存的单据，没有再保存一次。"))) << trail();
         EXPECT_FALSE(ui->dialogs.calls()[0].text.contains(QStringLiteral("这次是草稿"))) << trail();
         EXPECT_EQ(app->currentPage(), page) << "the page left before showing the bill that is on the server";
         EXPECT_FALSE(testsupport::namesALostSave(s->unsavedWorkText()));
@@ -744,7 +750,7 @@ TEST_F(SaveLeaveLogoutTest, APaymentGivenWhileTheLogoutRunsSavesNothingAndSaysWh
 // runs on to its end. She goes back to the sale she was ringing up and presses 保存: the payment
 // sheet opens, and she leaves it open. The server ends the session now (a login elsewhere). The
 // logout waits for the audit on its way alone, no longer than the audit's own bound (its receive
-// time-out), never for the sheet nobody may answer: the sheet goes with its page, and the sign-in
+// time-out, then the read back of a lost answer), never for the sheet nobody may answer: the sheet goes with its page, and the sign-in
 // page names the sale not saved and what became of the audit of DF0002.
 TEST_F(SaveLeaveLogoutTest, APaymentSheetLeftOpenWhileAWriteIsOnItsWayHoldsTheLogoutOnlyForTheWrite)
 {
@@ -757,8 +763,9 @@ TEST_F(SaveLeaveLogoutTest, APaymentSheetLeftOpenWhileAWriteIsOnItsWayHoldsTheLo
     const Case cases[] = {
         {"the server audits it", true, nullptr, "审核单据（DF0002）：服务器已完成"},
         {"the server refuses it", true, "单据已被其他用户修改", "审核单据（DF0002）：服务器没有执行，原因：单据已被其他用户修改"},
-        {"no answer comes within the audit's time-out", false, nullptr,
-         "审核单据（DF0002）：已发给服务器，但没有收到它的回应，可能已完成，也可能没有：请重新登录后查看，不要直接重做"},
+        // Its answer lost, the logout waits for the read back too, which finds it not audited
+        // once the audit can no longer reach the server.
+        {"no answer comes within the audit's time-out", false, nullptr, "审核单据（DF0002）：服务器没有执行"},
     };
     // The audit's bound: the server may answer it until then, and the program waits no longer.
     constexpr int kReceiveMs = 8000;
@@ -852,6 +859,127 @@ TEST_F(SaveLeaveLogoutTest, APaymentSheetLeftOpenWhileAWriteIsOnItsWayHoldsTheLo
         selectAccount();
         ASSERT_TRUE(waitUntilAnswered(QStringLiteral("option_setting.get"), mark));
     }
+}
+
+// The clerk deletes the draft 店铺费用 DF0002 on a slow server, stops waiting and leaves its page;
+// then she signs out herself (系统设置 › 退出登录). Nobody is left to say what became of the delete
+// but the logout: it waits for the delete (and, its answer lost, for the read back of the server),
+// and the sign-in page names it, once, with what the server answered or what the read found. No
+// dialog over the sign-in page says it again.
+TEST_F(SaveLeaveLogoutTest, TheUsersOwnLogoutNamesWhatBecameOfAWriteWhosePageWent)
+{
+    struct Case {
+        const char *name;
+        bool lost;    // the answer lost after the server deleted it
+        size_t reads; // the read backs of the fee
+    };
+    const Case cases[] = {
+        {"answered", false, 0},
+        {"its answer lost after the server deleted it", true, 1},
+    };
+    openDemoWindow(1280, 820);
+    const sandbox::json demoFees = sandbox().rows("shop_fee");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox().setRows("shop_fee", demoFees);
+        DetailPage *fee = openFee("2");
+        ASSERT_NE(fee, nullptr);
+        sandbox::Fault held;
+        held.hold = true;
+        held.times = 1;
+        held.afterHandling = c.lost;
+        held.dropConnection = c.lost;
+        sandbox().setFault(Server::Client, "shop_fee.del", held);
+        ASSERT_NO_FATAL_FAILURE(changeStoppingTheWait(fee, "删除", "shop_fee.del"));
+        pressEsc();
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); })) << trail();
+
+        {
+            const RealDialogs real(app.get(), &ui->dialogs);
+            ASSERT_NO_FATAL_FAILURE(logOutFromTheSettings(real));
+            ASSERT_TRUE(waitUntil([&] { return !PendingWrites::instance().saveRefusal().isEmpty(); })) << trail();
+            testsupport::spin(100);
+            EXPECT_EQ(app->currentRoute(), QStringLiteral("/setting")) << "the logout did not wait for the delete";
+            sandbox().release(Server::Client, "shop_fee.del");
+            ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); }, 15000)) << trail();
+            ASSERT_TRUE(waitUntilNoRequestRuns());
+            testsupport::spin(200);
+            EXPECT_EQ(signInReason(), QStringLiteral("退出登录前正在进行的操作：\n删除单据（DF0002）：服务器已完成")) << trail();
+            for (QObject *child : app->children())
+                if (auto *sheet = qobject_cast<DialogSheet *>(child); sheet && sheet->isVisible()) {
+                    QStringList said;
+                    for (const QLabel *l : sheet->findChildren<QLabel *>())
+                        said << l->text();
+                    // (The sign-in page's own agreement may stand over it.)
+                    EXPECT_FALSE(said.join(QLatin1Char('|')).contains(QStringLiteral("DF0002")))
+                        << "a dialog over the sign-in page says it again: " << said.join(QLatin1Char('|')).toStdString();
+                }
+        }
+        EXPECT_EQ(dialogTexts(), QStringList{QStringLiteral("确定要删除[DF0002]吗？")}) << trail();
+        bool stored = false;
+        for (const sandbox::json &row : sandbox().rows("shop_fee"))
+            stored = stored || row.value("id", sandbox::json()) == "2";
+        EXPECT_FALSE(stored);
+        EXPECT_EQ(sandbox().requests("shop_fee.del").size(), 1u);
+        EXPECT_EQ(sandbox().requests("shop_fee.get").size(), c.reads);
+        sandbox().clearFaults();
+        const size_t mark = callsEnded();
+        selectAccount();
+        ASSERT_TRUE(waitUntilAnswered(QStringLiteral("option_setting.get"), mark));
+    }
+    sandbox().setRows("shop_fee", demoFees);
+}
+
+// The audit of DF0002 loses its answer after the server audited it, and its read back is on its
+// way when the server ends the session (a login elsewhere, its countdown) and forgets it: the read
+// meets a lost session. Nobody is asked to sign in again (nobody may be at the till, and the
+// logout would wait behind that question): the read fails, the logout ends within its bound, and
+// the sign-in page names the audit as not known.
+TEST_F(SaveLeaveLogoutTest, AReadBackMeetingALostSessionDuringAForcedLogoutAsksNobodyToSignIn)
+{
+    openDemoWindow(1280, 820);
+    const sandbox::json demoFees = sandbox().rows("shop_fee");
+    ASSERT_NO_FATAL_FAILURE(watchTheSession());
+    DetailPage *fee = openFee("2");
+    ASSERT_NE(fee, nullptr);
+    sandbox::Fault lost;
+    lost.afterHandling = true;
+    lost.dropConnection = true;
+    lost.times = 1;
+    sandbox().setFault(Server::Client, "shop_fee.state", lost);
+    sandbox::Fault held;
+    held.hold = true;
+    held.times = 1;
+    sandbox().setFault(Server::Client, "shop_fee.get", held);
+    sandbox().clearRequests();
+    ui->dialogs.clear();
+    QAbstractButton *audit = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (audit = uitest::shownButton(fee, QStringLiteral("审核"))) != nullptr; })) << trail();
+    ui->dialogs.script(DialogAnswer::okay()); // 确定要审核[DF0002]吗？
+    uitest::click(audit);
+    ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("shop_fee.get").empty(); })) << trail();
+
+    // Logged in elsewhere: the countdown ends while the read back is held.
+    sandbox().setExitTimeout(1);
+    ASSERT_TRUE(waitUntil([&] { return !PendingWrites::instance().saveRefusal().isEmpty(); })) << trail();
+    // Both servers forget the sessions (as after a restart), the held read still on its way.
+    sandbox().restartClosingLate(Server::Client);
+    sandbox().restartClosingLate(Server::Tenant);
+    QElapsedTimer sinceRelease;
+    sinceRelease.start();
+    sandbox().release(Server::Client, "shop_fee.get");
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); }, 15000)) << trail();
+    EXPECT_LT(sinceRelease.elapsed(), 8000) << "the logout waited past the read";
+    for (const QString &text : dialogTexts())
+        EXPECT_FALSE(text.contains(QStringLiteral("重新登录"))) << "asked to sign in again: " << trail();
+    EXPECT_EQ(signInReason(), QStringLiteral("账号在其他设备登录，已退出登录。\n退出登录前正在进行的操作：\n"
+                                             "审核单据（DF0002）：已发给服务器，但没有收到它的回应，可能已完成，也可能没有：请重新登录后查看，不要直接重做"))
+        << trail();
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    EXPECT_EQ(sandbox().requests("shop_fee.state").size(), 1u);
+    sandbox().clearFaults();
+    sandbox().setExitTimeout(std::nullopt);
+    sandbox().setRows("shop_fee", demoFees);
 }
 
 // The user's own 退出登录 waits for a slow server, and meanwhile the server ends the session (a login
@@ -1169,6 +1297,11 @@ TEST_F(RecordLeaveTest, EveryWayOffARecordPageWhoseAnswerWasLostLooksForItFirst)
         }
         ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !page->state()->id.isEmpty() && !page->state()->isBusy(); }))
             << trail();
+        // The word first, then the page reads the record it became.
+        if (c.way != Way::Close) {
+            ASSERT_TRUE(waitUntil([&] { return !sandbox().requests(std::string(c.kind.entity) + ".get").empty(); })) << trail();
+            ASSERT_TRUE(waitUntilNoRequestRuns());
+        }
         EXPECT_TRUE(ui->dialogs.calls()[0].text.contains(QString::fromUtf8(c.kind.noun) + QStringLiteral("已经保存在服务器上"))) << trail();
         if (c.way == Way::Close) {
             ASSERT_TRUE(waitUntil([&] { return !app->isVisible(); })) << "the window stayed open on the saved record; " << trail();
@@ -1304,6 +1437,56 @@ TEST_F(RecordLeaveTest, AForcedLogoutNamesTheRecordsUnsavedAndStartsNoWriteOnIts
     EXPECT_TRUE(sandbox().requests("customer.add").empty());
     const QString reason = signInReason();
     EXPECT_TRUE(reason.contains(QStringLiteral("客户（新数据）：修改没有保存"))) << reason.toStdString();
+}
+
+// A new 销售出库 saved with its answer lost after the server stored it; 保存 again: the look finds
+// the bill. Its word is read before the page reads the bill to show it, which a slow server holds
+// and Esc leaves (a read of the page): the clerk has heard that the bill is saved, once, and the
+// bill stays stored once.
+TEST_F(SaveLeaveLogoutTest, TheLooksWordIsReadBeforeThePageShowsTheBillItFoundSoEscThenLosesNothing)
+{
+    openDemoWindow(1280, 820);
+    Page *page = openBill(kOutbound);
+    ASSERT_NE(page, nullptr);
+    const size_t before = stored(kOutbound);
+    loseTheNextAnswer(kOutbound);
+    ui->dialogs.clear();
+    ui->dialogs.script(DialogAnswer::okay()); // 继续保存: not paid in full
+    pressSave(page);
+    ASSERT_TRUE(waitUntil([&] { return dialogTexts().join(QLatin1Char('|')).contains(QStringLiteral("单据可能已保存：")); })) << trail();
+    ASSERT_TRUE(waitUntil([&] { return !billStateOf(page)->isBusy(); })) << trail();
+    ASSERT_EQ(stored(kOutbound), before + 1);
+
+    // The look reads the bill it finds; the page's read of it after is held.
+    sandbox::Fault held;
+    held.hold = true;
+    held.letBy = 1;
+    held.times = 1;
+    sandbox().setFault(Server::Client, "sale_outbound.get", held);
+    sandbox().clearRequests();
+    const RealDialogs real(app.get(), &ui->dialogs);
+    Util::debounceReset();
+    pressSave(page);
+    DialogSheet *found = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (found = real.saying(QStringLiteral("上次保存时服务器没有回应，但单据已经保存在服务器上"))) != nullptr; }))
+        << trail();
+    testsupport::spin(200);
+    EXPECT_EQ(sandbox().requests("sale_outbound.get").size(), 1u) << "the page read the bill before its word was read";
+    QTest::mouseClick(found->okButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return sandbox().requests("sale_outbound.get").size() == 2u; })) << trail();
+    testsupport::spin(200);
+    QElapsedTimer sinceEsc;
+    sinceEsc.start();
+    pressEsc();
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); })) << trail();
+    EXPECT_LT(sinceEsc.elapsed(), 10000) << "Esc waited for the read of the bill found";
+    sandbox().release(Server::Client, "sale_outbound.get");
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    testsupport::spin(200);
+    EXPECT_EQ(app->currentRoute(), QStringLiteral("/main"));
+    EXPECT_EQ(real.sheets ? real.sheets->topSheet() : nullptr, nullptr) << "a sheet stands over the page left for";
+    EXPECT_TRUE(sandbox().requests("sale_outbound.add").empty());
+    EXPECT_EQ(stored(kOutbound), before + 1);
 }
 
 // ---- a page that goes during a check, the choices of the leave's question, and whose answer it is
@@ -1727,7 +1910,7 @@ TEST_F(RecordLeaveTest, LeavingComparesWithoutUploadingThePictureAgain)
     ui->dialogs.clear();
     pressEsc();
     ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
-    EXPECT_TRUE(ui->dialogs.calls()[0].text.endsWith(QStringLiteral("本页现在显示的就是这条已保存的数据，没有再保存一次。"))) << trail();
+    EXPECT_TRUE(ui->dialogs.calls()[0].text.endsWith(QStringLiteral("本页改为显示这条已保存的数据，没有再保存一次。"))) << trail();
     EXPECT_TRUE(uploads().empty()) << "leaving uploaded the picture again";
     EXPECT_EQ(page->state()->id.toStdString(), sandbox().rows("customer").back().value("id", std::string()));
     EXPECT_TRUE(sandbox().requests("customer.add").empty());

@@ -388,7 +388,7 @@ TEST_F(RecordSaveOutcomeTest, ANewCustomerSavedAgainstAPausedServerShowsTheWaitA
     ASSERT_EQ(dialogs.calls().size(), 1u) << trail();
     EXPECT_EQ(dialogs.calls()[0].text,
               QStringLiteral("上次保存时服务器没有回应，但数据已经保存在服务器上：\n编码 HZXK，名称 杭州新客\n"
-                             "本页现在显示的就是这条已保存的数据，没有再保存一次。"));
+                             "本页改为显示这条已保存的数据，没有再保存一次。"));
 }
 
 TEST_F(RecordSaveOutcomeTest, AfterALostAnswerTheNextSavePostsOnlyWhatTheServerDoesNotHold)

@@ -336,3 +336,36 @@ TEST_F(ListRowWriteOutcomeTest, TheOutcomeOfAWriteWhoseListWentIsSaidOverTheWind
         EXPECT_EQ(sandbox().requests("shop_fee.get").size(), c.lost ? 1u : 0u);
     }
 }
+
+// A row's 删除 whose wait the user stopped: the stop's word is read, and the list reads its rows
+// anew, on a slow server. The server answers the delete meanwhile, and the user leaves the list
+// during that read (Esc leaves a list through its own read): the list is no longer there to say
+// what became of the delete, and it is said over the window, once.
+TEST_F(ListRowWriteOutcomeTest, AStoppedDeleteAnsweredWhileTheListReadsItsRowsIsSaidOnceTheListWent)
+{
+    ShopFeeListPageState state;
+    startAndWait(state);
+    const Row fee = shownRow(state, "4"); // DF0004, a draft
+    ASSERT_TRUE(fee.is_object());
+    sandbox::Fault slow;
+    slow.hold = true;
+    slow.times = 1;
+    sandbox().setFault(sandbox::Server::Client, "shop_fee.list", slow);
+    QCoro::Task<void> deleting = startedAndStopped("shop_fee.del", false, [&] { return state.doDelete(fee); });
+    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("shop_fee.list").empty(); }));
+    ASSERT_EQ(dialogTexts().size(), 1) << dialogTexts().join('|').toStdString();
+    EXPECT_TRUE(dialogTexts()[0].startsWith(QStringLiteral("单据（DF0004）可能已删除：已停止等待"))) << dialogTexts()[0].toStdString();
+
+    sandbox().release(sandbox::Server::Client, "shop_fee.del");
+    ASSERT_TRUE(sandbox().waitUntilHandled("shop_fee.del", 1, 5000));
+    testsupport::spin(200);
+    EXPECT_EQ(dialogTexts().size(), 1) << "said while the list, which says it, still stands: " << dialogTexts().join('|').toStdString();
+    state.dispose();
+    sandbox().release(sandbox::Server::Client, "shop_fee.list");
+    ASSERT_TRUE(waitFor([&] { return dialogTexts().size() >= 2; })) << "nothing said once the list went";
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    testsupport::spin(200);
+    EXPECT_EQ(dialogTexts(), (QStringList{dialogTexts().value(0), QStringLiteral("服务器已回应：这张单据（DF0004）已删除。")}));
+    EXPECT_FALSE(held("4", sandbox().rows("shop_fee")));
+    EXPECT_EQ(sandbox().requests("shop_fee.del").size(), 1u);
+}

@@ -128,7 +128,8 @@ TEST_F(RetailSaveOutcomeTest, AnAnswerLostThenStopWaitingThenSaveAgainMakesOneSa
     // the payment is not asked again.
     testsupport::spin(1100);
     pressSave(page.get());
-    ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()) && sheets.topSheet() != nullptr; })) << trail();
+    // Said first, then shown: the page reads the sale it becomes once the word was read.
+    ASSERT_TRUE(waitFor([&] { return sheets.topSheet() != nullptr; })) << trail();
     const QString told = sheetText(sheets.topSheet());
     EXPECT_TRUE(told.contains(QStringLiteral("单据已经保存在服务器上"))) << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("没有再保存一次"))) << told.toStdString();
@@ -136,7 +137,7 @@ TEST_F(RetailSaveOutcomeTest, AnAnswerLostThenStopWaitingThenSaveAgainMakesOneSa
     testsupport::spin(100);
     testsupport::saveScreenshot(page.get(), QStringLiteral("retail_lost_answer_found"));
     QTest::mouseClick(sheets.topSheet()->okButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return sheets.topSheet() == nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return sheets.topSheet() == nullptr && shownAsSaved(page.get()); })) << trail();
     testsupport::spin(200);
     testsupport::saveScreenshot(page.get(), QStringLiteral("retail_lost_answer_saved"));
 

@@ -1098,6 +1098,11 @@ QCoro::Task<QByteArray> HttpBody::apiClientPost(QString method, ApiPostArgs args
         writing->awaitResend();
     if (const std::optional<AppError> refused = refusedAgain())
         throw *refused;
+    // A logout under way ends the session: a read meeting a lost one (the read back of a write
+    // whose answer was lost) fails as it is, and nobody is asked to sign in again, which would
+    // hold the logout behind a dialog nobody may be there to answer.
+    if (!writing && PendingWrites::instance().watched())
+        throw AppError::sessionLost(HttpUtil::sessionLostDuringLogoutText());
     if (!(co_await AppUtil::renewClientSession(sentWith)))
         throw lost(HttpUtil::sessionLostText());
     if (pageWent())
@@ -1144,6 +1149,8 @@ HttpUtil::Sent HttpUtil::sentOf(const QNetworkReply *reply)
     const QVariant sent = reply ? reply->property(kSentProperty) : QVariant();
     return sent.isValid() ? Sent(sent.toInt()) : Sent::Nothing;
 }
+
+QString HttpUtil::sessionLostDuringLogoutText() { return QStringLiteral("账套会话已失效，正在退出登录，没有重新连接账套"); }
 
 QString HttpUtil::sessionLostText()
 {

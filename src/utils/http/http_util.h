@@ -139,6 +139,8 @@ public:
     // sessionLostText().
     static QCoro::Task<Row> apiClientPost(QString method, ApiPostArgs args = {});
     static QString sessionLostText();
+    // Why a read that met a lost session while a logout is under way was not sent again.
+    static QString sessionLostDuringLogoutText();
     static QString accountSetChangedText();
 
     // Joins a path to a base URL with exactly one "/" between them; absolute URLs and the

@@ -60,14 +60,39 @@ PendingWrites::Scope::Scope(QString word, QString what)
 PendingWrites::Scope::~Scope()
 {
     PendingWrites &w = instance();
+    const bool onItsWay = !m_waiting && !m_standing;
     if (m_waiting)
         w.m_resends.removeOne(this);
+    else if (m_standing)
+        w.m_standing.removeOne(this);
     else
         w.m_words.removeOne(m_ending.named());
     for (Watch *watch : std::as_const(w.m_watches))
         watch->m_endings.append(m_ending);
-    if (!m_waiting && w.m_words.isEmpty())
+    if (onItsWay && w.m_words.isEmpty())
         Q_EMIT w.settled();
+}
+
+void PendingWrites::Scope::standBy()
+{
+    if (m_waiting || m_standing)
+        return;
+    PendingWrites &w = instance();
+    m_standing = true;
+    w.m_standing.append(this);
+    w.m_words.removeOne(m_ending.named());
+    if (w.m_words.isEmpty())
+        Q_EMIT w.settled();
+}
+
+void PendingWrites::Scope::goOn()
+{
+    if (!m_standing)
+        return;
+    PendingWrites &w = instance();
+    m_standing = false;
+    w.m_standing.removeOne(this);
+    w.m_words.append(m_ending.named());
 }
 
 void PendingWrites::Scope::ended(Ending::Kind kind, QString why)
@@ -112,6 +137,8 @@ PendingWrites::Watch::~Watch() { instance().m_watches.removeOne(this); }
 QList<PendingWrites::Ending> PendingWrites::Watch::endings() const
 {
     QList<Ending> all = m_endings;
+    for (const Scope *standing : std::as_const(instance().m_standing))
+        all.append(standing->m_ending);
     for (const Scope *waiting : std::as_const(instance().m_resends)) {
         if (const QString why = waiting->resendRefusal(); !why.isEmpty()) {
             Ending e = waiting->m_ending;

@@ -64,10 +64,18 @@ public:
         // It goes again: on its way once more.
         void resend();
 
+        // What became of it is known (its answer came, or a read back told), though it is not
+        // said yet: its holder keeps it until whoever says it has (its page, once the user read
+        // the page's word). No longer on its way: nothing waits for it; a Watch lists it as it
+        // stands. goOn(): somebody works on it again (a read back of a lost answer).
+        void standBy();
+        void goOn();
+
     private:
         friend class PendingWrites;
         Ending m_ending;
         bool m_waiting = false;
+        bool m_standing = false;
         QString m_resendRefusal;
     };
 
@@ -81,8 +89,9 @@ public:
         ~Watch();
         Watch(const Watch &) = delete;
         Watch &operator=(const Watch &) = delete;
-        // The ends noted, then the writes that wait to be sent again and were refused it (as they
-        // will end: not sent again; their renewal may outlast the logout).
+        // The ends noted, then the writes whose end is known but not said yet (as they stand),
+        // then the writes that wait to be sent again and were refused it (as they will end: not
+        // sent again; their renewal may outlast the logout).
         QList<Ending> endings() const;
 
     private:
@@ -136,4 +145,5 @@ private:
     QStringList m_saveRefusals;
     QList<Watch *> m_watches;
     QList<Scope *> m_resends;
+    QList<Scope *> m_standing;
 };
