@@ -13,6 +13,7 @@
 #include "utils/session/option_util.h"
 
 #include <QCoroSignal>
+#include <QHash>
 
 namespace {
 
@@ -81,43 +82,137 @@ QString unattendedJobFailure(const std::exception_ptr &failure)
                    : QStringLiteral("没有打印。原因：") + why;
 }
 
+// The prints on their way, from their job's send to their mark's end, by the bill they print (its
+// mark's method and its id), and whether each is at its mark: a second print of the same bill
+// meanwhile would print a second receipt, and mark it twice.
+QHash<QString, std::shared_ptr<PrintRun>> &printsOnTheirWay()
+{
+    static QHash<QString, std::shared_ptr<PrintRun>> prints;
+    return prints;
+}
+
+QString printedBill(const BillPrintActions::PrintJob &job)
+{
+    const QString id = rowText(job.params, "id");
+    return id.isEmpty() ? QString() : job.markMethod + QLatin1Char('#') + id;
+}
+
+// Holds a print on its way (above) for the life of its job and its mark.
+class PrintOnItsWay
+{
+public:
+    PrintOnItsWay(QString bill, std::shared_ptr<PrintRun> run) : m_bill(std::move(bill))
+    {
+        if (!m_bill.isEmpty())
+            printsOnTheirWay().insert(m_bill, std::move(run));
+    }
+    ~PrintOnItsWay()
+    {
+        if (!m_bill.isEmpty())
+            printsOnTheirWay().remove(m_bill);
+    }
+    PrintOnItsWay(const PrintOnItsWay &) = delete;
+    PrintOnItsWay &operator=(const PrintOnItsWay &) = delete;
+
+private:
+    QString m_bill;
+};
+
+// Why `job` may not print now: a print of its bill is still on its way. Empty: it may.
+QString secondPrintRefusal(const QString &bill, const BillPrintActions::PrintJob &job)
+{
+    const std::shared_ptr<PrintRun> earlier = printsOnTheirWay().value(printedBill(job));
+    if (!earlier)
+        return {};
+    if (earlier->marking)
+        return QStringLiteral("%1 没有再次打印：上一次已打印，正在标记为已打印，还没有收到服务器的回应。\n请等它有了回应再打印。").arg(bill);
+    return QStringLiteral("%1 没有再次打印：上一次的打印任务已发出，还没有收到回应，不知道是否已打印。\n"
+                          "为免打印两张，请等它有了回应再打印；有了回应会再告诉您。")
+        .arg(bill);
+}
+
+// What a job's failure says became of it, for the ledger: never sent, refused, or (left as it
+// was) sent without an answer.
+void noteJobFailure(PendingWrites::Scope &writing, const std::exception_ptr &failure)
+{
+    using Kind = PendingWrites::Ending::Kind;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const AppError &e) {
+        if (e.delivery() == AppError::Delivery::NotSent)
+            writing.ended(Kind::NotSent);
+        else if (e.delivery() == AppError::Delivery::Answered)
+            writing.ended(Kind::Refused, e.message());
+    } catch (...) {
+        writing.ended(Kind::NotSent);
+    }
+}
+
 // The job and its mark, waiting for no page: the page that asked may go meanwhile, or its user
 // stop waiting, and what they say then goes to the window by the bill's name. True once the
-// receipt printed.
+// receipt printed. From the job's send to the mark's end the print is on the ledger of writes,
+// named by its bill: the window's close and a logout wait for it and the session's end cuts none
+// of its requests, and what became of it is noted there at every step, in words true if it ended
+// then, for the sign-in page to name.
 QCoro::Task<bool> printAndMark(BillPrintActions::PrintJob job, PrintTeller teller, std::shared_ptr<PrintRun> run)
 {
+    using Kind = PendingWrites::Ending::Kind;
+    const PrintOnItsWay onItsWay(printedBill(job), run);
+    const auto writing = std::make_shared<PendingWrites::Scope>(QStringLiteral("打印"), QStringLiteral("单据（%1）").arg(teller.bill));
+    teller.job = writing;
+    // What became of it, should it be cut before its printer's answer; the printer's words
+    // replace it (PrintTeller::tell).
+    const QString unanswered = QStringLiteral("打印任务已发出，但没有收到回应，不知道是否已打印，单据没有标记为已打印");
+    writing->setOutcome(unanswered);
     bool printed = false;
     try {
+        // A logout or a switch under way: no job starts (a printer out of our servers' reach would
+        // take it all the same).
+        if (const QString refusal = PendingWrites::instance().refusal(); !refusal.isEmpty())
+            throw AppError::text(refusal);
         QCoro::Task<bool> printing = PrinterUtil::printReceipt(std::move(job.data), job.params, job.taskName, teller);
         printed = co_await ownerless(std::move(printing));
     } catch (...) {
         PageLife::rethrowCancelled();
         const std::exception_ptr failure = std::current_exception();
-        MessageUtil::showErrorMessage(teller.nobodyWaits() ? teller.words(unattendedJobFailure(failure))
-                                                           : MessageUtil::errorString(failure));
+        noteJobFailure(*writing, failure);
+        teller.tell(unattendedJobFailure(failure), true, MessageUtil::errorString(failure));
+        co_return false;
     }
-    if (!printed || job.markMethod.isEmpty())
-        co_return printed;
+    // What the printer said of it (its own words, or none for one in sight).
+    const QString heard = writing->ending().outcome == unanswered ? QString() : writing->ending().outcome;
+    if (!printed) {
+        writing->ended(Kind::NotSent);
+        writing->setOutcome(heard.isEmpty() ? QStringLiteral("没有打印") : QStringLiteral("没有打印：") + heard);
+        co_return false;
+    }
+    writing->ended(Kind::Done);
+    const QString took = heard.isEmpty() ? QStringLiteral("已打印") : heard;
+    if (job.markMethod.isEmpty()) {
+        writing->setOutcome(took);
+        co_return true;
+    }
     run->marking = true;
     if (run->markBegins)
         run->markBegins();
+    writing->setOutcome(took + QStringLiteral("，但没有确认单据已标记为已打印"));
     try {
         // A token of its own: nothing cuts the mark half-way, neither the page's going, nor a
         // read of the page ending, nor 停止等待; only its answer or the HTTP layer's time-outs.
+        // It is the print's write going on, which a logout begun since lets go out.
         const CancelToken own;
-        // Named by its bill, as whoever says what became of it after the page went names it.
-        HttpOptions named;
-        named.writeOf = QStringLiteral("单据（%1）").arg(teller.bill);
-        QCoro::Task<Row> marking = postWithPageToken(own, job.markMethod, job.params, std::move(named));
+        HttpOptions onTheLedger;
+        onTheLedger.write = writing;
+        QCoro::Task<Row> marking = postWithPageToken(own, job.markMethod, job.params, std::move(onTheLedger));
         co_await ownerless(std::move(marking));
         // Told at the stop that the bill was not marked yet: now it is.
         if (run->stoppedWhileMarking)
-            MessageUtil::showToast(teller.words(QStringLiteral("已标记为已打印")));
+            teller.tell(QStringLiteral("已标记为已打印"));
+        writing->setOutcome(took + QStringLiteral("，单据已标记为已打印"));
     } catch (...) {
         PageLife::rethrowCancelled();
         // The receipt is out of the printer, but the bill does not say so: the user must know.
-        MessageUtil::showErrorMessage(
-            teller.words(QString::fromUtf8(BillPrintActions::kMarkFailedText) + MessageUtil::errorString(std::current_exception())));
+        teller.tell(QString::fromUtf8(BillPrintActions::kMarkFailedText) + MessageUtil::errorString(std::current_exception()), true);
     }
     co_return true;
 }
@@ -243,6 +338,13 @@ QCoro::Task<void> BillPrintActions::print(QString bill, ReadJob read, PageLife l
                 QStringLiteral("%1 没有打印：已停止%2，打印任务没有发出，单据没有标记为已打印。").arg(bill, stoppedReadText(step)));
         else
             MessageUtil::showErrorMessage(failure);
+        co_return;
+    }
+
+    // One print of a bill at a time from its job's send to its mark's end.
+    if (const QString refusal = secondPrintRefusal(bill, *job); !refusal.isEmpty()) {
+        wait.reset();
+        DialogUtil::showTextDialog(refusal);
         co_return;
     }
 

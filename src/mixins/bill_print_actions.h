@@ -11,7 +11,9 @@
 // allows, offers 停止等待 (Esc). Stopped, it says what became of the job: not sent (the reads are
 // cut), sent with its outcome unknown, or printed and not yet marked. Its reads are the page's; the
 // job once sent and the mark after it are not, so that a receipt that came out of the printer is
-// marked, and said, also after a stop or once the page went.
+// marked, and said, also after a stop or once the page went. The job and its mark are one write
+// on the ledger (PendingWrites), named by the bill: the window's close and a logout wait for it
+// and hear what became of it, and a second print of the bill meanwhile is refused before its job.
 #include "utils/page_life.h"
 #include "utils/row.h"
 

@@ -2165,7 +2165,7 @@ TEST_F(SaveLeaveLogoutTest, TheSignInPageNamesEveryWriteOnItsWayByItsVerbAndWhat
         {"删除 of a fee", "/shop_fee_detail", fee4, "删除", "shop_fee.del", Meets::Answered, "删除单据（DF0004）：服务器已完成"},
         {"保存 of a saved fee", "/shop_fee_detail", fee4, "编辑", "shop_fee.set", Meets::Answered, "保存单据（DF0004）：服务器已完成"},
         {"the printed mark of an order", "/client_order_detail", R"({"id": "1"})", "打印小票", "order.print", Meets::Answered,
-         "标记已打印单据（订货 DH0001）：服务器已完成"},
+         "打印单据（订货 DH0001）：已发送到云打印机，单据已标记为已打印"},
         {"保存 whose answer is lost", "/shop_fee_detail", fee4, "编辑", "shop_fee.set", Meets::AnswerLost,
          "保存单据（DF0004）：已发给服务器，但没有收到它的回应，可能已完成，也可能没有：请重新登录后查看，不要直接重做",
          "店铺费用 DF0004：修改没有保存"},

@@ -8,6 +8,7 @@
 #include "centre/demo_keys.h"
 
 #include "pages/client/bill/receipt_preview/bill_receipt_preview_page.h"
+#include "pages/setting/setting_page.h"
 #include "sandbox/sandbox_reply.h"
 #include "utils/printer/printer_util.h"
 #include "utils/session/local_store.h"
@@ -35,9 +36,14 @@ public:
     void showToast(const QString &text) override
     {
         toasts << text;
+        if (window && !window->isVisible())
+            afterTheWindowClosed << text;
         m_shown->showToast(text);
     }
     QStringList toasts;
+    // The window the toasts are shown over, and what was toasted once it had closed.
+    QPointer<QWidget> window;
+    QStringList afterTheWindowClosed;
 
 private:
     Overlay *m_shown;
@@ -58,7 +64,15 @@ protected:
     {
         openOnMain(1000);
         m_kept = std::make_unique<ToastsKept>(app->overlay());
+        m_kept->window = app.get();
         Overlay::install(m_kept.get());
+    }
+    // A new window for the next case, after the last one closed.
+    void reopenWindow()
+    {
+        Overlay::install(nullptr);
+        m_kept.reset();
+        openWindow();
     }
 
     // The saved draft 订货 DH0001 (id 1) over its list, shown with its print row; null (after a
@@ -106,8 +120,8 @@ protected:
         return preview;
     }
 
-    // The next request of `method` is held until released, then answered, or refused with `refusal`.
-    void holdOnce(Server server, const char *method, const char *refusal = nullptr)
+    // The next request is held until released, then answered, or refused with `refusal`.
+    static sandbox::Fault heldFault(const char *refusal = nullptr)
     {
         sandbox::Fault held;
         held.hold = true;
@@ -116,8 +130,10 @@ protected:
             held.errcode = 1;
             held.errmsg = refusal;
         }
-        sandbox().setFault(server, method, held);
+        return held;
     }
+    // The next request of `method` so held.
+    void holdOnce(Server server, const char *method, const char *refusal = nullptr) { sandbox().setFault(server, method, heldFault(refusal)); }
 
     // Whether the sandbox holds DH0001 as printed; `unmark` first takes the mark away.
     bool orderMarked(bool unmark = false)
@@ -145,6 +161,40 @@ protected:
             if (print.count(r.method))
                 heard.push_back(r.method);
         return heard;
+    }
+
+    // 打印小票 (Ctrl+P) of DH0001, the page on top, with its job to the cloud printer held (`job`, a
+    // held fault), and 停止等待 once offered: the stop's words are said and put away.
+    void printStoppingAtTheJob(const sandbox::Fault &job)
+    {
+        orderMarked(true);
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        sandbox().clearRequests();
+        sandbox().setFault(Server::Tenant, "cloud_print", job);
+        m_kept->toasts.clear();
+        Util::debounceReset();
+        press(Qt::Key_P, Qt::ControlModifier);
+        ASSERT_TRUE(waitUntil([&] { return sandbox().requests("cloud_print").size() == 1; }, 15000));
+        ASSERT_TRUE(waitUntil([&] {
+            QAbstractButton *stop = app->overlay()->loadingCancelButton();
+            return stop && stop->isVisible();
+        })) << app->overlay()->loadingText().toStdString();
+        escape();
+        ASSERT_TRUE(waitUntil([&] { return !sheetsSaying().isEmpty(); }));
+        EXPECT_TRUE(sheetsSaying().split(QLatin1Char('|')).contains(
+            QStringLiteral("订货 DH0001 可能已打印：打印任务已发出，但已停止等待它的回应。\n有了回应会再告诉您；打印成功的，单据会标记为已打印。")))
+            << sheetsSaying().toStdString();
+        QTest::mouseClick(sheetButton(QStringLiteral("确定")), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return openSheets().isEmpty(); }));
+    }
+
+    // The held job to the cloud printer: answered, refused by the printer, or taken and its answer lost.
+    static sandbox::Fault heldJob(const char *refusal, bool lost)
+    {
+        sandbox::Fault held = heldFault(refusal);
+        held.afterHandling = lost;
+        held.dropConnection = lost;
+        return held;
     }
 
     std::unique_ptr<ToastsKept> m_kept;
@@ -396,6 +446,127 @@ TEST_F(PrintUnderTheMaskTest, APreviewsReadsAreNamedAndEscLeavesThePageThroughTh
         EXPECT_EQ(app->currentRoute(), QStringLiteral("/client_order_list"));
         EXPECT_TRUE(sandbox().requests("order.print_data").empty()) << "a preview opened for the gone page";
         EXPECT_TRUE(m_kept->toasts.isEmpty()) << m_kept->toasts.join('|').toStdString();
+        sandbox().clearFaults();
+    }
+}
+
+// 打印小票 (Ctrl+P) of DH0001 with its job held at the cloud printer, 停止等待: the job runs on, and a
+// second 打印小票 meanwhile sends no second job and says why. Then 我的 › 系统设置 › 退出登录: the
+// logout waits for the job as for any write, and the session's end does not cut it; once the
+// printer answered, the bill is marked if it printed, nothing is said over the window, and the
+// sign-in page says what became of the print. The job answered, refused by the printer, and taken
+// with its answer lost.
+TEST_F(PrintUnderTheMaskTest, AStoppedJobIsWaitedForByTheLogoutAndTheSignInPageSaysWhatBecameOfIt)
+{
+    testsupport::setWriteSilence(300);
+    struct Case {
+        const char *name;
+        const char *refusal; // the printer refuses the job with this
+        bool lost;           // the cloud took the job and its answer was lost
+        QString said;        // the sign-in page's note
+        bool marked;
+    };
+    const QString head = QStringLiteral("退出登录前正在进行的操作：\n打印单据（订货 DH0001）：");
+    const Case cases[] = {
+        {"the job printed", nullptr, false, head + QStringLiteral("已发送到云打印机，单据已标记为已打印"), true},
+        {"the printer refused it", "云打印机离线", false, head + QStringLiteral("没有打印。原因：云打印机离线"), false},
+        {"its answer was lost", nullptr, true,
+         head + QStringLiteral("打印任务没有得到回应，不知道是否已打印，单据没有标记为已打印。原因：与服务器的连接在回应前断开"), false},
+    };
+    openWindow();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BillGoodsEditorPage *bill = openOrder();
+        ASSERT_NE(bill, nullptr);
+        ASSERT_NO_FATAL_FAILURE(printStoppingAtTheJob(heldJob(c.refusal, c.lost)));
+
+        // A second 打印小票 while the first job is unanswered reads what it prints, then refuses.
+        Util::debounceReset();
+        press(Qt::Key_P, Qt::ControlModifier);
+        ASSERT_TRUE(waitUntil([&] { return !sheetsSaying().isEmpty(); }, 15000)) << m_kept->toasts.join('|').toStdString();
+        EXPECT_TRUE(sheetsSaying().split(QLatin1Char('|')).contains(
+            QStringLiteral("订货 DH0001 没有再次打印：上一次的打印任务已发出，还没有收到回应，不知道是否已打印。\n"
+                           "为免打印两张，请等它有了回应再打印；有了回应会再告诉您。")))
+            << sheetsSaying().toStdString();
+        QTest::mouseClick(sheetButton(QStringLiteral("确定")), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return openSheets().isEmpty(); }));
+        EXPECT_EQ(sandbox().requests("order.print_data").size(), 2u);
+        EXPECT_EQ(sandbox().requests("cloud_print").size(), 1u);
+        EXPECT_EQ(app->currentPage(), bill);
+
+        // 我的 › 系统设置 › 退出登录, confirmed.
+        m_pushed.push_back(app->push(QStringLiteral("/setting"), Row::object()));
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/setting"); }));
+        auto *setting = qobject_cast<SettingPage *>(app->currentPage());
+        ASSERT_TRUE(setting && waitUntil([&] { return setting->logoutButton()->isVisible(); }));
+        QTest::mouseClick(setting->logoutButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return sheetsSaying().split(QLatin1Char('|')).contains(QStringLiteral("您确定要退出登录吗？")); }))
+            << sheetsSaying().toStdString();
+        QTest::mouseClick(sheetButton(QStringLiteral("确定")), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return m_kept->toasts.contains(QStringLiteral("正在打印单据（订货 DH0001），请稍候")); }))
+            << m_kept->toasts.join('|').toStdString() << " on " << app->currentRoute().toStdString();
+        testsupport::spin(100);
+        EXPECT_EQ(app->currentRoute(), QStringLiteral("/setting"));
+        EXPECT_TRUE(sandbox().requests("logout").empty()) << "the logout did not wait for the job";
+
+        sandbox().release(Server::Tenant, "cloud_print");
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); }, 15000))
+            << m_kept->toasts.join('|').toStdString();
+        auto *reason = app->currentPage()->findChild<QLabel *>(QStringLiteral("loginReason"));
+        ASSERT_NE(reason, nullptr);
+        EXPECT_TRUE(reason->isVisible());
+        EXPECT_EQ(reason->text(), c.said);
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        EXPECT_EQ(sandbox().requests("cloud_print").size(), 1u);
+        EXPECT_EQ(sandbox().requests("order.print").size(), c.marked ? 1u : 0u);
+        EXPECT_EQ(orderMarked(), c.marked);
+        // Said on the sign-in page alone, not over the window as well.
+        for (const QString &toast : std::as_const(m_kept->toasts))
+            EXPECT_FALSE(toast.startsWith(QStringLiteral("订货 DH0001"))) << toast.toStdString();
+        sandbox().clearFaults();
+
+        // Signed in again for the next case.
+        selectAccount();
+        app->replaceAll(QStringLiteral("/main"));
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
+    }
+}
+
+// The same stopped job, then the window's ×: the window stays until the printer answered and what
+// became of the print was said over it, by the bill's name; the bill is marked if it printed.
+TEST_F(PrintUnderTheMaskTest, TheWindowsCloseWaitsForAStoppedJobAndSaysWhatBecameOfItFirst)
+{
+    testsupport::setWriteSilence(300);
+    struct Case {
+        const char *name;
+        const char *refusal;
+        QString said;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"the job printed", nullptr, QStringLiteral("订货 DH0001：已发送到云打印机"), true},
+        {"the printer refused it", "云打印机离线", QStringLiteral("订货 DH0001：没有打印。原因：云打印机离线"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        reopenWindow();
+        BillGoodsEditorPage *bill = openOrder();
+        ASSERT_NE(bill, nullptr);
+        ASSERT_NO_FATAL_FAILURE(printStoppingAtTheJob(heldJob(c.refusal, false)));
+
+        app->close();
+        ASSERT_TRUE(waitUntil([&] { return m_kept->toasts.contains(QStringLiteral("正在打印单据（订货 DH0001），请稍候")); }))
+            << m_kept->toasts.join('|').toStdString();
+        testsupport::spin(100);
+        EXPECT_TRUE(app->isVisible()) << "the window closed on a job in flight";
+        sandbox().release(Server::Tenant, "cloud_print");
+        EXPECT_TRUE(waitUntil([&] { return m_kept->toasts.contains(c.said); }, 15000)) << m_kept->toasts.join('|').toStdString();
+        EXPECT_TRUE(waitUntil([&] { return !app->isVisible(); }, 15000)) << "the window stayed after the job's answer";
+        EXPECT_TRUE(m_kept->afterTheWindowClosed.isEmpty()) << m_kept->afterTheWindowClosed.join('|').toStdString();
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        EXPECT_EQ(sandbox().requests("cloud_print").size(), 1u);
+        EXPECT_EQ(sandbox().requests("order.print").size(), c.marked ? 1u : 0u);
+        EXPECT_EQ(orderMarked(), c.marked);
         sandbox().clearFaults();
     }
 }

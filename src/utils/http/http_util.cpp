@@ -780,6 +780,12 @@ void HttpUtil::shutdown(const ShutdownNotice &say, int deadlineMs)
     }
 }
 
+void HttpUtil::markAsWrite(QNetworkReply *reply)
+{
+    if (reply)
+        reply->setProperty(kWriteProperty, true);
+}
+
 void HttpUtil::endSessionRequests(const QString &serverUrl)
 {
     HttpState &s = state();
@@ -927,14 +933,16 @@ void noteFailure(PendingWrites::Scope &writing, const AppError &failure)
 
 // The write a call is, if it is one: the one its caller holds (options.write), else one of its
 // own, named by the method's verb and what it writes to. While writes are closed (a logout under
-// way) nothing of it goes out: it is refused at once, and noted as never sent.
+// way) nothing of a write begun then goes out: it is refused at once, and noted as never sent. A
+// call of a write begun before (a printed job's mark) goes on: the close waits for that write.
 std::shared_ptr<PendingWrites::Scope> writeFor(const QString &method, const HttpOptions &options)
 {
     using Kind = PendingWrites::Ending::Kind;
     const QString word = PendingWrites::wordOf(method);
     if (word.isEmpty() && !options.write)
         return nullptr;
-    if (const QString refusal = PendingWrites::instance().refusal(); !refusal.isEmpty()) {
+    const bool begunBefore = options.write && !options.write->begunClosed();
+    if (const QString refusal = PendingWrites::instance().refusal(); !refusal.isEmpty() && !begunBefore) {
         if (options.write)
             options.write->ended(Kind::NotSent, refusal);
         else if (PendingWrites::instance().watched())

@@ -112,6 +112,9 @@ public:
     // waits, masks and replies must not reach what comes next. Writes (see PendingWrites) go on
     // to their answer: cut, nobody could tell whether the server stored them.
     static void endSessionRequests(const QString &serverUrl = {});
+    // A request sent past this layer that is part of a write on its way (the LAN print server's
+    // job): the session's end does not cut it either.
+    static void markAsWrite(QNetworkReply *reply);
     static HttpCookieManager &cookieManager();
 
     // The tenant server's base URL: the build setting CORVANE_TENANT_BASE_URL unless changed

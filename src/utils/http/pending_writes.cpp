@@ -20,7 +20,8 @@ QString PendingWrites::wordOf(const QString &method)
     // password, an uploaded file, a bill's printed mark. Whoever ends the window or the session
     // must know what became of those. Calls that read, open or close a session ("login",
     // "account.select", "logout": their own pages wait for them), or ask the server to send
-    // something (a mail, a print job, an export) are not writes.
+    // something (a mail, an export) are not writes. A print job is one, held with its mark by the
+    // print that sends it (its Scope, whatever printer takes it), not known by its method.
     // Decided by the method's verb, the protocol's naming of what a call does ("entity.verb");
     // the few methods whose verb does not say it are named whole. The word is the verb alone
     // ("完成", not "完成单据"): whoever names the write says what it wrote to after it.
@@ -54,6 +55,7 @@ PendingWrites::Scope::Scope(QString word, QString what)
 {
     m_ending.word = std::move(word);
     m_ending.what = std::move(what);
+    m_begunClosed = !instance().refusal().isEmpty();
     instance().m_words.append(m_ending.named());
 }
 

@@ -32,6 +32,9 @@ public:
         // ended, and a logout under way took the word that would have been said over the window.
         // The sign-in page says it, after any logout (the user's own names only these).
         bool untold = false;
+        // What became of it in its own words, where its kind's would not say it (a print: what its
+        // printer and then its mark did); the sign-in page says these instead.
+        QString outcome;
         // The write as the user is told of it: its verb once, and what it wrote to ("审核单据（DF0002）").
         QString named() const { return word + what; }
     };
@@ -52,6 +55,12 @@ public:
         // What became of it is left to the sign-in page (see Ending::untold): a logout is under
         // way, and the page that would have said it went.
         void leaveUntold() { m_ending.untold = true; }
+        // What became of it so far, in its own words (see Ending::outcome).
+        void setOutcome(QString words) { m_ending.outcome = std::move(words); }
+        // It began while writes were closed (a logout or a switch under way): none of its calls
+        // may go out. One begun before goes on to its end through every call of it (a printed
+        // job's mark), as the close waits for it.
+        bool begunClosed() const { return m_begunClosed; }
 
         // The server refused it for a lost session, and it waits for a new session to go once
         // more: no longer on its way (nothing waits for the renewal, which may ask the user to sign
@@ -74,6 +83,7 @@ public:
     private:
         friend class PendingWrites;
         Ending m_ending;
+        bool m_begunClosed = false;
         bool m_waiting = false;
         bool m_standing = false;
         QString m_resendRefusal;
@@ -102,8 +112,9 @@ public:
     bool watched() const { return !m_watches.isEmpty(); }
 
     // While one is held no write starts: a call that would write is refused before anything of it
-    // goes out, with `why` as its reason. A logout holds one from its first wait until the pages
-    // have gone, so that no write begun meanwhile is cut by their going.
+    // goes out, with `why` as its reason, unless it is part of a write begun before (its Scope's).
+    // A logout holds one from its first wait until the pages have gone, so that no write begun
+    // meanwhile is cut by their going.
     class Closed
     {
     public:

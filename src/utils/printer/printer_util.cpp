@@ -113,8 +113,9 @@ QUrl printServerUrl(const QString &host, quint16 port)
 }
 
 // The print server lives on the local network and is no server of ours: it gets the job and
-// nothing else — no session cookie, whatever host it shares with the servers.
-QCoro::Task<Row> postToPrintServer(QUrl url, QByteArray body)
+// nothing else — no session cookie, whatever host it shares with the servers. A job on the ledger
+// of writes (`write`) outlives the session's end.
+QCoro::Task<Row> postToPrintServer(QUrl url, QByteArray body, bool write)
 {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
@@ -122,6 +123,8 @@ QCoro::Task<Row> postToPrintServer(QUrl url, QByteArray body)
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     request.setTransferTimeout(HttpUtil::timeouts().receiveMs);
     QNetworkReply *reply = HttpUtil::httpClient()->post(request, body);
+    if (write)
+        HttpUtil::markAsWrite(reply);
     ReplyFinished finished(reply);
     co_await finished;
     reply->deleteLater();
@@ -164,6 +167,23 @@ QString PrintTeller::words(const QString &text) const
     return nobodyWaits() && !text.isEmpty() ? bill + QStringLiteral("：") + text : text;
 }
 
+void PrintTeller::tell(const QString &text, bool failed, const QString &pageText) const
+{
+    if (job)
+        job->setOutcome(text);
+    QString said = words(text);
+    if (!nobodyWaits() && !pageText.isEmpty())
+        said = pageText;
+    else if (nobodyWaits() && job && PendingWrites::instance().watched()) {
+        job->leaveUntold();
+        return;
+    }
+    if (failed)
+        MessageUtil::showErrorMessage(said);
+    else
+        MessageUtil::showToast(said);
+}
+
 QCoro::Task<bool> PrinterUtil::printReceipt(Row printData, Row setting, QString taskName, PrintTeller teller)
 {
     const int type = printerType(setting);
@@ -174,9 +194,9 @@ QCoro::Task<bool> PrinterUtil::printReceipt(Row printData, Row setting, QString 
             co_return false;
         }
         if (device->type != PrinterDeviceType::bluetooth) {
-            MessageUtil::showErrorMessage(teller.words(QStringLiteral("本机选择的是%1打印机，只能打印到蓝牙打印机，请重新选择")
-                                                           .arg(device->type == PrinterDeviceType::usb ? QStringLiteral("USB")
-                                                                                                       : QStringLiteral("网络"))));
+            teller.tell(QStringLiteral("本机选择的是%1打印机，只能打印到蓝牙打印机，请重新选择")
+                            .arg(device->type == PrinterDeviceType::usb ? QStringLiteral("USB") : QStringLiteral("网络")),
+                        true);
             co_return false;
         }
         PrinterDeviceEx chosen = *device;
@@ -185,9 +205,9 @@ QCoro::Task<bool> PrinterUtil::printReceipt(Row printData, Row setting, QString 
     }
     // A printer out of sight says nothing when the job reached it: the user is told it went.
     if (type == 3) {
-        const bool printed = co_await printToCloud(std::move(printData), std::move(setting), std::move(taskName));
+        const bool printed = co_await printToCloud(std::move(printData), std::move(setting), std::move(taskName), teller.job);
         if (printed)
-            MessageUtil::showToast(teller.words(sentToCloudText()));
+            teller.tell(sentToCloudText());
         co_return printed;
     }
     const QString host = checkedHost(setting);
@@ -195,12 +215,12 @@ QCoro::Task<bool> PrinterUtil::printReceipt(Row printData, Row setting, QString 
     if (type == 1) {
         const bool printed = co_await printToNetwork(std::move(printData), host, port);
         if (printed)
-            MessageUtil::showToast(teller.words(sentToPrinterText()));
+            teller.tell(sentToPrinterText());
         co_return printed;
     }
-    const bool printed = co_await printToServer(std::move(printData), std::move(setting), host, port, std::move(taskName));
+    const bool printed = co_await printToServer(std::move(printData), std::move(setting), host, port, std::move(taskName), teller.job);
     if (printed)
-        MessageUtil::showToast(teller.words(sentToPrintServerText()));
+        teller.tell(sentToPrintServerText());
     co_return printed;
 }
 
@@ -231,18 +251,20 @@ QCoro::Task<bool> PrinterUtil::printToNetwork(Row printData, QString host, quint
     co_return printed;
 }
 
-QCoro::Task<bool> PrinterUtil::printToServer(Row printData, Row setting, QString host, quint16 port, QString taskName)
+QCoro::Task<bool> PrinterUtil::printToServer(Row printData, Row setting, QString host, quint16 port, QString taskName,
+                                             std::shared_ptr<PendingWrites::Scope> write)
 {
     const QUrl url = printServerUrl(host, port);
     const QByteArray body = dumpJson(printServerBody(printData, setting, taskName));
-    co_await postToPrintServer(url, body);
+    co_await postToPrintServer(url, body, write != nullptr);
     co_return true;
 }
 
-QCoro::Task<bool> PrinterUtil::printToCloud(Row printData, Row setting, QString taskName)
+QCoro::Task<bool> PrinterUtil::printToCloud(Row printData, Row setting, QString taskName, std::shared_ptr<PendingWrites::Scope> write)
 {
     ApiPostArgs args;
     args.data = cloudBody(printData, setting, taskName);
+    args.options.write = std::move(write);
     co_await HttpUtil::apiPost(QStringLiteral("cloud_print"), std::move(args));
     co_return true;
 }
@@ -266,7 +288,7 @@ QCoro::Task<bool> PrinterUtil::printReceiptByBluetooth(PrinterDeviceEx device, R
         const bool connected = co_await bluetoothDeviceConnect(device);
         if (!connected) {
             loading.reset();
-            MessageUtil::showErrorMessage(teller.words(QStringLiteral("蓝牙连接失败")));
+            teller.tell(QStringLiteral("蓝牙连接失败"), true);
             openPrinterPage(teller);
             co_return false;
         }
@@ -288,10 +310,10 @@ QCoro::Task<bool> PrinterUtil::printReceiptByBluetooth(PrinterDeviceEx device, R
     }
     loading.reset();
     if (timedOut) {
-        MessageUtil::showErrorMessage(teller.words(QStringLiteral("连接超时")));
+        teller.tell(QStringLiteral("连接超时"), true);
         openPrinterPage(teller);
     } else {
-        MessageUtil::showErrorMessage(teller.words(QStringLiteral("蓝牙打印失败：") + MessageUtil::errorString(failure)));
+        teller.tell(QStringLiteral("蓝牙打印失败：") + MessageUtil::errorString(failure), true);
     }
     co_return false;
 }

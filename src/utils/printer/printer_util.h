@@ -6,6 +6,7 @@
 #include "utils/printer/printer_transport.h"
 #include "utils/row.h"
 #include "utils/http/cancel_token.h"
+#include "utils/http/pending_writes.h"
 #include "utils/page_life.h"
 #include <QByteArray>
 #include <QCoroTask>
@@ -18,7 +19,8 @@
 // in the job's own words, and a printer to choose opens over it. Once that page went (the session
 // ended under the print), or its user stopped waiting for the job (停止等待), the window does: the
 // words name the bill, as the page then shown may be another or busy with something else, and no
-// printer page opens for a print nobody waits for. Without a page, whoever stands asked.
+// printer page opens for a print nobody waits for. Without a page, whoever stands asked. While a
+// logout is under way, what nobody waits for is left to the sign-in page.
 struct PrintTeller {
     std::optional<PageLife> page;
     QString bill;
@@ -27,9 +29,18 @@ struct PrintTeller {
     // The caller's wait names the job and offers its way out: the printer shows no mask of its own,
     // which would stand over that wait's words and its way out.
     bool waitShown = false;
+    // The print's place on the ledger of writes, from its job's send to its mark's end (none: a
+    // print held as no write): the cloud's and the print server's requests take it, so that the
+    // session's end does not cut them, and what is said of the print is noted on it.
+    std::shared_ptr<PendingWrites::Scope> job;
 
     bool nobodyWaits() const { return (page && !page->alive()) || (stopped && stopped->isCancelled()); }
     QString words(const QString &text) const;
+    // Says what became of the job or its mark, once (`failed`: as an error): to the page while it
+    // waits, in `pageText` when given; else over the window, `text` named by the bill; else, while a
+    // logout is under way, to nobody now: the sign-in page says it, as the print's outcome noted
+    // on `job`. `text` is noted there whoever hears it.
+    void tell(const QString &text, bool failed = false, const QString &pageText = {}) const;
 };
 
 class PrinterUtil
@@ -95,7 +106,9 @@ public:
 
 private:
     static QCoro::Task<bool> printToNetwork(Row printData, QString host, quint16 port);
-    static QCoro::Task<bool> printToServer(Row printData, Row setting, QString host, quint16 port, QString taskName);
-    static QCoro::Task<bool> printToCloud(Row printData, Row setting, QString taskName);
+    // `write`: the print's place on the ledger of writes, which the request takes.
+    static QCoro::Task<bool> printToServer(Row printData, Row setting, QString host, quint16 port, QString taskName,
+                                           std::shared_ptr<PendingWrites::Scope> write);
+    static QCoro::Task<bool> printToCloud(Row printData, Row setting, QString taskName, std::shared_ptr<PendingWrites::Scope> write);
     static inline std::optional<QString> s_salt;
 };

@@ -722,6 +722,10 @@ QStringList endingLines(const QList<PendingWrites::Ending> &endings)
     for (const PendingWrites::Ending &e : endings) {
         // The verb and what it wrote to ("删除单据（DF0002）"): the page that showed it went.
         const QString which = e.named();
+        if (!e.outcome.isEmpty()) {
+            lines << which + QStringLiteral("：") + e.outcome;
+            continue;
+        }
         switch (e.kind) {
         case Kind::Done:
             lines << which + QStringLiteral("：服务器已完成");
