@@ -13,6 +13,7 @@
 #include "widgets/grid/table_widget.h"
 #include "widgets/list/list_grid.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QTableView>
 #include <QTest>
@@ -230,6 +231,12 @@ public:
 
 TEST_F(ReceiptListTest, AReceiptDeletedInItsEditorLeavesBothLists)
 {
+    // Both lists keep their rows on return: the option off, the finance list described so.
+    QFile file(testsupport::fixturesDir() + QStringLiteral("/demo/config/receipt_ui_v2.get.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    json described = json::parse(file.readAll().toStdString());
+    described["reloadWhenDetailBack"] = false;
+    sandbox().setConfig("receipt_ui_v2.get", described);
     for (const bool finance : {false, true}) {
         SCOPED_TRACE(finance);
         sandbox().setOption("list_requery_when_detailback", "0");
