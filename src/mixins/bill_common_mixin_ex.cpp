@@ -727,22 +727,22 @@ QCoro::Task<void> BillCommonCore::dispatchAction(QString key)
     }
 }
 
-void BillCommonCore::reportToList(bool deleted)
+void BillCommonCore::reportToList(bool deleted) { reportToList(id, deleted); }
+
+void BillCommonCore::reportToList(const QString &billId, bool deleted)
 {
+    // An add is a save as any other: a list that keeps its rows on return (its description, or
+    // the account set's option, says so) keeps them after one too, unless the kind reports saves.
     using R = BillKind::ListReports;
     const R reports = kind().reportsToList;
-    // A bill this page added is new to the list that opened it, whatever the kind reports: the
-    // list has no row of it and must ask again to show it (as a record page's add tells its list).
-    const bool added = !id.isEmpty() && m_road.added(id);
-    if (reports == R::EveryChange || added || (deleted && reports == R::Deletion))
-        DetailChangeSink::notify(routeArgs, DetailChangeSink::change(0, id));
+    if (reports == R::EveryChange || (deleted && reports == R::Deletion))
+        DetailChangeSink::notify(routeArgs, DetailChangeSink::change(0, billId));
 }
 
 void BillCommonCore::roadKeptBeside(const Row &found)
 {
-    // As a save of this page would have told it.
-    if (kind().reportsToList == BillKind::ListReports::EveryChange)
-        DetailChangeSink::notify(routeArgs, DetailChangeSink::change(0, rowText(found, "id")));
+    // As the save of this page that made it would have told it.
+    reportToList(rowText(found, "id"), false);
 }
 
 QCoro::Task<SaveRoad::Fate> BillCommonCore::changeState(QString method, QString word, Row body, std::function<bool(const Row &)> done,

@@ -378,9 +378,11 @@ protected:
     // The bill read anew after a change the server did (`leaveEditing`: no longer edited).
     QCoro::Task<void> shownAnew(bool leaveEditing);
     // Tells the list that opened the editor that the bill changed, as far as the kind reports
-    // (BillKind::reportsToList): after a save or a state change, or (`deleted`) its deletion; a
-    // bill the page added is told of whatever the kind reports.
+    // (BillKind::reportsToList): after a save (an add too) or a state change, or (`deleted`) its
+    // deletion. What the list does on return otherwise is its own description's.
     void reportToList(bool deleted = false);
+    // The same of the bill `billId` (one the server holds beside the page's own).
+    void reportToList(const QString &billId, bool deleted);
 
     quint64 m_loadGeneration = 0;
     int m_loadsRunning = 0;

@@ -2,7 +2,8 @@
 // (财务 › 收款记录 › 新增) the server's form makes 客户, 付款方式 and 销售员 pickers and 金额 a figure
 // that must be given: nothing is sent while 客户 or 金额 is missing; a receipt made there is bound
 // to the customer picked, who owes it less, and her 应收汇总 and 客户对账单 count it. On the 收款
-// list a receipt saved from its own 新增 is shown on return, without a 刷新.
+// list a receipt saved from its own 新增 is shown on return, without a 刷新, as its description says;
+// a list described to keep its rows on return keeps them after an add too.
 // The customer: 宁波潮流前线 (K0002), owing 40 (XS0002's 2091 less the 2051 taken on it).
 #include "centre/app_centre_demo.h"
 
@@ -17,6 +18,7 @@
 #include "widgets/form/form_util.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -81,6 +83,53 @@ protected:
         ASSERT_NE(button, nullptr) << "no 保存 on " << page->objectName().toStdString();
         Util::debounceReset();
         click(button);
+    }
+    // The list's own 新增 pressed, a receipt of `amount` from 宁波潮流前线 by 现金 saved on the editor
+    // it opens (its number in `code`); the editor stays on top.
+    void saveAReceiptFromItsList(ListPage *list, const char *amount, std::string *code)
+    {
+        const size_t adds = sandbox().requests("receipt.add").size();
+        QAbstractButton *add = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (QAbstractButton *b : list->findChildren<QAbstractButton *>(QStringLiteral("listAdd")))
+                if (b->isVisible())
+                    add = b;
+            return add != nullptr;
+        }));
+        click(add);
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/client_receipt_detail"); }));
+        auto *editor = qobject_cast<BillMoneyEditorPage *>(app->currentPage());
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return editor->state()->editable && !editor->state()->loading && editor->actionButton(QStringLiteral("save")); }));
+        const auto control = [&](const char *key) {
+            QWidget *w = nullptr;
+            EXPECT_TRUE(waitUntil([&] { return (w = editor->headerControl(QString::fromLatin1(key))) != nullptr && w->isVisible(); })) << key;
+            return w;
+        };
+        // Each picker done once its row shows the name picked.
+        for (const auto &[key, route, name] : {std::tuple{"customer_id", "/customer_list", "宁波潮流前线"},
+                                               std::tuple{"balance_account_id", "/client_balance_account_list", "现金"}}) {
+            ASSERT_TRUE(pickFrom(control(key), QString::fromLatin1(route), QString::fromUtf8(name)));
+            ASSERT_TRUE(waitUntil([&, key = key, name = name] {
+                auto *shown = qobject_cast<QAbstractButton *>(editor->headerControl(QString::fromLatin1(key)));
+                return shown && shown->text() == QString::fromUtf8(name);
+            })) << key;
+        }
+        auto *typed = qobject_cast<QLineEdit *>(control("amount"));
+        ASSERT_NE(typed, nullptr);
+        typed->setFocus();
+        typed->selectAll();
+        QTest::keyClicks(typed, QString::fromLatin1(amount));
+        save(editor, editor->actionButton(QStringLiteral("save")));
+        ASSERT_TRUE(waitUntil([&] { return sandbox().requests("receipt.add").size() == adds + 1 && !editor->state()->editable && !editor->state()->isBusy(); }))
+            << ui->overlay.toasts().join(',').toStdString();
+        *code = sandbox().rows("receipt").back().value("code", std::string());
+    }
+    // The back arrow's way from the page on top to `route`; true once it shows.
+    bool backTo(const QString &route)
+    {
+        Tasks::detach(app->handleBack());
+        return waitUntil([&] { return app->currentRoute() == route; });
     }
 };
 
@@ -221,44 +270,9 @@ TEST_F(DemoReceiptRecordTest, AReceiptSavedFromTheListsOwnAddIsShownOnReturn)
     const int before = list->state()->rowCount();
     const size_t loads = sandbox().requests("receipt_v2.list").size();
 
-    QAbstractButton *add = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        for (QAbstractButton *b : list->findChildren<QAbstractButton *>(QStringLiteral("listAdd")))
-            if (b->isVisible())
-                add = b;
-        return add != nullptr;
-    }));
-    click(add);
-    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/client_receipt_detail"); }));
-    auto *editor = qobject_cast<BillMoneyEditorPage *>(app->currentPage());
-    ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return editor->state()->editable && !editor->state()->loading && editor->actionButton(QStringLiteral("save")); }));
-    const auto control = [&](const char *key) {
-        QWidget *w = nullptr;
-        EXPECT_TRUE(waitUntil([&] { return (w = editor->headerControl(QString::fromLatin1(key))) != nullptr && w->isVisible(); })) << key;
-        return w;
-    };
-    // Each picker done once its row shows the name picked.
-    for (const auto &[key, route, name] : {std::tuple{"customer_id", "/customer_list", "宁波潮流前线"},
-                                           std::tuple{"balance_account_id", "/client_balance_account_list", "现金"}}) {
-        ASSERT_TRUE(pickFrom(control(key), QString::fromLatin1(route), QString::fromUtf8(name)));
-        ASSERT_TRUE(waitUntil([&, key = key, name = name] {
-            auto *shown = qobject_cast<QAbstractButton *>(editor->headerControl(QString::fromLatin1(key)));
-            return shown && shown->text() == QString::fromUtf8(name);
-        })) << key;
-    }
-    auto *amount = qobject_cast<QLineEdit *>(control("amount"));
-    ASSERT_NE(amount, nullptr);
-    amount->setFocus();
-    amount->selectAll();
-    QTest::keyClicks(amount, QStringLiteral("45"));
-    save(editor, editor->actionButton(QStringLiteral("save")));
-    ASSERT_TRUE(waitUntil([&] { return sandbox().requests("receipt.add").size() == 1 && !editor->state()->editable && !editor->state()->isBusy(); }))
-        << ui->overlay.toasts().join(',').toStdString();
-    const std::string code = sandbox().rows("receipt").back().value("code", std::string());
-
-    Tasks::detach(app->handleBack());
-    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/receipt_list"); }));
+    std::string code;
+    ASSERT_NO_FATAL_FAILURE(saveAReceiptFromItsList(list, "45", &code));
+    ASSERT_TRUE(backTo(QStringLiteral("/receipt_list")));
     // The list asked again and shows it.
     int at = -1;
     ASSERT_TRUE(waitUntil([&] {
@@ -272,4 +286,52 @@ TEST_F(DemoReceiptRecordTest, AReceiptSavedFromTheListsOwnAddIsShownOnReturn)
     EXPECT_GT(sandbox().requests("receipt_v2.list").size(), loads);
     EXPECT_TRUE(list->card(at)->isVisible());
     testsupport::saveScreenshot(app.get(), QStringLiteral("demo_receipt_list_after_add"));
+}
+
+// A list whose description keeps its rows on return keeps them after an add too: the finance 收款
+// list described with reloadWhenDetailBack false, the 收款单 list with the account set's
+// "list_requery_when_detailback" off. The receipt is on the server; the list does not ask again.
+TEST_F(DemoReceiptRecordTest, AListDescribedToKeepItsRowsKeepsThemAfterAnAdd)
+{
+    struct Case {
+        const char *what;
+        const char *route;
+        const char *listMethod;
+    };
+    const Case cases[] = {
+        {"the finance 收款 list, reloadWhenDetailBack false", "/receipt_list", "receipt_v2.list"},
+        {"the 收款单 list, list_requery_when_detailback off", "/client_receipt_list", "receipt.list"},
+    };
+    // The demo's description of the finance list, made to keep its rows.
+    QFile file(testsupport::fixturesDir() + QStringLiteral("/demo/config/receipt_ui_v2.get.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    sandbox::json described = sandbox::json::parse(file.readAll().toStdString());
+    described["reloadWhenDetailBack"] = false;
+    sandbox().setConfig("receipt_ui_v2.get", described);
+    sandbox().setOption("list_requery_when_detailback", "false");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto *list = qobject_cast<ListPage *>(openOnDemoRoad(QString::fromLatin1(c.route), 600, 900));
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return !list->state()->isLoading() && list->state()->rowCount() > 0; }, 15000));
+        QStringList shown;
+        for (const Row &row : list->state()->datas())
+            shown << rowText(row, "code");
+        const size_t receipts = sandbox().rows("receipt").size();
+
+        std::string code;
+        ASSERT_NO_FATAL_FAILURE(saveAReceiptFromItsList(list, "27", &code));
+        EXPECT_EQ(sandbox().rows("receipt").size(), receipts + 1);
+        // Back from the editor (whose save read the day's receipts too), once the list did what it
+        // does on return: it asked nothing, its rows as they were.
+        const size_t loads = sandbox().requests(c.listMethod).size();
+        ASSERT_TRUE(backTo(QString::fromLatin1(c.route)));
+        ASSERT_TRUE(waitUntil([&] { return !list->state()->actionGate().isRunning(QStringLiteral("detail")) && !list->state()->isLoading(); }));
+        EXPECT_EQ(sandbox().requests(c.listMethod).size(), loads);
+        QStringList after;
+        for (const Row &row : list->state()->datas())
+            after << rowText(row, "code");
+        EXPECT_EQ(after, shown);
+        EXPECT_FALSE(after.contains(QString::fromStdString(code))) << code;
+    }
 }

@@ -8,12 +8,18 @@
 #include "pages/client/bill/receipt/receipt_list_page.h"
 #include "utils/session/app_util.h"
 
+#include <algorithm>
 #include <set>
+#include "widgets/controls/slidable_action.h"
 #include "widgets/grid/data_grid_view.h"
 #include "widgets/grid/table_widget.h"
+#include "widgets/list/list_card.h"
 #include "widgets/list/list_grid.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QMenu>
+#include <QSet>
 #include <QTableView>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -34,12 +40,12 @@ protected:
         return ids;
     }
     static QString today() { return QStringLiteral("2026-12-17"); }
-    // 收款报表 as its route opens it, at a desktop's width.
-    static std::unique_ptr<finance::ReceiptListPage> openReport()
+    // 收款报表 as its route opens it with `args`, at a desktop's width unless another is given.
+    static std::unique_ptr<finance::ReceiptListPage> openReport(const Row &args = Row::object(), int width = 1024)
     {
         auto page = std::unique_ptr<finance::ReceiptListPage>(finance::createRptReceiptPage(Row::object()));
-        page->setRoute(QStringLiteral("/rpt_receipt"), Row::object());
-        page->resize(1024, 700);
+        page->setRoute(QStringLiteral("/rpt_receipt"), args);
+        page->resize(width, 700);
         page->show();
         page->onReady();
         return page;
@@ -230,6 +236,12 @@ public:
 
 TEST_F(ReceiptListTest, AReceiptDeletedInItsEditorLeavesBothLists)
 {
+    // Both lists keep their rows on return: the option off, the finance list described so.
+    QFile file(testsupport::fixturesDir() + QStringLiteral("/demo/config/receipt_ui_v2.get.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    json described = json::parse(file.readAll().toStdString());
+    described["reloadWhenDetailBack"] = false;
+    sandbox().setConfig("receipt_ui_v2.get", described);
     for (const bool finance : {false, true}) {
         SCOPED_TRACE(finance);
         sandbox().setOption("list_requery_when_detailback", "0");
@@ -323,6 +335,139 @@ TEST_F(ReceiptListTest, TheReportOpensEachReceiptInItsKindsPage)
     const QString shown = footer.join(QLatin1Char('|'));
     for (const char *part : {"记录数:|2", "金额: |40", "现金: |100", "微信: |-60"})
         EXPECT_TRUE(shown.contains(QString::fromUtf8(part))) << part << " not in " << shown.toStdString();
+}
+
+// 收款报表 of the month over the demo's receipts, at a phone's width: DZF0001 (a draft multi-payment
+// receipt of 杭州衣尚服饰店, 现金 500 and 微信 300.5) and SK0001 (an audited 收款单 of hers, 1200) are
+// both bill 1 of their kinds, yet each row is its own. Picked, DZF0001's card alone is marked; its
+// 审核 and 完成 audit and finish that receipt on the server, SK0001 staying as it was, and she owes
+// 800.5 less; 删除 on the draft SK0002 deletes it.
+TEST_F(ReceiptListTest, TheReportsRowsAreEachTheirOwnAndTheirActionsChangeTheirBill)
+{
+    const Row month = Row::parse(R"({"filterCustomSelectedDatas": {"base": {"date_range": {"dtype": 4}}}, "filterText": "日期:本月"})");
+    const auto stored = [&](const char *entity, const char *id) {
+        for (const json &row : sandbox().rows(entity))
+            if (row.value("id", std::string()) == id)
+                return row;
+        return json();
+    };
+    // The report's cards once its rows are in; the place of the row of `code` (-1: none).
+    const auto rowOf = [](finance::ReceiptListPage &page, const char *code) {
+        for (int i = 0; i < page.simpleState()->rowCount(); ++i)
+            if (rowText(page.simpleState()->datas()[size_t(i)], "code") == QLatin1String(code))
+                return i;
+        return -1;
+    };
+    // Its rows in and each card built from the server's card template.
+    const auto settled = [](finance::ReceiptListPage &page, int rows) {
+        const auto &datas = page.simpleState()->datas();
+        return !page.simpleState()->isLoading() && page.simpleState()->rowCount() == rows && page.builtCardCount() == rows
+            && std::all_of(datas.begin(), datas.end(), [](const Row &row) { return row.contains("_itemWidget_"); });
+    };
+    {
+        SCOPED_TRACE("picking");
+        Row args = month;
+        args["openType"] = 2;
+        auto page = openReport(args, 600);
+        ASSERT_TRUE(waitFor([&] { return settled(*page, 4); }));
+        QSet<QString> ids;
+        for (const Row &row : page->simpleState()->datas())
+            ids << rowText(row, "id");
+        EXPECT_EQ(ids.size(), 4) << "two rows share an id";
+        const int at = rowOf(*page, "DZF0001");
+        ASSERT_GE(at, 0);
+        ASSERT_TRUE(waitFor([&] { return page->card(at) && page->card(at)->isVisible(); }));
+        QTest::mouseClick(page->card(at), Qt::LeftButton);
+        // Once every card shows the marks the pick holds.
+        QStringList marked;
+        ASSERT_TRUE(waitFor([&] {
+            marked.clear();
+            bool shown = true;
+            for (int i = 0; i < page->builtCardCount(); ++i) {
+                const bool ribbon = page->card(i) && page->card(i)->ribbonText() == QStringLiteral("已选中");
+                if (ribbon)
+                    marked << rowText(page->simpleState()->datas()[size_t(i)], "code");
+                shown = shown && ribbon == page->simpleState()->isRowSelected(i);
+            }
+            return shown && !marked.isEmpty();
+        }));
+        EXPECT_EQ(marked.join(',').toStdString(), "DZF0001");
+    }
+
+    auto page = openReport(month, 600);
+    ASSERT_TRUE(waitFor([&] { return settled(*page, 4); }));
+    struct Case {
+        const char *code, *label, *question, *method;
+        int rowsAfter;
+    };
+    const Case cases[] = {
+        {"DZF0001", "审核", "确定要审核[DZF0001]吗？", "rpt_receipt.state", 4},
+        {"DZF0001", "完成", "确定要把当前单据设置为完成吗？", "rpt_receipt.finish", 4},
+        {"SK0002", "删除", "确定要删除[SK0002]吗？", "rpt_receipt.del", 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_GE(rowOf(*page, c.code), 0);
+        // The pointer moved on the card shows its actions (a card that came under the pointer at
+        // rest shows none until it moves): the action in its strip, or under 更多 where the narrow
+        // card has no room for it.
+        SlidableRow *row = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            row = qobject_cast<SlidableRow *>(page->cardRow(rowOf(*page, c.code)));
+            if (row && !row->actionsShown()) {
+                QTest::mouseMove(row, QPoint(row->width() / 3, row->height() / 2));
+                QTest::mouseMove(row, row->rect().center());
+            }
+            return row && row->actionsShown();
+        }));
+        SlidableActionButton *action = nullptr;
+        for (SlidableActionButton *b : row->actions())
+            if (b->action().label == QString::fromUtf8(c.label) && b->isVisible())
+                action = b;
+        QMenu *menu = nullptr;
+        QAction *item = nullptr;
+        if (!action) {
+            SlidableActionButton *more = row->moreButton();
+            ASSERT_NE(more, nullptr) << "no " << c.label << " on " << c.code;
+            QTest::mouseClick(more, Qt::LeftButton);
+            ASSERT_TRUE(waitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; }));
+            for (QAction *a : menu->actions())
+                if (a->text() == QString::fromUtf8(c.label))
+                    item = a;
+            ASSERT_NE(item, nullptr) << "no " << c.label << " under 更多";
+        }
+        const size_t sent = sandbox().requests(c.method).size();
+        const size_t loads = listBodies("rpt_receipt.list").size();
+        ui.dialogs.clear();
+        ui.overlay.clear();
+        ui.dialogs.script(DialogAnswer::okay());
+        if (action)
+            QTest::mouseClick(action, Qt::LeftButton);
+        else
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
+        // Done once the list read its rows again, or refused once its refusal is said.
+        ASSERT_TRUE(waitFor([&] {
+            return sandbox().requests(c.method).size() == sent + 1
+                && ((listBodies("rpt_receipt.list").size() > loads && settled(*page, c.rowsAfter)) || !ui.overlay.toasts().isEmpty());
+        }));
+        ASSERT_EQ(ui.overlay.toasts().join(',').toStdString(), "");
+        ASSERT_FALSE(ui.dialogs.calls().empty());
+        EXPECT_EQ(ui.dialogs.calls()[0].text, QString::fromUtf8(c.question));
+        ASSERT_TRUE(waitFor([&] { return listBodies("rpt_receipt.list").size() > loads && settled(*page, c.rowsAfter); }));
+    }
+    // DZF0001 audited and finished; SK0001, bill 1 of the other kind, audited as it was and not
+    // finished; SK0002 gone. 杭州衣尚服饰店 owes 12800 less DZF0001's 800.5.
+    EXPECT_EQ(stored("receipt_multipay", "1").value("state", json()), 1);
+    EXPECT_EQ(stored("receipt_multipay", "1").value("finished", json()), true);
+    EXPECT_EQ(stored("receipt", "1").value("state", json()), 1);
+    EXPECT_FALSE(stored("receipt", "1").contains("finished"));
+    EXPECT_TRUE(stored("receipt", "2").is_null());
+    EXPECT_EQ(stored("customer", "1").value("receivable_money", json()), 11999.5);
+    // The report shows it: DZF0001 offers no 审核 any more, SK0002 is not listed.
+    EXPECT_EQ(rowOf(*page, "SK0002"), -1);
+    const int dzf = rowOf(*page, "DZF0001");
+    ASSERT_GE(dzf, 0);
+    EXPECT_EQ(rowInt(page->simpleState()->datas()[size_t(dzf)], "state"), 1);
 }
 
 TEST_F(ReceiptListTest, TheDailySummaryDrillsIntoTheReportWithItsSelections)

@@ -347,10 +347,19 @@ std::optional<Reply> EntityStore::call(const std::string &entity, const std::str
                                        const json *caller)
 {
     const json b = body.is_object() ? body : json::object();
-    // A report's row actions (audit, finish, delete) act on the stored bills it lists.
+    // A report's row actions (audit, finish, delete) act on the stored bills it lists: of the kind
+    // it names, or the one its row's id names among those of a report of several kinds.
     if (verb == "state" || verb == "finish" || verb == "del" || verb == "cancel")
-        if (const auto it = entities_.find(storageName(entity)); it != entities_.end() && it->second.extra.contains("bills_of"))
-            return call(jsonText(it->second.extra["bills_of"]), verb, b, caller);
+        if (const auto it = entities_.find(storageName(entity)); it != entities_.end()) {
+            if (it->second.extra.contains("bills_of"))
+                return call(jsonText(it->second.extra["bills_of"]), verb, b, caller);
+            const std::string derived = jsonText(it->second.extra.value("derived", json()));
+            if (const auto bill = derivedRowBill(derived, jsonText(b.value("id", json())))) {
+                json named = b;
+                named["id"] = bill->second;
+                return call(bill->first, verb, named, caller);
+            }
+        }
     if (verb == "list")
         return list(entity, b);
     // A record of a report computed from the stored bills (a bill of the bill report, a goods'

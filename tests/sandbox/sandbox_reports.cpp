@@ -1378,11 +1378,9 @@ ReportData receiptReport(bool detail, const json &body, const std::string &today
         const std::string code = jsonText(party.value("code", json())), name = jsonText(party.value("name", r.value("customer_name", json(""))));
         if (!needle.empty() && lower(code).find(needle) == std::string::npos && lower(name).find(needle) == std::string::npos)
             continue;
-        // A receipt's row is named by its own id; another kind's by the kind and its id (the kinds
-        // number their bills apart).
         const std::string billId = jsonText(r.value("id", json()));
         const std::string kindId = receipt.kind->kind;
-        const std::string key = !detail ? customer : kindId == "receipt" ? billId : kindId + "-" + billId;
+        const std::string key = !detail ? customer : receiptRowId(*receipt.kind, billId);
         auto it = byKey.find(key);
         if (it == byKey.end()) {
             json row = json::object();
@@ -1807,8 +1805,28 @@ using namespace report;
 
 const std::vector<ReceiptKind> &customerReceiptKinds()
 {
-    static const std::vector<ReceiptKind> kinds = {{"receipt", "收款单"}, {"receipt_multipay", "多支付收款单"}};
+    static const std::vector<ReceiptKind> kinds = {{"receipt", "收款单", ""}, {"receipt_multipay", "多支付收款单", "receipt_multipay-"}};
     return kinds;
+}
+
+std::string receiptRowId(const ReceiptKind &kind, const std::string &billId)
+{
+    return kind.rowIdPrefix + billId;
+}
+
+std::optional<NamedReceipt> receiptOfRowId(const std::string &rowId)
+{
+    // The longest prefix the id starts with names its kind (a kind named by no prefix takes the rest).
+    const ReceiptKind *named = nullptr;
+    std::string longest;
+    for (const ReceiptKind &k : customerReceiptKinds())
+        if (const std::string prefix = k.rowIdPrefix; rowId.rfind(prefix, 0) == 0 && (!named || prefix.size() > longest.size())) {
+            named = &k;
+            longest = prefix;
+        }
+    if (!named)
+        return std::nullopt;
+    return NamedReceipt{named, rowId.substr(longest.size())};
 }
 
 std::vector<CustomerReceipt> customerReceipts(const RowsOf &rowsOf)
@@ -2013,6 +2031,16 @@ std::optional<ReportData> derivedReport(const std::string &derived, const std::s
     if (derived.rfind(profit, 0) == 0)
         return salesAnalysis(derived.substr(profit.size()), body, today, rowsOf, true);
     return std::nullopt;
+}
+
+std::optional<std::pair<std::string, std::string>> derivedRowBill(const std::string &derived, const std::string &rowId)
+{
+    if (derived != "receipt_bills" && derived != "receipts_by_bill")
+        return std::nullopt;
+    const std::optional<NamedReceipt> named = receiptOfRowId(rowId);
+    if (!named)
+        return std::nullopt;
+    return std::pair{std::string(named->kind->kind), named->billId};
 }
 
 std::optional<Reply> derivedRecord(const std::string &derived, const std::string &verb, const json &body,

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sandbox {
@@ -43,8 +44,19 @@ MoneyBrought statementMoneyBrought(const RowsOf &rowsOf);
 struct ReceiptKind {
     const char *kind;
     const char *name;
+    // A report that lists the bills of every receipt kind names its row of one by this and the
+    // bill's id: the kinds number their bills apart, and a row's actions name it by its id alone.
+    const char *rowIdPrefix;
 };
 const std::vector<ReceiptKind> &customerReceiptKinds();
+// The id of a report's row of the bill `billId` of `kind`, and the bill such an id names: its
+// kind and its own id (nullopt: a bill of no receipt kind).
+std::string receiptRowId(const ReceiptKind &kind, const std::string &billId);
+struct NamedReceipt {
+    const ReceiptKind *kind;
+    std::string billId;
+};
+std::optional<NamedReceipt> receiptOfRowId(const std::string &rowId);
 
 // A stored bill of a receipt kind as the books count it: what it received and how it came, the
 // settlement account's name of a 收款单, each regular pay way's name of a multi-payment receipt
@@ -74,6 +86,11 @@ QueryResult reportRows(const json &rows, const json &body, const std::string &to
 // "wholesale_lines_by_goods", "wholesale_day_balance"); nullopt when `derived` names none of them.
 std::optional<ReportData> derivedReport(const std::string &derived, const std::string &entity, const json &body,
                                         const std::string &today, const RowsOf &rowsOf);
+
+// The stored bill that a row of a computed report names by its id, the bill its row actions
+// (".state", ".finish", ".del", ".cancel") act on, as `derived` names its rows: {entity, id};
+// nullopt when `derived` names its rows otherwise.
+std::optional<std::pair<std::string, std::string>> derivedRowBill(const std::string &derived, const std::string &rowId);
 
 // A record of a computed report ("<report>.get" {id}, "<report>.detail" {goods_id, bill_id,
 // bill_type}) as `derived` names it ("wholesale_bill", "wholesale_return_bill",

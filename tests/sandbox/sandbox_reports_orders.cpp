@@ -209,8 +209,8 @@ KeptReceipts keptReceipts(json body, const std::string &today, const RowsOf &row
 
 // 收款报表: the stored receipts of the receipt kinds, drafts too with their state, newest first, each
 // with its amount under its pay ways' columns and 0 under the others'; the totals per pay way. A
-// row names its bill's kind (`bill_type`), whose page opens it; a multi-payment receipt's `id` is
-// its own, as a receipt's is.
+// row has an id of its own in the report (receiptRowId), which its actions name it by, and names
+// its bill by `bill_id` and its kind (`bill_type`), whose page opens it.
 ReportData receiptBills(const json &body, const std::string &today, const RowsOf &rowsOf)
 {
     KeptReceipts kept = keptReceipts(body, today, rowsOf);
@@ -220,7 +220,8 @@ ReportData receiptBills(const json &body, const std::string &today, const RowsOf
     for (const KeptReceipt &k : kept.receipts) {
         const json &r = k.row;
         json row = json::object();
-        row["id"] = jsonText(r.value("id", json()));
+        row["id"] = receiptRowId(*k.receipt.kind, jsonText(r.value("id", json())));
+        row["bill_id"] = jsonText(r.value("id", json()));
         row["bill_type"] = k.receipt.kind->kind;
         row["bill_type_name"] = k.receipt.kind->name;
         row["name"] = row["code"] = r.value("code", json(""));

@@ -200,12 +200,55 @@ TEST_F(SandboxOrderReports, TheReceiptReportListsTheReceiptsByPayWay)
     EXPECT_EQ(column(r, "_m_微信_m_"), (Strings{"-80", "0", "300.5", "0"}));
     EXPECT_EQ(column(r, "_m_银行转账_m_"), (Strings{"0", "350.5", "0", "0"}));
     EXPECT_EQ(column(r, "customer_name"), (Strings{"苏州绣娘服装", "宁波潮流前线", "杭州衣尚服饰店", "杭州衣尚服饰店"}));
-    // Each row names its bill and the kind whose page opens it.
-    EXPECT_EQ(column(r, "id"), (Strings{"3", "2", "1", "1"}));
+    // Each row has an id of its own, names its bill and the kind whose page opens it: DZF0001 and
+    // SK0001 are both bill 1 of their kinds.
+    EXPECT_EQ(column(r, "id"), (Strings{"3", "2", "receipt_multipay-1", "1"}));
+    EXPECT_EQ(column(r, "bill_id"), (Strings{"3", "2", "1", "1"}));
     EXPECT_EQ(column(r, "bill_type"), (Strings{"receipt", "receipt", "receipt_multipay", "receipt"}));
     // The report's audit action: the audited receipt moves into the audited ones.
     ASSERT_EQ(s->client("receipt.state", {{"id", "2"}, {"state", 1}}).value("errcode", -1), 0);
     EXPECT_EQ(column(list("rpt_receipt", withKey(kMonthFilter, "state", "1")), "code"), (Strings{"SK0002", "SK0001"}));
+}
+
+// The report's row actions act on the bill the row's id names: DZF0001's row (the multi-payment
+// receipt 1) is audited and finished, SK0001 (the 收款单 1) is left as it was; SK0002's is deleted.
+TEST_F(SandboxOrderReports, TheReceiptReportsRowActionsActOnTheBillTheRowNames)
+{
+    const auto bill = [&](const char *entity, const char *id) {
+        for (const json &row : server.rows(entity))
+            if (sandbox::jsonText(row.value("id", json())) == id)
+                return row;
+        return json();
+    };
+    const auto owed = [&](const char *customer) { return bill("customer", customer).value("receivable_money", json()); };
+    ASSERT_EQ(owed("1"), 12800);
+    struct Case {
+        const char *what, *method;
+        json body;
+    };
+    const std::vector<Case> cases = {
+        {"审核", "rpt_receipt.state", {{"id", "receipt_multipay-1"}, {"state", 1}}},
+        {"完成", "rpt_receipt.finish", {{"id", "receipt_multipay-1"}, {"finish", true}}},
+        {"删除", "rpt_receipt.del", {{"id", "2"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const json reply = s->client(c.method, c.body);
+        EXPECT_EQ(reply.value("errcode", -1), 0) << reply.dump();
+    }
+    // DZF0001 audited and finished: 杭州衣尚服饰店 owes what its pay ways received less (500 + 300.5).
+    EXPECT_EQ(bill("receipt_multipay", "1").value("state", json()), 1);
+    EXPECT_EQ(bill("receipt_multipay", "1").value("finished", json()), true);
+    EXPECT_EQ(owed("1"), 11999.5);
+    // SK0001, the other kind's bill 1, as it was: audited, not finished.
+    EXPECT_EQ(bill("receipt", "1").value("state", json()), 1);
+    EXPECT_FALSE(bill("receipt", "1").contains("finished"));
+    // SK0002 gone; the report lists the others, DZF0001 among the audited.
+    EXPECT_TRUE(bill("receipt", "2").is_null());
+    EXPECT_EQ(column(list("rpt_receipt", kMonthFilter), "code"), (Strings{"SK0003", "DZF0001", "SK0001"}));
+    EXPECT_EQ(column(list("rpt_receipt", withKey(kMonthFilter, "state", "1")), "code"), (Strings{"DZF0001", "SK0001"}));
+    // An id no row of the report has names no bill.
+    EXPECT_EQ(s->client("rpt_receipt.del", {{"id", "receipt_multipay-9"}}).value("errmsg", std::string()), "数据不存在或已被删除");
 }
 
 // 收款日报表: a row a day, newest first, the audited receipts of the day per pay way [name,

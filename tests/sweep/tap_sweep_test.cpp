@@ -177,13 +177,6 @@ QStringList stepsBelowTheirFloors(const std::map<PrintStep, int> &asked)
     return belowFloors(kPrintSteps, &PrintStepDef::step, asked, QStringLiteral("%1: the run's prints asked it %2 times, they must ask it %3"));
 }
 
-// Lists whose rows' writes the sandbox cannot answer as a server would, with the reason: their
-// cases would meet the sandbox's refusal, not the write's outcome.
-const std::map<QString, const char *> kRowWritesLeftOut = {
-    {QStringLiteral("/rpt_receipt"), "the sandbox refuses the receipt report's rpt_receipt.del and rpt_receipt.state "
-                                     "with 数据不存在或已被删除: it applies neither to the receipt the row is"},
-};
-
 // The refusal the sandbox answers a held wait with, in the server's words.
 constexpr const char *kRefusal = "服务器繁忙，请稍后再试";
 // The secret the program and the sandbox's print server sign a job with.
@@ -755,8 +748,6 @@ protected:
                 }
                 buttonsFound.insert(f.button);
             }
-            if (defOf(f.tap).wait == Wait::Write && kRowWritesLeftOut.count(route))
-                continue;
             out.push_back(f);
         }
         return out;

@@ -90,6 +90,11 @@ QCoro::Task<void> ReceiptListPageState::gotoDetail(QString id, Row row)
 {
     m_detailRoute = rowText(row, "bill_type") == QLatin1String("receipt_multipay") ? QStringLiteral("client_receipt_multipay")
                                                                                     : QStringLiteral("client_receipt_detail");
+    // A report of receipts of several kinds gives its rows ids of their own (the kinds number their
+    // bills apart) and names the bill of each by `bill_id`.
+    const QString billId = rowText(row, "bill_id");
+    if (!billId.isEmpty())
+        id = billId;
     co_await life(SimpleListPageStateMixin::gotoDetail(std::move(id), std::move(row)));
 }
 
