@@ -161,9 +161,6 @@ public:
     QString keptBesideText() const;
     // The ones this page added: never the one of a later unsure save.
     void noteAdded(const QString &id);
-    // Whether this page added `id` (or took it as the one its lost add made): new to the list
-    // that opened the page.
-    bool added(const QString &id) const { return m_addedIds.contains(id); }
     // The last save() took the one an earlier save had made on the server instead of posting.
     bool lastSaveTook() const { return m_lastSaveTook; }
     // Where the user finds the page's kind on the server: "“店铺零售”的单据列表", "“客户”的列表".
