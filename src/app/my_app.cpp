@@ -434,8 +434,11 @@ QList<QKeySequence> MyApp::backKeys()
 
 bool MyApp::backLeavesAWait(const QKeySequence &key, Page *top)
 {
+    // A write keeps its own wait, which is no read of the page: a write on its way whose wait its
+    // user stopped (it runs to its end, and its teller says what became of it) holds no key of
+    // another page's read. A logout or a switch under way keeps every key.
     const PendingWrites &writes = PendingWrites::instance();
-    if (!top || !backKeys().contains(key) || writes.any() || !writes.refusal().isEmpty())
+    if (!top || !backKeys().contains(key) || !writes.refusal().isEmpty())
         return false;
     const QList<QPointer<CancelTokenState>> lives = Page::livesOf(top);
     return LoadingScope::allReadsOf([&lives](const CancelTokenState *token) {

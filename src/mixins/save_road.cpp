@@ -1050,9 +1050,7 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::change(ChangeSteps steps)
         // Whatever the server shows while the write may still reach it proves nothing: the page
         // says that nobody knows yet; the teller learns what became of it once the request ended
         // and the page shows it then.
-        const QString text = named
-            + QStringLiteral("可能已%1：已停止等待，但%1请求已发给服务器，还没有收到它的回应。\n请求结束后，本页会再向服务器确认这%2%3。")
-                  .arg(steps.verb, noun.measure, noun.noun);
+        const QString text = named + QStringLiteral("可能已%1：已停止等待，但%1请求已发给服务器，还没有收到它的回应。").arg(steps.verb);
         write.reset();
         co_return co_await life(handOver(std::move(steps), told, text));
     }
@@ -1136,8 +1134,9 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::handOver(ChangeSteps steps, std::shared_pt
     // The teller learns it from now on; the page says that nobody knows yet, and that it will be
     // told: a host without a place for it says it in a dialog.
     told->handedOver.cancel();
+    text += QStringLiteral("\n有了回应会再告诉您。");
     const QString said = m_host.roadShowsUnknownInPlace() ? QString() : text;
-    QCoro::Task<Fate> unknown = settleChange(steps, Fate::Unknown, Row(), text + QStringLiteral("\n有了回应会再告诉您。"), said, nullptr);
+    QCoro::Task<Fate> unknown = settleChange(steps, Fate::Unknown, Row(), text, said, nullptr);
     co_await life(std::move(unknown));
     if (!told->known.isCancelled()) {
         QCoro::Task<void> until = untilEither(told->known, page);

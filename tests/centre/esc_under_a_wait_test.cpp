@@ -6,6 +6,8 @@
 #include "centre/demo_keys.h"
 
 #include "pages/client/report/retail/goods_stock_v2_pages.h"
+#include "utils/http/pending_writes.h"
+#include "utils/tasks.h"
 #include "widgets/bill/bill_goods_editor_page.h"
 #include "widgets/detail/detail_page.h"
 #include "widgets/grid/data_grid_view.h"
@@ -362,4 +364,65 @@ TEST_F(EscUnderAWaitTest, AStoppedReadBackSaysWhatItFoundWhenItAnswersAndThePage
         if (row.value("id", sandbox::json()) == "2")
             finished = row.value("finished", sandbox::json()) == true || row.value("finished", sandbox::json()) == 1;
     EXPECT_TRUE(finished);
+}
+
+// A row's 删除 of a draft fee waits on a silent server and the clerk stops waiting: the list
+// says that nobody knows yet and asks the server for its rows anew, which is slow too. The delete
+// runs on to its end meanwhile, with no wait of its own on the screen: Esc leaves the list through
+// its read, as through any read of a page. What became of the delete is said once it ends, over
+// the page left for, once.
+TEST_F(EscUnderAWaitTest, AStoppedWriteRunningOnHoldsNoKeyOfTheListsRead)
+{
+    testsupport::setWriteSilence(300);
+    openWindow();
+    pushAndSettle(QStringLiteral("/shop_fee_list"));
+    auto *list = qobject_cast<ListPage *>(app->currentPage());
+    ASSERT_NE(list, nullptr);
+    // A draft the list shows (the day's fees).
+    Row fee;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const Row &row : list->state()->datas())
+            if (!fee.is_object() && rowInt(row, "state") == 0)
+                fee = row;
+        return fee.is_object();
+    }));
+    const QString code = rowText(fee, "code");
+    const std::string feeId = rowText(fee, "id").toStdString();
+    sandbox::Fault held;
+    held.hold = true;
+    held.times = 1;
+    sandbox().setFault(Server::Client, "shop_fee.del", held);
+    sandbox().setFault(Server::Client, "shop_fee.list", held);
+    sandbox().clearRequests();
+    Tasks::detach(list->state()->doDelete(fee));
+    ASSERT_TRUE(waitUntil([&] { return sheetButton(QStringLiteral("确定")) != nullptr; })) << sheetsSaying().toStdString();
+    QTest::mouseClick(sheetButton(QStringLiteral("确定")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("shop_fee.del").empty() && app->overlay()->loadingCancelButton() != nullptr; }))
+        << sheetsSaying().toStdString();
+    escape(); // 停止等待
+    const QString unknown = QStringLiteral("单据（%1）可能已删除：已停止等待，但删除请求已发给服务器，还没有收到它的回应。\n有了回应会再告诉您。").arg(code);
+    ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(unknown); })) << sheetsSaying().toStdString();
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("shop_fee.list").empty() && app->overlay()->isLoadingVisible(); }))
+        << sheetsSaying().toStdString();
+    ASSERT_TRUE(PendingWrites::instance().any()) << "the delete ended before the list's read";
+    testsupport::spin(200);
+    escape();
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }, 5000))
+        << "Esc was held under the list's read: " << app->currentRoute().toStdString();
+    EXPECT_FALSE(app->overlay()->isLoadingVisible());
+
+    sandbox().release(Server::Client, "shop_fee.del");
+    const QString said = QStringLiteral("服务器已回应：这张单据（%1）已删除。").arg(code);
+    ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(said); }, 15000)) << sheetsSaying().toStdString();
+    press(Qt::Key_Return);
+    sandbox().release(Server::Client, "shop_fee.list");
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    testsupport::spin(200);
+    EXPECT_TRUE(openSheets().isEmpty()) << sheetsSaying().toStdString();
+    EXPECT_EQ(app->currentRoute(), QStringLiteral("/main"));
+    bool stored = false;
+    for (const auto &row : sandbox().rows("shop_fee"))
+        stored = stored || row.value("id", sandbox::json()) == feeId;
+    EXPECT_FALSE(stored);
 }

@@ -385,9 +385,11 @@ TEST_F(DetailViewTest, NoWindowShortcutActsWhileTheLoadingMaskIsUp)
 }
 
 // The program's mask lets back through while every wait it shows is a read of the page on top
-// (a page opened by mistake is left at once, its reads ending with it). A wait that is no page's
-// read (a write in any phase, a renewal, a print), a read of another page, a write on its way or
-// held by a logout keep every key; no other key goes through. A read's mask goes with its page.
+// (a page opened by mistake is left at once, its reads ending with it), also while a write whose
+// user stopped waiting for it runs on (it has no wait on the screen; its teller says what became
+// of it). A wait that is no page's read (a write in any phase, a renewal, a print), a read of
+// another page, or writes held by a logout keep every key; no other key goes through. A read's
+// mask goes with its page.
 TEST_F(DetailViewTest, BackGoesThroughTheMaskOnlyOfTheTopPagesOwnReads)
 {
     QWidget window;
@@ -426,28 +428,28 @@ TEST_F(DetailViewTest, BackGoesThroughTheMaskOnlyOfTheTopPagesOwnReads)
         EXPECT_EQ(fired["Alt+Left"], 1);
         EXPECT_EQ(fired["F5"], 0);
         {
-            const PendingWrites::Scope saving(QStringLiteral("保存"));
+            const PendingWrites::Scope deleting(QStringLiteral("删除"), QStringLiteral("单据（DF0004）"));
             press(Qt::Key_Escape);
-            EXPECT_EQ(fired["Esc"], 1);
+            EXPECT_EQ(fired["Esc"], 2) << "a write running on without a wait held the page's read";
         }
         {
             const PendingWrites::Closed loggingOut(QStringLiteral("正在退出登录"));
             press(Qt::Key_Escape);
-            EXPECT_EQ(fired["Esc"], 1);
+            EXPECT_EQ(fired["Esc"], 2);
         }
         {
             // A write's read-back, a session's renewal, a print: no read of the page's own.
             const LoadingScope readBack(QStringLiteral("正在向服务器确认这张单据是否已删除…"));
             press(Qt::Key_Escape);
-            EXPECT_EQ(fired["Esc"], 1);
+            EXPECT_EQ(fired["Esc"], 2);
         }
         {
             const LoadingScope belowsRead(QString(), below->life);
             press(Qt::Key_Escape);
-            EXPECT_EQ(fired["Esc"], 1);
+            EXPECT_EQ(fired["Esc"], 2);
         }
         press(Qt::Key_Escape);
-        EXPECT_EQ(fired["Esc"], 2);
+        EXPECT_EQ(fired["Esc"], 3);
     }
     // No wait: no mask, and nothing for the mask to let through.
     EXPECT_FALSE(mask->isLoadingVisible());

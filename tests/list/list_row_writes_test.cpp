@@ -192,7 +192,7 @@ TEST_F(ListRowWriteOutcomeTest, AStoppedWaitSaysWhatItDoesNotKnowAndTheListShows
     ui.overlay.pressLoadingCancel();
     ASSERT_TRUE(waitFor([&] { return !dialogTexts().isEmpty(); }));
     EXPECT_EQ(dialogTexts()[0], QStringLiteral("单据（DF0002）可能已审核：已停止等待，但审核请求已发给服务器，还没有收到它的回应。\n"
-                                              "请求结束后，本页会再向服务器确认这张单据。"));
+                                              "有了回应会再告诉您。"));
     EXPECT_TRUE(waitFor([&] { return !state.isLoading() && !ui.overlay.isLoadingVisible(); }, 5000)) << "the list stayed covered after 停止等待";
     // Another audit while this one runs on, of the same row or of another (DF0004, a draft too):
     // nothing is asked or posted, and the tap is told why.
@@ -245,7 +245,7 @@ TEST_F(ListRowWriteOutcomeTest, ALateOutcomeOfARowsDeleteNamesItsBill)
     QCoro::Task<void> deleting = startedAndStopped("shop_fee.del", true, [&] { return state.doDelete(fee); });
     ASSERT_TRUE(waitFor([&] { return !dialogTexts().isEmpty(); }));
     EXPECT_EQ(dialogTexts()[0], QStringLiteral("单据（DF0002）可能已删除：已停止等待，但删除请求已发给服务器，还没有收到它的回应。\n"
-                                              "请求结束后，本页会再向服务器确认这张单据。"));
+                                              "有了回应会再告诉您。"));
     ASSERT_TRUE(waitFor([&] { return !state.isLoading() && !ui.overlay.isLoadingVisible(); }, 5000)) << "the list stayed covered after 停止等待";
 
     // Another bill audited meanwhile: asked, done, shown.
