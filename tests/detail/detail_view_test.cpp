@@ -473,6 +473,6 @@ TEST_F(DetailViewTest, BackGoesThroughTheMaskOnlyOfTheTopPagesOwnReads)
     mask->showCancellableLoading(QStringLiteral("正在获取库存"), QStringLiteral("停止等待"), [&stopped] { stopped = true; });
     press(Qt::Key_Escape);
     EXPECT_TRUE(stopped);
-    EXPECT_EQ(fired["Esc"], 2);
+    EXPECT_EQ(fired["Esc"], 3);
     mask->hideLoading();
 }
