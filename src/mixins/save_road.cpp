@@ -528,20 +528,27 @@ QCoro::Task<SaveRoad::Beside> SaveRoad::besideKept(Row extra)
         text += why + QStringLiteral("，本页的内容不能保存到它上面；选“显示这%2%1”，本页改为显示它，本页的内容不再保留。\n").arg(noun.noun, noun.measure);
         act = QStringLiteral("显示这%2%1").arg(noun.noun, noun.measure);
     }
-    text += QStringLiteral("现在保存会另存为一%2新%1，服务器上会有两%2%1。").arg(noun.noun, noun.measure);
+    // The second one's sentence begins with its button, as the others do, so that it cannot be
+    // read as what any save does; it names what clashes then.
+    const QString second = QStringLiteral("另存为新") + noun.noun;
     if (clash)
-        text += QStringLiteral("\n本页的编码 %1 就是服务器上这%3%2的编码：另存为新%2，编码会重复。").arg(storedCode, noun.noun, noun.measure);
-    // Neither choice can be taken back: Enter, Esc and the first focus post nothing.
-    QCoro::Task<Choice> dialog = askSafeByDefault(text, QStringLiteral("另存为新") + noun.noun, act, QStringLiteral("取消"));
+        text += QStringLiteral("选“%1”，本页的内容另存为一%3新%2，服务器上会有两%3编码都是 %4 的%2：本页的编码就是服务器上这%3%2的编码。")
+                    .arg(second, noun.noun, noun.measure, storedCode);
+    else
+        text += QStringLiteral("选“%1”，本页的内容另存为一%3新%2，服务器上会有两%3%2。").arg(second, noun.noun, noun.measure);
+    // The one kept is what the act button, one Tab from the default, goes to: Tab, Enter saves no
+    // second one. The second one is the extra at the card's left, picked only on purpose; Enter,
+    // Esc and the first focus post nothing.
+    QCoro::Task<Choice> dialog = askSafeByDefault(text, act, second, QStringLiteral("取消"));
     const Choice chosen = co_await life(std::move(dialog));
     if (page.isCancelled())
         co_return Beside::Stop;
     switch (chosen) {
     case Choice::Safe:
         break;
-    case Choice::Act:
-        co_return Beside::Second;
     case Choice::Other:
+        co_return Beside::Second;
+    case Choice::Act:
         if (!why.isEmpty()) {
             m_keptLine.clear();
             m_keptId.clear();

@@ -304,6 +304,23 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !money->state()->isBusy(); })) << trail();
         ASSERT_TRUE(ui->dialogs.calls()[0].text.startsWith(QStringLiteral("单据可能已保存："))) << trail();
     }
+    // A new receipt whose 草稿 of 30 was stored with its answer lost, its amount typed to 40 since,
+    // and Esc: the leave's look finds the stored one and the clerk stays beside it (Enter: 留在本页);
+    // the page names it. `money`: the receipt's page.
+    void openReceiptKeptBeside(BillMoneyEditorPage *&money)
+    {
+        money = qobject_cast<BillMoneyEditorPage *>(openBill(kReceipt));
+        ASSERT_NE(money, nullptr);
+        Page *page = money;
+        ASSERT_NO_FATAL_FAILURE(draftWithTheAnswerLost(page));
+        ASSERT_NO_FATAL_FAILURE(typeAmount(page, "40"));
+        EXPECT_TRUE(keptNote(page).isEmpty());
+        sandbox().clearRequests();
+        ui->dialogs.clear();
+        ui->dialogs.script(DialogAnswer::cancel()); // Enter: 留在本页
+        pressEsc();
+        ASSERT_TRUE(waitUntil([&] { return !keptNote(page).isEmpty() && !billStateOf(page)->isBusy(); })) << trail();
+    }
     // The note the page shows of a found one kept beside its content (empty: none shown).
     static QString keptNote(QWidget *page)
     {
@@ -1348,25 +1365,15 @@ TEST_F(SaveLeaveLogoutTest, AForcedLogoutDuringASavesStockCheckTakesThePageAndNo
 TEST_F(SaveLeaveLogoutTest, AfterStayingBesideTheFoundBillThePageNamesItAndTheNextSaveAsksBeforeASecond)
 {
     openDemoWindow(1280, 820);
-    Page *page = openBill(kReceipt);
-    ASSERT_NE(page, nullptr);
-    auto *money = qobject_cast<BillMoneyEditorPage *>(page);
-    ASSERT_NE(money, nullptr);
-    BillCommonCore *s = billStateOf(page);
     const size_t before = stored(kReceipt);
-    ASSERT_NO_FATAL_FAILURE(draftWithTheAnswerLost(page));
+    BillMoneyEditorPage *money = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openReceiptKeptBeside(money));
+    Page *page = money;
+    BillCommonCore *s = billStateOf(page);
     ASSERT_EQ(stored(kReceipt), before + 1);
     const std::string code = sandbox().rows("receipt").back().value("code", std::string());
-    ASSERT_NO_FATAL_FAILURE(typeAmount(page, "40"));
-    EXPECT_TRUE(keptNote(page).isEmpty());
-
-    sandbox().clearRequests();
-    ui->dialogs.clear();
-    ui->dialogs.script(DialogAnswer::cancel()); // Enter: 留在本页
-    pressEsc();
-    ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !s->isBusy(); })) << trail();
+    ASSERT_FALSE(ui->dialogs.calls().empty());
     EXPECT_EQ(ui->dialogs.calls()[0].cancelText, "留在本页");
-    ASSERT_TRUE(waitUntil([&] { return !keptNote(page).isEmpty(); })) << trail();
     EXPECT_TRUE(keptNote(page).startsWith(QStringLiteral("服务器上已有 ") + QString::fromStdString(code))) << keptNote(page).toStdString();
     EXPECT_EQ(app->currentPage(), page);
     EXPECT_TRUE(s->id.isEmpty());
@@ -1380,14 +1387,15 @@ TEST_F(SaveLeaveLogoutTest, AfterStayingBesideTheFoundBillThePageNamesItAndTheNe
         SCOPED_TRACE(p.name);
         sandbox().clearRequests();
         ui->dialogs.clear();
-        ui->dialogs.script(p.second ? DialogAnswer::okay() : DialogAnswer::cancel());
+        ui->dialogs.script(p.second ? DialogAnswer::pressExtra() : DialogAnswer::cancel());
         Util::debounceReset();
         QTest::mouseClick(money->actionButton(QStringLiteral("draft")), Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !s->isBusy(); })) << trail();
         const auto &asked = ui->dialogs.calls()[0];
         EXPECT_TRUE(asked.text.startsWith(QStringLiteral("服务器上已有 ") + QString::fromStdString(code))) << trail();
-        EXPECT_TRUE(asked.text.contains(QStringLiteral("现在保存会另存为一张新单据，服务器上会有两张单据。"))) << trail();
-        EXPECT_EQ(asked.okText, "另存为新单据");
+        EXPECT_TRUE(asked.text.endsWith(QStringLiteral("选“另存为新单据”，本页的内容另存为一张新单据，服务器上会有两张单据。"))) << trail();
+        EXPECT_EQ(asked.okText, "保存到这张单据");
+        EXPECT_EQ(asked.extraText, "另存为新单据");
         EXPECT_TRUE(asked.cancelIsDefault);
         if (p.second) {
             ASSERT_TRUE(waitUntil([&] { return !s->id.isEmpty() && !s->isBusy(); })) << trail();
@@ -1396,6 +1404,83 @@ TEST_F(SaveLeaveLogoutTest, AfterStayingBesideTheFoundBillThePageNamesItAndTheNe
         EXPECT_EQ(stored(kReceipt), before + 1 + p.adds);
         EXPECT_EQ(keptNote(page).isEmpty(), p.second);
     }
+}
+
+// Beside the receipt kept on the server (a lost 草稿 of 30 found, the page changed to 40 since,
+// 留在本页), 草稿 asks on the program's own sheet: 取消 is the default (the first focus, Enter and
+// Esc post nothing), 保存到这张单据 is the button one Tab away, and 另存为新单据 stands apart at the
+// card's left, its sentence beginning with its name and naming the second receipt it makes. Tab,
+// Enter saves the page onto the kept receipt: still one receipt on the server, holding 40.
+TEST_F(SaveLeaveLogoutTest, BesideAKeptBillTheQuestionsKeysLeadToTheKeptOneNeverToASecond)
+{
+    openDemoWindow(1280, 820);
+    const size_t before = stored(kReceipt);
+    BillMoneyEditorPage *money = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openReceiptKeptBeside(money));
+    Page *page = money;
+    BillCommonCore *s = billStateOf(page);
+    ASSERT_EQ(stored(kReceipt), before + 1);
+    const sandbox::json kept = sandbox().rows("receipt").back();
+    const QString code = QString::fromStdString(kept.value("code", std::string()));
+
+    const RealDialogs real(app.get(), &ui->dialogs);
+    const QString tail = QStringLiteral("，金额 30.00（上次保存的这张单据），本页的内容没有保存到它上面。\n"
+                                        "选“保存到这张单据”，本页现在的内容保存到它上面，服务器上仍只有这一张单据。\n"
+                                        "选“另存为新单据”，本页的内容另存为一张新单据，服务器上会有两张单据。");
+    struct Keys {
+        const char *name;
+        std::vector<Qt::Key> keys;
+        bool onto; // the page saved onto the kept receipt
+    };
+    const Keys presses[] = {
+        {"Enter", {Qt::Key_Return}, false},
+        {"Esc", {Qt::Key_Escape}, false},
+        {"Tab, Enter", {Qt::Key_Tab, Qt::Key_Return}, true},
+    };
+    for (const Keys &p : presses) {
+        SCOPED_TRACE(p.name);
+        sandbox().clearRequests();
+        Util::debounceReset();
+        QTest::mouseClick(money->actionButton(QStringLiteral("draft")), Qt::LeftButton);
+        DialogSheet *asked = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (asked = real.saying(QStringLiteral("服务器上已有 ") + code)) != nullptr; }))
+            << real.shownTexts() << " " << trail();
+        QString text;
+        for (QLabel *label : asked->findChildren<QLabel *>())
+            if (label->text().startsWith(QStringLiteral("服务器上已有 ")))
+                text = label->text();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("服务器上已有 ") + code + QStringLiteral("，草稿，"))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(tail)) << text.toStdString();
+        ASSERT_TRUE(asked->okButton() && asked->cancelButton() && asked->extraButton());
+        EXPECT_EQ(asked->okButton()->text(), QStringLiteral("保存到这张单据"));
+        EXPECT_EQ(asked->cancelButton()->text(), QStringLiteral("取消"));
+        EXPECT_EQ(asked->extraButton()->text(), QStringLiteral("另存为新单据"));
+        // Left to right: the second one apart, then 取消 and the act.
+        const auto left = [&](QWidget *w) { return w->mapTo(asked, QPoint(0, 0)).x(); };
+        EXPECT_LT(left(asked->extraButton()), left(asked->cancelButton()));
+        EXPECT_LT(left(asked->cancelButton()), left(asked->okButton()));
+        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == asked->cancelButton(); }))
+            << "first focus: " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+        if (&p == &presses[0])
+            testsupport::saveScreenshot(app.get(), QStringLiteral("kept_beside_question"));
+        const QPointer<DialogSheet> sheet = asked;
+        for (const Qt::Key key : p.keys) {
+            QWidget *focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            if (key == Qt::Key_Return) {
+                EXPECT_EQ(focus, p.onto ? static_cast<QWidget *>(asked->okButton()) : static_cast<QWidget *>(asked->cancelButton()));
+            }
+            QTest::keyClick(focus, key);
+        }
+        ASSERT_TRUE(waitUntil([&] { return (!sheet || !sheet->isVisible()) && !s->isBusy(); })) << trail();
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        EXPECT_TRUE(sandbox().requests("receipt.add").empty()) << trail();
+        EXPECT_EQ(sandbox().requests("receipt.set").size(), p.onto ? 1u : 0u) << trail();
+        EXPECT_EQ(stored(kReceipt), before + 1);
+        EXPECT_EQ(keptNote(page).isEmpty(), p.onto);
+    }
+    EXPECT_EQ(s->id.toStdString(), kept.value("id", std::string()));
+    EXPECT_EQ(sandbox::json(sandbox().rows("receipt").back().value("amount", sandbox::json())).dump(), "40");
 }
 
 // 取消 on a new goods bill (销售出库, 采购收货): over a line scanned in, or over the page's content

@@ -608,7 +608,9 @@ TEST_F(PermRoleSaveOutcomeTest, ARoleKeptBesideTheOneALostSaveMadeIsNamedOnThePa
     input(p, 0)->setFocus();
     QTest::keyClick(input(p, 0), Qt::Key_F9);
     ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty(); }));
-    EXPECT_TRUE(ui->dialogs.calls()[0].text.contains(QStringLiteral("现在保存会另存为一条新数据"))) << ui->dialogs.calls()[0].text.toStdString();
+    EXPECT_TRUE(ui->dialogs.calls()[0].text.endsWith(QStringLiteral("选“另存为新数据”，本页的内容另存为一条新数据，服务器上会有两条数据。")))
+        << ui->dialogs.calls()[0].text.toStdString();
+    EXPECT_EQ(ui->dialogs.calls()[0].extraText, "另存为新数据");
     testsupport::spin(30);
     EXPECT_TRUE(sandbox().requests("perm_role.add").empty());
 
