@@ -60,8 +60,9 @@ bool refusedForLogout()
     return true;
 }
 
-// A save as whoever says what became of it names it: a new one by its kind ("收款单（新单据）"),
-// a saved one as its changes' outcomes name it ("单据（XS0009）"); the page that showed it may go.
+// A save as whoever says what became of it names it: a new one by its kind and what it is found
+// by ("收款单（新单据，客户 杭州衣尚服饰店，金额 30.00）"), a saved one as its changes' outcomes name it
+// ("单据（XS0009）"); the page that showed it may go.
 HttpOptions saveNamed(const SaveRoadHost &host, bool adding, const SaveNoun &noun);
 
 // Until `a` or `b` is cancelled.
@@ -682,6 +683,20 @@ QString SaveRoad::notSavedText(const QString &which) { return which + QStringLit
 
 namespace {
 
+// A new one as the user finds it in its list: by what it holds, as it has no number yet.
+QString newOneOf(const SaveRoadHost &host, const SaveNoun &noun)
+{
+    const QString foundBy = host.roadFoundBy();
+    return host.roadKindName() + QStringLiteral("（新") + noun.noun + (foundBy.isEmpty() ? QString() : QStringLiteral("，") + foundBy)
+        + QStringLiteral("）");
+}
+
+} // namespace
+
+QString SaveRoad::newOneName() const { return newOneOf(m_host, m_host.roadFinder().noun); }
+
+namespace {
+
 // The one a write goes to, as its outcomes name it: "单据（DF1010）"; the noun alone for one
 // without a name. The outcome may be said long after the press, over another page or row.
 QString namedNoun(const SaveNoun &noun, const QString &name)
@@ -692,8 +707,7 @@ QString namedNoun(const SaveNoun &noun, const QString &name)
 HttpOptions saveNamed(const SaveRoadHost &host, bool adding, const SaveNoun &noun)
 {
     HttpOptions options;
-    options.writeOf = adding ? host.roadKindName() + QStringLiteral("（新") + noun.noun + QStringLiteral("）")
-                             : namedNoun(noun, host.roadNameOf(host.roadHeld()));
+    options.writeOf = adding ? newOneOf(host, noun) : namedNoun(noun, host.roadNameOf(host.roadHeld()));
     return options;
 }
 

@@ -529,7 +529,7 @@ TEST_F(PermRoleSaveOutcomeTest, ARoleSavedAgainAfterALostAnswerIsStoredOnce)
     ASSERT_TRUE(p);
     EXPECT_EQ(p->title(), "新增角色");
     // The page names what closing it now could lose, as the sign-in page shows it.
-    EXPECT_TRUE(p->unsavedWork().startsWith(QStringLiteral("角色（新数据）：上次保存没有收到服务器的回应"))) << p->unsavedWork().toStdString();
+    EXPECT_TRUE(p->unsavedWork().startsWith(QStringLiteral("角色（新数据，名称 夜班店员）：上次保存没有收到服务器的回应"))) << p->unsavedWork().toStdString();
 
     // 保存 again: the role the server holds is the page's, nothing is posted a second time.
     sandbox().clearRequests();

@@ -727,7 +727,8 @@ TEST_F(RecordSaveOutcomeTest, ARecordPageNamesItselfUnsavedOnlyOnceItsEditsDiffe
     ASSERT_TRUE(waitFor([&] { return adding(fresh.get()) && !fresh->rebuildPending(); })) << trail();
     EXPECT_TRUE(fresh->unsavedWork().isEmpty()) << fresh->unsavedWork().toStdString();
     ASSERT_NO_FATAL_FAILURE(type(fresh.get(), "金额", "300"));
-    EXPECT_TRUE(fresh->unsavedWork().endsWith(QStringLiteral("（新单据）：修改没有保存"))) << fresh->unsavedWork().toStdString();
+    // Named by what it can be found by: no number yet, no shop picked, the amount typed.
+    EXPECT_EQ(fresh->unsavedWork().toStdString(), "店铺费用（新单据，金额 300.00）：修改没有保存");
 }
 
 // ---- deletes
