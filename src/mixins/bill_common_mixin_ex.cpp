@@ -475,8 +475,20 @@ QCoro::Task<bool> BillCommonCore::leaveQuestion()
 QString BillCommonCore::unsavedWorkText() const
 {
     const QString code = rowText(dataItem, "code");
-    const QString which = id.isEmpty() || code.isEmpty() ? title() + QStringLiteral("（新单据）") : title() + QLatin1Char(' ') + code;
+    const QString which = id.isEmpty() ? m_road.newOneName() : code.isEmpty() ? title() : title() + QLatin1Char(' ') + code;
     return m_road.unsavedWorkText(which, editable && dataChanged);
+}
+
+std::optional<Decimal> BillCommonCore::listedAmount() const
+{
+    const std::optional<Row> amount = pageSaveValue(QStringLiteral("amount"));
+    return amount ? Decimal::ofRow(*amount) : std::nullopt;
+}
+
+QString BillCommonCore::roadFoundBy() const
+{
+    const std::optional<Decimal> amount = listedAmount();
+    return SaveOutcome::partyAndAmountLine(dataItem, amount ? amount->toStringAsFixed(2) : QString());
 }
 
 QCoro::Task<bool> BillCommonCore::askLeaveAfterChange()
@@ -866,6 +878,13 @@ void BillCommonMixinEx::applyLoaded(Row &record)
     // The store holds the lines from now on; the record gets them back when it leaves.
     for (const char *key : {"detail", "sizes", "size_count"})
         record.erase(key);
+}
+
+std::optional<Decimal> BillCommonMixinEx::listedAmount() const
+{
+    if (goods.lines().isEmpty())
+        return std::nullopt;
+    return goods.lines().totals().amount;
 }
 
 Row BillCommonMixinEx::recordForLeaving() const

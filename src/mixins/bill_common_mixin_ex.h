@@ -209,6 +209,9 @@ public:
     virtual QString remarkText() const { return rowText(dataItem, "remark"); }
     // A value of a save field of source Page; none leaves it out of `data`.
     virtual std::optional<Row> pageSaveValue(const QString &field) const { Q_UNUSED(field); return std::nullopt; }
+    // The bill's amount as its list shows it, from what the page holds (a new one is found by it):
+    // by default the typed amount a money bill saves; none where the bill holds none.
+    virtual std::optional<Decimal> listedAmount() const;
     // The goods detail for saving (families without goods: none).
     virtual std::optional<Row> goodsDetailForSave() const { return std::nullopt; }
     // By default the price mode as the kind's row says (printPriceMode): whether tag prices are
@@ -406,6 +409,7 @@ private:
     QCoro::Task<void> roadShowUnknown(QString text, bool deleting) override;
     QString roadNameOf(const Row &record) const override { return rowText(record, "code"); }
     Row roadHeld() const override { return dataItem; }
+    QString roadFoundBy() const override;
     // What follows a change the server did: the list hears of it, then `then`.
     QCoro::Task<void> stateChanged(std::function<QCoro::Task<void>()> then);
     // A bill the server deleted: the list hears of it and the page closes.
@@ -460,6 +464,8 @@ public:
     QCoro::Task<void> audited();
 
     std::optional<Row> goodsDetailForSave() const override { return goods.getDetailForSave(); }
+    // The goods lines' amount; none without a line.
+    std::optional<Decimal> listedAmount() const override;
     Row recordForLeaving() const override;
 
     // The supplier picker of a purchase bill ("/client_supplier_list" while editing, with the

@@ -16,6 +16,7 @@
 #include "utils/session/app_util.h"
 #include "utils/debounce.h"
 #include "utils/text/text_editing_controller.h"
+#include "utils/text/typed_number.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -109,10 +110,12 @@ void RecordPageState::setEditable(bool value)
 Row RecordPageState::editedContent() const
 {
     // What the user changes on the page: the fields' texts, the pickers' choices in the record,
-    // the switch and the multiple choices.
+    // the switch, the multiple choices and a picture picked (the sign-in page names a record whose
+    // picture was not saved as it names one whose text was not).
     Row content = Row::object();
     content["data"] = data;
     content["state"] = state;
+    content["picked"] = pickedUploads();
     Row texts = Row::array();
     for (const TextEditingController *field : findChildren<TextEditingController *>())
         texts.push_back(toStd(field->text()));
@@ -159,9 +162,37 @@ QString RecordPageState::kindName() const
 QString RecordPageState::unsavedWorkText() const
 {
     const QString key = rowText(data, toStd(displayKey())).trimmed();
-    const QString which = id.isEmpty() ? kindName() + QStringLiteral("（新") + saveNoun().noun + QStringLiteral("）")
-                                       : (key.isEmpty() ? kindName() : kindName() + QLatin1Char(' ') + key);
+    const QString which = id.isEmpty() ? m_road.newOneName() : (key.isEmpty() ? kindName() : kindName() + QLatin1Char(' ') + key);
     return m_road.unsavedWorkText(which, editsChanged());
+}
+
+QString RecordPageState::roadFoundBy() const
+{
+    // What a field shows now: its text as typed, else the record's value (a picker's choice).
+    // The form's controllers are built at its first use: finding one changes nothing shown.
+    auto *self = const_cast<RecordPageState *>(this);
+    const auto shown = [this, self](const QString &field) {
+        const TextEditingController *typed = self->fieldController(field);
+        return (typed ? typed->text() : rowText(data, toStd(field))).trimmed();
+    };
+    if (holdsBill()) {
+        Row parties = Row::object();
+        for (const char *key : {"customer_name", "supplier_name", "shop_name"})
+            parties[key] = toStd(shown(QString::fromLatin1(key)));
+        // The amount read as the figure it is; a text that is none shows as typed.
+        const QString typed = shown(QStringLiteral("amount"));
+        const TypedNumber amount = readTypedNumber(typed, TypedNumberRule::figure());
+        return SaveOutcome::partyAndAmountLine(parties, amount.taken() && !amount.blank ? amount.value->toStringAsFixed(2) : typed);
+    }
+    // A record is found by its code or name, as the look for a lost one searches.
+    QStringList parts;
+    const QString code = shown(QStringLiteral("code"));
+    const QString key = shown(displayKey());
+    if (!code.isEmpty())
+        parts << QStringLiteral("编码 ") + code;
+    if (!key.isEmpty() && displayKey() != QLatin1String("code"))
+        parts << (displayKey() == QLatin1String("name") ? QStringLiteral("名称 ") + key : key);
+    return parts.join(QStringLiteral("，"));
 }
 
 bool RecordPageState::canAdd() const { return permCanAdd(perms); }

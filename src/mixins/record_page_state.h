@@ -329,6 +329,7 @@ private:
     // A bill kept as a record by its number; a record by the field its questions name it by.
     QString roadNameOf(const Row &record) const override;
     Row roadHeld() const override { return data; }
+    QString roadFoundBy() const override;
     // A write to the record that is no save (删除, 审核) on the road; `afterDone` once the server
     // did it.
     QCoro::Task<SaveRoad::Fate> changeOnRoad(QString verb, QString method, Row body, std::function<bool(const Row &)> done,

@@ -767,6 +767,19 @@ QString arrivedBillLine(const Row &record)
     return parts.join(QStringLiteral("，"));
 }
 
+QString partyAndAmountLine(const Row &record, const QString &amount)
+{
+    QStringList parts;
+    for (const auto &[key, label] : {std::pair{"customer_name", "客户"}, std::pair{"supplier_name", "供应商"}, std::pair{"shop_name", "店铺"}})
+        if (const QString name = rowText(record, key).trimmed(); !name.isEmpty()) {
+            parts << QString::fromUtf8(label) + QLatin1Char(' ') + name;
+            break;
+        }
+    if (!amount.isEmpty())
+        parts << QStringLiteral("金额 ") + amount;
+    return parts.join(QStringLiteral("，"));
+}
+
 QString arrivedRecordLine(const Row &record)
 {
     QStringList parts;

@@ -251,6 +251,10 @@ QCoro::Task<LookResult> findArrived(AddFinder finder, UnsureAdd sent, CancelToke
 QString arrivedBillLine(const Row &record);
 // A found record as the user is shown it: its code and name.
 QString arrivedRecordLine(const Row &record);
+// What the user finds a bill not numbered yet by in its list, from what a page holds: its party
+// (the customer, else the supplier, else the shop `record` names) and `amount` as its list shows
+// it ("客户 杭州衣尚服饰店，金额 30.00"; none of them: empty).
+QString partyAndAmountLine(const Row &record, const QString &amount);
 
 // Whether a bill record (or a save's data) is audited: its state 1 or true.
 bool isAudited(const Row &bill);

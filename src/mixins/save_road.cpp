@@ -64,8 +64,9 @@ bool refusedForLogout()
     return true;
 }
 
-// A save as whoever says what became of it names it: a new one by its kind ("收款单（新单据）"),
-// a saved one as its changes' outcomes name it ("单据（XS0009）"); the page that showed it may go.
+// A save as whoever says what became of it names it: a new one by its kind and what it is found
+// by ("收款单（新单据，客户 杭州衣尚服饰店，金额 30.00）"), a saved one as its changes' outcomes name it
+// ("单据（XS0009）"); the page that showed it may go.
 HttpOptions saveNamed(const SaveRoadHost &host, bool adding, const SaveNoun &noun);
 
 // Until `a` or `b` is cancelled.
@@ -543,20 +544,27 @@ QCoro::Task<SaveRoad::Beside> SaveRoad::besideKept(Row extra)
         text += why + QStringLiteral("，本页的内容不能保存到它上面；选“显示这%2%1”，本页改为显示它，本页的内容不再保留。\n").arg(noun.noun, noun.measure);
         act = QStringLiteral("显示这%2%1").arg(noun.noun, noun.measure);
     }
-    text += QStringLiteral("现在保存会另存为一%2新%1，服务器上会有两%2%1。").arg(noun.noun, noun.measure);
+    // The second one's sentence begins with its button, as the others do, so that it cannot be
+    // read as what any save does; it names what clashes then.
+    const QString second = QStringLiteral("另存为新") + noun.noun;
     if (clash)
-        text += QStringLiteral("\n本页的编码 %1 就是服务器上这%3%2的编码：另存为新%2，编码会重复。").arg(storedCode, noun.noun, noun.measure);
-    // Neither choice can be taken back: Enter, Esc and the first focus post nothing.
-    QCoro::Task<Choice> dialog = askSafeByDefault(text, QStringLiteral("另存为新") + noun.noun, act, QStringLiteral("取消"));
+        text += QStringLiteral("选“%1”，本页的内容另存为一%3新%2，服务器上会有两%3编码都是 %4 的%2：本页的编码就是服务器上这%3%2的编码。")
+                    .arg(second, noun.noun, noun.measure, storedCode);
+    else
+        text += QStringLiteral("选“%1”，本页的内容另存为一%3新%2，服务器上会有两%3%2。").arg(second, noun.noun, noun.measure);
+    // The one kept is what the act button, one Tab from the default, goes to: Tab, Enter saves no
+    // second one. The second one is the extra at the card's left, picked only on purpose; Enter,
+    // Esc and the first focus post nothing.
+    QCoro::Task<Choice> dialog = askSafeByDefault(text, act, second, QStringLiteral("取消"));
     const Choice chosen = co_await life(std::move(dialog));
     if (page.isCancelled())
         co_return Beside::Stop;
     switch (chosen) {
     case Choice::Safe:
         break;
-    case Choice::Act:
-        co_return Beside::Second;
     case Choice::Other:
+        co_return Beside::Second;
+    case Choice::Act:
         if (!why.isEmpty()) {
             m_keptLine.clear();
             m_keptId.clear();
@@ -692,6 +700,20 @@ QString SaveRoad::notSavedText(const QString &which) { return which + QStringLit
 
 namespace {
 
+// A new one as the user finds it in its list: by what it holds, as it has no number yet.
+QString newOneOf(const SaveRoadHost &host, const SaveNoun &noun)
+{
+    const QString foundBy = host.roadFoundBy();
+    return host.roadKindName() + QStringLiteral("（新") + noun.noun + (foundBy.isEmpty() ? QString() : QStringLiteral("，") + foundBy)
+        + QStringLiteral("）");
+}
+
+} // namespace
+
+QString SaveRoad::newOneName() const { return newOneOf(m_host, m_host.roadFinder().noun); }
+
+namespace {
+
 // The one a write goes to, as its outcomes name it: "单据（DF1010）"; the noun alone for one
 // without a name. The outcome may be said long after the press, over another page or row.
 QString namedNoun(const SaveNoun &noun, const QString &name)
@@ -702,8 +724,7 @@ QString namedNoun(const SaveNoun &noun, const QString &name)
 HttpOptions saveNamed(const SaveRoadHost &host, bool adding, const SaveNoun &noun)
 {
     HttpOptions options;
-    options.writeOf = adding ? host.roadKindName() + QStringLiteral("（新") + noun.noun + QStringLiteral("）")
-                             : namedNoun(noun, host.roadNameOf(host.roadHeld()));
+    options.writeOf = adding ? newOneOf(host, noun) : namedNoun(noun, host.roadNameOf(host.roadHeld()));
     return options;
 }
 

@@ -89,6 +89,11 @@ public:
     // bill by its number ("DF1010"), a record by its code or name as its kind shows it; empty: it
     // has none. An outcome may come after its page or row went, over another one.
     virtual QString roadNameOf(const Row &record) const = 0;
+    // What the user finds the page's new one by in its kind's list, from what the page holds
+    // now: a bill's customer or supplier (or shop) and amount ("客户 杭州衣尚服饰店，金额 100.00"),
+    // a record's code and name; empty: nothing but its kind. A new one has no number to be named
+    // by, and "收款单（新单据）" alone names every receipt not saved yet.
+    virtual QString roadFoundBy() const { return {}; }
     // The saved one the page holds now, as roadNameOf reads it: its save is named by it where
     // what became of the save is said after the page went (the sign-in page after a logout the
     // server forced). None: it is named by the noun alone.
@@ -172,6 +177,9 @@ public:
     // 据）") and that its last save may have arrived and where to look, or (`unsaved`) that its
     // edits were not saved; empty when nothing would be lost.
     QString unsavedWorkText(const QString &which, bool unsaved) const;
+    // The page's new one as whoever says what became of it names it: its kind, and what it is
+    // found by ("收款单（新单据，客户 杭州衣尚服饰店，金额 100.00）").
+    QString newOneName() const;
     // The sign-in page's word for edits not saved, of a page off the road too.
     static QString notSavedText(const QString &which);
 

@@ -16,6 +16,8 @@
 #include "pages/login/login_page.h"
 #include "pages/main/my/my_page.h"
 #include "pages/setting/setting_page.h"
+#include "pages/client/system/option_setting_page.h"
+#include "pages/client/system/print_setting/print_setting_page.h"
 #include "pages/client/fapp_retail/shop_bill_detail_pages.h"
 #include "utils/debounce.h"
 #include "utils/http/pending_writes.h"
@@ -304,6 +306,23 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !money->state()->isBusy(); })) << trail();
         ASSERT_TRUE(ui->dialogs.calls()[0].text.startsWith(QStringLiteral("单据可能已保存："))) << trail();
     }
+    // A new receipt whose 草稿 of 30 was stored with its answer lost, its amount typed to 40 since,
+    // and Esc: the leave's look finds the stored one and the clerk stays beside it (Enter: 留在本页);
+    // the page names it. `money`: the receipt's page.
+    void openReceiptKeptBeside(BillMoneyEditorPage *&money)
+    {
+        money = qobject_cast<BillMoneyEditorPage *>(openBill(kReceipt));
+        ASSERT_NE(money, nullptr);
+        Page *page = money;
+        ASSERT_NO_FATAL_FAILURE(draftWithTheAnswerLost(page));
+        ASSERT_NO_FATAL_FAILURE(typeAmount(page, "40"));
+        EXPECT_TRUE(keptNote(page).isEmpty());
+        sandbox().clearRequests();
+        ui->dialogs.clear();
+        ui->dialogs.script(DialogAnswer::cancel()); // Enter: 留在本页
+        pressEsc();
+        ASSERT_TRUE(waitUntil([&] { return !keptNote(page).isEmpty() && !billStateOf(page)->isBusy(); })) << trail();
+    }
     // The note the page shows of a found one kept beside its content (empty: none shown).
     static QString keptNote(QWidget *page)
     {
@@ -534,14 +553,24 @@ TEST_F(SaveLeaveLogoutTest, AForcedLogoutDuringASaveWaitsForItAndTheSignInPageSa
 {
     struct Case {
         const char *name;
-        bool stop;           // the clerk stops waiting; else the answer comes late
-        const char *inReason; // the sign-in page's note holds this (nullptr: names no bill)
-        const char *saveLine; // and ends with this word for the save
+        bool stop;          // the clerk stops waiting; else the answer comes late
+        const char *reason; // the sign-in page's note, word for word
     };
+    // The new receipt is named by its customer and amount, with nothing else to find it by; the
+    // header over a save that may have arrived says no more than its line.
     const Case cases[] = {
-        {"the answer comes late", false, nullptr, "退出登录前正在进行的操作：\n保存收款单（新单据）：服务器已完成"},
-        {"the clerk stops waiting", true, "收款单（新单据）：上次保存没有收到服务器的回应，可能已经保存",
-         "退出登录前正在进行的操作：\n保存收款单（新单据）：已发给服务器，但没有收到它的回应，可能已完成，也可能没有：请重新登录后查看，不要直接重做"},
+        {"the answer comes late", false,
+         "账号在其他设备登录，已退出登录。\n"
+         "退出登录前正在进行的操作：\n"
+         "保存收款单（新单据，客户 杭州衣尚服饰店，金额 30.00）：服务器已完成"},
+        {"the clerk stops waiting", true,
+         "账号在其他设备登录，已退出登录。\n"
+         "以下内容没有保存，或不能确定是否已保存：\n"
+         "收款单（新单据，客户 杭州衣尚服饰店，金额 30.00）：上次保存没有收到服务器的回应，可能已经保存，"
+         "请到“收款单”的单据列表里查看，不要重新录入\n"
+         "退出登录前正在进行的操作：\n"
+         "保存收款单（新单据，客户 杭州衣尚服饰店，金额 30.00）：已发给服务器，但没有收到它的回应，可能已完成，也可能没有："
+         "请重新登录后查看，不要直接重做"},
     };
     openDemoWindow(1280, 820);
     for (const Case &c : cases) {
@@ -590,14 +619,7 @@ TEST_F(SaveLeaveLogoutTest, AForcedLogoutDuringASaveWaitsForItAndTheSignInPageSa
         if (c.stop) {
             EXPECT_TRUE(ui->dialogs.calls()[0].text.startsWith(QStringLiteral("单据可能已保存："))) << trail();
         }
-        const QString reason = signInReason();
-        EXPECT_TRUE(reason.startsWith(QStringLiteral("账号在其他设备登录，已退出登录。"))) << reason.toStdString();
-        if (c.inReason) {
-            EXPECT_TRUE(reason.contains(QString::fromUtf8(c.inReason))) << reason.toStdString();
-        } else {
-            EXPECT_FALSE(reason.contains(QStringLiteral("没有保存"))) << reason.toStdString();
-        }
-        EXPECT_TRUE(reason.endsWith(QString::fromUtf8(c.saveLine))) << reason.toStdString();
+        EXPECT_EQ(signInReason().toStdString(), c.reason);
         EXPECT_EQ(sandbox().requests("receipt.add").size(), 1u);
         EXPECT_EQ(stored(kReceipt), before + 1);
         ASSERT_TRUE(waitUntilNoRequestRuns());
@@ -609,23 +631,42 @@ TEST_F(SaveLeaveLogoutTest, AForcedLogoutDuringASaveWaitsForItAndTheSignInPageSa
     }
 }
 
-// The countdown ends over a sale being typed: the pages go (the server ended the session), and the
-// sign-in page says why and that this sale was not saved.
+// The countdown ends over a bill being typed: the pages go (the server ended the session), and the
+// sign-in page says why and that this bill was not saved, naming it by what it can be told by
+// (its shop, customer or supplier, and its amount: a new one has no number): the retail sale of one
+// T-shirt at its retail price 99, the purchase of one at its purchase price 32, the receipt of 30.
 TEST_F(SaveLeaveLogoutTest, AForcedLogoutOverABillBeingTypedSaysOnTheSignInPageThatItWasNotSaved)
 {
+    const struct {
+        const Kind &kind;
+        const char *line; // under the header
+    } cases[] = {
+        {kSale, "店铺零售（新单据，店铺 解放路店，金额 99.00）：修改没有保存"},
+        {kInbound, "采购收货（新单据，供应商 广州华纺制衣厂，金额 32.00）：修改没有保存"},
+        {kReceipt, "收款单（新单据，客户 杭州衣尚服饰店，金额 30.00）：修改没有保存"},
+    };
     openDemoWindow(1280, 820);
-    ASSERT_NO_FATAL_FAILURE(watchTheSession());
-    Page *page = openBill(kSale);
-    ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(billStateOf(page)->dataChanged);
-    const size_t before = stored(kSale);
-    sandbox().setExitTimeout(1);
-    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); })) << trail();
-    const QString reason = signInReason();
-    EXPECT_EQ(reason, QStringLiteral("账号在其他设备登录，已退出登录。\n以下单据没有保存：\n店铺零售（新单据）：修改没有保存"));
-    EXPECT_EQ(stored(kSale), before);
-    testsupport::spin(100);
-    testsupport::saveScreenshot(app.get(), QStringLiteral("sign_in_after_forced_logout"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind.name);
+        sandbox().setExitTimeout(std::nullopt);
+        ASSERT_NO_FATAL_FAILURE(watchTheSession());
+        Page *page = openBill(c.kind);
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(billStateOf(page)->dataChanged);
+        const size_t before = stored(c.kind);
+        sandbox().setExitTimeout(1);
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); })) << trail();
+        EXPECT_EQ(signInReason().toStdString(),
+                  std::string("账号在其他设备登录，已退出登录。\n以下内容没有保存，或不能确定是否已保存：\n") + c.line);
+        EXPECT_EQ(stored(c.kind), before);
+        if (&c.kind == &kSale) {
+            testsupport::spin(100);
+            testsupport::saveScreenshot(app.get(), QStringLiteral("sign_in_after_forced_logout"));
+        }
+        const size_t mark = callsEnded();
+        selectAccount();
+        ASSERT_TRUE(waitUntilAnswered(QStringLiteral("option_setting.get"), mark));
+    }
 }
 
 // The server ends the session while a sale is rung up, and the program is busy for a while (a
@@ -691,7 +732,7 @@ TEST_F(SaveLeaveLogoutTest, TheCountdownCountsRealTimeAndAPaymentLeftOpenDoesNot
     // The logout went ahead of the open payment, and the payment given after it posts nothing.
     EXPECT_FALSE(ui->overlay.toasts().contains(waiting)) << trail();
     EXPECT_EQ(sandbox().requests("logout").size(), 1u);
-    EXPECT_EQ(signInReason(), QStringLiteral("账号在其他设备登录，已退出登录。\n以下单据没有保存：\n店铺零售（新单据）：修改没有保存"));
+    EXPECT_EQ(signInReason(), QStringLiteral("账号在其他设备登录，已退出登录。\n以下内容没有保存，或不能确定是否已保存：\n店铺零售（新单据，店铺 解放路店，金额 99.00）：修改没有保存"));
     ASSERT_TRUE(waitUntilNoRequestRuns());
     testsupport::spin(300);
     EXPECT_EQ(adds(kSale), 0u) << trail();
@@ -739,7 +780,7 @@ TEST_F(SaveLeaveLogoutTest, APaymentGivenWhileTheLogoutRunsSavesNothingAndSaysWh
 
     sandbox().release(Server::Tenant, "logout");
     ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); })) << trail();
-    EXPECT_EQ(signInReason(), QStringLiteral("账号在其他设备登录，已退出登录。\n以下单据没有保存：\n店铺零售（新单据）：修改没有保存"));
+    EXPECT_EQ(signInReason(), QStringLiteral("账号在其他设备登录，已退出登录。\n以下内容没有保存，或不能确定是否已保存：\n店铺零售（新单据，店铺 解放路店，金额 99.00）：修改没有保存"));
     ASSERT_TRUE(waitUntilNoRequestRuns());
     EXPECT_EQ(adds(kSale), 0u) << trail();
     EXPECT_EQ(stored(kSale), before);
@@ -833,7 +874,7 @@ TEST_F(SaveLeaveLogoutTest, APaymentSheetLeftOpenWhileAWriteIsOnItsWayHoldsTheLo
             EXPECT_GE(sinceAudit.elapsed(), kReceiveMs - kReceiveMs / 20) << "the logout cut the audit";
         }
         EXPECT_FALSE(paymentOpen()) << "the payment sheet stayed over the sign-in page";
-        EXPECT_EQ(signInReason().toStdString(), std::string("账号在其他设备登录，已退出登录。\n以下单据没有保存：\n店铺零售（新单据）：修改没有保存\n"
+        EXPECT_EQ(signInReason().toStdString(), std::string("账号在其他设备登录，已退出登录。\n以下内容没有保存，或不能确定是否已保存：\n店铺零售（新单据，店铺 解放路店，金额 99.00）：修改没有保存\n"
                                                             "退出登录前正在进行的操作：\n")
                                                     + c.auditLine);
         EXPECT_EQ(sandbox().requests("shop_fee.state").size(), 1u);
@@ -1435,8 +1476,9 @@ TEST_F(RecordLeaveTest, AForcedLogoutNamesTheRecordsUnsavedAndStartsNoWriteOnIts
     sandbox().release(Server::Tenant, "logout");
     ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); })) << trail();
     EXPECT_TRUE(sandbox().requests("customer.add").empty());
-    const QString reason = signInReason();
-    EXPECT_TRUE(reason.contains(QStringLiteral("客户（新数据）：修改没有保存"))) << reason.toStdString();
+    // Named by the code the name put there and the name typed: a new one has no number.
+    EXPECT_EQ(signInReason().toStdString(), "账号在其他设备登录，已退出登录。\n以下内容没有保存，或不能确定是否已保存：\n"
+                                            "客户（新数据，编码 XXXK，名称 西溪新客）：修改没有保存");
 }
 
 // A new 销售出库 saved with its answer lost after the server stored it; 保存 again: the look finds
@@ -1521,35 +1563,26 @@ TEST_F(SaveLeaveLogoutTest, AForcedLogoutDuringASavesStockCheckTakesThePageAndNo
     EXPECT_EQ(app->currentRoute(), QStringLiteral("/login"));
     EXPECT_TRUE(sandbox().requests("sale_outbound.add").empty()) << trail();
     EXPECT_EQ(stored(kOutbound), before);
-    EXPECT_TRUE(signInReason().contains(QStringLiteral("销售出库（新单据）：修改没有保存"))) << signInReason().toStdString();
+    EXPECT_EQ(signInReason().toStdString(), "账号在其他设备登录，已退出登录。\n以下内容没有保存，或不能确定是否已保存：\n"
+                                            "销售出库（新单据，客户 杭州衣尚服饰店，金额 59.00）：修改没有保存");
 }
 
 // The look that leaving made finds the receipt a lost 草稿 stored, the page has changed since, and
 // the clerk stays beside it (留在本页, Enter): the page names the receipt on the server from then
-// on, and the next save says that it would make a second one, Enter posting nothing; only the
-// clerk's 另存为新单据 posts it.
+// on, and the next save offers to save onto it, Enter posting nothing; only the clerk's pick of
+// 另存为新单据, the button apart at the card's left, posts a second one.
 TEST_F(SaveLeaveLogoutTest, AfterStayingBesideTheFoundBillThePageNamesItAndTheNextSaveAsksBeforeASecond)
 {
     openDemoWindow(1280, 820);
-    Page *page = openBill(kReceipt);
-    ASSERT_NE(page, nullptr);
-    auto *money = qobject_cast<BillMoneyEditorPage *>(page);
-    ASSERT_NE(money, nullptr);
-    BillCommonCore *s = billStateOf(page);
     const size_t before = stored(kReceipt);
-    ASSERT_NO_FATAL_FAILURE(draftWithTheAnswerLost(page));
+    BillMoneyEditorPage *money = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openReceiptKeptBeside(money));
+    Page *page = money;
+    BillCommonCore *s = billStateOf(page);
     ASSERT_EQ(stored(kReceipt), before + 1);
     const std::string code = sandbox().rows("receipt").back().value("code", std::string());
-    ASSERT_NO_FATAL_FAILURE(typeAmount(page, "40"));
-    EXPECT_TRUE(keptNote(page).isEmpty());
-
-    sandbox().clearRequests();
-    ui->dialogs.clear();
-    ui->dialogs.script(DialogAnswer::cancel()); // Enter: 留在本页
-    pressEsc();
-    ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !s->isBusy(); })) << trail();
+    ASSERT_FALSE(ui->dialogs.calls().empty());
     EXPECT_EQ(ui->dialogs.calls()[0].cancelText, "留在本页");
-    ASSERT_TRUE(waitUntil([&] { return !keptNote(page).isEmpty(); })) << trail();
     EXPECT_TRUE(keptNote(page).startsWith(QStringLiteral("服务器上已有 ") + QString::fromStdString(code))) << keptNote(page).toStdString();
     EXPECT_EQ(app->currentPage(), page);
     EXPECT_TRUE(s->id.isEmpty());
@@ -1563,14 +1596,15 @@ TEST_F(SaveLeaveLogoutTest, AfterStayingBesideTheFoundBillThePageNamesItAndTheNe
         SCOPED_TRACE(p.name);
         sandbox().clearRequests();
         ui->dialogs.clear();
-        ui->dialogs.script(p.second ? DialogAnswer::okay() : DialogAnswer::cancel());
+        ui->dialogs.script(p.second ? DialogAnswer::pressExtra() : DialogAnswer::cancel());
         Util::debounceReset();
         QTest::mouseClick(money->actionButton(QStringLiteral("draft")), Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !s->isBusy(); })) << trail();
         const auto &asked = ui->dialogs.calls()[0];
         EXPECT_TRUE(asked.text.startsWith(QStringLiteral("服务器上已有 ") + QString::fromStdString(code))) << trail();
-        EXPECT_TRUE(asked.text.contains(QStringLiteral("现在保存会另存为一张新单据，服务器上会有两张单据。"))) << trail();
-        EXPECT_EQ(asked.okText, "另存为新单据");
+        EXPECT_TRUE(asked.text.endsWith(QStringLiteral("选“另存为新单据”，本页的内容另存为一张新单据，服务器上会有两张单据。"))) << trail();
+        EXPECT_EQ(asked.okText, "保存到这张单据");
+        EXPECT_EQ(asked.extraText, "另存为新单据");
         EXPECT_TRUE(asked.cancelIsDefault);
         if (p.second) {
             ASSERT_TRUE(waitUntil([&] { return !s->id.isEmpty() && !s->isBusy(); })) << trail();
@@ -1579,6 +1613,83 @@ TEST_F(SaveLeaveLogoutTest, AfterStayingBesideTheFoundBillThePageNamesItAndTheNe
         EXPECT_EQ(stored(kReceipt), before + 1 + p.adds);
         EXPECT_EQ(keptNote(page).isEmpty(), p.second);
     }
+}
+
+// Beside the receipt kept on the server (a lost 草稿 of 30 found, the page changed to 40 since,
+// 留在本页), 草稿 asks on the program's own sheet: 取消 is the default (the first focus, Enter and
+// Esc post nothing), 保存到这张单据 is the button one Tab away, and 另存为新单据 stands apart at the
+// card's left, its sentence beginning with its name and naming the second receipt it makes. Tab,
+// Enter saves the page onto the kept receipt: still one receipt on the server, holding 40.
+TEST_F(SaveLeaveLogoutTest, BesideAKeptBillTheQuestionsKeysLeadToTheKeptOneNeverToASecond)
+{
+    openDemoWindow(1280, 820);
+    const size_t before = stored(kReceipt);
+    BillMoneyEditorPage *money = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openReceiptKeptBeside(money));
+    Page *page = money;
+    BillCommonCore *s = billStateOf(page);
+    ASSERT_EQ(stored(kReceipt), before + 1);
+    const sandbox::json kept = sandbox().rows("receipt").back();
+    const QString code = QString::fromStdString(kept.value("code", std::string()));
+
+    const RealDialogs real(app.get(), &ui->dialogs);
+    const QString tail = QStringLiteral("，金额 30.00（上次保存的这张单据），本页的内容没有保存到它上面。\n"
+                                        "选“保存到这张单据”，本页现在的内容保存到它上面，服务器上仍只有这一张单据。\n"
+                                        "选“另存为新单据”，本页的内容另存为一张新单据，服务器上会有两张单据。");
+    struct Keys {
+        const char *name;
+        std::vector<Qt::Key> keys;
+        bool onto; // the page saved onto the kept receipt
+    };
+    const Keys presses[] = {
+        {"Enter", {Qt::Key_Return}, false},
+        {"Esc", {Qt::Key_Escape}, false},
+        {"Tab, Enter", {Qt::Key_Tab, Qt::Key_Return}, true},
+    };
+    for (const Keys &p : presses) {
+        SCOPED_TRACE(p.name);
+        sandbox().clearRequests();
+        Util::debounceReset();
+        QTest::mouseClick(money->actionButton(QStringLiteral("draft")), Qt::LeftButton);
+        DialogSheet *asked = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (asked = real.saying(QStringLiteral("服务器上已有 ") + code)) != nullptr; }))
+            << real.shownTexts() << " " << trail();
+        QString text;
+        for (QLabel *label : asked->findChildren<QLabel *>())
+            if (label->text().startsWith(QStringLiteral("服务器上已有 ")))
+                text = label->text();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("服务器上已有 ") + code + QStringLiteral("，草稿，"))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(tail)) << text.toStdString();
+        ASSERT_TRUE(asked->okButton() && asked->cancelButton() && asked->extraButton());
+        EXPECT_EQ(asked->okButton()->text(), QStringLiteral("保存到这张单据"));
+        EXPECT_EQ(asked->cancelButton()->text(), QStringLiteral("取消"));
+        EXPECT_EQ(asked->extraButton()->text(), QStringLiteral("另存为新单据"));
+        // Left to right: the second one apart, then 取消 and the act.
+        const auto left = [&](QWidget *w) { return w->mapTo(asked, QPoint(0, 0)).x(); };
+        EXPECT_LT(left(asked->extraButton()), left(asked->cancelButton()));
+        EXPECT_LT(left(asked->cancelButton()), left(asked->okButton()));
+        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == asked->cancelButton(); }))
+            << "first focus: " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+        if (&p == &presses[0])
+            testsupport::saveScreenshot(app.get(), QStringLiteral("kept_beside_question"));
+        const QPointer<DialogSheet> sheet = asked;
+        for (const Qt::Key key : p.keys) {
+            QWidget *focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            if (key == Qt::Key_Return) {
+                EXPECT_EQ(focus, p.onto ? static_cast<QWidget *>(asked->okButton()) : static_cast<QWidget *>(asked->cancelButton()));
+            }
+            QTest::keyClick(focus, key);
+        }
+        ASSERT_TRUE(waitUntil([&] { return (!sheet || !sheet->isVisible()) && !s->isBusy(); })) << trail();
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        EXPECT_TRUE(sandbox().requests("receipt.add").empty()) << trail();
+        EXPECT_EQ(sandbox().requests("receipt.set").size(), p.onto ? 1u : 0u) << trail();
+        EXPECT_EQ(stored(kReceipt), before + 1);
+        EXPECT_EQ(keptNote(page).isEmpty(), p.onto);
+    }
+    EXPECT_EQ(s->id.toStdString(), kept.value("id", std::string()));
+    EXPECT_EQ(sandbox::json(sandbox().rows("receipt").back().value("amount", sandbox::json())).dump(), "40");
 }
 
 // 取消 on a new goods bill (销售出库, 采购收货): over a line scanned in, or over the page's content
@@ -2142,7 +2253,7 @@ struct NoteCase {
     const char *method;
     Meets meets;
     const char *lines; // the note's lines under "退出登录前正在进行的操作："
-    const char *unsaved = nullptr; // and above them, under "以下单据没有保存：" (none: no such lines)
+    const char *unsaved = nullptr; // and above them, under "以下内容没有保存，或不能确定是否已保存：" (none: no such lines)
 };
 
 } // namespace
@@ -2278,7 +2389,7 @@ TEST_F(SaveLeaveLogoutTest, TheSignInPageNamesEveryWriteOnItsWayByItsVerbAndWhat
             break;
         }
         ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); })) << trail();
-        const std::string unsaved = c.unsaved ? std::string("以下单据没有保存：\n") + c.unsaved + "\n" : std::string();
+        const std::string unsaved = c.unsaved ? std::string("以下内容没有保存，或不能确定是否已保存：\n") + c.unsaved + "\n" : std::string();
         EXPECT_EQ(signInReason().toStdString(), "账号在其他设备登录，已退出登录。\n" + unsaved + "退出登录前正在进行的操作：\n" + c.lines);
         if (c.meets == Meets::ResendRefused)
             sandbox().release(Server::Tenant, "account.select");
@@ -2292,6 +2403,115 @@ TEST_F(SaveLeaveLogoutTest, TheSignInPageNamesEveryWriteOnItsWayByItsVerbAndWhat
     }
     for (const std::string &e : entities)
         sandbox().setRows(e, demoRows[e]);
+}
+
+// The writes off the save road meet the logout the server forced as the bills' do: the sign-in
+// page names each by its verb and what it wrote to, word for word, never by its verb alone: a
+// kind's print setting saved for everyone (全局保存), an option switched, a record's picture
+// uploaded while its 保存 runs (the save itself then goes no further, and the record is named
+// unsaved under the header), and the user's own password changed.
+TEST_F(SaveLeaveLogoutTest, TheSignInPageNamesTheWritesOffTheSaveRoadByWhatTheyWroteTo)
+{
+    struct OffRoad {
+        const char *name;
+        const char *route;
+        const char *args;
+        Server server;
+        const char *method;
+        std::function<void(Page *)> press;
+        const char *below; // the note's lines after "账号在其他设备登录，已退出登录。"
+    };
+    const auto whenShown = [&](auto found) {
+        EXPECT_TRUE(waitUntil([&] { return found() != nullptr; })) << trail();
+        return found();
+    };
+    const OffRoad cases[] = {
+        {"全局保存 of a print setting", "/client_print_setting_detail", R"({"id": "sale_outbound", "title": "销售出库"})", Server::Client,
+         "print_setting.set",
+         [&](Page *page) {
+             auto *editor = qobject_cast<PrintSettingDetailPage *>(page);
+             ASSERT_NE(editor, nullptr);
+             ASSERT_TRUE(waitUntil([&] { return !editor->rows().isEmpty(); })) << trail();
+             QTest::mouseClick(editor->saveGlobalButton(), Qt::LeftButton);
+         },
+         "退出登录前正在进行的操作：\n保存全局打印设置（销售出库）：服务器已完成"},
+        {"an option switched", "/client_option_setting", "{}", Server::Client, "option_setting.set",
+         [&](Page *page) {
+             auto *options = qobject_cast<OptionSettingPage *>(page);
+             ASSERT_NE(options, nullptr);
+             OptionRow *row = whenShown([&] { return options->row(QStringLiteral("goods_list_manual_load")); });
+             ASSERT_TRUE(row && row->switchButton());
+             QTest::mouseClick(row->switchButton(), Qt::LeftButton);
+         },
+         "退出登录前正在进行的操作：\n保存选项（货品列表手动加载）：服务器已完成"},
+        {"a customer's picture uploaded", "/client_customer_detail", R"({"id": "1"})", Server::Client, "file.upload",
+         [&](Page *page) {
+             auto *detail = qobject_cast<DetailPage *>(page);
+             ASSERT_NE(detail, nullptr);
+             auto *state = qobject_cast<DetailPageStateMixin *>(detail->state());
+             ASSERT_NE(state, nullptr);
+             QAbstractButton *edit = whenShown([&] { return uitest::shownButton(page, QStringLiteral("编辑")); });
+             ASSERT_NE(edit, nullptr);
+             uitest::click(edit);
+             QAbstractButton *save = whenShown([&] { return uitest::shownButton(page, QStringLiteral("保存")); });
+             ASSERT_NE(save, nullptr);
+             const QString file = smallPicture(QStringLiteral("avatar.png"));
+             ImageUtil::markPicked(file);
+             state->avatarChooser = [file](QString) -> QCoro::Task<std::optional<QString>> { co_return file; };
+             PictureBox *avatar = whenShown([&] { return page->findChild<PictureBox *>(QStringLiteral("avatarPicture")); });
+             ASSERT_NE(avatar, nullptr);
+             QTest::mouseClick(avatar, Qt::LeftButton, Qt::NoModifier, QPoint(avatar->width() / 2, 6));
+             ASSERT_TRUE(waitUntil([&] { return state->avatarUrl == file; })) << trail();
+             Util::debounceReset();
+             uitest::click(uitest::shownButton(page, QStringLiteral("保存")));
+         },
+         "以下内容没有保存，或不能确定是否已保存：\n客户 杭州衣尚服饰店：修改没有保存\n"
+         "退出登录前正在进行的操作：\n上传客户头像（avatar.png）：服务器已完成"},
+        {"the password changed", "/setting", "{}", Server::Tenant, "passwd.reset",
+         [&](Page *page) {
+             auto *setting = qobject_cast<SettingPage *>(page);
+             ASSERT_NE(setting, nullptr);
+             QWidget *row = whenShown([&] { return setting->row(QStringLiteral("修改密码")); });
+             ASSERT_NE(row, nullptr);
+             ui->dialogs.script(DialogAnswer::input(QStringLiteral("654321")));
+             QTest::mouseClick(row, Qt::LeftButton);
+         },
+         "退出登录前正在进行的操作：\n修改密码（账号 demo01）：服务器已完成"},
+    };
+    openDemoWindow(1280, 820);
+    const auto logoutBegan = [] { return !PendingWrites::instance().saveRefusal().isEmpty(); };
+    for (const OffRoad &c : cases) {
+        SCOPED_TRACE(c.name);
+        app->replaceAll(QStringLiteral("/main"));
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
+        pushes.push_back(app->push(QString::fromUtf8(c.route), Row::parse(c.args)));
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String(c.route); })) << trail();
+        Page *page = app->currentPage();
+        ASSERT_TRUE(waitUntil([&] { return !ui->overlay.isLoadingVisible(); }) && waitUntilNoRequestRuns()) << trail();
+        sandbox().clearRequests();
+        ui->dialogs.clear();
+        ui->overlay.clear();
+        sandbox().setFault(c.server, c.method, heldOnce());
+        ASSERT_NO_FATAL_FAILURE(c.press(page));
+        ASSERT_TRUE(waitUntil([&] { return !sandbox().requests(c.method).empty(); })) << trail();
+        Tasks::detach(AppUtil::doLogout(true));
+        ASSERT_TRUE(waitUntil(logoutBegan)) << trail();
+        testsupport::spin(100);
+        EXPECT_NE(app->currentRoute(), QStringLiteral("/login")) << "the logout did not wait for the write";
+        sandbox().release(c.server, c.method);
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); })) << trail();
+        EXPECT_EQ(signInReason().toStdString(), std::string("账号在其他设备登录，已退出登录。\n") + c.below);
+        if (c.server == Server::Client && std::string(c.method) == "file.upload")
+            testsupport::saveScreenshot(app.get(), QStringLiteral("sign_in_after_an_upload"));
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        EXPECT_EQ(sandbox().requests(c.method).size(), 1u) << trail();
+        sandbox().clearFaults();
+        if (&c == &cases[std::size(cases) - 1])
+            break; // signed in with the old password no more
+        const size_t mark = callsEnded();
+        selectAccount();
+        ASSERT_TRUE(waitUntilAnswered(QStringLiteral("option_setting.get"), mark));
+    }
 }
 
 // The user's own 退出登录 waits for an audit on its way and then for its page's word on it: the
@@ -2456,7 +2676,8 @@ TEST_F(SaveLeaveLogoutTest, AForcedLogoutWhileTheUsersOwnAsksThePagesLeavesTheSi
     sandbox().setExitTimeout(1);
     ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); })) << trail();
     const QPointer<Page> signIn = app->currentPage();
-    const QString note = QStringLiteral("账号在其他设备登录，已退出登录。\n以下单据没有保存：\n店铺零售（新单据）：修改没有保存");
+    const QString note =
+        QStringLiteral("账号在其他设备登录，已退出登录。\n以下内容没有保存，或不能确定是否已保存：\n店铺零售（新单据，店铺 解放路店，金额 99.00）：修改没有保存");
     EXPECT_EQ(signInReason(), note);
     ASSERT_TRUE(waitUntilNoRequestRuns());
     testsupport::spin(500);

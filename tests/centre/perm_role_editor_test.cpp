@@ -529,7 +529,7 @@ TEST_F(PermRoleSaveOutcomeTest, ARoleSavedAgainAfterALostAnswerIsStoredOnce)
     ASSERT_TRUE(p);
     EXPECT_EQ(p->title(), "新增角色");
     // The page names what closing it now could lose, as the sign-in page shows it.
-    EXPECT_TRUE(p->unsavedWork().startsWith(QStringLiteral("角色（新数据）：上次保存没有收到服务器的回应"))) << p->unsavedWork().toStdString();
+    EXPECT_TRUE(p->unsavedWork().startsWith(QStringLiteral("角色（新数据，名称 夜班店员）：上次保存没有收到服务器的回应"))) << p->unsavedWork().toStdString();
 
     // 保存 again: the role the server holds is the page's, nothing is posted a second time.
     sandbox().clearRequests();
@@ -608,7 +608,9 @@ TEST_F(PermRoleSaveOutcomeTest, ARoleKeptBesideTheOneALostSaveMadeIsNamedOnThePa
     input(p, 0)->setFocus();
     QTest::keyClick(input(p, 0), Qt::Key_F9);
     ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty(); }));
-    EXPECT_TRUE(ui->dialogs.calls()[0].text.contains(QStringLiteral("现在保存会另存为一条新数据"))) << ui->dialogs.calls()[0].text.toStdString();
+    EXPECT_TRUE(ui->dialogs.calls()[0].text.endsWith(QStringLiteral("选“另存为新数据”，本页的内容另存为一条新数据，服务器上会有两条数据。")))
+        << ui->dialogs.calls()[0].text.toStdString();
+    EXPECT_EQ(ui->dialogs.calls()[0].extraText, "另存为新数据");
     testsupport::spin(30);
     EXPECT_TRUE(sandbox().requests("perm_role.add").empty());
 

@@ -467,9 +467,10 @@ TEST_F(RecordSaveOutcomeTest, AfterALostAnswerTheNextSavePostsOnlyWhatTheServerD
 }
 
 // After 留在本页 over the customer a lost add made, the page remembers it: the next 保存 offers to
-// save onto it again (the button first in the row), beside 另存为新数据, whose words say that the
-// page's 客户编号 is the stored customer's, and 取消, which Enter takes. Saved onto it, the server
-// holds that one customer with the page's content, and no second of its code.
+// save onto it again (the act, beside 取消, which Enter takes), and apart from them 另存为新数据,
+// whose sentence begins with its name and says that the page's 客户编号 would be the stored
+// customer's twice. Saved onto it, the server holds that one customer with the page's content,
+// and no second of its code.
 TEST_F(RecordSaveOutcomeTest, AfterStayingBesideAFoundCustomerTheNextSaveOffersToSaveOntoIt)
 {
     struct Case {
@@ -481,9 +482,9 @@ TEST_F(RecordSaveOutcomeTest, AfterStayingBesideAFoundCustomerTheNextSaveOffersT
                                          // fate is the server's: it may refuse the code)
     };
     const Case cases[] = {
-        {"保存到这条数据", DialogAnswer::pressExtra(), 0, 1, 1},
+        {"保存到这条数据", DialogAnswer::okay(), 0, 1, 1},
         {"Enter: 取消", DialogAnswer::cancel(), 0, 0, 1},
-        {"另存为新数据, told that the code repeats", DialogAnswer::okay(), 1, 0, std::nullopt},
+        {"另存为新数据, told that the code repeats", DialogAnswer::pressExtra(), 1, 0, std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -509,11 +510,14 @@ TEST_F(RecordSaveOutcomeTest, AfterStayingBesideAFoundCustomerTheNextSaveOffersT
         const auto &asked = dialogs.calls()[0];
         EXPECT_TRUE(asked.text.startsWith(QStringLiteral("服务器上已有 编码 HZXK，名称 杭州新客（上次保存的这条数据），本页的内容没有保存到它上面。")))
             << trail();
-        EXPECT_EQ(asked.extraText, "保存到这条数据");
-        EXPECT_EQ(asked.okText, "另存为新数据");
+        EXPECT_EQ(asked.okText, "保存到这条数据");
+        EXPECT_EQ(asked.extraText, "另存为新数据");
         EXPECT_EQ(asked.cancelText, "取消");
         EXPECT_TRUE(asked.cancelIsDefault);
-        EXPECT_TRUE(asked.text.contains(QStringLiteral("本页的编码 HZXK 就是服务器上这条数据的编码：另存为新数据，编码会重复。"))) << trail();
+        EXPECT_TRUE(asked.text.endsWith(QStringLiteral("。\n选“保存到这条数据”，本页现在的内容保存到它上面，服务器上仍只有这一条数据。\n"
+                                                       "选“另存为新数据”，本页的内容另存为一条新数据，服务器上会有两条编码都是 HZXK 的数据："
+                                                       "本页的编码就是服务器上这条数据的编码。")))
+            << asked.text.toStdString();
         if (c.sets) {
             ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
         } else if (c.adds) {
@@ -723,7 +727,8 @@ TEST_F(RecordSaveOutcomeTest, ARecordPageNamesItselfUnsavedOnlyOnceItsEditsDiffe
     ASSERT_TRUE(waitFor([&] { return adding(fresh.get()) && !fresh->rebuildPending(); })) << trail();
     EXPECT_TRUE(fresh->unsavedWork().isEmpty()) << fresh->unsavedWork().toStdString();
     ASSERT_NO_FATAL_FAILURE(type(fresh.get(), "金额", "300"));
-    EXPECT_TRUE(fresh->unsavedWork().endsWith(QStringLiteral("（新单据）：修改没有保存"))) << fresh->unsavedWork().toStdString();
+    // Named by what it can be found by: no number yet, no shop picked, the amount typed.
+    EXPECT_EQ(fresh->unsavedWork().toStdString(), "店铺费用（新单据，金额 300.00）：修改没有保存");
 }
 
 // ---- deletes

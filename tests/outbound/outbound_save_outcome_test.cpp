@@ -1471,7 +1471,7 @@ TEST_F(OutboundSaveOutcomeTest, ASecondBillACheckRefusedLeavesThePageNamingTheKe
         }
         dialogs.clear();
         overlay.clear();
-        dialogs.script(DialogAnswer::okay()); // 另存为新单据
+        dialogs.script(DialogAnswer::pressExtra()); // 另存为新单据
         pressSave(page.get());
         if (c.refusal == Refusal::StoppedCheck) {
             ASSERT_TRUE(waitFor([&] { return overlay.loadingCancelText() == "停止等待"; })) << trail();
@@ -1479,8 +1479,8 @@ TEST_F(OutboundSaveOutcomeTest, ASecondBillACheckRefusedLeavesThePageNamingTheKe
         }
         ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy()
                                          && (c.refusal == Refusal::NoLines || dialogs.calls().size() >= 2u); })) << trail();
-        EXPECT_TRUE(dialogs.calls()[0].text.contains(QStringLiteral("现在保存会另存为一张新单据"))) << trail();
-        EXPECT_EQ(dialogs.calls()[0].okText, "另存为新单据");
+        EXPECT_TRUE(dialogs.calls()[0].text.endsWith(QStringLiteral("选“另存为新单据”，本页的内容另存为一张新单据，服务器上会有两张单据。"))) << trail();
+        EXPECT_EQ(dialogs.calls()[0].extraText, "另存为新单据");
         if (c.refusal == Refusal::StoppedCheck) {
             EXPECT_EQ(dialogs.calls()[1].text, "单据未保存：已停止等待保存前的检查。") << trail();
         } else {
@@ -1501,7 +1501,7 @@ TEST_F(OutboundSaveOutcomeTest, ASecondBillACheckRefusedLeavesThePageNamingTheKe
         dialogs.script(DialogAnswer::cancel());
         pressSave(page.get());
         ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
-        EXPECT_TRUE(dialogs.calls()[0].text.contains(QStringLiteral("现在保存会另存为一张新单据"))) << trail();
+        EXPECT_TRUE(dialogs.calls()[0].text.endsWith(QStringLiteral("选“另存为新单据”，本页的内容另存为一张新单据，服务器上会有两张单据。"))) << trail();
         EXPECT_EQ(adds(), 0u);
         EXPECT_EQ(storedBills(), 2u);
         EXPECT_EQ(page->state()->keptBesideText(), kept);
@@ -1570,16 +1570,18 @@ TEST_F(OutboundSaveOutcomeTest, TheCreditCheckAsksOnEveryWayASaveIsStarted)
     struct Case {
         const char *name;
         Way way;
-        // The road's own questions before the save's checks, and their answers.
+        // The road's own questions before the save's checks (their act, and the extra apart where
+        // there is one), and their answers.
         std::vector<const char *> road;
-        std::vector<bool> answers;
+        std::vector<DialogAnswer> answers;
     };
     const Case cases[] = {
         {"保存 clicked", Way::Button, {}, {}},
         {"F9", Way::F9, {}, {}},
-        {"保存到这张单据 on the next save", Way::SaveOntoFromASave, {"保存到这张单据"}, {true}},
-        {"保存到这张单据 on leaving", Way::SaveOntoFromALeave, {"保存到这张单据"}, {true}},
-        {"另存为新单据 after 留在本页", Way::SecondAfterKeeping, {"保存到这张单据", "另存为新单据"}, {false, true}},
+        {"保存到这张单据 on the next save", Way::SaveOntoFromASave, {"保存到这张单据"}, {DialogAnswer::okay()}},
+        {"保存到这张单据 on leaving", Way::SaveOntoFromALeave, {"保存到这张单据"}, {DialogAnswer::okay()}},
+        {"另存为新单据 after 留在本页", Way::SecondAfterKeeping, {"保存到这张单据", "保存到这张单据/另存为新单据"},
+         {DialogAnswer::cancel(), DialogAnswer::pressExtra()}},
     };
     const QStringList checks{QStringLiteral("支付金额不等于本单金额，是否继续保存？"), QStringLiteral("超信用额了，是否继续保存？")};
     sandbox().setOption("sale_outbound_save_check_credit", "true");
@@ -1611,8 +1613,8 @@ TEST_F(OutboundSaveOutcomeTest, TheCreditCheckAsksOnEveryWayASaveIsStarted)
         // Whatever was posted when each question opened.
         std::vector<size_t> postedWhenAsked;
         dialogs.onOpen = [&](const RecordingDialogs::Call &) { postedWhenAsked.push_back(adds() + sets()); };
-        for (bool answer : c.answers)
-            dialogs.script(answer ? DialogAnswer::okay() : DialogAnswer::cancel());
+        for (const DialogAnswer &answer : c.answers)
+            dialogs.script(answer);
         if (c.way == Way::SecondAfterKeeping) {
             // Enter on the question keeps both; the next F9 asks before a second bill.
             pressSave(page.get());
@@ -1639,7 +1641,9 @@ TEST_F(OutboundSaveOutcomeTest, TheCreditCheckAsksOnEveryWayASaveIsStarted)
         dialogs.onOpen = nullptr;
         QStringList asked;
         for (const auto &call : dialogs.calls())
-            asked << (call.okText == QStringLiteral("保存到这张单据") || call.okText == QStringLiteral("另存为新单据") ? call.okText : call.text);
+            asked << (call.okText != QStringLiteral("保存到这张单据") ? call.text
+                      : call.extraText.isEmpty()                   ? call.okText
+                                                                   : call.okText + QLatin1Char('/') + call.extraText);
         QStringList expected;
         for (const char *road : c.road)
             expected << QString::fromUtf8(road);

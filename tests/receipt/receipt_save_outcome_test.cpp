@@ -296,17 +296,19 @@ TEST_F(ReceiptSaveOutcomeTest, AReceiptTakenAsArrivedShowsItsOwnStateAndThePress
         EXPECT_EQ(overlay.toasts().contains(QStringLiteral("保存成功，单据已审核")), auditedNow) << overlay.toasts().join(QLatin1Char('|')).toStdString();
         if (c.becameIt)
             continue;
-        // Both kept: the next press says that it makes a receipt of its own beside the one on the
-        // server, and only the user's 另存为新单据 posts it; the one on the server stays as it was.
+        // Both kept: the next press offers to save onto the one on the server, and says that
+        // 另存为新单据 makes a receipt of its own beside it; only the user's pick of it posts one,
+        // and the one on the server stays as it was.
         sandbox().clearRequests();
         dialogs.clear();
-        dialogs.script(DialogAnswer::okay());
+        dialogs.script(DialogAnswer::pressExtra());
         Util::debounceReset();
         click(page.get(), c.then);
         ASSERT_TRUE(waitFor([&] { return !s->isBusy() && !s->id.isEmpty(); })) << dialogs.calls().size();
         ASSERT_EQ(dialogs.calls().size(), 1u);
-        EXPECT_TRUE(dialogs.calls()[0].text.contains(QStringLiteral("现在保存会另存为一张新单据"))) << dialogs.calls()[0].text.toStdString();
-        EXPECT_EQ(dialogs.calls()[0].okText, "另存为新单据");
+        EXPECT_TRUE(dialogs.calls()[0].text.endsWith(QStringLiteral("选“另存为新单据”，本页的内容另存为一张新单据，服务器上会有两张单据。")))
+            << dialogs.calls()[0].text.toStdString();
+        EXPECT_EQ(dialogs.calls()[0].extraText, "另存为新单据");
         EXPECT_TRUE(dialogs.calls()[0].cancelIsDefault);
         EXPECT_EQ(sandbox().requests("receipt.add").size(), 1u);
         EXPECT_EQ(receipts(), before + 2);

@@ -93,8 +93,10 @@ QCoro::Task<void> AccountBindController::submit()
     m_busy = true;
     ApiPostArgs args;
     args.data = bindBody(*this);
-    const std::optional<Row> reply =
-        co_await life(Util::execFuture(HttpUtil::apiPost(QStringLiteral("account.bind"), std::move(args))));
+    // "绑定账套（C001）"
+    args.options.writeOf = QStringLiteral("账套（%1）").arg(accountCode.text().trimmed());
+    QCoro::Task<Row> request = HttpUtil::apiPost(QStringLiteral("account.bind"), std::move(args));
+    const std::optional<Row> reply = co_await life(Util::execFuture(std::move(request)));
     m_busy = false;
     if (!reply || !m_page)
         co_return;

@@ -107,10 +107,20 @@ QCoro::Task<void> TenantDecisionPage::runAction(DecisionAction action)
             co_return;
         }
     }
-    auto work = [](QPointer<TenantDecisionPage> s, DecisionAction a) -> QCoro::Task<void> {
+    // The request decided on, by whom it is (the first name its fields show) and the button: "审核
+    // （林晓岚：授权通过）", said after the page went.
+    QString who;
+    for (const DecisionField &f : fields(m_record))
+        if (f.key.endsWith(QStringLiteral("_name")) && !f.text.trimmed().isEmpty()) {
+            who = f.text.trimmed();
+            break;
+        }
+    const QString what = QStringLiteral("（%1）").arg(who.isEmpty() ? action.label : who + QStringLiteral("：") + action.label);
+    auto work = [](QPointer<TenantDecisionPage> s, DecisionAction a, QString what) -> QCoro::Task<void> {
         const PageLife life = s->life;
         ApiPostArgs args;
         args.data = actionBody(s->idKey(), s->m_id, a.params);
+        args.options.writeOf = std::move(what);
         // A decision goes on to its answer whatever becomes of the page: the server may have it.
         co_await life(HttpUtil::apiPost(a.method, std::move(args)));
         if (a.back) {
@@ -124,7 +134,8 @@ QCoro::Task<void> TenantDecisionPage::runAction(DecisionAction action)
         if (s->reportsChanges())
             DetailChangeSink::notify(s->routeArgs(), DetailChangeSink::change(1, s->m_id, s->m_record));
     };
-    co_await life(Util::execFuture(work(self, std::move(action))));
+    QCoro::Task<void> working = work(self, std::move(action), what);
+    co_await life(Util::execFuture(std::move(working)));
     if (self)
         self->m_busy = false;
 }

@@ -126,15 +126,22 @@ QCoro::Task<void> TenantRecordEditor::save(QString method, QString id, QString p
     }
     if (!self)
         co_return;
-    auto post = [](QPointer<TenantRecordEditor> self, QString method, Row body,
+    // Named as the record its picture belongs to ("帐套头像": the account set's) and its name:
+    // "保存帐套（岚曜服饰总部）".
+    QString what = pictureLabel.endsWith(QStringLiteral("头像")) ? pictureLabel.chopped(2) : pictureLabel;
+    if (const QString name = rowText(data, "name").trimmed(); !name.isEmpty())
+        what += QStringLiteral("（%1）").arg(name);
+    auto post = [](QPointer<TenantRecordEditor> self, QString method, Row body, QString what,
                    std::function<QCoro::Task<void>()> reload) -> QCoro::Task<void> {
         const PageLife life = self->life;
         ApiPostArgs args;
         args.data = std::move(body);
+        args.options.writeOf = std::move(what);
         // The save goes on to its answer whatever becomes of the page: the server may have it.
         co_await life(HttpUtil::apiPost(method, std::move(args)));
         self->setEditing(false);
         co_await life(reload());
     };
-    co_await life(Util::execFuture(post(self, method, saveBody(id, fields, data), std::move(reload))));
+    QCoro::Task<void> posting = post(self, method, saveBody(id, fields, data), what, std::move(reload));
+    co_await life(Util::execFuture(std::move(posting)));
 }

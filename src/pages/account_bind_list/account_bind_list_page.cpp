@@ -216,17 +216,19 @@ QCoro::Task<void> AccountBindListController::unbindAccount(Row row)
     if (!ok)
         co_return;
     const bool current = isCurrentAccount(row);
-    auto unbind = [](QPointer<AccountBindListController> list, QString id, bool reloadAfter) -> QCoro::Task<void> {
+    auto unbind = [](QPointer<AccountBindListController> list, QString id, QString code, bool reloadAfter) -> QCoro::Task<void> {
         const PageLife life = list->life;
         ApiPostArgs args;
         args.data = unbindBody(id);
+        args.options.writeOf = QStringLiteral("账套（%1）").arg(code);
         // The unbinding goes on to its answer whatever becomes of the page: the server may have it.
         co_await life(HttpUtil::apiPost(QStringLiteral("account.unbind"), std::move(args)));
         // The list reloads while the loading indicator still shows; its own failure is shown.
         if (reloadAfter)
             co_await life(list->reload());
     };
-    const bool done = co_await life(Util::execFuture(unbind(self, rowText(row, "account_bind_id"), !current)));
+    QCoro::Task<void> unbinding = unbind(self, rowText(row, "account_bind_id"), rowText(row, "account_code"), !current);
+    const bool done = co_await life(Util::execFuture(std::move(unbinding)));
     if (done && current)
         co_await life(AccountShell::logout());
 }

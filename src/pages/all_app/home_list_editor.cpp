@@ -93,10 +93,12 @@ void HomeListEditor::move(int from, int to)
 }
 
 namespace {
-QCoro::Task<void> postIds(QString method, Row ids)
+QCoro::Task<void> postIds(QString method, Row ids, bool cards)
 {
     ApiPostArgs args;
     args.data = std::move(ids);
+    // The home's whole list: "保存首页应用", "保存首页卡片".
+    args.options.writeOf = cards ? QStringLiteral("首页卡片") : QStringLiteral("首页应用");
     co_await ownerless(HttpUtil::apiClientPost(method, std::move(args)));
 }
 } // namespace
@@ -107,7 +109,7 @@ QCoro::Task<bool> HomeListEditor::save()
     for (const QString &id : homeIds())
         ids.push_back(toStd(id));
     const QString event = m_settings.event;
-    QCoro::Task<void> request = postIds(m_settings.setter, std::move(ids));
+    QCoro::Task<void> request = postIds(m_settings.setter, std::move(ids), m_settings.cards);
     const bool ok = co_await life(Util::execFuture(std::move(request)));
     if (ok)
         EventBusUtil::getInstance()->fire(event);

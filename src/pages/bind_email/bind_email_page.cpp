@@ -30,6 +30,8 @@ Row bindBody(const QString &email)
 QCoro::Task<void> postBindEmail(Row body)
 {
     ApiPostArgs args;
+    // "绑定邮箱（a@b.cn）"
+    args.options.writeOf = QStringLiteral("邮箱（%1）").arg(rowText(body, "email"));
     args.data = std::move(body);
     co_await ownerless(HttpUtil::apiPost(QStringLiteral("bind_by_email"), std::move(args)));
 }

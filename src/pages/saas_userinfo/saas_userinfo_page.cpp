@@ -39,6 +39,7 @@ QCoro::Task<void> postSet(Row body)
 {
     ApiPostArgs args;
     args.data = std::move(body);
+    args.options.writeOf = QStringLiteral("个人信息");
     co_await ownerless(HttpUtil::apiPost(QStringLiteral("saas_userinfo.set"), std::move(args)));
 }
 
@@ -49,6 +50,7 @@ QCoro::Task<void> postWechatBind(QString code)
     body["code"] = toStd(code);
     ApiPostArgs args;
     args.data = std::move(body);
+    args.options.writeOf = QStringLiteral("微信");
     co_await ownerless(HttpUtil::apiPost(QStringLiteral("wechat.bind"), std::move(args)));
 }
 

@@ -32,10 +32,12 @@ const QString kFontScale = QStringLiteral("跟随设备字体缩放");
 
 Row binding() { return AppUtil::accountBindInfo.value_or(Row::object()); }
 
-QCoro::Task<void> post(QString method, Row body)
+// `what`: what a write writes to, as whoever says what became of it names it.
+QCoro::Task<void> post(QString method, Row body, QString what = {})
 {
     ApiPostArgs args;
     args.data = std::move(body);
+    args.options.writeOf = std::move(what);
     co_await ownerless(HttpUtil::apiPost(method, std::move(args)));
 }
 
@@ -235,7 +237,10 @@ QCoro::Task<void> SettingPage::logoff()
     Row body = Row::object();
     body["account_bind_id"] = toStd(bindId);
     body["logoff"] = true;
-    QCoro::Task<void> request = post(QStringLiteral("account.unbind"), std::move(body));
+    // "解除绑定账号（demo01）": the user's own sign-up goes with it.
+    const QString user = AppUtil::saasUserInfo ? rowText(*AppUtil::saasUserInfo, "code").trimmed() : QString();
+    const QString what = user.isEmpty() ? QStringLiteral("账号") : QStringLiteral("账号（%1）").arg(user);
+    QCoro::Task<void> request = post(QStringLiteral("account.unbind"), std::move(body), what);
     if (co_await life(Util::execFuture(std::move(request))))
         co_await life(AppUtil::doLogout());
 }

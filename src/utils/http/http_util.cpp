@@ -1196,6 +1196,8 @@ QCoro::Task<Row> HttpUtil::uploadFile(QString filePath, QString label, bool isSa
                          + QStringLiteral("&file_type=image");
     ApiPostArgs args;
     args.formData = std::move(form);
+    // Named by what it is for and the file picked: "上传客户头像（photo.png）".
+    args.options.writeOf = label.isEmpty() ? fileName : label + QStringLiteral("（") + fileName + QStringLiteral("）");
     Row data;
     if (isSaas)
         data = co_await apiPost(method, std::move(args));

@@ -5,6 +5,7 @@
 #include "utils/messages/exec_future.h"
 #include "utils/http/http_util.h"
 #include "utils/messages/navigator.h"
+#include "utils/session/app_util.h"
 #include "utils/text/number_input_limit.h"
 #include "utils/util.h"
 
@@ -60,6 +61,10 @@ QCoro::Task<Row> postPasswordReset(QString text)
 {
     ApiPostArgs args;
     args.data = passwordBody(text);
+    // The password of the user signed in now: "修改密码（账号 demo01）".
+    const QString user = AppUtil::saasUserInfo ? rowText(*AppUtil::saasUserInfo, "code").trimmed() : QString();
+    if (!user.isEmpty())
+        args.options.writeOf = QStringLiteral("（账号 %1）").arg(user);
     return HttpUtil::apiPost(QStringLiteral("passwd.reset"), std::move(args));
 }
 

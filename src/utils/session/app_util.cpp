@@ -835,8 +835,10 @@ QCoro::Task<void> AppUtil::doLogout(bool force)
         QStringList reason{QStringLiteral("账号在其他设备登录，已退出登录。")};
         if (const Navigator *nav = Navigator::instance()) {
             const QStringList unsaved = nav->unsavedWork();
+            // A line may say that its save may have arrived: the header claims no more than
+            // every line does.
             if (!unsaved.isEmpty())
-                reason << QStringLiteral("以下单据没有保存：") << unsaved;
+                reason << QStringLiteral("以下内容没有保存，或不能确定是否已保存：") << unsaved;
         }
         if (const QList<PendingWrites::Ending> ended = ends.endings(); !ended.isEmpty())
             reason << QStringLiteral("退出登录前正在进行的操作：") << endingLines(ended);

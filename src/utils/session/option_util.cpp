@@ -112,7 +112,7 @@ QCoro::Task<std::optional<bool>> OptionSetting::getOptionSettingContentBool(QStr
     co_return toBool(content);
 }
 
-QCoro::Task<Row> OptionSetting::setOptionSetting(QString id, QString content)
+QCoro::Task<Row> OptionSetting::setOptionSetting(QString id, QString content, QString title)
 {
     Row body = Row::object();
     body["id"] = toStd(id);
@@ -122,6 +122,7 @@ QCoro::Task<Row> OptionSetting::setOptionSetting(QString id, QString content)
     body["data"]["content"] = toStd(content);
     ApiPostArgs args;
     args.data = std::move(body);
+    args.options.writeOf = QStringLiteral("选项（%1）").arg(title.isEmpty() ? id : title);
     co_return co_await HttpUtil::apiClientPost(QStringLiteral("option_setting.set"), std::move(args));
 }
 

@@ -24,7 +24,8 @@ public:
     static QCoro::Task<Row> getOptionSettingContent(QString id);
     // The content as a boolean, or none without content.
     static QCoro::Task<std::optional<bool>> getOptionSettingContentBool(QString id);
-    static QCoro::Task<Row> setOptionSetting(QString id, QString content);
+    // `title`: the option as the user knows it, which names the write ("保存选项（允许负库存）").
+    static QCoro::Task<Row> setOptionSetting(QString id, QString content, QString title = {});
 
     // True when the value's text, in lower case, is "true" or "1".
     static bool toBool(const Row &value);

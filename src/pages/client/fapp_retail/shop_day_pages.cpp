@@ -223,6 +223,8 @@ QCoro::Task<void> ShopDayPageState::doSave()
             ApiPostArgs args;
             args.data = textBody(shop, date);
             args.cancelToken = wait.token();
+            // "保存日结（解放路店 2026-12-10）"
+            args.options.writeOf = QStringLiteral("日结（%1 %2）").arg(shopName, date);
             const QString method = m_decl.saveMethod;
             try {
                 co_await life(HttpUtil::apiClientPost(method, std::move(args)));

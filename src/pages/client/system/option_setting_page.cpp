@@ -425,7 +425,10 @@ QCoro::Task<bool> OptionSettingPage::saveData(QString id, QString content)
     Util::ExecOptions options;
     options.sound = false;
     // A reply of errcode 0 is the server's yes, with or without `data`: the change is made.
-    const std::optional<Row> saved = co_await life(Util::execFuture(OptionSetting::setOptionSetting(id, content), options));
+    const OptionSettingsModel::Option *option = m_model.option(id);
+    const QString title = option ? option->title : QString();
+    QCoro::Task<Row> request = OptionSetting::setOptionSetting(id, content, title);
+    const std::optional<Row> saved = co_await life(Util::execFuture(std::move(request), options));
     m_saving = false;
     if (!saved)
         co_return false;

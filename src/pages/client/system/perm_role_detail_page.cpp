@@ -263,8 +263,14 @@ bool PermRoleDetailController::editsChanged() const { return m_editable && rowVa
 
 QString PermRoleDetailController::unsavedWorkText() const
 {
-    const QString which = isAdd() ? QStringLiteral("角色（新数据）") : QStringLiteral("角色 ") + m_role.name;
+    const QString which = isAdd() ? m_road.newOneName() : QStringLiteral("角色 ") + m_role.name;
     return m_road.unsavedWorkText(which, editsChanged());
+}
+
+QString PermRoleDetailController::roadFoundBy() const
+{
+    const QString name = m_name->text().trimmed();
+    return name.isEmpty() ? QString() : QStringLiteral("名称 ") + name;
 }
 
 void PermRoleDetailController::setEditable()

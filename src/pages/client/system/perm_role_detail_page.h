@@ -124,6 +124,7 @@ private:
     QCoro::Task<void> roadShowUnknown(QString text, bool deleting) override;
     QString roadNameOf(const Row &record) const override { return rowText(record, "name"); }
     Row roadHeld() const override { return m_role.toJson(); }
+    QString roadFoundBy() const override;
     QCoro::Task<void> roleDeleted();
     // The role read back after a save the server took.
     QCoro::Task<void> readBackSaved();

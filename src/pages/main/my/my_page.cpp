@@ -74,10 +74,12 @@ protected:
     }
 };
 
-QCoro::Task<void> postUserSet(Row body)
+QCoro::Task<void> postUserSet(Row body, QString uiName)
 {
     ApiPostArgs args;
     args.data = std::move(body);
+    // "保存界面（批发界面）"
+    args.options.writeOf = QStringLiteral("界面（%1）").arg(uiName);
     co_await ownerless(HttpUtil::apiClientPost(QStringLiteral("user.set"), std::move(args)));
 }
 
@@ -221,7 +223,8 @@ QCoro::Task<void> MyPage::switchUi()
     body["fields"] = Row::array({"custom_ui_id"});
     body["data"] = Row::object();
     body["data"]["custom_ui_id"] = toStd(id);
-    QCoro::Task<void> request = postUserSet(std::move(body));
+    const QString uiName = chosen->name.value_or(id);
+    QCoro::Task<void> request = postUserSet(std::move(body), uiName);
     if (!co_await life(Util::execFuture(std::move(request))))
         co_return;
     // The server holds the new interface now: the account set is selected again to open it,

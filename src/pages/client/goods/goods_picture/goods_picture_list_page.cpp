@@ -127,6 +127,9 @@ QCoro::Task<void> GoodsPictureListPageState::uploadImage(int index)
     ApiPostArgs a;
     a.data = body;
     a.cancelToken = self->pageToken();
+    // "保存货品图片（G1001 黑色）": the goods, and its colour where the picture is a colour's.
+    const QString goods = QStringList{rowText(row, "code"), rowText(row, "color_name")}.join(QLatin1Char(' ')).trimmed();
+    a.options.writeOf = goods.isEmpty() ? QStringLiteral("货品图片") : QStringLiteral("货品图片（%1）").arg(goods);
     const std::optional<Row> reply =
         co_await life(Util::execFuture(HttpUtil::apiClientPost(QStringLiteral("goods_picture.set"), a)));
     if (self->isDisposed() || !reply || index >= self->rowCount())

@@ -658,6 +658,8 @@ QCoro::Task<void> PrintSettingDetailPage::saveGlobal()
         ApiPostArgs args;
         args.data = globalSaveBody(m_setting, m_id);
         args.cancelToken = wait.token();
+        // "保存全局打印设置（销售出库）": whoever says what became of it after the page went.
+        args.options.writeOf = QStringLiteral("全局打印设置（%1）").arg(m_titleText.isEmpty() ? m_id : m_titleText);
         try {
             co_await life(HttpUtil::apiClientPost(QStringLiteral("print_setting.set"), std::move(args)));
         } catch (...) {
