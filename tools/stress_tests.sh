@@ -87,6 +87,8 @@ TESTS=(
   "test_bill     Kinds/GoodsRoadsPriceTest.*/purchase*:Kinds/GoodsRoadsPriceTest.*/shop_purchase*:Kinds/GoodsRoadsPriceTest.*/warehouse_*"
   "test_bill     Kinds/GoodsRoadsPriceTest.*/shop_m*:Kinds/GoodsRoadsPriceTest.*/shop_pdstock*:Kinds/GoodsRoadsPriceTest.*/shop_re*"
   "test_sandbox_server SandboxStock.TheStockPagesOfOneGoodsGiveTheStockItemsAsked"
+  "test_centre   RetailScanKeysTest.* copy_mb=320"
+  "test_bill     BillEditorPageTest.ASaveThatCameToNothing*"
 )
 
 # --programs: the test programs the list runs, one a line (what a build for it must make).

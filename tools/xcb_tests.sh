@@ -34,6 +34,7 @@ TESTS=(
   "test_centre   BillEditorTabTest.*"
   "test_centre   EntryPanelKeysTest.*"
   "test_centre   BillStartKeysTest.*"
+  "test_centre   RetailScanKeysTest.*"
   "test_centre   BillFillKeysTest.*"
   "test_centre   PickerKeysTest.*:RiskyQuestionsTest.*"
   "test_centre   GoodsPickerKeysTest.*"

@@ -294,10 +294,18 @@ QCoro::Task<bool> BillCommonCore::savePressed(Row extra)
         reply = co_await life(save(std::move(extra)));
     } catch (...) {
         life.rethrowIfGone();
-        co_return false; // save has shown it
-    }
-    if (!reply || token.isCancelled())
+        // Shown by the save. Nothing was saved: 保存 pressed again at once is a new try.
+        Util::debounceCameToNothing(QStringLiteral("save"), token);
         co_return false;
+    }
+    if (token.isCancelled())
+        co_return false;
+    if (!reply) {
+        // Nothing sent (a check refused it, its question was answered no: the payment closed with
+        // Esc): 保存 pressed again at once asks again.
+        Util::debounceCameToNothing(QStringLiteral("save"), token);
+        co_return false;
+    }
     dataChanged = false;
     co_return true;
 }

@@ -3,6 +3,9 @@
 #include <QDateTime>
 #include <QPointer>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr qint64 kWindowMs = 1000;
@@ -19,6 +22,13 @@ Window &window()
 {
     static Window w;
     return w;
+}
+
+// The scopes open now, the newest last.
+std::vector<Util::DebounceScope *> &openScopes()
+{
+    static std::vector<Util::DebounceScope *> scopes;
+    return scopes;
 }
 
 } // namespace
@@ -47,6 +57,28 @@ void debounceEnded(const QString &action, const CancelToken &page)
 void debounceReset()
 {
     window() = Window{};
+}
+
+void debounceCameToNothing(const QString &action, const CancelToken &page)
+{
+    std::vector<DebounceScope *> &scopes = openScopes();
+    const auto newest = std::find_if(scopes.rbegin(), scopes.rend(), [&](const DebounceScope *s) {
+        return s->m_action == action && s->m_page.state() == page.state();
+    });
+    if (newest != scopes.rend())
+        (*newest)->cameToNothing();
+}
+
+DebounceScope::DebounceScope(QString action, CancelToken page) : m_action(std::move(action)), m_page(std::move(page))
+{
+    openScopes().push_back(this);
+}
+
+DebounceScope::~DebounceScope()
+{
+    std::erase(openScopes(), this);
+    if (!m_cameToNothing)
+        debounceEnded(m_action, m_page);
 }
 
 } // namespace Util

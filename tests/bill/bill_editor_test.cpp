@@ -304,6 +304,55 @@ TEST_F(BillEditorPageTest, OnlyARepeatOfTheSameActionWithinASecondIsDropped)
     EXPECT_EQ(sandbox().requests("customer_return_notice.state").size(), 1u);
 }
 
+// A save that came to nothing (refused by its checks, or by the server) opens no window: pressed
+// again at once it runs, as a cashier who closed its question means it to. One that saved opens
+// it: a second 保存 within the second posts nothing more.
+TEST_F(BillEditorPageTest, ASaveThatCameToNothingMayBePressedAgainAtOnce)
+{
+    struct Case {
+        const char *name;
+        const char *id;  // the bill opened (edited), null: a new one with a line of `quantity`
+        int quantity;
+        bool refusedOnce; // the server refuses the first save
+        QStringList dialogs;
+        int posts;        // of both saves
+    };
+    const Case cases[] = {
+        {"refused by its goods", nullptr, 0, false, {"货品明细不能为空", "货品明细不能为空"}, 0},
+        {"refused by the server", "1", 0, true, {"单据已被他人修改"}, 2},
+        {"saved", "1", 0, false, {}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestNoticeState page;
+        if (!c.id)
+            page.handedOver = oneLine("9", c.quantity);
+        runTask(page.initState(c.id ? args(c.id) : Row::object()));
+        if (c.id)
+            runTask(page.runAction("edit"));
+        if (c.refusedOnce) {
+            sandbox::Fault refused;
+            refused.errcode = 1;
+            refused.errmsg = "单据已被他人修改";
+            refused.times = 1;
+            sandbox().setFault(sandbox::Server::Client, "customer_return_notice.set", refused);
+        }
+        Util::debounceReset();
+        dialogs.clear();
+        sandbox().clearRequests();
+        runTask(page.runAction("save"));
+        if (page.id == QLatin1String("1") && !page.editable)
+            runTask(page.runAction("edit"));
+        runTask(page.runAction("save"));
+        QStringList texts;
+        for (const auto &call : dialogs.calls())
+            texts << call.text;
+        EXPECT_EQ(texts.join('|').toStdString(), c.dialogs.join('|').toStdString());
+        EXPECT_EQ(sandbox().requests("customer_return_notice.set").size() + sandbox().requests("customer_return_notice.add").size(),
+                  size_t(c.posts));
+    }
+}
+
 TEST_F(BillEditorPageTest, DeleteConfirmsWithTheCodeAndClosesThePage)
 {
     struct Case {

@@ -12,6 +12,7 @@
 #include "widgets/bill/bill_stock_grid_view.h"
 #include "widgets/bill/bill_tab_order.h"
 #include "widgets/bill/source_difference_grid.h"
+#include "widgets/controls/keys_into_picker.h"
 #include "widgets/copy_util.h"
 #include "widgets/list/list_date_pickers.h"
 #include "utils/util.h"
@@ -308,6 +309,10 @@ BillGoodsEditorPage::~BillGoodsEditorPage()
 
 void BillGoodsEditorPage::onReady()
 {
+    // A new bill takes a moment to be set up (its reads, the presets): what is typed meanwhile
+    // (a scan at once) waits for the input it starts on.
+    if (rowText(routeArgs(), "id").isEmpty())
+        m_startKeys = new KeysForNewBill(this);
     RecordPageState::start(m_state->initState(routeArgs()));
 }
 
@@ -521,7 +526,17 @@ void BillGoodsEditorPage::runAction(const QString &key)
     } else if (key == QLatin1String("copy")) {
         RecordPageState::start(m_state->goods.doCopy());
     } else if (key == QLatin1String("add")) {
-        m_state->startNewBill();
+        if (!m_state->kind().newBillInPlace) {
+            // The kind's editor opens anew in this one's place and holds the keys itself.
+            m_state->startNewBill();
+            return;
+        }
+        // 新增 of a saved bill on this page: what is typed at once (a scan) goes to where the new
+        // bill starts, the barcode bar once it can take it.
+        delete m_startKeys.data();
+        m_startKeys = new KeysForNewBill(this);
+        RecordPageState::start(KeysForNewBill::whileAdding(life, m_startKeys, m_state->runAction(key),
+                                                           [state = m_state] { return state->editable && state->id.isEmpty(); }));
     } else {
         RecordPageState::start(m_state->runAction(key));
     }
@@ -630,6 +645,8 @@ void BillGoodsEditorPage::rebuildNow()
     m_rebuildQueued = false;
     m_keptBeside->say(m_state->keptBesideText());
     if (m_loadFailure->show(m_state->failureInPlace())) {
+        // No bill to start on: what was typed for it goes with it.
+        delete m_startKeys.data();
         rebuildActions();
         return;
     }
@@ -663,10 +680,11 @@ void BillGoodsEditorPage::rebuildNow()
     m_barcodeBar->setVisible(barShown);
     // Each new bill starts at its first input that takes anything: the party its goods wait for
     // or a field its save requires, else the barcode bar (the next scan goes onto it), else the
-    // goods.
-    if (newBill && !m_wasNewBill && isVisible())
-        if (QWidget *start = restingFocus(); start && start->isVisible())
-            start->setFocus(Qt::OtherFocusReason);
+    // goods. What was typed while it was set up follows there.
+    if (newBill && !m_wasNewBill) {
+        QWidget *start = isVisible() ? restingFocus() : nullptr;
+        KeysForNewBill::startAt(m_startKeys, start && start->isVisible() ? start : nullptr);
+    }
     m_wasNewBill = newBill;
     m_state->narrowLayout = sizeClass() == SizeClass::Mobile;
     rebuildTools();

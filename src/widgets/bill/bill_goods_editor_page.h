@@ -14,6 +14,7 @@
 
 class QAbstractButton;
 class KeptBesideNote;
+class KeysForNewBill;
 class QCheckBox;
 class QFrame;
 class QComboBox;
@@ -176,6 +177,9 @@ private:
     QStringList m_printRowIds;
     QWidget *m_tools = nullptr;
     QMap<QString, QAbstractButton *> m_toolButtons;
+    // What is typed while a new bill is set up (the page opening on one, 新增 of a saved bill),
+    // for the input the bill starts on.
+    QPointer<KeysForNewBill> m_startKeys;
     // Kinds whose bar shows on request: whether it was asked for (条码输入, F2).
     bool m_barcodeAsked = false;
     bool m_wasNewBill = false;

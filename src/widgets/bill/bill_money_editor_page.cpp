@@ -19,7 +19,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -57,20 +56,6 @@ QWidget *footerPrintWidget(std::function<void()> onPrint, std::function<void()> 
     }
     return bar;
 }
-
-namespace {
-
-// 新增 that started no new bill (refused, or a question answered no): what was typed meanwhile
-// goes where the keyboard is. One that did hands it on when its first field has the keyboard.
-QCoro::Task<void> addThenHandOnKeys(QPointer<BillMoneyEditorPage> page, QCoro::Task<bool> adding)
-{
-    const PageLife life = page->life;
-    co_await life(std::move(adding));
-    if (!(page->state()->editable && page->state()->id.isEmpty()))
-        page->releaseStartKeys();
-}
-
-} // namespace
 
 BillMoneyEditorPage::BillMoneyEditorPage(BillCommonMixin *state, QWidget *parent) : Page(parent), m_state(state)
 {
@@ -193,7 +178,8 @@ void BillMoneyEditorPage::runAction(const QString &key)
         // 新增 of a saved bill: what is typed at once goes to where the new bill starts.
         delete m_startKeys.data();
         m_startKeys = new KeysForNewBill(this);
-        RecordPageState::start(addThenHandOnKeys(this, m_state->runAction(key)));
+        RecordPageState::start(KeysForNewBill::whileAdding(life, m_startKeys, m_state->runAction(key),
+                                                           [state = m_state] { return state->editable && state->id.isEmpty(); }));
     } else {
         RecordPageState::start(m_state->runAction(key));
     }
@@ -251,18 +237,8 @@ void BillMoneyEditorPage::rebuildNow()
     // A new bill starts at the first field its save requires, as soon as it is edited (shown
     // before, its pickers were still locked and the keyboard went to whichever field was not).
     const bool newBill = editable && s.id.isEmpty();
-    if (newBill && !m_wasNewBill) {
-        // A field the user went to meanwhile keeps the keyboard, and takes what was typed there.
-        const bool placed = m_startKeys && m_startKeys->placedByUser();
-        if (QWidget *first = isVisible() && !placed ? restingFocus() : nullptr) {
-            first->setFocus(Qt::OtherFocusReason);
-            // A figure typed at once replaces one the bill was given.
-            if (auto *edit = qobject_cast<QLineEdit *>(first))
-                edit->selectAll();
-        }
-        if (m_startKeys)
-            m_startKeys->release();
-    }
+    if (newBill && !m_wasNewBill)
+        KeysForNewBill::startAt(m_startKeys, isVisible() ? restingFocus() : nullptr);
     m_wasNewBill = newBill;
 
     // Title and app bar actions.
@@ -327,8 +303,3 @@ void BillMoneyEditorPage::rebuildNow()
     m_buttons.button(QStringLiteral("save"))->setVisible(editable && s.showsSave());
 }
 
-void BillMoneyEditorPage::releaseStartKeys()
-{
-    if (m_startKeys)
-        m_startKeys->release();
-}

@@ -64,8 +64,6 @@ public:
     // wide breakpoint (the fields named open the cards after the first). Off unless asked for.
     void setHeaderTilesWhenNarrow(const QStringList &cardStarts);
     BillHeaderForm *headerForm() const { return m_header; }
-    // What was typed while a new bill was being started goes where the keyboard is now.
-    void releaseStartKeys();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <QWidget>
@@ -144,9 +145,11 @@ KeysForNewBill::KeysForNewBill(QWidget *page) : HeldKeys(page), m_page(page) {}
 bool KeysForNewBill::eventFilter(QObject *watched, QEvent *event)
 {
     // Only the user's own moves count: the page and the window move the keyboard too as the bill
-    // is set up (a widget shown, a window activated), and those go where the bill starts; the
-    // keyboard given back to the user's field (a wait's mask gone) stays the user's. A click on
-    // the field that has the keyboard already (the window put it there) is the user's choice too.
+    // is set up (a widget shown, a window activated, a focused field hidden by a rebuild, which
+    // hands the keyboard on as Tab would), and those go where the bill starts; the keyboard given
+    // back to the user's field (a wait's mask gone) stays the user's. A click on the field that
+    // has the keyboard already (the window put it there) is the user's choice too. The user's own
+    // Tab (or a label's shortcut) ends the holding before it moves the keyboard.
     const QEvent::Type type = event->type();
     QWidget *w = watched->isWidgetType() ? static_cast<QWidget *>(watched) : nullptr;
     if ((type == QEvent::FocusIn || type == QEvent::MouseButtonPress) && !done() && m_page && w && m_page->isAncestorOf(w)) {
@@ -155,9 +158,7 @@ bool KeysForNewBill::eventFilter(QObject *watched, QEvent *event)
                 m_placed = w;
         } else {
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            const bool users = reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-                || reason == Qt::ShortcutFocusReason;
-            if (users)
+            if (reason == Qt::MouseFocusReason)
                 m_placed = w;
             else if (w != m_placed)
                 m_placed = nullptr;
@@ -193,6 +194,26 @@ void KeysForNewBill::release()
         return;
     }
     QTimer::singleShot(0, this, [this] { handOn(); });
+}
+
+void KeysForNewBill::startAt(KeysForNewBill *keys, QWidget *first)
+{
+    // A field the user went to meanwhile keeps the keyboard, and takes what was typed there.
+    if (first && !(keys && keys->placedByUser())) {
+        first->setFocus(Qt::OtherFocusReason);
+        if (auto *edit = qobject_cast<QLineEdit *>(first))
+            edit->selectAll();
+    }
+    if (keys)
+        keys->release();
+}
+
+QCoro::Task<void> KeysForNewBill::whileAdding(PageLife life, QPointer<KeysForNewBill> keys, QCoro::Task<bool> adding,
+                                              std::function<bool()> started)
+{
+    co_await life(std::move(adding));
+    if (keys && !started())
+        keys->release();
 }
 
 void KeysForNewBill::handOn()

@@ -13,8 +13,12 @@
 //
 // KeysForNewBill: keys typed while a new bill is being set up (right after 新增, before the page
 // has put the keyboard on the field the bill starts on), handed to that field once the page says
-// it is there (a picker field then opens its picker with them); or, when the user put the
-// keyboard on a field meanwhile, to that field, which keeps it.
+// it is there (a picker field then opens its picker with them, a goods bill's barcode bar takes a
+// scan whole); or, when the user put the keyboard on a field meanwhile, to that field, which
+// keeps it.
+#include "utils/page_life.h"
+
+#include <QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -111,6 +115,17 @@ public:
     // The field of the page the user put the keyboard on while the bill was set up (a click, Tab)
     // and that still has it: the page leaves it there, and what was held goes to it.
     QWidget *placedByUser() const;
+
+    // The new bill is set up and starts at `first` (null: nowhere of its own): the keyboard goes
+    // there (a figure typed at once replaces one the bill was given), unless the user put it on a
+    // field meanwhile, and what `keys` (may be null) held follows it.
+    static void startAt(KeysForNewBill *keys, QWidget *first);
+    // 新增 of a saved bill on the page whose life is `life`, run by `adding`, with `keys` holding
+    // what is typed from its press: one that started no new bill (`started` false after it:
+    // refused, or a question answered no) hands what was held to where the keyboard is; one that
+    // did leaves it to startAt.
+    static QCoro::Task<void> whileAdding(PageLife life, QPointer<KeysForNewBill> keys, QCoro::Task<bool> adding,
+                                         std::function<bool()> started);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
