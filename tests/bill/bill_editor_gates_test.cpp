@@ -28,14 +28,6 @@ const char *const kCloudSetting = R"({"exec_after_saved": "", "printer_type": 3,
 
 const char *const kReceipt = R"({"widget": "Text", "text": "销售出库 XS0009", "cmd": "esc", "datas": [{"data": "小票\n"}]})";
 
-// Held until the test lets it go, once.
-sandbox::Fault heldOnce()
-{
-    sandbox::Fault f;
-    f.hold = true;
-    f.times = 1;
-    return f;
-}
 
 sandbox::Fault slowReply(int ms)
 {
@@ -118,7 +110,7 @@ TEST_F(BillEditorGatesTest, APrintKeepsItsMaskUntilItsMarkAndASecondPrintMeanwhi
     ASSERT_NE(print, nullptr);
     sandbox().clearRequests();
     overlay.clear();
-    sandbox().setFault(sandbox::Server::Client, "sale_outbound.print", heldOnce());
+    sandbox().setFault(sandbox::Server::Client, "sale_outbound.print", sandbox::Fault::heldOnce());
     Util::debounceReset();
     QTest::mouseClick(print, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !sandbox().requests("sale_outbound.print").empty(); }, 8000))
@@ -148,7 +140,7 @@ TEST_F(BillEditorGatesTest, APrintKeepsItsMaskUntilItsMarkAndASecondPrintMeanwhi
     ASSERT_TRUE(waitFor([&] { return preview->previewData().contains("widget"); }));
     sandbox().clearRequests();
     overlay.clear();
-    sandbox().setFault(sandbox::Server::Client, "sale_outbound.print", heldOnce());
+    sandbox().setFault(sandbox::Server::Client, "sale_outbound.print", sandbox::Fault::heldOnce());
     QTest::mouseClick(preview->footerButton(QStringLiteral("打印")), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !sandbox().requests("sale_outbound.print").empty(); }));
     EXPECT_TRUE(overlay.isLoadingVisible());
@@ -288,7 +280,7 @@ TEST_F(BillEditorGatesTest, APrintWhosePageWentStillMarksWhatItPrintedAndSaysWhi
         ASSERT_NE(print, nullptr);
         ASSERT_TRUE(waitUntilNoRequestRuns());
         sandbox().clearRequests();
-        sandbox().setFault(c.server, c.held, heldOnce());
+        sandbox().setFault(c.server, c.held, sandbox::Fault::heldOnce());
         Util::debounceReset();
         QTest::mouseClick(print, Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return !sandbox().requests(c.held).empty(); }));

@@ -78,15 +78,8 @@ TEST_F(EscUnderAWaitTest, EscDuringALostDeletesReadBackStaysUntilTheOutcomeIsSai
 {
     DetailPage *page = openDraftFee();
     ASSERT_NE(page, nullptr);
-    sandbox::Fault lost;
-    lost.afterHandling = true;
-    lost.dropConnection = true;
-    lost.times = 1;
-    sandbox().setFault(Server::Client, "shop_fee.del", lost);
-    sandbox::Fault held;
-    held.hold = true;
-    held.times = 1;
-    sandbox().setFault(Server::Client, "shop_fee.get", held);
+    sandbox().setFault(Server::Client, "shop_fee.del", sandbox::Fault::answerLostOnce());
+    sandbox().setFault(Server::Client, "shop_fee.get", sandbox::Fault::heldOnce());
     sandbox().clearRequests();
     confirmDelete(page);
     ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("shop_fee.get").empty(); })) << sheetsSaying().toStdString();
@@ -153,11 +146,7 @@ TEST_F(EscUnderAWaitTest, ALateOutcomeIsSaidBeforeThePageShowsItAnewSoEscDuringT
             return nullptr;
         };
         ASSERT_TRUE(waitUntil([&] { return button() && button()->isVisible(); })) << app->currentRoute().toStdString();
-        sandbox::Fault lost;
-        lost.afterHandling = true;
-        lost.dropConnection = true;
-        lost.times = 1;
-        sandbox().setFault(Server::Client, c.write, lost);
+        sandbox().setFault(Server::Client, c.write, sandbox::Fault::answerLostOnce());
         // The read-back answers; the page's read after it is held.
         sandbox::Fault held;
         held.hold = true;
@@ -209,10 +198,7 @@ TEST_F(EscUnderAWaitTest, EscDuringTheRenewalOfARefusedWriteIsHeldUntilTheWriteE
     DetailPage *page = openDraftFee();
     ASSERT_NE(page, nullptr);
     sandbox().restart(Server::Client);
-    sandbox::Fault held;
-    held.hold = true;
-    held.times = 1;
-    sandbox().setFault(Server::Tenant, "account.select", held);
+    sandbox().setFault(Server::Tenant, "account.select", sandbox::Fault::heldOnce());
     sandbox().clearRequests();
     confirmDelete(page);
     ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("account.select").empty(); }, 15000)) << sheetsSaying().toStdString();
@@ -319,15 +305,8 @@ TEST_F(EscUnderAWaitTest, AStoppedReadBackSaysWhatItFoundWhenItAnswersAndThePage
     ASSERT_NE(page, nullptr);
     const auto finish = [&] { return page->actionButton(QStringLiteral("finish")); };
     ASSERT_TRUE(waitUntil([&] { return finish() && finish()->isVisible(); })) << app->currentRoute().toStdString();
-    sandbox::Fault lost;
-    lost.afterHandling = true;
-    lost.dropConnection = true;
-    lost.times = 1;
-    sandbox().setFault(Server::Client, "purchase.finish", lost);
-    sandbox::Fault held;
-    held.hold = true;
-    held.times = 1;
-    sandbox().setFault(Server::Client, "purchase.get", held);
+    sandbox().setFault(Server::Client, "purchase.finish", sandbox::Fault::answerLostOnce());
+    sandbox().setFault(Server::Client, "purchase.get", sandbox::Fault::heldOnce());
     sandbox().clearRequests();
 
     QTest::mouseClick(finish(), Qt::LeftButton);
@@ -388,11 +367,8 @@ TEST_F(EscUnderAWaitTest, AStoppedWriteRunningOnHoldsNoKeyOfTheListsRead)
     }));
     const QString code = rowText(fee, "code");
     const std::string feeId = rowText(fee, "id").toStdString();
-    sandbox::Fault held;
-    held.hold = true;
-    held.times = 1;
-    sandbox().setFault(Server::Client, "shop_fee.del", held);
-    sandbox().setFault(Server::Client, "shop_fee.list", held);
+    sandbox().setFault(Server::Client, "shop_fee.del", sandbox::Fault::heldOnce());
+    sandbox().setFault(Server::Client, "shop_fee.list", sandbox::Fault::heldOnce());
     sandbox().clearRequests();
     Tasks::detach(list->state()->doDelete(fee));
     ASSERT_TRUE(waitUntil([&] { return sheetButton(QStringLiteral("确定")) != nullptr; })) << sheetsSaying().toStdString();

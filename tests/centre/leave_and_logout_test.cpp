@@ -127,9 +127,7 @@ struct RealDialogs {
 // the work and drops the connection before the answer.
 sandbox::Fault heldOnce(bool lost = false)
 {
-    sandbox::Fault held;
-    held.hold = true;
-    held.times = 1;
+    sandbox::Fault held = sandbox::Fault::heldOnce();
     held.afterHandling = lost;
     held.dropConnection = lost;
     return held;
@@ -925,12 +923,7 @@ TEST_F(SaveLeaveLogoutTest, TheUsersOwnLogoutNamesWhatBecameOfAWriteWhosePageWen
         sandbox().setRows("shop_fee", demoFees);
         DetailPage *fee = openFee("2");
         ASSERT_NE(fee, nullptr);
-        sandbox::Fault held;
-        held.hold = true;
-        held.times = 1;
-        held.afterHandling = c.lost;
-        held.dropConnection = c.lost;
-        sandbox().setFault(Server::Client, "shop_fee.del", held);
+        sandbox().setFault(Server::Client, "shop_fee.del", heldOnce(c.lost));
         ASSERT_NO_FATAL_FAILURE(changeStoppingTheWait(fee, "删除", "shop_fee.del"));
         pressEsc();
         ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); })) << trail();
@@ -983,15 +976,8 @@ TEST_F(SaveLeaveLogoutTest, AReadBackMeetingALostSessionDuringAForcedLogoutAsksN
     ASSERT_NO_FATAL_FAILURE(watchTheSession());
     DetailPage *fee = openFee("2");
     ASSERT_NE(fee, nullptr);
-    sandbox::Fault lost;
-    lost.afterHandling = true;
-    lost.dropConnection = true;
-    lost.times = 1;
-    sandbox().setFault(Server::Client, "shop_fee.state", lost);
-    sandbox::Fault held;
-    held.hold = true;
-    held.times = 1;
-    sandbox().setFault(Server::Client, "shop_fee.get", held);
+    sandbox().setFault(Server::Client, "shop_fee.state", sandbox::Fault::answerLostOnce());
+    sandbox().setFault(Server::Client, "shop_fee.get", sandbox::Fault::heldOnce());
     sandbox().clearRequests();
     ui->dialogs.clear();
     QAbstractButton *audit = nullptr;

@@ -89,6 +89,24 @@ struct Fault {
     // How many requests of the method it lets by first, answered as without it: the fault meets
     // the (letBy + 1)-th request from its setting on, and `times` counts from there.
     int letBy = 0;
+
+    // The next request held until the test lets it go (release()), then answered as usual.
+    static Fault heldOnce()
+    {
+        Fault f;
+        f.hold = true;
+        f.times = 1;
+        return f;
+    }
+    // The next request done by the server, and its connection dropped before the answer.
+    static Fault answerLostOnce()
+    {
+        Fault f;
+        f.afterHandling = true;
+        f.dropConnection = true;
+        f.times = 1;
+        return f;
+    }
 };
 
 // Building blocks for hostile replies.
