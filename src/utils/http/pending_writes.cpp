@@ -108,6 +108,10 @@ void PendingWrites::Scope::awaitResend()
     if (m_waiting)
         return;
     PendingWrites &w = instance();
+    if (m_standing) {
+        m_standing = false;
+        w.m_standing.removeOne(this);
+    }
     m_waiting = true;
     w.m_resends.append(this);
     w.m_words.removeOne(m_ending.named());

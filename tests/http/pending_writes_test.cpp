@@ -1,0 +1,65 @@
+// The ledger of writes on their way: a write whose outcome is known stands by until whoever says it
+// has (nothing waits for it then), a logout's watch names it as it stands and once as it ends,
+// and one that nobody said is marked for the sign-in page.
+#include "utils/http/pending_writes.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+using Kind = PendingWrites::Ending::Kind;
+
+TEST(PendingWritesLedger, AKnownWriteStandsByUntilItIsSaidAndAWatchNamesItOnce)
+{
+    PendingWrites &w = PendingWrites::instance();
+    ASSERT_FALSE(w.any());
+    QSignalSpy settled(&w, &PendingWrites::settled);
+    const PendingWrites::Watch watch;
+    auto write = std::make_unique<PendingWrites::Scope>(QStringLiteral("删除"), QStringLiteral("单据（DF0004）"));
+    EXPECT_EQ(w.words(), QStringList{QStringLiteral("删除单据（DF0004）")});
+
+    // Its answer came: known, not said yet. Nothing waits for it.
+    write->ended(Kind::Done);
+    write->standBy();
+    EXPECT_FALSE(w.any());
+    EXPECT_EQ(settled.count(), 1);
+    ASSERT_EQ(watch.endings().size(), 1);
+    EXPECT_EQ(watch.endings()[0].named(), QStringLiteral("删除单据（DF0004）"));
+    EXPECT_EQ(watch.endings()[0].kind, Kind::Done);
+    EXPECT_FALSE(watch.endings()[0].untold);
+
+    // A read back of it goes on its way again, and stands by once it told.
+    write->goOn();
+    EXPECT_TRUE(w.any());
+    write->standBy();
+    EXPECT_EQ(settled.count(), 2);
+
+    // Its page went, under a logout: the sign-in page says it, once.
+    write->leaveUntold();
+    write.reset();
+    const QList<PendingWrites::Ending> ended = watch.endings();
+    ASSERT_EQ(ended.size(), 1);
+    EXPECT_TRUE(ended[0].untold);
+    EXPECT_EQ(settled.count(), 2) << "a write that stood by settled again as it ended";
+}
+
+// A write standing by that goes to be sent again after a lost session is on the resend list alone:
+// it ends once, named as it ended.
+TEST(PendingWritesLedger, AStandingWriteAwaitingItsResendEndsOnce)
+{
+    const PendingWrites::Watch watch;
+    {
+        PendingWrites::Scope write(QStringLiteral("审核"), QStringLiteral("单据（DF0002）"));
+        write.standBy();
+        write.awaitResend();
+        EXPECT_FALSE(PendingWrites::instance().any());
+        write.ended(Kind::Refused, QStringLiteral("账套会话已失效"));
+    }
+    const QList<PendingWrites::Ending> ended = watch.endings();
+    ASSERT_EQ(ended.size(), 1);
+    EXPECT_EQ(ended[0].kind, Kind::Refused);
+}
+
+} // namespace
