@@ -87,6 +87,9 @@ TESTS=(
   "test_bill     Kinds/GoodsRoadsPriceTest.*/purchase*:Kinds/GoodsRoadsPriceTest.*/shop_purchase*:Kinds/GoodsRoadsPriceTest.*/warehouse_*"
   "test_bill     Kinds/GoodsRoadsPriceTest.*/shop_m*:Kinds/GoodsRoadsPriceTest.*/shop_pdstock*:Kinds/GoodsRoadsPriceTest.*/shop_re*"
   "test_sandbox_server SandboxStock.TheStockPagesOfOneGoodsGiveTheStockItemsAsked"
+  "test_bill     CustomerPickWaitTest.*:BillEditorGatesTest.APrintOfSteps*"
+  "test_detail   DetailStateTest.AStoppedReadBack*"
+  "test_account  AccountBindPageTest.ABindOnASilentServer*"
 )
 
 # --programs: the test programs the list runs, one a line (what a build for it must make).

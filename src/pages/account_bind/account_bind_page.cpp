@@ -93,8 +93,9 @@ QCoro::Task<void> AccountBindController::submit()
     m_busy = true;
     ApiPostArgs args;
     args.data = bindBody(*this);
-    const std::optional<Row> reply =
-        co_await life(Util::execFuture(HttpUtil::apiPost(QStringLiteral("account.bind"), std::move(args))));
+    const Util::ExecOptions binding = Util::writeWait(QStringLiteral("正在绑定账套…"));
+    QCoro::Task<Row> request = HttpUtil::apiPost(QStringLiteral("account.bind"), std::move(args));
+    const std::optional<Row> reply = co_await life(Util::execFuture(std::move(request), binding));
     m_busy = false;
     if (!reply || !m_page)
         co_return;

@@ -189,7 +189,8 @@ QCoro::Task<void> AccountBindListController::reload(bool throwError)
 
 QCoro::Task<void> AccountBindListController::onReady()
 {
-    co_await life(Util::execRead(reload(true), life));
+    const QString words = QStringLiteral("正在读取账套列表…");
+    co_await life(Util::execRead(reload(true), life, words));
 }
 
 QCoro::Task<void> AccountBindListController::changeAccount(Row row)
@@ -226,7 +227,9 @@ QCoro::Task<void> AccountBindListController::unbindAccount(Row row)
         if (reloadAfter)
             co_await life(list->reload());
     };
-    const bool done = co_await life(Util::execFuture(unbind(self, rowText(row, "account_bind_id"), !current)));
+    const Util::ExecOptions unbinding = Util::writeWait(QStringLiteral("正在解绑账套…"));
+    QCoro::Task<void> request = unbind(self, rowText(row, "account_bind_id"), !current);
+    const bool done = co_await life(Util::execFuture(std::move(request), unbinding));
     if (done && current)
         co_await life(AccountShell::logout());
 }

@@ -127,8 +127,9 @@ QCoro::Task<void> GoodsPictureListPageState::uploadImage(int index)
     ApiPostArgs a;
     a.data = body;
     a.cancelToken = self->pageToken();
-    const std::optional<Row> reply =
-        co_await life(Util::execFuture(HttpUtil::apiClientPost(QStringLiteral("goods_picture.set"), a)));
+    const Util::ExecOptions setting = Util::writeWait(QStringLiteral("正在保存货品图片…"));
+    QCoro::Task<Row> request = HttpUtil::apiClientPost(QStringLiteral("goods_picture.set"), a);
+    const std::optional<Row> reply = co_await life(Util::execFuture(std::move(request), setting));
     if (self->isDisposed() || !reply || index >= self->rowCount())
         co_return;
     const QString shown = rowText(*reply, "avatar_url");
