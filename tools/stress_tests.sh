@@ -89,6 +89,9 @@ TESTS=(
   "test_sandbox_server SandboxStock.TheStockPagesOfOneGoodsGiveTheStockItemsAsked"
   "test_centre   RetailScanKeysTest.* copy_mb=320"
   "test_bill     BillEditorPageTest.ASaveThatCameToNothing*"
+  "test_bill     CustomerPickWaitTest.*:BillEditorGatesTest.APrintOfSteps*"
+  "test_detail   DetailStateTest.AStoppedReadBack*"
+  "test_account  AccountBindPageTest.ABindOnASilentServer*"
 )
 
 # --programs: the test programs the list runs, one a line (what a build for it must make).

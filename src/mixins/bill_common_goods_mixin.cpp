@@ -5,6 +5,7 @@
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
+#include "utils/messages/stoppable_wait.h"
 #include "utils/tasks.h"
 
 #include <QCoroSignal>
@@ -180,7 +181,7 @@ bool isLatestPriceRefresh(const QObject &page, quint64 serial)
 } // namespace
 
 QCoro::Task<bool> BillCommonGoodsMixin::refreshAllPrice(std::optional<QString> customerId, bool force,
-                                                        QString priceMode, PriceContext context)
+                                                        QString priceMode, PriceContext context, std::optional<WaitSteps> within)
 {
     const CancelToken token = m_host.pageToken();
     const PageLife life = m_host.life;
@@ -200,6 +201,10 @@ QCoro::Task<bool> BillCommonGoodsMixin::refreshAllPrice(std::optional<QString> c
     Row body = pricesBody(m_host.appId(), m_lines, customerId, priceMode, context);
     QCoro::Task<Row> request = m_host.post(QStringLiteral("goods.prices"), std::move(body));
     Util::ExecOptions options;
+    options.loadingText = QStringLiteral("正在刷新价格…");
+    // Stopped, the lines keep their prices: nothing on the server changed.
+    options.read = true;
+    options.within = std::move(within);
     options.throwError = true;
     std::optional<Row> reply;
     std::exception_ptr failure;
@@ -212,7 +217,8 @@ QCoro::Task<bool> BillCommonGoodsMixin::refreshAllPrice(std::optional<QString> c
     if (token.isCancelled())
         co_return false;
     if (failure) {
-        if (current())
+        // (A stop is the user's: a save after it goes with the prices the lines have.)
+        if (current() && !PageLife::isCancellation(failure))
             onItsWay.failed(failure);
         std::rethrow_exception(failure);
     }
@@ -327,20 +333,22 @@ QCoro::Task<bool> BillCommonGoodsMixin::refreshPricesFromGoods(Row lookupContext
     RefreshOnItsWay onItsWay(*this);
     const quint64 serial = beginPriceRefresh(m_host);
     const PriceAsk ask = priceAsk();
-    std::optional<QHash<QString, Row>> prices;
-    std::exception_ptr failure;
-    {
-        const LoadingScope loading(QStringLiteral("正在刷新价格"));
-        try {
-            QCoro::Task<QHash<QString, Row>> reading = readGoodsPrices(&m_host, goodsIds, std::move(lookupContext), priceField);
-            prices = co_await life(std::move(reading));
-        } catch (...) {
-            life.rethrowIfGone();
-            failure = std::current_exception();
-        }
-    }
+    // The keys are held but 停止等待, which leaves every price as it was (what the reads bring later
+    // is dropped).
+    BillCommonCore *host = &m_host;
+    std::function<QCoro::Task<QHash<QString, Row>>(WaitSteps)> asking = [host, goodsIds, lookupContext, priceField](WaitSteps) {
+        return readGoodsPrices(host, goodsIds, lookupContext, priceField);
+    };
+    QCoro::Task<StepEnd<QHash<QString, Row>>> waiting = waitForStep(QStringLiteral("正在刷新价格…"), life, std::move(asking));
+    const StepEnd<QHash<QString, Row>> end = co_await life(std::move(waiting));
+    const std::optional<QHash<QString, Row>> &prices = end.value;
+    const std::exception_ptr failure = end.failure;
     if (token.isCancelled())
         co_return false;
+    if (end.stopped) {
+        MessageUtil::showToast(Util::readStoppedText(QStringLiteral("刷新价格")));
+        co_return false;
+    }
     if (failure) {
         if (isLatestPriceRefresh(m_host, serial) && stillAsked(ask))
             onItsWay.failed(failure);

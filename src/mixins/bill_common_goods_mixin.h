@@ -4,6 +4,7 @@
 // opening of a line for entry.
 #include "mixins/goods_lines.h"
 #include "utils/http/cancel_token.h"
+#include "utils/messages/stoppable_wait.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -55,15 +56,17 @@ public:
     BillTotals totalDatas() const;
     Row getDetailForSave() const { return m_lines.detailForSave(); }
     // New prices for every line ("goods.prices"). Without force asks first (false when declined).
-    // A failure is shown and raised.
+    // A failure is shown and raised. Its wait ("正在刷新价格…") holds the keys and offers 停止等待:
+    // stopped, no price changes, the user is told so and a cancellation is raised. Given `within`,
+    // it is a step of that wait (a customer's pick), whose holder says what a stop left undone.
     QCoro::Task<bool> refreshAllPrice(std::optional<QString> customerId, bool force, QString priceMode,
-                                      PriceContext context = {});
+                                      PriceContext context = {}, std::optional<WaitSteps> within = {});
     // New prices for every line from the goods' own records, for a bill whose prices come with the
     // goods record of its party (the purchase bills: "goods.get" with the supplier in the lookup
     // context, all goods asked at once behind one overlay): the record's priceField value becomes
     // the line's price; a record without one keeps the line's. All or nothing: a failure is told
     // in a dialog (pricesNotRefreshedText), no price changes and false comes back; so does a
-    // refresh overtaken by a later one.
+    // refresh overtaken by a later one, and one whose wait the user stopped (停止等待; told so).
     QCoro::Task<bool> refreshPricesFromGoods(Row lookupContext, QString priceField);
     static QString pricesNotRefreshedText(const QString &cause);
 

@@ -12,6 +12,7 @@
 #include "utils/http/http_util.h"
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/exec_future.h"
+#include "utils/messages/stoppable_wait.h"
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
 #include "utils/messages/pick_sheets.h"
@@ -147,7 +148,8 @@ QCoro::Task<void> BillCommonCore::initState(Row args)
     id = rowText(routeArgs, "id");
     co_await life(extraInitState());
     if (!id.isEmpty()) {
-        co_await life(Util::execRead(reload(true), life));
+        const QString words = QStringLiteral("正在读取单据…");
+        co_await life(Util::execRead(reload(true), life, words));
         co_return;
     }
     co_await life(setUpNewBill());
@@ -461,7 +463,8 @@ QCoro::Task<void> BillCommonCore::cancel()
         co_return;
     }
     setEditable(false);
-    co_await life(Util::execRead(reload(true), life));
+    const QString words = QStringLiteral("正在读取单据…");
+    co_await life(Util::execRead(reload(true), life, words));
 }
 
 QCoro::Task<bool> BillCommonCore::onWillPop()
@@ -792,7 +795,8 @@ QCoro::Task<void> BillCommonCore::shownAnew(bool leaveEditing)
 {
     if (leaveEditing)
         setEditable(false);
-    co_await life(Util::execRead(reload(true), life));
+    const QString words = QStringLiteral("正在读取单据…");
+    co_await life(Util::execRead(reload(true), life, words));
 }
 
 QCoro::Task<void> BillCommonCore::confirmAndPost(QString question, QString verb, QString word, Row body, bool leaveEditing,
@@ -1092,7 +1096,53 @@ QCoro::Task<bool> BillCommonMixinEx::checkBeforeAudit(QString text, std::functio
 
 QCoro::Task<void> BillCommonMixinEx::audited()
 {
-    co_await life(Util::execFuture(afterAudit()));
+    // The read-back of a write: the keys are held but 停止等待.
+    std::function<QCoro::Task<void>(WaitSteps)> reading = [this](WaitSteps) { return afterAudit(); };
+    QCoro::Task<StepEnd<void>> waiting = waitForStep(QStringLiteral("单据已审核，正在重新读取单据…"), life, std::move(reading));
+    const StepEnd<void> end = co_await life(std::move(waiting));
+    if (!end.failure)
+        co_return;
+    if (end.stopped) {
+        // What the read brings later is not shown: the bill stays as it was.
+        ++m_loadGeneration;
+        MessageUtil::showToast(QStringLiteral("单据已审核，但没有重新读取：已停止等待服务器的回应。\n页面显示的是审核前的单据，可以刷新重新读取。"));
+        co_return;
+    }
+    MessageUtil::showErrorMessage(end.failure);
+}
+
+QString BillCommonMixinEx::customerPickStoppedText()
+{
+    return QStringLiteral("没有更换客户：已停止等待服务器的回应。\n单据的客户和价格仍是选择前的。");
+}
+
+QCoro::Task<void> BillCommonMixinEx::pickCustomerAndFollow(BillHeaderPicks::OwnShop ownShop)
+{
+    // The bill as it stands before the pick, put back when the user stops waiting for what the
+    // pick sets off.
+    const Row bill = dataItem;
+    const bool changed = dataChanged;
+    const Row lines = goods.lines().toMap();
+    const Row kept = keptBeforeCustomer();
+    const std::optional<Row> picked = co_await life(BillHeaderPicks::pickCustomer(*this, ownShop));
+    if (!picked)
+        co_return;
+    std::function<QCoro::Task<void>(WaitSteps)> following = [this](WaitSteps steps) { return followCustomer(std::move(steps)); };
+    QCoro::Task<StepEnd<void>> waiting = waitForStep(QStringLiteral("正在获取客户的最近出库信息…"), life, std::move(following));
+    const StepEnd<void> end = co_await life(std::move(waiting));
+    if (end.stopped) {
+        dataItem = bill;
+        goods.lines().replaceAll(lines);
+        restoreBeforeCustomer(kept);
+        dataChanged = changed;
+        goodsChanged();
+        repaint();
+        MessageUtil::showToast(customerPickStoppedText());
+        co_return;
+    }
+    if (end.failure)
+        MessageUtil::showErrorMessage(end.failure);
+    repaint();
 }
 
 QCoro::Task<void> BillCommonMixinEx::doDelete()

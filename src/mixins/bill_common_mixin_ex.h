@@ -15,11 +15,13 @@
 #include "mixins/action_gate.h"
 #include "mixins/bill_appbar_mixin.h"
 #include "mixins/bill_common_goods_mixin.h"
+#include "mixins/bill_header_picks.h"
 #include "mixins/bill_kind.h"
 #include "mixins/bill_print_actions.h"
 #include "mixins/save_outcome.h"
 #include "mixins/save_road.h"
 #include "utils/http/cancel_token.h"
+#include "utils/messages/stoppable_wait.h"
 #include "utils/page_life.h"
 #include "utils/row.h"
 #include "utils/text/typed_number.h"
@@ -460,8 +462,31 @@ public:
     QCoro::Task<void> doFinish();
     QCoro::Task<void> doCancel();
     QCoro::Task<void> afterAudit() { co_await life(reload(true)); }
-    // What follows an audit the server did (also when learnt only later).
+    // What follows an audit the server did (also when learnt only later): the bill read again,
+    // under a wait that holds the keys and offers 停止等待; stopped, the bill stays as it was shown
+    // and the user is told it was audited but not read again.
     QCoro::Task<void> audited();
+
+    // ---- a customer's pick (the wholesale bills) ----
+    // The customer picked (BillHeaderPicks::pickCustomer) and what her choice sets off on the bill
+    // (followCustomer: her last outbounds, her prices, her credit) as one step, under one wait
+    // that holds every key: it names each step and, once it has lasted a write's delay, offers
+    // 停止等待 (Esc). Stopped, the bill is put back as it stood before the pick (her, her salesman,
+    // the lines and their prices, and what keptBeforeCustomer kept) and the user is told so: never
+    // lines priced for one customer on a bill of another. A failure of a step is shown; she stays.
+    QCoro::Task<void> pickCustomerAndFollow(BillHeaderPicks::OwnShop ownShop);
+    static QString customerPickStoppedText();
+    // The kind's steps once she is on the bill, each awaited through steps.life and named on the
+    // wait (steps.begin, or a call given the steps); what they read for another customer is
+    // dropped once the bill was put back.
+    virtual QCoro::Task<void> followCustomer(WaitSteps steps)
+    {
+        Q_UNUSED(steps);
+        co_return;
+    }
+    // What the kind's own state the follow changes, kept before the pick, and put back at a stop.
+    virtual Row keptBeforeCustomer() const { return Row(); }
+    virtual void restoreBeforeCustomer(const Row &kept) { Q_UNUSED(kept); }
 
     std::optional<Row> goodsDetailForSave() const override { return goods.getDetailForSave(); }
     // The goods lines' amount; none without a line.

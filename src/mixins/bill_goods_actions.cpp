@@ -149,7 +149,8 @@ QCoro::Task<std::optional<bool>> BillCommonGoodsMixin::inputByBarcode(QString co
     filter["barcode"] = toStd(code);
     Util::ExecOptions options;
     options.sound = true;
-    const std::optional<bool> added = co_await m_host.life(Util::execRead(lookupBarcode(std::move(filter)), m_host.life, options));
+    const QString words = QStringLiteral("正在查找条码…");
+    const std::optional<bool> added = co_await m_host.life(Util::execRead(lookupBarcode(std::move(filter)), m_host.life, words, options));
     co_return added;
 }
 
@@ -302,9 +303,8 @@ QCoro::Task<Rows> BillCommonGoodsMixin::initCopyBillItems()
 
 QCoro::Task<void> BillCommonGoodsMixin::doCopy()
 {
-    Util::ExecOptions options;
-    options.loadingText = QStringLiteral("正在获取复制到的模块信息");
-    const std::optional<Rows> targets = co_await m_host.life(Util::execRead(initCopyBillItems(), m_host.life, options));
+    const QString words = QStringLiteral("正在获取复制到的模块信息");
+    const std::optional<Rows> targets = co_await m_host.life(Util::execRead(initCopyBillItems(), m_host.life, words));
     if (!targets || !copyTargetChooser)
         co_return;
     const std::optional<Row> chosen = co_await m_host.life(copyTargetChooser(*targets));
@@ -354,10 +354,9 @@ QCoro::Task<bool> BillCommonGoodsMixin::fillGoodsStock(int stockType, Row extra,
         QCoro::Task<Row> request = postWithPageToken(token, stockApiUrl, std::move(body));
         reply = co_await m_host.life(std::move(request));
     } else {
-        Util::ExecOptions options;
-        options.loadingText = QStringLiteral("正在获取") + stockTitle(stockType);
+        const QString words = QStringLiteral("正在获取") + stockTitle(stockType);
         QCoro::Task<Row> request = m_host.post(stockApiUrl, std::move(body));
-        reply = co_await m_host.life(Util::execRead(std::move(request), m_host.life, options));
+        reply = co_await m_host.life(Util::execRead(std::move(request), m_host.life, words));
     }
     if (!reply || token.isCancelled())
         co_return false;

@@ -77,8 +77,10 @@ QCoro::Task<void> receiveForBill(BillCommonCore &page, QString linkKey, QString 
     if (!codeKey.isEmpty())
         args[toStd(codeKey)] = toStd(rowText(page.dataItem, "code"));
     co_await page.life(nav->push(QStringLiteral("/client_receipt_multipay"), std::move(args)));
-    if (!page.id.isEmpty())
-        co_await page.life(Util::execRead(page.reload(true), page.life));
+    if (!page.id.isEmpty()) {
+        const QString words = QStringLiteral("正在读取单据…");
+        co_await page.life(Util::execRead(page.reload(true), page.life, words));
+    }
 }
 
 int shownStockType(const BillCommonMixinEx &page)

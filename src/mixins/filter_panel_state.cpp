@@ -81,7 +81,8 @@ QCoro::Task<void> FilterPanelState::refreshDatas()
         self->resetFilterText();
         Q_EMIT self->changed();
     };
-    co_await life(Util::execRead(fetch(), life));
+    const QString words = QStringLiteral("正在读取筛选条件…");
+    co_await life(Util::execRead(fetch(), life, words));
 }
 
 void FilterPanelState::initContentItems()

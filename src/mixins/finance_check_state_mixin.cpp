@@ -325,7 +325,8 @@ Row FinanceCheckStateMixin::getQueryFilter() const
 
 QCoro::Task<void> FinanceCheckStateMixin::reloadBehindOverlay()
 {
-    co_await life(Util::execRead(reload(), life));
+    const QString words = QStringLiteral("正在查询对账数据…");
+    co_await life(Util::execRead(reload(), life, words));
 }
 
 QCoro::Task<void> FinanceCheckStateMixin::reload()

@@ -30,7 +30,8 @@ QCoro::Task<std::optional<Row>> reloadGoods(QPointer<BillCommonMixinEx> page, QS
     if (!page)
         co_return std::nullopt;
     const PageLife life = page->life;
-    co_return co_await life(Util::execRead(fetchGoods(page, std::move(goodsId), std::move(context), stockType), life));
+    const QString words = QStringLiteral("正在读取货品…");
+    co_return co_await life(Util::execRead(fetchGoods(page, std::move(goodsId), std::move(context), stockType), life, words));
 }
 
 } // namespace
@@ -65,10 +66,11 @@ QCoro::Task<void> openGoodsEntryStep(BillCommonMixinEx &page, QString goodsId, G
     const int lookupStock = stockType.value_or(-1);
     const Row *current = page.goods.lines().entry(gid);
     if (!current || !current->contains("colors")) {
+        const QString words = QStringLiteral("正在读取货品…");
         std::optional<LoadingScope> loading;
         if (step.loadingWhileLookup)
-            loading.emplace(QString(), life);
-        const std::optional<Row> fetched = co_await life(Util::execRead(fetchGoods(self, gid, step.lookupContext, lookupStock), life));
+            loading.emplace(words, life);
+        const std::optional<Row> fetched = co_await life(Util::execRead(fetchGoods(self, gid, step.lookupContext, lookupStock), life, words));
         if (!fetched && !page.goods.lines().entry(gid))
             co_return;
     }

@@ -51,12 +51,19 @@ QCoro::Task<void> LastOutboundInfos::refreshAll()
     }
 }
 
-QCoro::Task<bool> LastOutboundInfos::takeLastPrices(bool refresh, bool whole, std::function<bool()> current)
+QCoro::Task<bool> LastOutboundInfos::takeLastPrices(bool refresh, bool whole, std::function<bool()> current,
+                                                  std::optional<WaitSteps> within)
 {
     const CancelToken token = m_host.pageToken();
-    const PageLife life = m_host.life;
+    // A step of a longer wait awaits through that wait's life, which its stop ends.
+    const PageLife life = within ? within->life : m_host.life;
     auto left = [&token, &current] { return token.isCancelled() || (current && !current()); };
-    LoadingScope loading(QString(), life);
+    const QString words = QStringLiteral("正在获取最近出库价格…");
+    std::optional<LoadingScope> loading;
+    if (within)
+        within->begin(words);
+    else
+        loading.emplace(words, m_host.life);
     try {
         const std::optional<bool> useLast =
             co_await life(OptionSetting::getOptionSettingContentBool(m_host.kind().option("use_last_outprice")));
@@ -81,15 +88,19 @@ QCoro::Task<bool> LastOutboundInfos::takeLastPrices(bool refresh, bool whole, st
             entry["price"] = price.toDouble();
         });
     } catch (...) {
-        life.rethrowIfGone();
-        loading.release();
+        m_host.life.rethrowIfGone();
+        // Stopped as a step: its wait's holder says so.
+        if (!life.alive())
+            throw;
+        loading.reset();
         if (!token.isCancelled())
             MessageUtil::showErrorMessage(std::current_exception());
     }
     co_return !token.isCancelled();
 }
 
-QCoro::Task<bool> LastOutboundInfos::refreshPrices(bool force, QString mode, bool refreshLast, bool whole)
+QCoro::Task<bool> LastOutboundInfos::refreshPrices(bool force, QString mode, bool refreshLast, bool whole,
+                                                 std::optional<WaitSteps> within)
 {
     const CancelToken token = m_host.pageToken();
     const PageLife life = m_host.life;
@@ -99,15 +110,21 @@ QCoro::Task<bool> LastOutboundInfos::refreshPrices(bool force, QString mode, boo
     std::function<bool()> asked = [this, ask] { return m_host.goods.stillAsked(ask); };
     bool refreshed = false;
     try {
-        refreshed = co_await life(m_host.goods.refreshAllPrice(rowText(m_host.dataItem, "customer_id"), force, mode));
+        const std::optional<QString> customer = rowText(m_host.dataItem, "customer_id");
+        QCoro::Task<bool> pricing = m_host.goods.refreshAllPrice(customer, force, mode, {}, within);
+        refreshed = co_await life(std::move(pricing));
     } catch (...) {
         life.rethrowIfGone();
+        // Stopped as a step: its wait's holder says so.
+        if (within && !within->life.alive())
+            throw;
         // Shown by the price request.
         co_return false;
     }
     if (!refreshed || token.isCancelled() || !asked())
         co_return false;
-    const bool taken = co_await life(takeLastPrices(refreshLast, whole, asked));
+    QCoro::Task<bool> taking = takeLastPrices(refreshLast, whole, asked, within);
+    const bool taken = co_await life(std::move(taking));
     if (!taken)
         co_return false;
     // The totals follow the prices already applied, also when the last-price step failed.
@@ -124,7 +141,8 @@ QCoro::Task<Row> LastOutboundInfos::load(QString goodsId)
         co_return Row::object();
     }
     const quint64 generation = m_generation;
-    const std::optional<Row> info = co_await m_host.life(Util::execFuture(m_host.post(kMethod, requestBody(gid))));
+    const QString words = QStringLiteral("正在获取最近出库信息…");
+    const std::optional<Row> info = co_await m_host.life(Util::execRead(m_host.post(kMethod, requestBody(gid)), m_host.life, words));
     // Asked for a customer or bill the page has left: not kept.
     if (info && generation == m_generation) {
         infos[key] = info->is_object() ? *info : Row::object();

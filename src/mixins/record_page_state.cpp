@@ -12,6 +12,7 @@
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
+#include "utils/messages/stoppable_wait.h"
 #include "utils/session/app_perm.h"
 #include "utils/session/app_util.h"
 #include "utils/debounce.h"
@@ -330,7 +331,8 @@ QCoro::Task<void> RecordPageState::cancel()
         co_return;
     }
     setEditable(false);
-    co_await life(Util::execRead(reload(true), life));
+    const QString words = readingText();
+    co_await life(Util::execRead(reload(true), life, words));
 }
 
 
@@ -409,7 +411,7 @@ QCoro::Task<void> RecordPageState::open(Row args)
     // opens (a saved record is no new one), and offers no form: none of it could be typed into or
     // tapped yet. The mask is a read of the page: Esc leaves through it.
     m_opening = true;
-    const LoadingScope reading(QString(), life);
+    const LoadingScope reading(readingText(), life);
     rebuild();
     QCoro::Task<void> opening = openRecord();
     co_await life(std::move(opening));
@@ -470,30 +472,39 @@ QCoro::Task<void> RecordPageState::retryOpen()
         co_return;
     }
     // Under the mask, as at the opening.
-    const LoadingScope reading(QString(), life);
+    const LoadingScope reading(readingText(), life);
     QCoro::Task<void> again = m_openStepsFailed ? openRecord() : reload(false);
     co_await life(std::move(again));
+}
+
+QString RecordPageState::readingText() const
+{
+    return (id.isEmpty() ? QStringLiteral("正在准备新增") : QStringLiteral("正在读取")) + kindName() + QStringLiteral("…");
 }
 
 QCoro::Task<void> RecordPageState::readBackSaved()
 {
     const PageLife self = life;
     for (;;) {
-        std::exception_ptr failure;
-        std::optional<LoadingScope> loading;
-        loading.emplace();
-        try {
-            QCoro::Task<void> load = reload(true);
-            co_await life(std::move(load));
-        } catch (...) {
-            life.rethrowIfGone();
-            failure = std::current_exception();
-        }
-        loading.reset();
+        // After a write, which the page must not be left in the middle of: the keys are held but
+        // 停止等待, which leaves the saved record on the page as it was typed.
+        std::function<QCoro::Task<void>(WaitSteps)> reading = [this](WaitSteps) { return reload(true); };
+        QCoro::Task<StepEnd<void>> waiting = waitForStep(QStringLiteral("已保存，正在重新读取") + kindName() + QStringLiteral("…"), life,
+                                                         std::move(reading));
+        const StepEnd<void> end = co_await life(std::move(waiting));
+        const std::exception_ptr failure = end.failure;
+        const bool stopped = end.stopped;
         if (!failure || !self)
             co_return;
         // The saved record stands on the page, as it was typed, while the question is open.
+        // What a stopped read brings later is not shown: the page stays as it was before it.
+        if (stopped)
+            ++m_loadGeneration;
         rebuild();
+        if (stopped) {
+            MessageUtil::showToast(QStringLiteral("%1已保存，但没有重新读取：已停止等待服务器的回应。\n页面显示的是保存时填写的内容。").arg(saveNoun().noun));
+            co_return;
+        }
         BaseDialogOptions options;
         options.canCancel = true;
         options.cancelText = QStringLiteral("关闭");
@@ -721,7 +732,8 @@ QCoro::Task<void> RecordPageState::recordDeleted(Row recordId)
 
 QCoro::Task<void> RecordPageState::shownAnew()
 {
-    co_await life(Util::execRead(reload(true), life));
+    const QString words = readingText();
+    co_await life(Util::execRead(reload(true), life, words));
 }
 
 QCoro::Task<void> RecordPageState::doDelete()

@@ -299,8 +299,12 @@ protected:
     QCoro::Task<void> openRecord();
 
 private:
-    // Reads the saved record back behind the overlay until it comes or the user stops retrying.
+    // Reads the saved record back behind the overlay until it comes or the user stops retrying,
+    // or stops waiting for it (停止等待).
     QCoro::Task<void> readBackSaved();
+    // What the page's opening mask says it waits for: the record read ("正在读取客户…"), or a
+    // new one set up.
+    QString readingText() const;
     // What a load puts on the page once its reply came.
     QCoro::Task<void> showLoaded(Row reply);
     SaveOutcome::SaveNoun saveNoun() const;

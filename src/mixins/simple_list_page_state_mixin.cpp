@@ -163,7 +163,8 @@ QCoro::Task<void> SimpleListPageStateMixin::refreshUiDatas(bool throwError)
     }
     Util::ExecOptions quiet;
     quiet.nonLoading = true;
-    co_await life(Util::execRead(fetch(), life, quiet));
+    const QString words = QStringLiteral("正在查询…");
+    co_await life(Util::execRead(fetch(), life, words, quiet));
 }
 
 QCoro::Task<void> SimpleListPageStateMixin::refreshOutputItems()
@@ -196,7 +197,8 @@ QCoro::Task<void> SimpleListPageStateMixin::refreshOutputItems()
     };
     Util::ExecOptions quiet;
     quiet.nonLoading = true;
-    co_await life(Util::execRead(fetch(), life, quiet));
+    const QString words = QStringLiteral("正在查询…");
+    co_await life(Util::execRead(fetch(), life, words, quiet));
 }
 
 void SimpleListPageStateMixin::fillOutputItems(const QStringList &ids)

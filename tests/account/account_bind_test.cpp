@@ -178,6 +178,38 @@ TEST_F(AccountBindPageTest, AsTheOnlyPageItLeadsToTheListAndARefusalKeepsTheInpu
     EXPECT_TRUE(navCalls("pop").empty());
 }
 
+// A bind on a silent server holds every key under its words and, after a write's delay from its
+// start, offers 停止等待: stopped, the form stays, the user is told the bind may be done and, once
+// the server answered, what became of it.
+TEST_F(AccountBindPageTest, ABindOnASilentServerMayBeStoppedAndItsAnswerIsToldWhenItComes)
+{
+    testsupport::setWriteSilence(500);
+    open(true);
+    fill({"LY000003", "0201", "123123", "协助开单"});
+    sandbox::Fault hold;
+    hold.hold = true;
+    hold.times = 1;
+    sandbox().setFault(sandbox::Server::Tenant, "account.bind", hold);
+    click(page->bindButton());
+    ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("account.bind").empty(); }));
+    EXPECT_TRUE(ui->overlay.isLoadingVisible());
+    EXPECT_EQ(ui->overlay.loadingText(), "正在绑定账套…");
+    ASSERT_TRUE(waitUntil([&] { return ui->overlay.loadingCancelText() == QStringLiteral("停止等待"); }))
+        << ui->overlay.loadingsText().toStdString();
+    ui->overlay.pressLoadingCancel();
+    ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty(); }));
+    EXPECT_FALSE(ui->overlay.isLoadingVisible());
+    EXPECT_EQ(ui->dialogs.calls().back().text, "绑定账套可能已完成：已停止等待服务器的回应。\n有了回应会再告诉您。");
+    EXPECT_EQ(edit(3)->text(), "协助开单");
+    EXPECT_TRUE(nav->calls().empty());
+
+    sandbox().release(sandbox::Server::Tenant, "account.bind");
+    ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(QStringLiteral("绑定账套：服务器已完成")); }))
+        << ui->overlay.toasts().join('|').toStdString();
+    EXPECT_TRUE(nav->calls().empty());
+    EXPECT_EQ(bodies("account.bind").size(), 1u);
+}
+
 TEST_F(AccountBindPageTest, AppBarActionsDependOnThePageBelow)
 {
     open(true);

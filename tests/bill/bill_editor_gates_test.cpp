@@ -153,6 +153,61 @@ TEST_F(BillEditorGatesTest, APrintKeepsItsMaskUntilItsMarkAndASecondPrintMeanwhi
     EXPECT_EQ(sandbox().requests("sale_outbound.print").size(), 1u);
 }
 
+// A print whose every step the server answers just inside a write's delay is one wait to the
+// user: the way out comes once the whole has lasted that delay, not after some step alone did, so
+// 停止等待 stands before the third step has gone out.
+TEST_F(BillEditorGatesTest, APrintOfStepsEachJustInsideTheDelayOffersToStopBeforeItsThird)
+{
+    constexpr int kDelayMs = 1500;
+    testsupport::setWriteSilence(kDelayMs);
+    sandbox().setConfig("print_setting.get", json::parse(kCloudSetting));
+    sandbox().setConfig("sale_outbound.print_data", json::parse(kReceipt));
+    auto page = openBill("sale_outbound", "/client_sale_outbound_detail", "app_sale_outbound_detail");
+    ASSERT_TRUE(waitFor([&] { return page->printFooter()->isVisible() && !page->state()->isBusy(); }));
+    auto *print = page->printFooter()->findChild<QToolButton *>(QStringLiteral("footerPrint_打印小票"));
+    ASSERT_NE(print, nullptr);
+    // The draft's steps: whether drafts print, the print setting, the receipt, the job, the mark.
+    const std::pair<sandbox::Server, const char *> steps[] = {
+        {sandbox::Server::Client, "option_setting.get"}, {sandbox::Server::Client, "print_setting.get"},
+        {sandbox::Server::Client, "sale_outbound.print_data"}, {sandbox::Server::Tenant, "cloud_print"},
+        {sandbox::Server::Client, "sale_outbound.print"}};
+    sandbox().clearRequests();
+    overlay.clear();
+    for (const auto &[server, method] : steps) {
+        sandbox::Fault late;
+        late.delayMs = kDelayMs * 3 / 4;
+        late.times = 1;
+        sandbox().setFault(server, method, late);
+    }
+    auto heardSteps = [&] {
+        size_t n = 0;
+        for (const auto &[server, method] : steps)
+            n += sandbox().requests(method).empty() ? 0 : 1;
+        return n;
+    };
+    const size_t marksBefore = sandbox().answered("sale_outbound.print");
+    Util::debounceReset();
+    QTest::mouseClick(print, Qt::LeftButton);
+    // Until the way out stands, or the mark was answered without it.
+    bool offered = false;
+    size_t heardWhenOffered = 0;
+    waitFor([&] {
+        if (overlay.loadingCancelText() == QStringLiteral("停止等待")) {
+            offered = true;
+            heardWhenOffered = heardSteps();
+            return true;
+        }
+        return sandbox().answered("sale_outbound.print") > marksBefore;
+    });
+    ASSERT_TRUE(offered) << overlay.loadingsText().toStdString();
+    EXPECT_GE(heardWhenOffered, 1u);
+    EXPECT_LE(heardWhenOffered, 2u) << overlay.loadingsText().toStdString();
+    // The print goes on to its end unless stopped.
+    ASSERT_TRUE(waitFor([&] { return !page->state()->isBusy(); }));
+    EXPECT_EQ(sandbox().requests("sale_outbound.print").size(), 1u);
+    EXPECT_FALSE(overlay.isLoadingVisible());
+}
+
 // 新增 of a saved bill on the kinds whose next bill starts on the same page: while 打印小票 (Ctrl+P)
 // is still at the server, the tap says "正在处理，请稍候" and the bill stays; once the print is
 // done, the same tap starts the new bill there.

@@ -302,8 +302,8 @@ TEST_F(WindowCloseTest, ThePagesAreAskedTopFirstEachShownWhileItAsks)
 }
 
 // Binding the e-mail address is a write like a save: the title bar's close waits for the server's
-// answer with the write's own word and the address it binds, lets the page tell how it went, and
-// only then closes; the binding is sent once.
+// answer with the words of the write's wait, lets the page tell how it went, and only then closes;
+// the binding is sent once.
 TEST_F(WindowCloseTest, ClosingWhileTheAddressIsBoundWaitsForTheBindingsAnswer)
 {
     openDemoWindow(900, 760);
@@ -318,7 +318,7 @@ TEST_F(WindowCloseTest, ClosingWhileTheAddressIsBoundWaitsForTheBindingsAnswer)
     ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("bind_by_email").empty(); }));
 
     app->close();
-    ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(QStringLiteral("正在绑定邮箱（li.ming@corvane.test），请稍候")); }))
+    ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(QStringLiteral("正在发送绑定邮件，请稍候")); }))
         << ui->overlay.toasts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(app->isVisible()) << "the window closed on a binding in flight";
     sandbox().release(sandbox::Server::Tenant, "bind_by_email");

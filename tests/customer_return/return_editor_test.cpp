@@ -657,9 +657,10 @@ TEST_F(ReturnEditorTest, ChoosingACustomerBringsHerNameDiscountAndSalesman)
 }
 
 // The wholesale return takes whether the picked customer is one of the company's own shops (which
-// decides 付尾款); the notice takes nothing of it. Both go on once the customer's last outbounds are
-// read: the price refresh they start unasked comes while the page is already the user's again.
-TEST_F(ReturnEditorTest, ChoosingACustomerTakesHerOwnShopMarkAndLeavesThePricesComingWithoutWaitingForThem)
+// decides 付尾款); the notice takes nothing of it. Both price the lines for her, unasked, once her
+// last outbounds are read: under the pick's one wait, which names the step, so the page is the
+// user's again only with her prices on the lines.
+TEST_F(ReturnEditorTest, ChoosingACustomerTakesHerOwnShopMarkAndHerPricesUnderThePicksWait)
 {
     sandbox().setConfig("goods_last_sale_outbound_info.get", json::object());
     struct Case {
@@ -674,11 +675,12 @@ TEST_F(ReturnEditorTest, ChoosingACustomerTakesHerOwnShopMarkAndLeavesThePricesC
     };
     auto pickWhilePricesAreSlow = [&](BillCommonMixinEx &page, const char *picked) {
         sandbox::Fault slow;
-        slow.delayMs = 1500;
+        slow.delayMs = 300;
         slow.times = 1;
         slow.data = json::parse(R"([{"goods_id": "9", "price": 41}])");
         sandbox().setFault(sandbox::Server::Client, "goods.prices", slow);
         sandbox().clearRequests();
+        overlay.clear();
         nav.clear();
         nav.scriptResult(jsonRow(picked));
         BillHeaderField customer;
@@ -687,11 +689,12 @@ TEST_F(ReturnEditorTest, ChoosingACustomerTakesHerOwnShopMarkAndLeavesThePricesC
                 customer = f;
         ASSERT_EQ(customer.idKey, QStringLiteral("customer_id"));
         runTask(page.pickHeaderField(customer));
-        // The pick is over while the prices are still on their way.
-        EXPECT_EQ(rowDecimal(*page.goods.lines().entry(QStringLiteral("9")), "price").toDouble(), 50) << "the pick waited for the prices";
-        ASSERT_TRUE(waitFor([&] { return sandbox().requests("goods.prices").size() == 1; }));
-        ASSERT_TRUE(waitFor([&] { return rowDecimal(*page.goods.lines().entry(QStringLiteral("9")), "price").toDouble() == 41; }));
+        // The pick is over once her prices are on the lines.
+        EXPECT_EQ(rowDecimal(*page.goods.lines().entry(QStringLiteral("9")), "price").toDouble(), 41);
+        EXPECT_EQ(sandbox().requests("goods.prices").size(), 1u);
         EXPECT_EQ(body("goods.prices").value("customer_id", json()), jsonRow(picked)["id"]);
+        EXPECT_TRUE(overlay.loadingsText().contains(QStringLiteral("正在刷新价格…"))) << overlay.loadingsText().toStdString();
+        EXPECT_FALSE(overlay.isLoadingVisible());
         sandbox().clearFaults();
     };
     for (const Case &c : cases) {

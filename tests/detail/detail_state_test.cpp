@@ -838,3 +838,49 @@ TEST_F(DetailStateTest, AnAddReplyWithAScalarIdIsASuccessAndNoRecordIsAddedTwice
         sandbox().clearFaults();
     }
 }
+
+// The read back after a save waits with every key held, as the save did: it says what it waits
+// for and, after a write's delay from its start, offers 停止等待. Stopped, the saved record stays on
+// the page as it was typed, the user is told it was saved but not read again, and what the read
+// brings later is not shown.
+TEST_F(DetailStateTest, AStoppedReadBackLeavesTheSavedRecordAsTypedAndSaysSo)
+{
+    testsupport::setWriteSilence(500);
+    TestBrandState page;
+    runTask(page.open(args("1", "brand_list")));
+    ASSERT_EQ(page.getFieldValue("name"), "岚曜");
+    EXPECT_TRUE(runTask(page.runAction("edit")));
+    page.setFieldValue("name", "新岚曜");
+    sandbox::Fault hold;
+    hold.hold = true;
+    hold.times = 1;
+    sandbox().setFault(sandbox::Server::Client, "brand.get", hold);
+    sandbox().clearRequests();
+    overlay.clear();
+    QCoro::Task<bool> saving = page.runAction("save");
+    ASSERT_TRUE(waitForRequest("brand.get"));
+    ASSERT_EQ(sandbox().requests("brand.set").size(), 1u);
+    EXPECT_TRUE(overlay.isLoadingVisible());
+    EXPECT_EQ(overlay.loadingText(), "已保存，正在重新读取品牌…");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return overlay.loadingCancelText() == QStringLiteral("停止等待"); }))
+        << overlay.loadingsText().toStdString();
+    EXPECT_TRUE(overlay.loadingText().startsWith(QStringLiteral("已保存，正在重新读取品牌…\n"))) << overlay.loadingText().toStdString();
+    overlay.pressLoadingCancel();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return saving.isReady(); }));
+    EXPECT_FALSE(overlay.isLoadingVisible());
+    EXPECT_EQ(overlay.toasts().value(overlay.toasts().size() - 1),
+              "数据已保存，但没有重新读取：已停止等待服务器的回应。\n页面显示的是保存时填写的内容。");
+    EXPECT_EQ(page.getFieldValue("name"), "新岚曜");
+    EXPECT_FALSE(page.editable);
+    EXPECT_TRUE(dialogs.calls().empty());
+
+    // Another user renames it meanwhile: the late read's record is not put on the page.
+    sandbox().setRows("brand", json::parse(R"([{"id": "1", "code": "LY", "name": "别人改的", "remark": "", "state": 1}])"));
+    const size_t answered = sandbox().handled("brand.get");
+    sandbox().release(sandbox::Server::Client, "brand.get");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return sandbox().handled("brand.get") > answered; }));
+    testsupport::spin(200);
+    EXPECT_EQ(page.getFieldValue("name"), "新岚曜");
+    EXPECT_FALSE(overlay.isLoadingVisible());
+    EXPECT_TRUE(dialogs.calls().empty());
+}

@@ -418,8 +418,8 @@ TEST_F(DetailViewTest, BackGoesThroughTheMaskOnlyOfTheTopPagesOwnReads)
     };
 
     {
-        const LoadingScope read(QString(), top->life);
-        const LoadingScope cardRead(QString(), cardLife);
+        const LoadingScope read(QStringLiteral("正在读取…"), top->life);
+        const LoadingScope cardRead(QStringLiteral("正在读取…"), cardLife);
         ASSERT_TRUE(mask->isLoadingVisible());
         press(Qt::Key_Escape);
         press(Qt::Key_Left, Qt::AltModifier);
@@ -444,7 +444,7 @@ TEST_F(DetailViewTest, BackGoesThroughTheMaskOnlyOfTheTopPagesOwnReads)
             EXPECT_EQ(fired["Esc"], 2);
         }
         {
-            const LoadingScope belowsRead(QString(), below->life);
+            const LoadingScope belowsRead(QStringLiteral("正在读取…"), below->life);
             press(Qt::Key_Escape);
             EXPECT_EQ(fired["Esc"], 2);
         }
@@ -456,15 +456,15 @@ TEST_F(DetailViewTest, BackGoesThroughTheMaskOnlyOfTheTopPagesOwnReads)
     {
         // A read ends with its page: its mask goes as the page goes, with the request still open.
         auto *leaving = new Page(&window);
-        const LoadingScope read(QString(), leaving->life);
-        const LoadingScope cardsRead(QString(), cardLife);
+        const LoadingScope read(QStringLiteral("正在读取…"), leaving->life);
+        const LoadingScope cardsRead(QStringLiteral("正在读取…"), cardLife);
         EXPECT_TRUE(mask->isLoadingVisible());
         Page::endLives(leaving);
         EXPECT_TRUE(mask->isLoadingVisible()); // the card's read is the top page's, which stays
         Page::endLives(top);
         EXPECT_FALSE(mask->isLoadingVisible());
         // A read begun for a page that went shows nothing.
-        const LoadingScope late(QString(), leaving->life);
+        const LoadingScope late(QStringLiteral("正在读取…"), leaving->life);
         EXPECT_FALSE(mask->isLoadingVisible());
         delete leaving;
     }

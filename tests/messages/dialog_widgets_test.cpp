@@ -703,7 +703,7 @@ TEST_F(WidgetDialogTest, AQuestionStaysAboveAWaitThatStartedAfterIt)
     DialogSheet *question = sheet();
     ASSERT_NE(question, nullptr);
     spin(20);
-    std::optional<LoadingScope> reload(std::in_place);
+    std::optional<LoadingScope> reload(std::in_place, QStringLiteral("正在查询…"));
     spin(20);
     ASSERT_TRUE(overlay->isLoadingVisible());
     const QPoint okCentre = question->okButton()->mapTo(&host, question->okButton()->rect().center());

@@ -298,7 +298,7 @@ TEST_F(Messages, EmptyToastShowsNothingAndKeepsTheLoading)
 
 TEST_F(Messages, AToastReplacesALoadingShownByHandButNotOneARunningCallHolds)
 {
-    MessageUtil::showLoading();
+    MessageUtil::showLoading(QStringLiteral("请稍候"));
     MessageUtil::showToast(QStringLiteral("复制成功"));
     EXPECT_FALSE(ui.overlay.isLoadingVisible());
 

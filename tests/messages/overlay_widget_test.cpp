@@ -67,11 +67,12 @@ TEST_F(OverlayWidgetTest, LoadingCoversTheWindowAndTakesEveryClickAndKey)
 
 TEST_F(OverlayWidgetTest, LoadingWithoutText)
 {
-    MessageUtil::showLoading();
+    // (Every wait of the program has its words; the box stays whole without them.)
+    overlay->showLoading(QString());
     EXPECT_TRUE(overlay->isLoadingVisible());
     EXPECT_EQ(overlay->loadingText(), QString());
     saveScreenshot(&host, QStringLiteral("overlay_loading_no_text"));
-    MessageUtil::hideLoading();
+    overlay->hideLoading();
     EXPECT_FALSE(overlay->isLoadingVisible());
 }
 

@@ -2,6 +2,9 @@
 // opens, the sandbox holds that request, the user leaves the page, the request is let go and
 // answered, and the gone page does nothing more: no crash, no sanitizer's report, no toast, no
 // dialog, no navigation, no request, nothing left on its way; the program goes on to the next page.
+// While the request is held, a mask that stands once a write's delay has passed says what it
+// waits for in words of its own, and one that holds every key (Esc does not leave the page
+// through it) offers 停止等待: the case names the route, the request and the mask.
 //
 // The cases are what the program does, not a list: each route with a page is opened first with no
 // arguments, and again with {"id": "1"}; where the second opening asks the server other things
@@ -13,6 +16,7 @@
 // sandbox of its own.
 #include "sweep/sweep_runner.h"
 
+#include "app/my_app.h"
 #include "pages/routes/route_table.h"
 
 #include <map>
@@ -21,6 +25,10 @@
 namespace {
 
 constexpr int kRouteShards = CORVANE_SWEEP_SHARDS;
+// The write's delay in the step programs: short, so that a case looks at its mask soon.
+constexpr int kWriteDelayMs = 300;
+// The words the program shows for a wait whose caller named none.
+const QString kUnnamedWait = QStringLiteral("正在等待服务器的回应…");
 
 // Routes that cannot be opened this way on this machine, with the reason. (None so far: a page
 // needing what the machine lacks says so on its page, and is swept as it is.)
@@ -71,6 +79,32 @@ struct RouteCase {
 class RouteSweep : public sweep::SweepProgram, public ::testing::WithParamInterface<int>
 {
 protected:
+    void SetUp() override
+    {
+        SweepProgram::SetUp();
+        if (isStepProgram())
+            testsupport::setWriteSilence(kWriteDelayMs);
+    }
+
+    // The mask the user meets while the held request waits, once the wait has lasted a write's
+    // delay: its words, and the way out of one that holds every key.
+    QStringList maskWhileHeld()
+    {
+        if (!overlay.isLoadingVisible())
+            return {};
+        testsupport::spin(kWriteDelayMs + 150);
+        if (!overlay.isLoadingVisible())
+            return {};
+        QStringList out;
+        const QString text = overlay.loadingText();
+        if (text.trimmed().isEmpty() || text.startsWith(kUnnamedWait))
+            out << QStringLiteral("its mask shows no words of its own (\"%1\")").arg(text);
+        const bool holdsKeys = !MyApp::backLeavesAWait(QKeySequence(Qt::Key_Escape), app->currentPage());
+        if (holdsKeys && overlay.loadingCancelText() != QStringLiteral("停止等待"))
+            out << QStringLiteral("its mask \"%1\" holds every key without 停止等待").arg(text);
+        return out;
+    }
+
     // What an opening asks the server until the page is quiet, and the page left again.
     std::optional<std::vector<sweep::Heard>> listen(const QString &route, const Row &args, QStringList *failures)
     {
@@ -111,6 +145,7 @@ protected:
             backToBase();
             return out;
         }
+        out << maskWhileHeld();
         if (!leaveToBase(&why)) {
             out << QStringLiteral("the page could not be left while it waited: ") + why;
             app->replaceAll(sweep::kBaseRoute);

@@ -95,8 +95,9 @@ QCoro::Task<void> AccountBindController::submit()
     args.data = bindBody(*this);
     // "绑定账套（C001）"
     args.options.writeOf = QStringLiteral("账套（%1）").arg(accountCode.text().trimmed());
+    const Util::ExecOptions binding = Util::writeWait(QStringLiteral("正在绑定账套…"));
     QCoro::Task<Row> request = HttpUtil::apiPost(QStringLiteral("account.bind"), std::move(args));
-    const std::optional<Row> reply = co_await life(Util::execFuture(std::move(request)));
+    const std::optional<Row> reply = co_await life(Util::execFuture(std::move(request), binding));
     m_busy = false;
     if (!reply || !m_page)
         co_return;

@@ -55,7 +55,8 @@ void TenantDecisionPage::onReady()
 {
     m_id = rowText(routeArgs(), "id");
     rebuild();
-    Tasks::detach(Util::execRead(reload(true), life));
+    const QString words = QStringLiteral("正在读取申请…");
+    Tasks::detach(Util::execRead(reload(true), life, words));
 }
 
 QCoro::Task<void> TenantDecisionPage::reload(bool throwError)
@@ -134,8 +135,9 @@ QCoro::Task<void> TenantDecisionPage::runAction(DecisionAction action)
         if (s->reportsChanges())
             DetailChangeSink::notify(s->routeArgs(), DetailChangeSink::change(1, s->m_id, s->m_record));
     };
+    const Util::ExecOptions deciding = Util::writeWait(QStringLiteral("正在") + action.label + QStringLiteral("…"));
     QCoro::Task<void> working = work(self, std::move(action), what);
-    co_await life(Util::execFuture(std::move(working)));
+    co_await life(Util::execFuture(std::move(working), deciding));
     if (self)
         self->m_busy = false;
 }

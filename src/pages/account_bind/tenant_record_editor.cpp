@@ -84,6 +84,8 @@ QCoro::Task<UploadResult> TenantRecordEditor::uploadPicture(QString path, QStrin
         throw AppError::cancelled();
     Util::ExecOptions options;
     options.loadingText = QStringLiteral("正在上传图片...");
+    // Stopped, nothing the user has changed: a picture counts once the record naming it is saved.
+    options.read = true;
     options.throwError = true;
     std::optional<UploadResult> result = co_await ownerless(Util::execFuture(postPicture(path, label), options));
     co_return result.value_or(UploadResult{});
@@ -142,6 +144,7 @@ QCoro::Task<void> TenantRecordEditor::save(QString method, QString id, QString p
         self->setEditing(false);
         co_await life(reload());
     };
+    const Util::ExecOptions saving = Util::writeWait(QStringLiteral("正在保存…"));
     QCoro::Task<void> posting = post(self, method, saveBody(id, fields, data), what, std::move(reload));
-    co_await life(Util::execFuture(std::move(posting)));
+    co_await life(Util::execFuture(std::move(posting), saving));
 }

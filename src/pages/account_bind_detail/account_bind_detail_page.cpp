@@ -120,7 +120,11 @@ QCoro::Task<void> AccountBindDetailController::reload(bool throwError)
     MessageUtil::raiseOrShow(failure, throwError);
 }
 
-QCoro::Task<void> AccountBindDetailController::onReady() { co_await life(Util::execRead(reload(true), life)); }
+QCoro::Task<void> AccountBindDetailController::onReady()
+{
+    const QString words = QStringLiteral("正在读取账套信息…");
+    co_await life(Util::execRead(reload(true), life, words));
+}
 
 FormFieldModels AccountBindDetailController::formFields()
 {
@@ -162,7 +166,8 @@ void AccountBindDetailController::setEditable() { m_editor->setEditing(true); }
 QCoro::Task<void> AccountBindDetailController::cancel()
 {
     m_editor->setEditing(false);
-    co_await life(Util::execRead(reload(true), life));
+    const QString words = QStringLiteral("正在读取账套信息…");
+    co_await life(Util::execRead(reload(true), life, words));
 }
 
 QCoro::Task<void> AccountBindDetailController::save()

@@ -189,7 +189,8 @@ QCoro::Task<void> AccountBindListController::reload(bool throwError)
 
 QCoro::Task<void> AccountBindListController::onReady()
 {
-    co_await life(Util::execRead(reload(true), life));
+    const QString words = QStringLiteral("正在读取账套列表…");
+    co_await life(Util::execRead(reload(true), life, words));
 }
 
 QCoro::Task<void> AccountBindListController::changeAccount(Row row)
@@ -227,8 +228,9 @@ QCoro::Task<void> AccountBindListController::unbindAccount(Row row)
         if (reloadAfter)
             co_await life(list->reload());
     };
-    QCoro::Task<void> unbinding = unbind(self, rowText(row, "account_bind_id"), rowText(row, "account_code"), !current);
-    const bool done = co_await life(Util::execFuture(std::move(unbinding)));
+    const Util::ExecOptions unbinding = Util::writeWait(QStringLiteral("正在解绑账套…"));
+    QCoro::Task<void> request = unbind(self, rowText(row, "account_bind_id"), rowText(row, "account_code"), !current);
+    const bool done = co_await life(Util::execFuture(std::move(request), unbinding));
     if (done && current)
         co_await life(AccountShell::logout());
 }

@@ -110,7 +110,8 @@ bool AllAppPage::eventFilter(QObject *watched, QEvent *event)
         }
     }
     if (event->type() == QEvent::MouseButtonDblClick && qobject_cast<QLabel *>(watched)) {
-        Util::execRead(reload(true), life);
+        const QString words = QStringLiteral("正在读取应用…");
+        Util::execRead(reload(true), life, words);
         return true;
     }
     return Page::eventFilter(watched, event);

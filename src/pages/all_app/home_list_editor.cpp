@@ -110,7 +110,8 @@ QCoro::Task<bool> HomeListEditor::save()
         ids.push_back(toStd(id));
     const QString event = m_settings.event;
     QCoro::Task<void> request = postIds(m_settings.setter, std::move(ids), m_settings.cards);
-    const bool ok = co_await life(Util::execFuture(std::move(request)));
+    const Util::ExecOptions saving = Util::writeWait(QStringLiteral("正在保存首页应用…"));
+    const bool ok = co_await life(Util::execFuture(std::move(request), saving));
     if (ok)
         EventBusUtil::getInstance()->fire(event);
     co_return ok;
@@ -242,7 +243,7 @@ HomeListEditorPage::HomeListEditorPage(HomeListSettings settings, QWidget *paren
     rebuild();
 }
 
-void HomeListEditorPage::onReady() { Util::execRead(m_editor->reload(), life); }
+void HomeListEditorPage::onReady() { Util::execRead(m_editor->reload(), life, QStringLiteral("正在读取首页应用…")); }
 
 void HomeListEditorPage::resizeEvent(QResizeEvent *event)
 {

@@ -33,7 +33,8 @@ void AllAppCardPage::onReady()
                                                                    if (Navigator *nav = Navigator::instance())
                                                                        nav->push(QStringLiteral("/home_app_card"), Row::object());
                                                                }, this));
-    Util::execRead(reload(), life);
+    const QString words = QStringLiteral("正在读取首页卡片…");
+    Util::execRead(reload(), life, words);
 }
 
 QCoro::Task<void> AllAppCardPage::reload()

@@ -54,7 +54,8 @@ QCoro::Task<void> BindEmailController::sendBindEmail()
         co_return;
     m_busy = true;
     QCoro::Task<void> request = postBindEmail(bindBody(m_email.text()));
-    const bool ok = co_await life(Util::execFuture(std::move(request)));
+    const Util::ExecOptions sending = Util::writeWait(QStringLiteral("正在发送绑定邮件…"));
+    const bool ok = co_await life(Util::execFuture(std::move(request), sending));
     if (!ok) {
         m_busy = false;
         co_return;

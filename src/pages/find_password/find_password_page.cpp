@@ -110,8 +110,9 @@ QCoro::Task<void> FindPasswordPage::sendResetPasswordEmail()
     m_busy = true;
     ApiPostArgs args;
     args.data = resetBody(m_email.text());
-    const std::optional<Row> reply =
-        co_await life(Util::execFuture(HttpUtil::apiPost(QStringLiteral("resetpassword.send_email"), std::move(args))));
+    const Util::ExecOptions sending = Util::writeWait(QStringLiteral("正在发送重置密码邮件…"));
+    QCoro::Task<Row> request = HttpUtil::apiPost(QStringLiteral("resetpassword.send_email"), std::move(args));
+    const std::optional<Row> reply = co_await life(Util::execFuture(std::move(request), sending));
     if (!reply) {
         m_busy = false;
         co_return;

@@ -219,7 +219,8 @@ bool CustomHomePage::eventFilter(QObject *watched, QEvent *event)
                 if (!self)
                     co_return;
                 const PageLife life = self->life;
-                co_await life(Util::execRead(self->reload(true), life));
+                const QString words = QStringLiteral("正在读取首页…");
+                co_await life(Util::execRead(self->reload(true), life, words));
             }(this);
             return true;
         }

@@ -214,10 +214,12 @@ bool CustomMainPage::eventFilter(QObject *watched, QEvent *event)
             if (!self)
                 co_return;
             const PageLife life = self->life;
-            if (failedLoad)
+            if (failedLoad) {
                 co_await life(self->reload(false));
-            else
-                co_await life(Util::execRead(self->reload(true), life));
+            } else {
+                const QString words = QStringLiteral("正在读取首页…");
+                co_await life(Util::execRead(self->reload(true), life, words));
+            }
         }(this, failedLoad);
         return true;
     }

@@ -85,7 +85,8 @@ QCoro::Task<void> CustomPage::reload()
     Util::ExecOptions options;
     options.throwError = true;
     try {
-        tree = co_await life(Util::execRead(load(api, std::move(args)), life, options));
+        const QString words = QStringLiteral("正在读取页面…");
+        tree = co_await life(Util::execRead(load(api, std::move(args)), life, words, options));
     } catch (...) {
         life.rethrowIfGone();
         failure = MessageUtil::errorString(std::current_exception());

@@ -157,7 +157,8 @@ QCoro::Task<void> PfBossHomePage::tapFilter(int index)
         f.name = f.allName;
     }
     rebuild();
-    co_await life(Util::execRead(reload(true), life));
+    const QString words = QStringLiteral("正在读取首页数据…");
+    co_await life(Util::execRead(reload(true), life, words));
 }
 
 QCoro::Task<void> PfBossHomePage::setDateRange(QDate begin, QDate end)
@@ -165,7 +166,8 @@ QCoro::Task<void> PfBossHomePage::setDateRange(QDate begin, QDate end)
     m_begin = begin;
     m_end = end;
     rebuild();
-    co_await life(Util::execRead(reload(true), life));
+    const QString words = QStringLiteral("正在读取首页数据…");
+    co_await life(Util::execRead(reload(true), life, words));
 }
 
 QCoro::Task<void> PfBossHomePage::selectDateRange()

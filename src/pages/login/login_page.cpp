@@ -12,6 +12,7 @@
 #include "utils/session/local_store.h"
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
+#include "utils/messages/stoppable_wait.h"
 #include "utils/session/session_util.h"
 #include "utils/util.h"
 #include "widgets/controls/control_support.h"
@@ -374,7 +375,10 @@ QCoro::Task<void> LoginPage::doLogin(QString userCode, QString password, QString
 {
     ApiPostArgs args;
     args.data = loginBody(userCode, password, accountBindId);
-    const std::optional<Row> reply = co_await life(Util::execFuture(HttpUtil::apiPost(QStringLiteral("login"), std::move(args))));
+    // Stopped, the user is not signed in: the session the reply brings is never stored.
+    const Util::ExecOptions signingIn = Util::readWait(QStringLiteral("正在登录…"));
+    QCoro::Task<Row> request = HttpUtil::apiPost(QStringLiteral("login"), std::move(args));
+    const std::optional<Row> reply = co_await life(Util::execFuture(std::move(request), signingIn));
     if (!reply)
         co_return;
     // Every write is attempted and a failure is told once; then the login stops here. Going on
@@ -416,16 +420,14 @@ QCoro::Task<void> LoginPage::doLogin(QString userCode, QString password, QString
 
     // The selection after a login may take several requests: the indicator stays up until
     // the next page is open, and a failure on the way is shown, never lost.
-    std::exception_ptr routeFailure;
-    {
-        LoadingScope loading;
-        try {
-            co_await life(AccountShell::gotoPageBySession(session, life));
-        } catch (...) {
-            life.rethrowIfGone();
-            routeFailure = std::current_exception();
-        }
-    }
-    if (routeFailure)
-        MessageUtil::showErrorMessage(routeFailure);
+    // 停止等待 keeps the sign-in page: the way stops at its next step and opens nothing.
+    std::function<QCoro::Task<void>(WaitSteps)> going = [session](WaitSteps road) {
+        return AccountShell::gotoPageBySession(session, road.life);
+    };
+    QCoro::Task<StepEnd<void>> waiting = waitForStep(QStringLiteral("正在进入账套…"), life, std::move(going));
+    const StepEnd<void> end = co_await life(std::move(waiting));
+    if (end.stopped)
+        MessageUtil::showToast(Util::readStoppedText(QStringLiteral("进入账套")));
+    else if (end.failure)
+        MessageUtil::showErrorMessage(end.failure);
 }

@@ -129,8 +129,9 @@ QCoro::Task<void> RegisterEmailPage::registerUser()
     m_busy = true;
     ApiPostArgs args;
     args.data = registerBody(m_email.text(), m_password.text());
-    const std::optional<Row> reply =
-        co_await life(Util::execFuture(HttpUtil::apiPost(QStringLiteral("register_by_email"), std::move(args))));
+    const Util::ExecOptions registering = Util::writeWait(QStringLiteral("正在注册…"));
+    QCoro::Task<Row> request = HttpUtil::apiPost(QStringLiteral("register_by_email"), std::move(args));
+    const std::optional<Row> reply = co_await life(Util::execFuture(std::move(request), registering));
     if (!reply) {
         m_busy = false;
         co_return;

@@ -116,7 +116,11 @@ QCoro::Task<void> SaasCustomerController::reload(bool throwError)
     MessageUtil::raiseOrShow(failure, throwError);
 }
 
-QCoro::Task<void> SaasCustomerController::onReady() { co_await life(Util::execRead(reload(true), life)); }
+QCoro::Task<void> SaasCustomerController::onReady()
+{
+    const QString words = QStringLiteral("正在读取客户信息…");
+    co_await life(Util::execRead(reload(true), life, words));
+}
 
 FormFieldModels SaasCustomerController::formFields()
 {
@@ -178,7 +182,8 @@ void SaasCustomerController::setEditable()
 QCoro::Task<void> SaasCustomerController::cancel()
 {
     m_editor->setEditing(false);
-    co_await life(Util::execRead(reload(true), life));
+    const QString words = QStringLiteral("正在读取客户信息…");
+    co_await life(Util::execRead(reload(true), life, words));
 }
 
 QCoro::Task<void> SaasCustomerController::save()

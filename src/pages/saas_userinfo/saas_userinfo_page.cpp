@@ -227,7 +227,8 @@ QWidget *SaasUserInfoPage::row(const QString &label) const { return m_tiles ? m_
 QCoro::Task<void> SaasUserInfoPage::postUserInfo(QStringList fields, Row data)
 {
     QCoro::Task<void> request = postSet(setBody(fields, data));
-    const bool ok = co_await life(Util::execFuture(std::move(request)));
+    const Util::ExecOptions saving = Util::writeWait(QStringLiteral("正在保存用户信息…"));
+    const bool ok = co_await life(Util::execFuture(std::move(request), saving));
     if (ok)
         co_await life(reload());
 }
@@ -291,7 +292,8 @@ QCoro::Task<void> SaasUserInfoPage::tapUserName()
             QStringList fields;
             fields << QStringLiteral("name");
             QCoro::Task<void> request = postSet(setBody(fields, data));
-            const bool ok = co_await life(Util::execFuture(std::move(request)));
+            const Util::ExecOptions saving = Util::writeWait(QStringLiteral("正在保存姓名…"));
+            const bool ok = co_await life(Util::execFuture(std::move(request), saving));
             if (ok && page)
                 co_await life(page->reload());
             co_return ok;
@@ -328,7 +330,8 @@ QCoro::Task<void> SaasUserInfoPage::bindByWechat()
     if (!self || code.isEmpty())
         co_return;
     QCoro::Task<void> request = postWechatBind(code);
-    if (co_await life(Util::execFuture(std::move(request))) && self) {
+    const Util::ExecOptions binding = Util::writeWait(QStringLiteral("正在绑定微信…"));
+    if (co_await life(Util::execFuture(std::move(request), binding)) && self) {
         MessageUtil::showToast(QStringLiteral("微信登录绑定成功"));
         co_await life(reload());
     }

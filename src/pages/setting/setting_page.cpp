@@ -208,7 +208,8 @@ QCoro::Task<void> SettingPage::cancelCloudPrintTasks()
         QCoro::Task<void> request = post(QStringLiteral("cloud_print_cancel_not_print_task"), std::move(body));
         // The dialog closes on "确定" whatever the outcome; a failure is shown by execFuture. The
         // word is the command's, not the page's: it is said also once the page went.
-        if (co_await ownerless(Util::execFuture(std::move(request))))
+        const Util::ExecOptions sending = Util::writeWait(QStringLiteral("正在发送取消指令…"));
+        if (co_await ownerless(Util::execFuture(std::move(request), sending)))
             MessageUtil::showMessage(QStringLiteral("取消指令发送成功"));
         co_return true;
     };
@@ -241,6 +242,7 @@ QCoro::Task<void> SettingPage::logoff()
     const QString user = AppUtil::saasUserInfo ? rowText(*AppUtil::saasUserInfo, "code").trimmed() : QString();
     const QString what = user.isEmpty() ? QStringLiteral("账号") : QStringLiteral("账号（%1）").arg(user);
     QCoro::Task<void> request = post(QStringLiteral("account.unbind"), std::move(body), what);
-    if (co_await life(Util::execFuture(std::move(request))))
+    const Util::ExecOptions closing = Util::writeWait(QStringLiteral("正在注销账号…"));
+    if (co_await life(Util::execFuture(std::move(request), closing)))
         co_await life(AppUtil::doLogout());
 }

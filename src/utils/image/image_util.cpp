@@ -226,6 +226,8 @@ QCoro::Task<UploadResult> ImageUtil::uploadPickedAs(QString path, QString name)
     const QString local = Util::fullFilePath(path);
     Util::ExecOptions options;
     options.loadingText = QStringLiteral("正在上传图片...");
+    // Stopped, nothing the user has changed: a picture counts once the record naming it is saved.
+    options.read = true;
     options.throwError = true;
     const std::optional<Row> data = co_await Util::execFuture(HttpUtil::uploadFile(local, name), std::move(options));
     const Row reply = data.value_or(Row::object());

@@ -2,9 +2,55 @@
 
 #include "utils/messages/dialog_util.h"
 
+
 namespace Util {
 
+ExecOptions writeWait(const QString &text)
+{
+    ExecOptions options;
+    options.loadingText = text;
+    return options;
+}
+
+ExecOptions readWait(const QString &text)
+{
+    ExecOptions options = writeWait(text);
+    options.read = true;
+    return options;
+}
+
+QString readStoppedText(const QString &action) { return QStringLiteral("没有%1：已停止等待服务器的回应。").arg(action); }
+
+QString writeStoppedText(const QString &action)
+{
+    return QStringLiteral("%1可能已完成：已停止等待服务器的回应。\n有了回应会再告诉您。").arg(action);
+}
+
 namespace detail {
+
+namespace {
+
+// What a wait's words say it does, as a stop names it: "正在保存设置…" gives "保存设置".
+QString actionOf(const QString &text)
+{
+    QString line = text.section(QLatin1Char('\n'), 0, 0).trimmed();
+    while (line.endsWith(QChar(0x2026)) || line.endsWith(QLatin1Char('.')) || line.endsWith(QChar(0x3002)))
+        line.chop(1);
+    if (line.startsWith(QStringLiteral("正在")))
+        line.remove(0, 2);
+    if (line.isEmpty() || text == kUnnamedWaitText)
+        return QStringLiteral("这项操作");
+    return line;
+}
+
+} // namespace
+
+QString waitText(const ExecOptions &options)
+{
+    return options.loadingText.trimmed().isEmpty() ? kUnnamedWaitText : options.loadingText;
+}
+
+bool holdsKeys(const ExecOptions &options) { return !options.nonLoading && !options.readOf && !options.within; }
 
 void reportFailure(const std::exception_ptr &failure, const ExecOptions &options)
 {
@@ -26,33 +72,66 @@ void reportFailure(const std::exception_ptr &failure, const ExecOptions &options
 
 void openLoading(std::optional<LoadingScope> &loading, const ExecOptions &options)
 {
-    if (options.nonLoading)
+    if (options.nonLoading || options.within)
         return;
     if (options.readOf)
-        loading.emplace(options.loadingText, *options.readOf);
+        loading.emplace(waitText(options), *options.readOf);
     else
-        loading.emplace(options.loadingText);
+        loading.emplace(waitText(options));
+}
+
+void tellEnded(const Run &run)
+{
+    if (!run.failure) {
+        MessageUtil::showToast(run.action + QStringLiteral("：服务器已完成"));
+        return;
+    }
+    const QString why = MessageUtil::errorString(run.failure);
+    // Cut (the session ended): nobody is left to hear it.
+    if (why.isEmpty())
+        return;
+    AppError::Delivery delivery = AppError::Delivery::Unknown;
+    bool refused = false;
+    try {
+        std::rethrow_exception(run.failure);
+    } catch (const AppError &e) {
+        delivery = e.delivery();
+        refused = e.isRefusal();
+    } catch (...) {
+    }
+    QString text;
+    if (refused)
+        text = QStringLiteral("%1：服务器没有执行。原因：%2");
+    else if (delivery == AppError::Delivery::NotSent)
+        text = QStringLiteral("%1：没有发到服务器，没有执行。原因：%2");
+    else
+        text = QStringLiteral("%1：已发给服务器，但没有收到它的回应，可能已完成，也可能没有。原因：%2");
+    DialogUtil::showTextDialog(text.arg(run.action, why));
+}
+
+void tellStopped(Run &run, const ExecOptions &options)
+{
+    run.stopped = true;
+    run.read = options.read;
+    run.action = actionOf(waitText(options));
+    if (options.read)
+        MessageUtil::showToast(readStoppedText(run.action));
+    else
+        DialogUtil::showTextDialog(writeStoppedText(run.action));
 }
 
 } // namespace detail
 
 QCoro::Task<bool> execFuture(QCoro::Task<void> task, ExecOptions options)
 {
-    std::optional<LoadingScope> loading;
-    detail::openLoading(loading, options);
-    std::exception_ptr failure;
-    try {
-        co_await task;
-        loading.reset();
-        co_return true;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    detail::reportFailure(failure, options);
-    loading.reset();
-    if (options.throwError)
-        std::rethrow_exception(failure);
-    co_return false;
+    QCoro::Task<std::optional<bool>> done = execFuture(
+        [](QCoro::Task<void> inner) -> QCoro::Task<bool> {
+            co_await ownerless(std::move(inner));
+            co_return true;
+        }(std::move(task)),
+        std::move(options));
+    const std::optional<bool> ended = co_await ownerless(std::move(done));
+    co_return ended.has_value();
 }
 
 QCoro::Task<bool> tryReload(QPointer<QObject> page, QCoro::Task<void> task, bool raise)

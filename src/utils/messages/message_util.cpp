@@ -330,6 +330,8 @@ LoadingPause::~LoadingPause()
 
 LoadingScope::LoadingScope(const QString &text)
 {
+    // A mask without words leaves the user guessing what holds the window.
+    Q_ASSERT_X(!text.trimmed().isEmpty(), "LoadingScope", "a wait says what it waits for");
     g_scopes.push_back({this, text, {}, {}, OpenRecord::begin(OpenRecord::Kind::Wait, this), {}, false, {}});
     overlayShowLoading(text);
 }
@@ -367,6 +369,7 @@ void changeScope(const LoadingScope *scope, const std::function<void(OpenScope &
 
 void LoadingScope::setText(const QString &text)
 {
+    Q_ASSERT_X(!text.trimmed().isEmpty(), "LoadingScope::setText", "a wait says what it waits for");
     if (m_open)
         changeScope(this, [&text](OpenScope &s) { s.text = text; });
 }

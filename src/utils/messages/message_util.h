@@ -37,8 +37,9 @@ void showErrorMessage(const QString &failure, bool sound = false);
 // Util::execFuture), else shown here.
 void raiseOrShow(const std::exception_ptr &failure, bool raise);
 
-// Shows the loading indicator with `text` under it; the caller removes it with hideLoading.
-void showLoading(const QString &text = QString());
+// Shows the loading indicator with `text` (what is waited for) under it; the caller removes it
+// with hideLoading.
+void showLoading(const QString &text);
 // Removes the loading indicator unless a LoadingScope still holds it.
 void hideLoading();
 
@@ -66,7 +67,8 @@ QString waitSentence(const QString &verb);
 
 // Holds the loading indicator while it lives. Scopes are counted: the indicator shows while any is
 // open and disappears when the last one closes, so overlapping calls never uncover the page while
-// one of them still runs. The newest scope's text is shown.
+// one of them still runs. The newest scope's text is shown: every scope says what it waits for
+// ("正在读取客户资料…"), none is made without its words.
 //
 // A wait the mask shows has an owner and a kind. A plain scope keeps the mask whole: every tap and
 // key is taken until it ends (a write in any phase, a print, a wait of anything that outlives the

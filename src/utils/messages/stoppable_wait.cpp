@@ -4,11 +4,12 @@
 #include "utils/messages/message_util.h"
 
 StoppableWait::StoppableWait(const QString &text)
-    : m_scope(std::make_unique<LoadingScope>(text)), m_text(text), m_silentAfterMs(HttpUtil::timeouts().silentAfterMs)
+    : m_scope(std::make_unique<LoadingScope>(text)), m_text(text), m_silentAfterMs(HttpUtil::timeouts().silentAfterMs),
+      m_self(std::make_shared<StoppableWait *>(this))
 {
     m_silence.setSingleShot(true);
     QObject::connect(&m_silence, &QTimer::timeout, [this] {
-        m_scope->setText(m_text + QStringLiteral("\n服务器还没有回应，仍在等待"));
+        m_scope->setText(silentText());
         offerStop();
     });
     // The silence is the server's only while a request is on its way: while a question asks the
@@ -20,6 +21,7 @@ StoppableWait::StoppableWait(const QString &text)
             return;
         m_silence.stop();
         if (paused) {
+            m_stopOffered = false;
             m_scope->setText(m_text);
             m_scope->offerCancel(QString(), {});
         } else {
@@ -29,10 +31,13 @@ StoppableWait::StoppableWait(const QString &text)
     m_silence.start(m_silentAfterMs);
 }
 
-StoppableWait::~StoppableWait() = default;
+StoppableWait::~StoppableWait() { *m_self = nullptr; }
+
+QString StoppableWait::silentText() const { return m_text + QStringLiteral("\n服务器还没有回应，仍在等待"); }
 
 void StoppableWait::offerStop()
 {
+    m_stopOffered = true;
     m_scope->offerCancel(QStringLiteral("停止等待"), [this] {
         m_stopped = true;
         m_token.cancel();
@@ -53,11 +58,17 @@ void StoppableWait::waitAnew(const QString &text)
         return;
     m_text = text;
     m_stopOfferedNow = false;
-    m_silence.stop();
-    m_scope->setText(text);
-    m_scope->offerCancel(QString(), {});
-    if (!m_paused)
-        m_silence.start(m_silentAfterMs);
+    // (The way out already offered stays, and so does the count still running.)
+    m_scope->setText(m_stopOffered ? silentText() : text);
+}
+
+WaitSteps StoppableWait::steps() const
+{
+    const std::weak_ptr<StoppableWait *> wait = m_self;
+    return {PageLife(m_token), [wait](const QString &text) {
+                if (const std::shared_ptr<StoppableWait *> w = wait.lock(); w && *w)
+                    (*w)->waitAnew(text);
+            }};
 }
 
 void StoppableWait::follow(const CancelToken &page)

@@ -1,17 +1,31 @@
 #pragma once
 // A wait on the server that the user may leave, as a save's wait may be left: `text` under the
-// spinner at once and, once the server has been silent for the time-out's silentAfterMs
-// (HttpUtil::timeouts(), the same for every such wait), a second line saying so and the way out
+// spinner at once and, once the wait has lasted the time-out's silentAfterMs (HttpUtil::timeouts(),
+// the same for every such wait) counted from its start, a second line saying so and the way out
 // (停止等待, Esc), which cancels token(). A question asked over the wait stops that count and takes
 // the line and the way out back until it is answered; the count then starts anew. The wait ends
 // with the object. What a stop means (nothing done, or not known) is for its holder to say.
 #include "utils/http/cancel_token.h"
+#include "utils/page_life.h"
 
+#include <QCoroTask>
 #include <QString>
 #include <QTimer>
+#include <exception>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <type_traits>
 
 class LoadingScope;
+
+// What a step of a longer wait is handed (a price refresh run as part of a customer's pick): the
+// wait's life, which 停止等待 ends as the page's going does, and a way to name the step on that
+// wait; the step opens no wait of its own. Both stay safe to use once the wait ended.
+struct WaitSteps {
+    PageLife life;
+    std::function<void(const QString &text)> begin;
+};
 
 class StoppableWait
 {
@@ -25,15 +39,21 @@ public:
     const CancelToken &token() const { return m_token; }
     void follow(const CancelToken &page);
     bool stoppedByUser() const { return m_stopped; }
+    // The wait as its steps are handed it (WaitSteps): its life is over token(), so what is
+    // awaited through it ends as cancelled at the stop (and at the page's going once followed),
+    // at once, whether or not it ended; it runs on unseen.
+    WaitSteps steps() const;
     // Shows `text` with the way out at once (a wait that is known to be long).
     void offerStopNow(const QString &text);
     // Names what is waited for now, a request that went out after the server answered the last
-    // one (a print's next step): its own text, and the count of the server's silence starts anew,
-    // the way out withdrawn until that count has passed again.
+    // one (a print's next step): its own text. The count of the wait goes on from its start: a
+    // wait of many short steps is as long to the user as one of a single step, and the way out,
+    // once offered, stays.
     void waitAnew(const QString &text);
 
 private:
     void offerStop();
+    QString silentText() const;
 
     std::unique_ptr<LoadingScope> m_scope;
     QString m_text;
@@ -42,5 +62,50 @@ private:
     CancelToken m_token;
     bool m_stopped = false;
     bool m_stopOfferedNow = false;
+    bool m_stopOffered = false;
     bool m_paused = false;
+    // What the steps handed out reach the wait through: null once it ended.
+    std::shared_ptr<StoppableWait *> m_self;
 };
+
+// How a page's step under a wait of its own ended (waitForStep): what it yielded, its failure,
+// and whether that failure is the user's 停止等待.
+template<typename T>
+struct StepEnd {
+    std::optional<T> value;
+    std::exception_ptr failure;
+    bool stopped = false;
+};
+template<>
+struct StepEnd<void> {
+    std::exception_ptr failure;
+    bool stopped = false;
+};
+
+// Runs the step `start` makes of the wait's steps (a read after a write, what a customer's pick
+// sets off) under a StoppableWait saying `text` that follows `page`, and says how it ended once
+// the wait is gone: stopped, the step was cut at its next wait and runs on unseen; what it brings
+// later is its holder's to drop. Awaited through the page's life, as every page's wait.
+template<typename T>
+QCoro::Task<StepEnd<T>> waitForStep(QString text, PageLife page, std::function<QCoro::Task<T>(WaitSteps)> start)
+{
+    StepEnd<T> end;
+    {
+        StoppableWait wait(text);
+        wait.follow(page.token());
+        const WaitSteps steps = wait.steps();
+        try {
+            QCoro::Task<T> step = start(steps);
+            if constexpr (std::is_void_v<T>) {
+                co_await steps.life(std::move(step));
+            } else {
+                T value = co_await steps.life(std::move(step));
+                end.value.emplace(std::move(value));
+            }
+        } catch (...) {
+            end.failure = std::current_exception();
+        }
+        end.stopped = end.failure && wait.stoppedByUser();
+    }
+    co_return end;
+}

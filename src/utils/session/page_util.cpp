@@ -113,7 +113,9 @@ QCoro::Task<void> PageUtil::gotoMainPage(PageLife road)
 
 QCoro::Task<void> PageUtil::changeAccount(QString accountBindId)
 {
-    co_await Util::execFuture(selectAndOpenMain(accountBindId));
+    const Util::ExecOptions switching = Util::writeWait(QStringLiteral("正在切换账套…"));
+    QCoro::Task<void> selecting = selectAndOpenMain(accountBindId);
+    co_await Util::execFuture(std::move(selecting), switching);
 }
 
 QCoro::Task<void> gotoWebOrMdPage(QString url)

@@ -147,7 +147,14 @@ QCoro::Task<void> ThemeUtil::changeTheme(QString name, bool dark)
         if (g_applier)
             g_applier->rebuild();
     };
-    co_await Util::execFuture(work(std::move(name), dark));
+    // The program's own work, no server's: its mask ends by itself within a moment.
+    const LoadingScope changing(QStringLiteral("正在切换主题…"));
+    QCoro::Task<void> changed = work(std::move(name), dark);
+    try {
+        co_await ownerless(std::move(changed));
+    } catch (...) {
+        MessageUtil::showErrorMessage(std::current_exception());
+    }
 }
 
 double ThemeUtil::textScaleFactor(double systemFactor)

@@ -133,7 +133,8 @@ QCoro::Task<void> RetailPayWidget::load()
     Util::ExecOptions options;
     options.nonLoading = true;
     QCoro::Task<Row> request = loadMethods();
-    const std::optional<Row> rows = co_await life(Util::execRead(std::move(request), life, options));
+    const QString words = QStringLiteral("正在读取支付方式…");
+    const std::optional<Row> rows = co_await life(Util::execRead(std::move(request), life, words, options));
     if (!rows)
         co_return;
     m_state.setPaymentMethods(*rows);

@@ -422,7 +422,7 @@ QCoro::Task<bool> OptionSettingPage::saveData(QString id, QString content)
     if (m_saving)
         co_return false;
     m_saving = true;
-    Util::ExecOptions options;
+    Util::ExecOptions options = Util::writeWait(QStringLiteral("正在保存设置…"));
     options.sound = false;
     // A reply of errcode 0 is the server's yes, with or without `data`: the change is made.
     const OptionSettingsModel::Option *option = m_model.option(id);

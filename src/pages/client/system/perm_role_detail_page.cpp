@@ -193,7 +193,8 @@ QCoro::Task<void> PermRoleDetailController::onReady()
     m_openedForAdd = m_roleId.isEmpty();
     Q_EMIT changed();
     if (!m_roleId.isEmpty()) {
-        co_await life(Util::execRead(reload(), life));
+        const QString words = QStringLiteral("正在读取角色权限…");
+        co_await life(Util::execRead(reload(), life, words));
         co_return;
     }
     QPointer<PermRoleDetailController> self(this);
@@ -298,7 +299,8 @@ QCoro::Task<void> PermRoleDetailController::doAdd()
     m_editable = true;
     Q_EMIT changed();
     QPointer<PermRoleDetailController> self(this);
-    co_await life(Util::execRead(reload(), life));
+    const QString words = QStringLiteral("正在读取角色权限…");
+    co_await life(Util::execRead(reload(), life, words));
     if (self)
         markEditStart();
 }
@@ -479,7 +481,8 @@ QCoro::Task<void> PermRoleDetailController::cancel()
     }
     m_editable = false;
     Q_EMIT changed();
-    co_await life(Util::execRead(reload(), life));
+    const QString words = QStringLiteral("正在读取角色权限…");
+    co_await life(Util::execRead(reload(), life, words));
 }
 
 QCoro::Task<bool> PermRoleDetailController::onWillPop()
@@ -734,7 +737,7 @@ QList<LabelCheckbox *> PermRoleDetailPage::ruleCheckboxes(int entry) const
 void PermRoleDetailPage::retryLoad()
 {
     if (m_controller->recordMissing())
-        Tasks::detach(Util::execFuture(m_controller->reload()));
+        Tasks::detach(Util::execRead(m_controller->reload(), life, QStringLiteral("正在读取角色权限…")));
 }
 
 void PermRoleDetailPage::keyPressEvent(QKeyEvent *event)
@@ -742,7 +745,7 @@ void PermRoleDetailPage::keyPressEvent(QKeyEvent *event)
     // The desktop's pull-to-refresh, as on the other record pages (off while editing).
     if (LoadFailureView::handleRefreshKey(event, m_controller->recordMissing(), [this] { retryLoad(); }, [this] {
             if (!m_controller->isEditable() && !m_controller->isAdd())
-                Tasks::detach(Util::execFuture(m_controller->reload()));
+                Tasks::detach(Util::execRead(m_controller->reload(), life, QStringLiteral("正在读取角色权限…")));
         }))
         return;
     Page::keyPressEvent(event);

@@ -120,7 +120,7 @@ void MyPage::onReady()
 {
     // The loading indicator belongs to the page: a tab page closed while its first load still
     // runs (the main page replaced) takes the indicator with it.
-    m_loading = std::make_unique<LoadingScope>(QString(), life);
+    m_loading = std::make_unique<LoadingScope>(QStringLiteral("正在读取我的信息…"), life);
     [](QPointer<MyPage> page) -> QCoro::Task<void> {
         const PageLife life = page->life;
         Util::ExecOptions options;
@@ -225,13 +225,15 @@ QCoro::Task<void> MyPage::switchUi()
     body["data"]["custom_ui_id"] = toStd(id);
     const QString uiName = chosen->name.value_or(id);
     QCoro::Task<void> request = postUserSet(std::move(body), uiName);
-    if (!co_await life(Util::execFuture(std::move(request))))
+    const Util::ExecOptions saving = Util::writeWait(QStringLiteral("正在切换界面…"));
+    if (!co_await life(Util::execFuture(std::move(request), saving)))
         co_return;
     // The server holds the new interface now: the account set is selected again to open it,
     // behind the loading overlay, and a failure is told (else the old interface would stay
     // without a word). This page goes with the old main page; nothing of it is touched after.
     QCoro::Task<void> reselect = openChosenUi();
-    co_await life(Util::execFuture(std::move(reselect)));
+    const Util::ExecOptions opening = Util::writeWait(QStringLiteral("正在打开新界面…"));
+    co_await life(Util::execFuture(std::move(reselect), opening));
 }
 
 QCoro::Task<void> MyPage::shareApp()

@@ -108,29 +108,25 @@ QCoro::Task<void> OrderDetailPageState::pickHeaderField(BillHeaderField field)
 }
 
 // A customer brings its salesman and whether it is a shop of the company's own; then every line's
-// last outbound to it and its prices, behind one overlay.
+// last outbound to it and its prices, under the pick's one wait.
 QCoro::Task<void> OrderDetailPageState::selectCustomer()
 {
-    const CancelToken token = pageToken();
-    const std::optional<Row> picked = co_await life(BillHeaderPicks::pickCustomer(*this, BillHeaderPicks::OwnShop::Taken));
-    if (!picked)
-        co_return;
-    LoadingScope loading;
-    try {
-        co_await life(lastOutbound.refreshAll());
-        repaint();
-        if (co_await life(goods.refreshAllPrice(rowText(dataItem, "customer_id"), true, rowText(dataItem, "order_type")))
-            && !token.isCancelled())
-            repaint();
-    } catch (...) {
-        life.rethrowIfGone();
-        loading.release();
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
-    }
-    if (!token.isCancelled())
-        repaint();
+    co_await life(pickCustomerAndFollow(BillHeaderPicks::OwnShop::Taken));
 }
+
+QCoro::Task<void> OrderDetailPageState::followCustomer(WaitSteps steps)
+{
+    QCoro::Task<void> reading = lastOutbound.refreshAll();
+    co_await steps.life(std::move(reading));
+    repaint();
+    const std::optional<QString> customer = rowText(dataItem, "customer_id");
+    QCoro::Task<bool> pricing = goods.refreshAllPrice(customer, true, rowText(dataItem, "order_type"), {}, steps);
+    co_await steps.life(std::move(pricing));
+}
+
+Row OrderDetailPageState::keptBeforeCustomer() const { return lastOutbound.infos; }
+
+void OrderDetailPageState::restoreBeforeCustomer(const Row &kept) { lastOutbound.restore(kept); }
 
 QCoro::Task<void> OrderDetailPageState::selectSalesman()
 {

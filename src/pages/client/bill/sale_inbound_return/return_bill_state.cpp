@@ -124,26 +124,24 @@ QCoro::Task<void> ReturnBillState::pickHeaderField(BillHeaderField field)
 }
 
 // A customer brings its discount and its salesman (one without keeps the bill's); then every
-// line's last outbound to it and, unasked, its prices, which the page does not wait for: the
-// user goes on while they come.
+// line's last outbound to it and, unasked, its prices, under the pick's one wait.
 QCoro::Task<void> ReturnBillState::selectCustomer()
 {
-    const CancelToken token = pageToken();
-    const std::optional<Row> picked = co_await life(BillHeaderPicks::pickCustomer(*this, customerOwnShop()));
-    if (!picked)
-        co_return;
-    try {
-        LoadingScope loading;
-        co_await life(lastOutbound.refreshAll());
-    } catch (...) {
-        life.rethrowIfGone();
-        MessageUtil::showErrorMessage(std::current_exception());
-    }
-    if (token.isCancelled())
-        co_return;
-    repaint();
-    RecordPageState::start(refreshAllPrice(true, false));
+    co_await life(pickCustomerAndFollow(customerOwnShop()));
 }
+
+QCoro::Task<void> ReturnBillState::followCustomer(WaitSteps steps)
+{
+    QCoro::Task<void> reading = lastOutbound.refreshAll();
+    co_await steps.life(std::move(reading));
+    repaint();
+    QCoro::Task<bool> pricing = lastOutbound.refreshPrices(true, rowText(dataItem, "outbound_mode"), false, false, steps);
+    co_await steps.life(std::move(pricing));
+}
+
+Row ReturnBillState::keptBeforeCustomer() const { return lastOutbound.infos; }
+
+void ReturnBillState::restoreBeforeCustomer(const Row &kept) { lastOutbound.restore(kept); }
 
 // Every choice refreshes all prices unasked; the picker and the panel take the type's price
 // field when they open next.

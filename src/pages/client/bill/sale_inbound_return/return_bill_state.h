@@ -28,6 +28,9 @@ public:
     QCoro::Task<void> initAfterDoAdd() override;
     QList<BillHeaderField> headerFields() const override;
     QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
+    QCoro::Task<void> followCustomer(WaitSteps steps) override;
+    Row keptBeforeCustomer() const override;
+    void restoreBeforeCustomer(const Row &kept) override;
     bool checkBeforeInput() override;
     QString inputWaitsFor() const override;
     Row inputExtraFilter() const override;

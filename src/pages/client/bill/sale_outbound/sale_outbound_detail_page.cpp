@@ -228,8 +228,10 @@ QCoro::Task<void> SaleOutboundDetailPageState::doReceiveMoney()
     for (const char *key : {"balance_account_id", "balance_account_name", "salesman_id", "salesman_name"})
         args[key] = rowValue(dataItem, key);
     co_await life(nav->push(QStringLiteral("/client_receipt_detail"), std::move(args)));
-    if (!token.isCancelled())
-        co_await life(Util::execRead(reload(true), life));
+    if (!token.isCancelled()) {
+        const QString words = QStringLiteral("正在读取单据…");
+        co_await life(Util::execRead(reload(true), life, words));
+    }
 }
 
 std::optional<Row> SaleOutboundDetailPageState::pageSaveValue(const QString &field) const
@@ -265,7 +267,8 @@ QCoro::Task<void> SaleOutboundDetailPageState::resetCustomerCredit()
             credit = co_await life(getCustomerCredit(customer));
         }
     }
-    if (token.isCancelled())
+    // Asked for another customer than the bill's now (a pick the user stopped waiting for): not hers.
+    if (token.isCancelled() || rowText(dataItem, "customer_id") != customer)
         co_return;
     customerCredit = credit.is_object() ? credit : Row::object();
     repaint();
@@ -319,29 +322,42 @@ QCoro::Task<void> SaleOutboundDetailPageState::selectCustomer()
 {
     if (!rowText(dataItem, "distribute_id").isEmpty())
         co_return;
-    const CancelToken token = pageToken();
-    const std::optional<Row> picked = co_await life(BillHeaderPicks::pickCustomer(*this, BillHeaderPicks::OwnShop::Taken));
-    if (!picked)
-        co_return;
-    const bool selfShop = rowBool(dataItem, "is_self_shop");
-    LoadingScope loading;
-    try {
-        if (selfShop)
-            customerCredit = Row::object();
-        else
-            co_await life(resetCustomerCredit());
-        if (token.isCancelled())
-            co_return;
-        co_await life(lastOutbound.refreshAll());
-        repaint();
-        loading.release();
-        RecordPageState::start(refreshAllPrice(true, false));
-    } catch (...) {
-        life.rethrowIfGone();
-        loading.release();
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
+    co_await life(pickCustomerAndFollow(BillHeaderPicks::OwnShop::Taken));
+}
+
+// Her credit (none for a shop of the company's own), every line's last outbound to her, then her
+// prices.
+QCoro::Task<void> SaleOutboundDetailPageState::followCustomer(WaitSteps steps)
+{
+    if (rowBool(dataItem, "is_self_shop")) {
+        customerCredit = Row::object();
+    } else {
+        steps.begin(QStringLiteral("正在获取客户的信用额…"));
+        QCoro::Task<void> credit = resetCustomerCredit();
+        co_await steps.life(std::move(credit));
     }
+    steps.begin(QStringLiteral("正在获取客户的最近出库信息…"));
+    QCoro::Task<void> reading = lastOutbound.refreshAll();
+    co_await steps.life(std::move(reading));
+    repaint();
+    QCoro::Task<bool> pricing = lastOutbound.refreshPrices(true, rowText(dataItem, "outbound_mode"), false, mustPriceInteger, steps);
+    co_await steps.life(std::move(pricing));
+}
+
+Row SaleOutboundDetailPageState::keptBeforeCustomer() const
+{
+    Row kept = Row::object();
+    kept["last_outbound"] = lastOutbound.infos;
+    kept["credit"] = customerCredit;
+    return kept;
+}
+
+void SaleOutboundDetailPageState::restoreBeforeCustomer(const Row &kept)
+{
+    lastOutbound.restore(rowValue(kept, "last_outbound"));
+    customerCredit = rowValue(kept, "credit");
+    if (!customerCredit.is_object())
+        customerCredit = Row::object();
 }
 
 // ---- header pickers ----
@@ -646,7 +662,9 @@ QCoro::Task<void> SaleOutboundDetailPageState::sendMpMessage()
     Row body = Row::object();
     body["msg_type"] = toStd(kind().noticeMsgType);
     body["bill_id"] = toStd(id);
-    if ((co_await life(Util::execFuture(post(QStringLiteral("mpsendmessage"), std::move(body))))) && !token.isCancelled())
+    const Util::ExecOptions sending = Util::writeWait(QStringLiteral("正在发送栖票消息…"));
+    QCoro::Task<Row> request = post(QStringLiteral("mpsendmessage"), std::move(body));
+    if ((co_await life(Util::execFuture(std::move(request), sending))) && !token.isCancelled())
         MessageUtil::showToast(QStringLiteral("发送成功"));
 }
 

@@ -46,6 +46,9 @@ public:
     QList<BillHeaderField> headerFields() const override;
     bool headerFieldShown(const BillHeaderField &field) const override;
     QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
+    QCoro::Task<void> followCustomer(WaitSteps steps) override;
+    Row keptBeforeCustomer() const override;
+    void restoreBeforeCustomer(const Row &kept) override;
     void goodsChanged() override;
     bool checkBeforeInput() override;
     QString inputWaitsFor() const override;

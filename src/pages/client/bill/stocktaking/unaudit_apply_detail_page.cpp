@@ -167,7 +167,8 @@ QCoro::Task<QString> UnauditApplyDetailPageState::getConfirmMessage(std::optiona
     } else {
         Util::ExecOptions options;
         options.throwError = true;
-        reply = co_await life(Util::execRead(post(QStringLiteral("unaudit_bill_detail.get"), std::move(body)), life, options));
+        const QString words = QStringLiteral("正在读取反审核明细…");
+        reply = co_await life(Util::execRead(post(QStringLiteral("unaudit_bill_detail.get"), std::move(body)), life, words, options));
     }
     const Row related = reply ? *reply : Row::object();
     QString text;

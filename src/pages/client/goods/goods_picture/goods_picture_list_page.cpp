@@ -130,8 +130,9 @@ QCoro::Task<void> GoodsPictureListPageState::uploadImage(int index)
     // "保存货品图片（G1001 黑色）": the goods, and its colour where the picture is a colour's.
     const QString goods = QStringList{rowText(row, "code"), rowText(row, "color_name")}.join(QLatin1Char(' ')).trimmed();
     a.options.writeOf = goods.isEmpty() ? QStringLiteral("货品图片") : QStringLiteral("货品图片（%1）").arg(goods);
-    const std::optional<Row> reply =
-        co_await life(Util::execFuture(HttpUtil::apiClientPost(QStringLiteral("goods_picture.set"), a)));
+    const Util::ExecOptions setting = Util::writeWait(QStringLiteral("正在保存货品图片…"));
+    QCoro::Task<Row> request = HttpUtil::apiClientPost(QStringLiteral("goods_picture.set"), a);
+    const std::optional<Row> reply = co_await life(Util::execFuture(std::move(request), setting));
     if (self->isDisposed() || !reply || index >= self->rowCount())
         co_return;
     const QString shown = rowText(*reply, "avatar_url");

@@ -47,7 +47,8 @@ QCoro::Task<void> RptGoodsListPageState::extraInitState()
 QCoro::Task<void> RptGoodsListPageState::retryUser()
 {
     QPointer<RptGoodsListPageState> self(this);
-    std::optional<std::optional<Row>> user = co_await life(Util::execRead(AppUtil::getClientUserInfo(), life));
+    const QString words = QStringLiteral("正在读取用户信息…");
+    std::optional<std::optional<Row>> user = co_await life(Util::execRead(AppUtil::getClientUserInfo(), life, words));
     if (!user)
         co_return;
     self->m_userError.clear();
@@ -198,7 +199,8 @@ QCoro::Task<void> OneItemGoodsStockPageState::toggleFold(int index)
         ApiPostArgs post;
         post.data = GoodsReports::oneGoodsStockBody(datas()[size_t(index)], m_kind, currentItemId);
         post.cancelToken = pageToken();
-        std::optional<Row> reply = co_await life(Util::execRead(HttpUtil::apiClientPost(QStringLiteral("one_goods_stock.get"), post), life));
+        const QString words = QStringLiteral("正在读取库存…");
+        std::optional<Row> reply = co_await life(Util::execRead(HttpUtil::apiClientPost(QStringLiteral("one_goods_stock.get"), post), life, words));
         if (self->results().generation() != generation || index >= self->rowCount())
             co_return;
         if (reply && reply->is_object())
