@@ -24,9 +24,10 @@ QString bindText(const char *key)
     return AppUtil::accountBindInfo ? rowText(*AppUtil::accountBindInfo, key) : QString();
 }
 
-// The print's one wait, from its first read to its mark: it names the step under way, and the
-// count of the server's silence before 停止等待 starts anew with each step's request. It follows
-// the page: its token, which the reads carry, is cancelled by 停止等待 and by the page's going.
+// The print's one wait, from its first read to its mark: it names the step under way; the count
+// of the server's silence before 停止等待 runs from the print's start, whatever step it is at. It
+// follows the page: its token, which the reads carry, is cancelled by 停止等待 and by the page's
+// going.
 class PrintWait
 {
 public:

@@ -114,7 +114,10 @@ QCoro::Task<bool> signInWith(QString userCode, QString password, QString account
         co_return false;
     }
     ApiPostArgs args = withBody(SessionUtil::loginBody(code, password, accountBindId));
-    const std::optional<Row> reply = co_await Util::execFuture(HttpUtil::apiPost(QStringLiteral("login"), std::move(args)));
+    // Stopped, nobody is signed in: the sign-in stays open to try again.
+    const Util::ExecOptions signingIn = Util::readWait(QStringLiteral("正在登录…"));
+    QCoro::Task<Row> request = HttpUtil::apiPost(QStringLiteral("login"), std::move(args));
+    const std::optional<Row> reply = co_await Util::execFuture(std::move(request), signingIn);
     if (!reply)
         co_return false;
     Row map = reply->is_object() ? *reply : Row::object();
@@ -947,6 +950,7 @@ QCoro::Task<void> AppUtil::openQyWxService()
 
 QCoro::Task<std::optional<Row>> AppUtil::getWxUserInfo(QString openId)
 {
-    co_return co_await Util::execFuture(
-        HttpUtil::apiPost(QStringLiteral("wechat_userinfo.get"), withBody(idBody("open_id", openId))));
+    const Util::ExecOptions reading = Util::readWait(QStringLiteral("正在读取微信用户信息…"));
+    QCoro::Task<Row> request = HttpUtil::apiPost(QStringLiteral("wechat_userinfo.get"), withBody(idBody("open_id", openId)));
+    co_return co_await Util::execFuture(std::move(request), reading);
 }
