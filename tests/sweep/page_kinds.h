@@ -159,6 +159,15 @@ inline std::vector<PageKind> pageKindsOf(const Row &row)
     return out;
 }
 
+// The row of `rows` whose id is `id`; null where none is.
+inline const Row *rowWithId(const Row &rows, const QString &id)
+{
+    for (const Row &row : rows)
+        if (row.is_object() && rowText(row, "id") == id)
+            return &row;
+    return nullptr;
+}
+
 // The records of the data set as the sandbox started with them, put back before a case, so that
 // each case meets them whatever an earlier case made of them (a deleted one, an audited one).
 class DataSetRows
@@ -197,6 +206,27 @@ public:
             if (row.is_object() && rowText(row, "id") == id)
                 row["state"] = 0;
         server.setRows(draftOf.toStdString(), rows);
+    }
+    // The entity whose record `id` the sandbox no longer holds as taken (gone, or audited or
+    // un-audited since): where a write to it landed, `first` looked at before the others; empty
+    // where none.
+    QString changedAt(const sandbox::SandboxServer &server, const QString &id, const QString &first) const
+    {
+        std::vector<std::string> names{first.toStdString()};
+        for (const auto &[name, rows] : m_all)
+            if (name != names.front())
+                names.push_back(name);
+        for (const std::string &name : names) {
+            const auto it = m_all.find(name);
+            const Row *before = it == m_all.end() ? nullptr : rowWithId(it->second, id);
+            if (!before)
+                continue;
+            const Row now = server.rows(name);
+            const Row *after = rowWithId(now, id);
+            if (!after || rowBool(*after, "state") != rowBool(*before, "state"))
+                return QString::fromStdString(name);
+        }
+        return {};
     }
     // The id of the first record of `entity` as taken ("1" where it holds none): a record of the
     // kind's own (a company page's are not its plain kind's).

@@ -17,6 +17,12 @@
 // print's mask names the step held, and offers 停止等待 once the server was silent for a write's
 // delay: Esc then stops it, and the stop says what became of the job.
 //
+// A write is also stopped and left (the stop phase): held until its mask offers 停止等待, Esc
+// stops it and the page says that nobody knows yet, Esc leaves the page, and the write is let go,
+// answered, refused, or done by the server with its answer lost. What became of it is said once
+// then, over the window, and agrees with what the sandbox holds after it: gone or audited where
+// it is said done, as it was where it is said not done.
+//
 // The taps come from what the program has: the page kinds of the route table (those of the
 // actions' table), each with what it offers on its first record of the demo data set (删除 and
 // 审核 on it made a draft, 打印 as the data set holds it, the entry panel's records of a kind that
@@ -25,7 +31,9 @@
 // goods card that unfolds by reading). Shards of their own find them and hear what each tap asks
 // the server, once per run, and write it down (TapSweepFind); the shards of cases read what all of
 // them found, check that each kind of tap was met as often as the sweep must meet it (its floor in
-// the kinds' table), and share each kind's taps among them. A case holds one of a tap's waits.
+// the kinds' table), and share each kind's taps among them. A case holds one of a tap's waits; the
+// run's cases (all its shards', worked out alike from what was found) must hold each step of a
+// print, and stop each answer of a write, as often as their tables' floors say.
 #include "sweep/page_kinds.h"
 #include "sweep/sweep_runner.h"
 
@@ -57,6 +65,7 @@ namespace {
 using sandbox::Server;
 using sweep::Heard;
 using sweep::PageKind;
+using sweep::rowWithId;
 using GoodsSizeTables::GoodsFlodColorSizeDatasWidget;
 
 constexpr int kTapShards = CORVANE_SWEEP_TAP_SHARDS;
@@ -133,7 +142,8 @@ QStringList belowTheirFloors(const std::map<Tap, int> &met)
 
 // The steps of a print, one wait each under the print's one mask, in the order a print asks them:
 // the request of each (printStepOf), the words its mask says while it is held, what 停止等待 says
-// at it (`stopped`), and how many of the run's prints must ask it (`floor`, as a kind of tap's).
+// at it (`stopped`), and how many of the run's cases must hold it (`floor`; a print asks every
+// step, and its cases hold one of them, so the prints that ask a step prove nothing of it).
 enum class PrintStep { Option, Setting, Data, Job, Mark };
 struct PrintStepDef {
     PrintStep step;
@@ -144,11 +154,11 @@ struct PrintStepDef {
 };
 constexpr PrintStepDef kPrintSteps[] = {
     // step              name                 mask                  stopped                              floor
-    {PrintStep::Option,  "the print's option", "正在获取打印选项…", "没有打印：已停止获取打印选项",       12},
-    {PrintStep::Setting, "the print setting",  "正在获取打印设置…", "没有打印：已停止获取打印设置",       18},
-    {PrintStep::Data,    "the print data",     "正在获取打印数据…", "没有打印：已停止获取打印数据",       18},
-    {PrintStep::Job,     "the job",            "正在发送到打印机…", "可能已打印：打印任务已发出",         10},
-    {PrintStep::Mark,    "the 已打印 mark",    "正在标记已打印…",   "已打印，但还没有标记为已打印",       10},
+    {PrintStep::Option,  "the print's option", "正在获取打印选项…", "没有打印：已停止获取打印选项",       6},
+    {PrintStep::Setting, "the print setting",  "正在获取打印设置…", "没有打印：已停止获取打印设置",       12},
+    {PrintStep::Data,    "the print data",     "正在获取打印数据…", "没有打印：已停止获取打印数据",       6},
+    {PrintStep::Job,     "the job",            "正在发送到打印机…", "可能已打印：打印任务已发出",         4},
+    {PrintStep::Mark,    "the 已打印 mark",    "正在标记已打印…",   "已打印，但还没有标记为已打印",       4},
 };
 
 // The step of a print that a request is: the bill kind's reads, the job (to the account-set
@@ -171,11 +181,40 @@ std::optional<PrintStep> printStepOf(const Heard &h)
 
 const PrintStepDef &stepDefOf(PrintStep step) { return lineOf(kPrintSteps, &PrintStepDef::step, step); }
 
-// The steps of a print that a run's prints asked below their floors.
-QStringList stepsBelowTheirFloors(const std::map<PrintStep, int> &asked)
+// The steps of a print that a run's cases held below their floors.
+QStringList stepsBelowTheirFloors(const std::map<PrintStep, int> &held)
 {
-    return belowFloors(kPrintSteps, &PrintStepDef::step, asked, QStringLiteral("%1: the run's prints asked it %2 times, they must ask it %3"));
+    return belowFloors(kPrintSteps, &PrintStepDef::step, held, QStringLiteral("%1: the run's cases held it %2 times, they must hold it %3"));
 }
+
+// How a held wait is let go: answered as the server would, refused in the server's words, or
+// done by the server with its answer lost on the way (the connection dropped after the work).
+enum class Answer { Answered, Refused, Lost };
+
+// The answers a write stopped and left meets once it is let go, and how many of the run's cases
+// must stop a write and meet each (`floor`, as a print step's).
+struct StopAnswerDef {
+    Answer answer;
+    const char *name;
+    int floor;
+};
+constexpr StopAnswerDef kStopAnswers[] = {
+    // answer          name                                                        floor
+    {Answer::Answered, "a write stopped and left, then answered",                   100},
+    {Answer::Refused,  "a write stopped and left, then refused",                    100},
+    {Answer::Lost,     "a write stopped and left, then done with its answer lost",  100},
+};
+
+const StopAnswerDef &stopDefOf(Answer answer) { return lineOf(kStopAnswers, &StopAnswerDef::answer, answer); }
+
+// The answers to a stopped write that a run's cases met below their floors.
+QStringList stopsBelowTheirFloors(const std::map<Answer, int> &met)
+{
+    return belowFloors(kStopAnswers, &StopAnswerDef::answer, met, QStringLiteral("%1: the run has %2 such cases, it must have %3"));
+}
+
+// How long a stopped write's wait lets the server be silent before it offers 停止等待.
+constexpr int kStopSilenceMs = 300;
 
 // The refusal the sandbox answers a held wait with, in the server's words.
 constexpr const char *kRefusal = "服务器繁忙，请稍后再试";
@@ -188,7 +227,7 @@ struct Found {
     QString name; // the page kind's name, or the route
     QString route;
     Row args = Row::object();
-    QString entity;    // the records of its page, as the sandbox stores them
+    QString entity;    // the records of its page, as the sandbox stores them (a row's write: those it wrote to)
     bool draft = false; // the record it shows is made a draft before it is pressed
     int row = -1;      // a list's card or grid row, a goods card's place among the page's
     int column = -1;   // a grid's column of the cell buttons
@@ -237,9 +276,10 @@ struct Found {
 };
 
 // Which wait of a tap a case holds. A read or a print: a request it asks (`Held`). A write: the
-// write itself (`Sent`), the read-back after its answer was lost (`ReadBack`), or the renewal of the
-// session the account-set server forgot, before the write goes again (`Renewed`).
-enum class Phase { Held, Sent, ReadBack, Renewed };
+// write itself (`Sent`), the read-back after its answer was lost (`ReadBack`), the renewal of the
+// session the account-set server forgot, before the write goes again (`Renewed`), or the write
+// itself once more, stopped and its page left before it is let go (`Stopped`).
+enum class Phase { Held, Sent, ReadBack, Renewed, Stopped };
 
 QString phaseName(Phase p)
 {
@@ -252,6 +292,21 @@ QString phaseName(Phase p)
         return QStringLiteral("read back after a lost answer");
     case Phase::Renewed:
         return QStringLiteral("its lost session renewed");
+    case Phase::Stopped:
+        return QStringLiteral("stopped waiting and left");
+    }
+    return {};
+}
+
+QString answerName(Answer a)
+{
+    switch (a) {
+    case Answer::Answered:
+        return QStringLiteral("answered");
+    case Answer::Refused:
+        return QStringLiteral("refused");
+    case Answer::Lost:
+        return QStringLiteral("done and its answer lost");
     }
     return {};
 }
@@ -259,17 +314,17 @@ QString phaseName(Phase p)
 struct TapCase {
     Found found;
     Phase phase = Phase::Held;
-    bool refused = false; // the held wait answered with the server's refusal, else as it would
+    Answer answer = Answer::Answered; // how the held wait is let go
     Heard held;           // the request held
     int nth = 1;          // its nth asking since the press
     Heard write;          // a write's request
+    bool refused() const { return answer == Answer::Refused; }
     QString step() const
     {
         QString what = defOf(found.tap).name;
         if (phase != Phase::Held)
             what += QStringLiteral(", ") + phaseName(phase);
-        const QString answer = refused ? QStringLiteral("refused") : QStringLiteral("answered");
-        return QStringLiteral("%1 %2, %3: hold %4#%5").arg(found.where(), what, answer, held.text()).arg(nth);
+        return QStringLiteral("%1 %2, %3: hold %4#%5").arg(found.where(), what, answerName(answer), held.text()).arg(nth);
     }
 };
 
@@ -282,12 +337,11 @@ std::optional<Heard> writeOf(const std::vector<Heard> &heard)
     return std::nullopt;
 }
 
+// What a write's method names the records of: "<entity>.del" -> "<entity>".
+QString entityOfMethod(const Heard &write) { return QString::fromStdString(write.method).section(QLatin1Char('.'), 0, -2); }
+
 // The read of what a write changed, as the program reads its record back: "<entity>.get".
-Heard readBackOf(const Heard &write)
-{
-    const QString method = QString::fromStdString(write.method);
-    return {Server::Client, (method.section(QLatin1Char('.'), 0, -2) + QStringLiteral(".get")).toStdString()};
-}
+Heard readBackOf(const Heard &write) { return {Server::Client, (entityOfMethod(write) + QStringLiteral(".get")).toStdString()}; }
 
 // Whether a run takes every wait of every tap (CORVANE_SWEEP_EVERY_WAIT=1), not one of each tap's
 // in turn.
@@ -297,11 +351,14 @@ bool everyWait() { return qEnvironmentVariable("CORVANE_SWEEP_EVERY_WAIT") == QL
 // refused. The waits of a write (sent, read back, renewed) and the requests of a print go through
 // one framework whichever page presses them: a run holds one of them per tap, the taps taking them
 // in turn, so that every one is held on some pages in each run (every one of each tap with
-// everyWait()). A read's request is held on every tap.
+// everyWait()). A read's request is held on every tap. Every write is also stopped and left, and
+// let go with each answer: what is said of it then, once the page went, is the window's, but how
+// the page hands it over and goes is each page's own.
 std::vector<TapCase> casesOf(const Found &f, size_t index, int ordinal)
 {
     std::vector<TapCase> waits;
     const Wait wait = defOf(f.tap).wait;
+    const std::optional<Heard> write = wait == Wait::Write ? writeOf(f.heard) : std::nullopt;
     if (wait != Wait::Write) {
         std::map<Heard, int> seen;
         for (const Heard &h : f.heard) {
@@ -310,9 +367,9 @@ std::vector<TapCase> casesOf(const Found &f, size_t index, int ordinal)
             // page reads once it shows the record (its jumps' rights) holds no key.
             if (f.tap == Tap::Retry && h.method != toStd(f.entity + QStringLiteral(".get")))
                 continue;
-            waits.push_back({f, Phase::Held, false, h, nth, {}});
+            waits.push_back({f, Phase::Held, Answer::Answered, h, nth, {}});
         }
-    } else if (const std::optional<Heard> write = writeOf(f.heard)) {
+    } else if (write) {
         const Heard back = readBackOf(*write);
         // The read-back is the first of its method after the write.
         int backNth = 1;
@@ -321,9 +378,9 @@ std::vector<TapCase> casesOf(const Found &f, size_t index, int ordinal)
                 break;
             backNth += h == back;
         }
-        waits.push_back({f, Phase::Sent, false, *write, 1, *write});
-        waits.push_back({f, Phase::ReadBack, false, back, backNth, *write});
-        waits.push_back({f, Phase::Renewed, false, {Server::Tenant, "account.select"}, 1, *write});
+        waits.push_back({f, Phase::Sent, Answer::Answered, *write, 1, *write});
+        waits.push_back({f, Phase::ReadBack, Answer::Answered, back, backNth, *write});
+        waits.push_back({f, Phase::Renewed, Answer::Answered, {Server::Tenant, "account.select"}, 1, *write});
     }
     if (wait == Wait::Print && !everyWait() && !waits.empty()) {
         // The run's prints take the steps in turn (the `ordinal`th print the step of that place,
@@ -340,11 +397,57 @@ std::vector<TapCase> casesOf(const Found &f, size_t index, int ordinal)
     }
     std::vector<TapCase> out;
     for (const TapCase &c : waits)
-        for (const bool refused : {false, true}) {
+        for (const Answer answer : {Answer::Answered, Answer::Refused}) {
             out.push_back(c);
-            out.back().refused = refused;
+            out.back().answer = answer;
         }
+    if (write)
+        for (const StopAnswerDef &a : kStopAnswers)
+            out.push_back({f, Phase::Stopped, a.answer, *write, 1, *write});
     return out;
+}
+
+// The cases of the run's shard `shard`, from what all its shards found: each kind's taps shared
+// among the shards in turn.
+std::vector<TapCase> shardCasesOf(const std::vector<Found> &found, int shard)
+{
+    std::vector<TapCase> cases;
+    std::map<Tap, int> ofKind;
+    size_t index = 0;
+    for (const Found &f : found) {
+        const int ordinal = ofKind[f.tap]++;
+        if (ordinal % kTapShards == shard)
+            for (const TapCase &c : casesOf(f, index++, ordinal))
+                cases.push_back(c);
+    }
+    return cases;
+}
+
+// How many of the run's cases, all its shards', hold each step of a print, and stop a write and
+// let it go with each answer.
+struct CaseCounts {
+    std::map<PrintStep, int> steps;
+    std::map<Answer, int> stops;
+};
+CaseCounts countCases(const std::vector<Found> &found)
+{
+    CaseCounts n;
+    for (int shard = 0; shard < kTapShards; ++shard)
+        for (const TapCase &c : shardCasesOf(found, shard)) {
+            if (c.phase == Phase::Stopped)
+                ++n.stops[c.answer];
+            else if (defOf(c.found.tap).wait == Wait::Print)
+                if (const std::optional<PrintStep> step = printStepOf(c.held))
+                    ++n.steps[*step];
+        }
+    return n;
+}
+
+// What the run's cases hold below their floors.
+QStringList casesBelowTheirFloors(const std::vector<Found> &found)
+{
+    const CaseCounts n = countCases(found);
+    return stepsBelowTheirFloors(n.steps) + stopsBelowTheirFloors(n.stops);
 }
 
 // What a shard of the sweep found, where its runs of cases read it: the test's folder (ctest runs
@@ -635,6 +738,11 @@ protected:
         m_agreeing = false;
         f.heard = heardSince();
         f.opened = !page || app->currentPage() != page || app->depth() != depth;
+        // A row's write: the records the sandbox keeps of what it wrote to (the list's own, or the
+        // bills a report lists), as the write left them.
+        if (f.entity.isEmpty())
+            if (const std::optional<Heard> write = writeOf(f.heard))
+                f.entity = m_dataSet.changedAt(sandbox(), writtenIdOf(*write), entityOfMethod(*write));
         if (!rested)
             *failures << QStringLiteral("%1 %2: the program did not come to rest after the press").arg(f.where(), defOf(f.tap).name);
         backToBase();
@@ -788,7 +896,7 @@ protected:
         held.hold = true;
         held.times = 1;
         held.letBy = c.nth - 1;
-        if (c.refused) {
+        if (c.refused()) {
             held.errcode = 1;
             held.errmsg = kRefusal;
         }
@@ -798,6 +906,10 @@ protected:
             lost.dropConnection = true;
             lost.times = 1;
             sandbox().setFault(c.write.server, c.write.method, lost);
+        }
+        if (c.answer == Answer::Lost) {
+            held.afterHandling = true;
+            held.dropConnection = true;
         }
         if (c.phase == Phase::Renewed)
             sandbox().restart(Server::Client);
@@ -834,6 +946,13 @@ protected:
             if (reply->isRunning())
                 running << QStringLiteral("%1:%2").arg(reply->url().port()).arg(QString::fromStdString(methodOf(reply)));
         return running.isEmpty() ? QString() : QStringLiteral(" (on their way: %1)").arg(running.join(QLatin1Char(' ')));
+    }
+
+    // The id that the last write of `write`'s method named, as the sandbox heard it.
+    QString writtenIdOf(const Heard &write)
+    {
+        const std::vector<sandbox::RecordedRequest> heard = sandbox().requests(write.method);
+        return heard.empty() ? QString() : rowText(heard.back().jsonBody(), "id");
     }
 
     // Esc where the keyboard is: on the mask while it is up.
@@ -905,7 +1024,7 @@ protected:
         // to say. Stopped at its mark, the mark's answer is said when it comes.
         if (stoppedAt && *stoppedAt < PrintStep::Job)
             return {};
-        if (c.refused)
+        if (c.refused())
             return {c.phase == Phase::Renewed ? HttpUtil::sessionLostText() : QString::fromUtf8(kRefusal)};
         const TapDef &def = defOf(c.found.tap);
         if (def.wait == Wait::Print && stoppedAt == PrintStep::Mark)
@@ -919,6 +1038,164 @@ protected:
         return {};
     }
 
+    // What a page shows in its labels and on its buttons, whole.
+    static QStringList shownWords(QWidget *page)
+    {
+        QStringList out;
+        if (!page)
+            return out;
+        for (QLabel *l : page->findChildren<QLabel *>())
+            if (l->isVisible() && !l->text().trimmed().isEmpty())
+                out << l->text();
+        for (QAbstractButton *b : page->findChildren<QAbstractButton *>())
+            if (b->isVisible() && !b->text().trimmed().isEmpty())
+                out << b->text();
+        return out;
+    }
+
+    // A write stopped and left: held by the sandbox until its mask offers 停止等待 (after the
+    // write's silence, short here: the write is held, so nothing but the case's time hangs on
+    // it), Esc stops it and the page says that nobody knows yet, Esc leaves the page, and the
+    // write is let go with the case's answer. What became of it is said once then, over the
+    // window, and says what the sandbox holds after it.
+    // `target`: what the press is on, its page opened (prepare()).
+    QStringList runStopCase(const TapCase &c, QWidget *target)
+    {
+        QStringList out;
+        const QPointer<Page> page = app->currentPage();
+        const int depth = app->depth();
+        const TapDef &def = defOf(c.found.tap);
+        const QString word = QString::fromUtf8(def.word);
+        const Row rowsBefore = sandbox().rows(toStd(c.found.entity));
+        const HttpTimeouts timeouts = HttpUtil::timeouts();
+        testsupport::setWriteSilence(kStopSilenceMs);
+        const auto silence = qScopeGuard([timeouts] { HttpUtil::setTimeouts(timeouts); });
+        setFaults(c);
+        const Marks atPress = marks();
+        m_caseWrite = c.write;
+        const auto agreed = qScopeGuard([this] {
+            m_agreeing = false;
+            m_caseWrite.reset();
+        });
+        press(c.found, target);
+        WidgetOverlay *mask = app->overlay();
+        const auto letGo = [&] {
+            sandbox().clearFaults();
+            sandbox().release(c.held.server, c.held.method);
+            backToBase();
+            return out;
+        };
+        if (!testsupport::waitUntil([&] { return askedOf(c.held) >= 1; }, 15000)) {
+            out << QStringLiteral("the tap did not send its write this time") + onTheirWay();
+            return letGo();
+        }
+        if (!testsupport::waitUntil([&] { return mask->loadingCancelButton() != nullptr; }, kStopSilenceMs + 5000)) {
+            out << QStringLiteral("the write's mask offered no 停止等待 after the write's silence (%1 ms; it says \"%2\")")
+                       .arg(kStopSilenceMs)
+                       .arg(mask->loadingText());
+            return letGo();
+        }
+        // The record written to, as the sandbox held it before, and what it is named by.
+        const QString id = writtenIdOf(c.write);
+        const Row *before = rowWithId(rowsBefore, id);
+        const QString name = !before                              ? QString()
+                           : !rowText(*before, "code").isEmpty() ? rowText(*before, "code")
+                                                                  : rowText(*before, "name");
+        if (!before) {
+            out << QStringLiteral("the sandbox's %1 held no record %2 before the write (what the sweep found it wrote to)")
+                       .arg(c.found.entity.isEmpty() ? QStringLiteral("(no entity)") : c.found.entity, id);
+            return letGo();
+        }
+        // 停止等待: the page says that nobody knows yet, in a dialog or in place of the record, and
+        // stays.
+        const Marks beforeStop = marks();
+        pressEsc();
+        QString stopWord;
+        const auto stopSaid = [&] {
+            QStringList said;
+            for (size_t i = beforeStop.dialogs; i < dialogs.calls().size(); ++i)
+                said << dialogs.calls()[i].text;
+            said << shownWords(page);
+            for (const QString &text : said)
+                if (text.contains(QStringLiteral("已停止等待")))
+                    stopWord = text;
+            return !stopWord.isEmpty();
+        };
+        if (!testsupport::waitUntil(stopSaid, 5000))
+            out << QStringLiteral("Esc under 停止等待 said nothing");
+        else if (!stopWord.contains(QStringLiteral("可能已") + word))
+            out << QStringLiteral("停止等待 said \"%1\", not that the write may be done").arg(stopWord);
+        if (!page || app->currentPage() != page || m_moves != beforeStop.moves) {
+            out << QStringLiteral("停止等待 left the page (on top: %1)").arg(app->currentRoute());
+            return letGo();
+        }
+        // Esc leaves the page as a user leaves it, before the answer, right after the stop's word:
+        // also through the read a list makes of its rows again then (the write on its way has no
+        // wait on the screen any more, and holds no key of it).
+        m_leaving = true;
+        const QString masked = mask->isLoadingVisible() ? QStringLiteral(" under the mask \"%1\"").arg(mask->loadingText()) : QString();
+        pressEsc();
+        const bool left = testsupport::waitUntil([&] { return !page || app->currentPage() != page; }, 5000);
+        m_leaving = false;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!left) {
+            out << QStringLiteral("Esc%1 did not leave the page after 停止等待 (on top: %2)").arg(masked, app->currentRoute());
+            return letGo();
+        }
+        if (app->depth() != depth - 1)
+            out << QStringLiteral("Esc left more than the page (on top: %1, %2 pages)").arg(app->currentRoute()).arg(app->depth());
+        // The write let go; what became of it is said once it is known (at once, or after the
+        // read of a lost answer), and then nothing more.
+        const Marks atRelease = marks();
+        const QString below = app->currentRoute();
+        const int belowDepth = app->depth();
+        release(c, &out);
+        const auto naming = [&] {
+            QStringList said;
+            for (const QString &text : saidAfter(atRelease))
+                if (text.contains(word) || (!name.isEmpty() && text.contains(name)))
+                    said << text;
+            return said;
+        };
+        testsupport::waitUntil([&] { return !naming().isEmpty(); }, 10000);
+        waitQuiet(300);
+        const QStringList said = naming();
+        if (said.isEmpty())
+            out << QStringLiteral("what became of the write was never said");
+        else if (said.size() > 1)
+            out << QStringLiteral("what became of the write was said %1 times").arg(said.size());
+        // What the sandbox holds of it now, and what the answer made it hold.
+        const Row rowsAfter = sandbox().rows(toStd(c.found.entity));
+        const Row *after = rowWithId(rowsAfter, id);
+        if (!def.goes && !after)
+            out << QStringLiteral("the sandbox no longer holds %1 %2 after its %3").arg(c.found.entity, id, word);
+        const bool done = def.goes ? !after : after && rowBool(*after, "state");
+        const QString holds = def.goes ? (done ? QStringLiteral("deleted") : QStringLiteral("still there"))
+                                       : (done ? QStringLiteral("audited") : QStringLiteral("not audited"));
+        if (done == c.refused())
+            out << QStringLiteral("the sandbox holds %1 %2 %3 after the write was %4").arg(c.found.entity, id, holds, answerName(c.answer));
+        // Said done only when it is, not done only when it is not; not known (may be done) only
+        // where the program never heard the answer and the server's read back did not tell.
+        for (const QString &text : said) {
+            const bool saysUnknown = text.contains(QStringLiteral("可能已") + word);
+            const bool saysDone = (text.contains(QStringLiteral("已") + word) && !saysUnknown) || text.contains(word + QStringLiteral("已完成"));
+            const bool saysNotDone = text.contains(QStringLiteral("没有") + word);
+            if (saysUnknown ? c.answer != Answer::Lost || saysDone || saysNotDone : saysDone == saysNotDone || saysDone != done)
+                out << QStringLiteral("%1 says otherwise than the sandbox holds: %2 %3 %4").arg(text, c.found.entity, id, holds);
+        }
+        if (m_moves != atRelease.moves || app->currentRoute() != below || app->depth() != belowDepth)
+            out << QStringLiteral("the answer moved the window (on top: %1, %2 pages)").arg(app->currentRoute()).arg(app->depth());
+        if (mask->isLoadingVisible())
+            out << QStringLiteral("the mask \"%1\" stayed up after the outcome").arg(mask->loadingText());
+        if (anyRequestRuns())
+            out << QStringLiteral("a request was left on its way");
+        out << unanswered();
+        if (!out.isEmpty())
+            out << QStringLiteral("(said since the press: %1)").arg(saidAfter(atPress).join(QStringLiteral(", ")));
+        backToBase();
+        return out;
+    }
+
     QStringList runCase(const TapCase &c)
     {
         QStringList out;
@@ -928,6 +1205,8 @@ protected:
             backToBase();
             return {QStringLiteral("the case could not be set up: ") + why + onTheirWay()};
         }
+        if (c.phase == Phase::Stopped)
+            return runStopCase(c, target);
         const QPointer<Page> page = app->currentPage();
         const int depth = app->depth();
         const QString route = app->currentRoute();
@@ -1039,7 +1318,7 @@ protected:
         release(c, &out);
         // Where it ended: the page, unless a delete done closed it or a print opened a printer's
         // page over it.
-        const bool deleted = c.found.tap == Tap::Delete && !c.refused;
+        const bool deleted = c.found.tap == Tap::Delete && !c.refused();
         const bool closed = !page || app->currentPage() != page;
         if (closed && deleted) {
             if (app->depth() != depth - 1)
@@ -1052,7 +1331,7 @@ protected:
         // (A print says what became of it as it goes: its job's word may come before the mark. A
         // wait stopped says what is known then.)
         const QStringList said = saidAfter(c.found.tap == Tap::Print ? atPress : stopOffered ? beforeEsc : atRelease);
-        const bool shown = !c.refused && (showsDone(c, page, recordId) || (c.found.tap == Tap::Print && closed && page));
+        const bool shown = !c.refused() && (showsDone(c, page, recordId) || (c.found.tap == Tap::Print && closed && page));
         const auto saidOneOf = [&](const QStringList &words) {
             return std::any_of(said.begin(), said.end(), [&](const QString &text) {
                 return std::any_of(words.begin(), words.end(), [&](const QString &w) { return text.contains(w); });
@@ -1074,7 +1353,7 @@ protected:
         }
         // Nothing is marked that was not printed: a print stopped before its job, or whose job
         // was refused, asks no mark.
-        if (step && ((stopOffered && *step < PrintStep::Job) || (c.refused && *step == PrintStep::Job)))
+        if (step && ((stopOffered && *step < PrintStep::Job) || (c.refused() && *step == PrintStep::Job)))
             for (const Heard &h : heardSince())
                 if (printStepOf(h) == PrintStep::Mark)
                     out << QStringLiteral("the bill was marked as printed (%1) though nothing was printed").arg(h.text());
@@ -1204,38 +1483,19 @@ TEST_P(TapSweep, EachTapIsLeftWithEscWhileItsWaitIsHeld)
         if (!missing.isEmpty())
             log.fail(read, QStringLiteral("not found (sweep/TapSweepFind<shard> writes them, as ctest runs it before): ") + missing.join(QStringLiteral(", ")));
     }
-    // Each kind of tap met as often as the sweep must (a run narrowed to some pages need not).
+    // Each kind of tap met as often as the sweep must (a run narrowed to some pages need not),
+    // and each step of a print held, each answer to a stopped write met, by the run's cases.
     std::map<Tap, int> met;
     for (const Found &f : found)
         ++met[f.tap];
     const QString floors = QStringLiteral("count the taps of each kind");
     if (!log.begun(floors)) {
         log.begin(floors);
-        // The steps of the prints as well: each is held on a print that asks it.
-        std::map<PrintStep, int> asked;
-        for (const Found &f : found)
-            if (f.tap == Tap::Print) {
-                std::set<PrintStep> steps;
-                for (const Heard &h : f.heard)
-                    if (const std::optional<PrintStep> step = printStepOf(h))
-                        steps.insert(*step);
-                for (const PrintStep step : steps)
-                    ++asked[step];
-            }
-        const QStringList below = belowTheirFloors(met) + stepsBelowTheirFloors(asked);
+        const QStringList below = belowTheirFloors(met) + casesBelowTheirFloors(found);
         if (!below.isEmpty() && missing.isEmpty() && qEnvironmentVariableIsEmpty("CORVANE_SWEEP_ONLY"))
             log.fail(floors, below.join(QStringLiteral("; ")));
     }
-    std::vector<TapCase> cases;
-    std::map<Tap, int> ofKind;
-    size_t index = 0;
-    for (const Found &f : found) {
-        const int ordinal = ofKind[f.tap]++;
-        if (ordinal % kTapShards == GetParam())
-            for (const TapCase &c : casesOf(f, index++, ordinal))
-                cases.push_back(c);
-    }
-    runCasesAndEnd(log, cases, [this](const TapCase &c) { return runCase(c); });
+    runCasesAndEnd(log, shardCasesOf(found, GetParam()), [this](const TapCase &c) { return runCase(c); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, TapSweep, ::testing::Range(0, kTapShards));
@@ -1254,17 +1514,75 @@ TEST(TapSweepFloors, ARunBelowAKindsFloorFailsNamingTheKind)
     ASSERT_EQ(below.size(), 2) << below.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(below[0].startsWith(QStringLiteral("审核: the run met %1,").arg(defOf(Tap::Audit).floor - 1))) << below[0].toStdString();
     EXPECT_TRUE(below[1].startsWith(QStringLiteral("a row's 审核: the run met 0,"))) << below[1].toStdString();
+}
 
-    // The steps of the prints alike: the job asked by none, the mark by one print too few.
-    std::map<PrintStep, int> asked;
+// The steps of the prints and the answers to a stopped write are counted over the run's cases,
+// all its shards', not over the prints that ask a step: each print's cases hold one of its steps,
+// the prints taking them in turn, and every write found is stopped and let go with each answer.
+TEST(TapSweepFloors, TheRunsCasesAreCountedNotThePrintsThatAskAStep)
+{
+    const std::vector<Heard> allSteps{{Server::Client, "option_setting.get"},
+                                      {Server::Client, "print_setting.get"},
+                                      {Server::Client, "sale_outbound.print_data"},
+                                      {Server::Tenant, "print"},
+                                      {Server::Client, "sale_outbound.print"}};
+    const auto prints = [](int n, const std::vector<Heard> &heard) {
+        std::vector<Found> out(static_cast<size_t>(n));
+        for (Found &f : out) {
+            f.tap = Tap::Print;
+            f.heard = heard;
+        }
+        return out;
+    };
+    const auto deletes = [](int n, bool sent) {
+        std::vector<Found> out(static_cast<size_t>(n));
+        for (Found &f : out) {
+            f.tap = Tap::Delete;
+            f.heard = {{Server::Client, "shop_fee.get"}};
+            if (sent)
+                f.heard.push_back({Server::Client, "shop_fee.del"});
+        }
+        return out;
+    };
+
+    // Ten prints that ask every step hold each on two of them, once answered and once refused;
+    // three deletes are each stopped and let go with each answer.
+    std::vector<Found> found = prints(10, allSteps);
+    for (const Found &f : deletes(3, true))
+        found.push_back(f);
+    const CaseCounts n = countCases(found);
     for (const PrintStepDef &d : kPrintSteps)
-        asked[d.step] = d.floor;
-    EXPECT_EQ(stepsBelowTheirFloors(asked), QStringList());
-    asked.erase(PrintStep::Job);
-    asked[PrintStep::Mark] = stepDefOf(PrintStep::Mark).floor - 1;
-    const QStringList steps = stepsBelowTheirFloors(asked);
-    ASSERT_EQ(steps.size(), 2) << steps.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(steps[0].startsWith(QStringLiteral("the job: the run's prints asked it 0 times,"))) << steps[0].toStdString();
-    EXPECT_TRUE(steps[1].startsWith(QStringLiteral("the 已打印 mark: the run's prints asked it %1 times,").arg(stepDefOf(PrintStep::Mark).floor - 1)))
-        << steps[1].toStdString();
+        EXPECT_EQ(n.steps.count(d.step) ? n.steps.at(d.step) : 0, 4) << d.name;
+    for (const StopAnswerDef &d : kStopAnswers)
+        EXPECT_EQ(n.stops.count(d.answer) ? n.stops.at(d.answer) : 0, 3) << d.name;
+
+    // As many prints as a step's floor, each asking every step: the step was asked by enough
+    // prints, and held by too few cases.
+    int most = 0;
+    for (const PrintStepDef &d : kPrintSteps) {
+        most = std::max(most, d.floor);
+        const QStringList few = stepsBelowTheirFloors(countCases(prints(d.floor, allSteps)).steps);
+        const QString named = QString::fromUtf8(d.name) + QStringLiteral(": the run's cases held it ");
+        EXPECT_TRUE(std::any_of(few.begin(), few.end(), [&](const QString &line) { return line.startsWith(named); }))
+            << d.name << ": " << few.join(QLatin1Char('|')).toStdString();
+    }
+
+    // Enough prints, none of which asks the mark: its turn goes to the next step it asks, and the
+    // mark alone is held by none.
+    std::vector<Heard> noMark = allSteps;
+    noMark.pop_back();
+    const QStringList marks = stepsBelowTheirFloors(countCases(prints(5 * most, noMark)).steps);
+    ASSERT_EQ(marks.size(), 1) << marks.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(marks[0].startsWith(QStringLiteral("the 已打印 mark: the run's cases held it 0 times,"))) << marks[0].toStdString();
+
+    // The stopped writes: as many as their floor pass; one fewer, and a delete that sent nothing
+    // (no write, no case), fails naming each answer.
+    const int floor = stopDefOf(Answer::Answered).floor;
+    EXPECT_EQ(stopsBelowTheirFloors(countCases(deletes(floor, true)).stops), QStringList());
+    std::vector<Found> fewer = deletes(floor - 1, true);
+    fewer.push_back(deletes(1, false).front());
+    const QStringList stops = stopsBelowTheirFloors(countCases(fewer).stops);
+    ASSERT_EQ(stops.size(), qsizetype(std::size(kStopAnswers))) << stops.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(stops[2].startsWith(QStringLiteral("a write stopped and left, then done with its answer lost: the run has %1 such cases,").arg(floor - 1)))
+        << stops[2].toStdString();
 }
