@@ -959,12 +959,14 @@ QCoro::Task<Verdict> learn(std::shared_ptr<RunToEnd<Row>> run, ChangeWords w, qi
             sentAt.reset();
             continue;
         }
-        if (!refusal.isEmpty() && v.fate != SaveRoad::Fate::Done) {
-            // Refused: not done. The page shows what the server holds, where the read found it;
-            // else it is said as a refusal.
+        if (!refusal.isEmpty()) {
+            // Refused: not done, whatever the read shows (the one written to may be read by
+            // another road, or not at all). The page shows what the server holds where the read
+            // found it undone; else the refusal is said as it came.
             v.late = refusal;
-            if (v.fate == SaveRoad::Fate::Unknown) {
+            if (v.fate != SaveRoad::Fate::NotDone) {
                 v.fate = SaveRoad::Fate::Failed;
+                v.record = Row();
                 v.said = refusal;
                 v.inPlace.clear();
             }

@@ -369,3 +369,40 @@ TEST_F(ListRowWriteOutcomeTest, AStoppedDeleteAnsweredWhileTheListReadsItsRowsIs
     EXPECT_FALSE(held("4", sandbox().rows("shop_fee")));
     EXPECT_EQ(sandbox().requests("shop_fee.del").size(), 1u);
 }
+
+// A row's 删除 whose wait the user stopped, then refused by the server: a refusal is the server's
+// own word that it did not delete, whatever a read of the record shows after it (here the read
+// answers that it holds no such record, as a report's rows may not be read back). Said once, as a
+// refusal, never as a delete done.
+TEST_F(ListRowWriteOutcomeTest, AStoppedDeleteTheServerRefusedIsSaidAsRefusedWhateverItsReadShows)
+{
+    ShopFeeListPageState state;
+    startAndWait(state);
+    const Row fee = shownRow(state, kFeeId);
+    ASSERT_TRUE(fee.is_object());
+    sandbox::Fault refused = sandbox::Fault::heldOnce();
+    refused.errcode = 1;
+    refused.errmsg = "服务器繁忙，请稍后再试";
+    sandbox().setFault(sandbox::Server::Client, "shop_fee.del", refused);
+    sandbox::Fault none;
+    none.errcode = 1;
+    none.errmsg = "数据不存在或已被删除";
+    sandbox().setFault(sandbox::Server::Client, "shop_fee.get", none);
+    sandbox().clearRequests();
+    ui.dialogs.clear();
+    ui.overlay.clear();
+    ui.dialogs.script(DialogAnswer::okay());
+    QCoro::Task<void> deleting = state.doDelete(fee);
+    ASSERT_TRUE(waitFor([&] { return ui.overlay.loadingCancelText() == QStringLiteral("停止等待"); }));
+    ui.overlay.pressLoadingCancel();
+    ASSERT_TRUE(waitFor([&] { return dialogTexts().size() == 1 && !state.isLoading(); })) << dialogTexts().join('|').toStdString();
+
+    sandbox().release(sandbox::Server::Client, "shop_fee.del");
+    ASSERT_TRUE(waitFor([&] { return dialogTexts().size() >= 2; })) << "nothing said once the delete was refused";
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    testsupport::spin(200);
+    ASSERT_EQ(dialogTexts().size(), 2) << dialogTexts().join('|').toStdString();
+    EXPECT_EQ(dialogTexts()[1], QStringLiteral("单据（DF0002）没有删除：服务器繁忙，请稍后再试"));
+    EXPECT_TRUE(held(kFeeId, sandbox().rows("shop_fee")));
+    state.dispose();
+}
