@@ -770,18 +770,16 @@ QCoro::Task<void> untilAny(QList<CancelToken> tokens)
 
 // A write to a saved one, running to its end whether anyone waits for it or not: its own token,
 // so that neither 停止等待 nor the page's going cuts it; only its answer, or the HTTP layer's
-// time-outs, end it. Its answer or its refusal tells what became of it: it is on its way no
-// longer, though it is not said yet. One that got no answer stays on its way until a read back
-// tells what the server holds.
+// time-outs, end it. The write stays on its way after its answer until whoever says what became
+// of it has learnt it: a refusal the teller says is first read back, to show the record as the
+// server holds it, and a logout waiting for the word must not go on during that read.
 QCoro::Task<void> runWrite(QString method, Row body, std::shared_ptr<PendingWrites::Scope> write, std::shared_ptr<RunToEnd<Row>> run)
 {
     const CancelToken own;
     HttpOptions options;
-    options.write = write;
+    options.write = std::move(write);
     QCoro::Task<Row> request = postWithPageToken(own, std::move(method), std::move(body), std::move(options));
     co_await ownerless(runToEnd(std::move(request), run));
-    if (!run->failure || !mayHaveArrived(run->failure))
-        write->standBy();
 }
 
 // What the read back found became of a write whose answer was lost, for whoever names the write
