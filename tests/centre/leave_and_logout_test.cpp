@@ -306,9 +306,12 @@ protected:
     }
     // A new receipt whose 草稿 of 30 was stored with its answer lost, its amount typed to 40 since,
     // and Esc: the leave's look finds the stored one and the clerk stays beside it (Enter: 留在本页);
-    // the page names it. `money`: the receipt's page.
-    void openReceiptKeptBeside(BillMoneyEditorPage *&money)
+    // the page names it; over a window of its own. `money`: the receipt's page; `before`: how many
+    // receipts the server held before (it holds one more after).
+    void openReceiptKeptBeside(BillMoneyEditorPage *&money, size_t &before)
     {
+        openDemoWindow(1280, 820);
+        before = stored(kReceipt);
         money = qobject_cast<BillMoneyEditorPage *>(openBill(kReceipt));
         ASSERT_NE(money, nullptr);
         Page *page = money;
@@ -320,6 +323,7 @@ protected:
         ui->dialogs.script(DialogAnswer::cancel()); // Enter: 留在本页
         pressEsc();
         ASSERT_TRUE(waitUntil([&] { return !keptNote(page).isEmpty() && !billStateOf(page)->isBusy(); })) << trail();
+        ASSERT_EQ(stored(kReceipt), before + 1);
     }
     // The note the page shows of a found one kept beside its content (empty: none shown).
     static QString keptNote(QWidget *page)
@@ -1559,13 +1563,11 @@ TEST_F(SaveLeaveLogoutTest, AForcedLogoutDuringASavesStockCheckTakesThePageAndNo
 // 另存为新单据, the button apart at the card's left, posts a second one.
 TEST_F(SaveLeaveLogoutTest, AfterStayingBesideTheFoundBillThePageNamesItAndTheNextSaveAsksBeforeASecond)
 {
-    openDemoWindow(1280, 820);
-    const size_t before = stored(kReceipt);
     BillMoneyEditorPage *money = nullptr;
-    ASSERT_NO_FATAL_FAILURE(openReceiptKeptBeside(money));
+    size_t before = 0;
+    ASSERT_NO_FATAL_FAILURE(openReceiptKeptBeside(money, before));
     Page *page = money;
     BillCommonCore *s = billStateOf(page);
-    ASSERT_EQ(stored(kReceipt), before + 1);
     const std::string code = sandbox().rows("receipt").back().value("code", std::string());
     ASSERT_FALSE(ui->dialogs.calls().empty());
     EXPECT_EQ(ui->dialogs.calls()[0].cancelText, "留在本页");
@@ -1608,13 +1610,11 @@ TEST_F(SaveLeaveLogoutTest, AfterStayingBesideTheFoundBillThePageNamesItAndTheNe
 // Enter saves the page onto the kept receipt: still one receipt on the server, holding 40.
 TEST_F(SaveLeaveLogoutTest, BesideAKeptBillTheQuestionsKeysLeadToTheKeptOneNeverToASecond)
 {
-    openDemoWindow(1280, 820);
-    const size_t before = stored(kReceipt);
     BillMoneyEditorPage *money = nullptr;
-    ASSERT_NO_FATAL_FAILURE(openReceiptKeptBeside(money));
+    size_t before = 0;
+    ASSERT_NO_FATAL_FAILURE(openReceiptKeptBeside(money, before));
     Page *page = money;
     BillCommonCore *s = billStateOf(page);
-    ASSERT_EQ(stored(kReceipt), before + 1);
     const sandbox::json kept = sandbox().rows("receipt").back();
     const QString code = QString::fromStdString(kept.value("code", std::string()));
 
