@@ -241,11 +241,14 @@ TEST_F(RetailTest, BarcodeBodiesOfTheBarAndTheCamera)
             EXPECT_EQ(sent[0]["customer_id"], "1") << c.name;
         }
     }
-    // Without a shop nothing is asked.
+    // Without a shop nothing is asked. (The bill starts at its shop, the bar hidden: the clerk
+    // shows it with 条码输入, which puts the keyboard there.)
     auto page = openPage(true, Row::object());
-    ASSERT_TRUE(waitFor([&] { return page->state()->editable; }));
+    ASSERT_TRUE(waitFor([&] { return page->state()->editable && page->toolButton(QStringLiteral("barcode")); }));
     sandbox().clearRequests();
     overlay.clear();
+    QTest::mouseClick(page->toolButton(QStringLiteral("barcode")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return page->barcodeInput()->isVisible(); }));
     QTest::keyClicks(page->barcodeInput(), QStringLiteral("6900001"));
     QTest::keyClick(page->barcodeInput(), Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return !overlay.toasts().isEmpty(); }));
@@ -256,7 +259,10 @@ TEST_F(RetailTest, BarcodeBodiesOfTheBarAndTheCamera)
 TEST_F(RetailTest, TenCodesTypedDuringSlowLookupsCountInOrder)
 {
     auto page = openPage(true, Row::parse(R"({"shop_id": "1", "shop_name": "解放路店"})"));
-    ASSERT_TRUE(waitFor([&] { return page->state()->editable; }));
+    // The clerk shows the bar with 条码输入, which puts the keyboard there, and scans.
+    ASSERT_TRUE(waitFor([&] { return page->state()->editable && page->toolButton(QStringLiteral("barcode")); }));
+    QTest::mouseClick(page->toolButton(QStringLiteral("barcode")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return page->barcodeInput()->isVisible(); }));
     sandbox::Fault slow;
     slow.delayMs = 60;
     sandbox().setFault(sandbox::Server::Client, "goods.get_by_barcode", slow);
@@ -268,7 +274,9 @@ TEST_F(RetailTest, TenCodesTypedDuringSlowLookupsCountInOrder)
         QTest::keyClick(page->barcodeInput(), Qt::Key_Return);
         QTest::qWait(5);
     }
-    ASSERT_TRUE(waitFor([&] { return bodies("goods.get_by_barcode").size() == 10 && !page->state()->goods.barcodeBusy(); }, 8000));
+    ASSERT_TRUE(waitFor([&] { return bodies("goods.get_by_barcode").size() == 10 && !page->state()->goods.barcodeBusy(); }, 8000))
+        << bodies("goods.get_by_barcode").size() << " asked; the bar holds \"" << page->barcodeInput()->text().toStdString() << "\"; toasts: "
+        << overlay.toasts().join(QLatin1Char(',')).toStdString();
     std::vector<std::string> asked;
     for (const json &b : bodies("goods.get_by_barcode"))
         asked.push_back(b["barcode"].get<std::string>());
