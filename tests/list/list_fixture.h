@@ -199,6 +199,16 @@ protected:
         return out;
     }
 
+    // The first request received so far that reads the list from its start (null: none yet): a
+    // next page the previous reading asked for may come after the records were cleared.
+    Row firstReading(const std::string &method = "test_bill.list")
+    {
+        for (const Row &b : listBodies(method))
+            if (rowValue(b, "reset") == true)
+                return b;
+        return Row();
+    }
+
     // Spins until `done` holds or the time is up.
     template<typename F>
     bool waitFor(F done, int ms = 20000)

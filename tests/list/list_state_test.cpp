@@ -160,26 +160,26 @@ TEST_F(ListTest, CustomRangeAndSortBarAndOrderTypeReachTheRequest)
     TestBillListPageState state;
     state.m_orderItems = {OrderItem{"amount", "金额", 0}, OrderItem{"bill_date", "日期", 1}};
     startAndWait(state);
-    EXPECT_EQ(dumpOf(listBodies()[0]["orderby"]), R"([{"field":"bill_date","order":1}])");
+    EXPECT_EQ(dumpOf(firstReading()["orderby"]), R"([{"field":"bill_date","order":1}])");
 
     sandbox().clearRequests();
     state.tapOrderItem(0); // amount ascending, the others unsorted
-    ASSERT_TRUE(waitFor([&] { return listBodies().size() >= 1 && !state.isLoading(); }));
-    EXPECT_EQ(dumpOf(listBodies()[0]["orderby"]), R"([{"field":"amount","order":1}])");
+    ASSERT_TRUE(waitFor([&] { return !firstReading().is_null() && !state.isLoading(); }));
+    EXPECT_EQ(dumpOf(firstReading()["orderby"]), R"([{"field":"amount","order":1}])");
     sandbox().clearRequests();
     state.tapOrderItem(0); // ascending becomes descending
-    ASSERT_TRUE(waitFor([&] { return listBodies().size() >= 1 && !state.isLoading(); }));
-    EXPECT_EQ(dumpOf(listBodies()[0]["orderby"]), R"([{"field":"amount","order":-1}])");
+    ASSERT_TRUE(waitFor([&] { return !firstReading().is_null() && !state.isLoading(); }));
+    EXPECT_EQ(dumpOf(firstReading()["orderby"]), R"([{"field":"amount","order":-1}])");
     EXPECT_EQ(rowText(state.datas()[0], "id"), "47");
 
     sandbox().clearRequests();
     state.chooseHeaderOption(1, 2); // "自定义": today..today until a range is chosen
-    ASSERT_TRUE(waitFor([&] { return listBodies().size() >= 1 && !state.isLoading(); }));
+    ASSERT_TRUE(waitFor([&] { return !firstReading().is_null() && !state.isLoading(); }));
     EXPECT_TRUE(state.showsCustomDateBar());
     sandbox().clearRequests();
     state.setCustomDateRange(QDate(2024, 1, 5), QDate(2024, 1, 6));
-    ASSERT_TRUE(waitFor([&] { return listBodies().size() >= 1 && !state.isLoading(); }));
-    const Row f = listBodies()[0]["filter"];
+    ASSERT_TRUE(waitFor([&] { return !firstReading().is_null() && !state.isLoading(); }));
+    const Row f = firstReading()["filter"];
     EXPECT_EQ(f["begin_date"], "2024-01-05");
     EXPECT_EQ(f["end_date"], "2024-01-06");
     EXPECT_EQ(state.rptcount(), 4); // bills 5, 6, 36, 37
