@@ -341,9 +341,12 @@ QCoro::Task<bool> BillCommonGoodsMixin::fillGoodsStock(int stockType, Row extra,
     Row body = Row::object();
     body["stock_type"] = stockType;
     Row ids = Row::array();
+    QSet<QString> asked;
     for (int i = 0; i < m_lines.size(); ++i)
-        if (GoodsLines::isLine(m_lines.entryAt(i)))
+        if (GoodsLines::isLine(m_lines.entryAt(i))) {
             ids.push_back(rowValue(m_lines.entryAt(i), "id"));
+            asked.insert(GoodsLines::trimmedId(rowValue(m_lines.entryAt(i), "id")));
+        }
     body["goods_ids"] = std::move(ids);
     if (extra.is_object())
         for (const auto &[k, v] : extra.items())
@@ -360,9 +363,11 @@ QCoro::Task<bool> BillCommonGoodsMixin::fillGoodsStock(int stockType, Row extra,
     }
     if (!reply || token.isCancelled())
         co_return false;
-    // No row may be judged on the stock of an earlier check; a failed read leaves the stocks the
-    // rows showed (cleared before the request, every card said 库存: 0 / 库存不足 after a failure).
-    m_lines.clearStocks();
+    // No row asked for may be judged on the stock of an earlier check; a failed read leaves the
+    // stocks the rows showed (cleared before the request, every card said 库存: 0 / 库存不足 after a
+    // failure). A line scanned onto the bill while the read was on its way was not asked for: it
+    // keeps the stock it came with (cleared, a phone's card said 库存: 0 / 库存不足 for it).
+    m_lines.clearStocks(asked);
     fillStocks(m_lines, *reply);
     co_return true;
 }

@@ -536,6 +536,19 @@ void GoodsLines::clearStocks()
     changed();
 }
 
+void GoodsLines::clearStocks(const QSet<QString> &goodsIds)
+{
+    for (Entry &e : m_entries) {
+        if (!isLine(e.entry) || !goodsIds.contains(trimmedId(rowValue(e.entry, "id"))))
+            continue;
+        for (Row &row : e.entry["detail"])
+            if (row.is_object())
+                row["stock"] = 0;
+        touch(e);
+    }
+    changed();
+}
+
 bool GoodsLines::setStock(const QString &goodsId, const QString &colorId, const QString &sizeId, qint64 stock)
 {
     Entry *e = find(goodsId);

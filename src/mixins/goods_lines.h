@@ -111,6 +111,9 @@ public:
     // Stock of every row: each row's `stock` from a lookup (0 when it has none); before that every
     // row's older stock is dropped, so no row keeps a figure of an earlier check.
     void clearStocks();
+    // The same for the rows of `goodsIds` alone (trimmed ids): a lookup asked for those, and a line
+    // that came onto the bill since keeps the stock it came with.
+    void clearStocks(const QSet<QString> &goodsIds);
     bool setStock(const QString &goodsId, const QString &colorId, const QString &sizeId, qint64 stock);
     // Applies `change` to every entry (batch edits); the totals are taken again after.
     void forEachEntry(const std::function<void(const QString &goodsId, Row &goodsEntry)> &change);

@@ -677,6 +677,40 @@ TEST_F(OutboundViewTest, ABillEditedOnAPhoneStraightAfterOpeningShowsItsRowsStoc
     testsupport::saveScreenshot(page.get(), QStringLiteral("outbound_cards_edited_420_stock"));
 }
 
+// The bill's stock is read as its edit begins; a line scanned onto it while that read is on its way
+// was not asked for, and keeps the stock it came with when the answer comes (总仓 holds 9 of
+// 牛津纺长袖衬衫 白色/M): it showed 库存: 0 and 库存不足 once the answer cleared every row.
+TEST_F(OutboundViewTest, ALineScannedWhileTheBillsStockIsReadKeepsItsOwnStock)
+{
+    auto page = openPage("1", 420);
+    ASSERT_TRUE(waitFor([&] { return ready(page.get(), false); }));
+    sandbox().clearRequests();
+    sandbox().setFault(sandbox::Server::Client, "goods_warehouse_stock.get", sandbox::Fault::heldOnce());
+    clickEdit(page.get());
+    ASSERT_TRUE(waitFor([&] {
+        return page->state()->editable && page->barcodeInput() && page->barcodeInput()->isVisible()
+            && !sandbox().requests("goods_warehouse_stock.get").empty();
+    }));
+    BillGoodsCardList *cards = page->goodsCards();
+    ASSERT_TRUE(cards);
+    QTest::keyClicks(page->barcodeInput(), QStringLiteral("6900000003100"));
+    QTest::keyClick(page->barcodeInput(), Qt::Key_Return);
+    const auto stockOf3 = [&] {
+        QWidget *tile = cards->tile(QStringLiteral("3"));
+        QStringList out;
+        if (tile)
+            for (QWidget *w : tile->findChildren<QWidget *>(QStringLiteral("goodsTileStock")))
+                out << allLabelTexts(w).join(QLatin1Char(' '));
+        return out.join(QLatin1Char('|')).toStdString();
+    };
+    ASSERT_TRUE(waitFor([&] { return !page->state()->goods.barcodeBusy() && stockOf3() == "库存: 9"; })) << stockOf3();
+    sandbox().release(sandbox::Server::Client, "goods_warehouse_stock.get");
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    testsupport::spin(100);
+    EXPECT_EQ(stockOf3(), "库存: 9");
+    sandbox().clearFaults();
+}
+
 // A code's reply carries no stock; the line it adds shows the stock of its colour and size as the
 // entry panel would. 总仓 holds 9 of the demo's 牛津纺长袖衬衫 白色/M and 20 of 白色/L, 27 of
 // 修身直筒牛仔裤 藏青/30.
