@@ -127,8 +127,11 @@ void BM_ReturnStockFill(benchmark::State &state)
     for (int i = 0; i < kLines; ++i)
         map[std::to_string(i + 1)] = benchbill::goodsEntry(i, kSizes);
     page.goods.setSelectedDatasMapData(map);
+    QSet<QString> asked;
+    for (int i = 0; i < kLines; ++i)
+        asked.insert(QString::number(i + 1));
     timed(state, [&](int) {
-        page.goods.lines().clearStocks();
+        page.goods.lines().clearStocks(asked);
         fillStocks(page.goods.lines(), stock);
     });
 }

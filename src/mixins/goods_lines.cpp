@@ -524,18 +524,6 @@ QString GoodsLines::remark(const QString &goodsId) const
     return i < 0 ? QString() : m_entries[size_t(i)].remark;
 }
 
-void GoodsLines::clearStocks()
-{
-    for (Entry &e : m_entries) {
-        if (isLine(e.entry))
-            for (Row &row : e.entry["detail"])
-                if (row.is_object())
-                    row["stock"] = 0;
-        touch(e);
-    }
-    changed();
-}
-
 void GoodsLines::clearStocks(const QSet<QString> &goodsIds)
 {
     for (Entry &e : m_entries) {

@@ -108,11 +108,9 @@ public:
     // The line's remark, kept as typed (the save sends it untrimmed).
     void setRemark(const QString &goodsId, const QString &text);
     QString remark(const QString &goodsId) const;
-    // Stock of every row: each row's `stock` from a lookup (0 when it has none); before that every
-    // row's older stock is dropped, so no row keeps a figure of an earlier check.
-    void clearStocks();
-    // The same for the rows of `goodsIds` alone (trimmed ids): a lookup asked for those, and a line
-    // that came onto the bill since keeps the stock it came with.
+    // Stock of the rows of `goodsIds` (trimmed ids), those a lookup asked for: each row's `stock`
+    // from the lookup (0 when it has none); before that their older stock is dropped, so no row
+    // keeps a figure of an earlier check. A line that came onto the bill since keeps its own.
     void clearStocks(const QSet<QString> &goodsIds);
     bool setStock(const QString &goodsId, const QString &colorId, const QString &sizeId, qint64 stock);
     // Applies `change` to every entry (batch edits); the totals are taken again after.

@@ -392,11 +392,16 @@ TEST(GoodsLinesTest, StockOfAnEarlierCheckIsDropped)
     Row g = goods("1", "G1", {"S", "M"}, {row("red", "S", 1), row("red", "M", 1)});
     g["detail"][1]["stock"] = 9;
     lines.put(QString(), g);
-    lines.clearStocks();
+    // A goods the lookup did not ask for keeps its own.
+    Row other = goods("2", "G2", {"S"}, {row("red", "S", 1)});
+    other["detail"][0]["stock"] = 7;
+    lines.put(QString(), other);
+    lines.clearStocks({QStringLiteral("1")});
     EXPECT_TRUE(lines.setStock(QStringLiteral("1"), "red", "S", 4));
     EXPECT_FALSE(lines.setStock(QStringLiteral("1"), "blue", "S", 4));
     EXPECT_EQ(lines.entry("1")->at("detail")[0]["stock"], 4);
     EXPECT_EQ(lines.entry("1")->at("detail")[1]["stock"], 0);
+    EXPECT_EQ(lines.entry("2")->at("detail")[0]["stock"], 7);
 }
 
 TEST(GoodsLinesTest, EveryChangeIsTold)

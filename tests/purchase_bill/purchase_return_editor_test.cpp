@@ -381,7 +381,7 @@ TEST(PurchaseStockFillTest, EachRowTakesTheFirstEntryOfItsGoodsColourAndSize)
     map["7"] = Row::parse(R"({"id": " 7 ", "price": 10, "detail": [{"color_id": "red", "size_id": "M", "quantity": 2},
         {"color_id": "red", "size_id": "L", "quantity": 1}, {"color_id": "blue", "size_id": "M", "quantity": 4}]})");
     lines.replaceAll(map);
-    lines.clearStocks();
+    lines.clearStocks({QStringLiteral("7")});
     fillStocks(lines, Row::parse(R"([{"goods_id": "7", "color_id": "red", "size_id": "M", "quantity": 5},
         {"goods_id": "7", "color_id": "red", "size_id": "M", "quantity": 99},
         {"goods_id": " 7", "color_id": "blue", "size_id": "M", "quantity": 3},
