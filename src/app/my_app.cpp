@@ -2,6 +2,7 @@
 
 #include "pages/routes/route_table.h"
 #include "utils/http/pending_writes.h"
+#include "utils/messages/dialog_util.h"
 #include "utils/messages/message_util.h"
 #include "utils/session/app_util.h"
 #include "utils/session/event_bus_util.h"
@@ -21,6 +22,7 @@
 #include <QCoroSignal>
 #include <QCoroTimer>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QKeySequence>
 #include <QShortcut>
 #include <QLibraryInfo>
@@ -471,8 +473,15 @@ QCoro::Task<void> MyApp::handleBack()
         // The page may have gone while its question was open (a logout replaced the pages).
         if (!page)
             co_return;
-        if (mayLeave && !page->canPopByBack())
+        if (mayLeave && !page->canPopByBack()) {
+            // Leaving the program, as the window's close does.
+            const PendingWrites::Unanswered unanswered;
             mayLeave = co_await waitForWrites();
+            if (!self)
+                co_return;
+            if (mayLeave)
+                mayLeave = co_await sayUnanswered(unanswered.endings());
+        }
         if (!self)
             co_return;
     }
@@ -547,9 +556,16 @@ QCoro::Task<void> MyApp::closeWhenAgreed()
     bool agreed = false;
     {
         const InFlight closing(this, m_closeInFlight);
-        agreed = co_await waitForWrites();
-        if (!self)
-            co_return;
+        {
+            const PendingWrites::Unanswered unanswered;
+            agreed = co_await waitForWrites();
+            if (!self)
+                co_return;
+            if (agreed)
+                agreed = co_await sayUnanswered(unanswered.endings());
+            if (!self)
+                co_return;
+        }
         if (agreed)
             agreed = co_await askPagesToClose();
         if (!self)
@@ -565,6 +581,21 @@ QCoro::Task<void> MyApp::closeWhenAgreed()
             close();
         },
         Qt::QueuedConnection);
+}
+
+QCoro::Task<bool> MyApp::sayUnanswered(QList<PendingWrites::Ending> endings)
+{
+    if (endings.isEmpty())
+        co_return true;
+    // The close waited for them as long as their server may answer, and no answer came: each may
+    // have been done, which nothing else says (a toast of the time-out goes with the window).
+    QStringList lines;
+    for (const PendingWrites::Ending &e : endings)
+        lines << e.named() + QStringLiteral("：已发给服务器，但没有收到它的回应，可能已%1，也可能没有：请重新打开程序后查看，不要直接重做").arg(e.word);
+    QPointer<MyApp> self(this);
+    QCoro::Task<bool> telling = DialogUtil::showTextDialog(lines.join(QLatin1Char('\n')));
+    co_await std::move(telling);
+    co_return bool(self);
 }
 
 QCoro::Task<bool> MyApp::askPagesToClose()
@@ -620,14 +651,37 @@ QString MyApp::writeWaitText()
     return MessageUtil::waitSentence(words.constFirst());
 }
 
+namespace {
+
+// A wait for the writes looks again this often, and says again what it waits for once its toast
+// has stood this long (a toast goes after WidgetOverlay::toastDurationMs).
+constexpr int kWaitLookMs = 250;
+constexpr int kWaitSaidAgainMs = 1500;
+static_assert(kWaitSaidAgainMs + kWaitLookMs < WidgetOverlay::toastDurationMs, "the toast would go before it is said again");
+
+// Until the ledger changes (a write settled, the last word known was said) or `ms` passed.
+QCoro::Task<void> untilLedgerMovesOr(std::chrono::milliseconds ms)
+{
+    const CancelToken woke;
+    CancelTokenState *state = woke.state();
+    const PendingWrites *writes = &PendingWrites::instance();
+    QObject::connect(writes, &PendingWrites::settled, state, [state] { state->cancel(); });
+    QObject::connect(writes, &PendingWrites::allSaid, state, [state] { state->cancel(); });
+    QTimer::singleShot(ms, state, [state] { state->cancel(); });
+    co_await qCoro(state, &CancelTokenState::cancelled);
+}
+
+} // namespace
+
 QCoro::Task<bool> MyApp::waitForWrites(WritesWait how, CancelToken aloneFrom)
 {
     QPointer<MyApp> self(this);
-    if (!PendingWrites::instance().any())
-        co_return true;
+    const PendingWrites &writes = PendingWrites::instance();
     // The server ended the session: nobody may be there to read what the pages tell, and a
     // dialog left open would hold them for good. The sign-in page names it instead.
     const auto writesAlone = [how, aloneFrom] { return how == WritesWait::WritesAlone || aloneFrom.isCancelled(); };
+    if (!writes.any() && (writesAlone() || !writes.unsaid()))
+        co_return true;
     // The page that wrote tells what became of it once its call has returned: a toast is given
     // its time, a question its answer.
     const auto questionOpen = [this] {
@@ -639,17 +693,38 @@ QCoro::Task<bool> MyApp::waitForWrites(WritesWait how, CancelToken aloneFrom)
                 return true;
         return false;
     };
+    // What is waited for is said the whole time, not by one toast that goes after two seconds
+    // while the wait may last the server's time-out: said again before it would go, and again
+    // once another toast (a page's word) had its time.
+    QElapsedTimer saidFor;
+    const auto sayWhatIsWaitedFor = [this, &saidFor] {
+        const QString text = writeWaitText();
+        const bool shown = m_overlay && m_overlay->isToastVisible();
+        const bool ours = shown && m_overlay->toastText() == text;
+        if (text.isEmpty() || (shown && !ours) || (ours && saidFor.isValid() && saidFor.elapsed() < kWaitSaidAgainMs))
+            return;
+        MessageUtil::showToast(text);
+        saidFor.start();
+    };
     // (The first look comes a moment after the last write ended: its page says what became of it
     // once its call has returned.)
     bool looked = false;
     while (self) {
-        if (PendingWrites::instance().any()) {
-            MessageUtil::showToast(writeWaitText());
-            co_await qCoro(&PendingWrites::instance(), &PendingWrites::settled);
+        if (writes.any()) {
+            sayWhatIsWaitedFor();
+            co_await untilLedgerMovesOr(std::chrono::milliseconds(kWaitLookMs));
+            looked = false;
             continue;
         }
         if (writesAlone())
             break;
+        // Known and not said yet: its page says it once it is done with what it shows now (the
+        // word of a stop, its rows read anew).
+        if (writes.unsaid()) {
+            co_await untilLedgerMovesOr(std::chrono::milliseconds(kWaitLookMs));
+            looked = false;
+            continue;
+        }
         if (looked && !questionOpen() && !(m_overlay && m_overlay->isToastVisible()))
             break;
         co_await QCoro::sleepFor(std::chrono::milliseconds(looked ? 100 : 50));
@@ -658,11 +733,11 @@ QCoro::Task<bool> MyApp::waitForWrites(WritesWait how, CancelToken aloneFrom)
     co_return bool(self);
 }
 
-QStringList MyApp::unsavedWork() const
+QStringList MyApp::pagesSay(const std::function<QString(const Page *)> &say) const
 {
     QStringList work;
-    const auto add = [&work](const Page *page) {
-        const QString text = page->unsavedWork();
+    const auto add = [&work, &say](const Page *page) {
+        const QString text = say(page);
         if (!text.isEmpty())
             work << text;
     };
@@ -674,6 +749,16 @@ QStringList MyApp::unsavedWork() const
             add(held);
     }
     return work;
+}
+
+QStringList MyApp::unsavedWork() const
+{
+    return pagesSay([](const Page *page) { return page->unsavedWork(); });
+}
+
+QStringList MyApp::savedWork() const
+{
+    return pagesSay([](const Page *page) { return page->savedWork(); });
 }
 
 void MyApp::bringQuestionToFront()

@@ -3,6 +3,7 @@
 // navigator; pages await the result of a page they open. It also holds the application-wide
 // view settings: the theme, the locale, the text scale, the loading and toast overlay, the
 // dialogs and the sounds.
+#include "utils/http/pending_writes.h"
 #include "utils/messages/navigator.h"
 #include "widgets/page.h"
 
@@ -10,6 +11,7 @@
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <vector>
 
 class QStackedWidget;
@@ -81,6 +83,7 @@ public:
     QCoro::Task<bool> waitForWrites(WritesWait how = WritesWait::UntilTold, CancelToken aloneFrom = {}) override;
     // The unsaved work of every page on the stack and of the pages they hold (a tab's editor).
     QStringList unsavedWork() const override;
+    QStringList savedWork() const override;
     QCoro::Task<bool> askPagesToLeave() override;
 
     // The text scale: the system's when the local flag "use_system_font_scale" is on, else 1.0.
@@ -152,6 +155,13 @@ private:
     // only once no write (a save, an audit, a delete) is on its way and its outcome was shown.
     // No in-flight flag of its own: closeWhenAgreed holds it.
     QCoro::Task<bool> askPagesToClose();
+    // What each page on the stack, and each page it holds (a tab's editor), says by `say`, in
+    // their order; the empty ones left out.
+    QStringList pagesSay(const std::function<QString(const Page *)> &say) const;
+    // Says, before the window closes, that the writes which ended without an answer while the
+    // close waited (and whose holders say nothing of it) may have been done; false when the
+    // window went meanwhile.
+    QCoro::Task<bool> sayUnanswered(QList<PendingWrites::Ending> endings);
     // A question the user must answer first (back's or close's, a sheet or a window-modal
     // dialog) comes to the front with the keyboard.
     void bringQuestionToFront();

@@ -39,8 +39,6 @@ public:
     // here, in place of 删除, 草稿 and 保存; each button's id is the action it runs.
     virtual bool ownsFooter() const { return false; }
     virtual QList<BillMenuItem> footerButtons() const { return {}; }
-    // A new bill offers 历史记录 (its kind's list).
-    virtual bool offersHistory() const { return true; }
     // A saved bill offers 打印小票 and 预览小票 (a kind without a receipt: false).
     virtual bool offersReceipt() const { return true; }
 

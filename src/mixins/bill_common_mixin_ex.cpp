@@ -483,6 +483,16 @@ QCoro::Task<bool> BillCommonCore::leaveQuestion()
     return LeaveQuestion::askWhile(editable, LeaveQuestion::Over::Editing);
 }
 
+QString BillCommonCore::roadWhere() const
+{
+    // The kind's list, reached from a new bill of the kind (the page the user was on, by its
+    // title): the app centre's tiles are the server's, and the one of the kind's name may open a
+    // new bill rather than its list.
+    if (offersHistory())
+        return QStringLiteral("“%1”页面上“历史记录”打开的单据列表").arg(title());
+    return QString();
+}
+
 QString BillCommonCore::unsavedWorkText() const
 {
     const QString code = rowText(dataItem, "code");

@@ -187,6 +187,11 @@ public:
     // the session: the bill ("销售出库（新单据）", "销售出库 XS1002") and that its edits were not
     // saved, or that its last save may have arrived; empty when nothing would be lost.
     QString unsavedWorkText() const;
+    // The bill a lost save made that the page is about to show, as the sign-in page names what
+    // the server holds ("店铺零售 LS0003：…"); empty otherwise.
+    QString savedWorkText() const { return m_road.savedWorkText(); }
+    // A new bill offers 历史记录 (its kind's list).
+    virtual bool offersHistory() const { return true; }
     // The last save() that gave a bill took the bill an earlier save of this page had made on the
     // server (its answer lost) instead of posting one: the page shows that bill as the server
     // holds it, its state included, whatever the press that saved asked for.
@@ -412,6 +417,7 @@ private:
     QString roadNameOf(const Row &record) const override { return rowText(record, "code"); }
     Row roadHeld() const override { return dataItem; }
     QString roadFoundBy() const override;
+    QString roadWhere() const override;
     // What follows a change the server did: the list hears of it, then `then`.
     QCoro::Task<void> stateChanged(std::function<QCoro::Task<void>()> then);
     // A bill the server deleted: the list hears of it and the page closes.

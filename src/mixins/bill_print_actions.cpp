@@ -160,6 +160,8 @@ QCoro::Task<bool> printAndMark(BillPrintActions::PrintJob job, PrintTeller telle
     using Kind = PendingWrites::Ending::Kind;
     const PrintOnItsWay onItsWay(printedBill(job), run);
     const auto writing = std::make_shared<PendingWrites::Scope>(QStringLiteral("打印"), QStringLiteral("单据（%1）").arg(teller.bill));
+    // Its teller says every step of it, a job or a mark left unanswered included.
+    writing->toldByHolder();
     teller.job = writing;
     // What became of it, should it be cut before its printer's answer; the printer's words
     // replace it (PrintTeller::tell).

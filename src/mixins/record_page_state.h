@@ -140,6 +140,8 @@ public:
     // What closing the page now would lose, as the sign-in page names it after the server ended
     // the session; empty when nothing would be lost.
     QString unsavedWorkText() const;
+    // What a lost save made that the page is about to show, as the sign-in page names it.
+    QString savedWorkText() const { return m_road.savedWorkText(); }
     // The page is being edited and holds something else than when editing began.
     bool editsChanged() const;
     // The token of the checks before a save (beforeSave takes it before its first wait): the

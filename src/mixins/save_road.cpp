@@ -28,6 +28,28 @@ struct SaveRoad::BusyState {
     // What runs now only shows the one the server holds (the page becomes the one found): a
     // leave loses nothing by it, and goes without waiting for that read of the page.
     bool showingFound = false;
+    // The one a lost save made, found while the page still holds the new one: from the look's
+    // word or question until the page shows it, or the user chose to keep it beside the page's
+    // content. `foundTaken`: the page holds no more than was sent, and becomes it.
+    Row found;
+    bool foundTaken = false;
+};
+
+// Marks the one found (BusyState::found) for as long as the adopt step deciding about it runs.
+struct SaveRoad::FoundPending {
+    std::shared_ptr<BusyState> busy;
+    FoundPending(std::shared_ptr<BusyState> b, Row found, bool taken) : busy(std::move(b))
+    {
+        busy->found = std::move(found);
+        busy->foundTaken = taken;
+    }
+    ~FoundPending()
+    {
+        busy->found = Row();
+        busy->foundTaken = false;
+    }
+    FoundPending(const FoundPending &) = delete;
+    FoundPending &operator=(const FoundPending &) = delete;
 };
 
 // Held by a save or a look for its whole run. It keeps its state alive by itself: the page, and
@@ -433,6 +455,10 @@ QCoro::Task<SaveRoad::Outcome> SaveRoad::adopt(Row found, UnsureAdd sent, std::o
     const QString change = present ? changeSinceSent(m_host, comparable(sent.envelope, uploads, sent.picked),
                                                      comparable(*present, uploads, m_host.roadPickedFiles()))
                                    : QStringLiteral("本页现在的内容无法组成要保存的数据，不能和它比较");
+    // The server holds it from now on, though the page still holds the new one while the user
+    // reads the word or answers the question: whoever names what the page would lose (the sign-in
+    // page) names it saved.
+    const FoundPending pending(m_busy, found, change.isEmpty());
     if (change.isEmpty()) {
         // Read before the page shows the one found: showing it is a read of the page, which may
         // wait long and which Esc leaves, and the word would go with the page.
@@ -505,6 +531,8 @@ void SaveRoad::carryOnto(const Row &found)
 
 QString SaveRoad::where() const
 {
+    if (const QString reached = m_host.roadWhere(); !reached.isEmpty())
+        return reached;
     const bool bills = m_host.roadFinder().kind != nullptr;
     return (bills ? QStringLiteral("“%1”的单据列表") : QStringLiteral("“%1”的列表")).arg(m_host.roadKindName());
 }
@@ -519,8 +547,24 @@ QString SaveRoad::keptBesideText() const
 {
     if (m_keptId.isEmpty() || !m_host.roadAdding())
         return QString();
+    return besideText(m_keptLine);
+}
+
+QString SaveRoad::besideText(const QString &line) const
+{
     const SaveNoun noun = m_host.roadFinder().noun;
-    return QStringLiteral("服务器上已有 %1（上次保存的这%3%2），本页的内容没有保存到它上面").arg(m_keptLine, noun.noun, noun.measure);
+    return QStringLiteral("服务器上已有 %1（上次保存的这%3%2），本页的内容没有保存到它上面").arg(line, noun.noun, noun.measure);
+}
+
+QString SaveRoad::savedWorkText() const
+{
+    // Only while the page holds nothing more than the one found: beside more, its unsaved work
+    // names the one found.
+    if (m_busy->found.is_null() || !m_busy->foundTaken)
+        return QString();
+    const QString number = m_host.roadNameOf(m_busy->found);
+    const QString which = number.isEmpty() ? m_host.roadFinder().line(m_busy->found) : m_host.roadKindName() + QLatin1Char(' ') + number;
+    return which + QStringLiteral("：上次保存时服务器没有回应，之后在服务器上找到了它");
 }
 
 QCoro::Task<SaveRoad::Beside> SaveRoad::besideKept(Row extra)
@@ -687,6 +731,13 @@ QCoro::Task<bool> SaveRoad::mayLeave(std::function<QCoro::Task<bool>()> pageQues
 
 QString SaveRoad::unsavedWorkText(const QString &which, bool unsaved) const
 {
+    if (!m_busy->found.is_null()) {
+        // Decided now: the server holds what was sent (named saved, savedWorkText), and the page
+        // what it holds beside it, unsaved.
+        if (m_busy->foundTaken)
+            return QString();
+        return which + QStringLiteral("：修改没有保存（") + besideText(m_host.roadFinder().line(m_busy->found)) + QStringLiteral("）");
+    }
     if (hasUnsureAdd())
         return which + QStringLiteral("：上次保存没有收到服务器的回应，可能已经保存，请到%1里查看，不要重新录入").arg(where());
     if (const QString kept = keptBesideText(); !kept.isEmpty())
@@ -725,6 +776,8 @@ HttpOptions saveNamed(const SaveRoadHost &host, bool adding, const SaveNoun &nou
 {
     HttpOptions options;
     options.writeOf = adding ? newOneOf(host, noun) : namedNoun(noun, host.roadNameOf(host.roadHeld()));
+    // The road says what a lost answer may have saved, and looks for it.
+    options.toldByCaller = true;
     return options;
 }
 
@@ -744,6 +797,15 @@ struct SaveRoad::ChangeTold {
     // The page's read back of the server on its way: whoever learns what became of the write
     // takes its answer, never cut by the page's stop or going.
     std::shared_ptr<RunToEnd<Row>> read;
+    // The write on the ledger while its teller holds it.
+    std::weak_ptr<PendingWrites::Scope> write;
+    // A forced logout named it on the sign-in page as it stood: its page, about to go, says it no
+    // more (the session's end cut what the page was reading, which lets the page go on to it).
+    bool namedOnSignIn() const
+    {
+        const std::shared_ptr<PendingWrites::Scope> held = write.lock();
+        return held && held->ending().namedOnSignIn;
+    }
     // Known: what the page makes of it, and says.
     Fate fate = Fate::Unknown;
     Row record;
@@ -785,14 +847,15 @@ QCoro::Task<void> runWrite(QString method, Row body, std::shared_ptr<PendingWrit
 // What the read back found became of a write whose answer was lost, for whoever names the write
 // later (the sign-in page after a logout), and the write's end: until then it was on its way, and
 // the window's close and a logout waited for it as for its request. Done overrides what the
-// request said, and not done an answer that did not come; unknown leaves it.
+// request said; not done, where no answer came, is what the server showed when it was read (the
+// request may still reach it); unknown leaves it.
 void settleWrite(PendingWrites::Scope &write, SaveRoad::Fate fate)
 {
     using Kind = PendingWrites::Ending::Kind;
     if (fate == SaveRoad::Fate::Done)
         write.ended(Kind::Done);
     else if (fate == SaveRoad::Fate::NotDone && write.ending().kind == Kind::NoAnswer)
-        write.ended(Kind::Refused);
+        write.ended(Kind::NotDoneWhenRead);
     write.standBy();
 }
 
@@ -862,7 +925,10 @@ Verdict judge(const ChangeWords &w, const Reading &read, const QString &lost, st
         v.fate = SaveRoad::Fate::NotDone;
         v.said = w.deleting() ? lost + QStringLiteral("服务器上这%1%2现在还在，没有删除；页面显示的是它现在的样子。").arg(noun.measure, w.named)
                               : lost + QStringLiteral("服务器上这%1%2没有%3；页面显示的是它现在的样子。").arg(noun.measure, w.named, w.verb);
-        v.late = lost + QStringLiteral("服务器上这%1%2没有%3。").arg(noun.measure, w.named, w.verb);
+        // Read once the write could no longer reach the server, as far as the program knows; a
+        // slow server may still carry it out.
+        v.late = lost + QStringLiteral("查询时服务器上这%1%2还没有%3，但%3请求也可能稍后才到达服务器。\n请稍后到%4里查看。")
+                            .arg(noun.measure, w.named, w.verb, w.where);
         return v;
     }
     QString cause;
@@ -1002,8 +1068,7 @@ QCoro::Task<void> tell(std::shared_ptr<RunToEnd<Row>> run, CancelToken page, Cha
     if (v.fate == SaveRoad::Fate::Done || v.fate == SaveRoad::Fate::NotDone)
         settleWrite(*write, v.fate);
     const bool pageStands = !page.isCancelled() && !told->released.isCancelled();
-    if (!pageStands && PendingWrites::instance().watched())
-        write->leaveUntold();
+    // Known, not said yet: the window's close and the user's own logout wait for its word.
     write->standBy();
     told->fate = v.fate;
     told->record = v.record;
@@ -1016,11 +1081,14 @@ QCoro::Task<void> tell(std::shared_ptr<RunToEnd<Row>> run, CancelToken page, Cha
         co_await ownerless(std::move(until));
         if (told->claimed.isCancelled())
             co_return;
-        if (PendingWrites::instance().watched()) {
-            write->leaveUntold();
-            co_return;
-        }
-    } else if (PendingWrites::instance().watched()) {
+    }
+    // A forced logout named it as it stood, on the sign-in page the user is on now.
+    if (write->ending().namedOnSignIn)
+        co_return;
+    // Under a logout it is said where the user ends up: on the sign-in page, or over the window
+    // once more should the logout leave the user signed in.
+    if (PendingWrites::instance().watched()) {
+        write->leaveUntold(v.late);
         co_return;
     }
     if (!v.late.isEmpty())
@@ -1044,8 +1112,11 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::change(ChangeSteps steps)
     const auto run = std::make_shared<RunToEnd<Row>>();
     const auto told = std::make_shared<ChangeTold>();
     const Releasing releasing{told};
-    // The write from its post to what its read back found, named as its outcomes name it.
+    // The write from its post to what its read back found, named as its outcomes name it. What
+    // became of it is said by the page or its teller, an answer lost included.
     auto write = std::make_shared<PendingWrites::Scope>(steps.verb, named);
+    write->toldByHolder();
+    told->write = write;
     // When it went out, unless the HTTP layer tells it closer.
     const qint64 startedAt = AppError::nowMs();
     bool stopped = false;
@@ -1198,8 +1269,11 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::settleChange(ChangeSteps steps, Fate fate,
     if (m_host.roadPageToken().isCancelled())
         co_return Fate::Failed;
     // The page says what became of the write from here: the teller of the window does not.
-    if (told)
+    if (told) {
+        if (told->namedOnSignIn())
+            co_return Fate::Failed;
         told->claimed.cancel();
+    }
     const PageLife life(m_host.roadPageToken());
     // A page that closes once it is done says the word over the page left for, after it went;
     // every other word is read first, with the page as it stands: what the page does next (shows

@@ -94,6 +94,9 @@ public:
     // a record's code and name; empty: nothing but its kind. A new one has no number to be named
     // by, and "收款单（新单据）" alone names every receipt not saved yet.
     virtual QString roadFoundBy() const { return {}; }
+    // Where the user finds the page's kind on the server, a place the user can reach from the
+    // program ("“店铺零售”页面上“历史记录”打开的单据列表"); empty: its list by the kind's name.
+    virtual QString roadWhere() const { return {}; }
     // The saved one the page holds now, as roadNameOf reads it: its save is named by it where
     // what became of the save is said after the page went (the sign-in page after a logout the
     // server forced). None: it is named by the noun alone.
@@ -177,6 +180,9 @@ public:
     // 据）") and that its last save may have arrived and where to look, or (`unsaved`) that its
     // edits were not saved; empty when nothing would be lost.
     QString unsavedWorkText(const QString &which, bool unsaved) const;
+    // What a lost save made that the page is about to show, named by its number, as the sign-in
+    // page names what the server holds ("店铺零售 LS0003：…"); empty when there is none.
+    QString savedWorkText() const;
     // The page's new one as whoever says what became of it names it: its kind, and what it is
     // found by ("收款单（新单据，客户 杭州衣尚服饰店，金额 100.00）").
     QString newOneName() const;
@@ -272,6 +278,9 @@ private:
     struct Round;
     struct Busy;
     struct BusyState;
+    struct FoundPending;
+    // "服务器上已有 <line>（上次保存的这张单据），本页的内容没有保存到它上面".
+    QString besideText(const QString &line) const;
 
     SaveRoadHost &m_host;
     std::shared_ptr<BusyState> m_busy;

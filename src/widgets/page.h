@@ -99,6 +99,10 @@ public:
     // What closing this page now would lose, as the sign-in page names it after the server ended
     // the session ("销售出库（新单据）：修改没有保存"); empty when nothing (the default).
     virtual QString unsavedWork() const { return {}; }
+    // What a save of this page whose answer was lost made on the server, found while the page
+    // still holds the new one, as the sign-in page names it ("店铺零售 LS0003：…"); empty when
+    // nothing (the default).
+    virtual QString savedWork() const { return {}; }
 
     // Closes this page handing `result` to the page that opened it.
     void finish(std::optional<Row> result = std::nullopt);

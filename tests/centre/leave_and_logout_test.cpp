@@ -439,6 +439,75 @@ protected:
         QTest::mouseClick(asked->okButton(), Qt::LeftButton);
     }
 
+    // A draft of the day's fees as the fee list shows it; null when it shows none.
+    static Row draftShown(const ListPageStateMixin &list)
+    {
+        for (const Row &row : list.datas())
+            if (rowInt(row, "state") == 0)
+                return row;
+        return Row();
+    }
+    static bool feeHeld(const std::string &id, const sandbox::json &rows)
+    {
+        for (const sandbox::json &row : rows)
+            if (row.value("id", sandbox::json()) == id)
+                return true;
+        return false;
+    }
+    struct RowDeleteKnown {
+        QString code;
+        std::string id;
+        QString said; // what the list will say of it
+    };
+    // The fee list over the main page; a draft's 删除 on its row, confirmed, which the server holds
+    // until the clerk stopped waiting; the list says that nobody knows yet and reads its rows
+    // anew, which the server holds too ("shop_fee.list", released by the caller), and the delete
+    // is answered meanwhile: what became of it is known, not said yet. None (after a failed
+    // expectation) when it could not be brought there.
+    std::optional<RowDeleteKnown> deleteARowAnsweredWhileTheListRereads()
+    {
+        app->replaceAll(QStringLiteral("/main"));
+        if (!waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }))
+            return std::nullopt;
+        pushes.push_back(app->push(QStringLiteral("/shop_fee_list"), Row::object()));
+        auto *list = qobject_cast<ListPage *>(
+            waitUntil([&] { return app->currentRoute() == QLatin1String("/shop_fee_list"); }) ? app->currentPage() : nullptr);
+        if (!list || !waitUntil([&] { return !list->state()->isLoading() && draftShown(*list->state()).is_object(); }) || !waitUntilNoRequestRuns()) {
+            ADD_FAILURE() << "the fee list did not show a draft: " << trail();
+            return std::nullopt;
+        }
+        const Row fee = draftShown(*list->state());
+        RowDeleteKnown known;
+        known.id = rowText(fee, "id").toStdString();
+        known.code = rowText(fee, "code");
+        known.said = QStringLiteral("服务器已回应：这张单据（%1）已删除。").arg(known.code);
+        sandbox().setFault(Server::Client, "shop_fee.del", heldOnce());
+        sandbox().setFault(Server::Client, "shop_fee.list", heldOnce());
+        sandbox().clearRequests();
+        ui->dialogs.clear();
+        ui->overlay.clear();
+        ui->dialogs.script(DialogAnswer::okay()); // 确定要删除[…]吗？
+        Tasks::detach(list->state()->doDelete(fee));
+        if (!waitUntil([&] { return !sandbox().requests("shop_fee.del").empty() && ui->overlay.loadingCancelText() == QStringLiteral("停止等待"); })) {
+            ADD_FAILURE() << "the delete's wait offers no 停止等待: " << trail();
+            return std::nullopt;
+        }
+        ui->overlay.pressLoadingCancel();
+        const QString unknown = QStringLiteral("单据（%1）可能已删除：已停止等待").arg(known.code);
+        if (!waitUntil([&] { return !sandbox().requests("shop_fee.list").empty() && !dialogTexts().filter(unknown).isEmpty(); })) {
+            ADD_FAILURE() << "the list did not say the stop's word and read its rows anew: " << trail();
+            return std::nullopt;
+        }
+        sandbox().release(Server::Client, "shop_fee.del");
+        if (!waitUntil([&] { return !PendingWrites::instance().any(); })) {
+            ADD_FAILURE() << "the delete was not answered: " << trail();
+            return std::nullopt;
+        }
+        EXPECT_FALSE(feeHeld(known.id, sandbox().rows("shop_fee")));
+        EXPECT_EQ(dialogTexts().count(known.said), 0) << "said before the list read its rows";
+        return known;
+    }
+
     std::vector<QCoro::Task<std::optional<Row>>> pushes;
 };
 
@@ -526,7 +595,7 @@ TEST_F(SaveLeaveLogoutTest, WhenTheLookCannotTellLeavingSaysTheBillMayBeOnTheSer
         EXPECT_EQ(failed.cancelText, "不再查询");
         const auto &asked = ui->dialogs.calls()[1];
         EXPECT_TRUE(asked.text.contains(QStringLiteral("可能已经保存在服务器上"))) << trail();
-        EXPECT_TRUE(asked.text.contains(QStringLiteral("“店铺零售”的单据列表"))) << trail();
+        EXPECT_TRUE(asked.text.contains(QStringLiteral("“店铺零售”页面上“历史记录”打开的单据列表"))) << trail();
         EXPECT_EQ(asked.okText, "离开本页");
         EXPECT_EQ(asked.cancelText, "留在本页");
         EXPECT_TRUE(asked.cancelIsDefault) << "Enter leaves";
@@ -569,7 +638,7 @@ TEST_F(SaveLeaveLogoutTest, AForcedLogoutDuringASaveWaitsForItAndTheSignInPageSa
          "账号在其他设备登录，已退出登录。\n"
          "以下内容没有保存，或不能确定是否已保存：\n"
          "收款单（新单据，客户 杭州衣尚服饰店，金额 30.00）：上次保存没有收到服务器的回应，可能已经保存，"
-         "请到“收款单”的单据列表里查看，不要重新录入\n"
+         "请到“收款单”页面上“历史记录”打开的单据列表里查看，不要重新录入\n"
          "退出登录前正在进行的操作：\n"
          "保存收款单（新单据，客户 杭州衣尚服饰店，金额 30.00）：已发给服务器，但没有收到它的回应，可能已完成，也可能没有："
          "请重新登录后查看，不要直接重做"},
@@ -807,8 +876,10 @@ TEST_F(SaveLeaveLogoutTest, APaymentSheetLeftOpenWhileAWriteIsOnItsWayHoldsTheLo
         {"the server audits it", true, nullptr, "审核单据（DF0002）：服务器已完成"},
         {"the server refuses it", true, "单据已被其他用户修改", "审核单据（DF0002）：服务器没有执行，原因：单据已被其他用户修改"},
         // Its answer lost, the logout waits for the read back too, which finds it not audited
-        // once the audit can no longer reach the server.
-        {"no answer comes within the audit's time-out", false, nullptr, "审核单据（DF0002）：服务器没有执行"},
+        // once the audit can no longer reach the program; the server still holds it.
+        {"no answer comes within the audit's time-out", false, nullptr,
+         "审核单据（DF0002）：已发给服务器，但没有收到它的回应；之后向服务器查询时还没有执行，但请求也可能稍后才到达服务器："
+         "请重新登录后查看，不要直接重做"},
     };
     // The audit's bound: the server may answer it until then, and the program waits no longer.
     constexpr int kReceiveMs = 8000;
@@ -966,6 +1037,398 @@ TEST_F(SaveLeaveLogoutTest, TheUsersOwnLogoutNamesWhatBecameOfAWriteWhosePageWen
         ASSERT_TRUE(waitUntilAnswered(QStringLiteral("option_setting.get"), mark));
     }
     sandbox().setRows("shop_fee", demoFees);
+}
+
+// The clerk deletes the draft 店铺费用 DF0002 on a slow server, stops waiting and leaves its page;
+// then she signs out herself (系统设置 › 退出登录), and the logout takes over the word on the delete.
+// The tenant server refuses the logout ("服务器繁忙，请稍后再试"), or she stops waiting for it (停止等待
+// at "正在退出登录…"): she stays signed in, on the pages, and what became of the delete is said over
+// the window instead of on the sign-in page, once, as the server holds it (the server answered,
+// or its answer was lost and the read back found the draft gone).
+TEST_F(SaveLeaveLogoutTest, ALogoutThatLeavesTheUserSignedInSaysOverTheWindowWhatItTookOver)
+{
+    struct Case {
+        const char *name;
+        bool refused; // the tenant server refuses the logout; else the clerk stops waiting for it
+        bool lost;    // the delete's answer is lost after the server deleted the draft
+        const char *said;
+    };
+    const char *answered = "服务器已回应：这张单据（DF0002）已删除。";
+    const char *readBack = "删除时服务器没有回应。这张单据（DF0002）已经不在服务器上，删除已完成。";
+    const Case cases[] = {
+        {"refused, the delete answered", true, false, answered},
+        {"refused, the delete's answer lost", true, true, readBack},
+        {"stopped, the delete answered", false, false, answered},
+        {"stopped, the delete's answer lost", false, true, readBack},
+    };
+    openDemoWindow(1280, 820);
+    const sandbox::json demoFees = sandbox().rows("shop_fee");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox().setRows("shop_fee", demoFees);
+        DetailPage *fee = openFee("2");
+        ASSERT_NE(fee, nullptr);
+        sandbox().setFault(Server::Client, "shop_fee.del", heldOnce(c.lost));
+        ASSERT_NO_FATAL_FAILURE(changeStoppingTheWait(fee, "删除", "shop_fee.del"));
+        pressEsc();
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); })) << trail();
+        sandbox::Fault logout = sandbox::Fault::heldOnce();
+        if (c.refused) {
+            logout.hold = false;
+            logout.errcode = 1;
+            logout.errmsg = "服务器繁忙，请稍后再试";
+        }
+        sandbox().setFault(Server::Tenant, "logout", logout);
+
+        // 我的 › 系统设置 › 退出登录, confirmed: the logout waits for the delete.
+        pushes.push_back(app->push(QStringLiteral("/setting"), Row::object()));
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/setting"); })) << trail();
+        QPointer<SettingPage> setting = qobject_cast<SettingPage *>(app->currentPage());
+        ASSERT_TRUE(setting && waitUntil([&] { return setting->logoutButton()->isVisible(); }));
+        ui->dialogs.clear();
+        ui->overlay.clear();
+        ui->dialogs.script(DialogAnswer::okay()); // 您确定要退出登录吗？
+        QTest::mouseClick(setting->logoutButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !PendingWrites::instance().saveRefusal().isEmpty(); })) << trail();
+        sandbox().release(Server::Client, "shop_fee.del");
+        ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("logout").empty(); }, 15000)) << trail();
+        if (!c.refused) {
+            ASSERT_TRUE(waitUntil([&] {
+                return ui->overlay.loadingText().startsWith(QStringLiteral("正在退出登录…")) && ui->overlay.loadingCancelText() == QStringLiteral("停止等待");
+            })) << trail();
+            ui->overlay.pressLoadingCancel();
+        }
+        // The logout ended, and left the clerk where she was.
+        ASSERT_TRUE(waitUntil([&] { return PendingWrites::instance().saveRefusal().isEmpty(); })) << trail();
+        testsupport::spin(200);
+        EXPECT_EQ(app->currentRoute(), QStringLiteral("/setting")) << trail();
+        if (c.refused) {
+            EXPECT_TRUE(ui->overlay.toasts().contains(QStringLiteral("服务器繁忙，请稍后再试"))) << trail();
+        }
+        EXPECT_EQ(dialogTexts().count(QString::fromUtf8(c.said)), 1) << trail();
+        bool stored = false;
+        for (const sandbox::json &row : sandbox().rows("shop_fee"))
+            stored = stored || row.value("id", sandbox::json()) == "2";
+        EXPECT_FALSE(stored) << "the word says the draft was deleted";
+        EXPECT_EQ(sandbox().requests("shop_fee.del").size(), 1u);
+        EXPECT_EQ(sandbox().requests("logout").size(), 1u);
+
+        // The logout the server still holds ends the session there: signed in again.
+        if (!c.refused)
+            sandbox().release(Server::Tenant, "logout");
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        sandbox().clearFaults();
+        const size_t mark = callsEnded();
+        selectAccount();
+        ASSERT_TRUE(waitUntilAnswered(QStringLiteral("option_setting.get"), mark));
+    }
+    sandbox().setRows("shop_fee", demoFees);
+}
+
+// The user's own 退出登录 waits for a delete whose wait the clerk stopped: the whole time it waits,
+// the window says what it waits for, not by one toast that goes after two seconds and leaves a
+// window that looks idle while its back keys and saves are refused.
+TEST_F(SaveLeaveLogoutTest, ALogoutWaitingForAWriteSaysWhatItWaitsForTheWholeTime)
+{
+    openDemoWindow(1280, 820);
+    WidgetOverlay *shown = app->overlay();
+    ASSERT_NE(shown, nullptr);
+    const RecordingOverlay::ShowingOn showing(ui->overlay, *shown);
+    const sandbox::json demoFees = sandbox().rows("shop_fee");
+    DetailPage *fee = openFee("2");
+    ASSERT_NE(fee, nullptr);
+    sandbox().setFault(Server::Client, "shop_fee.del", heldOnce());
+    ASSERT_NO_FATAL_FAILURE(changeStoppingTheWait(fee, "删除", "shop_fee.del"));
+    pressEsc();
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); })) << trail();
+    pushes.push_back(app->push(QStringLiteral("/setting"), Row::object()));
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/setting"); })) << trail();
+    QPointer<SettingPage> setting = qobject_cast<SettingPage *>(app->currentPage());
+    ASSERT_TRUE(setting && waitUntil([&] { return setting->logoutButton()->isVisible(); }));
+    ui->dialogs.script(DialogAnswer::okay()); // 您确定要退出登录吗？
+    QTest::mouseClick(setting->logoutButton(), Qt::LeftButton);
+    const QString words = QStringLiteral("正在删除单据（DF0002），请稍候");
+    ASSERT_TRUE(waitUntil([&] { return shown->isToastVisible() && shown->toastText() == words; })) << trail();
+
+    // Twice a toast's time, looked at on every turn of the event loop.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 2 * WidgetOverlay::toastDurationMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_TRUE(shown->isToastVisible() && shown->toastText() == words)
+            << "after " << waited.elapsed() << " ms the window says " << (shown->isToastVisible() ? shown->toastText() : QString()).toStdString();
+    }
+    EXPECT_EQ(app->currentRoute(), QStringLiteral("/setting"));
+
+    sandbox().release(Server::Client, "shop_fee.del");
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); }, 15000)) << trail();
+    EXPECT_EQ(signInReason().toStdString(), "退出登录前正在进行的操作：\n删除单据（DF0002）：服务器已完成");
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    sandbox().setRows("shop_fee", demoFees);
+}
+
+// The clerk audits the draft 店铺费用 DF0002 on a server that holds the audit past the program's
+// time-out, stops waiting and goes back; the server ends the session (a login elsewhere). The
+// logout waits for the audit and its read back, which finds the draft not audited yet; the server
+// then audits it after all, before its "logout" is answered. The sign-in page says what the read
+// found and no more: not done when it was read, and that the audit may still reach the server,
+// which it did.
+TEST_F(SaveLeaveLogoutTest, AReadBackThatFoundAWriteNotDoneSaysNoMoreThanWhatItRead)
+{
+    constexpr int kReceiveMs = 3000;
+    openDemoWindow(1280, 820);
+    const sandbox::json demoFees = sandbox().rows("shop_fee");
+    DetailPage *fee = openFee("2");
+    ASSERT_NE(fee, nullptr);
+    HttpTimeouts timeouts = HttpUtil::timeouts();
+    timeouts.receiveMs = kReceiveMs;
+    HttpUtil::setTimeouts(timeouts);
+    sandbox().setFault(Server::Client, "shop_fee.state", heldOnce());
+    ASSERT_NO_FATAL_FAILURE(auditStoppingTheWait(fee));
+    pressEsc();
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); })) << trail();
+    sandbox().setFault(Server::Tenant, "logout", heldOnce());
+    Tasks::detach(AppUtil::doLogout(true));
+    ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("logout").empty(); }, kReceiveMs + 12000)) << trail();
+    EXPECT_FALSE(sandbox().requests("shop_fee.get").empty()) << "the audit was not read back";
+
+    // The server carries the audit out while the session still stands, then logs out.
+    sandbox().release(Server::Client, "shop_fee.state");
+    ASSERT_TRUE(waitUntil([&] { return sandbox().answered("shop_fee.state") == 1; })) << trail();
+    sandbox().release(Server::Tenant, "logout");
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); })) << trail();
+    EXPECT_EQ(signInReason().toStdString(), "账号在其他设备登录，已退出登录。\n退出登录前正在进行的操作：\n"
+                                            "审核单据（DF0002）：已发给服务器，但没有收到它的回应；之后向服务器查询时还没有执行，"
+                                            "但请求也可能稍后才到达服务器：请重新登录后查看，不要直接重做");
+    int state = -1;
+    for (const sandbox::json &row : sandbox().rows("shop_fee"))
+        if (row.value("id", std::string()) == "2")
+            state = row.value("state", -1);
+    EXPECT_EQ(state, 1);
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    sandbox().setRows("shop_fee", demoFees);
+}
+
+// The window's ×, while the fee list still reads its rows after a row's delete whose wait was
+// stopped and whose answer has come (deleteARowAnsweredWhileTheListRereads): the close waits for the word on the delete, which the list says once
+// its rows came, and the window closes after it.
+TEST_F(SaveLeaveLogoutTest, TheWindowsCloseWaitsForTheWordOfARowDeleteAnsweredWhileTheListRereads)
+{
+    openDemoWindow(1280, 820);
+    const sandbox::json demoFees = sandbox().rows("shop_fee");
+    const std::optional<RowDeleteKnown> known = deleteARowAnsweredWhileTheListRereads();
+    ASSERT_TRUE(known);
+    const QString said = known->said;
+    std::optional<bool> windowOpenWhenSaid;
+    ui->dialogs.onOpen = [&](const RecordingDialogs::Call &call) {
+        if (call.text == said)
+            windowOpenWhenSaid = app->isVisible();
+    };
+    app->close();
+    testsupport::spin(300);
+    EXPECT_TRUE(app->isVisible()) << "the window closed before the word on the delete: " << trail();
+    sandbox().release(Server::Client, "shop_fee.list");
+    ASSERT_TRUE(waitUntil([&] { return !app->isVisible(); })) << trail();
+    ui->dialogs.onOpen = nullptr;
+    EXPECT_EQ(dialogTexts().count(said), 1) << trail();
+    EXPECT_EQ(windowOpenWhenSaid, std::optional<bool>(true)) << trail();
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    sandbox().setRows("shop_fee", demoFees);
+}
+
+// The server ends the session (a login elsewhere) while the fee list still reads its rows after a
+// row's delete whose wait was stopped and whose answer has come (deleteARowAnsweredWhileTheList-
+// Rereads): the sign-in page names the delete as it stands, done, and nothing says it again over
+// the sign-in page.
+TEST_F(SaveLeaveLogoutTest, AForcedLogoutNamesADeleteKnownAndNotSaidYetOnTheSignInPageOnce)
+{
+    openDemoWindow(1280, 820);
+    const sandbox::json demoFees = sandbox().rows("shop_fee");
+    const std::optional<RowDeleteKnown> known = deleteARowAnsweredWhileTheListRereads();
+    ASSERT_TRUE(known);
+    const QString said = known->said;
+    const QString code = known->code;
+    Tasks::detach(AppUtil::doLogout(true));
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); })) << trail();
+    sandbox().release(Server::Client, "shop_fee.list");
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    testsupport::spin(300);
+    EXPECT_EQ(signInReason().toStdString(),
+              QStringLiteral("账号在其他设备登录，已退出登录。\n退出登录前正在进行的操作：\n删除单据（%1）：服务器已完成").arg(code).toStdString());
+    EXPECT_EQ(dialogTexts().count(said), 0) << "said again over the sign-in page: " << trail();
+    EXPECT_FALSE(feeHeld(known->id, sandbox().rows("shop_fee")));
+    sandbox().setRows("shop_fee", demoFees);
+}
+
+// 选项设置: 货品列表手动加载 switched on with the server paused, then the window's ×: the close waits
+// for the option's save, whose answer is lost after the server stored it. The page's toast of the
+// failure goes with the window; the close says that the option may have been saved before the
+// window closes, and the server holds it on.
+TEST_F(SaveLeaveLogoutTest, TheWindowsCloseSaysThatAWriteWhoseAnswerItCouldNotWaitForMayHaveBeenDone)
+{
+    openDemoWindow(1280, 820);
+    app->replaceAll(QStringLiteral("/main"));
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
+    pushes.push_back(app->push(QStringLiteral("/client_option_setting"), Row::object()));
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/client_option_setting"); })) << trail();
+    auto *options = qobject_cast<OptionSettingPage *>(app->currentPage());
+    ASSERT_NE(options, nullptr);
+    OptionRow *row = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (row = options->row(QStringLiteral("goods_list_manual_load"))) && row->switchButton(); })) << trail();
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    sandbox().setFault(Server::Client, "option_setting.set", heldOnce(true));
+    sandbox().clearRequests();
+    ui->dialogs.clear();
+    ui->overlay.clear();
+    QTest::mouseClick(row->switchButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("option_setting.set").empty(); })) << trail();
+
+    app->close();
+    ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(QStringLiteral("正在保存设置，请稍候")); })) << trail();
+    const QString said = QStringLiteral("保存选项（货品列表手动加载）：已发给服务器，但没有收到它的回应，可能已保存，也可能没有："
+                                        "请重新打开程序后查看，不要直接重做");
+    std::optional<bool> windowOpenWhenSaid;
+    ui->dialogs.onOpen = [&](const RecordingDialogs::Call &call) {
+        if (call.text == said)
+            windowOpenWhenSaid = app->isVisible();
+    };
+    sandbox().release(Server::Client, "option_setting.set");
+    ASSERT_TRUE(waitUntil([&] { return !app->isVisible(); }, 15000)) << trail();
+    ui->dialogs.onOpen = nullptr;
+    EXPECT_EQ(dialogTexts().count(said), 1) << trail();
+    EXPECT_EQ(windowOpenWhenSaid, std::optional<bool>(true)) << trail();
+    // What the server holds: the option on.
+    Row asked = Row::object();
+    asked["id"] = "goods_list_manual_load";
+    ApiPostArgs args;
+    args.data = asked;
+    const Row stored = testsupport::runTask(HttpUtil::apiClientPost(QStringLiteral("option_setting.get"), std::move(args)));
+    EXPECT_EQ(rowText(stored, "content"), QStringLiteral("1")); // a switch turned on sends "1"
+    sandbox().setOption("goods_list_manual_load", "false");
+}
+
+// The audit of DF0002 loses its answer after the server audited it; the servers restart and forget
+// both sessions while its read back is on its way, so the read meets the lost session before any
+// logout began: the renewal finds the tenant login gone too and asks the clerk to sign in again
+// ("登录已失效，请重新登录…"). Nobody answers it, and the server ends the session (a login elsewhere,
+// its countdown's end). The logout closes that question rather than wait behind it: no sign-in is
+// sent, the sign-in page comes, and it names the audit as not known, which the server's audited
+// draft agrees with.
+TEST_F(SaveLeaveLogoutTest, AForcedLogoutClosesTheSignInThatAReadBackAskedForBeforeIt)
+{
+    openDemoWindow(1280, 820);
+    const sandbox::json demoFees = sandbox().rows("shop_fee");
+    DetailPage *fee = openFee("2");
+    ASSERT_NE(fee, nullptr);
+    sandbox().setFault(Server::Client, "shop_fee.state", sandbox::Fault::answerLostOnce());
+    sandbox().setFault(Server::Client, "shop_fee.get", sandbox::Fault::heldOnce());
+    sandbox().clearRequests();
+    ui->dialogs.clear();
+    QAbstractButton *audit = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (audit = uitest::shownButton(fee, QStringLiteral("审核"))) != nullptr; })) << trail();
+    ui->dialogs.script(DialogAnswer::okay()); // 确定要审核[DF0002]吗？
+    uitest::click(audit);
+    ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("shop_fee.get").empty(); })) << trail();
+
+    // The program's own sheets from here: the sign-in question stays open, unanswered.
+    const RealDialogs real(app.get(), &ui->dialogs);
+    sandbox().restartClosingLate(Server::Client);
+    sandbox().restartClosingLate(Server::Tenant);
+    sandbox().release(Server::Client, "shop_fee.get");
+    const QString asked = QStringLiteral("登录已失效，请重新登录。");
+    ASSERT_TRUE(waitUntil([&] { return real.saying(asked) != nullptr; }, 15000)) << real.shownTexts() << " " << trail();
+    ASSERT_TRUE(PendingWrites::instance().any()) << "the audit's read back ended before the logout";
+
+    Tasks::detach(AppUtil::doLogout(true));
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); }, 10000))
+        << "the logout waited behind the sign-in question: " << real.shownTexts() << " " << trail();
+    EXPECT_EQ(real.saying(asked), nullptr) << "the question stayed over the sign-in page";
+    EXPECT_TRUE(sandbox().requests("login").empty()) << "signed in again: " << trail();
+    EXPECT_EQ(signInReason().toStdString(), "账号在其他设备登录，已退出登录。\n退出登录前正在进行的操作：\n"
+                                            "审核单据（DF0002）：已发给服务器，但没有收到它的回应，可能已完成，也可能没有：请重新登录后查看，不要直接重做")
+        << trail();
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    int state = -1;
+    for (const sandbox::json &row : sandbox().rows("shop_fee"))
+        if (row.value("id", std::string()) == "2")
+            state = row.value("state", -1);
+    EXPECT_EQ(state, 1);
+    EXPECT_EQ(sandbox().requests("shop_fee.state").size(), 1u);
+    sandbox().clearFaults();
+    sandbox().setRows("shop_fee", demoFees);
+}
+
+// A new retail sale whose 保存 lost its answer after the server stored it; Esc looks for it on the
+// server, finds it, and says so ("上次保存时服务器没有回应，但单据已经保存在服务器上…") before the page
+// shows it. The server ends the session while that word is open: the sign-in page names the sale
+// saved, by the number the server holds it under, never as work unsaved that invites typing it
+// again.
+TEST_F(SaveLeaveLogoutTest, AForcedLogoutOverTheLooksWordNamesTheBillItFoundSavedByItsNumber)
+{
+    openDemoWindow(1280, 820);
+    const size_t before = stored(kSale);
+    Page *page = openBill(kSale);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NO_FATAL_FAILURE(saveWithTheAnswerLost(page, kSale));
+    ASSERT_EQ(stored(kSale), before + 1);
+    const QString code = QString::fromStdString(sandbox().rows("shop_retailsale").back().value("code", std::string()));
+    ASSERT_FALSE(code.isEmpty());
+
+    const RealDialogs real(app.get(), &ui->dialogs);
+    pressEsc();
+    const QString found = QStringLiteral("上次保存时服务器没有回应，但单据已经保存在服务器上");
+    ASSERT_TRUE(waitUntil([&] { return real.saying(found) != nullptr; })) << real.shownTexts() << " " << trail();
+    Tasks::detach(AppUtil::doLogout(true));
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); })) << trail();
+    EXPECT_EQ(signInReason().toStdString(), "账号在其他设备登录，已退出登录。\n以下内容已保存在服务器上，不要重新录入：\n店铺零售 "
+                                                + code.toStdString() + "：上次保存时服务器没有回应，之后在服务器上找到了它")
+        << real.shownTexts();
+    EXPECT_EQ(stored(kSale), before + 1);
+    EXPECT_EQ(adds(kSale), 1u);
+}
+
+// A new retail sale in doubt (its 保存 lost its answer after the server stored it) when the server
+// ends the session: the sign-in page says where to look for it, and that place is one the clerk
+// reaches. Signed in again she opens 店铺零售 as its tile does (a new sale) and its 历史记录: the list
+// shows the sale the server holds.
+TEST_F(SaveLeaveLogoutTest, TheSignInPageSendsTheClerkWhereSheFindsABillInDoubt)
+{
+    openDemoWindow(1280, 820);
+    Page *page = openBill(kSale);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NO_FATAL_FAILURE(saveWithTheAnswerLost(page, kSale));
+    const QString code = QString::fromStdString(sandbox().rows("shop_retailsale").back().value("code", std::string()));
+    ASSERT_FALSE(code.isEmpty());
+    Tasks::detach(AppUtil::doLogout(true));
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); })) << trail();
+    EXPECT_EQ(signInReason().toStdString(), "账号在其他设备登录，已退出登录。\n以下内容没有保存，或不能确定是否已保存：\n"
+                                            "店铺零售（新单据，店铺 解放路店，金额 99.00）：上次保存没有收到服务器的回应，可能已经保存，"
+                                            "请到“店铺零售”页面上“历史记录”打开的单据列表里查看，不要重新录入");
+
+    // Where the note says.
+    const size_t mark = callsEnded();
+    selectAccount();
+    ASSERT_TRUE(waitUntilAnswered(QStringLiteral("option_setting.get"), mark));
+    app->replaceAll(QStringLiteral("/main"));
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
+    pushes.push_back(app->push(QStringLiteral("/client_shop_retailsale_detail"), Row::object()));
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/client_shop_retailsale_detail"); })) << trail();
+    auto *sale = qobject_cast<BillGoodsEditorPage *>(app->currentPage());
+    ASSERT_NE(sale, nullptr);
+    EXPECT_EQ(sale->title(), QStringLiteral("店铺零售"));
+    QAbstractButton *history = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (history = uitest::shownButton(sale->appBar(), QStringLiteral("历史记录"))) != nullptr; })) << trail();
+    uitest::click(history);
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/client_shop_retailsale_list"); })) << trail();
+    auto *list = qobject_cast<ListPage *>(app->currentPage());
+    ASSERT_NE(list, nullptr);
+    const auto listed = [&] {
+        for (const Row &row : list->state()->datas())
+            if (rowText(row, "code") == code)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(waitUntil([&] { return !list->state()->isLoading() && listed(); })) << trail();
 }
 
 // The audit of DF0002 loses its answer after the server audited it, and its read back is on its
@@ -1850,7 +2313,7 @@ TEST_F(SaveLeaveLogoutTest, StoppingASavesCountdownThatTheWindowsCloseJoinedAsks
         ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && (!s || !s->isBusy()); })) << trail();
         const auto asked = ui->dialogs.calls()[0];
         EXPECT_TRUE(asked.text.contains(QStringLiteral("可能已经保存在服务器上"))) << trail();
-        EXPECT_TRUE(asked.text.contains(QStringLiteral("“收款单”的单据列表"))) << trail();
+        EXPECT_TRUE(asked.text.contains(QStringLiteral("“收款单”页面上“历史记录”打开的单据列表"))) << trail();
         EXPECT_EQ(asked.okText, "离开本页");
         EXPECT_EQ(asked.cancelText, "留在本页");
         if (c.leave) {

@@ -570,3 +570,46 @@ TEST_F(PrintUnderTheMaskTest, TheWindowsCloseWaitsForAStoppedJobAndSaysWhatBecam
         sandbox().clearFaults();
     }
 }
+
+// The same stopped job, then 我的 › 系统设置 › 退出登录, which waits for the job and takes over its
+// word; the tenant server then refuses the logout ("服务器繁忙，请稍后再试"). The clerk stays signed
+// in, and what became of the print is said over the window instead of on the sign-in page, once:
+// she is not left to print the bill again in doubt. The bill is marked, as it printed.
+TEST_F(PrintUnderTheMaskTest, ALogoutThatLeavesTheClerkSignedInSaysWhatBecameOfTheStoppedJob)
+{
+    testsupport::setWriteSilence(300);
+    openWindow();
+    BillGoodsEditorPage *bill = openOrder();
+    ASSERT_NE(bill, nullptr);
+    ASSERT_NO_FATAL_FAILURE(printStoppingAtTheJob(heldJob(nullptr, false)));
+    sandbox::Fault busy;
+    busy.errcode = 1;
+    busy.errmsg = "服务器繁忙，请稍后再试";
+    busy.times = 1;
+    sandbox().setFault(Server::Tenant, "logout", busy);
+
+    m_pushed.push_back(app->push(QStringLiteral("/setting"), Row::object()));
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/setting"); }));
+    auto *setting = qobject_cast<SettingPage *>(app->currentPage());
+    ASSERT_TRUE(setting && waitUntil([&] { return setting->logoutButton()->isVisible(); }));
+    QTest::mouseClick(setting->logoutButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return sheetsSaying().split(QLatin1Char('|')).contains(QStringLiteral("您确定要退出登录吗？")); }))
+        << sheetsSaying().toStdString();
+    QTest::mouseClick(sheetButton(QStringLiteral("确定")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return m_kept->toasts.contains(QStringLiteral("正在打印单据（订货 DH0001），请稍候")); }))
+        << m_kept->toasts.join('|').toStdString();
+    sandbox().release(Server::Tenant, "cloud_print");
+
+    const QString said = QStringLiteral("订货 DH0001：已发送到云打印机");
+    ASSERT_TRUE(waitUntil([&] { return sheetsSaying().split(QLatin1Char('|')).contains(said); }, 15000))
+        << sheetsSaying().toStdString() << " toasts " << m_kept->toasts.join('|').toStdString();
+    EXPECT_TRUE(m_kept->toasts.contains(QStringLiteral("服务器繁忙，请稍后再试"))) << m_kept->toasts.join('|').toStdString();
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    testsupport::spin(200);
+    EXPECT_EQ(app->currentRoute(), QStringLiteral("/setting"));
+    EXPECT_EQ(sheetsSaying().split(QLatin1Char('|')).count(said), 1) << sheetsSaying().toStdString();
+    EXPECT_FALSE(m_kept->toasts.contains(said)) << "said twice: " << m_kept->toasts.join('|').toStdString();
+    EXPECT_EQ(sandbox().requests("logout").size(), 1u);
+    EXPECT_EQ(sandbox().requests("order.print").size(), 1u);
+    EXPECT_TRUE(orderMarked());
+}

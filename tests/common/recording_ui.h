@@ -271,8 +271,9 @@ public:
     }
     // The sign-in over the page: `text` is the user code filled in; an OK answer's text is the
     // password typed (the user code stays as filled in).
-    QCoro::Task<bool> showSignInDialog(QString userCode, QString reason, SignInAction onOk) override
+    QCoro::Task<bool> showSignInDialog(QString userCode, QString reason, SignInAction onOk, CancelToken until = {}) override
     {
+        Q_UNUSED(until); // answered at once, by the script
         Call c = open(QStringLiteral("signIn"), userCode, QStringLiteral("重新登录"), QStringLiteral("登录"));
         c.cancelText = QStringLiteral("取消");
         c.items = Rows{Row(toStd(reason))};

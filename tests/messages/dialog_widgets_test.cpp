@@ -816,3 +816,48 @@ TEST_F(WidgetDialogTest, TheSignInOverThePageKeepsTheUserCodeAndWaitsForASuccess
     EXPECT_TRUE(runTask(std::move(task)));
     EXPECT_EQ(tried, (QStringList{QStringLiteral("demo01/111"), QStringLiteral("demo01/123456")}));
 }
+
+// The session the sign-in would renew ends (a logout began): the dialog closes as declined, at
+// once while nobody signs in, and once the sign-in running then has failed otherwise; a sign-in
+// that succeeds meanwhile is kept.
+TEST_F(WidgetDialogTest, TheSignInOverThePageClosesWhenTheSessionItWouldRenewEnds)
+{
+    struct Case {
+        const char *name;
+        bool signingIn;           // Enter pressed first, the sign-in held
+        std::optional<bool> then; // what the held sign-in answers once the session ended
+        bool answer;              // what the dialog answers
+    };
+    const Case cases[] = {
+        {"nobody signs in", false, std::nullopt, false},
+        {"a sign-in running fails", true, false, false},
+        {"a sign-in running succeeds", true, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Pending pending;
+        const CancelToken until;
+        auto task = dialogs->showSignInDialog(
+            QStringLiteral("demo01"), QStringLiteral("登录已失效，请重新登录。"),
+            [&pending](QString, QString) -> QCoro::Task<bool> { co_return co_await pending.wait(); }, until);
+        ASSERT_NE(sheet(), nullptr);
+        auto *password = sheet()->findChild<QLineEdit *>(QStringLiteral("signInPassword"));
+        ASSERT_NE(password, nullptr);
+        if (c.signingIn) {
+            QTest::keyClicks(password, QStringLiteral("123456"));
+            QTest::keyClick(password, Qt::Key_Return);
+            spin(20);
+            ASSERT_TRUE(sheet() && sheet()->isBusy());
+        }
+        until.cancel();
+        spin(20);
+        if (c.signingIn) {
+            EXPECT_NE(sheet(), nullptr) << "closed under the sign-in running";
+            pending.resolve(*c.then);
+        }
+        spin(20);
+        EXPECT_EQ(sheet(), nullptr);
+        EXPECT_EQ(runTask(std::move(task)), c.answer);
+    }
+}
+

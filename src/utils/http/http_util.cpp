@@ -949,7 +949,12 @@ std::shared_ptr<PendingWrites::Scope> writeFor(const QString &method, const Http
             PendingWrites::Scope(word, options.writeOf).ended(Kind::NotSent, refusal);
         throw AppError::text(refusal);
     }
-    return options.write ? options.write : std::make_shared<PendingWrites::Scope>(word, options.writeOf);
+    if (options.write)
+        return options.write;
+    auto own = std::make_shared<PendingWrites::Scope>(word, options.writeOf);
+    if (options.toldByCaller)
+        own->toldByHolder();
+    return own;
 }
 
 } // namespace

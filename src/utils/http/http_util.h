@@ -56,6 +56,9 @@ struct HttpOptions {
     // whose lost answer is read back): the call takes it instead of one of its own, and notes in
     // it what its answer said.
     std::shared_ptr<PendingWrites::Scope> write{};
+    // Its caller says what became of the write, a lost answer included (a save's "可能已保存" and
+    // its look for what may have arrived): the window's close does not name it again.
+    bool toldByCaller = false;
 };
 
 // Multipart form data. Files are read from disk when the request is sent; only paths the user

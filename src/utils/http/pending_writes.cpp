@@ -71,8 +71,13 @@ PendingWrites::Scope::~Scope()
         w.m_words.removeOne(m_ending.named());
     for (Watch *watch : std::as_const(w.m_watches))
         watch->m_endings.append(m_ending);
+    if (m_ending.kind == Ending::Kind::NoAnswer && !m_ending.toldByHolder)
+        for (Unanswered *unanswered : std::as_const(w.m_unanswered))
+            unanswered->m_endings.append(m_ending);
     if (onItsWay && w.m_words.isEmpty())
         Q_EMIT w.settled();
+    if (m_standing && w.m_standing.isEmpty())
+        Q_EMIT w.allSaid();
 }
 
 void PendingWrites::Scope::standBy()
@@ -108,15 +113,20 @@ void PendingWrites::Scope::awaitResend()
     if (m_waiting)
         return;
     PendingWrites &w = instance();
+    // Standing by, it is not among the words on their way: another write of the same name may be.
+    const bool wasOnItsWay = !m_standing;
     if (m_standing) {
         m_standing = false;
         w.m_standing.removeOne(this);
+    } else {
+        w.m_words.removeOne(m_ending.named());
     }
     m_waiting = true;
     w.m_resends.append(this);
-    w.m_words.removeOne(m_ending.named());
-    if (w.m_words.isEmpty())
+    if (wasOnItsWay && w.m_words.isEmpty())
         Q_EMIT w.settled();
+    if (!wasOnItsWay && w.m_standing.isEmpty())
+        Q_EMIT w.allSaid();
 }
 
 QString PendingWrites::Scope::resendRefusal() const
@@ -155,6 +165,30 @@ QList<PendingWrites::Ending> PendingWrites::Watch::endings() const
     }
     return all;
 }
+
+void PendingWrites::Watch::namedOnSignIn() const
+{
+    for (Scope *standing : std::as_const(instance().m_standing))
+        standing->m_ending.namedOnSignIn = true;
+}
+
+QStringList PendingWrites::Watch::overWindow() const
+{
+    QStringList words;
+    const auto add = [&words](const Ending &e) {
+        if (e.untold && !e.overWindow.isEmpty())
+            words << e.overWindow;
+    };
+    for (const Ending &e : m_endings)
+        add(e);
+    for (const Scope *standing : std::as_const(instance().m_standing))
+        add(standing->m_ending);
+    return words;
+}
+
+PendingWrites::Unanswered::Unanswered() { instance().m_unanswered.append(this); }
+
+PendingWrites::Unanswered::~Unanswered() { instance().m_unanswered.removeOne(this); }
 
 PendingWrites::Closed::Closed(QString why)
 {

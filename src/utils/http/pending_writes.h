@@ -20,18 +20,28 @@ public:
 
     // How a write ended: the server did it, or said no (`why`: its words); it went out and no
     // answer came (cut, silent until its time-out, the connection dropped), so the server may
-    // have done it; it never reached the server; or the server refused it for a lost session and
-    // a logout or a switch of account set that began meanwhile refused to send it again (`why`).
+    // have done it; no answer came and a read of the server afterwards found it not done, which
+    // tells only how the server stood then (the request may still reach it); it never reached
+    // the server; or the server refused it for a lost session and a logout or a switch of account
+    // set that began meanwhile refused to send it again (`why`).
     struct Ending {
-        enum class Kind { Done, Refused, NoAnswer, NotSent, NotResent };
+        enum class Kind { Done, Refused, NoAnswer, NotDoneWhenRead, NotSent, NotResent };
         QString word;
         QString what; // what it wrote to ("单据（DF0002）"); may be empty
         Kind kind = Kind::NoAnswer;
         QString why;
         // Nobody has told the user what became of it: the page that waited for it went before it
         // ended, and a logout under way took the word that would have been said over the window.
-        // The sign-in page says it, after any logout (the user's own names only these).
+        // The sign-in page says it, after any logout (the user's own names only these); a logout
+        // that leaves the user signed in says `overWindow` instead, as the teller would have.
         bool untold = false;
+        QString overWindow;
+        // A forced logout named it on the sign-in page as it stood, known but not said yet:
+        // whoever would say it later (its page went with the rest) says nothing more.
+        bool namedOnSignIn = false;
+        // Its holder says what became of it, an answer lost included (a save's "可能已保存" and
+        // its look, a change read back, a print's words): the window's close does not name it.
+        bool toldByHolder = false;
         // What became of it in its own words, where its kind's would not say it (a print: what its
         // printer and then its mark did); the sign-in page says these instead.
         QString outcome;
@@ -52,9 +62,16 @@ public:
         Scope &operator=(const Scope &) = delete;
         void ended(Ending::Kind kind, QString why = {});
         const Ending &ending() const { return m_ending; }
-        // What became of it is left to the sign-in page (see Ending::untold): a logout is under
-        // way, and the page that would have said it went.
-        void leaveUntold() { m_ending.untold = true; }
+        // What became of it is left to the logout under way (see Ending::untold): the sign-in page
+        // names it, or, should the user stay signed in, the logout says `overWindow` (what would
+        // have been said over the window now).
+        void leaveUntold(QString overWindow)
+        {
+            m_ending.untold = true;
+            m_ending.overWindow = std::move(overWindow);
+        }
+        // Its holder says what became of it, whatever it was (see Ending::toldByHolder).
+        void toldByHolder() { m_ending.toldByHolder = true; }
         // What became of it so far, in its own words (see Ending::outcome).
         void setOutcome(QString words) { m_ending.outcome = std::move(words); }
         // It began while writes were closed (a logout or a switch under way): none of its calls
@@ -75,8 +92,11 @@ public:
 
         // What became of it is known (its answer came, or a read back told), though it is not
         // said yet: its holder keeps it until whoever says it has (its page, once the user read
-        // the page's word). No longer on its way: nothing waits for it; a Watch lists it as it
-        // stands. goOn(): somebody works on it again (a read back of a lost answer).
+        // the page's word). No longer on its way, but not said either: a way off the pages that
+        // waits until the pages said what became of their writes (the window's close, the user's
+        // own logout) waits for it too, while one that waits for the writes alone (a forced
+        // logout) does not; a Watch lists it as it stands. goOn(): somebody works on it again (a
+        // read back of a lost answer).
         void standBy();
         void goOn();
 
@@ -103,6 +123,12 @@ public:
         // then the writes that wait to be sent again and were refused it (as they will end: not
         // sent again; their renewal may outlast the logout).
         QList<Ending> endings() const;
+        // The sign-in page names endings() now: a write known but not said yet is said there,
+        // and by nobody after (Ending::namedOnSignIn).
+        void namedOnSignIn() const;
+        // What the teller left to this logout (Ending::untold), oldest first, to be said over the
+        // window when the logout leaves the user signed in.
+        QStringList overWindow() const;
 
     private:
         friend class Scope;
@@ -110,6 +136,23 @@ public:
     };
     // Whether a Watch notes the writes' ends now.
     bool watched() const { return !m_watches.isEmpty(); }
+
+    // While one is held (the window's close waits for the writes), the writes that end without an
+    // answer and whose holder says nothing of it (Ending::toldByHolder) are noted: a toast that
+    // said the time-out is gone with the window, and the close says that they may have been done.
+    class Unanswered
+    {
+    public:
+        Unanswered();
+        ~Unanswered();
+        Unanswered(const Unanswered &) = delete;
+        Unanswered &operator=(const Unanswered &) = delete;
+        QList<Ending> endings() const { return m_endings; }
+
+    private:
+        friend class Scope;
+        QList<Ending> m_endings;
+    };
 
     // While one is held no write starts: a call that would write is refused before anything of it
     // goes out, with `why` as its reason, unless it is part of a write begun before (its Scope's).
@@ -142,12 +185,16 @@ public:
     QString saveRefusal() const { return m_saveRefusals.isEmpty() ? QString() : m_saveRefusals.constLast(); }
 
     bool any() const { return !m_words.isEmpty(); }
+    // Whether a write's outcome is known but not said yet (Scope::standBy); allSaid() is emitted
+    // when the last such is said.
+    bool unsaid() const { return !m_standing.isEmpty(); }
     // The writes on their way, oldest first, each named by its verb and what it writes to
     // ("审核单据（DF0002）", "保存").
     QStringList words() const { return m_words; }
 
 Q_SIGNALS:
     void settled();
+    void allSaid();
 
 private:
     PendingWrites() = default;
@@ -155,6 +202,7 @@ private:
     QStringList m_refusals;
     QStringList m_saveRefusals;
     QList<Watch *> m_watches;
+    QList<Unanswered *> m_unanswered;
     QList<Scope *> m_resends;
     QList<Scope *> m_standing;
 };

@@ -4,6 +4,7 @@
 // (tests/common/recording_ui.h), which records every call and answers from a script.
 // Logic calls DialogUtil (dialog_util.h), which builds the composite dialogs on these operations.
 #include "utils/form/form_field_model.h"
+#include "utils/http/cancel_token.h"
 #include "utils/row.h"
 
 #include <QCoroTask>
@@ -108,12 +109,15 @@ public:
     // "重新登录" over the page: `reason` above "账号" showing `userCode` (shown only: the user
     // signed in stays the same) and the focused field "登录密码", with "取消" and "登录"; 登录 and
     // Enter in the password run `onOk` with `userCode` and the password typed, which shows its own
-    // failures, and the dialog stays until it succeeds. Dialogs without a sign-in answer false.
-    virtual QCoro::Task<bool> showSignInDialog(QString userCode, QString reason, SignInAction onOk)
+    // failures, and the dialog stays until it succeeds. Once `until` is cancelled (the session it
+    // would renew ended) it closes as declined, after a sign-in running then has ended. Dialogs
+    // without a sign-in answer false.
+    virtual QCoro::Task<bool> showSignInDialog(QString userCode, QString reason, SignInAction onOk, CancelToken until = {})
     {
         Q_UNUSED(userCode);
         Q_UNUSED(reason);
         Q_UNUSED(onOk);
+        Q_UNUSED(until);
         co_return false;
     }
 

@@ -69,6 +69,9 @@ public:
     // What the pages now open would lose if they went: one line per page with edits not saved
     // (which bill, and that it was not saved or may have been). None by default.
     virtual QStringList unsavedWork() const { return {}; }
+    // What the server holds though the pages now open still hold it as new (a save whose answer
+    // was lost, found while the page shows the look's word): one line per page. None by default.
+    virtual QStringList savedWork() const { return {}; }
     // Before every page goes at the user's word (a logout): each page is asked in turn, top first,
     // as the window's close asks them (a page with a save whose answer was lost looks for it, one
     // with edits asks); true when all agreed. By default every page agrees.

@@ -175,7 +175,9 @@ void PrintTeller::tell(const QString &text, bool failed, const QString &pageText
     if (!nobodyWaits() && !pageText.isEmpty())
         said = pageText;
     else if (nobodyWaits() && job && PendingWrites::instance().watched()) {
-        job->leaveUntold();
+        // Said where the user ends up: on the sign-in page, or over the window should the logout
+        // leave the user signed in.
+        job->leaveUntold(said);
         return;
     }
     if (failed)

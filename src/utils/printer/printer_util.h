@@ -20,7 +20,8 @@
 // ended under the print), or its user stopped waiting for the job (停止等待), the window does: the
 // words name the bill, as the page then shown may be another or busy with something else, and no
 // printer page opens for a print nobody waits for. Without a page, whoever stands asked. While a
-// logout is under way, what nobody waits for is left to the sign-in page.
+// logout is under way, what nobody waits for is left to it: said on the sign-in page, or over the
+// window should the logout leave the user signed in.
 struct PrintTeller {
     std::optional<PageLife> page;
     QString bill;
@@ -39,7 +40,8 @@ struct PrintTeller {
     // Says what became of the job or its mark, once (`failed`: as an error): to the page while it
     // waits, in `pageText` when given; else over the window, `text` named by the bill; else, while a
     // logout is under way, to nobody now: the sign-in page says it, as the print's outcome noted
-    // on `job`. `text` is noted there whoever hears it.
+    // on `job`, or the logout over the window when it leaves the user signed in. `text` is noted
+    // there whoever hears it.
     void tell(const QString &text, bool failed = false, const QString &pageText = {}) const;
 };
 

@@ -236,6 +236,9 @@ namespace {
 // (`done` is cancelled then, which only serves as its finished signal).
 struct Renewal {
     CancelToken done;
+    // Cancelled when a logout begins: the session it would renew ends, and its sign-in question
+    // goes (nobody may be there to answer it, and the logout would wait behind it).
+    CancelToken loggingOut;
     bool renewed = false;
 };
 std::shared_ptr<Renewal> g_renewal;
@@ -429,10 +432,16 @@ QCoro::Task<bool> AppUtil::renewClientSession(QString lostSessionId)
             // restarted, or we were logged out elsewhere), the user signs in again over the page
             // and the selection follows; the page and its edits stay as they are.
             loading.reset();
-            if (!(co_await tenantLoginGone()))
+            if (renewal->loggingOut.isCancelled() || !(co_await tenantLoginGone()))
                 throw *refused;
             stillCurrent();
-            if (!(co_await signInAgain()))
+            // A logout begun while the user is asked closes the question: the call fails as it met
+            // the lost session, whatever the dialog was doing.
+            if (renewal->loggingOut.isCancelled())
+                throw *refused;
+            QCoro::Task<bool> asking = signInAgain(renewal->loggingOut);
+            const bool signedIn = co_await std::move(asking);
+            if (!signedIn || renewal->loggingOut.isCancelled())
                 throw *refused;
             stillCurrent();
             loading.emplace(QStringLiteral("正在重新连接账套…"));
@@ -449,7 +458,7 @@ QCoro::Task<bool> AppUtil::renewClientSession(QString lostSessionId)
     co_return renewal->renewed;
 }
 
-QCoro::Task<bool> AppUtil::signInAgain()
+QCoro::Task<bool> AppUtil::signInAgain(CancelToken until)
 {
     Dialogs *dialogs = Dialogs::instance();
     if (!dialogs)
@@ -475,7 +484,7 @@ QCoro::Task<bool> AppUtil::signInAgain()
     co_return co_await dialogs->showSignInDialog(userCode,
                                                  QStringLiteral("登录已失效，请重新登录。登录后可继续当前的操作。\n"
                                                                 "要以其他账号登录，请取消后退出登录。"),
-                                                 std::move(signIn));
+                                                 std::move(signIn), std::move(until));
 }
 
 QCoro::Task<Row> AppUtil::clientHttpCheckSession(QString url, QString name, QString sessionId)
@@ -743,6 +752,12 @@ QStringList endingLines(const QList<PendingWrites::Ending> &endings)
             lines << which
                     + QStringLiteral("：已发给服务器，但没有收到它的回应，可能已完成，也可能没有：请重新登录后查看，不要直接重做");
             break;
+        case Kind::NotDoneWhenRead:
+            // What the read showed, no more: a slow server may still carry it out.
+            lines << which
+                    + QStringLiteral("：已发给服务器，但没有收到它的回应；之后向服务器查询时还没有执行，但请求也可能稍后才到达服务器："
+                                     "请重新登录后查看，不要直接重做");
+            break;
         case Kind::NotSent:
             lines << which + QStringLiteral("：没有发到服务器，没有执行");
             break;
@@ -752,6 +767,13 @@ QStringList endingLines(const QList<PendingWrites::Ending> &endings)
         }
     }
     return lines;
+}
+
+// A renewal under way is void once a logout begins (see Renewal::loggingOut).
+void endRenewalsQuestion()
+{
+    if (g_renewal)
+        g_renewal->loggingOut.cancel();
 }
 
 struct LogoutRunning {
@@ -796,6 +818,10 @@ QCoro::Task<void> AppUtil::doLogout(bool force)
     const PendingWrites::Watch ends;
     const PendingWrites::NoNewSaves noSaves(QStringLiteral("正在退出登录，这次没有发给服务器。"));
     const PendingWrites::Closed closed(QStringLiteral("正在退出登录，这次没有发给服务器。"));
+    // A renewal of the account-set session asking the user to sign in again (a read back met the
+    // lost session before this began) would hold the logout behind its dialog, which nobody may
+    // answer: it ends, and its call fails as it met the lost session.
+    endRenewalsQuestion();
     running.state->waitingUntilTold = !force;
     const bool waited = co_await waitForWrites(force, running.state->forced);
     running.state->waitingUntilTold = false;
@@ -830,8 +856,13 @@ QCoro::Task<void> AppUtil::doLogout(bool force)
                                                   : QStringLiteral("没有退出登录：已停止等待服务器的回应，现在仍是登录状态。"));
     else if (!done && !stopped)
         MessageUtil::showErrorMessage(failure);
-    if (!done && !force)
+    if (!done && !force) {
+        // The user stays signed in, on the pages: what the teller left to the sign-in page is
+        // said over the window instead, once.
+        for (const QString &word : ends.overWindow())
+            DialogUtil::showTextDialog(word);
         co_return;
+    }
     // The server ended the session: the sign-in page says why, and what the pages going now lose.
     Row loginArgs = Row::object();
     if (force) {
@@ -842,9 +873,15 @@ QCoro::Task<void> AppUtil::doLogout(bool force)
             // every line does.
             if (!unsaved.isEmpty())
                 reason << QStringLiteral("以下内容没有保存，或不能确定是否已保存：") << unsaved;
+            // What a lost save made, found while its page still held it as new: the user must
+            // not type it again.
+            if (const QStringList saved = nav->savedWork(); !saved.isEmpty())
+                reason << QStringLiteral("以下内容已保存在服务器上，不要重新录入：") << saved;
         }
         if (const QList<PendingWrites::Ending> ended = ends.endings(); !ended.isEmpty())
             reason << QStringLiteral("退出登录前正在进行的操作：") << endingLines(ended);
+        // A write known but not said yet is said here, as it stood; its page goes now.
+        ends.namedOnSignIn();
         loginArgs["reason"] = toStd(reason.join(QLatin1Char('\n')));
     } else {
         // The pages stood until they had said what became of their writes; a write whose page
@@ -878,7 +915,8 @@ QCoro::Task<bool> AppUtil::waitForWrites(bool forced, CancelToken aloneFrom)
 {
     // Without pages there is no page to cut nor one to show the outcome on.
     Navigator *nav = Navigator::instance();
-    if (!nav || !PendingWrites::instance().any())
+    const PendingWrites &writes = PendingWrites::instance();
+    if (!nav || (!writes.any() && (forced || !writes.unsaid())))
         co_return true;
     const Navigator::WritesWait how = forced ? Navigator::WritesWait::WritesAlone : Navigator::WritesWait::UntilTold;
     co_return co_await nav->waitForWrites(how, std::move(aloneFrom));

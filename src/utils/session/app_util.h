@@ -88,7 +88,8 @@ public:
     // The sign-in over the page for a tenant login that went: the signed-in user's code shown and
     // only the password asked (another user signs in after 退出登录); true once the user signed in
     // again (the new tenant session stored), false when they declined or no user code is known.
-    static QCoro::Task<bool> signInAgain();
+    // `until`: cancelled, the dialog closes as declined (a logout began).
+    static QCoro::Task<bool> signInAgain(CancelToken until = {});
     // The data of the account-set server's "session.check" at `url`, sent with the session
     // cookie `name`=`sessionId` unless the jar holds that server's session cookie.
     static QCoro::Task<Row> clientHttpCheckSession(QString url, QString name, QString sessionId);

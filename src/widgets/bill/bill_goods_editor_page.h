@@ -54,6 +54,7 @@ public:
     void onReady() override;
     QCoro::Task<bool> onWillPop() override;
     QString unsavedWork() const override { return m_state->unsavedWorkText(); }
+    QString savedWork() const override { return m_state->savedWorkText(); }
     // Where the focus rests when the page is on top again and the widget that had it is gone
     // (the root window reads the property), and where a new bill starts: the header field of the
     // party the goods wait for while the bill is edited without it (checkBeforeInput would refuse

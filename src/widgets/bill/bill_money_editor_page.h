@@ -43,6 +43,7 @@ public:
     void onReady() override;
     QCoro::Task<bool> onWillPop() override;
     QString unsavedWork() const override { return m_state->unsavedWorkText(); }
+    QString savedWork() const override { return m_state->savedWorkText(); }
     // Where the keyboard rests when the widget that had it is gone (the root window reads the
     // property: 新增 pressed by key goes with the app bar) and where a new bill starts: the first
     // field its save still requires, else its amount, else its first field, while it is edited;

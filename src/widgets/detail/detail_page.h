@@ -30,6 +30,7 @@ public:
     void onReady() override;
     QCoro::Task<bool> onWillPop() override;
     QString unsavedWork() const override { return m_state->unsavedWorkText(); }
+    QString savedWork() const override { return m_state->savedWorkText(); }
 
     FormView *form() const { return m_form; }
     SwitchButton *stateSwitch() const { return m_switch; }

@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -102,6 +103,20 @@ QCoro::Task<bool> runSheet(QPointer<DialogSheet> sheet, std::function<QCoro::Tas
         co_return true;
     }
     co_return false;
+}
+
+// The sign-in dialog's 登录: `onOk` with what was typed; a sign-in that failed once the session
+// it would renew ended (`until`) closes the dialog as declined, as soon as it waits again.
+QCoro::Task<bool> signInOrDecline(SignInAction onOk, QString userCode, QString password, CancelToken until, QPointer<DialogSheet> sheet)
+{
+    QCoro::Task<bool> signingIn = onOk(std::move(userCode), std::move(password));
+    const bool signedIn = co_await ownerless(std::move(signingIn));
+    if (!signedIn && until.isCancelled() && sheet)
+        QTimer::singleShot(0, sheet, [sheet] {
+            if (sheet)
+                sheet->deliver({AnswerKind::Cancel, {}});
+        });
+    co_return signedIn;
 }
 
 QFont scaledFont(const QFont &base, double factor, QFont::Weight weight)
@@ -436,7 +451,7 @@ QCoro::Task<bool> WidgetDialogs::showInputDialog(QString initialText, TextOkActi
     co_return co_await ownerless(runSheet(sheet, std::move(ok)));
 }
 
-QCoro::Task<bool> WidgetDialogs::showSignInDialog(QString userCode, QString reason, SignInAction onOk)
+QCoro::Task<bool> WidgetDialogs::showSignInDialog(QString userCode, QString reason, SignInAction onOk, CancelToken until)
 {
     QWidget *host = hostWindow();
     if (!host)
@@ -482,9 +497,20 @@ QCoro::Task<bool> WidgetDialogs::showSignInDialog(QString userCode, QString reas
             guard->deliver({AnswerKind::Ok, {}});
     });
     QPointer<QLineEdit> passwordField(password);
+    // The session it would renew ended: it closes as declined, at once, or once a sign-in running
+    // then has ended (its buttons are disabled meanwhile, and nothing closes a busy sheet).
+    const auto decline = [guard] {
+        if (guard && !guard->isBusy())
+            guard->deliver({AnswerKind::Cancel, {}});
+    };
+    connect(until.state(), &CancelTokenState::cancelled, sheet, decline);
     std::function<QCoro::Task<bool>()> ok;
     if (onOk)
-        ok = [onOk, userCode, passwordField] { return onOk(userCode, passwordField ? passwordField->text() : QString()); };
+        ok = [onOk, userCode, passwordField, until, guard] {
+            return signInOrDecline(onOk, userCode, passwordField ? passwordField->text() : QString(), until, guard);
+        };
+    if (until.isCancelled())
+        decline();
     co_return co_await ownerless(runSheet(sheet, std::move(ok)));
 }
 

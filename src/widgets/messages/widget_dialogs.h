@@ -31,7 +31,7 @@ public:
     QCoro::Task<bool> showReleaseNoteDialog(Rows notes) override;
     QCoro::Task<bool> showDropdownDialog(Rows items, RowOkAction onOk) override;
     QCoro::Task<bool> showMultiCheckListDialog(Rows &items, RowsOkAction onOk) override;
-    QCoro::Task<bool> showSignInDialog(QString userCode, QString reason, SignInAction onOk) override;
+    QCoro::Task<bool> showSignInDialog(QString userCode, QString reason, SignInAction onOk, CancelToken until = {}) override;
 
     // The dialog on top, if any (for tests and screenshots).
     DialogSheet *topSheet() const;

@@ -81,6 +81,8 @@ public:
     QCoro::Task<bool> onWillPop();
     // What closing the page now would lose, as the sign-in page names it; empty when nothing would.
     QString unsavedWorkText() const;
+    // What a lost save made that the page is about to show, as the sign-in page names it.
+    QString savedWorkText() const { return m_road.savedWorkText(); }
     // The role a lost save made, kept beside the page's content by the user's choice: the page
     // names it ("服务器上已有 …"); empty otherwise.
     QString keptBesideText() const { return m_road.keptBesideText(); }
@@ -154,6 +156,7 @@ public:
     void onReady() override;
     QCoro::Task<bool> onWillPop() override { return m_controller->onWillPop(); }
     QString unsavedWork() const override { return m_controller->unsavedWorkText(); }
+    QString savedWork() const override { return m_controller->savedWorkText(); }
 
     PermRoleDetailController *controller() const { return m_controller; }
     class LoadFailureView *loadFailureView() const { return m_failure; }
