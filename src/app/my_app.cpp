@@ -473,15 +473,9 @@ QCoro::Task<void> MyApp::handleBack()
         // The page may have gone while its question was open (a logout replaced the pages).
         if (!page)
             co_return;
-        if (mayLeave && !page->canPopByBack()) {
-            // Leaving the program, as the window's close does.
-            const PendingWrites::Unanswered unanswered;
-            mayLeave = co_await waitForWrites();
-            if (!self)
-                co_return;
-            if (mayLeave)
-                mayLeave = co_await sayUnanswered(unanswered.endings());
-        }
+        // Leaving the program, as the window's close does.
+        if (mayLeave && !page->canPopByBack())
+            mayLeave = co_await waitForWritesBeforeClosing();
         if (!self)
             co_return;
     }
@@ -556,16 +550,9 @@ QCoro::Task<void> MyApp::closeWhenAgreed()
     bool agreed = false;
     {
         const InFlight closing(this, m_closeInFlight);
-        {
-            const PendingWrites::Unanswered unanswered;
-            agreed = co_await waitForWrites();
-            if (!self)
-                co_return;
-            if (agreed)
-                agreed = co_await sayUnanswered(unanswered.endings());
-            if (!self)
-                co_return;
-        }
+        agreed = co_await waitForWritesBeforeClosing();
+        if (!self)
+            co_return;
         if (agreed)
             agreed = co_await askPagesToClose();
         if (!self)
@@ -583,8 +570,14 @@ QCoro::Task<void> MyApp::closeWhenAgreed()
         Qt::QueuedConnection);
 }
 
-QCoro::Task<bool> MyApp::sayUnanswered(QList<PendingWrites::Ending> endings)
+QCoro::Task<bool> MyApp::waitForWritesBeforeClosing()
 {
+    QPointer<MyApp> self(this);
+    const PendingWrites::Unanswered unanswered;
+    const bool waited = co_await waitForWrites();
+    if (!waited || !self)
+        co_return false;
+    const QList<PendingWrites::Ending> endings = unanswered.endings();
     if (endings.isEmpty())
         co_return true;
     // The close waited for them as long as their server may answer, and no answer came: each may
@@ -592,7 +585,6 @@ QCoro::Task<bool> MyApp::sayUnanswered(QList<PendingWrites::Ending> endings)
     QStringList lines;
     for (const PendingWrites::Ending &e : endings)
         lines << e.named() + QStringLiteral("：已发给服务器，但没有收到它的回应，可能已%1，也可能没有：请重新打开程序后查看，不要直接重做").arg(e.word);
-    QPointer<MyApp> self(this);
     QCoro::Task<bool> telling = DialogUtil::showTextDialog(lines.join(QLatin1Char('\n')));
     co_await std::move(telling);
     co_return bool(self);

@@ -3,7 +3,6 @@
 // navigator; pages await the result of a page they open. It also holds the application-wide
 // view settings: the theme, the locale, the text scale, the loading and toast overlay, the
 // dialogs and the sounds.
-#include "utils/http/pending_writes.h"
 #include "utils/messages/navigator.h"
 #include "widgets/page.h"
 
@@ -158,10 +157,11 @@ private:
     // What each page on the stack, and each page it holds (a tab's editor), says by `say`, in
     // their order; the empty ones left out.
     QStringList pagesSay(const std::function<QString(const Page *)> &say) const;
-    // Says, before the window closes, that the writes which ended without an answer while the
-    // close waited (and whose holders say nothing of it) may have been done; false when the
-    // window went meanwhile.
-    QCoro::Task<bool> sayUnanswered(QList<PendingWrites::Ending> endings);
+    // The wait for the writes before the program closes (the window's ×, the main page's back):
+    // and then, before the window goes, the word that the writes which ended without an answer
+    // meanwhile (and whose holders say nothing of it) may have been done. False when the window
+    // went meanwhile.
+    QCoro::Task<bool> waitForWritesBeforeClosing();
     // A question the user must answer first (back's or close's, a sheet or a window-modal
     // dialog) comes to the front with the keyboard.
     void bringQuestionToFront();

@@ -188,6 +188,19 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return openSheets().isEmpty(); }));
     }
 
+    // 我的 › 系统设置 › 退出登录 over the pages open, confirmed on the program's own sheet.
+    void logOutFromTheSettings()
+    {
+        m_pushed.push_back(app->push(QStringLiteral("/setting"), Row::object()));
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/setting"); }));
+        auto *setting = qobject_cast<SettingPage *>(app->currentPage());
+        ASSERT_TRUE(setting && waitUntil([&] { return setting->logoutButton()->isVisible(); }));
+        QTest::mouseClick(setting->logoutButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return sheetsSaying().split(QLatin1Char('|')).contains(QStringLiteral("您确定要退出登录吗？")); }))
+            << sheetsSaying().toStdString();
+        QTest::mouseClick(sheetButton(QStringLiteral("确定")), Qt::LeftButton);
+    }
+
     // The held job to the cloud printer: answered, refused by the printer, or taken and its answer lost.
     static sandbox::Fault heldJob(const char *refusal, bool lost)
     {
@@ -494,15 +507,7 @@ TEST_F(PrintUnderTheMaskTest, AStoppedJobIsWaitedForByTheLogoutAndTheSignInPageS
         EXPECT_EQ(sandbox().requests("cloud_print").size(), 1u);
         EXPECT_EQ(app->currentPage(), bill);
 
-        // 我的 › 系统设置 › 退出登录, confirmed.
-        m_pushed.push_back(app->push(QStringLiteral("/setting"), Row::object()));
-        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/setting"); }));
-        auto *setting = qobject_cast<SettingPage *>(app->currentPage());
-        ASSERT_TRUE(setting && waitUntil([&] { return setting->logoutButton()->isVisible(); }));
-        QTest::mouseClick(setting->logoutButton(), Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] { return sheetsSaying().split(QLatin1Char('|')).contains(QStringLiteral("您确定要退出登录吗？")); }))
-            << sheetsSaying().toStdString();
-        QTest::mouseClick(sheetButton(QStringLiteral("确定")), Qt::LeftButton);
+        ASSERT_NO_FATAL_FAILURE(logOutFromTheSettings());
         ASSERT_TRUE(waitUntil([&] { return m_kept->toasts.contains(QStringLiteral("正在打印单据（订货 DH0001），请稍候")); }))
             << m_kept->toasts.join('|').toStdString() << " on " << app->currentRoute().toStdString();
         testsupport::spin(100);
@@ -588,14 +593,7 @@ TEST_F(PrintUnderTheMaskTest, ALogoutThatLeavesTheClerkSignedInSaysWhatBecameOfT
     busy.times = 1;
     sandbox().setFault(Server::Tenant, "logout", busy);
 
-    m_pushed.push_back(app->push(QStringLiteral("/setting"), Row::object()));
-    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/setting"); }));
-    auto *setting = qobject_cast<SettingPage *>(app->currentPage());
-    ASSERT_TRUE(setting && waitUntil([&] { return setting->logoutButton()->isVisible(); }));
-    QTest::mouseClick(setting->logoutButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return sheetsSaying().split(QLatin1Char('|')).contains(QStringLiteral("您确定要退出登录吗？")); }))
-        << sheetsSaying().toStdString();
-    QTest::mouseClick(sheetButton(QStringLiteral("确定")), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(logOutFromTheSettings());
     ASSERT_TRUE(waitUntil([&] { return m_kept->toasts.contains(QStringLiteral("正在打印单据（订货 DH0001），请稍候")); }))
         << m_kept->toasts.join('|').toStdString();
     sandbox().release(Server::Tenant, "cloud_print");

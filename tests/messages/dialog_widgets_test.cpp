@@ -846,18 +846,16 @@ TEST_F(WidgetDialogTest, TheSignInOverThePageClosesWhenTheSessionItWouldRenewEnd
         if (c.signingIn) {
             QTest::keyClicks(password, QStringLiteral("123456"));
             QTest::keyClick(password, Qt::Key_Return);
-            spin(20);
-            ASSERT_TRUE(sheet() && sheet()->isBusy());
+            ASSERT_TRUE(testsupport::waitUntil([&] { return sheet() && sheet()->isBusy(); }));
         }
         until.cancel();
-        spin(20);
         if (c.signingIn) {
-            EXPECT_NE(sheet(), nullptr) << "closed under the sign-in running";
+            spin(20);
+            EXPECT_TRUE(sheet() && sheet()->isBusy()) << "closed under the sign-in running";
             pending.resolve(*c.then);
         }
-        spin(20);
-        EXPECT_EQ(sheet(), nullptr);
         EXPECT_EQ(runTask(std::move(task)), c.answer);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return sheet() == nullptr; }));
     }
 }
 

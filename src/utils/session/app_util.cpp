@@ -432,7 +432,9 @@ QCoro::Task<bool> AppUtil::renewClientSession(QString lostSessionId)
             // restarted, or we were logged out elsewhere), the user signs in again over the page
             // and the selection follows; the page and its edits stay as they are.
             loading.reset();
-            if (renewal->loggingOut.isCancelled() || !(co_await tenantLoginGone()))
+            if (renewal->loggingOut.isCancelled())
+                throw *refused;
+            if (!(co_await tenantLoginGone()))
                 throw *refused;
             stillCurrent();
             // A logout begun while the user is asked closes the question: the call fails as it met
