@@ -368,6 +368,17 @@ protected:
                 + " route: " + app->currentRoute() + " calls: " + methods.join(QLatin1Char(' ')))
             .toStdString();
     }
+    // A server slow for as long as the test holds a call, on a computer that may be slow too: no
+    // call ends by the program's own time-outs meanwhile, where what a test looks at does not hang
+    // on them.
+    static constexpr int kSlowMs = 60000; // a step that takes several round trips on a busy computer
+    static void noTimeOutsMeanwhile()
+    {
+        HttpTimeouts t = HttpUtil::timeouts();
+        t.connectMs = t.sendMs = 120000;
+        t.receiveMs = t.overallMs = 600000;
+        HttpUtil::setTimeouts(t);
+    }
     // The sign-in page's note of why the user was signed out.
     QString signInReason() const
     {
@@ -466,13 +477,15 @@ protected:
     // expectation) when it could not be brought there.
     std::optional<RowDeleteKnown> deleteARowAnsweredWhileTheListRereads()
     {
+        noTimeOutsMeanwhile();
         app->replaceAll(QStringLiteral("/main"));
         if (!waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }))
             return std::nullopt;
         pushes.push_back(app->push(QStringLiteral("/shop_fee_list"), Row::object()));
         auto *list = qobject_cast<ListPage *>(
             waitUntil([&] { return app->currentRoute() == QLatin1String("/shop_fee_list"); }) ? app->currentPage() : nullptr);
-        if (!list || !waitUntil([&] { return !list->state()->isLoading() && draftShown(*list->state()).is_object(); }) || !waitUntilNoRequestRuns()) {
+        if (!list || !waitUntil([&] { return !list->state()->isLoading() && draftShown(*list->state()).is_object(); }, kSlowMs)
+            || !waitUntilNoRequestRuns()) {
             ADD_FAILURE() << "the fee list did not show a draft: " << trail();
             return std::nullopt;
         }
@@ -488,18 +501,19 @@ protected:
         ui->overlay.clear();
         ui->dialogs.script(DialogAnswer::okay()); // 确定要删除[…]吗？
         Tasks::detach(list->state()->doDelete(fee));
-        if (!waitUntil([&] { return !sandbox().requests("shop_fee.del").empty() && ui->overlay.loadingCancelText() == QStringLiteral("停止等待"); })) {
+        if (!waitUntil([&] { return !sandbox().requests("shop_fee.del").empty() && ui->overlay.loadingCancelText() == QStringLiteral("停止等待"); },
+                       kSlowMs)) {
             ADD_FAILURE() << "the delete's wait offers no 停止等待: " << trail();
             return std::nullopt;
         }
         ui->overlay.pressLoadingCancel();
         const QString unknown = QStringLiteral("单据（%1）可能已删除：已停止等待").arg(known.code);
-        if (!waitUntil([&] { return !sandbox().requests("shop_fee.list").empty() && !dialogTexts().filter(unknown).isEmpty(); })) {
+        if (!waitUntil([&] { return !sandbox().requests("shop_fee.list").empty() && !dialogTexts().filter(unknown).isEmpty(); }, kSlowMs)) {
             ADD_FAILURE() << "the list did not say the stop's word and read its rows anew: " << trail();
             return std::nullopt;
         }
         sandbox().release(Server::Client, "shop_fee.del");
-        if (!waitUntil([&] { return !PendingWrites::instance().any(); })) {
+        if (!waitUntil([&] { return !PendingWrites::instance().any(); }, kSlowMs)) {
             ADD_FAILURE() << "the delete was not answered: " << trail();
             return std::nullopt;
         }
@@ -992,6 +1006,7 @@ TEST_F(SaveLeaveLogoutTest, TheUsersOwnLogoutNamesWhatBecameOfAWriteWhosePageWen
         {"its answer lost after the server deleted it", true, 1},
     };
     openDemoWindow(1280, 820);
+    noTimeOutsMeanwhile();
     const sandbox::json demoFees = sandbox().rows("shop_fee");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -1091,7 +1106,7 @@ TEST_F(SaveLeaveLogoutTest, ALogoutThatLeavesTheUserSignedInSaysOverTheWindowWha
         QTest::mouseClick(setting->logoutButton(), Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return !PendingWrites::instance().saveRefusal().isEmpty(); })) << trail();
         sandbox().release(Server::Client, "shop_fee.del");
-        ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("logout").empty(); }, 15000)) << trail();
+        ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("logout").empty(); }, kSlowMs)) << trail();
         if (!c.refused) {
             ASSERT_TRUE(waitUntil([&] {
                 return ui->overlay.loadingText().startsWith(QStringLiteral("正在退出登录…")) && ui->overlay.loadingCancelText() == QStringLiteral("停止等待");
@@ -1134,6 +1149,7 @@ TEST_F(SaveLeaveLogoutTest, ALogoutWaitingForAWriteSaysWhatItWaitsForTheWholeTim
     WidgetOverlay *shown = app->overlay();
     ASSERT_NE(shown, nullptr);
     const RecordingOverlay::ShowingOn showing(ui->overlay, *shown);
+    noTimeOutsMeanwhile();
     const sandbox::json demoFees = sandbox().rows("shop_fee");
     DetailPage *fee = openFee("2");
     ASSERT_NE(fee, nullptr);
@@ -1161,37 +1177,47 @@ TEST_F(SaveLeaveLogoutTest, ALogoutWaitingForAWriteSaysWhatItWaitsForTheWholeTim
     EXPECT_EQ(app->currentRoute(), QStringLiteral("/setting"));
 
     sandbox().release(Server::Client, "shop_fee.del");
-    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); }, 15000)) << trail();
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); }, kSlowMs)) << trail();
     EXPECT_EQ(signInReason().toStdString(), "退出登录前正在进行的操作：\n删除单据（DF0002）：服务器已完成");
     ASSERT_TRUE(waitUntilNoRequestRuns());
     sandbox().setRows("shop_fee", demoFees);
 }
 
-// The clerk audits the draft 店铺费用 DF0002 on a server that holds the audit past the program's
-// time-out, stops waiting and goes back; the server ends the session (a login elsewhere). The
-// logout waits for the audit and its read back, which finds the draft not audited yet; the server
-// then audits it after all, before its "logout" is answered. The sign-in page says what the read
-// found and no more: not done when it was read, and that the audit may still reach the server,
-// which it did.
+// The clerk audits the draft 店铺费用 DF0002; the connection drops before the server takes the audit
+// up (it does so later, held by the test). The page reads the draft back: not audited yet, while
+// the audit may still reach the server, so it counts down to a second read, and the server ends
+// the session meanwhile (a login elsewhere). The logout waits for that read, which finds the draft
+// still not audited; the server then audits it after all, before its "logout" is answered. The
+// sign-in page says what the read found and no more: not done when it was read, and that the audit
+// may still reach the server, which it did.
 TEST_F(SaveLeaveLogoutTest, AReadBackThatFoundAWriteNotDoneSaysNoMoreThanWhatItRead)
 {
-    constexpr int kReceiveMs = 3000;
+    // How long the program counts the audit as still able to reach the server: the logout begins
+    // within it.
+    constexpr int kReceiveMs = 8000;
     openDemoWindow(1280, 820);
     const sandbox::json demoFees = sandbox().rows("shop_fee");
     DetailPage *fee = openFee("2");
     ASSERT_NE(fee, nullptr);
     HttpTimeouts timeouts = HttpUtil::timeouts();
+    timeouts.connectMs = 120000;
     timeouts.receiveMs = kReceiveMs;
     HttpUtil::setTimeouts(timeouts);
-    sandbox().setFault(Server::Client, "shop_fee.state", heldOnce());
-    ASSERT_NO_FATAL_FAILURE(auditStoppingTheWait(fee));
-    pressEsc();
-    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); })) << trail();
+    sandbox::Fault late = heldOnce();
+    late.workAfterDrop = true;
+    sandbox().setFault(Server::Client, "shop_fee.state", late);
     sandbox().setFault(Server::Tenant, "logout", heldOnce());
-    Tasks::detach(AppUtil::doLogout(true));
-    ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("logout").empty(); }, kReceiveMs + 12000)) << trail();
-    EXPECT_FALSE(sandbox().requests("shop_fee.get").empty()) << "the audit was not read back";
+    sandbox().clearRequests();
+    ui->dialogs.clear();
+    QAbstractButton *audit = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (audit = uitest::shownButton(fee, QStringLiteral("审核"))) != nullptr; })) << trail();
+    ui->dialogs.script(DialogAnswer::okay()); // 确定要审核[DF0002]吗？
+    uitest::click(audit);
+    ASSERT_TRUE(waitUntil([&] { return ui->overlay.loadingText().contains(QStringLiteral("秒后再向服务器确认一次")); })) << trail();
 
+    Tasks::detach(AppUtil::doLogout(true));
+    ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("logout").empty(); }, kReceiveMs + 60000)) << trail();
+    EXPECT_EQ(sandbox().requests("shop_fee.get").size(), 2u) << "the draft was not read again once the audit could no longer arrive";
     // The server carries the audit out while the session still stands, then logs out.
     sandbox().release(Server::Client, "shop_fee.state");
     ASSERT_TRUE(waitUntil([&] { return sandbox().answered("shop_fee.state") == 1; })) << trail();
@@ -1276,6 +1302,7 @@ TEST_F(SaveLeaveLogoutTest, TheWindowsCloseSaysThatAWriteWhoseAnswerItCouldNotWa
     OptionRow *row = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (row = options->row(QStringLiteral("goods_list_manual_load"))) && row->switchButton(); })) << trail();
     ASSERT_TRUE(waitUntilNoRequestRuns());
+    noTimeOutsMeanwhile();
     sandbox().setFault(Server::Client, "option_setting.set", heldOnce(true));
     sandbox().clearRequests();
     ui->dialogs.clear();
@@ -1293,7 +1320,7 @@ TEST_F(SaveLeaveLogoutTest, TheWindowsCloseSaysThatAWriteWhoseAnswerItCouldNotWa
             windowOpenWhenSaid = app->isVisible();
     };
     sandbox().release(Server::Client, "option_setting.set");
-    ASSERT_TRUE(waitUntil([&] { return !app->isVisible(); }, 15000)) << trail();
+    ASSERT_TRUE(waitUntil([&] { return !app->isVisible(); }, kSlowMs)) << trail();
     ui->dialogs.onOpen = nullptr;
     EXPECT_EQ(dialogTexts().count(said), 1) << trail();
     EXPECT_EQ(windowOpenWhenSaid, std::optional<bool>(true)) << trail();
@@ -1320,6 +1347,7 @@ TEST_F(SaveLeaveLogoutTest, AForcedLogoutClosesTheSignInThatAReadBackAskedForBef
     const sandbox::json demoFees = sandbox().rows("shop_fee");
     DetailPage *fee = openFee("2");
     ASSERT_NE(fee, nullptr);
+    noTimeOutsMeanwhile();
     sandbox().setFault(Server::Client, "shop_fee.state", sandbox::Fault::answerLostOnce());
     sandbox().setFault(Server::Client, "shop_fee.get", sandbox::Fault::heldOnce());
     sandbox().clearRequests();
@@ -1336,11 +1364,11 @@ TEST_F(SaveLeaveLogoutTest, AForcedLogoutClosesTheSignInThatAReadBackAskedForBef
     sandbox().restartClosingLate(Server::Tenant);
     sandbox().release(Server::Client, "shop_fee.get");
     const QString asked = QStringLiteral("登录已失效，请重新登录。");
-    ASSERT_TRUE(waitUntil([&] { return real.saying(asked) != nullptr; }, 15000)) << real.shownTexts() << " " << trail();
+    ASSERT_TRUE(waitUntil([&] { return real.saying(asked) != nullptr; }, kSlowMs)) << real.shownTexts() << " " << trail();
     ASSERT_TRUE(PendingWrites::instance().any()) << "the audit's read back ended before the logout";
 
     Tasks::detach(AppUtil::doLogout(true));
-    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); }, 10000))
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); }, kSlowMs))
         << "the logout waited behind the sign-in question: " << real.shownTexts() << " " << trail();
     EXPECT_EQ(real.saying(asked), nullptr) << "the question stayed over the sign-in page";
     EXPECT_TRUE(sandbox().requests("login").empty()) << "signed in again: " << trail();

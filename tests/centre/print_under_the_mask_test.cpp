@@ -583,6 +583,11 @@ TEST_F(PrintUnderTheMaskTest, TheWindowsCloseWaitsForAStoppedJobAndSaysWhatBecam
 TEST_F(PrintUnderTheMaskTest, ALogoutThatLeavesTheClerkSignedInSaysWhatBecameOfTheStoppedJob)
 {
     testsupport::setWriteSilence(300);
+    // The job is held as long as the test needs, on a computer that may be slow too.
+    HttpTimeouts patient = HttpUtil::timeouts();
+    patient.connectMs = patient.sendMs = 120000;
+    patient.receiveMs = patient.overallMs = 600000;
+    HttpUtil::setTimeouts(patient);
     openWindow();
     BillGoodsEditorPage *bill = openOrder();
     ASSERT_NE(bill, nullptr);
