@@ -371,6 +371,15 @@ protected:
     // A server slow for as long as the test holds a call, on a computer that may be slow too: no
     // call ends by the program's own time-outs meanwhile, where what a test looks at does not hang
     // on them.
+    // Signed in again for the next case, the server's faults cleared and its start-up reads
+    // answered (after a case that ended the session, or may have).
+    void signedInAgain()
+    {
+        sandbox().clearFaults();
+        const size_t mark = callsEnded();
+        selectAccount();
+        ASSERT_TRUE(waitUntilAnswered(QStringLiteral("option_setting.get"), mark));
+    }
     static constexpr int kSlowMs = 60000; // a step that takes several round trips on a busy computer
     static void noTimeOutsMeanwhile()
     {
@@ -468,16 +477,20 @@ protected:
     struct RowDeleteKnown {
         QString code;
         std::string id;
-        QString said; // what the list will say of it
+        QString said;        // what the list will say of it
+        sandbox::json fees;  // the demo's fees before, for the next test
     };
-    // The fee list over the main page; a draft's 删除 on its row, confirmed, which the server holds
+    // The demo window with the fee list over the main page; a draft's 删除 on its row, confirmed, which the server holds
     // until the clerk stopped waiting; the list says that nobody knows yet and reads its rows
     // anew, which the server holds too ("shop_fee.list", released by the caller), and the delete
     // is answered meanwhile: what became of it is known, not said yet. None (after a failed
     // expectation) when it could not be brought there.
     std::optional<RowDeleteKnown> deleteARowAnsweredWhileTheListRereads()
     {
+        openDemoWindow(1280, 820);
         noTimeOutsMeanwhile();
+        RowDeleteKnown known;
+        known.fees = sandbox().rows("shop_fee");
         app->replaceAll(QStringLiteral("/main"));
         if (!waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }))
             return std::nullopt;
@@ -490,7 +503,6 @@ protected:
             return std::nullopt;
         }
         const Row fee = draftShown(*list->state());
-        RowDeleteKnown known;
         known.id = rowText(fee, "id").toStdString();
         known.code = rowText(fee, "code");
         known.said = QStringLiteral("服务器已回应：这张单据（%1）已删除。").arg(known.code);
@@ -1046,10 +1058,7 @@ TEST_F(SaveLeaveLogoutTest, TheUsersOwnLogoutNamesWhatBecameOfAWriteWhosePageWen
         EXPECT_FALSE(stored);
         EXPECT_EQ(sandbox().requests("shop_fee.del").size(), 1u);
         EXPECT_EQ(sandbox().requests("shop_fee.get").size(), c.reads);
-        sandbox().clearFaults();
-        const size_t mark = callsEnded();
-        selectAccount();
-        ASSERT_TRUE(waitUntilAnswered(QStringLiteral("option_setting.get"), mark));
+        ASSERT_NO_FATAL_FAILURE(signedInAgain());
     }
     sandbox().setRows("shop_fee", demoFees);
 }
@@ -1132,10 +1141,7 @@ TEST_F(SaveLeaveLogoutTest, ALogoutThatLeavesTheUserSignedInSaysOverTheWindowWha
         if (!c.refused)
             sandbox().release(Server::Tenant, "logout");
         ASSERT_TRUE(waitUntilNoRequestRuns());
-        sandbox().clearFaults();
-        const size_t mark = callsEnded();
-        selectAccount();
-        ASSERT_TRUE(waitUntilAnswered(QStringLiteral("option_setting.get"), mark));
+        ASSERT_NO_FATAL_FAILURE(signedInAgain());
     }
     sandbox().setRows("shop_fee", demoFees);
 }
@@ -1236,12 +1242,10 @@ TEST_F(SaveLeaveLogoutTest, AReadBackThatFoundAWriteNotDoneSaysNoMoreThanWhatItR
 }
 
 // The window's ×, while the fee list still reads its rows after a row's delete whose wait was
-// stopped and whose answer has come (deleteARowAnsweredWhileTheListRereads): the close waits for the word on the delete, which the list says once
-// its rows came, and the window closes after it.
+// stopped and whose answer has come (deleteARowAnsweredWhileTheListRereads): the close waits for
+// the word on the delete, which the list says once its rows came, and the window closes after it.
 TEST_F(SaveLeaveLogoutTest, TheWindowsCloseWaitsForTheWordOfARowDeleteAnsweredWhileTheListRereads)
 {
-    openDemoWindow(1280, 820);
-    const sandbox::json demoFees = sandbox().rows("shop_fee");
     const std::optional<RowDeleteKnown> known = deleteARowAnsweredWhileTheListRereads();
     ASSERT_TRUE(known);
     const QString said = known->said;
@@ -1259,7 +1263,7 @@ TEST_F(SaveLeaveLogoutTest, TheWindowsCloseWaitsForTheWordOfARowDeleteAnsweredWh
     EXPECT_EQ(dialogTexts().count(said), 1) << trail();
     EXPECT_EQ(windowOpenWhenSaid, std::optional<bool>(true)) << trail();
     ASSERT_TRUE(waitUntilNoRequestRuns());
-    sandbox().setRows("shop_fee", demoFees);
+    sandbox().setRows("shop_fee", known->fees);
 }
 
 // The server ends the session (a login elsewhere) while the fee list still reads its rows after a
@@ -1268,8 +1272,6 @@ TEST_F(SaveLeaveLogoutTest, TheWindowsCloseWaitsForTheWordOfARowDeleteAnsweredWh
 // the sign-in page.
 TEST_F(SaveLeaveLogoutTest, AForcedLogoutNamesADeleteKnownAndNotSaidYetOnTheSignInPageOnce)
 {
-    openDemoWindow(1280, 820);
-    const sandbox::json demoFees = sandbox().rows("shop_fee");
     const std::optional<RowDeleteKnown> known = deleteARowAnsweredWhileTheListRereads();
     ASSERT_TRUE(known);
     const QString said = known->said;
@@ -1283,7 +1285,7 @@ TEST_F(SaveLeaveLogoutTest, AForcedLogoutNamesADeleteKnownAndNotSaidYetOnTheSign
               QStringLiteral("账号在其他设备登录，已退出登录。\n退出登录前正在进行的操作：\n删除单据（%1）：服务器已完成").arg(code).toStdString());
     EXPECT_EQ(dialogTexts().count(said), 0) << "said again over the sign-in page: " << trail();
     EXPECT_FALSE(feeHeld(known->id, sandbox().rows("shop_fee")));
-    sandbox().setRows("shop_fee", demoFees);
+    sandbox().setRows("shop_fee", known->fees);
 }
 
 // 选项设置: 货品列表手动加载 switched on with the server paused, then the window's ×: the close waits
