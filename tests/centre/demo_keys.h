@@ -102,6 +102,22 @@ protected:
         QTest::keyClick(target, Qt::Key(key), mods);
         QCoreApplication::processEvents();
     }
+    // A scanner's code and its Enter, one key at a time where the keyboard is, with `turns` turns
+    // of the event loop between two of them (none: all at once, as a scanner's burst reaches a
+    // busy program).
+    static void typeScan(const QString &code, int turns)
+    {
+        for (int i = 0; i <= code.size(); ++i) {
+            if (i > 0)
+                for (int t = 0; t < turns; ++t)
+                    QCoreApplication::processEvents();
+            QWidget *to = focused() ? focused() : QApplication::activeWindow();
+            if (i < code.size())
+                QTest::keyClick(to, code.at(i).toLatin1());
+            else
+                QTest::keyClick(to, Qt::Key_Return);
+        }
+    }
     // Tab until the focused widget is what `reached` wants; false after `most` presses without it.
     static bool tabTo(const std::function<bool(QWidget *)> &reached, bool back = false, int most = 60)
     {
