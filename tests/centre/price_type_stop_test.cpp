@@ -104,19 +104,6 @@ protected:
                 return row;
         return nullptr;
     }
-    bool saveByKeys(BillCommonCore *state)
-    {
-        const auto saved = [state] { return !state->id.isEmpty() && !state->editable && !state->loading && !state->isBusy(); };
-        press(Qt::Key_F9);
-        for (int asked = 0; asked < 4; ++asked) {
-            if (waitUntil(saved, 3000))
-                return true;
-            if (openSheets().isEmpty())
-                break;
-            press(Qt::Key_Return);
-        }
-        return waitUntil(saved);
-    }
 
     void stopATypeChange(const TypeKind &k, int width)
     {

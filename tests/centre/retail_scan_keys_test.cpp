@@ -54,15 +54,6 @@ protected:
             press(Qt::Key_Return);
         ASSERT_TRUE(waitUntil([&] { return saved(); }, kServerWait)) << sheetsSaying().toStdString();
     }
-    // The codes the sale asked the server to look up since `from`.
-    QStringList lookedUp(size_t from)
-    {
-        QStringList codes;
-        const auto asked = sandbox().requests("goods.get_by_barcode");
-        for (size_t i = from; i < asked.size(); ++i)
-            codes << QString::fromStdString(asked[i].jsonBody().value("barcode", std::string()));
-        return codes;
-    }
 
     void salesAfterSales(int width)
     {

@@ -79,20 +79,11 @@ protected:
             n += quantity;
         return n;
     }
-    // The codes the bill asked the server to look up since `from`.
-    QStringList lookedUp(size_t from)
+    static QStringList allCodes()
     {
         QStringList codes;
-        const auto asked = sandbox().requests("goods.get_by_barcode");
-        for (size_t i = from; i < asked.size(); ++i)
-            codes << QString::fromStdString(asked[i].jsonBody().value("barcode", std::string()));
-        return codes;
-    }
-    static QStringList allCodes(int count = int(std::size(kCodes)))
-    {
-        QStringList codes;
-        for (int i = 0; i < count; ++i)
-            codes << QString::fromLatin1(kCodes[i].barcode);
+        for (const Code &c : kCodes)
+            codes << QString::fromLatin1(c.barcode);
         return codes;
     }
     static QWidget *gridRows(BillGoodsEditorPage *editor) { return editor->goodsGrid()->grid()->partView(DataGridView::Part::Middle); }
