@@ -90,6 +90,8 @@ TESTS=(
   "test_centre   RetailScanKeysTest.* copy_mb=320"
   "test_bill     BillEditorPageTest.ASaveThatCameToNothing*"
   "test_bill     CustomerPickWaitTest.*:BillEditorGatesTest.APrintOfSteps*"
+  "test_centre   PriceTypeStopTest.* copy_mb=320"
+  "test_centre   ScanToBarKeysTest.* copy_mb=320"
   "test_detail   DetailStateTest.AStoppedReadBack*"
   "test_account  AccountBindPageTest.ABindOnASilentServer*"
 )

@@ -35,6 +35,7 @@ TESTS=(
   "test_centre   EntryPanelKeysTest.*"
   "test_centre   BillStartKeysTest.*"
   "test_centre   RetailScanKeysTest.*"
+  "test_centre   ScanToBarKeysTest.*:PriceTypeStopTest.*"
   "test_centre   BillFillKeysTest.*"
   "test_centre   PickerKeysTest.*:RiskyQuestionsTest.*"
   "test_centre   GoodsPickerKeysTest.*"

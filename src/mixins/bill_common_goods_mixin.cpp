@@ -230,6 +230,19 @@ QCoro::Task<bool> BillCommonGoodsMixin::refreshAllPrice(std::optional<QString> c
     co_return true;
 }
 
+QCoro::Task<void> BillCommonGoodsMixin::refreshAllPriceStep(std::optional<QString> customerId, QString priceMode, WaitSteps steps)
+{
+    const PageLife life = m_host.life;
+    try {
+        QCoro::Task<bool> pricing = refreshAllPrice(customerId, true, priceMode, {}, steps);
+        co_await steps.life(std::move(pricing));
+    } catch (...) {
+        life.rethrowIfGone();
+        if (!steps.life.alive())
+            throw;
+    }
+}
+
 BillCommonGoodsMixin::PriceAsk BillCommonGoodsMixin::priceAsk() const
 {
     return {m_host.id, m_lines.generation(), m_host.editable};

@@ -61,6 +61,9 @@ public:
     // it is a step of that wait (a customer's pick), whose holder says what a stop left undone.
     QCoro::Task<bool> refreshAllPrice(std::optional<QString> customerId, bool force, QString priceMode,
                                       PriceContext context = {}, std::optional<WaitSteps> within = {});
+    // refreshAllPrice, unasked, as a step of a choice's wait (`steps`): a failure is shown by the
+    // price request and ends the step, the lines keeping their prices; the wait's stop is raised.
+    QCoro::Task<void> refreshAllPriceStep(std::optional<QString> customerId, QString priceMode, WaitSteps steps);
     // New prices for every line from the goods' own records, for a bill whose prices come with the
     // goods record of its party (the purchase bills: "goods.get" with the supplier in the lookup
     // context, all goods asked at once behind one overlay): the record's priceField value becomes

@@ -1126,33 +1126,72 @@ QString BillCommonMixinEx::customerPickStoppedText()
     return QStringLiteral("没有更换客户：已停止等待服务器的回应。\n单据的客户和价格仍是选择前的。");
 }
 
-QCoro::Task<void> BillCommonMixinEx::pickCustomerAndFollow(BillHeaderPicks::OwnShop ownShop)
+BillCommonMixinEx::BeforeChoice BillCommonMixinEx::beforeChoice() const
 {
-    // The bill as it stands before the pick, put back when the user stops waiting for what the
-    // pick sets off.
-    const Row bill = dataItem;
-    const bool changed = dataChanged;
-    const Row lines = goods.lines().toMap();
-    const Row kept = keptBeforeCustomer();
-    const std::optional<Row> picked = co_await life(BillHeaderPicks::pickCustomer(*this, ownShop));
-    if (!picked)
-        co_return;
-    std::function<QCoro::Task<void>(WaitSteps)> following = [this](WaitSteps steps) { return followCustomer(std::move(steps)); };
-    QCoro::Task<StepEnd<void>> waiting = waitForStep(QStringLiteral("正在获取客户的最近出库信息…"), life, std::move(following));
+    return {dataItem, dataChanged, goods.lines().toMap(), keptBeforeChoice()};
+}
+
+QCoro::Task<void> BillCommonMixinEx::followChoice(QString words, BeforeChoice before, std::function<QCoro::Task<void>(WaitSteps)> step,
+                                                  QString stoppedText)
+{
+    QCoro::Task<StepEnd<void>> waiting = waitForStep(words, life, std::move(step));
     const StepEnd<void> end = co_await life(std::move(waiting));
     if (end.stopped) {
-        dataItem = bill;
-        goods.lines().replaceAll(lines);
-        restoreBeforeCustomer(kept);
-        dataChanged = changed;
+        dataItem = before.bill;
+        goods.lines().replaceAll(before.lines);
+        restoreBeforeChoice(before.kept);
+        dataChanged = before.changed;
         goodsChanged();
         repaint();
-        MessageUtil::showToast(customerPickStoppedText());
+        MessageUtil::showToast(stoppedText);
         co_return;
     }
     if (end.failure)
         MessageUtil::showErrorMessage(end.failure);
     repaint();
+}
+
+QCoro::Task<void> BillCommonMixinEx::pickCustomerAndFollow(BillHeaderPicks::OwnShop ownShop)
+{
+    const BeforeChoice before = beforeChoice();
+    const std::optional<Row> picked = co_await life(BillHeaderPicks::pickCustomer(*this, ownShop));
+    if (!picked)
+        co_return;
+    std::function<QCoro::Task<void>(WaitSteps)> following = [this](WaitSteps steps) { return followCustomer(std::move(steps)); };
+    const QString words = QStringLiteral("正在获取客户的最近出库信息…");
+    const QString stopped = customerPickStoppedText();
+    QCoro::Task<void> followed = followChoice(words, before, std::move(following), stopped);
+    co_await life(std::move(followed));
+}
+
+QString BillCommonMixinEx::priceTypeStoppedText(const QString &noun)
+{
+    return QStringLiteral("没有更换%1：已停止等待服务器的回应。\n单据的%1和价格仍是选择前的。").arg(noun);
+}
+
+QCoro::Task<void> BillCommonMixinEx::choosePriceType(QString noun)
+{
+    const QString key = priceTypeKey();
+    if (key.isEmpty())
+        co_return;
+    const BeforeChoice before = beforeChoice();
+    const std::string field = toStd(key);
+    const bool chosen = co_await life(BillHeaderPicks::chooseOutboundMode(*this, field.c_str()));
+    if (!chosen)
+        co_return;
+    std::function<QCoro::Task<void>(WaitSteps)> repricing = [this](WaitSteps steps) { return repriceForType(std::move(steps)); };
+    const QString words = QStringLiteral("正在刷新价格…");
+    const QString stopped = priceTypeStoppedText(noun);
+    QCoro::Task<void> followed = followChoice(words, before, std::move(repricing), stopped);
+    co_await life(std::move(followed));
+}
+
+QCoro::Task<void> BillCommonMixinEx::pickHeaderField(BillHeaderField field)
+{
+    if (!field.idKey.isEmpty() && field.idKey == priceTypeKey())
+        co_await life(choosePriceType(field.label));
+    else
+        co_await life(BillCommonCore::pickHeaderField(std::move(field)));
 }
 
 QCoro::Task<void> BillCommonMixinEx::doDelete()

@@ -473,13 +473,16 @@ public:
     // and the user is told it was audited but not read again.
     QCoro::Task<void> audited();
 
-    // ---- a customer's pick (the wholesale bills) ----
-    // The customer picked (BillHeaderPicks::pickCustomer) and what her choice sets off on the bill
-    // (followCustomer: her last outbounds, her prices, her credit) as one step, under one wait
-    // that holds every key: it names each step and, once it has lasted a write's delay, offers
-    // 停止等待 (Esc). Stopped, the bill is put back as it stood before the pick (her, her salesman,
-    // the lines and their prices, and what keptBeforeCustomer kept) and the user is told so: never
-    // lines priced for one customer on a bill of another. A failure of a step is shown; she stays.
+    // ---- the choices that reprice the bill (the wholesale bills) ----
+    // A choice on the header and what it sets off on the bill, as one step under one wait that
+    // holds every key: it names each step and, once it has lasted a write's delay, offers 停止等待
+    // (Esc). Stopped, the bill is put back as it stood before the choice (the header, the lines
+    // and their prices, and what keptBeforeChoice kept) and the user is told so: never lines
+    // priced for one choice on a bill that shows another. A failure of a step is shown; the
+    // choice stays.
+    //
+    // The customer picked (BillHeaderPicks::pickCustomer) and followCustomer: her last outbounds,
+    // her prices, her credit.
     QCoro::Task<void> pickCustomerAndFollow(BillHeaderPicks::OwnShop ownShop);
     static QString customerPickStoppedText();
     // The kind's steps once she is on the bill, each awaited through steps.life and named on the
@@ -490,9 +493,25 @@ public:
         Q_UNUSED(steps);
         co_return;
     }
-    // What the kind's own state the follow changes, kept before the pick, and put back at a stop.
-    virtual Row keptBeforeCustomer() const { return Row(); }
-    virtual void restoreBeforeCustomer(const Row &kept) { Q_UNUSED(kept); }
+    // The price type (出货方式, 订货类型, 价格类型: an Outbound mode) chosen in its sheet while the
+    // bill is edited, the same type again included, by a tap on its header field (priceTypeKey),
+    // and repriceForType: the lines priced for it. The words name the type by the field's label
+    // ("没有更换订货类型…").
+    QCoro::Task<void> choosePriceType(QString noun);
+    static QString priceTypeStoppedText(const QString &noun);
+    // The bill's key of its price type; empty: the kind has none to choose.
+    virtual QString priceTypeKey() const { return {}; }
+    virtual QCoro::Task<void> repriceForType(WaitSteps steps)
+    {
+        Q_UNUSED(steps);
+        co_return;
+    }
+    // What the kind's own state a choice's steps change, kept before the choice, and put back at
+    // a stop.
+    virtual Row keptBeforeChoice() const { return Row(); }
+    virtual void restoreBeforeChoice(const Row &kept) { Q_UNUSED(kept); }
+    // The price type's field opens its choice; the rest as the core picks them.
+    QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
 
     std::optional<Row> goodsDetailForSave() const override { return goods.getDetailForSave(); }
     // The goods lines' amount; none without a line.
@@ -544,6 +563,18 @@ protected:
     SourceBillRelation *sourceBillOf(const QString &kindId);
 
 private:
+    // The bill as it stands before a choice, and what follows the choice under its wait saying
+    // `words`; stopped, the bill is put back to `before` and `stoppedText` said.
+    struct BeforeChoice {
+        Row bill;
+        bool changed = false;
+        Row lines;
+        Row kept;
+    };
+    BeforeChoice beforeChoice() const;
+    QCoro::Task<void> followChoice(QString words, BeforeChoice before, std::function<QCoro::Task<void>(WaitSteps)> step,
+                                   QString stoppedText);
+
     QString m_unpricedSupplier; // the supplier whose prices could not be read for the lines
     mutable SourceBillRelation *m_sourceBill = nullptr;
     mutable bool m_sourceBillMade = false;

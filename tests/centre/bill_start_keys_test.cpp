@@ -197,22 +197,6 @@ protected:
         }
         return said.join(QStringLiteral(" | "));
     }
-    // F9, and Enter on each question it asks, until the bill is saved and its save has ended (what
-    // follows the save, a print setting read, still holds the page's gate: a 新增 pressed then is
-    // refused with "正在处理，请稍候").
-    bool saveByKeys(BillCommonCore *state)
-    {
-        const auto saved = [state] { return !state->id.isEmpty() && !state->editable && !state->loading && !state->isBusy(); };
-        press(Qt::Key_F9);
-        for (int asked = 0; asked < 4; ++asked) {
-            if (waitUntil(saved, 3000))
-                return true;
-            if (openSheets().isEmpty())
-                break;
-            press(Qt::Key_Return);
-        }
-        return waitUntil(saved);
-    }
 
     void startGoodsBills(int width)
     {

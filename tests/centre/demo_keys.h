@@ -102,6 +102,47 @@ protected:
         QTest::keyClick(target, Qt::Key(key), mods);
         QCoreApplication::processEvents();
     }
+    // A scanner's code and its Enter, one key at a time where the keyboard is, with `turns` turns
+    // of the event loop between two of them (none: all at once, as a scanner's burst reaches a
+    // busy program).
+    static void typeScan(const QString &code, int turns)
+    {
+        for (int i = 0; i <= code.size(); ++i) {
+            if (i > 0)
+                for (int t = 0; t < turns; ++t)
+                    QCoreApplication::processEvents();
+            QWidget *to = focused() ? focused() : QApplication::activeWindow();
+            if (i < code.size())
+                QTest::keyClick(to, code.at(i).toLatin1());
+            else
+                QTest::keyClick(to, Qt::Key_Return);
+        }
+    }
+    // The codes the bill asked the server to look up since the `from`th lookup.
+    QStringList lookedUp(size_t from)
+    {
+        QStringList codes;
+        const auto asked = sandbox().requests("goods.get_by_barcode");
+        for (size_t i = from; i < asked.size(); ++i)
+            codes << QString::fromStdString(asked[i].jsonBody().value("barcode", std::string()));
+        return codes;
+    }
+    // F9, and Enter on each question it asks (its default answer), until the bill is saved and its
+    // save has ended (what follows the save, a print setting read, still holds the page's gate: a
+    // 新增 pressed then is refused with "正在处理，请稍候").
+    bool saveByKeys(BillCommonCore *state)
+    {
+        const auto saved = [state] { return !state->id.isEmpty() && !state->editable && !state->loading && !state->isBusy(); };
+        press(Qt::Key_F9);
+        for (int asked = 0; asked < 4; ++asked) {
+            if (accounttest::waitUntil(saved, 3000))
+                return true;
+            if (openSheets().isEmpty())
+                break;
+            press(Qt::Key_Return);
+        }
+        return accounttest::waitUntil(saved);
+    }
     // Tab until the focused widget is what `reached` wants; false after `most` presses without it.
     static bool tabTo(const std::function<bool(QWidget *)> &reached, bool back = false, int most = 60)
     {

@@ -54,31 +54,6 @@ protected:
             press(Qt::Key_Return);
         ASSERT_TRUE(waitUntil([&] { return saved(); }, kServerWait)) << sheetsSaying().toStdString();
     }
-    // The codes the sale asked the server to look up since `from`.
-    QStringList lookedUp(size_t from)
-    {
-        QStringList codes;
-        const auto asked = sandbox().requests("goods.get_by_barcode");
-        for (size_t i = from; i < asked.size(); ++i)
-            codes << QString::fromStdString(asked[i].jsonBody().value("barcode", std::string()));
-        return codes;
-    }
-
-    // The sale's keys, one at a time where the keyboard is, with `turns` turns of the event loop
-    // between two of them (none: all at once, as a scanner's burst reaches a busy program).
-    static void typeScan(const QString &code, int turns)
-    {
-        for (int i = 0; i <= code.size(); ++i) {
-            if (i > 0)
-                for (int t = 0; t < turns; ++t)
-                    QCoreApplication::processEvents();
-            QWidget *to = focused() ? focused() : QApplication::activeWindow();
-            if (i < code.size())
-                QTest::keyClick(to, code.at(i).toLatin1());
-            else
-                QTest::keyClick(to, Qt::Key_Return);
-        }
-    }
 
     void salesAfterSales(int width)
     {

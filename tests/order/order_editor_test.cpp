@@ -321,7 +321,7 @@ TEST_F(OrderEditorTest, OrderTypeChoiceRefreshesEveryPriceAtOnceAndThePriceField
     sandbox().setConfig("goods.prices", json::parse(R"([{"goods_id": "9", "price": 44}])"));
     sandbox().clearRequests();
     sheets.scriptIndex(0); // 期货
-    runTask(page.selectOrderType());
+    runTask(page.choosePriceType(QStringLiteral("订货类型")));
     ASSERT_EQ(sheets.calls().size(), 1u);
     QStringList offered;
     for (const ListTileItem &i : sheets.calls()[0].items)
@@ -337,7 +337,7 @@ TEST_F(OrderEditorTest, OrderTypeChoiceRefreshesEveryPriceAtOnceAndThePriceField
     EXPECT_EQ(page.priceField, "buprice");
     // The same type again still refreshes.
     sheets.scriptIndex(0);
-    runTask(page.selectOrderType());
+    runTask(page.choosePriceType(QStringLiteral("订货类型")));
     EXPECT_EQ(sandbox().requests("goods.prices").size(), 2u);
 
     nav.scriptResult(std::nullopt);

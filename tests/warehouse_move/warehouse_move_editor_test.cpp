@@ -570,7 +570,7 @@ TEST_F(WarehouseMoveEditorTest, TheOutboundModePicksThePriceFieldAndRefreshesPri
     sandbox().setConfig("goods.prices", json::parse(R"([{"goods_id": "9", "price": 42}])"));
     sheets.scriptIndex(0); // 期货
     sandbox().clearRequests();
-    runTask(page.selectOutboundMode());
+    runTask(page.choosePriceType(QStringLiteral("出货方式")));
     EXPECT_TRUE(dialogs.calls().empty()); // no question
     EXPECT_EQ(body("goods.prices"), json::parse(R"({"from": "warehouse_movein", "detail": [{"goods_id": "9", "quantity": 2}],
         "mode": "期货", "customer_id": null, "shop_id": null, "vip_id": null, "bill_date": null})"));
@@ -579,7 +579,7 @@ TEST_F(WarehouseMoveEditorTest, TheOutboundModePicksThePriceFieldAndRefreshesPri
     page.goods.setSelectedDatasMapData(Row::object());
     sheets.scriptIndex(3);
     sandbox().clearRequests();
-    runTask(page.selectOutboundMode());
+    runTask(page.choosePriceType(QStringLiteral("出货方式")));
     EXPECT_EQ(body("goods.prices")["detail"], json::array());
     EXPECT_EQ(body("goods.prices")["mode"], "买断");
     // By hand it asks first.

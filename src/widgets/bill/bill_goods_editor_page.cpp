@@ -145,11 +145,8 @@ BillGoodsEditorPage::BillGoodsEditorPage(BillCommonMixinEx *state, QWidget *pare
     m_barcode->setPlaceholderText(QStringLiteral("输入条形码"));
     m_barcode->setFixedHeight(28);
     barcodeRow->addWidget(m_barcode, 1);
-    connect(m_barcode, &QLineEdit::returnPressed, this, [this] {
-        const QString code = m_barcode->text();
-        m_barcode->clear();
-        RecordPageState::start(m_state->goods.submitBarcode(code));
-    });
+    connect(m_barcode, &QLineEdit::returnPressed, this, &BillGoodsEditorPage::submitBarcode);
+    m_barcode->installEventFilter(this);
     bodyLayout()->addWidget(m_barcodeBar);
 
     m_tools = new QWidget(this);
@@ -413,6 +410,66 @@ void BillGoodsEditorPage::showBarcodeBar()
     m_barcode->setFocus(Qt::ShortcutFocusReason);
 }
 
+void BillGoodsEditorPage::submitBarcode()
+{
+    const QString code = m_barcode->text();
+    // A code the bill cannot take yet is not lost: the refusal says what the bill lacks, the code
+    // stays in the bar and the keyboard goes to that field; once it is chosen the keyboard is back
+    // here, where Enter looks the code up and a new scan replaces it.
+    if (!code.isEmpty() && !m_state->checkBeforeInput()) {
+        m_keptCode = code;
+        m_barcode->selectAll();
+        if (QWidget *party = awaitedParty(); party && m_barcode->hasFocus())
+            party->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    m_keptCode.clear();
+    m_barcode->clear();
+    // The scans that follow at once, typed while this one is looked up under its wait, follow it
+    // into the bar.
+    KeysForBarcodeBar::of(this, [state = QPointer<BillCommonMixinEx>(m_state)] { return state && state->goods.barcodeBusy(); });
+    RecordPageState::start(m_state->goods.submitBarcode(code));
+}
+
+bool BillGoodsEditorPage::barForScan()
+{
+    if (!m_state->editable || m_state->loading)
+        return false;
+    if (!m_barcodeBar->isVisible() && offersTool(QStringLiteral("barcode"))) {
+        m_barcodeAsked = true;
+        rebuildNow();
+    }
+    if (!m_barcodeBar->isVisible())
+        return false;
+    m_barcode->setFocus(Qt::OtherFocusReason);
+    m_barcode->selectAll();
+    return true;
+}
+
+void BillGoodsEditorPage::keyPressEvent(QKeyEvent *event)
+{
+    // A scan typed where no field takes it (the goods grid searches no row by digits, a button
+    // takes none) goes to the barcode bar, shown for it whatever the window's width: its digits,
+    // then its Enter, which the bar has by then.
+    const bool digit = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && event->text().size() == 1
+                       && event->text().at(0).isDigit();
+    if (digit && barForScan()) {
+        QKeyEvent typed(QEvent::KeyPress, event->key(), event->modifiers(), event->text());
+        QCoreApplication::sendEvent(m_barcode, &typed);
+        event->accept();
+        return;
+    }
+    Page::keyPressEvent(event);
+}
+
+bool BillGoodsEditorPage::eventFilter(QObject *watched, QEvent *event)
+{
+    // Back on a code kept for later: selected, so that Enter looks it up and a new scan replaces it.
+    if (watched == m_barcode && event->type() == QEvent::FocusIn && !m_keptCode.isEmpty() && m_barcode->text() == m_keptCode)
+        m_barcode->selectAll();
+    return Page::eventFilter(watched, event);
+}
+
 void BillGoodsEditorPage::runKeyAction(const QString &action)
 {
     const BillCommonMixinEx &s = *m_state;
@@ -665,6 +722,12 @@ void BillGoodsEditorPage::rebuildNow()
         const QSignalBlocker quiet(m_sizeColumns);
         m_sizeColumns->setChecked(false);
     }
+    // A scan typed while the new bill was set up goes to the bar, shown for it, not to the field
+    // the bill starts on (a party's picker would search for it, the goods grid lose it).
+    const bool starting = newBill && !m_wasNewBill;
+    const bool scanHeld = starting && isVisible() && m_startKeys && m_startKeys->holdsScan();
+    if (scanHeld && offersTool(QStringLiteral("barcode")))
+        m_barcodeAsked = true;
     const bool barShown = editable && (!m_state->kind().barcodeBarOnRequest || m_barcodeAsked
                                        || (m_state->kind().barcodeBarAlwaysWhenNarrow && sizeClass() == SizeClass::Mobile));
     // A bar that hides with the cursor in it (the bill just saved) hands the focus to the grid;
@@ -681,8 +744,8 @@ void BillGoodsEditorPage::rebuildNow()
     // Each new bill starts at its first input that takes anything: the party its goods wait for
     // or a field its save requires, else the barcode bar (the next scan goes onto it), else the
     // goods. What was typed while it was set up follows there.
-    if (newBill && !m_wasNewBill) {
-        QWidget *start = isVisible() ? restingFocus() : nullptr;
+    if (starting) {
+        QWidget *start = !isVisible() ? nullptr : scanHeld && barShown ? m_barcode : restingFocus();
         KeysForNewBill::startAt(m_startKeys, start && start->isVisible() ? start : nullptr);
     }
     m_wasNewBill = newBill;

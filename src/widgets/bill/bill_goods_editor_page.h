@@ -113,6 +113,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool focusNextPrevChild(bool next) override;
+    // A digit that reached the page: no field took it (the goods grid's rows, a button).
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // A page that is one column of cards at every window size shows its goods as cards when wide too.
     virtual bool goodsCardsAtEveryWidth() const { return false; }
     // A page with an editing footer of its own: while editing, the app bar offers no 取消/保存, and
@@ -138,6 +141,10 @@ private:
     void rebuildTools();
     bool offersTool(const QString &key) const;
     void showBarcodeBar();
+    // The bar shown, where the bill has one now (shown on request: asked for), with the keyboard
+    // and its text selected, so that a scan typed next replaces what it held; false without a bar.
+    bool barForScan();
+    void submitBarcode();
     void arrangeBody();
     void rebuildActions();
     void rebuildPrintFooter();
@@ -183,6 +190,8 @@ private:
     QPointer<KeysForNewBill> m_startKeys;
     // Kinds whose bar shows on request: whether it was asked for (条码输入, F2).
     bool m_barcodeAsked = false;
+    // A code the bill could not take yet (its party not chosen), kept in the bar for when it can.
+    QString m_keptCode;
     bool m_wasNewBill = false;
     bool m_rebuildQueued = false;
 };

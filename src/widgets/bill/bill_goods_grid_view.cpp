@@ -21,6 +21,8 @@ BillGoodsGridView::BillGoodsGridView(BillCommonMixinEx *page, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_grid);
     m_grid->setRowHeights(32, 36);
+    // A scan typed on the rows is for the bill's barcode bar.
+    m_grid->leaveDigitsToParent(true);
     m_grid->setSortingEnabled(false);
     m_grid->setColumnWidthMode(GridColumnWidthMode::LastColumnFill);
     m_grid->setCellButtonsProvider([](const Row &row, const Row &, int) {

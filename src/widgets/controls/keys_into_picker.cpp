@@ -40,6 +40,11 @@ bool HeldKeys::typedText(const QKeyEvent &key)
 
 void HeldKeys::hold(const QKeyEvent &key) { m_held << Key{key.key(), key.modifiers(), key.text()}; }
 
+bool HeldKeys::startsWithDigit() const
+{
+    return !m_held.isEmpty() && m_held.first().text.size() == 1 && m_held.first().text.at(0).isDigit();
+}
+
 bool HeldKeys::eventFilter(QObject *watched, QEvent *event)
 {
     // A key reaches the window first and then the widget with the keyboard: it is held once, on
@@ -167,6 +172,8 @@ bool KeysForNewBill::eventFilter(QObject *watched, QEvent *event)
     return HeldKeys::eventFilter(watched, event);
 }
 
+bool KeysForNewBill::holdsScan() const { return !m_placed && startsWithDigit(); }
+
 QWidget *KeysForNewBill::placedByUser() const
 {
     QWidget *focus = QApplication::focusWidget();
@@ -222,4 +229,47 @@ void KeysForNewBill::handOn()
         return;
     sendHeld();
     finish();
+}
+
+// ---------------------------------------------------------------- KeysForBarcodeBar
+
+KeysForBarcodeBar::KeysForBarcodeBar(QWidget *page, std::function<bool()> looking) : HeldKeys(page), m_page(page), m_looking(std::move(looking))
+{
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (done() || m_handOnQueued || !inPage(now))
+            return;
+        // After the wait that gave the keyboard back has ended whole (the lookup's line is in).
+        m_handOnQueued = true;
+        QTimer::singleShot(0, this, [this] { handOn(); });
+    });
+}
+
+KeysForBarcodeBar *KeysForBarcodeBar::of(QWidget *page, std::function<bool()> looking)
+{
+    for (KeysForBarcodeBar *keys : page->findChildren<KeysForBarcodeBar *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!keys->done())
+            return keys;
+        // Ended by a key of its own (Esc, an arrow): nothing of it is left to hand on.
+        keys->deleteLater();
+    }
+    return new KeysForBarcodeBar(page, std::move(looking));
+}
+
+bool KeysForBarcodeBar::holdsNow() const
+{
+    // The lookup's wait (or nothing) has the keyboard; what is typed then is the next scan.
+    const QWidget *focus = QApplication::focusWidget();
+    return m_page && !(focus && inPageOrSheet(focus)) && (heldCount() > 0 || (m_looking && m_looking()));
+}
+
+void KeysForBarcodeBar::handOn()
+{
+    m_handOnQueued = false;
+    if (done())
+        return;
+    sendHeld([this](const QWidget *w) { return inPage(w); });
+    if (heldCount() == 0 && !(m_looking && m_looking())) {
+        finish();
+        deleteLater();
+    }
 }

@@ -15,7 +15,12 @@
 // has put the keyboard on the field the bill starts on), handed to that field once the page says
 // it is there (a picker field then opens its picker with them, a goods bill's barcode bar takes a
 // scan whole); or, when the user put the keyboard on a field meanwhile, to that field, which
-// keeps it.
+// keeps it. A scan among them (what begins with a digit) goes to the bill's barcode bar instead,
+// where the page has one.
+//
+// KeysForBarcodeBar: the keys of the next scans, typed while the bar's lookup holds the keyboard
+// under its wait (a scanner's burst), handed to the bar once it has the keyboard again, each scan
+// in its turn.
 #include "utils/page_life.h"
 
 #include <QCoroTask>
@@ -54,6 +59,8 @@ protected:
     // stands in the way.
     static bool inPageOrSheet(const QWidget *w);
     void hold(const QKeyEvent &key);
+    // The first key held is a digit: what a scanner's code begins with.
+    bool startsWithDigit() const;
     // Each held key to the widget that has the keyboard as it comes (a held Enter may move it: a
     // search sent), while `takes` (when given) accepts that widget; the rest stays held.
     void sendHeld(const std::function<bool(const QWidget *)> &takes = {});
@@ -115,6 +122,8 @@ public:
     // The field of the page the user put the keyboard on while the bill was set up (a click, Tab)
     // and that still has it: the page leaves it there, and what was held goes to it.
     QWidget *placedByUser() const;
+    // What is held begins as a scan does (a digit), and the user put the keyboard nowhere.
+    bool holdsScan() const;
 
     // The new bill is set up and starts at `first` (null: nowhere of its own): the keyboard goes
     // there (a figure typed at once replaces one the bill was given), unless the user put it on a
@@ -138,4 +147,31 @@ private:
     QPointer<QWidget> m_page;
     QPointer<QWidget> m_placed;
     bool m_released = false;
+};
+
+class KeysForBarcodeBar : public HeldKeys
+{
+    Q_OBJECT
+public:
+    // Holds what is typed while the keyboard is outside `page` (on a wait's mask, or nowhere) and
+    // `looking` says a lookup of its bar runs, until the keyboard is back in the page; owned by
+    // the page. It ends once nothing is held and no lookup runs.
+    KeysForBarcodeBar(QWidget *page, std::function<bool()> looking);
+
+    // The page's KeysForBarcodeBar that still holds, else a new one.
+    static KeysForBarcodeBar *of(QWidget *page, std::function<bool()> looking);
+
+protected:
+    bool holdsNow() const override;
+    void ownKeyCame() override {}
+
+private:
+    // Back in the page: what was held is typed there (a held Enter may start the next lookup,
+    // whose wait takes the keyboard again; the rest waits for it).
+    void handOn();
+    bool inPage(const QWidget *w) const { return w && m_page && m_page->isAncestorOf(w); }
+
+    QPointer<QWidget> m_page;
+    std::function<bool()> m_looking;
+    bool m_handOnQueued = false;
 };

@@ -1352,6 +1352,12 @@ bool DataGridView::eventFilter(QObject *watched, QEvent *event)
                 Q_EMIT rowDeleteRequested(m_source->rowIndexAt(row));
             return true;
         }
+        if (m_leavesDigits && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && e->text().size() == 1
+            && e->text().at(0).isDigit()) {
+            // Ignored and filtered: the key goes on to the grid's parents, past the view.
+            e->ignore();
+            return true;
+        }
         if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
             // Enter is a tap on the keyboard's row: a picker picks, a list opens the record.
             const QModelIndex current = m_views[1]->currentIndex();

@@ -117,6 +117,9 @@ public:
     void setRowKey(RowKey key);
     // The keyboard onto the rows: the row it stood on (found by its key), else the first.
     void takeKeyboard(Qt::FocusReason reason = Qt::OtherFocusReason);
+    // Digits typed on the rows are not the grid's (it searches no row by them): they go on to the
+    // widgets around it, as keys no field takes (a bill's barcode bar takes a scan).
+    void leaveDigitsToParent(bool leave) { m_leavesDigits = leave; }
 
     // The grid row at a point of this widget, -1 over the header, the summary or below the rows.
     int gridRowAt(const QPoint &pos) const;
@@ -226,6 +229,7 @@ private:
     QPersistentModelIndex m_pendingTap;
     int m_currentRow = -1;
     bool m_currentShown = false; // drawn once the keyboard or a tap has chosen it
+    bool m_leavesDigits = false;
     RowKey m_rowKey;
     QString m_currentKey; // the key of the keyboard's row, kept while the rows are built anew
     QString keyOfGridRow(int gridRow) const;

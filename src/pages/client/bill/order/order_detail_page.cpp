@@ -101,8 +101,6 @@ QCoro::Task<void> OrderDetailPageState::pickHeaderField(BillHeaderField field)
         co_await life(selectCustomer());
     else if (key == QLatin1String("salesman_id"))
         co_await life(selectSalesman());
-    else if (key == QLatin1String("order_type"))
-        co_await life(selectOrderType());
     else
         co_await life(BillCommonMixinEx::pickHeaderField(std::move(field)));
 }
@@ -119,14 +117,13 @@ QCoro::Task<void> OrderDetailPageState::followCustomer(WaitSteps steps)
     QCoro::Task<void> reading = lastOutbound.refreshAll();
     co_await steps.life(std::move(reading));
     repaint();
-    const std::optional<QString> customer = rowText(dataItem, "customer_id");
-    QCoro::Task<bool> pricing = goods.refreshAllPrice(customer, true, rowText(dataItem, "order_type"), {}, steps);
+    QCoro::Task<void> pricing = repriceForType(steps);
     co_await steps.life(std::move(pricing));
 }
 
-Row OrderDetailPageState::keptBeforeCustomer() const { return lastOutbound.infos; }
+Row OrderDetailPageState::keptBeforeChoice() const { return lastOutbound.infos; }
 
-void OrderDetailPageState::restoreBeforeCustomer(const Row &kept) { lastOutbound.restore(kept); }
+void OrderDetailPageState::restoreBeforeChoice(const Row &kept) { lastOutbound.restore(kept); }
 
 QCoro::Task<void> OrderDetailPageState::selectSalesman()
 {
@@ -135,11 +132,11 @@ QCoro::Task<void> OrderDetailPageState::selectSalesman()
 
 // Every choice refreshes all prices at once, the same type again included; the price field of
 // the picker and the entry panel follows when they open next.
-QCoro::Task<void> OrderDetailPageState::selectOrderType()
+QCoro::Task<void> OrderDetailPageState::repriceForType(WaitSteps steps)
 {
-    const bool chosen = co_await life(BillHeaderPicks::chooseOutboundMode(*this, "order_type"));
-    if (chosen)
-        co_await life(refreshAllPrice(true));
+    const std::optional<QString> customer = rowText(dataItem, "customer_id");
+    QCoro::Task<void> pricing = goods.refreshAllPriceStep(customer, rowText(dataItem, "order_type"), steps);
+    co_await steps.life(std::move(pricing));
 }
 
 // ---- prices ----

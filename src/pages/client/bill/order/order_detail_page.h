@@ -34,8 +34,10 @@ public:
     QList<BillHeaderField> headerFields() const override;
     QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
     QCoro::Task<void> followCustomer(WaitSteps steps) override;
-    Row keptBeforeCustomer() const override;
-    void restoreBeforeCustomer(const Row &kept) override;
+    Row keptBeforeChoice() const override;
+    void restoreBeforeChoice(const Row &kept) override;
+    QString priceTypeKey() const override { return QStringLiteral("order_type"); }
+    QCoro::Task<void> repriceForType(WaitSteps steps) override;
     bool checkBeforeInput() override;
     QString inputWaitsFor() const override;
     Row inputExtraFilter() const override;
@@ -52,7 +54,6 @@ public:
     // ---- header ----
     QCoro::Task<void> selectCustomer();
     QCoro::Task<void> selectSalesman();
-    QCoro::Task<void> selectOrderType();
 
     // ---- prices ----
     // The order type's price field (the configured default outbound price for another text).

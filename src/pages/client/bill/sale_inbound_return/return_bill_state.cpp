@@ -114,8 +114,6 @@ QCoro::Task<void> ReturnBillState::pickHeaderField(BillHeaderField field)
     const QString key = field.idKey;
     if (key == QLatin1String("customer_id")) {
         co_await life(selectCustomer());
-    } else if (key == QLatin1String("outbound_mode")) {
-        co_await life(selectOutboundMode());
     } else if (key == QLatin1String("salesman_id")) {
         co_await life(BillHeaderPicks::pick(*this, field.idKey, field.nameKey, field.route, 1));
     } else {
@@ -139,17 +137,16 @@ QCoro::Task<void> ReturnBillState::followCustomer(WaitSteps steps)
     co_await steps.life(std::move(pricing));
 }
 
-Row ReturnBillState::keptBeforeCustomer() const { return lastOutbound.infos; }
+Row ReturnBillState::keptBeforeChoice() const { return lastOutbound.infos; }
 
-void ReturnBillState::restoreBeforeCustomer(const Row &kept) { lastOutbound.restore(kept); }
+void ReturnBillState::restoreBeforeChoice(const Row &kept) { lastOutbound.restore(kept); }
 
 // Every choice refreshes all prices unasked; the picker and the panel take the type's price
 // field when they open next.
-QCoro::Task<void> ReturnBillState::selectOutboundMode()
+QCoro::Task<void> ReturnBillState::repriceForType(WaitSteps steps)
 {
-    const bool chosen = co_await life(BillHeaderPicks::chooseOutboundMode(*this, "outbound_mode"));
-    if (chosen)
-        co_await life(refreshAllPrice(true));
+    QCoro::Task<bool> pricing = lastOutbound.refreshPrices(true, rowText(dataItem, "outbound_mode"), true, false, steps);
+    co_await steps.life(std::move(pricing));
 }
 
 // ---- prices ----

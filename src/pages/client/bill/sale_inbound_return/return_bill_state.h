@@ -29,8 +29,10 @@ public:
     QList<BillHeaderField> headerFields() const override;
     QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
     QCoro::Task<void> followCustomer(WaitSteps steps) override;
-    Row keptBeforeCustomer() const override;
-    void restoreBeforeCustomer(const Row &kept) override;
+    Row keptBeforeChoice() const override;
+    void restoreBeforeChoice(const Row &kept) override;
+    QString priceTypeKey() const override { return QStringLiteral("outbound_mode"); }
+    QCoro::Task<void> repriceForType(WaitSteps steps) override;
     bool checkBeforeInput() override;
     QString inputWaitsFor() const override;
     Row inputExtraFilter() const override;
@@ -50,7 +52,6 @@ public:
 
     // ---- header ----
     QCoro::Task<void> selectCustomer();
-    QCoro::Task<void> selectOutboundMode();
 
     // ---- prices ----
     QString billPriceField() const { return kind().outboundModePriceField(rowText(dataItem, "outbound_mode")); }

@@ -344,7 +344,7 @@ QCoro::Task<void> SaleOutboundDetailPageState::followCustomer(WaitSteps steps)
     co_await steps.life(std::move(pricing));
 }
 
-Row SaleOutboundDetailPageState::keptBeforeCustomer() const
+Row SaleOutboundDetailPageState::keptBeforeChoice() const
 {
     Row kept = Row::object();
     kept["last_outbound"] = lastOutbound.infos;
@@ -352,7 +352,7 @@ Row SaleOutboundDetailPageState::keptBeforeCustomer() const
     return kept;
 }
 
-void SaleOutboundDetailPageState::restoreBeforeCustomer(const Row &kept)
+void SaleOutboundDetailPageState::restoreBeforeChoice(const Row &kept)
 {
     lastOutbound.restore(rowValue(kept, "last_outbound"));
     customerCredit = rowValue(kept, "credit");
@@ -392,11 +392,10 @@ QCoro::Task<void> SaleOutboundDetailPageState::selectFreightMode()
                                         QStringLiteral("/client_freight_mode_list"), 1));
 }
 
-QCoro::Task<void> SaleOutboundDetailPageState::selectOutboundMode()
+QCoro::Task<void> SaleOutboundDetailPageState::repriceForType(WaitSteps steps)
 {
-    const bool chosen = co_await life(BillHeaderPicks::chooseOutboundMode(*this, "outbound_mode"));
-    if (chosen)
-        co_await life(refreshAllPrice(true));
+    QCoro::Task<bool> pricing = lastOutbound.refreshPrices(true, rowText(dataItem, "outbound_mode"), true, mustPriceInteger, steps);
+    co_await steps.life(std::move(pricing));
 }
 
 QList<BillHeaderField> SaleOutboundDetailPageState::headerFields() const
@@ -441,8 +440,6 @@ QCoro::Task<void> SaleOutboundDetailPageState::pickHeaderField(BillHeaderField f
         co_await life(selectSalesman());
     else if (key == QLatin1String("freight_mode_id"))
         co_await life(selectFreightMode());
-    else if (key == QLatin1String("outbound_mode"))
-        co_await life(selectOutboundMode());
     else
         co_await life(BillCommonMixinEx::pickHeaderField(std::move(field)));
 }

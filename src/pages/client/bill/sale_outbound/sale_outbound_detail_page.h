@@ -47,8 +47,10 @@ public:
     bool headerFieldShown(const BillHeaderField &field) const override;
     QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
     QCoro::Task<void> followCustomer(WaitSteps steps) override;
-    Row keptBeforeCustomer() const override;
-    void restoreBeforeCustomer(const Row &kept) override;
+    Row keptBeforeChoice() const override;
+    void restoreBeforeChoice(const Row &kept) override;
+    QString priceTypeKey() const override { return QStringLiteral("outbound_mode"); }
+    QCoro::Task<void> repriceForType(WaitSteps steps) override;
     void goodsChanged() override;
     bool checkBeforeInput() override;
     QString inputWaitsFor() const override;
@@ -100,7 +102,6 @@ public:
     QCoro::Task<void> selectWarehouse();
     QCoro::Task<void> selectSalesman();
     QCoro::Task<void> selectFreightMode();
-    QCoro::Task<void> selectOutboundMode();
 
     // ---- prices ----
     QString billPriceField() const;

@@ -144,8 +144,6 @@ QCoro::Task<void> WarehouseMoveDetailPageState::pickHeaderField(BillHeaderField 
         co_await life(selectWarehouse(true));
     else if (key == QLatin1String("in_warehouse_id"))
         co_await life(selectWarehouse(false));
-    else if (key == QLatin1String("outbound_mode"))
-        co_await life(selectOutboundMode());
     else if (key == QLatin1String("salesman_id") || key == QLatin1String("freight_mode_id")) {
         const bool salesman = key == QLatin1String("salesman_id");
         const QString route = salesman ? QStringLiteral("/pf_salesman_list") : QStringLiteral("/client_freight_mode_list");
@@ -173,12 +171,11 @@ QCoro::Task<void> WarehouseMoveDetailPageState::selectWarehouse(bool outWarehous
     co_await life(std::move(picking));
 }
 
-QCoro::Task<void> WarehouseMoveDetailPageState::selectOutboundMode()
+// New prices at once, also for a bill without lines.
+QCoro::Task<void> WarehouseMoveDetailPageState::repriceForType(WaitSteps steps)
 {
-    // New prices at once, also for a bill without lines.
-    const bool chosen = co_await life(BillHeaderPicks::chooseOutboundMode(*this, "outbound_mode"));
-    if (chosen)
-        co_await life(refreshAllPrice(true));
+    QCoro::Task<void> pricing = goods.refreshAllPriceStep(std::nullopt, rowText(dataItem, "outbound_mode"), steps);
+    co_await steps.life(std::move(pricing));
 }
 
 bool WarehouseMoveDetailPageState::checkInOutWarehouse()

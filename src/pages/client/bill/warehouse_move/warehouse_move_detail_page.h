@@ -30,6 +30,8 @@ public:
     QCoro::Task<bool> beforeSave(Row extra) override;
     QList<BillHeaderField> headerFields() const override;
     QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
+    QString priceTypeKey() const override { return QStringLiteral("outbound_mode"); }
+    QCoro::Task<void> repriceForType(WaitSteps steps) override;
     bool checkBeforeInput() override { return checkInOutWarehouse(); }
     // The warehouse still to name: the out one, else the in one (also while it is the out one).
     QString inputWaitsFor() const override;
@@ -57,7 +59,6 @@ public:
     QCoro::Task<bool> refreshAllPrice(bool force);
     // The warehouse pickers: the other warehouse goes along in the filter.
     QCoro::Task<void> selectWarehouse(bool outWarehouse);
-    QCoro::Task<void> selectOutboundMode();
     // What "goods.get" of one goods is asked with (the out warehouse's stock by the input type).
     QCoro::Task<Row> goodsEntryLookupContext(int) override;
     GoodsEntryPanelArgs goodsEntryPanelArgs() const override;

@@ -1,0 +1,185 @@
+// The price type of a wholesale bill (订货类型, 价格类型, 出货方式) changed on a slow server, in the
+// demo window with the program's own dialogs, waits and toasts, by clicks and keys: the new
+// prices are held at the server, and the user stops waiting for them (停止等待, or Esc). The choice
+// is then undone whole: the bill shows the type it had with the prices of that type, says the type
+// was not changed, takes nothing of the held answer when it comes, and 保存 stores the type and the
+// prices the bill shows.
+#include "centre/demo_keys.h"
+#include "common/focus_checks.h"
+
+#include "widgets/controls/pick_sheet.h"
+
+#include <QAbstractButton>
+#include <QTest>
+
+using accounttest::waitUntil;
+using focuscheck::chainOf;
+using sandbox::Server;
+
+// Named: the area's files are compiled as one.
+namespace pricetypestop {
+
+// A party the bill is given before its goods, picked in its picker by name.
+struct PickedParty {
+    const char *key;
+    const char *route;
+    const char *name;
+};
+
+struct TypeKind {
+    const char *editor;
+    const char *kind; // its save is "<kind>.add"
+    const char *typeKey;
+    const char *said; // what the stop says was not done
+    std::vector<PickedParty> parties;
+    bool byEsc; // the wait stopped by Esc, else by its 停止等待
+};
+
+// 杭州衣尚服饰店 is priced by the goods' own fields; the out warehouse is the user's 总仓.
+const TypeKind kKinds[] = {
+    {"/client_order_detail", "order", "order_type", "没有更换订货类型：已停止等待服务器的回应。\n单据的订货类型和价格仍是选择前的。",
+     {{"customer_id", "/customer_list", "杭州衣尚服饰店"}}, false},
+    {"/client_sale_inbound_return_detail", "sale_inbound_return", "outbound_mode",
+     "没有更换价格类型：已停止等待服务器的回应。\n单据的价格类型和价格仍是选择前的。", {{"customer_id", "/customer_list", "杭州衣尚服饰店"}}, true},
+    {"/client_sale_outbound_detail", "sale_outbound", "outbound_mode", "没有更换出货方式：已停止等待服务器的回应。\n单据的出货方式和价格仍是选择前的。",
+     {{"customer_id", "/customer_list", "杭州衣尚服饰店"}}, false},
+    {"/client_warehouse_moveout_detail", "warehouse_moveout", "outbound_mode",
+     "没有更换出货方式：已停止等待服务器的回应。\n单据的出货方式和价格仍是选择前的。", {{"in_warehouse_id", "/warehouse_list", "次品仓"}}, true},
+};
+
+// 圆领纯棉T恤 LY25001 黑色 M: 59 under 补货, 56.05 under 期货.
+constexpr const char *kCode = "6900000000011";
+constexpr double kPriceBefore = 59;
+// The write's delay of this test: the way out comes soon.
+constexpr int kDelayMs = 600;
+constexpr int kServerWait = 60000;
+
+class PriceTypeStopTest : public DemoKeysTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoKeysTest::SetUp();
+        testsupport::setWriteSilence(kDelayMs);
+        // The program's own choice sheet.
+        WidgetPickSheets::install();
+    }
+    void TearDown() override
+    {
+        PickSheets::install(nullptr);
+        DemoKeysTest::TearDown();
+    }
+
+    static QString shownText(const QWidget *w)
+    {
+        if (const auto *b = qobject_cast<const QAbstractButton *>(w))
+            return b->text();
+        if (const auto *e = qobject_cast<const QLineEdit *>(w))
+            return e->text();
+        return {};
+    }
+    static sandbox::json linePrice(const BillCommonMixinEx *state)
+    {
+        const Row *line = state->goods.lines().entry(QStringLiteral("1"));
+        return line ? line->value("price", sandbox::json()) : sandbox::json();
+    }
+    // The bill as the page shows it: its type, its line's price and its totals.
+    void expectAsBefore(BillGoodsEditorPage *editor, const TypeKind &k)
+    {
+        const QString key = QString::fromLatin1(k.typeKey);
+        EXPECT_EQ(rowText(editor->state()->dataItem, k.typeKey).toStdString(), "补货");
+        EXPECT_EQ(shownText(editor->headerControl(key)).toStdString(), "补货");
+        EXPECT_EQ(linePrice(editor->state()), sandbox::json(kPriceBefore));
+        // "金额：59.00", or "总金额: 59" on the wide tool block.
+        const QString totals = editor->totalsLabel()->text();
+        EXPECT_TRUE(totals.endsWith(QStringLiteral("：59.00")) || totals.endsWith(QStringLiteral(": 59"))) << totals.toStdString();
+    }
+    SheetRow *sheetRow(const QString &title) const
+    {
+        PickSheetDialog *sheet = PickSheetDialog::current();
+        if (!sheet)
+            return nullptr;
+        for (SheetRow *row : sheet->rows())
+            if (row->titleText() == title && row->isVisible())
+                return row;
+        return nullptr;
+    }
+
+    void stopATypeChange(const TypeKind &k, int width)
+    {
+        BillGoodsEditorPage *editor = openBillEditor(QString::fromLatin1(k.editor), width);
+        ASSERT_NE(editor, nullptr);
+        BillCommonMixinEx *state = editor->state();
+        for (const PickedParty &p : k.parties) {
+            ASSERT_TRUE(pickFrom(editor->headerControl(QString::fromLatin1(p.key)), QString::fromLatin1(p.route), QString::fromUtf8(p.name)));
+            ASSERT_TRUE(waitUntil([&] {
+                return !rowText(state->dataItem, p.key).isEmpty() && !app->overlay()->isLoadingVisible() && !editor->rebuildPending();
+            }, kServerWait)) << p.key;
+        }
+        testsupport::saveScreenshot(app.get(), QStringLiteral("price_type_stop_%1_parties_%2").arg(QLatin1String(k.kind)).arg(width));
+        if (!editor->barcodeBar()->isVisible())
+            press(Qt::Key_F2);
+        ASSERT_EQ(focused(), editor->barcodeInput()) << chainOf(focused()).toStdString();
+        QTest::keyClicks(focused(), QString::fromLatin1(kCode));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return state->goods.lines().size() == 1 && !state->goods.barcodeBusy() && !editor->rebuildPending(); },
+                              kServerWait));
+        ASSERT_NO_FATAL_FAILURE(expectAsBefore(editor, k));
+
+        // 期货 chosen on a server that holds its prices.
+        sandbox().setFault(Server::Client, "goods.prices", sandbox::Fault::heldOnce());
+        sandbox().clearRequests();
+        QWidget *typeField = editor->headerControl(QString::fromLatin1(k.typeKey));
+        ASSERT_NE(typeField, nullptr);
+        accounttest::click(typeField);
+        ASSERT_TRUE(waitUntil([&] { return sheetRow(QStringLiteral("期货")) != nullptr; })) << sheetsSaying().toStdString();
+        accounttest::click(sheetRow(QStringLiteral("期货")));
+        ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("goods.prices").empty(); }, kServerWait));
+        EXPECT_EQ(sandbox().requests("goods.prices")[0].jsonBody().value("mode", sandbox::json()), sandbox::json("期货"));
+        ASSERT_TRUE(waitUntil([&] { return app->overlay()->loadingCancelButton() != nullptr; }, kServerWait))
+            << app->overlay()->loadingText().toStdString();
+        EXPECT_TRUE(app->overlay()->loadingText().startsWith(QStringLiteral("正在刷新价格…"))) << app->overlay()->loadingText().toStdString();
+        testsupport::saveScreenshot(app.get(), QStringLiteral("price_type_stop_%1_waiting_%2").arg(QLatin1String(k.kind)).arg(width));
+
+        if (k.byEsc)
+            press(Qt::Key_Escape);
+        else
+            accounttest::click(app->overlay()->loadingCancelButton());
+        ASSERT_TRUE(waitUntil([&] { return !app->overlay()->isLoadingVisible() && !editor->rebuildPending(); }));
+        EXPECT_EQ(app->overlay()->toastText().toStdString(), k.said);
+        EXPECT_EQ(app->currentPage(), static_cast<Page *>(editor));
+        ASSERT_NO_FATAL_FAILURE(expectAsBefore(editor, k));
+        testsupport::saveScreenshot(app.get(), QStringLiteral("price_type_stop_%1_stopped_%2").arg(QLatin1String(k.kind)).arg(width));
+
+        // The held prices come: the bill takes nothing of them.
+        const size_t answered = sandbox().answered("goods.prices");
+        sandbox().release(Server::Client, "goods.prices");
+        ASSERT_TRUE(waitUntil([&] { return sandbox().answered("goods.prices") > answered && waitUntilNoRequestRuns(); }, kServerWait));
+        testsupport::spin(100);
+        ASSERT_NO_FATAL_FAILURE(expectAsBefore(editor, k));
+
+        // Saved, the bill goes as it is shown.
+        Util::debounceReset();
+        ASSERT_TRUE(saveByKeys(state)) << "not saved: " << sheetsSaying().toStdString() << "; the keyboard is on " << chainOf(focused()).toStdString();
+        const auto added = sandbox().requests(std::string(k.kind) + ".add");
+        ASSERT_EQ(added.size(), 1u);
+        const sandbox::json data = added[0].jsonBody()["data"];
+        EXPECT_EQ(data.value(k.typeKey, sandbox::json()), sandbox::json("补货")) << data.dump();
+        ASSERT_EQ(data["detail"].size(), 1u) << data.dump();
+        EXPECT_EQ(data["detail"][0].value("price", sandbox::json()), sandbox::json(kPriceBefore)) << data.dump();
+        sandbox().clearFaults();
+        app.reset();
+    }
+};
+
+} // namespace pricetypestop
+
+using pricetypestop::PriceTypeStopTest;
+
+TEST_F(PriceTypeStopTest, AStoppedTypeChangeLeavesTheTypeAndItsPricesAsBeforeAndTheSaveStoresThem)
+{
+    for (const pricetypestop::TypeKind &k : pricetypestop::kKinds) {
+        SCOPED_TRACE(k.editor);
+        stopATypeChange(k, 1280);
+    }
+}
