@@ -393,6 +393,7 @@ protected:
             if (reply->isRunning())
                 reply->abort();
         sandbox().forgetUnansweredRequests();
+        sandbox().forgetUnmetReleases();
         RootWindowTest::TearDown();
     }
 
@@ -621,13 +622,17 @@ protected:
     }
 
     // A failure of the sandbox to answer a request as a server would (a filter it cannot apply,
-    // a method it lacks): the test equipment's gap, told with the case and forgotten after it.
+    // a method it lacks), or a release of the case that met no held request: the test equipment's
+    // gap, told with the case and forgotten after it.
     QStringList unanswered()
     {
         QStringList out;
         for (const std::string &r : sandbox().unansweredRequests())
             out << QStringLiteral("the sandbox could not answer ") + QString::fromStdString(r);
         sandbox().forgetUnansweredRequests();
+        for (const std::string &r : sandbox().unmetReleases())
+            out << QStringLiteral("a release met no held request: ") + QString::fromStdString(r);
+        sandbox().forgetUnmetReleases();
         return out;
     }
 
@@ -647,7 +652,30 @@ protected:
         held.letBy = nth - 1;
         held.times = 1;
         sandbox().setFault(heard.server, heard.method, held);
-        m_handledBefore = sandbox().handled(heard.method);
+    }
+    // The held request let go, and every request of its method that came in answered by the
+    // sandbox: false, said in `out`, when one was not. (A count of the answers since the fault was
+    // set cannot tell: a request of the method on its way then, heard after the requests were
+    // cleared and answered before the count began, was counted as sent and never as answered.)
+    bool letGoAndAnswered(const Heard &heard, QStringList *out)
+    {
+        sandbox().clearFaults();
+        const bool released = sandbox().release(heard.server, heard.method);
+        if (testsupport::waitUntil([&] { return sandbox().pending(heard.method) == 0; }))
+            return released;
+        *out << QStringLiteral("the sandbox never answered the held request (%1 of %2 not answered, %3 of them held%4)")
+                    .arg(sandbox().pending(heard.method))
+                    .arg(heard.text())
+                    .arg(sandbox().held(heard.server, heard.method))
+                    .arg(released ? QString() : QStringLiteral("; the release met none held"));
+        return false;
+    }
+    // A case's end that lets go whatever its fault may have held, waiting for nothing: the case
+    // failed before its wait was met, and its request may never come.
+    void letGoWhateverIsHeld(const Heard &heard)
+    {
+        sandbox().clearFaults();
+        sandbox().releaseAll(heard.server, heard.method);
     }
     // The held request is let go and answered, the program takes the answer (or had cut the request
     // with its page), and the event loop turns until the program rests: what it did after `before`
@@ -655,17 +683,8 @@ protected:
     QStringList releaseAndLook(const Heard &heard, const Marks &before, const QString &top = kBaseRoute, int depth = 1)
     {
         QStringList out;
-        sandbox().clearFaults();
-        sandbox().release(heard.server, heard.method);
         // The server answers every request of that method it heard ...
-        const bool answered = testsupport::waitUntil([&] {
-            size_t sent = 0;
-            for (const Heard &h : heardSince())
-                sent += h.method == heard.method;
-            return sandbox().handled(heard.method) - m_handledBefore >= sent;
-        });
-        if (!answered)
-            out << QStringLiteral("the sandbox never answered the held request");
+        letGoAndAnswered(heard, &out);
         // ... and the program takes the answer.
         if (!waitQuiet())
             out << QStringLiteral("the program did not come to rest after the answer");
@@ -727,7 +746,6 @@ protected:
     bool m_leaving = false;
     bool m_agreeing = false;
     int m_moves = 0;
-    size_t m_handledBefore = 0;
     // The program's requests that ended since the requests were last forgotten and may have gone
     // out, by method.
     std::map<std::string, int> m_ended;

@@ -914,23 +914,13 @@ protected:
         if (c.phase == Phase::Renewed)
             sandbox().restart(Server::Client);
         sandbox().setFault(c.held.server, c.held.method, held);
-        m_answeredBefore = sandbox().answered(c.held.method);
     }
 
-    // The held wait let go; true once the sandbox answered every request of its method heard
-    // since the press, and the program came to rest after.
+    // The held wait let go; true once the sandbox answered every request of its method that came
+    // in, and the program came to rest after.
     bool release(const TapCase &c, QStringList *out)
     {
-        sandbox().clearFaults();
-        sandbox().release(c.held.server, c.held.method);
-        const bool answered = testsupport::waitUntil([&] {
-            size_t sent = 0;
-            for (const Heard &h : heardSince())
-                sent += h.method == c.held.method;
-            return sandbox().answered(c.held.method) - m_answeredBefore >= sent;
-        });
-        if (!answered)
-            *out << QStringLiteral("the sandbox never answered the held request");
+        const bool answered = letGoAndAnswered(c.held, out);
         const bool rested = waitQuiet(300, 60000);
         if (!rested)
             *out << QStringLiteral("the program did not come to rest after the answer");
@@ -1080,8 +1070,7 @@ protected:
         press(c.found, target);
         WidgetOverlay *mask = app->overlay();
         const auto letGo = [&] {
-            sandbox().clearFaults();
-            sandbox().release(c.held.server, c.held.method);
+            letGoWhateverIsHeld(c.held);
             backToBase();
             return out;
         };
@@ -1226,8 +1215,7 @@ protected:
         if (!m_caseWrite)
             m_agreeing = false;
         if (!asked) {
-            sandbox().clearFaults();
-            sandbox().release(c.held.server, c.held.method);
+            letGoWhateverIsHeld(c.held);
             QStringList heard;
             for (const Heard &h : heardSince())
                 heard << h.text();
@@ -1375,7 +1363,6 @@ protected:
     sweep::DataSetRows m_dataSet;
     // The write of the case that runs, while it runs.
     std::optional<Heard> m_caseWrite;
-    size_t m_answeredBefore = 0;
 };
 
 // The shards that find the taps and the shards that run their cases: one program's two tests.
