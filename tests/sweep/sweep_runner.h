@@ -12,6 +12,7 @@
 // sanitizers: the libraries, the sandbox, the sign-in), once per crash; a program of its own for
 // every case would cost that start nine hundred times, and a fork of a program whose sandbox and
 // network threads run copies one thread of it only.
+#include "app/my_app.h"
 #include "common/recording_ui.h"
 #include "common/root_window.h"
 #include "common/sandbox_fixture.h"
@@ -289,6 +290,9 @@ inline std::vector<StepFailure> runInStepPrograms(const QString &caseMark = kCas
 }
 
 // ---- the program the steps run in -----------------------------------------------------------------
+
+// The words the program shows for a wait whose caller named none.
+inline const QString kUnnamedWait = QStringLiteral("正在等待服务器的回应…");
 
 // The route every page of a sweep is opened over: a page that asks nothing of the server, so that
 // every request after a page went is the gone page's.
@@ -676,6 +680,40 @@ protected:
     {
         sandbox().clearFaults();
         sandbox().releaseAll(heard.server, heard.method);
+    }
+    // The mask the user meets while a request is held, once the wait has lasted a write's delay
+    // (`delayMs`, counted from now): it says what it waits for in words of its own, and one that
+    // holds every key (Esc does not leave the page through it) offers 停止等待 by then. `what`: the
+    // wait, as the failure names it (the route and the request held). `escLeaves`: the case itself
+    // leaves through the mask with Esc next (a read of what the mask covers), so only its words are
+    // looked at here.
+    QStringList maskWhileHeld(int delayMs, const QString &what, bool escLeaves = false)
+    {
+        if (!overlay.isLoadingVisible())
+            return {};
+        const auto holdsKeys = [&] { return !escLeaves && !MyApp::backLeavesAWait(QKeySequence(Qt::Key_Escape), app->currentPage()); };
+        QElapsedTimer waited;
+        waited.start();
+        // (A loaded computer shows 停止等待 a while after the delay: a wait that holds the keys is
+        // given some time more for it, a read's mask is looked at once the delay has passed.)
+        testsupport::waitUntil(
+            [&] {
+                if (!overlay.isLoadingVisible())
+                    return true;
+                if (waited.elapsed() < delayMs + 150)
+                    return false;
+                return !holdsKeys() || overlay.loadingCancelText() == QStringLiteral("停止等待");
+            },
+            delayMs + 3000);
+        if (!overlay.isLoadingVisible())
+            return {};
+        QStringList out;
+        const QString text = overlay.loadingText();
+        if (text.trimmed().isEmpty() || text.startsWith(kUnnamedWait))
+            out << QStringLiteral("%1: its mask shows no words of its own (\"%2\")").arg(what, text);
+        if (holdsKeys() && overlay.loadingCancelText() != QStringLiteral("停止等待"))
+            out << QStringLiteral("%1: its mask \"%2\" held every key past the write's delay (%3 ms) without 停止等待").arg(what, text).arg(delayMs);
+        return out;
     }
     // The held request is let go and answered, the program takes the answer (or had cut the request
     // with its page), and the event loop turns until the program rests: what it did after `before`
