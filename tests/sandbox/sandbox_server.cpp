@@ -178,6 +178,14 @@ std::string dumpBody(const json &j)
     return j.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+// A count kept per key, none counted as 0 (the caller holds the map's lock).
+template<typename Counts, typename Key>
+std::size_t countIn(const Counts &counts, const Key &key)
+{
+    const auto it = counts.find(key);
+    return it == counts.end() ? 0 : std::size_t(it->second);
+}
+
 bool faultAnswers(const Fault &f)
 {
     return f.dropConnection || f.rawBody || f.wholeReply || f.errcode || f.data || f.hugeBodyBytes > 0;
@@ -911,22 +919,19 @@ void SandboxServer::forgetUnansweredRequests()
 std::size_t SandboxServer::handled(const std::string &method) const
 {
     std::lock_guard lock(d->mu);
-    const auto it = d->handledCounts.find(method);
-    return it == d->handledCounts.end() ? 0 : it->second;
+    return countIn(d->handledCounts, method);
 }
 
 std::size_t SandboxServer::unheard(const std::string &method) const
 {
     std::lock_guard lock(d->mu);
-    const auto it = d->unheardCounts.find(method);
-    return it == d->unheardCounts.end() ? 0 : it->second;
+    return countIn(d->unheardCounts, method);
 }
 
 std::size_t SandboxServer::answered(const std::string &method) const
 {
     std::lock_guard lock(d->mu);
-    const auto it = d->answeredCounts.find(method);
-    return it == d->answeredCounts.end() ? 0 : it->second;
+    return countIn(d->answeredCounts, method);
 }
 
 bool SandboxServer::waitUntilHandled(const std::string &method, std::size_t count, int timeoutMs) const
@@ -997,10 +1002,9 @@ std::size_t SandboxServer::held(Server server, const std::string &method) const
 {
     std::lock_guard lock(d->waitMu);
     const std::pair<Server, std::string> key{server, method};
-    const auto heldIt = d->heldCounts.find(key);
-    const auto releasedIt = d->releases.find(key);
-    const int n = (heldIt == d->heldCounts.end() ? 0 : heldIt->second) - (releasedIt == d->releases.end() ? 0 : releasedIt->second);
-    return n > 0 ? std::size_t(n) : 0;
+    const std::size_t heldNow = countIn(d->heldCounts, key);
+    const std::size_t released = countIn(d->releases, key);
+    return heldNow > released ? heldNow - released : 0;
 }
 
 std::vector<std::string> SandboxServer::unmetReleases() const
@@ -1018,8 +1022,7 @@ void SandboxServer::forgetUnmetReleases()
 std::size_t SandboxServer::pending(const std::string &method) const
 {
     std::lock_guard lock(d->mu);
-    const auto it = d->pendingCounts.find(method);
-    return it == d->pendingCounts.end() ? 0 : it->second;
+    return countIn(d->pendingCounts, method);
 }
 
 void SandboxServer::clearFaults()

@@ -686,7 +686,7 @@ protected:
     // holds every key (Esc does not leave the page through it) offers 停止等待 by then. `what`: the
     // wait, as the failure names it (the route and the request held). `escLeaves`: the case itself
     // leaves through the mask with Esc next (a read of what the mask covers), so only its words are
-    // looked at here.
+    // looked at, at once: a wait's words are given as it is made.
     QStringList maskWhileHeld(int delayMs, const QString &what, bool escLeaves = false)
     {
         if (!overlay.isLoadingVisible())
@@ -696,15 +696,16 @@ protected:
         waited.start();
         // (A loaded computer shows 停止等待 a while after the delay: a wait that holds the keys is
         // given some time more for it, a read's mask is looked at once the delay has passed.)
-        testsupport::waitUntil(
-            [&] {
-                if (!overlay.isLoadingVisible())
-                    return true;
-                if (waited.elapsed() < delayMs + 150)
-                    return false;
-                return !holdsKeys() || overlay.loadingCancelText() == QStringLiteral("停止等待");
-            },
-            delayMs + 3000);
+        if (!escLeaves)
+            testsupport::waitUntil(
+                [&] {
+                    if (!overlay.isLoadingVisible())
+                        return true;
+                    if (waited.elapsed() < delayMs + 150)
+                        return false;
+                    return !holdsKeys() || overlay.loadingCancelText() == QStringLiteral("停止等待");
+                },
+                delayMs + 2000);
         if (!overlay.isLoadingVisible())
             return {};
         QStringList out;

@@ -762,10 +762,11 @@ protected:
     // ---- what a tap asks ----
 
     // The tap pressed on its page and heard until the program rests. False, with why, where the
-    // page does not offer it; a press that did not come to rest is a failure.
-    bool listen(Found &f, QString *notOffered, QStringList *failures)
+    // page does not offer it (`seenOffered`: it was seen on the page, and a loaded computer may
+    // show it a while after the page came to rest); a press that did not come to rest is a failure.
+    bool listen(Found &f, QString *notOffered, QStringList *failures, bool seenOffered = false)
     {
-        QWidget *target = prepare(f, notOffered);
+        QWidget *target = prepare(f, notOffered, seenOffered);
         if (!target) {
             backToBase();
             return false;
@@ -873,7 +874,7 @@ protected:
             if (f.column >= 0 && buttonsFound.count(f.button))
                 continue;
             QString notOffered;
-            if (!listen(f, &notOffered, failures))
+            if (!listen(f, &notOffered, failures, true))
                 *failures << QStringLiteral("%1: offered as the page opened, then not: %2").arg(f.where(), notOffered);
             // A press that asks nothing has no wait, and one that opens a page reads for that page
             // (the route sweep's). A cell's button that writes is the row's 删除 or 审核 (another
@@ -1162,6 +1163,9 @@ protected:
             out << QStringLiteral("Esc under 停止等待 said nothing");
         else if (!stopWord.contains(QStringLiteral("可能已") + word))
             out << QStringLiteral("停止等待 said \"%1\", not that the write may be done").arg(stopWord);
+        // What is said of the write from here on: its outcome (a write lost before the server
+        // acted may be read as not done once it can no longer arrive, also before its release).
+        const Marks afterStop = marks();
         if (!page || app->currentPage() != page || m_moves != beforeStop.moves) {
             out << QStringLiteral("停止等待 left the page (on top: %1)").arg(app->currentRoute());
             return letGo();
@@ -1182,14 +1186,14 @@ protected:
         if (app->depth() != depth - 1)
             out << QStringLiteral("Esc left more than the page (on top: %1, %2 pages)").arg(app->currentRoute()).arg(app->depth());
         // The write let go; what became of it is said once it is known (at once, or after the
-        // read of a lost answer), and then nothing more.
+        // read of a lost answer), and then nothing more, since the stop's word.
         const Marks atRelease = marks();
         const QString below = app->currentRoute();
         const int belowDepth = app->depth();
         release(c, &out);
         const auto naming = [&] {
             QStringList said;
-            for (const QString &text : saidAfter(atRelease))
+            for (const QString &text : saidAfter(afterStop))
                 if (text.contains(word) || (!name.isEmpty() && text.contains(name)))
                     said << text;
             return said;
