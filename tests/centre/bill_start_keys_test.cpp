@@ -1038,13 +1038,16 @@ protected:
             sandbox::Fault held;
             held.hold = true;
             held.times = 1;
-            sandbox().setFault(sandbox::Server::Client, "customer.list", held);
+            sandbox().setFault(sandbox::Server::Client, "customer_v2.list", held);
             typeAtOnce(QStringLiteral("4"));
             // The picker asks for its rows and its wait covers it, with the keyboard.
-            ASSERT_TRUE(waitUntil([&] { return picker(money) && focused() && !picker(money)->isAncestorOf(focused()); }, kPickerWait))
+            ASSERT_TRUE(waitUntil([&] {
+                return sandbox().held(sandbox::Server::Client, "customer_v2.list") == 1 && picker(money) && focused()
+                    && !picker(money)->isAncestorOf(focused());
+            }, kPickerWait))
                 << chainOf(focused()).toStdString();
             typeAtOnce(QStringLiteral("56"));
-            sandbox().release(sandbox::Server::Client, "customer.list");
+            EXPECT_TRUE(sandbox().release(sandbox::Server::Client, "customer_v2.list"));
             expectPickerSearching(money, QStringLiteral("456"));
         }
         {

@@ -9,11 +9,14 @@
 #include "utils/http/pending_writes.h"
 #include "utils/tasks.h"
 #include "widgets/bill/bill_goods_editor_page.h"
+#include "widgets/controls/slidable_action.h"
 #include "widgets/detail/detail_page.h"
 #include "widgets/grid/data_grid_view.h"
 #include "widgets/list/list_grid.h"
+#include "widgets/list/list_page.h"
 
 #include <QAbstractButton>
+#include <QPointer>
 #include <QTableView>
 
 using accounttest::waitUntil;
@@ -345,60 +348,114 @@ TEST_F(EscUnderAWaitTest, AStoppedReadBackSaysWhatItFoundWhenItAnswersAndThePage
     EXPECT_TRUE(finished);
 }
 
-// A row's 删除 of a draft fee waits on a silent server and the clerk stops waiting: the list
-// says that nobody knows yet and asks the server for its rows anew, which is slow too. The delete
-// runs on to its end meanwhile, with no wait of its own on the screen: Esc leaves the list through
-// its read, as through any read of a page. What became of the delete is said once it ends, over
-// the page left for, once.
-TEST_F(EscUnderAWaitTest, AStoppedWriteRunningOnHoldsNoKeyOfTheListsRead)
+// A row's 删除 of a draft fee, pressed on the list as the clerk presses it, waits on a silent server
+// and she stops waiting (Esc): the list says that nobody knows yet (Enter reads it) and asks the
+// server for its rows anew, which is slow too. The delete runs on to its end meanwhile, with no
+// wait of its own on the screen: Esc leaves the list through its read, as through any read of a
+// page. What became of the delete is said once, over the page left for: whether the server
+// answers it after the list went, or while the list still read its rows.
+TEST_F(EscUnderAWaitTest, AStoppedRowDeleteRunningOnHoldsNoKeyOfTheListsReadAndIsSaidOnceOverThePageLeftFor)
 {
+    struct Case {
+        const char *name;
+        bool answeredDuringTheRead; // the server answers the delete before Esc leaves the list
+    };
+    const Case cases[] = {
+        {"answered after the list went", false},
+        {"answered while the list read its rows", true},
+    };
     testsupport::setWriteSilence(300);
-    openWindow();
-    pushAndSettle(QStringLiteral("/shop_fee_list"));
-    auto *list = qobject_cast<ListPage *>(app->currentPage());
-    ASSERT_NE(list, nullptr);
-    // A draft the list shows (the day's fees).
-    Row fee;
-    ASSERT_TRUE(waitUntil([&] {
-        for (const Row &row : list->state()->datas())
-            if (!fee.is_object() && rowInt(row, "state") == 0)
-                fee = row;
-        return fee.is_object();
-    }));
-    const QString code = rowText(fee, "code");
-    const std::string feeId = rowText(fee, "id").toStdString();
-    sandbox().setFault(Server::Client, "shop_fee.del", sandbox::Fault::heldOnce());
-    sandbox().setFault(Server::Client, "shop_fee.list", sandbox::Fault::heldOnce());
-    sandbox().clearRequests();
-    Tasks::detach(list->state()->doDelete(fee));
-    ASSERT_TRUE(waitUntil([&] { return sheetButton(QStringLiteral("确定")) != nullptr; })) << sheetsSaying().toStdString();
-    QTest::mouseClick(sheetButton(QStringLiteral("确定")), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("shop_fee.del").empty() && app->overlay()->loadingCancelButton() != nullptr; }))
-        << sheetsSaying().toStdString();
-    escape(); // 停止等待
-    const QString unknown = QStringLiteral("单据（%1）可能已删除：已停止等待，但删除请求已发给服务器，还没有收到它的回应。\n有了回应会再告诉您。").arg(code);
-    ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(unknown); })) << sheetsSaying().toStdString();
-    press(Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("shop_fee.list").empty() && app->overlay()->isLoadingVisible(); }))
-        << sheetsSaying().toStdString();
-    ASSERT_TRUE(PendingWrites::instance().any()) << "the delete ended before the list's read";
-    testsupport::spin(200);
-    escape();
-    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }, 5000))
-        << "Esc was held under the list's read: " << app->currentRoute().toStdString();
-    EXPECT_FALSE(app->overlay()->isLoadingVisible());
+    // A phone's width, where the list shows its rows as cards whose actions the pointer shows.
+    openOnMain(420);
+    const sandbox::json demoFees = sandbox().rows("shop_fee");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox().setRows("shop_fee", demoFees);
+        app->replaceAll(QStringLiteral("/main"));
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
+        pushAndSettle(QStringLiteral("/shop_fee_list"));
+        auto *list = qobject_cast<ListPage *>(app->currentPage());
+        ASSERT_NE(list, nullptr);
+        // A draft the list shows (the day's fees), its card built.
+        int at = -1;
+        ASSERT_TRUE(waitUntil([&] {
+            for (int i = 0; at < 0 && i < list->state()->rowCount() && i < list->builtCardCount(); ++i)
+                if (rowInt(list->state()->datas()[size_t(i)], "state") == 0 && list->cardRow(i))
+                    at = i;
+            return at >= 0;
+        }));
+        const Row fee = list->state()->datas()[size_t(at)];
+        const QString code = rowText(fee, "code");
+        const std::string feeId = rowText(fee, "id").toStdString();
+        sandbox().setFault(Server::Client, "shop_fee.del", sandbox::Fault::heldOnce());
+        sandbox().setFault(Server::Client, "shop_fee.list", sandbox::Fault::heldOnce());
+        sandbox().clearRequests();
 
-    sandbox().release(Server::Client, "shop_fee.del");
-    const QString said = QStringLiteral("服务器已回应：这张单据（%1）已删除。").arg(code);
-    ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(said); }, 15000)) << sheetsSaying().toStdString();
-    press(Qt::Key_Return);
-    sandbox().release(Server::Client, "shop_fee.list");
-    ASSERT_TRUE(waitUntilNoRequestRuns());
-    testsupport::spin(200);
-    EXPECT_TRUE(openSheets().isEmpty()) << sheetsSaying().toStdString();
-    EXPECT_EQ(app->currentRoute(), QStringLiteral("/main"));
-    bool stored = false;
-    for (const auto &row : sandbox().rows("shop_fee"))
-        stored = stored || row.value("id", sandbox::json()) == feeId;
-    EXPECT_FALSE(stored);
+        // The pointer on the draft's card shows its actions: 删除, and 确定 on its question, which
+        // Enter does not take (it takes 取消): Tab to it, Enter.
+        QWidget *card = list->cardRow(at);
+        QTest::mouseMove(card, card->rect().center());
+        QTest::mouseMove(card, card->rect().center() + QPoint(6, 0));
+        SlidableActionButton *del = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            if (auto *row = qobject_cast<SlidableRow *>(list->cardRow(at)))
+                for (SlidableActionButton *b : row->actions())
+                    if (b->action().label == QStringLiteral("删除") && b->isVisible())
+                        del = b;
+            return del != nullptr;
+        })) << "the pointer on the card shows no 删除";
+        QTest::mouseClick(del, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return sheetButton(QStringLiteral("确定")) != nullptr; })) << sheetsSaying().toStdString();
+        ASSERT_TRUE(tabTo([&](QWidget *w) { return w == sheetButton(QStringLiteral("确定")); })) << sheetsSaying().toStdString();
+        press(Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("shop_fee.del").empty() && app->overlay()->loadingCancelButton() != nullptr; }))
+            << sheetsSaying().toStdString();
+        escape(); // 停止等待
+        const QString unknown = QStringLiteral("单据（%1）可能已删除：已停止等待，但删除请求已发给服务器，还没有收到它的回应。\n有了回应会再告诉您。").arg(code);
+        ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(unknown); })) << sheetsSaying().toStdString();
+        press(Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("shop_fee.list").empty() && app->overlay()->isLoadingVisible(); }))
+            << sheetsSaying().toStdString();
+        ASSERT_TRUE(PendingWrites::instance().any()) << "the delete ended before the list's read";
+
+        // What became of the delete, as often as it is said: the sheets that say it.
+        const QString said = QStringLiteral("服务器已回应：这张单据（%1）已删除。").arg(code);
+        QList<QPointer<DialogSheet>> saying;
+        const auto heard = [&] {
+            for (DialogSheet *sheet : openSheets())
+                for (QLabel *l : sheet->findChildren<QLabel *>())
+                    if (l->isVisible() && l->text().contains(said) && !saying.contains(QPointer<DialogSheet>(sheet)))
+                        saying << sheet;
+            return !saying.isEmpty();
+        };
+        if (c.answeredDuringTheRead) {
+            const size_t mark = callsEnded();
+            ASSERT_TRUE(sandbox().release(Server::Client, "shop_fee.del"));
+            ASSERT_TRUE(waitUntilAnswered(QStringLiteral("shop_fee.del"), mark)) << "the delete's answer never reached the program";
+            heard();
+        }
+        testsupport::spin(200);
+        escape();
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }, 5000))
+            << "Esc was held under the list's read: " << app->currentRoute().toStdString();
+        EXPECT_FALSE(app->overlay()->isLoadingVisible());
+
+        if (!c.answeredDuringTheRead) {
+            ASSERT_TRUE(sandbox().release(Server::Client, "shop_fee.del"));
+        }
+        ASSERT_TRUE(waitUntil(heard, 15000)) << sheetsSaying().toStdString();
+        press(Qt::Key_Return);
+        ASSERT_TRUE(sandbox().release(Server::Client, "shop_fee.list"));
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        testsupport::spin(300);
+        heard();
+        EXPECT_EQ(saying.size(), 1) << "said " << saying.size() << " times";
+        EXPECT_TRUE(openSheets().isEmpty()) << sheetsSaying().toStdString();
+        EXPECT_EQ(app->currentRoute(), QStringLiteral("/main"));
+        bool stored = false;
+        for (const auto &row : sandbox().rows("shop_fee"))
+            stored = stored || row.value("id", sandbox::json()) == feeId;
+        EXPECT_FALSE(stored);
+        sandbox().clearFaults();
+    }
 }

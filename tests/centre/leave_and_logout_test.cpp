@@ -47,6 +47,7 @@
 #include <QPointer>
 #include <QCoroTimer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 #include <QToolButton>
@@ -896,16 +897,18 @@ TEST_F(SaveLeaveLogoutTest, APaymentSheetLeftOpenWhileAWriteIsOnItsWayHoldsTheLo
         const char *name;
         bool answered;         // the server answers the audit once the logout waits; else never
         const char *refusal;   // the server's answer says no, in these words (nullptr: it audits)
-        const char *auditLine; // the sign-in page's word for the audit
+        const char *auditLine; // the sign-in page's word for the audit (nullptr: as it agrees below)
+        int stateAfter;        // the fee's state the server holds once the audit was let go
     };
     const Case cases[] = {
-        {"the server audits it", true, nullptr, "审核单据（DF0002）：服务器已完成"},
-        {"the server refuses it", true, "单据已被其他用户修改", "审核单据（DF0002）：服务器没有执行，原因：单据已被其他用户修改"},
-        // Its answer lost, the logout waits for the read back too, which finds it not audited
-        // once the audit can no longer reach the program; the server still holds it.
+        {"the server audits it", true, nullptr, "审核单据（DF0002）：服务器已完成", 1},
+        {"the server refuses it", true, "单据已被其他用户修改", "审核单据（DF0002）：服务器没有执行，原因：单据已被其他用户修改", 0},
+        // No answer within its time-out: the logout waits for the read back too, which finds it not
+        // audited while the server still holds the audit. The server gets to it before the logout
+        // ends the session, and audits it: the word says no more than the read found.
         {"no answer comes within the audit's time-out", false, nullptr,
          "审核单据（DF0002）：已发给服务器，但没有收到它的回应；之后向服务器查询时还没有执行，但请求也可能稍后才到达服务器："
-         "请重新登录后查看，不要直接重做"},
+         "请重新登录后查看，不要直接重做", 1},
     };
     // The audit's bound: the server may answer it until then, and the program waits no longer.
     constexpr int kReceiveMs = 8000;
@@ -961,11 +964,20 @@ TEST_F(SaveLeaveLogoutTest, APaymentSheetLeftOpenWhileAWriteIsOnItsWayHoldsTheLo
         ASSERT_TRUE(waitUntil(paymentOpen)) << trail();
 
         // Logged in elsewhere: the countdown ends while the audit is on its way.
+        if (!c.answered)
+            sandbox().setFault(Server::Tenant, "logout", sandbox::Fault::heldOnce());
         sandbox().setExitTimeout(1);
         ASSERT_TRUE(waitUntil([&] { return !PendingWrites::instance().saveRefusal().isEmpty(); })) << trail();
         ASSERT_TRUE(PendingWrites::instance().any()) << "the audit ended before the logout began: " << sinceAudit.elapsed() << " ms";
-        if (c.answered)
-            sandbox().release(Server::Client, "shop_fee.state");
+        if (c.answered) {
+            EXPECT_TRUE(sandbox().release(Server::Client, "shop_fee.state"));
+        } else {
+            // The read back done, the logout goes to the server, which gets to the audit first.
+            ASSERT_TRUE(waitUntil([&] { return sandbox().held(Server::Tenant, "logout") == 1; }, kReceiveMs + 12000)) << trail();
+            EXPECT_TRUE(sandbox().release(Server::Client, "shop_fee.state"));
+            ASSERT_TRUE(waitUntil([&] { return sandbox().pending("shop_fee.state") == 0; }));
+            EXPECT_TRUE(sandbox().release(Server::Tenant, "logout"));
+        }
         ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); }, kReceiveMs + 12000))
             << "the logout waited for the payment sheet: " << trail();
         // (Qt's coarse timers, the time-out's among them, may fire up to a twentieth early.)
@@ -973,25 +985,38 @@ TEST_F(SaveLeaveLogoutTest, APaymentSheetLeftOpenWhileAWriteIsOnItsWayHoldsTheLo
             EXPECT_GE(sinceAudit.elapsed(), kReceiveMs - kReceiveMs / 20) << "the logout cut the audit";
         }
         EXPECT_FALSE(paymentOpen()) << "the payment sheet stayed over the sign-in page";
-        EXPECT_EQ(signInReason().toStdString(), std::string("账号在其他设备登录，已退出登录。\n以下内容没有保存，或不能确定是否已保存：\n店铺零售（新单据，店铺 解放路店，金额 99.00）：修改没有保存\n"
-                                                            "退出登录前正在进行的操作：\n")
-                                                    + c.auditLine);
-        EXPECT_EQ(sandbox().requests("shop_fee.state").size(), 1u);
-        if (c.answered) {
-            int stateHeld = -1;
-            for (const sandbox::json &row : sandbox().rows("shop_fee"))
-                if (row.value("id", std::string()) == "2")
-                    stateHeld = row.value("state", -1);
-            EXPECT_EQ(stateHeld, c.refusal ? 0 : 1);
+        const QString note = signInReason();
+        const QString head = QStringLiteral("账号在其他设备登录，已退出登录。\n以下内容没有保存，或不能确定是否已保存：\n店铺零售（新单据，店铺 解放路店，金额 99.00）：修改没有保存\n"
+                                            "退出登录前正在进行的操作：\n");
+        EXPECT_TRUE(note.startsWith(head)) << note.toStdString();
+        const QString auditLine = note.mid(head.size());
+        if (c.auditLine) {
+            EXPECT_EQ(auditLine.toStdString(), c.auditLine);
         }
+        EXPECT_TRUE(auditLine.startsWith(QStringLiteral("审核单据（DF0002）："))) << auditLine.toStdString();
+        EXPECT_EQ(sandbox().requests("shop_fee.state").size(), 1u);
         EXPECT_EQ(sandbox().requests("logout").size(), 1u);
         EXPECT_EQ(adds(kSale), 0u);
         if (!c.answered)
             testsupport::saveScreenshot(app.get(), QStringLiteral("sign_in_after_forced_logout_over_a_write"));
 
-        // The audit the server still holds goes on; signed in again for the next case.
-        if (!c.answered)
-            sandbox().release(Server::Client, "shop_fee.state");
+        // The server is read once it is done with the audit: the note agrees with what it holds
+        // (done only where it audited, not done only where it did not; that it may be done where
+        // the program could not learn it).
+        ASSERT_TRUE(waitUntil([&] { return sandbox().pending("shop_fee.state") == 0; }));
+        int stateHeld = -1;
+        for (const sandbox::json &row : sandbox().rows("shop_fee"))
+            if (row.value("id", std::string()) == "2")
+                stateHeld = row.value("state", -1);
+        EXPECT_EQ(stateHeld, c.stateAfter);
+        const bool saysDone = auditLine.contains(QStringLiteral("服务器已完成"));
+        const bool saysMaybe = !saysDone && auditLine.contains(QStringLiteral("可能"));
+        const bool saysNotDone = !saysDone && !saysMaybe && auditLine.contains(QStringLiteral("没有执行"));
+        EXPECT_TRUE(saysDone || saysMaybe || saysNotDone) << "the note says nothing of the audit: " << auditLine.toStdString();
+        if (saysDone || saysNotDone) {
+            EXPECT_EQ(saysDone, stateHeld == 1) << "the note says otherwise than the server holds (state " << stateHeld
+                                                  << "): " << auditLine.toStdString();
+        }
         ASSERT_TRUE(waitUntilNoRequestRuns());
         sandbox().clearFaults();
         HttpUtil::setTimeouts(before);
@@ -1469,6 +1494,13 @@ TEST_F(SaveLeaveLogoutTest, TheSignInPageSendsTheClerkWhereSheFindsABillInDoubt)
 TEST_F(SaveLeaveLogoutTest, AReadBackMeetingALostSessionDuringAForcedLogoutAsksNobodyToSignIn)
 {
     openDemoWindow(1280, 820);
+    // Whoever asks the user to sign in again is caught where it asks, whatever its words.
+    QStringList signIns;
+    ui->dialogs.onOpen = [&](const RecordingDialogs::Call &call) {
+        if (call.kind == QLatin1String("signIn"))
+            signIns << QStringLiteral("%1 (on %2)").arg(call.text, app->currentRoute());
+    };
+    const auto unwatched = qScopeGuard([this] { ui->dialogs.onOpen = nullptr; });
     const sandbox::json demoFees = sandbox().rows("shop_fee");
     ASSERT_NO_FATAL_FAILURE(watchTheSession());
     DetailPage *fee = openFee("2");
@@ -1494,8 +1526,7 @@ TEST_F(SaveLeaveLogoutTest, AReadBackMeetingALostSessionDuringAForcedLogoutAsksN
     sandbox().release(Server::Client, "shop_fee.get");
     ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); }, 15000)) << trail();
     EXPECT_LT(sinceRelease.elapsed(), 8000) << "the logout waited past the read";
-    for (const QString &text : dialogTexts())
-        EXPECT_FALSE(text.contains(QStringLiteral("重新登录"))) << "asked to sign in again: " << trail();
+    EXPECT_TRUE(signIns.isEmpty()) << "asked to sign in again: " << signIns.join(QLatin1Char('|')).toStdString() << "; " << trail();
     EXPECT_EQ(signInReason(), QStringLiteral("账号在其他设备登录，已退出登录。\n退出登录前正在进行的操作：\n"
                                              "审核单据（DF0002）：已发给服务器，但没有收到它的回应，可能已完成，也可能没有：请重新登录后查看，不要直接重做"))
         << trail();

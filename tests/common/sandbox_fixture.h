@@ -94,6 +94,11 @@ protected:
         for (const std::string &r : m_server->unansweredRequests())
             unanswered += "\n  " + r;
         EXPECT_TRUE(unanswered.empty()) << "the sandbox could not answer:" << unanswered;
+        // A release that let nothing go staged no wait: the test passed over a hold that never held.
+        std::string unmet;
+        for (const std::string &r : m_server->unmetReleases())
+            unmet += "\n  " + r;
+        EXPECT_TRUE(unmet.empty()) << "a release met no held request:" << unmet;
         // A request the test left on its way ends with the test's server: left running, it went on
         // to its receive time-out inside the next test, which then waited for it (or had its end
         // land among its own replies).

@@ -127,13 +127,15 @@ protected:
         ++m_released[method];
         sandbox().release(Server::Client, method);
     }
-    // Lets every held read go from now on.
+    // Lets every held read go from now on (a read of the case its fault did not hold was
+    // answered as it came).
     void letAllGo(const OpeningCase &c)
     {
         sandbox().clearFaults();
-        for (const std::string &method : c.reads)
-            while (sandbox().requests(method).size() > m_released[method])
-                letGo(method);
+        for (const std::string &method : c.reads) {
+            sandbox().releaseAll(Server::Client, method);
+            m_released[method] = sandbox().requests(method).size();
+        }
     }
 
     // The record as it loaded: its field shows it, the page's own mask gone.

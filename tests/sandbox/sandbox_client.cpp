@@ -506,6 +506,9 @@ Reply SandboxServer::Impl::clientAnswer(Call &c)
                 id = jsonText(b->value("bind_user_id", json("")));
         if (const json *row = entities.find("user", id))
             return okReply(*row);
+        // A user asked by id that the server does not hold is answered as every record's read is.
+        if (!c.text("id").empty())
+            return noSuchRecordReply();
         return failReply(1, "用户不存在");
     }
     // The price refresh: each goods of the lines at the price the server gives the asking bill (its

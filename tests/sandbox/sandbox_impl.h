@@ -81,8 +81,16 @@ struct SandboxServer::Impl {
     // Requests of each method the server has answered, whatever it said (see
     // SandboxServer::answered).
     std::map<std::string, std::size_t> answeredCounts;
-    // Releases given to requests held by a `hold` fault, per server and method (under waitMu).
+    // Requests held by a `hold` or `heardLate` fault and not yet let go, and the releases given to
+    // them that they have not taken yet, per server and method (under waitMu): a release is given
+    // only while more requests are held than releases wait to be taken.
+    std::map<std::pair<Server, std::string>, int> heldCounts;
     std::map<std::pair<Server, std::string>, int> releases;
+    // The releases that met no held request (SandboxServer::unmetReleases; under waitMu).
+    std::vector<std::string> unmetReleases;
+    // Requests of each method that came in and are not answered yet (SandboxServer::pending;
+    // under mu).
+    std::map<std::string, std::size_t> pendingCounts;
     // Requests that came in and wait to be heard (Fault::heardLate), per method (under mu).
     std::map<std::string, std::size_t> unheardCounts;
 
@@ -127,7 +135,7 @@ struct SandboxServer::Impl {
     std::mt19937_64 rng{std::random_device{}()};
 
     // Interruptible waits, so stop() never waits out a scripted delay.
-    std::mutex waitMu;
+    mutable std::mutex waitMu;
     std::condition_variable waitCv;
     std::atomic<bool> stopping{false};
 

@@ -4,6 +4,9 @@
 #include "sandbox/sandbox_impl.h"
 #include "sandbox/sandbox_list_query.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <netinet/in.h>
@@ -175,6 +178,14 @@ std::string dumpBody(const json &j)
     return j.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+// A count kept per key, none counted as 0 (the caller holds the map's lock).
+template<typename Counts, typename Key>
+std::size_t countIn(const Counts &counts, const Key &key)
+{
+    const auto it = counts.find(key);
+    return it == counts.end() ? 0 : std::size_t(it->second);
+}
+
 bool faultAnswers(const Fault &f)
 {
     return f.dropConnection || f.rawBody || f.wholeReply || f.errcode || f.data || f.hugeBodyBytes > 0;
@@ -328,23 +339,40 @@ void SandboxServer::Impl::handle(Server server, const httplib::Request &req, htt
     for (const auto &[field, part] : req.files)
         rec.files.push_back(RecordedFile{field, part.filename, part.content_type, part.content.size()});
 
-    // A `hold` (and a `heardLate`) waits for the test's release of one request of the method.
-    const auto awaitRelease = [&] {
-        std::unique_lock lock(waitMu);
-        int &released = releases[{server, rec.method}];
-        waitCv.wait(lock, [&] { return released > 0 || stopping.load(); });
-        if (released > 0)
-            --released;
+    // A `hold` (and a `heardLate`) waits for the test's release of one request of the method; the
+    // request is held from when the fault met it (heldCounts) until it takes its release, and a
+    // `heardLate` followed by a `hold` is held again as it takes the first.
+    const std::pair<Server, std::string> heldKey{server, rec.method};
+    const auto awaitRelease = [&](bool heldAgain) {
+        {
+            std::unique_lock lock(waitMu);
+            int &released = releases[heldKey];
+            waitCv.wait(lock, [&] { return released > 0 || stopping.load(); });
+            if (released > 0)
+                --released;
+            --heldCounts[heldKey];
+            if (heldAgain)
+                ++heldCounts[heldKey];
+        }
+        waitCv.notify_all();
     };
-    // Counted once its answer is decided, whichever way the handler ends.
+    // Pending from here on; answered once its answer is decided, whichever way the handler ends.
     struct Answered {
         Impl &impl;
         const std::string &method;
+        Answered(Impl &impl, const std::string &method) : impl(impl), method(method)
+        {
+            std::lock_guard lock(impl.mu);
+            ++impl.pendingCounts[method];
+        }
         ~Answered()
         {
             std::lock_guard lock(impl.mu);
             ++impl.answeredCounts[method];
+            --impl.pendingCounts[method];
         }
+        Answered(const Answered &) = delete;
+        Answered &operator=(const Answered &) = delete;
     } answered{*this, rec.method};
     std::optional<Fault> fault;
     std::string day;
@@ -366,9 +394,16 @@ void SandboxServer::Impl::handle(Server server, const httplib::Request &req, htt
             recorded.push_back(rec);
             heardAt = ++heard;
         }
+        // Held as it is heard (or comes in, to be heard late): a test that saw it can release it.
+        if (fault && (fault->heardLate || fault->hold)) {
+            std::lock_guard held(waitMu);
+            ++heldCounts[heldKey];
+        }
     }
+    if (fault && (fault->heardLate || fault->hold))
+        waitCv.notify_all();
     if (fault && fault->heardLate) {
-        awaitRelease();
+        awaitRelease(fault->hold);
         std::lock_guard lock(mu);
         --unheardCounts[rec.method];
         recorded.push_back(rec);
@@ -377,7 +412,7 @@ void SandboxServer::Impl::handle(Server server, const httplib::Request &req, htt
     if (fault && fault->workAfterDrop)
         dropConnection(req);
     if (fault && fault->hold)
-        awaitRelease();
+        awaitRelease(false);
     // Work done before a late or lost reply: the server acted, the client is left not knowing.
     const bool handledFirst = fault && fault->afterHandling;
     if (fault && fault->delayMs > 0 && !handledFirst)
@@ -884,22 +919,19 @@ void SandboxServer::forgetUnansweredRequests()
 std::size_t SandboxServer::handled(const std::string &method) const
 {
     std::lock_guard lock(d->mu);
-    const auto it = d->handledCounts.find(method);
-    return it == d->handledCounts.end() ? 0 : it->second;
+    return countIn(d->handledCounts, method);
 }
 
 std::size_t SandboxServer::unheard(const std::string &method) const
 {
     std::lock_guard lock(d->mu);
-    const auto it = d->unheardCounts.find(method);
-    return it == d->unheardCounts.end() ? 0 : it->second;
+    return countIn(d->unheardCounts, method);
 }
 
 std::size_t SandboxServer::answered(const std::string &method) const
 {
     std::lock_guard lock(d->mu);
-    const auto it = d->answeredCounts.find(method);
-    return it == d->answeredCounts.end() ? 0 : it->second;
+    return countIn(d->answeredCounts, method);
 }
 
 bool SandboxServer::waitUntilHandled(const std::string &method, std::size_t count, int timeoutMs) const
@@ -921,13 +953,76 @@ void SandboxServer::setFault(Server server, const std::string &method, Fault fau
         d->faults[{server, m}] = std::move(fault);
 }
 
-void SandboxServer::release(Server server, const std::string &method)
+bool SandboxServer::release(Server server, const std::string &method, int withinMs)
 {
+    const std::pair<Server, std::string> key{server, method};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(withinMs);
+    // A program on the calling thread sends its requests from that thread's event loop.
+    const QCoreApplication *app = QCoreApplication::instance();
+    const bool turnsTheLoop = app && QThread::currentThread() == app->thread();
+    for (;;) {
+        {
+            std::unique_lock lock(d->waitMu);
+            const auto heldNow = [&] { return d->heldCounts[key] > d->releases[key]; };
+            const auto until = turnsTheLoop ? std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(10)) : deadline;
+            d->waitCv.wait_until(lock, until, [&] { return heldNow() || d->stopping.load(); });
+            if (heldNow()) {
+                ++d->releases[key];
+                lock.unlock();
+                d->waitCv.notify_all();
+                return true;
+            }
+            if (d->stopping || std::chrono::steady_clock::now() >= deadline) {
+                d->unmetReleases.push_back(method + ": released with no request of it held, none came within "
+                                           + std::to_string(withinMs) + " ms; nothing was let go");
+                return false;
+            }
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+
+std::size_t SandboxServer::releaseAll(Server server, const std::string &method)
+{
+    std::size_t given = 0;
     {
         std::lock_guard lock(d->waitMu);
-        ++d->releases[{server, method}];
+        const std::pair<Server, std::string> key{server, method};
+        const int waiting = d->heldCounts[key] - d->releases[key];
+        if (waiting > 0) {
+            d->releases[key] += waiting;
+            given = std::size_t(waiting);
+        }
     }
     d->waitCv.notify_all();
+    return given;
+}
+
+std::size_t SandboxServer::held(Server server, const std::string &method) const
+{
+    std::lock_guard lock(d->waitMu);
+    const std::pair<Server, std::string> key{server, method};
+    const std::size_t heldNow = countIn(d->heldCounts, key);
+    const std::size_t released = countIn(d->releases, key);
+    return heldNow > released ? heldNow - released : 0;
+}
+
+std::vector<std::string> SandboxServer::unmetReleases() const
+{
+    std::lock_guard lock(d->waitMu);
+    return d->unmetReleases;
+}
+
+void SandboxServer::forgetUnmetReleases()
+{
+    std::lock_guard lock(d->waitMu);
+    d->unmetReleases.clear();
+}
+
+std::size_t SandboxServer::pending(const std::string &method) const
+{
+    std::lock_guard lock(d->mu);
+    return countIn(d->pendingCounts, method);
 }
 
 void SandboxServer::clearFaults()

@@ -202,11 +202,31 @@ public:
     // Requests of `method` (either server) that came in and wait to be heard (Fault::heardLate).
     std::size_t unheard(const std::string &method) const;
 
+    // Requests of `method` (either server) that came in and have not been answered yet: held,
+    // waiting to be heard, at work, or waiting out a fault's delay. A request the client gave up on
+    // counts until the server is done with it.
+    std::size_t pending(const std::string &method) const;
+
     // Scripted answers, per server and method.
     void setFault(Server server, const std::string &method, Fault fault);
-    // Lets one request held by a `hold` fault of the method go on (the next one to arrive, when
-    // none is held yet).
-    void release(Server server, const std::string &method);
+    // Lets one request held by a `hold` (or `heardLate`) fault of the method go on: one held now,
+    // that is, one such a fault met and no release has let go yet (a request is held from the
+    // moment it is among requests(), or unheard()). With none held, the release waits up to
+    // `withinMs` for one (a request on its way while the test releases it), turning the calling
+    // thread's Qt event loop meanwhile, so that a program on it can send the request. None coming,
+    // it lets nothing go and keeps nothing for later: a hold met after it holds as staged, and the
+    // release is kept among unmetReleases(), which the tests' fixture fails a test on. True when it
+    // let a request go.
+    static constexpr int kReleaseWithinMs = 15000;
+    bool release(Server server, const std::string &method, int withinMs = kReleaseWithinMs);
+    // Lets every request of the method held now go on, waiting for none: how many. (A test's end
+    // that lets go whatever its faults may have met.)
+    std::size_t releaseAll(Server server, const std::string &method);
+    // How many requests of the method are held now (see release()).
+    std::size_t held(Server server, const std::string &method) const;
+    // The releases that met no held request, oldest first, each as "method: why".
+    std::vector<std::string> unmetReleases() const;
+    void forgetUnmetReleases();
     void clearFaults();
 
     // Generic storage of the account-set server: rows per entity.

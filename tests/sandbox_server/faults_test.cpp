@@ -150,6 +150,47 @@ TEST_F(SandboxFaults, AFaultLetsTheFirstRequestsOfItsMethodByAndMeetsTheNext)
     EXPECT_EQ(server.requests("customer.get").size(), customersBefore + 1);
 }
 
+// A release with nothing held lets nothing go and is kept nowhere: the hold met after it holds as
+// the test staged it, and the release is named among the unmet ones. A release given while the
+// request is still on its way waits for it within its bound and lets it go.
+TEST_F(SandboxFaults, AReleaseBeforeAHoldDoesNotUnholdIt)
+{
+    server.setFault(Server::Client, "goods.get", Fault::heldOnce());
+    EXPECT_FALSE(server.release(Server::Client, "goods.get", 0));
+    ASSERT_EQ(server.unmetReleases().size(), 1u);
+    EXPECT_EQ(server.unmetReleases()[0].rfind("goods.get: ", 0), 0u) << server.unmetReleases()[0];
+    EXPECT_EQ(server.held(Server::Client, "goods.get"), 0u);
+    std::thread caller([&] { EXPECT_EQ(s->client("goods.get", json{{"id", "1"}})["errcode"], 0); });
+    for (int i = 0; i < 500 && server.requests("goods.get").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(server.requests("goods.get").size(), 1u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(server.handled("goods.get"), 0u) << "the earlier release let the held request go";
+    EXPECT_EQ(server.held(Server::Client, "goods.get"), 1u);
+    EXPECT_EQ(server.pending("goods.get"), 1u);
+    EXPECT_TRUE(server.release(Server::Client, "goods.get", 0));
+    caller.join();
+    EXPECT_EQ(server.handled("goods.get"), 1u);
+    EXPECT_EQ(server.held(Server::Client, "goods.get"), 0u);
+    EXPECT_EQ(server.pending("goods.get"), 0u);
+
+    // Released while the request is on its way: the release waits for it.
+    server.setFault(Server::Client, "goods.get", Fault::heldOnce());
+    std::thread late([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(s->client("goods.get", json{{"id", "1"}})["errcode"], 0);
+    });
+    EXPECT_TRUE(server.release(Server::Client, "goods.get", 10000));
+    late.join();
+    EXPECT_EQ(server.handled("goods.get"), 2u);
+
+    // Letting go of whatever is held: none now, and nothing is kept for later either.
+    EXPECT_EQ(server.releaseAll(Server::Client, "goods.get"), 0u);
+    EXPECT_EQ(server.unmetReleases().size(), 1u);
+    server.forgetUnmetReleases();
+    EXPECT_TRUE(server.unmetReleases().empty());
+}
+
 TEST_F(SandboxFaults, DelayAndDroppedConnection)
 {
     Fault slow;

@@ -72,10 +72,19 @@ struct ActionCase {
 };
 
 constexpr int kActionShards = CORVANE_SWEEP_ACTION_SHARDS;
+// The write's delay in the step programs: short, so that a case looks at its mask soon.
+constexpr int kWriteDelayMs = 300;
 
 class ActionsTable : public sweep::SweepProgram, public ::testing::WithParamInterface<int>
 {
 protected:
+    void SetUp() override
+    {
+        SweepProgram::SetUp();
+        if (isStepProgram())
+            testsupport::setWriteSilence(kWriteDelayMs);
+    }
+
     // The bill 1 of a bill kind as the data set holds it, made a draft, so that it can be changed
     // and saved again; each save case starts from it, whatever an earlier save made of it.
     void makeDraft(const PageKind &kind)
@@ -162,6 +171,9 @@ protected:
                 heard << h.text();
             out << QStringLiteral("the action did not ask it this time (it asked %1 after it: %2)").arg(askedOf(c.held)).arg(heard.join(QLatin1Char(' ')));
         } else {
+            // While it is held, its mask says what it waits for, and offers 停止等待 where it holds
+            // every key.
+            out << maskWhileHeld(kWriteDelayMs, QStringLiteral("%1 %2, holding %3").arg(c.kind.route, actionName(c.action), c.held.text()));
             // The page that waits is left: a picker opened over the page alone, else the page.
             QString top = sweep::kBaseRoute;
             int depth = 1;

@@ -165,4 +165,34 @@ TEST_F(GonePageRequests, AReadMadeAgainAfterTheRecordWasClearedIsTold)
     backToBase();
 }
 
+// A page that reads `method` as it opens, and does nothing with what comes.
+QCoro::Task<void> readOnce(QString method)
+{
+    try {
+        QCoro::Task<Row> reading = clientRead(std::move(method), std::nullopt);
+        co_await std::move(reading);
+    } catch (...) {
+    }
+}
+
+// A request of the held method that the sandbox heard after the record was cleared, and answered
+// before the hold was set (a loaded computer hands a read over late, after the sweep cleared the
+// record before its press), is no held request left unanswered: the case waits for the requests
+// that came in to be answered, not for a count of answers begun after that one was.
+TEST_F(GonePageRequests, ARequestAnsweredBeforeTheHoldWasSetIsNoHeldRequestLeftUnanswered)
+{
+    QString why;
+    ASSERT_TRUE(freshSelection(&why)) << why.toStdString();
+    const sweep::Heard held{sandbox::Server::Client, "payway.list"};
+    testsupport::runTask(clientRead(QStringLiteral("payway.list"), std::nullopt));
+    ASSERT_EQ(askedOf(held), 1);
+    holdNth(held, 1);
+    scriptPage([](const PageLife &) { return readOnce(QStringLiteral("payway.list")); });
+    openRoute(kRoute, Row::object());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return askedOf(held) == 2; }));
+    ASSERT_EQ(leave(), QString());
+    EXPECT_EQ(text(releaseAndLook(held, marks())), "");
+    backToBase();
+}
+
 } // namespace

@@ -27,8 +27,6 @@ namespace {
 constexpr int kRouteShards = CORVANE_SWEEP_SHARDS;
 // The write's delay in the step programs: short, so that a case looks at its mask soon.
 constexpr int kWriteDelayMs = 300;
-// The words the program shows for a wait whose caller named none.
-const QString kUnnamedWait = QStringLiteral("正在等待服务器的回应…");
 
 // Routes that cannot be opened this way on this machine, with the reason. (None so far: a page
 // needing what the machine lacks says so on its page, and is swept as it is.)
@@ -86,25 +84,6 @@ protected:
             testsupport::setWriteSilence(kWriteDelayMs);
     }
 
-    // The mask the user meets while the held request waits, once the wait has lasted a write's
-    // delay: its words, and the way out of one that holds every key.
-    QStringList maskWhileHeld()
-    {
-        if (!overlay.isLoadingVisible())
-            return {};
-        testsupport::spin(kWriteDelayMs + 150);
-        if (!overlay.isLoadingVisible())
-            return {};
-        QStringList out;
-        const QString text = overlay.loadingText();
-        if (text.trimmed().isEmpty() || text.startsWith(kUnnamedWait))
-            out << QStringLiteral("its mask shows no words of its own (\"%1\")").arg(text);
-        const bool holdsKeys = !MyApp::backLeavesAWait(QKeySequence(Qt::Key_Escape), app->currentPage());
-        if (holdsKeys && overlay.loadingCancelText() != QStringLiteral("停止等待"))
-            out << QStringLiteral("its mask \"%1\" holds every key without 停止等待").arg(text);
-        return out;
-    }
-
     // What an opening asks the server until the page is quiet, and the page left again.
     std::optional<std::vector<sweep::Heard>> listen(const QString &route, const Row &args, QStringList *failures)
     {
@@ -145,7 +124,7 @@ protected:
             backToBase();
             return out;
         }
-        out << maskWhileHeld();
+        out << maskWhileHeld(kWriteDelayMs, c.route + QStringLiteral(" ") + c.held.text());
         if (!leaveToBase(&why)) {
             out << QStringLiteral("the page could not be left while it waited: ") + why;
             app->replaceAll(sweep::kBaseRoute);

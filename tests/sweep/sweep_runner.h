@@ -12,6 +12,7 @@
 // sanitizers: the libraries, the sandbox, the sign-in), once per crash; a program of its own for
 // every case would cost that start nine hundred times, and a fork of a program whose sandbox and
 // network threads run copies one thread of it only.
+#include "app/my_app.h"
 #include "common/recording_ui.h"
 #include "common/root_window.h"
 #include "common/sandbox_fixture.h"
@@ -290,6 +291,9 @@ inline std::vector<StepFailure> runInStepPrograms(const QString &caseMark = kCas
 
 // ---- the program the steps run in -----------------------------------------------------------------
 
+// The words the program shows for a wait whose caller named none.
+inline const QString kUnnamedWait = QStringLiteral("正在等待服务器的回应…");
+
 // The route every page of a sweep is opened over: a page that asks nothing of the server, so that
 // every request after a page went is the gone page's.
 inline const QString kBaseRoute = QStringLiteral("/no_found");
@@ -393,6 +397,7 @@ protected:
             if (reply->isRunning())
                 reply->abort();
         sandbox().forgetUnansweredRequests();
+        sandbox().forgetUnmetReleases();
         RootWindowTest::TearDown();
     }
 
@@ -621,13 +626,17 @@ protected:
     }
 
     // A failure of the sandbox to answer a request as a server would (a filter it cannot apply,
-    // a method it lacks): the test equipment's gap, told with the case and forgotten after it.
+    // a method it lacks), or a release of the case that met no held request: the test equipment's
+    // gap, told with the case and forgotten after it.
     QStringList unanswered()
     {
         QStringList out;
         for (const std::string &r : sandbox().unansweredRequests())
             out << QStringLiteral("the sandbox could not answer ") + QString::fromStdString(r);
         sandbox().forgetUnansweredRequests();
+        for (const std::string &r : sandbox().unmetReleases())
+            out << QStringLiteral("a release met no held request: ") + QString::fromStdString(r);
+        sandbox().forgetUnmetReleases();
         return out;
     }
 
@@ -647,7 +656,65 @@ protected:
         held.letBy = nth - 1;
         held.times = 1;
         sandbox().setFault(heard.server, heard.method, held);
-        m_handledBefore = sandbox().handled(heard.method);
+    }
+    // The held request let go, and every request of its method that came in answered by the
+    // sandbox: false, said in `out`, when one was not. (A count of the answers since the fault was
+    // set cannot tell: a request of the method on its way then, heard after the requests were
+    // cleared and answered before the count began, was counted as sent and never as answered.)
+    bool letGoAndAnswered(const Heard &heard, QStringList *out)
+    {
+        sandbox().clearFaults();
+        const bool released = sandbox().release(heard.server, heard.method);
+        if (testsupport::waitUntil([&] { return sandbox().pending(heard.method) == 0; }))
+            return released;
+        *out << QStringLiteral("the sandbox never answered the held request (%1 of %2 not answered, %3 of them held%4)")
+                    .arg(sandbox().pending(heard.method))
+                    .arg(heard.text())
+                    .arg(sandbox().held(heard.server, heard.method))
+                    .arg(released ? QString() : QStringLiteral("; the release met none held"));
+        return false;
+    }
+    // A case's end that lets go whatever its fault may have held, waiting for nothing: the case
+    // failed before its wait was met, and its request may never come.
+    void letGoWhateverIsHeld(const Heard &heard)
+    {
+        sandbox().clearFaults();
+        sandbox().releaseAll(heard.server, heard.method);
+    }
+    // The mask the user meets while a request is held, once the wait has lasted a write's delay
+    // (`delayMs`, counted from now): it says what it waits for in words of its own, and one that
+    // holds every key (Esc does not leave the page through it) offers 停止等待 by then. `what`: the
+    // wait, as the failure names it (the route and the request held). `escLeaves`: the case itself
+    // leaves through the mask with Esc next (a read of what the mask covers), so only its words are
+    // looked at, at once: a wait's words are given as it is made.
+    QStringList maskWhileHeld(int delayMs, const QString &what, bool escLeaves = false)
+    {
+        if (!overlay.isLoadingVisible())
+            return {};
+        const auto holdsKeys = [&] { return !escLeaves && !MyApp::backLeavesAWait(QKeySequence(Qt::Key_Escape), app->currentPage()); };
+        QElapsedTimer waited;
+        waited.start();
+        // (A loaded computer shows 停止等待 a while after the delay: a wait that holds the keys is
+        // given some time more for it, a read's mask is looked at once the delay has passed.)
+        if (!escLeaves)
+            testsupport::waitUntil(
+                [&] {
+                    if (!overlay.isLoadingVisible())
+                        return true;
+                    if (waited.elapsed() < delayMs + 150)
+                        return false;
+                    return !holdsKeys() || overlay.loadingCancelText() == QStringLiteral("停止等待");
+                },
+                delayMs + 2000);
+        if (!overlay.isLoadingVisible())
+            return {};
+        QStringList out;
+        const QString text = overlay.loadingText();
+        if (text.trimmed().isEmpty() || text.startsWith(kUnnamedWait))
+            out << QStringLiteral("%1: its mask shows no words of its own (\"%2\")").arg(what, text);
+        if (holdsKeys() && overlay.loadingCancelText() != QStringLiteral("停止等待"))
+            out << QStringLiteral("%1: its mask \"%2\" held every key past the write's delay (%3 ms) without 停止等待").arg(what, text).arg(delayMs);
+        return out;
     }
     // The held request is let go and answered, the program takes the answer (or had cut the request
     // with its page), and the event loop turns until the program rests: what it did after `before`
@@ -655,17 +722,8 @@ protected:
     QStringList releaseAndLook(const Heard &heard, const Marks &before, const QString &top = kBaseRoute, int depth = 1)
     {
         QStringList out;
-        sandbox().clearFaults();
-        sandbox().release(heard.server, heard.method);
         // The server answers every request of that method it heard ...
-        const bool answered = testsupport::waitUntil([&] {
-            size_t sent = 0;
-            for (const Heard &h : heardSince())
-                sent += h.method == heard.method;
-            return sandbox().handled(heard.method) - m_handledBefore >= sent;
-        });
-        if (!answered)
-            out << QStringLiteral("the sandbox never answered the held request");
+        letGoAndAnswered(heard, &out);
         // ... and the program takes the answer.
         if (!waitQuiet())
             out << QStringLiteral("the program did not come to rest after the answer");
@@ -727,7 +785,6 @@ protected:
     bool m_leaving = false;
     bool m_agreeing = false;
     int m_moves = 0;
-    size_t m_handledBefore = 0;
     // The program's requests that ended since the requests were last forgotten and may have gone
     // out, by method.
     std::map<std::string, int> m_ended;

@@ -187,9 +187,10 @@ QStringList stepsBelowTheirFloors(const std::map<PrintStep, int> &held)
     return belowFloors(kPrintSteps, &PrintStepDef::step, held, QStringLiteral("%1: the run's cases held it %2 times, they must hold it %3"));
 }
 
-// How a held wait is let go: answered as the server would, refused in the server's words, or
-// done by the server with its answer lost on the way (the connection dropped after the work).
-enum class Answer { Answered, Refused, Lost };
+// How a held wait is let go: answered as the server would, refused in the server's words, done by
+// the server with its answer lost on the way (the connection dropped after the work), or lost
+// before the server acted on it (the connection dropped, the request never reaching its work).
+enum class Answer { Answered, Refused, Lost, Dropped };
 
 // The answers a write stopped and left meets once it is let go, and how many of the run's cases
 // must stop a write and meet each (`floor`, as a print step's).
@@ -203,6 +204,7 @@ constexpr StopAnswerDef kStopAnswers[] = {
     {Answer::Answered, "a write stopped and left, then answered",                   100},
     {Answer::Refused,  "a write stopped and left, then refused",                    100},
     {Answer::Lost,     "a write stopped and left, then done with its answer lost",  100},
+    {Answer::Dropped,  "a write stopped and left, then lost before the server acted", 100},
 };
 
 const StopAnswerDef &stopDefOf(Answer answer) { return lineOf(kStopAnswers, &StopAnswerDef::answer, answer); }
@@ -215,6 +217,12 @@ QStringList stopsBelowTheirFloors(const std::map<Answer, int> &met)
 
 // How long a stopped write's wait lets the server be silent before it offers 停止等待.
 constexpr int kStopSilenceMs = 300;
+// The write's delay of every other case: a held wait that holds the keys offers 停止等待 by then.
+constexpr int kWriteDelayMs = 500;
+// The server's receive time-out of a stopped write lost before the server acted: once it has
+// passed, what the server holds is what became of the write, and the program reads it so (a
+// write that may still arrive is read again then).
+constexpr int kDroppedReceiveMs = 2000;
 
 // The refusal the sandbox answers a held wait with, in the server's words.
 constexpr const char *kRefusal = "服务器繁忙，请稍后再试";
@@ -307,6 +315,8 @@ QString answerName(Answer a)
         return QStringLiteral("refused");
     case Answer::Lost:
         return QStringLiteral("done and its answer lost");
+    case Answer::Dropped:
+        return QStringLiteral("lost before the server acted");
     }
     return {};
 }
@@ -327,6 +337,34 @@ struct TapCase {
         return QStringLiteral("%1 %2, %3: hold %4#%5").arg(found.where(), what, answerName(answer), held.text()).arg(nth);
     }
 };
+
+// The wait a case holds, as a failure names it: where, the tap and its phase, the request held.
+QString heldName(const TapCase &c)
+{
+    QString what = defOf(c.found.tap).name;
+    if (c.phase != Phase::Held)
+        what += QStringLiteral(", ") + phaseName(c.phase);
+    return QStringLiteral("%1 %2, holding %3").arg(c.found.where(), what, c.held.text());
+}
+
+// What a word about a write says became of it (`word`: the write, 删除 or 审核): done ("已删除。",
+// "删除已完成"), not done ("没有删除"; also when it adds that the write may still come: not done
+// when read), that it may be done ("可能已删除" alone), or neither for sure.
+enum class Said { Done, NotDone, MayBe, Neither };
+Said saysOf(const QString &text, const QString &word)
+{
+    const QString mayBe = QStringLiteral("可能已") + word;
+    const bool notDone = text.contains(QStringLiteral("没有") + word);
+    const bool unknown = text.contains(mayBe);
+    const bool done = text.count(QStringLiteral("已") + word) > text.count(mayBe) || text.contains(word + QStringLiteral("已完成"));
+    if (notDone && !done)
+        return Said::NotDone;
+    if (done && !notDone && !unknown)
+        return Said::Done;
+    if (unknown && !done && !notDone)
+        return Said::MayBe;
+    return Said::Neither;
+}
 
 // The first write among what a press asked (a client call that changes what the server holds).
 std::optional<Heard> writeOf(const std::vector<Heard> &heard)
@@ -552,6 +590,7 @@ protected:
             }
         sandbox().setRows("print_setting", settings);
         m_dataSet.takeAll(sandbox());
+        testsupport::setWriteSilence(kWriteDelayMs);
     }
     void TearDown() override
     {
@@ -723,10 +762,11 @@ protected:
     // ---- what a tap asks ----
 
     // The tap pressed on its page and heard until the program rests. False, with why, where the
-    // page does not offer it; a press that did not come to rest is a failure.
-    bool listen(Found &f, QString *notOffered, QStringList *failures)
+    // page does not offer it (`seenOffered`: it was seen on the page, and a loaded computer may
+    // show it a while after the page came to rest); a press that did not come to rest is a failure.
+    bool listen(Found &f, QString *notOffered, QStringList *failures, bool seenOffered = false)
     {
-        QWidget *target = prepare(f, notOffered);
+        QWidget *target = prepare(f, notOffered, seenOffered);
         if (!target) {
             backToBase();
             return false;
@@ -834,7 +874,7 @@ protected:
             if (f.column >= 0 && buttonsFound.count(f.button))
                 continue;
             QString notOffered;
-            if (!listen(f, &notOffered, failures))
+            if (!listen(f, &notOffered, failures, true))
                 *failures << QStringLiteral("%1: offered as the page opened, then not: %2").arg(f.where(), notOffered);
             // A press that asks nothing has no wait, and one that opens a page reads for that page
             // (the route sweep's). A cell's button that writes is the row's 删除 or 审核 (another
@@ -911,26 +951,18 @@ protected:
             held.afterHandling = true;
             held.dropConnection = true;
         }
+        if (c.answer == Answer::Dropped)
+            held.dropConnection = true;
         if (c.phase == Phase::Renewed)
             sandbox().restart(Server::Client);
         sandbox().setFault(c.held.server, c.held.method, held);
-        m_answeredBefore = sandbox().answered(c.held.method);
     }
 
-    // The held wait let go; true once the sandbox answered every request of its method heard
-    // since the press, and the program came to rest after.
+    // The held wait let go; true once the sandbox answered every request of its method that came
+    // in, and the program came to rest after.
     bool release(const TapCase &c, QStringList *out)
     {
-        sandbox().clearFaults();
-        sandbox().release(c.held.server, c.held.method);
-        const bool answered = testsupport::waitUntil([&] {
-            size_t sent = 0;
-            for (const Heard &h : heardSince())
-                sent += h.method == c.held.method;
-            return sandbox().answered(c.held.method) - m_answeredBefore >= sent;
-        });
-        if (!answered)
-            *out << QStringLiteral("the sandbox never answered the held request");
+        const bool answered = letGoAndAnswered(c.held, out);
         const bool rested = waitQuiet(300, 60000);
         if (!rested)
             *out << QStringLiteral("the program did not come to rest after the answer");
@@ -1069,6 +1101,11 @@ protected:
         const Row rowsBefore = sandbox().rows(toStd(c.found.entity));
         const HttpTimeouts timeouts = HttpUtil::timeouts();
         testsupport::setWriteSilence(kStopSilenceMs);
+        if (c.answer == Answer::Dropped) {
+            HttpTimeouts dropped = HttpUtil::timeouts();
+            dropped.receiveMs = kDroppedReceiveMs;
+            HttpUtil::setTimeouts(dropped);
+        }
         const auto silence = qScopeGuard([timeouts] { HttpUtil::setTimeouts(timeouts); });
         setFaults(c);
         const Marks atPress = marks();
@@ -1080,8 +1117,7 @@ protected:
         press(c.found, target);
         WidgetOverlay *mask = app->overlay();
         const auto letGo = [&] {
-            sandbox().clearFaults();
-            sandbox().release(c.held.server, c.held.method);
+            letGoWhateverIsHeld(c.held);
             backToBase();
             return out;
         };
@@ -1089,10 +1125,12 @@ protected:
             out << QStringLiteral("the tap did not send its write this time") + onTheirWay();
             return letGo();
         }
-        if (!testsupport::waitUntil([&] { return mask->loadingCancelButton() != nullptr; }, kStopSilenceMs + 5000)) {
-            out << QStringLiteral("the write's mask offered no 停止等待 after the write's silence (%1 ms; it says \"%2\")")
-                       .arg(kStopSilenceMs)
-                       .arg(mask->loadingText());
+        if (const QStringList held = maskWhileHeld(kStopSilenceMs, heldName(c)); !held.isEmpty() || !mask->loadingCancelButton()) {
+            out << held;
+            if (held.isEmpty())
+                out << QStringLiteral("the write's mask offered no 停止等待 after the write's silence (%1 ms; it says \"%2\")")
+                           .arg(kStopSilenceMs)
+                           .arg(mask->loadingText());
             return letGo();
         }
         // The record written to, as the sandbox held it before, and what it is named by.
@@ -1125,6 +1163,9 @@ protected:
             out << QStringLiteral("Esc under 停止等待 said nothing");
         else if (!stopWord.contains(QStringLiteral("可能已") + word))
             out << QStringLiteral("停止等待 said \"%1\", not that the write may be done").arg(stopWord);
+        // What is said of the write from here on: its outcome (a write lost before the server
+        // acted may be read as not done once it can no longer arrive, also before its release).
+        const Marks afterStop = marks();
         if (!page || app->currentPage() != page || m_moves != beforeStop.moves) {
             out << QStringLiteral("停止等待 left the page (on top: %1)").arg(app->currentRoute());
             return letGo();
@@ -1145,14 +1186,14 @@ protected:
         if (app->depth() != depth - 1)
             out << QStringLiteral("Esc left more than the page (on top: %1, %2 pages)").arg(app->currentRoute()).arg(app->depth());
         // The write let go; what became of it is said once it is known (at once, or after the
-        // read of a lost answer), and then nothing more.
+        // read of a lost answer), and then nothing more, since the stop's word.
         const Marks atRelease = marks();
         const QString below = app->currentRoute();
         const int belowDepth = app->depth();
         release(c, &out);
         const auto naming = [&] {
             QStringList said;
-            for (const QString &text : saidAfter(atRelease))
+            for (const QString &text : saidAfter(afterStop))
                 if (text.contains(word) || (!name.isEmpty() && text.contains(name)))
                     said << text;
             return said;
@@ -1172,15 +1213,17 @@ protected:
         const bool done = def.goes ? !after : after && rowBool(*after, "state");
         const QString holds = def.goes ? (done ? QStringLiteral("deleted") : QStringLiteral("still there"))
                                        : (done ? QStringLiteral("audited") : QStringLiteral("not audited"));
-        if (done == c.refused())
+        const bool staged = c.answer == Answer::Answered || c.answer == Answer::Lost;
+        if (done != staged)
             out << QStringLiteral("the sandbox holds %1 %2 %3 after the write was %4").arg(c.found.entity, id, holds, answerName(c.answer));
-        // Said done only when it is, not done only when it is not; not known (may be done) only
-        // where the program never heard the answer and the server's read back did not tell.
+        // Said done only when it is, not done only when it is not; never that it may be done: the
+        // read back is not held here, and what the server holds can be read once the write was let
+        // go (a word that it was not done when read may add that it could still come).
         for (const QString &text : said) {
-            const bool saysUnknown = text.contains(QStringLiteral("可能已") + word);
-            const bool saysDone = (text.contains(QStringLiteral("已") + word) && !saysUnknown) || text.contains(word + QStringLiteral("已完成"));
-            const bool saysNotDone = text.contains(QStringLiteral("没有") + word);
-            if (saysUnknown ? c.answer != Answer::Lost || saysDone || saysNotDone : saysDone == saysNotDone || saysDone != done)
+            const Said says = saysOf(text, word);
+            if (says == Said::MayBe)
+                out << QStringLiteral("%1 says it may be done, where the program can read what the server holds: %2 %3 %4").arg(text, c.found.entity, id, holds);
+            else if (says == Said::Neither || (says == Said::Done) != done)
                 out << QStringLiteral("%1 says otherwise than the sandbox holds: %2 %3 %4").arg(text, c.found.entity, id, holds);
         }
         if (m_moves != atRelease.moves || app->currentRoute() != below || app->depth() != belowDepth)
@@ -1226,8 +1269,7 @@ protected:
         if (!m_caseWrite)
             m_agreeing = false;
         if (!asked) {
-            sandbox().clearFaults();
-            sandbox().release(c.held.server, c.held.method);
+            letGoWhateverIsHeld(c.held);
             QStringList heard;
             for (const Heard &h : heardSince())
                 heard << h.text();
@@ -1244,6 +1286,8 @@ protected:
             out << QStringLiteral("the print's mask says \"%1\" while %2 is held, not \"%3\"")
                        .arg(mask->loadingText(), QString::fromUtf8(stepDefOf(*step).name), QString::fromUtf8(stepDefOf(*step).mask));
         if (defOf(c.found.tap).wait == Wait::Read) {
+            // Its mask says what it waits for, once the wait has lasted a write's delay.
+            out << maskWhileHeld(kWriteDelayMs, heldName(c), true);
             // Esc leaves the page, its read and its mask with it (the entry panel's records: the
             // panel, which they are read for); what is left shows nothing of it.
             m_leaving = true;
@@ -1295,16 +1339,13 @@ protected:
             if (const QStringList said = saidAfter(beforeEsc); !said.isEmpty())
                 out << QStringLiteral("Esc under the wait's mask went through: ") + said.join(QStringLiteral(", "));
         }
-        if (step && !stopOffered) {
-            // A print's step offers 停止等待 once the server was silent for a write's delay, and
-            // Esc means it.
-            const int delay = HttpUtil::timeouts().silentAfterMs;
-            if (!testsupport::waitUntil([&] { return mask->loadingCancelButton() != nullptr; }, delay + 3000)) {
-                out << QStringLiteral("%1 held: the print's mask offered no 停止等待 within the write's delay (%2 ms; it says \"%3\")")
-                           .arg(QString::fromUtf8(stepDefOf(*step).name))
-                           .arg(delay)
-                           .arg(mask->loadingText());
-            } else {
+        if (!stopOffered) {
+            // Every wait of a write (its read back, its renewal of a lost session) and every step
+            // of a print holds the keys: it says what it waits for and offers 停止等待 once the
+            // server was silent for a write's delay. A print's step is stopped there (Esc means
+            // 停止等待); a write is let go with its wait offering it.
+            out << maskWhileHeld(HttpUtil::timeouts().silentAfterMs, heldName(c));
+            if (step && mask->loadingCancelButton()) {
                 const Marks beforeStop = marks();
                 pressEsc();
                 stopOffered = true;
@@ -1375,7 +1416,6 @@ protected:
     sweep::DataSetRows m_dataSet;
     // The write of the case that runs, while it runs.
     std::optional<Heard> m_caseWrite;
-    size_t m_answeredBefore = 0;
 };
 
 // The shards that find the taps and the shards that run their cases: one program's two tests.
