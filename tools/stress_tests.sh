@@ -92,6 +92,8 @@ TESTS=(
   "test_bill     CustomerPickWaitTest.*:BillEditorGatesTest.APrintOfSteps*"
   "test_detail   DetailStateTest.AStoppedReadBack*"
   "test_account  AccountBindPageTest.ABindOnASilentServer*"
+  "test_messages WaitKinds.*"
+  "test_centre   StoppedWriteTest.*:RecordPicturesTest.AnUploadStopped* copy_mb=320"
 )
 
 # --programs: the test programs the list runs, one a line (what a build for it must make).

@@ -148,7 +148,7 @@ QCoro::Task<void> BillCommonCore::initState(Row args)
     id = rowText(routeArgs, "id");
     co_await life(extraInitState());
     if (!id.isEmpty()) {
-        const QString words = QStringLiteral("正在读取单据…");
+        const WaitText words("正在读取单据…");
         co_await life(Util::execRead(reload(true), life, words));
         co_return;
     }
@@ -314,9 +314,8 @@ QCoro::Task<bool> BillCommonCore::savePressed(Row extra)
 
 QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
 {
-    SaveRoad::SaveSteps steps;
+    SaveRoad::SaveSteps steps("正在保存单据…");
     steps.extra = extra;
-    steps.waitText = QStringLiteral("正在保存单据…");
     // A bill that may have arrived is settled first: the checks would count it as well (the
     // stock it took, the credit it used) and refuse the save that is to find it.
     steps.settleFirst = true;
@@ -463,7 +462,7 @@ QCoro::Task<void> BillCommonCore::cancel()
         co_return;
     }
     setEditable(false);
-    const QString words = QStringLiteral("正在读取单据…");
+    const WaitText words("正在读取单据…");
     co_await life(Util::execRead(reload(true), life, words));
 }
 
@@ -795,7 +794,7 @@ QCoro::Task<void> BillCommonCore::shownAnew(bool leaveEditing)
 {
     if (leaveEditing)
         setEditable(false);
-    const QString words = QStringLiteral("正在读取单据…");
+    const WaitText words("正在读取单据…");
     co_await life(Util::execRead(reload(true), life, words));
 }
 
@@ -1063,7 +1062,7 @@ QCoro::Task<void> BillCommonMixinEx::doAudit()
     co_await life(std::move(auditing));
 }
 
-QCoro::Task<bool> BillCommonMixinEx::checkBeforeAudit(QString text, std::function<QCoro::Task<bool>(CancelToken)> check)
+QCoro::Task<bool> BillCommonMixinEx::checkBeforeAudit(WaitText text, std::function<QCoro::Task<bool>(CancelToken)> check)
 {
     const CancelToken token = pageToken();
     std::optional<bool> passed;
@@ -1098,7 +1097,7 @@ QCoro::Task<void> BillCommonMixinEx::audited()
 {
     // The read-back of a write: the keys are held but 停止等待.
     std::function<QCoro::Task<void>(WaitSteps)> reading = [this](WaitSteps) { return afterAudit(); };
-    QCoro::Task<StepEnd<void>> waiting = waitForStep(QStringLiteral("单据已审核，正在重新读取单据…"), life, std::move(reading));
+    QCoro::Task<StepEnd<void>> waiting = waitForStep(WaitText("单据已审核，正在重新读取单据…"), life, std::move(reading));
     const StepEnd<void> end = co_await life(std::move(waiting));
     if (!end.failure)
         co_return;
@@ -1128,7 +1127,7 @@ QCoro::Task<void> BillCommonMixinEx::pickCustomerAndFollow(BillHeaderPicks::OwnS
     if (!picked)
         co_return;
     std::function<QCoro::Task<void>(WaitSteps)> following = [this](WaitSteps steps) { return followCustomer(std::move(steps)); };
-    QCoro::Task<StepEnd<void>> waiting = waitForStep(QStringLiteral("正在获取客户的最近出库信息…"), life, std::move(following));
+    QCoro::Task<StepEnd<void>> waiting = waitForStep(WaitText("正在获取客户的最近出库信息…"), life, std::move(following));
     const StepEnd<void> end = co_await life(std::move(waiting));
     if (end.stopped) {
         dataItem = bill;

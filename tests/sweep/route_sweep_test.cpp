@@ -27,8 +27,6 @@ namespace {
 constexpr int kRouteShards = CORVANE_SWEEP_SHARDS;
 // The write's delay in the step programs: short, so that a case looks at its mask soon.
 constexpr int kWriteDelayMs = 300;
-// The words the program shows for a wait whose caller named none.
-const QString kUnnamedWait = QStringLiteral("正在等待服务器的回应…");
 
 // Routes that cannot be opened this way on this machine, with the reason. (None so far: a page
 // needing what the machine lacks says so on its page, and is swept as it is.)
@@ -97,7 +95,7 @@ protected:
             return {};
         QStringList out;
         const QString text = overlay.loadingText();
-        if (text.trimmed().isEmpty() || text.startsWith(kUnnamedWait))
+        if (text.trimmed().isEmpty())
             out << QStringLiteral("its mask shows no words of its own (\"%1\")").arg(text);
         const bool holdsKeys = !MyApp::backLeavesAWait(QKeySequence(Qt::Key_Escape), app->currentPage());
         if (holdsKeys && overlay.loadingCancelText() != QStringLiteral("停止等待"))

@@ -142,6 +142,10 @@ public:
     QString saveRefusal() const { return m_saveRefusals.isEmpty() ? QString() : m_saveRefusals.constLast(); }
 
     bool any() const { return !m_words.isEmpty(); }
+    // Whether the write so named (Ending::named) is on the ledger: on its way, waiting to be sent
+    // again, or ended with its outcome not told yet. Its action is refused meanwhile (a notice to a
+    // customer, a binding), lest one sent twice reach the server twice.
+    bool unresolved(const QString &named) const;
     // The writes on their way, oldest first, each named by its verb and what it writes to
     // ("审核单据（DF0002）", "保存").
     QStringList words() const { return m_words; }
