@@ -96,6 +96,8 @@ TESTS=(
   "test_account  AccountBindPageTest.ABindOnASilentServer*"
   "test_sandbox_server SandboxFaults.AReleaseBeforeAHold*"
   "test_centre   BillFillKeysTest.*DigitsTypedAtOnceAfterNewOnAReceipt* copy_mb=320"
+  "test_messages WaitKinds.*"
+  "test_centre   StoppedWriteTest.*:RecordPicturesTest.AnUploadStopped* copy_mb=320"
 )
 
 # --programs: the test programs the list runs, one a line (what a build for it must make).

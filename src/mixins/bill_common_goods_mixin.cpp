@@ -200,16 +200,20 @@ QCoro::Task<bool> BillCommonGoodsMixin::refreshAllPrice(std::optional<QString> c
     };
     Row body = pricesBody(m_host.appId(), m_lines, customerId, priceMode, context);
     QCoro::Task<Row> request = m_host.post(QStringLiteral("goods.prices"), std::move(body));
-    Util::ExecOptions options;
-    options.loadingText = QStringLiteral("正在刷新价格…");
-    // Stopped, the lines keep their prices: nothing on the server changed.
-    options.read = true;
-    options.within = std::move(within);
-    options.throwError = true;
+    const WaitText refreshing("正在刷新价格…");
     std::optional<Row> reply;
     std::exception_ptr failure;
     try {
-        reply = co_await life(Util::execFuture(std::move(request), options));
+        if (within) {
+            Util::ExecOptions step = Util::stepOf(*within, refreshing);
+            step.throwError = true;
+            reply = co_await life(Util::execFuture(std::move(request), step));
+        } else {
+            // Stopped, the lines keep their prices: nothing on the server changed.
+            Util::ReadWait read = Util::readWait(refreshing);
+            read.throwError = true;
+            reply = co_await life(Util::execFuture(std::move(request), read));
+        }
     } catch (...) {
         life.rethrowIfGone();
         failure = std::current_exception();
@@ -352,7 +356,7 @@ QCoro::Task<bool> BillCommonGoodsMixin::refreshPricesFromGoods(Row lookupContext
     std::function<QCoro::Task<QHash<QString, Row>>(WaitSteps)> asking = [host, goodsIds, lookupContext, priceField](WaitSteps) {
         return readGoodsPrices(host, goodsIds, lookupContext, priceField);
     };
-    QCoro::Task<StepEnd<QHash<QString, Row>>> waiting = waitForStep(QStringLiteral("正在刷新价格…"), life, std::move(asking));
+    QCoro::Task<StepEnd<QHash<QString, Row>>> waiting = waitForStep(WaitText("正在刷新价格…"), life, std::move(asking));
     const StepEnd<QHash<QString, Row>> end = co_await life(std::move(waiting));
     const std::optional<QHash<QString, Row>> &prices = end.value;
     const std::exception_ptr failure = end.failure;

@@ -148,7 +148,7 @@ QCoro::Task<void> BillCommonCore::initState(Row args)
     id = rowText(routeArgs, "id");
     co_await life(extraInitState());
     if (!id.isEmpty()) {
-        const QString words = QStringLiteral("正在读取单据…");
+        const WaitText words("正在读取单据…");
         co_await life(Util::execRead(reload(true), life, words));
         co_return;
     }
@@ -314,9 +314,8 @@ QCoro::Task<bool> BillCommonCore::savePressed(Row extra)
 
 QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
 {
-    SaveRoad::SaveSteps steps;
+    SaveRoad::SaveSteps steps("正在保存单据…");
     steps.extra = extra;
-    steps.waitText = QStringLiteral("正在保存单据…");
     // A bill that may have arrived is settled first: the checks would count it as well (the
     // stock it took, the credit it used) and refuse the save that is to find it.
     steps.settleFirst = true;
@@ -463,7 +462,7 @@ QCoro::Task<void> BillCommonCore::cancel()
         co_return;
     }
     setEditable(false);
-    const QString words = QStringLiteral("正在读取单据…");
+    const WaitText words("正在读取单据…");
     co_await life(Util::execRead(reload(true), life, words));
 }
 
@@ -805,7 +804,7 @@ QCoro::Task<void> BillCommonCore::shownAnew(bool leaveEditing)
 {
     if (leaveEditing)
         setEditable(false);
-    const QString words = QStringLiteral("正在读取单据…");
+    const WaitText words("正在读取单据…");
     co_await life(Util::execRead(reload(true), life, words));
 }
 
@@ -1073,7 +1072,7 @@ QCoro::Task<void> BillCommonMixinEx::doAudit()
     co_await life(std::move(auditing));
 }
 
-QCoro::Task<bool> BillCommonMixinEx::checkBeforeAudit(QString text, std::function<QCoro::Task<bool>(CancelToken)> check)
+QCoro::Task<bool> BillCommonMixinEx::checkBeforeAudit(WaitText text, std::function<QCoro::Task<bool>(CancelToken)> check)
 {
     const CancelToken token = pageToken();
     std::optional<bool> passed;
@@ -1108,7 +1107,7 @@ QCoro::Task<void> BillCommonMixinEx::audited()
 {
     // The read-back of a write: the keys are held but 停止等待.
     std::function<QCoro::Task<void>(WaitSteps)> reading = [this](WaitSteps) { return afterAudit(); };
-    QCoro::Task<StepEnd<void>> waiting = waitForStep(QStringLiteral("单据已审核，正在重新读取单据…"), life, std::move(reading));
+    QCoro::Task<StepEnd<void>> waiting = waitForStep(WaitText("单据已审核，正在重新读取单据…"), life, std::move(reading));
     const StepEnd<void> end = co_await life(std::move(waiting));
     if (!end.failure)
         co_return;
@@ -1131,7 +1130,7 @@ BillCommonMixinEx::BeforeChoice BillCommonMixinEx::beforeChoice() const
     return {dataItem, dataChanged, goods.lines().toMap(), keptBeforeChoice()};
 }
 
-QCoro::Task<void> BillCommonMixinEx::followChoice(QString words, BeforeChoice before, std::function<QCoro::Task<void>(WaitSteps)> step,
+QCoro::Task<void> BillCommonMixinEx::followChoice(WaitText words, BeforeChoice before, std::function<QCoro::Task<void>(WaitSteps)> step,
                                                   QString stoppedText)
 {
     QCoro::Task<StepEnd<void>> waiting = waitForStep(words, life, std::move(step));
@@ -1158,7 +1157,7 @@ QCoro::Task<void> BillCommonMixinEx::pickCustomerAndFollow(BillHeaderPicks::OwnS
     if (!picked)
         co_return;
     std::function<QCoro::Task<void>(WaitSteps)> following = [this](WaitSteps steps) { return followCustomer(std::move(steps)); };
-    const QString words = QStringLiteral("正在获取客户的最近出库信息…");
+    const WaitText words("正在获取客户的最近出库信息…");
     const QString stopped = customerPickStoppedText();
     QCoro::Task<void> followed = followChoice(words, before, std::move(following), stopped);
     co_await life(std::move(followed));
@@ -1180,7 +1179,7 @@ QCoro::Task<void> BillCommonMixinEx::choosePriceType(QString noun)
     if (!chosen)
         co_return;
     std::function<QCoro::Task<void>(WaitSteps)> repricing = [this](WaitSteps steps) { return repriceForType(std::move(steps)); };
-    const QString words = QStringLiteral("正在刷新价格…");
+    const WaitText words("正在刷新价格…");
     const QString stopped = priceTypeStoppedText(noun);
     QCoro::Task<void> followed = followChoice(words, before, std::move(repricing), stopped);
     co_await life(std::move(followed));

@@ -558,7 +558,7 @@ protected:
     // token it is given under a wait that says `text` and, once the server is silent, offers
     // 停止等待, as a save's checks run. True when it lets the audit go on; stopped, the user is told
     // that nothing was audited. Its failure is raised.
-    QCoro::Task<bool> checkBeforeAudit(QString text, std::function<QCoro::Task<bool>(CancelToken)> check);
+    QCoro::Task<bool> checkBeforeAudit(WaitText text, std::function<QCoro::Task<bool>(CancelToken)> check);
     // The relation of that kind, for a page whose kind() cannot be asked yet (its constructor).
     SourceBillRelation *sourceBillOf(const QString &kindId);
 
@@ -572,7 +572,7 @@ private:
         Row kept;
     };
     BeforeChoice beforeChoice() const;
-    QCoro::Task<void> followChoice(QString words, BeforeChoice before, std::function<QCoro::Task<void>(WaitSteps)> step,
+    QCoro::Task<void> followChoice(WaitText words, BeforeChoice before, std::function<QCoro::Task<void>(WaitSteps)> step,
                                    QString stoppedText);
 
     QString m_unpricedSupplier; // the supplier whose prices could not be read for the lines

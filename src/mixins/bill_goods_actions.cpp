@@ -149,7 +149,7 @@ QCoro::Task<std::optional<bool>> BillCommonGoodsMixin::inputByBarcode(QString co
     filter["barcode"] = toStd(code);
     Util::ExecOptions options;
     options.sound = true;
-    const QString words = QStringLiteral("正在查找条码…");
+    const WaitText words("正在查找条码…");
     const std::optional<bool> added = co_await m_host.life(Util::execRead(lookupBarcode(std::move(filter)), m_host.life, words, options));
     co_return added;
 }
@@ -303,7 +303,7 @@ QCoro::Task<Rows> BillCommonGoodsMixin::initCopyBillItems()
 
 QCoro::Task<void> BillCommonGoodsMixin::doCopy()
 {
-    const QString words = QStringLiteral("正在获取复制到的模块信息");
+    const WaitText words("正在获取复制到的模块信息");
     const std::optional<Rows> targets = co_await m_host.life(Util::execRead(initCopyBillItems(), m_host.life, words));
     if (!targets || !copyTargetChooser)
         co_return;
@@ -357,7 +357,7 @@ QCoro::Task<bool> BillCommonGoodsMixin::fillGoodsStock(int stockType, Row extra,
         QCoro::Task<Row> request = postWithPageToken(token, stockApiUrl, std::move(body));
         reply = co_await m_host.life(std::move(request));
     } else {
-        const QString words = QStringLiteral("正在获取") + stockTitle(stockType);
+        const WaitText words("正在获取%1", stockTitle(stockType));
         QCoro::Task<Row> request = m_host.post(stockApiUrl, std::move(body));
         reply = co_await m_host.life(Util::execRead(std::move(request), m_host.life, words));
     }

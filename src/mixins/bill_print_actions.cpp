@@ -222,21 +222,21 @@ QCoro::Task<bool> printAndMark(BillPrintActions::PrintJob job, PrintTeller telle
 
 } // namespace
 
-QString BillPrintActions::stepText(Step step)
+WaitText BillPrintActions::stepText(Step step)
 {
     switch (step) {
     case Step::Option:
-        return QStringLiteral("正在获取打印选项…");
+        return "正在获取打印选项…";
     case Step::Setting:
-        return QStringLiteral("正在获取打印设置…");
+        return "正在获取打印设置…";
     case Step::Data:
-        return QStringLiteral("正在获取打印数据…");
+        return "正在获取打印数据…";
     case Step::Job:
-        return QStringLiteral("正在发送到打印机…");
+        return "正在发送到打印机…";
     case Step::Mark:
-        return QStringLiteral("正在标记已打印…");
+        break;
     }
-    return {};
+    return "正在标记已打印…";
 }
 
 bool BillPrintActions::isGoods() const

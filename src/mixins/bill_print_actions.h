@@ -14,6 +14,7 @@
 // marked, and said, also after a stop or once the page went. The job and its mark are one write
 // on the ledger (PendingWrites), named by the bill: the window's close and a logout wait for it
 // and hear what became of it, and a second print of the bill meanwhile is refused before its job.
+#include "utils/messages/wait_text.h"
 #include "utils/page_life.h"
 #include "utils/row.h"
 
@@ -40,7 +41,7 @@ public:
     };
     // The steps of a print, in the order it takes them; its wait names the one under way.
     enum class Step { Option, Setting, Data, Job, Mark };
-    static QString stepText(Step step);
+    static WaitText stepText(Step step);
     // What a print's reads are handed: the life they wait through, which ends at 停止等待 as at the
     // page's going (their requests carry its token, so a stop cuts them and asks nothing more), and
     // the naming of the step they begin.

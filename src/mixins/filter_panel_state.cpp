@@ -81,7 +81,7 @@ QCoro::Task<void> FilterPanelState::refreshDatas()
         self->resetFilterText();
         Q_EMIT self->changed();
     };
-    const QString words = QStringLiteral("正在读取筛选条件…");
+    const WaitText words("正在读取筛选条件…");
     co_await life(Util::execRead(fetch(), life, words));
 }
 

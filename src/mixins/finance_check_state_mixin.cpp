@@ -325,7 +325,7 @@ Row FinanceCheckStateMixin::getQueryFilter() const
 
 QCoro::Task<void> FinanceCheckStateMixin::reloadBehindOverlay()
 {
-    const QString words = QStringLiteral("正在查询对账数据…");
+    const WaitText words("正在查询对账数据…");
     co_await life(Util::execRead(reload(), life, words));
 }
 
@@ -585,7 +585,7 @@ QString FinanceCheckStateMixin::freeFileName(const QString &directory, const QSt
 QCoro::Task<QString> FinanceCheckStateMixin::downloadDataFile(int dataType)
 {
     QPointer<FinanceCheckStateMixin> self(this);
-    std::optional<LoadingScope> overlay(std::in_place, QStringLiteral("正在生成文件..."));
+    std::optional<LoadingScope> overlay(std::in_place, WaitText("正在生成文件..."));
     // Closed on every way out, also when the page goes during the download (which runs on to
     // its end: the file is kept, nobody is told).
     struct Progress {

@@ -30,7 +30,7 @@ QCoro::Task<std::optional<Row>> reloadGoods(QPointer<BillCommonMixinEx> page, QS
     if (!page)
         co_return std::nullopt;
     const PageLife life = page->life;
-    const QString words = QStringLiteral("正在读取货品…");
+    const WaitText words("正在读取货品…");
     co_return co_await life(Util::execRead(fetchGoods(page, std::move(goodsId), std::move(context), stockType), life, words));
 }
 
@@ -66,7 +66,7 @@ QCoro::Task<void> openGoodsEntryStep(BillCommonMixinEx &page, QString goodsId, G
     const int lookupStock = stockType.value_or(-1);
     const Row *current = page.goods.lines().entry(gid);
     if (!current || !current->contains("colors")) {
-        const QString words = QStringLiteral("正在读取货品…");
+        const WaitText words("正在读取货品…");
         std::optional<LoadingScope> loading;
         if (step.loadingWhileLookup)
             loading.emplace(words, life);

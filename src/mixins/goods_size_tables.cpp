@@ -420,7 +420,7 @@ QCoro::Task<void> goodsFillUnfoldData(QString method, std::shared_ptr<Row> row, 
     body["goods_id"] = rowValue(*row, "goods_id");
     body["rpttag"] = rowValue(*row, "_rpttag_");
     QCoro::Task<Row> request = postUnfold(method, std::move(body), life.token());
-    const QString words = QStringLiteral("正在读取尺码明细…");
+    const WaitText words("正在读取尺码明细…");
     std::optional<Row> reply = co_await life(Util::execRead(std::move(request), life, words));
     if (reply)
         applyUnfoldReply(*row, *reply, detailField);

@@ -58,7 +58,7 @@ QCoro::Task<bool> LastOutboundInfos::takeLastPrices(bool refresh, bool whole, st
     // A step of a longer wait awaits through that wait's life, which its stop ends.
     const PageLife life = within ? within->life : m_host.life;
     auto left = [&token, &current] { return token.isCancelled() || (current && !current()); };
-    const QString words = QStringLiteral("正在获取最近出库价格…");
+    const WaitText words("正在获取最近出库价格…");
     std::optional<LoadingScope> loading;
     if (within)
         within->begin(words);
@@ -141,7 +141,7 @@ QCoro::Task<Row> LastOutboundInfos::load(QString goodsId)
         co_return Row::object();
     }
     const quint64 generation = m_generation;
-    const QString words = QStringLiteral("正在获取最近出库信息…");
+    const WaitText words("正在获取最近出库信息…");
     const std::optional<Row> info = co_await m_host.life(Util::execRead(m_host.post(kMethod, requestBody(gid)), m_host.life, words));
     // Asked for a customer or bill the page has left: not kept.
     if (info && generation == m_generation) {

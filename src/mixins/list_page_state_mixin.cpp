@@ -514,7 +514,7 @@ QCoro::Task<bool> ListPageStateMixin::reloadWithOverlay(std::optional<Row> extra
     a.throwError = true;
     a.extraOrderBy = std::move(extraOrderBy);
     bool toldInPlace = false;
-    const QString words = QStringLiteral("正在查询…");
+    const WaitText words("正在查询…");
     const bool done = co_await life(Util::execRead(reloadOrTellInPlace(std::move(a), &toldInPlace), life, words));
     co_return done && !toldInPlace;
 }

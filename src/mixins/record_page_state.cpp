@@ -331,7 +331,7 @@ QCoro::Task<void> RecordPageState::cancel()
         co_return;
     }
     setEditable(false);
-    const QString words = readingText();
+    const WaitText words = readingText();
     co_await life(Util::execRead(reload(true), life, words));
 }
 
@@ -477,9 +477,11 @@ QCoro::Task<void> RecordPageState::retryOpen()
     co_await life(std::move(again));
 }
 
-QString RecordPageState::readingText() const
+WaitText RecordPageState::readingText() const
 {
-    return (id.isEmpty() ? QStringLiteral("正在准备新增") : QStringLiteral("正在读取")) + kindName() + QStringLiteral("…");
+    if (id.isEmpty())
+        return WaitText("正在准备新增%1…", kindName());
+    return WaitText("正在读取%1…", kindName());
 }
 
 QCoro::Task<void> RecordPageState::readBackSaved()
@@ -489,7 +491,7 @@ QCoro::Task<void> RecordPageState::readBackSaved()
         // After a write, which the page must not be left in the middle of: the keys are held but
         // 停止等待, which leaves the saved record on the page as it was typed.
         std::function<QCoro::Task<void>(WaitSteps)> reading = [this](WaitSteps) { return reload(true); };
-        QCoro::Task<StepEnd<void>> waiting = waitForStep(QStringLiteral("已保存，正在重新读取") + kindName() + QStringLiteral("…"), life,
+        QCoro::Task<StepEnd<void>> waiting = waitForStep(WaitText("已保存，正在重新读取%1…", kindName()), life,
                                                          std::move(reading));
         const StepEnd<void> end = co_await life(std::move(waiting));
         const std::exception_ptr failure = end.failure;
@@ -640,8 +642,7 @@ QCoro::Task<void> RecordPageState::save()
             MessageUtil::showToast(text);
         co_return;
     }
-    SaveRoad::SaveSteps steps;
-    steps.waitText = QStringLiteral("正在保存%1…").arg(saveNoun().noun);
+    SaveRoad::SaveSteps steps(WaitText("正在保存%1…", saveNoun().noun));
     // The body is made after the checks (a kind's body may upload its pictures): a lost add is
     // looked for with the body they let through.
     steps.settleFirst = false;
@@ -732,7 +733,7 @@ QCoro::Task<void> RecordPageState::recordDeleted(Row recordId)
 
 QCoro::Task<void> RecordPageState::shownAnew()
 {
-    const QString words = readingText();
+    const WaitText words = readingText();
     co_await life(Util::execRead(reload(true), life, words));
 }
 

@@ -12,6 +12,7 @@
 #include "mixins/save_road.h"
 #include "utils/form/form_field_model.h"
 #include "utils/http/cancel_token.h"
+#include "utils/messages/wait_text.h"
 #include "utils/page_life.h"
 #include "utils/row.h"
 
@@ -306,7 +307,7 @@ private:
     QCoro::Task<void> readBackSaved();
     // What the page's opening mask says it waits for: the record read ("正在读取客户…"), or a
     // new one set up.
-    QString readingText() const;
+    WaitText readingText() const;
     // What a load puts on the page once its reply came.
     QCoro::Task<void> showLoaded(Row reply);
     SaveOutcome::SaveNoun saveNoun() const;

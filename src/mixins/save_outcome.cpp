@@ -215,7 +215,7 @@ UnsureAdd unsureAddOf(const Row &envelope, const Row &extra, const QSet<QString>
     return unsure;
 }
 
-QCoro::Task<WaitedPost> postUnderWait(QString text, CancelToken page, QString method, Row body)
+QCoro::Task<WaitedPost> postUnderWait(WaitText text, CancelToken page, QString method, Row body)
 {
     WaitedPost posted;
     // The page's life, not the wait's: a stopped wait's failure says what the server may have got.
@@ -238,16 +238,15 @@ qint64 stillArrivingMs(qint64 sentAtMs)
     return std::max<qint64>(0, qint64(HttpUtil::timeouts().receiveMs) - (AppError::nowMs() - sentAtMs));
 }
 
-QCoro::Task<bool> countDown(qint64 leftMs, std::function<QString(qint64 secondsLeft)> say, CancelToken page)
+QCoro::Task<bool> countDown(qint64 leftMs, std::function<WaitText(qint64 secondsLeft)> say, CancelToken page)
 {
     const PageLife life(page);
-    RequestWait wait;
-    wait.follow(page);
     QElapsedTimer waited;
     waited.start();
-    const auto tell = [&wait, &waited, &say, leftMs] {
-        wait.offerStopNow(say(std::max<qint64>(1, (leftMs - waited.elapsed() + 999) / 1000)));
-    };
+    const auto secondsLeft = [&waited, leftMs] { return std::max<qint64>(1, (leftMs - waited.elapsed() + 999) / 1000); };
+    RequestWait wait(say(secondsLeft()));
+    wait.follow(page);
+    const auto tell = [&wait, &say, &secondsLeft] { wait.offerStopNow(say(secondsLeft())); };
     tell();
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, tell);
@@ -848,7 +847,7 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
 {
     const SaveNoun noun = steps.finder.noun;
     const std::function<QString(const Row &)> line = steps.finder.line;
-    const QString lookText = QStringLiteral("正在向服务器查询上次保存的%1…").arg(noun.noun);
+    const WaitText lookText("正在向服务器查询上次保存的%1…", noun.noun);
     const PageLife life(page);
     Settlement outcome;
     const auto leaving = [&steps] { return steps.leaving || (steps.leavingNow && steps.leavingNow()); };
@@ -967,9 +966,9 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
             co_return outcome;
         }
         // Read at every tick: a leave may join the save's countdown meanwhile.
-        std::function<QString(qint64)> say = [noun, leaving](qint64 seconds) {
-            const QString then = leaving() ? QStringLiteral("%2 秒后再查询一次。") : QStringLiteral("%2 秒后再查询一次，之前不会再保存。");
-            return (QStringLiteral("上次保存的%1服务器还没有查到，它可能仍在处理。\n") + then).arg(noun.noun).arg(seconds);
+        std::function<WaitText(qint64)> say = [noun, leaving](qint64 seconds) {
+            const QString then = leaving() ? QStringLiteral("%1 秒后再查询一次。") : QStringLiteral("%1 秒后再查询一次，之前不会再保存。");
+            return WaitText("上次保存的%1服务器还没有查到，它可能仍在处理。\n%2", noun.noun, then.arg(seconds));
         };
         QCoro::Task<bool> counting = countDown(left, std::move(say), page);
         const bool waitStopped = co_await life(std::move(counting));

@@ -110,14 +110,14 @@ QCoro::Task<void> runToEnd(QCoro::Task<T> task, std::shared_ptr<RunToEnd<T>> run
 }
 
 // The loading indicator of a request on the save road (a save, a check before it, the look for a
-// lost one, a write to a saved one, its read-back): `text` ("正在保存单据…" by default), and after
+// lost one, a write to a saved one, its read-back): `text` ("正在保存单据…"), and after
 // the server's silence the way out, as every StoppableWait offers it (停止等待, Esc), which aborts
 // the request through token(). A question asked over the wait (a check's) stops that count and
 // takes the way out back; its answer starts the count anew. The wait ends with the object.
 class RequestWait : public StoppableWait
 {
 public:
-    explicit RequestWait(const QString &text = QStringLiteral("正在保存单据…")) : StoppableWait(text) {}
+    explicit RequestWait(const WaitText &text) : StoppableWait(text) {}
 
     // Awaits `check` under this wait: its value, or none once the wait was stopped (the check
     // itself runs to its end unseen, and whatever it yields then is dropped). Its failure is
@@ -205,14 +205,14 @@ struct WaitedPost {
     std::exception_ptr failure;
     bool stopped = false;
 };
-QCoro::Task<WaitedPost> postUnderWait(QString text, CancelToken page, QString method, Row body);
+QCoro::Task<WaitedPost> postUnderWait(WaitText text, CancelToken page, QString method, Row body);
 
 // How long the server may still act on a request that may have arrived, sent at `sentAtMs`
 // (AppError::nowMs()'s clock): until its receive time-out has passed since then; 0 once it has.
 qint64 stillArrivingMs(qint64 sentAtMs);
 // A wait of `leftMs` under the loading indicator, its text `say(seconds left)` read anew every
 // second, with 停止等待 (Esc) at once. True: the user stopped it (the page's going ends it too).
-QCoro::Task<bool> countDown(qint64 leftMs, std::function<QString(qint64 secondsLeft)> say, CancelToken page);
+QCoro::Task<bool> countDown(qint64 leftMs, std::function<WaitText(qint64 secondsLeft)> say, CancelToken page);
 
 // One found on the server with the sent content. `fenced`: it is surely new since the fence (see
 // UnsureAdd); one the client cannot place (the fence could not be read or did not see the whole

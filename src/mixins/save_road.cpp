@@ -1121,7 +1121,7 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::change(ChangeSteps steps)
     const qint64 startedAt = AppError::nowMs();
     bool stopped = false;
     {
-        RequestWait wait(QStringLiteral("正在%1%2…").arg(steps.verb, noun.noun));
+        RequestWait wait(WaitText("正在%1%2…", steps.verb, noun.noun));
         wait.follow(page);
         QCoro::Task<void> writing = runWrite(steps.method, steps.body, write, run);
         Q_UNUSED(writing);
@@ -1177,7 +1177,7 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::readBack(ChangeSteps steps, QString lost, 
         told->read = asked;
         bool stopped = false;
         {
-            RequestWait wait(QStringLiteral("正在向服务器确认这%1%2是否已%3…").arg(noun.measure, noun.noun, steps.verb));
+            RequestWait wait(WaitText("正在向服务器确认这%1%2是否已%3…", noun.measure, noun.noun, steps.verb));
             wait.follow(page);
             if (!asked->done) {
                 QCoro::Task<void> until = untilEither(asked->ended, wait.token());
@@ -1196,8 +1196,8 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::readBack(ChangeSteps steps, QString lost, 
         if (v.early) {
             const QString now = w.deleting() ? QStringLiteral("服务器上这%1%2现在还在").arg(noun.measure, w.named)
                                              : QStringLiteral("服务器上这%1%2还没有%3").arg(noun.measure, w.named, steps.verb);
-            std::function<QString(qint64)> say = [now, verb = steps.verb](qint64 seconds) {
-                return now + QStringLiteral("，但%1请求可能仍在处理。\n%2 秒后再向服务器确认一次。").arg(verb).arg(seconds);
+            std::function<WaitText(qint64)> say = [now, verb = steps.verb](qint64 seconds) {
+                return WaitText("%1，但%2请求可能仍在处理。\n%3 秒后再向服务器确认一次。", now, verb, QString::number(seconds));
             };
             QCoro::Task<bool> counting = countDown(v.leftMs, std::move(say), page);
             const bool stopped = co_await life(std::move(counting));

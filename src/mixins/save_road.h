@@ -115,8 +115,9 @@ public:
     struct SaveSteps {
         // What the press asks for (a bill's state).
         Row extra = Row::object();
+        explicit SaveSteps(const WaitText &waitText) : waitText(waitText) {}
         // The wait's text ("正在保存单据…").
-        QString waitText;
+        WaitText waitText;
         // Whether a lost add is settled before the checks (a bill: its checks would count the
         // arrived bill twice) or after them (a record): compared then with a body built for the
         // comparison, which uploads nothing; the body that goes, with its uploads, is made only

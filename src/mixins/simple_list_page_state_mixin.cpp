@@ -161,10 +161,8 @@ QCoro::Task<void> SimpleListPageStateMixin::refreshUiDatas(bool throwError)
         co_await life(fetch());
         co_return;
     }
-    Util::ExecOptions quiet;
-    quiet.nonLoading = true;
-    const QString words = QStringLiteral("正在查询…");
-    co_await life(Util::execRead(fetch(), life, words, quiet));
+    // No indicator: the list shows its own; a failure is shown (once the page went, it has none).
+    co_await life(Util::execFuture(fetch()));
 }
 
 QCoro::Task<void> SimpleListPageStateMixin::refreshOutputItems()
@@ -195,10 +193,8 @@ QCoro::Task<void> SimpleListPageStateMixin::refreshOutputItems()
             self->addRequiredOutputItems();
         self->emitChanged();
     };
-    Util::ExecOptions quiet;
-    quiet.nonLoading = true;
-    const QString words = QStringLiteral("正在查询…");
-    co_await life(Util::execRead(fetch(), life, words, quiet));
+    // No indicator: the list shows its own; a failure is shown (once the page went, it has none).
+    co_await life(Util::execFuture(fetch()));
 }
 
 void SimpleListPageStateMixin::fillOutputItems(const QStringList &ids)

@@ -178,7 +178,7 @@ QCoro::Task<bool> SourceBillRelation::load(QString sourceId, bool import)
         readSource(QPointer<BillCommonMixinEx>(m_page), m_decl.readBody, kindNamed(m_decl, *m_page),
                    m_decl.sourceAppId + QStringLiteral(".get"), m_page->kind().option("relate_import_detail"), priceOption,
                    std::move(sourceId), import);
-    const QString words = QStringLiteral("正在读取来源单据…");
+    const WaitText words("正在读取来源单据…");
     std::optional<SourceRead> got = co_await life(Util::execRead(std::move(reading), life, words));
     // A reply for a bill the page no longer holds, or overtaken by a later load, is dropped.
     if (!got || !self || serial != m_serial)

@@ -180,7 +180,8 @@ TEST_F(AccountBindPageTest, AsTheOnlyPageItLeadsToTheListAndARefusalKeepsTheInpu
 
 // A bind on a silent server holds every key under its words and, after a write's delay from its
 // start, offers 停止等待: stopped, the form stays, the user is told the bind may be done and, once
-// the server answered, what became of it.
+// the server answered, what became of it. Pressed again before that answer, 绑定账套 is refused
+// with words and nothing more reaches the server; after it, the bind goes again.
 TEST_F(AccountBindPageTest, ABindOnASilentServerMayBeStoppedAndItsAnswerIsToldWhenItComes)
 {
     testsupport::setWriteSilence(500);
@@ -199,15 +200,26 @@ TEST_F(AccountBindPageTest, ABindOnASilentServerMayBeStoppedAndItsAnswerIsToldWh
     ui->overlay.pressLoadingCancel();
     ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty(); }));
     EXPECT_FALSE(ui->overlay.isLoadingVisible());
-    EXPECT_EQ(ui->dialogs.calls().back().text, "绑定账套可能已完成：已停止等待服务器的回应。\n有了回应会再告诉您。");
+    EXPECT_EQ(ui->dialogs.calls().back().text, "绑定账套（LY000003）可能已完成：已停止等待服务器的回应。\n有了回应会再告诉您。");
     EXPECT_EQ(edit(3)->text(), "协助开单");
     EXPECT_TRUE(nav->calls().empty());
 
+    const QString refused = QStringLiteral("上一次绑定账套（LY000003）还没有收到回应，可能已完成。\n收到回应之前不能再绑定。");
+    click(page->bindButton());
+    ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(refused); })) << ui->overlay.toasts().join('|').toStdString();
+    testsupport::spin(100);
+    EXPECT_EQ(sandbox().requests("account.bind").size(), 1u);
+    EXPECT_FALSE(ui->overlay.isLoadingVisible());
+
     sandbox().release(sandbox::Server::Tenant, "account.bind");
-    ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(QStringLiteral("绑定账套：服务器已完成")); }))
+    ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(QStringLiteral("绑定账套（LY000003）：服务器已完成")); }))
         << ui->overlay.toasts().join('|').toStdString();
     EXPECT_TRUE(nav->calls().empty());
     EXPECT_EQ(bodies("account.bind").size(), 1u);
+
+    // Told, the bind may be pressed again: it reaches the server, which says what it makes of it.
+    click(page->bindButton());
+    ASSERT_TRUE(waitUntil([&] { return sandbox().requests("account.bind").size() == 2; }));
 }
 
 TEST_F(AccountBindPageTest, AppBarActionsDependOnThePageBelow)

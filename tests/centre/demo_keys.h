@@ -12,17 +12,64 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 #include <functional>
+#include <memory>
+
+// The program's own overlay, with what it was asked to toast kept: a toast stays its two seconds
+// only, and a loaded computer may take longer than that between two looks.
+class ToastsKept : public Overlay
+{
+public:
+    explicit ToastsKept(Overlay *shown) : m_shown(shown) {}
+    void showLoading(const QString &text) override { m_shown->showLoading(text); }
+    void showCancellableLoading(const QString &text, const QString &cancelText, std::function<void()> onCancel) override
+    {
+        m_shown->showCancellableLoading(text, cancelText, std::move(onCancel));
+    }
+    void hideLoading() override { m_shown->hideLoading(); }
+    void showToast(const QString &text) override
+    {
+        toasts << text;
+        if (window && !window->isVisible())
+            afterTheWindowClosed << text;
+        m_shown->showToast(text);
+    }
+    QStringList toasts;
+    // The window the toasts are shown over, and what was toasted once it had closed.
+    QPointer<QWidget> window;
+    QStringList afterTheWindowClosed;
+
+private:
+    Overlay *m_shown;
+};
 
 class DemoKeysTest : public AppCentreDemoTest
 {
 protected:
     void TearDown() override
     {
+        dropKeptToasts();
         GoodsEntryPanel::install({});
         AppCentreDemoTest::TearDown();
     }
+
+    // The program's overlay over the window, with what it toasts kept (m_kept).
+    void keepToasts()
+    {
+        m_kept = std::make_unique<ToastsKept>(app->overlay());
+        m_kept->window = app.get();
+        Overlay::install(m_kept.get());
+    }
+    void dropKeptToasts()
+    {
+        if (!m_kept)
+            return;
+        Overlay::install(nullptr);
+        m_kept.reset();
+    }
+    std::unique_ptr<ToastsKept> m_kept;
 
     // A new bill of `route` alone on the demo window at `width`, with the program's entry panel,
     // dialogs, waits and toasts, the window active; null (after a failed expectation) when it is

@@ -21,57 +21,19 @@ using sandbox::Server;
 
 namespace printmask {
 
-// The program's own overlay, with what it was asked to toast kept: a toast stays its two seconds
-// only, and a loaded computer may take longer than that between two looks.
-class ToastsKept : public Overlay
-{
-public:
-    explicit ToastsKept(Overlay *shown) : m_shown(shown) {}
-    void showLoading(const QString &text) override { m_shown->showLoading(text); }
-    void showCancellableLoading(const QString &text, const QString &cancelText, std::function<void()> onCancel) override
-    {
-        m_shown->showCancellableLoading(text, cancelText, std::move(onCancel));
-    }
-    void hideLoading() override { m_shown->hideLoading(); }
-    void showToast(const QString &text) override
-    {
-        toasts << text;
-        if (window && !window->isVisible())
-            afterTheWindowClosed << text;
-        m_shown->showToast(text);
-    }
-    QStringList toasts;
-    // The window the toasts are shown over, and what was toasted once it had closed.
-    QPointer<QWidget> window;
-    QStringList afterTheWindowClosed;
-
-private:
-    Overlay *m_shown;
-};
-
 class PrintUnderTheMaskTest : public DemoKeysTest
 {
 protected:
-    void TearDown() override
-    {
-        Overlay::install(nullptr);
-        m_kept.reset();
-        DemoKeysTest::TearDown();
-    }
-
     // The demo window, with the program's own dialogs and waits, its toasts kept, on the main page.
     void openWindow()
     {
         openOnMain(1000);
-        m_kept = std::make_unique<ToastsKept>(app->overlay());
-        m_kept->window = app.get();
-        Overlay::install(m_kept.get());
+        keepToasts();
     }
     // A new window for the next case, after the last one closed.
     void reopenWindow()
     {
-        Overlay::install(nullptr);
-        m_kept.reset();
+        dropKeptToasts();
         openWindow();
     }
 
@@ -209,8 +171,6 @@ protected:
         held.dropConnection = lost;
         return held;
     }
-
-    std::unique_ptr<ToastsKept> m_kept;
 };
 
 } // namespace printmask

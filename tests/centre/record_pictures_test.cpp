@@ -74,6 +74,26 @@ protected:
         testsupport::spin(50);
         return p;
     }
+
+    // The record page's state, its picture picked as the user picks it from its avatar (a small
+    // picture "avatar.png"); null (after a failed expectation) when the page has no avatar.
+    DetailPageStateMixin *pickAvatar(DetailPage *p)
+    {
+        auto *state = qobject_cast<DetailPageStateMixin *>(p->state());
+        PictureBox *avatar = nullptr;
+        if (!state || !waitUntil([&] { return (avatar = p->findChild<PictureBox *>(QStringLiteral("avatarPicture"))) != nullptr; })) {
+            ADD_FAILURE() << "no avatar";
+            return nullptr;
+        }
+        const QString file = picked(QStringLiteral("avatar.png"));
+        state->avatarChooser = [file](QString) -> QCoro::Task<std::optional<QString>> { co_return file; };
+        tapPicture(avatar);
+        if (!waitUntil([&] { return state->avatarUrl == file; })) {
+            ADD_FAILURE() << "the picture was not taken";
+            return nullptr;
+        }
+        return state;
+    }
 };
 
 // Each record's picture, picked from its avatar and saved, goes up under the record's name.
@@ -92,14 +112,8 @@ TEST_F(RecordPicturesTest, EachRecordsPictureGoesUpUnderItsOwnName)
         SCOPED_TRACE(c.route);
         DetailPage *p = editRecord(QString::fromLatin1(c.route), c.id);
         ASSERT_NE(p, nullptr);
-        auto *state = qobject_cast<DetailPageStateMixin *>(p->state());
+        DetailPageStateMixin *state = pickAvatar(p);
         ASSERT_NE(state, nullptr);
-        const QString file = picked(QStringLiteral("avatar.png"));
-        state->avatarChooser = [file](QString) -> QCoro::Task<std::optional<QString>> { co_return file; };
-        PictureBox *avatar = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (avatar = p->findChild<PictureBox *>(QStringLiteral("avatarPicture"))) != nullptr; }));
-        tapPicture(avatar);
-        ASSERT_TRUE(waitUntil([&] { return state->avatarUrl == file; }));
         sandbox().clearRequests();
         click(uitest::shownButton(p, QStringLiteral("保存")));
         ASSERT_TRUE(waitUntil([&] { return !uploads().empty(); })) << ui->overlay.toasts().join('|').toStdString();
@@ -161,4 +175,51 @@ TEST_F(RecordPicturesTest, ColourAndGoodsListPicturesGoUpUnderTheirNames)
     const auto held = sandbox().rows("goods_picture")[0];
     EXPECT_EQ(rowText(held, "avatar_url"), address);
     EXPECT_EQ(rowText(sandbox().rows("goods")[0], "avatar_url"), address);
+}
+
+// A customer's picture on a silent server, stopped while it goes up during the save: the user is
+// told the record was not saved and the picture may have reached the server, and the record
+// stays in editing. A 保存 before the upload's answer came is refused in words (no second upload
+// goes); once it came, nothing more is said of it, and 保存 uploads it again and saves.
+TEST_F(RecordPicturesTest, AnUploadStoppedDuringASaveSaysTheRecordWasNotSaved)
+{
+    testsupport::setWriteSilence(300);
+    DetailPage *p = editRecord(QStringLiteral("/client_customer_detail"), "1");
+    ASSERT_NE(p, nullptr);
+    DetailPageStateMixin *state = pickAvatar(p);
+    ASSERT_NE(state, nullptr);
+    sandbox().setFault(sandbox::Server::Client, "file.upload", sandbox::Fault::heldOnce());
+    sandbox().clearRequests();
+
+    click(uitest::shownButton(p, QStringLiteral("保存")));
+    ASSERT_TRUE(waitUntil([&] { return uploads().size() == 1 && ui->overlay.loadingCancelText() == QStringLiteral("停止等待"); }))
+        << ui->overlay.loadingsText().toStdString();
+    EXPECT_TRUE(ui->overlay.loadingText().startsWith(QStringLiteral("正在上传图片..."))) << ui->overlay.loadingText().toStdString();
+    ui->overlay.pressLoadingCancel();
+    const QString notSaved = QStringLiteral("没有保存：已停止等待图片上传。\n图片可能已上传到服务器，但没有保存到资料里；再保存一次会重新上传图片。");
+    ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !ui->overlay.isLoadingVisible(); }));
+    EXPECT_EQ(ui->dialogs.calls().back().text, notSaved);
+    EXPECT_TRUE(state->editable);
+    EXPECT_TRUE(sandbox().requests("customer.set").empty());
+
+    const QString refused = QStringLiteral("上一次上传客户头像（avatar.png）还没有收到回应，可能已完成。\n收到回应之前不能再上传。");
+    click(uitest::shownButton(p, QStringLiteral("保存")));
+    ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(refused); })) << ui->overlay.toasts().join('|').toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !ui->overlay.isLoadingVisible(); }));
+    EXPECT_EQ(uploads().size(), 1u);
+    EXPECT_TRUE(sandbox().requests("customer.set").empty());
+    EXPECT_TRUE(state->editable);
+
+    const size_t toldBefore = ui->overlay.toasts().size() + ui->dialogs.calls().size();
+    sandbox().release(sandbox::Server::Client, "file.upload");
+    ASSERT_TRUE(waitUntil([&] { return sandbox().answered("file.upload") == 1; }));
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    testsupport::spin(100);
+    EXPECT_EQ(ui->overlay.toasts().size() + ui->dialogs.calls().size(), toldBefore) << ui->overlay.toasts().join('|').toStdString();
+
+    click(uitest::shownButton(p, QStringLiteral("保存")));
+    ASSERT_TRUE(waitUntil([&] { return !state->editable; })) << ui->overlay.toasts().join('|').toStdString();
+    EXPECT_EQ(uploads().size(), 2u);
+    ASSERT_EQ(sandbox().requests("customer.set").size(), 1u);
+    EXPECT_FALSE(rowText(sandbox().requests("customer.set")[0].jsonBody()["data"], "avatar_url").isEmpty());
 }

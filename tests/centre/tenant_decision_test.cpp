@@ -7,6 +7,7 @@
 
 #include "mixins/detail_change_sink.h"
 #include "pages/account_bind/tenant_decision_page.h"
+#include "pages/account_bind_list/pull_refresh_list.h"
 #include "pages/client/system/mp_tessary_bind_list_page.h"
 #include "widgets/list/list_card.h"
 #include "widgets/list/list_page.h"
@@ -252,6 +253,22 @@ TEST_F(TenantDecisionTest, FailuresShowAndKeepThePage)
     EXPECT_EQ(ui->overlay.toasts().last(), "没有管理该账套的权限");
     EXPECT_EQ(buttonTexts(p), (QStringList{"设置为管理员", "取消授权"}));
     EXPECT_TRUE(navCalls("pop").empty());
+    // A decision taken whose read of the request then fails: said as that read's failure, not as
+    // the decision's, and the server holds the decision.
+    sandbox().clearFaults();
+    ui->overlay.clear();
+    sandbox::Fault busy;
+    busy.errcode = 1;
+    busy.errmsg = "服务器繁忙";
+    busy.times = 1;
+    sandbox().setFault(sandbox::Server::Tenant, "account_bind.get", busy);
+    act(p, "设置为管理员", true);
+    ASSERT_TRUE(waitUntil([&] { return !ui->overlay.toasts().isEmpty(); }));
+    EXPECT_EQ(ui->overlay.toasts(), QStringList{"已设置为管理员，但没有重新读取申请：服务器繁忙"});
+    EXPECT_EQ(bodies("account_bind.admin").size(), 1u);
+    // Read again (pulled), the request shows the decision the server holds.
+    p->findChild<PullRefreshList *>()->beginRefresh();
+    EXPECT_TRUE(waitUntil([&] { return buttonTexts(p) == QStringList{"取消管理员", "取消授权"}; })) << buttonTexts(p).join('|').toStdString();
 }
 
 TEST_F(TenantDecisionTest, TheMiniProgramListShowsWhatWasDecided)

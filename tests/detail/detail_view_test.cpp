@@ -418,8 +418,8 @@ TEST_F(DetailViewTest, BackGoesThroughTheMaskOnlyOfTheTopPagesOwnReads)
     };
 
     {
-        const LoadingScope read(QStringLiteral("正在读取…"), top->life);
-        const LoadingScope cardRead(QStringLiteral("正在读取…"), cardLife);
+        const LoadingScope read("正在读取…", top->life);
+        const LoadingScope cardRead("正在读取…", cardLife);
         ASSERT_TRUE(mask->isLoadingVisible());
         press(Qt::Key_Escape);
         press(Qt::Key_Left, Qt::AltModifier);
@@ -439,12 +439,12 @@ TEST_F(DetailViewTest, BackGoesThroughTheMaskOnlyOfTheTopPagesOwnReads)
         }
         {
             // A write's read-back, a session's renewal, a print: no read of the page's own.
-            const LoadingScope readBack(QStringLiteral("正在向服务器确认这张单据是否已删除…"));
+            const LoadingScope readBack("正在向服务器确认这张单据是否已删除…");
             press(Qt::Key_Escape);
             EXPECT_EQ(fired["Esc"], 2);
         }
         {
-            const LoadingScope belowsRead(QStringLiteral("正在读取…"), below->life);
+            const LoadingScope belowsRead("正在读取…", below->life);
             press(Qt::Key_Escape);
             EXPECT_EQ(fired["Esc"], 2);
         }
@@ -456,15 +456,15 @@ TEST_F(DetailViewTest, BackGoesThroughTheMaskOnlyOfTheTopPagesOwnReads)
     {
         // A read ends with its page: its mask goes as the page goes, with the request still open.
         auto *leaving = new Page(&window);
-        const LoadingScope read(QStringLiteral("正在读取…"), leaving->life);
-        const LoadingScope cardsRead(QStringLiteral("正在读取…"), cardLife);
+        const LoadingScope read("正在读取…", leaving->life);
+        const LoadingScope cardsRead("正在读取…", cardLife);
         EXPECT_TRUE(mask->isLoadingVisible());
         Page::endLives(leaving);
         EXPECT_TRUE(mask->isLoadingVisible()); // the card's read is the top page's, which stays
         Page::endLives(top);
         EXPECT_FALSE(mask->isLoadingVisible());
         // A read begun for a page that went shows nothing.
-        const LoadingScope late(QStringLiteral("正在读取…"), leaving->life);
+        const LoadingScope late("正在读取…", leaving->life);
         EXPECT_FALSE(mask->isLoadingVisible());
         delete leaving;
     }

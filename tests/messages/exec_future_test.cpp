@@ -2,6 +2,8 @@
 // recording screen services.
 #include "common/recording_ui.h"
 #include "common/test_support.h"
+#include "utils/http/http_util.h"
+#include "utils/http/pending_writes.h"
 #include "utils/messages/exec_future.h"
 #include "utils/session/option_util.h"
 
@@ -72,9 +74,7 @@ struct ExecFuture : ::testing::Test {
 
 TEST_F(ExecFuture, SuccessShowsLoadingWhileRunningAndYieldsTheValue)
 {
-    Util::ExecOptions options;
-    options.loadingText = QStringLiteral("保存中...");
-    auto task = Util::execFuture(valueAfter(gate, 7), options);
+    auto task = Util::execFuture(valueAfter(gate, 7), Util::readWait("保存中..."));
     EXPECT_TRUE(ui.overlay.isLoadingVisible());
     EXPECT_EQ(ui.overlay.loadingText(), QStringLiteral("保存中..."));
     gate.open();
@@ -84,10 +84,10 @@ TEST_F(ExecFuture, SuccessShowsLoadingWhileRunningAndYieldsTheValue)
     EXPECT_EQ(MessageUtil::pendingLoadingCount(), 0);
 }
 
+// Options made plainly give the call no wait at all.
 TEST_F(ExecFuture, NonLoadingSuccessShowsNothingAtAll)
 {
-    Util::ExecOptions options;
-    options.nonLoading = true;
+    const Util::ExecOptions options;
     auto task = Util::execFuture(valueAfter(gate, 3), options);
     gate.open();
     EXPECT_EQ(runTask(std::move(task)), std::optional<int>(3));
@@ -98,7 +98,7 @@ TEST_F(ExecFuture, NonLoadingSuccessShowsNothingAtAll)
 
 TEST_F(ExecFuture, FailureIsToastedBeforeTheLoadingGoesAndYieldsNothing)
 {
-    auto task = Util::execFuture(failAfter(gate, AppError::server(1, QStringLiteral("单据已审核"))));
+    auto task = Util::execFuture(failAfter(gate, AppError::server(1, QStringLiteral("单据已审核"))), Util::readWait("正在读取单据…"));
     gate.open();
     EXPECT_EQ(runTask(std::move(task)), std::nullopt);
     EXPECT_EQ(kinds(ui.overlay), (std::vector<QString>{QStringLiteral("showLoading"), QStringLiteral("showToast:单据已审核"),
@@ -210,7 +210,7 @@ TEST_F(ExecFuture, AFailingCallbackStillRemovesTheLoadingAndReachesTheCaller)
 
 TEST_F(ExecFuture, VoidCallsYieldWhetherTheySucceeded)
 {
-    auto ok = Util::execFuture(nothingAfter(gate));
+    auto ok = Util::execFuture(nothingAfter(gate), Util::readWait("正在读取…"));
     EXPECT_TRUE(ui.overlay.isLoadingVisible());
     gate.open();
     EXPECT_TRUE(runTask(std::move(ok)));
@@ -225,12 +225,8 @@ TEST_F(ExecFuture, VoidCallsYieldWhetherTheySucceeded)
 TEST_F(ExecFuture, OverlappingCallsKeepTheLoadingUntilTheLastEnds)
 {
     Gate second;
-    Util::ExecOptions first;
-    first.loadingText = QStringLiteral("加载列表");
-    Util::ExecOptions other;
-    other.loadingText = QStringLiteral("保存中");
-    auto a = Util::execFuture(failAfter(gate, AppError::text(QStringLiteral("列表失败"))), first);
-    auto b = Util::execFuture(valueAfter(second, 2), other);
+    auto a = Util::execFuture(failAfter(gate, AppError::text(QStringLiteral("列表失败"))), Util::readWait("加载列表"));
+    auto b = Util::execFuture(valueAfter(second, 2), Util::readWait("保存中"));
     EXPECT_EQ(ui.overlay.loadingText(), QStringLiteral("保存中"));
     EXPECT_EQ(MessageUtil::pendingLoadingCount(), 2);
 
@@ -254,12 +250,8 @@ TEST_F(ExecFuture, OverlappingCallsKeepTheLoadingUntilTheLastEnds)
 TEST_F(ExecFuture, WhenTheNewestCallEndsFirstTheOlderTextReturns)
 {
     Gate second;
-    Util::ExecOptions first;
-    first.loadingText = QStringLiteral("加载列表");
-    Util::ExecOptions other;
-    other.loadingText = QStringLiteral("保存中");
-    auto a = Util::execFuture(valueAfter(gate, 1), first);
-    auto b = Util::execFuture(valueAfter(second, 2), other);
+    auto a = Util::execFuture(valueAfter(gate, 1), Util::readWait("加载列表"));
+    auto b = Util::execFuture(valueAfter(second, 2), Util::readWait("保存中"));
     second.open();
     EXPECT_EQ(runTask(std::move(b)), std::optional<int>(2));
     EXPECT_TRUE(ui.overlay.isLoadingVisible());
@@ -272,12 +264,130 @@ TEST_F(ExecFuture, WhenTheNewestCallEndsFirstTheOlderTextReturns)
 TEST_F(ExecFuture, ADroppedCallReleasesTheLoading)
 {
     {
-        auto abandoned = Util::execFuture(valueAfter(gate, 1));
+        auto abandoned = Util::execFuture(valueAfter(gate, 1), Util::readWait("正在读取…"));
         EXPECT_TRUE(ui.overlay.isLoadingVisible());
     }
     // The task object is gone but the call still runs; when it ends the loading goes.
     gate.open();
     EXPECT_FALSE(ui.overlay.isLoadingVisible());
+}
+
+// The two kinds of a wait that holds the keys, once 停止等待 is offered (a short write's delay).
+struct WaitKinds : ExecFuture {
+    void SetUp() override { testsupport::setWriteSilence(50); }
+    void TearDown() override { HttpUtil::resetTimeouts(); }
+    // Waits for 停止等待 and presses it.
+    void stop()
+    {
+        ASSERT_TRUE(testsupport::waitUntil([&] { return ui.overlay.loadingCancelText() == QStringLiteral("停止等待"); }))
+            << ui.overlay.loadingText().toStdString();
+        ui.overlay.pressLoadingCancel();
+    }
+    QStringList dialogTexts() const
+    {
+        QStringList texts;
+        for (const auto &c : ui.dialogs.calls())
+            texts << c.text;
+        return texts;
+    }
+};
+
+// A write stopped runs on and stays on the ledger: the same write (its word and what it writes
+// to) is refused with words and not sent, another goes; once its answer came it is told, once, and
+// the write may go again.
+TEST_F(WaitKinds, AStoppedWriteIsRefusedUntilItsAnswerIsTold)
+{
+    int sent = 0;
+    const auto send = [&](HttpOptions onLedger) {
+        ++sent;
+        EXPECT_NE(onLedger.write, nullptr) << "the request carries the write on the ledger";
+        return valueAfter(gate, 1);
+    };
+    const auto notice = [] { return Util::writeWait("正在发送栖票消息…", QStringLiteral("发送栖票消息"), QStringLiteral("（XS0002）")); };
+    auto first = Util::execFuture(notice(), send);
+    EXPECT_TRUE(PendingWrites::instance().unresolved(QStringLiteral("发送栖票消息（XS0002）")));
+    stop();
+    EXPECT_EQ(runTask(std::move(first)), std::nullopt);
+    EXPECT_EQ(dialogTexts(), QStringList{"发送栖票消息（XS0002）可能已完成：已停止等待服务器的回应。\n有了回应会再告诉您。"});
+    EXPECT_TRUE(PendingWrites::instance().any()) << "a stopped write is still on its way";
+
+    EXPECT_FALSE(Util::mayWrite(notice()));
+    EXPECT_EQ(runTask(Util::execFuture(notice(), send)), std::nullopt);
+    EXPECT_EQ(sent, 1);
+    const QString refused = QStringLiteral("上一次发送栖票消息（XS0002）还没有收到回应，可能已完成。\n收到回应之前不能再发送栖票消息。");
+    EXPECT_EQ(ui.overlay.toasts(), (QStringList{refused, refused}));
+    // Another bill's notice is another write.
+    Gate other;
+    auto second = Util::execFuture(Util::writeWait("正在发送栖票消息…", QStringLiteral("发送栖票消息"), QStringLiteral("（XS0003）")),
+                                   [&](HttpOptions) { return valueAfter(other, 2); });
+    other.open();
+    EXPECT_EQ(runTask(std::move(second)), std::optional<int>(2));
+
+    gate.open();
+    EXPECT_EQ(ui.overlay.toasts().last(), QStringLiteral("发送栖票消息（XS0002）：服务器已完成"));
+    EXPECT_EQ(ui.overlay.toasts().count(QStringLiteral("发送栖票消息（XS0002）：服务器已完成")), 1);
+    EXPECT_FALSE(PendingWrites::instance().unresolved(QStringLiteral("发送栖票消息（XS0002）")));
+    EXPECT_FALSE(PendingWrites::instance().any());
+    Gate again;
+    again.open();
+    EXPECT_TRUE(Util::mayWrite(notice()));
+    EXPECT_EQ(runTask(Util::execFuture(notice(), [&](HttpOptions) { ++sent; return valueAfter(again, 3); })), std::optional<int>(3));
+    EXPECT_EQ(sent, 2);
+}
+
+// A stopped write that ends while a logout is under way is left to the sign-in page: nothing is
+// said over the window, and the logout's record names it as not told.
+TEST_F(WaitKinds, AStoppedWriteEndingUnderALogoutIsLeftToTheSignInPage)
+{
+    auto binding = Util::execFuture(Util::writeWait("正在绑定账套…", QStringLiteral("绑定"), QStringLiteral("账套（LY000003）")),
+                                    [&](HttpOptions) { return failAfter(gate, AppError::server(1, QStringLiteral("绑定口令不正确"))); });
+    stop();
+    EXPECT_EQ(runTask(std::move(binding)), std::nullopt);
+    const int dialogsAtStop = int(ui.dialogs.calls().size());
+    std::optional<PendingWrites::Watch> logout(std::in_place);
+    gate.open();
+    EXPECT_EQ(int(ui.dialogs.calls().size()), dialogsAtStop);
+    EXPECT_TRUE(ui.overlay.toasts().isEmpty());
+    const QList<PendingWrites::Ending> ended = logout->endings();
+    ASSERT_EQ(ended.size(), 1);
+    EXPECT_EQ(ended[0].named(), QStringLiteral("绑定账套（LY000003）"));
+    EXPECT_TRUE(ended[0].untold);
+}
+
+// A write that is a step of a save says what its stop means for that save, and its end is the
+// ledger's alone.
+TEST_F(WaitKinds, AStepOfASaveStoppedSaysTheSaveWasNotMade)
+{
+    Util::WriteWait uploading = Util::writeWait("正在上传图片...", QStringLiteral("上传"), QStringLiteral("客户头像（a.png）"));
+    uploading.stoppedText = QStringLiteral("没有保存：已停止等待图片上传。");
+    auto upload = Util::execFuture(std::move(uploading), [&](HttpOptions) { return valueAfter(gate, 1); });
+    stop();
+    EXPECT_EQ(runTask(std::move(upload)), std::nullopt);
+    EXPECT_EQ(dialogTexts(), QStringList{"没有保存：已停止等待图片上传。"});
+    gate.open();
+    EXPECT_EQ(dialogTexts(), QStringList{"没有保存：已停止等待图片上传。"});
+    EXPECT_TRUE(ui.overlay.toasts().isEmpty());
+    EXPECT_FALSE(PendingWrites::instance().any());
+}
+
+// A choice whose work takes the wait's life is cut at its next step by the stop: nothing of it
+// runs after, and the user is told it was not done.
+TEST_F(WaitKinds, AStoppedChoiceIsCutAtItsNextStep)
+{
+    bool applied = false;
+    auto choosing = Util::execFuture(Util::readWait("正在切换账套…"), [&](const WaitSteps &steps) -> QCoro::Task<int> {
+        const PageLife life = steps.life;
+        co_await life(valueAfter(gate, 1));
+        applied = true;
+        co_return 1;
+    });
+    stop();
+    EXPECT_EQ(runTask(std::move(choosing)), std::nullopt);
+    EXPECT_EQ(ui.overlay.toasts(), QStringList{"没有切换账套：已停止等待服务器的回应。"});
+    gate.open();
+    EXPECT_FALSE(applied);
+    EXPECT_FALSE(ui.overlay.isLoadingVisible());
+    EXPECT_TRUE(ui.dialogs.calls().empty());
 }
 
 struct Messages : ::testing::Test {
@@ -303,7 +413,7 @@ TEST_F(Messages, AToastReplacesALoadingShownByHandButNotOneARunningCallHolds)
     EXPECT_FALSE(ui.overlay.isLoadingVisible());
 
     {
-        LoadingScope running(QStringLiteral("保存中"));
+        LoadingScope running("保存中");
         MessageUtil::showToast(QStringLiteral("已保存草稿"));
         EXPECT_TRUE(ui.overlay.isLoadingVisible());
         // Nor does a hand-made dismiss uncover a running call.

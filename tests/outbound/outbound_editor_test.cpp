@@ -759,21 +759,25 @@ TEST_F(OutboundEditorTest, ReceiptLinksPushTheirRoutesAndReloadOnReturn)
     EXPECT_FALSE(draft.canReceiveMoney());
 }
 
+// The notice goes to XS0002's customer, who follows the mini-program with its reminders on; with
+// them off, the message service's refusal is said as the customer not having subscribed.
 TEST_F(OutboundEditorTest, NoticeToTheCustomerAsksThenPosts)
 {
+    sandbox().setRows("customer", json::parse(R"([{"id": "C1", "code": "K0101", "name": "岚曜服饰"}])"));
+    sandbox().setTenantRows("mptessary_bind", json::parse(R"([{"id": "9", "item_type": 0, "item_code": "K0101", "item_name": "岚曜服饰",
+        "bind_name": "王丽", "state": 1, "message_notify": true}])"));
     SaleOutboundDetailPageState page;
     runTask(page.initState(args(R"({"id": "2"})")));
-    sandbox().setConfig("mpsendmessage", json::object());
     dialogs.script(DialogAnswer::okay());
     runTask(page.sendMpMessage());
     EXPECT_EQ(dialogTexts(), std::vector<std::string>{"confirm:发送栖票消息通知，是否继续？"});
     EXPECT_EQ(body("mpsendmessage"), json::parse(R"({"msg_type": "outbound_bill", "bill_id": "2"})"));
     EXPECT_EQ(overlay.toasts(), QStringList{"发送成功"});
 
-    sandbox::Fault refused;
-    refused.errcode = 1;
-    refused.errmsg = "user refuse to accept the msg rid: 12";
-    sandbox().setFault(sandbox::Server::Client, "mpsendmessage", refused);
+    json bindings = sandbox().tenantRows("mptessary_bind");
+    for (auto &b : bindings)
+        b["message_notify"] = false;
+    sandbox().setTenantRows("mptessary_bind", bindings);
     overlay.clear();
     dialogs.script(DialogAnswer::okay());
     runTask(page.sendMpMessage());

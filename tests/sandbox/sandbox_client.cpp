@@ -444,6 +444,31 @@ Reply SandboxServer::Impl::clientAnswer(Call &c)
         return okReply(std::move(data));
     }
 
+    // A notice of a bill to its customer's mini-program: sent when she follows the account set's
+    // mini-program with its reminders on (an authorised binding of hers, message_notify true), else
+    // the message service refuses her as one who has not subscribed, in its own words.
+    if (m == "mpsendmessage") {
+        if (const std::optional<Reply> refused = refusedForKeys(m, keysNotApplied(body, {"msg_type", "bill_id"})))
+            return *refused;
+        static const std::map<std::string, std::string> kBillOf = {{"outbound_bill", "sale_outbound"}, {"distribute_bill", "sale_distribute"}};
+        const auto kind = kBillOf.find(c.text("msg_type"));
+        if (kind == kBillOf.end())
+            return failReply(1, "未知的消息类型: " + c.text("msg_type"));
+        const json *bill = entities.find(kind->second, c.text("bill_id"));
+        if (!bill)
+            return noSuchRecordReply();
+        const json *customer = entities.find("customer", jsonText(bill->value("customer_id", json())));
+        const std::string code = customer ? jsonText(customer->value("code", json())) : std::string();
+        bool subscribed = false;
+        for (const auto &binding : tenantEntities.rows("mptessary_bind"))
+            subscribed = subscribed
+                || (jsonText(binding.value("item_type", json(0))) == "0" && !code.empty() && jsonText(binding.value("item_code", json())) == code
+                    && jsonText(binding.value("state", json(0))) == "1" && truthy(binding.value("message_notify", json(false))));
+        if (!subscribed)
+            return failReply(1, "user refuse to accept the msg rid: " + c.text("bill_id"));
+        return okNoData();
+    }
+
     if (m == "option_setting.get") {
         if (body.contains("ids") && body["ids"].is_array()) {
             json list = json::array();

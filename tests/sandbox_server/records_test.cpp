@@ -1,8 +1,8 @@
 // Records the servers keep whole: a role's granted rules read back as its permission tree, a
 // member of staff's roles as the roles named, the demo's staff role in the role list, a supplier
 // refused without a name, a customer, supplier or goods refused the code another of its kind holds,
-// the signed-in user's new password, and the customer sales summary's region. Over the demo data
-// set, each case on a fresh server.
+// the signed-in user's new password, the notice to a customer's mini-program, and the customer
+// sales summary's region. Over the demo data set, each case on a fresh server.
 #include "wire.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +116,17 @@ std::vector<Case> cases()
              "account_bind_id": ""})", "用户密码不正确"},
           {On::Tenant, "login", R"({"appkey": "corvane", "user_code": "demo01", "password": "c33367701511b4f6020ec61ded352059",
              "account_bind_id": ""})"}},
+         {}},
+        // XS0002's customer 宁波潮流前线 (K0002) follows the mini-program with its reminders on;
+        // XS0001's 杭州衣尚服饰店 (K0001) asked to, and is neither authorised nor reminded.
+        {"a notice goes to a customer who follows the mini-program with its reminders on, else the message service refuses it",
+         {{On::Client, "mpsendmessage", R"({"msg_type": "outbound_bill", "bill_id": "2"})"},
+          {On::Client, "mpsendmessage", R"({"msg_type": "outbound_bill", "bill_id": "1"})", "user refuse to accept the msg rid: 1"},
+          {On::Tenant, "mptessary_bind.pass", R"({"appkey": "corvane", "id": "1"})"},
+          {On::Client, "mpsendmessage", R"({"msg_type": "outbound_bill", "bill_id": "1"})", "user refuse to accept the msg rid: 1"},
+          {On::Tenant, "mptessary_bind.message_notify", R"({"appkey": "corvane", "id": "1", "message_notify": true})"},
+          {On::Client, "mpsendmessage", R"({"msg_type": "outbound_bill", "bill_id": "1"})"},
+          {On::Client, "mpsendmessage", R"({"msg_type": "outbound_bill", "bill_id": "99"})", "数据不存在或已被删除"}},
          {}},
         {"the customer sales summary names each customer's region",
          {{On::Client, "customer.set", R"({"appkey": "corvane", "fields": ["region_id"], "id": "1", "data": {"region_id": "2"}})"}},

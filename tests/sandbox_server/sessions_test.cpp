@@ -245,6 +245,7 @@ TEST_F(SandboxSessions, TheAdministratorManagesTheBindingsOfTheSelectedAccountSe
 TEST_F(SandboxSessions, MiniProgramBindingRequestsUseTheGenericTenantRows)
 {
     wire::Session s = wire::login(server);
+    const size_t requests = server.tenantRows("mptessary_bind").size();
     const json list = s.tenant("mptessary_bind.list", json{{"filter", {{"state", "0"}}}, {"limit", 20}, {"offset", 0},
                                                            {"reset", true}, {"rpttag", ""}, {"nocolumns", true}});
     ASSERT_EQ(list["data"].size(), 1u);
@@ -254,7 +255,7 @@ TEST_F(SandboxSessions, MiniProgramBindingRequestsUseTheGenericTenantRows)
     EXPECT_EQ(s.tenant("mptessary_bind.message_notify", json{{"id", id}, {"message_notify", true}})["errcode"], 0);
     EXPECT_EQ(server.tenantRows("mptessary_bind")[0]["message_notify"], true);
     EXPECT_EQ(s.tenant("mptessary_bind.unbind", json{{"id", id}})["errcode"], 0);
-    EXPECT_EQ(server.tenantRows("mptessary_bind").size(), 1u);
+    EXPECT_EQ(server.tenantRows("mptessary_bind").size(), requests - 1);
     EXPECT_EQ(s.tenant("saas_customer.get", json{{"id", "1"}})["data"]["name"], "岚曜服饰有限公司");
 }
 

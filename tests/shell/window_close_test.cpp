@@ -35,7 +35,7 @@ public:
     QCoro::Task<void> save(QString method)
     {
         QPointer<SavingPage> self(this);
-        SaveOutcome::RequestWait wait;
+        SaveOutcome::RequestWait wait("正在保存单据…");
         wait.follow(token);
         Row bill = Row::object();
         bill["data"] = Row::object();

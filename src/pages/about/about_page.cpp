@@ -34,7 +34,7 @@ QCoro::Task<void> share(QWidget *anchor, QString downloadBaseUrl)
 
 QCoro::Task<void> checkVersion()
 {
-    const Util::ExecOptions options = Util::readWait(QStringLiteral("正在检测新版本..."));
+    const Util::ReadWait options = Util::readWait("正在检测新版本...");
     QCoro::Task<int> check = AppUtil::checkVersion();
     const std::optional<int> result = co_await ownerless(Util::execFuture(std::move(check), options));
     if (result && *result == 0)

@@ -91,13 +91,10 @@ QCoro::Task<void> AccountBindController::submit()
     if (m_busy || !m_form || !m_form->validate())
         co_return;
     m_busy = true;
-    ApiPostArgs args;
-    args.data = bindBody(*this);
-    // "绑定账套（C001）"
-    args.options.writeOf = QStringLiteral("账套（%1）").arg(accountCode.text().trimmed());
-    const Util::ExecOptions binding = Util::writeWait(QStringLiteral("正在绑定账套…"));
-    QCoro::Task<Row> request = HttpUtil::apiPost(QStringLiteral("account.bind"), std::move(args));
-    const std::optional<Row> reply = co_await life(Util::execFuture(std::move(request), binding));
+    // "绑定账套（C001）": one bind of that account set at a time, until its answer came.
+    Util::WriteWait binding = Util::writeWait("正在绑定账套…", QStringLiteral("绑定"), QStringLiteral("账套（%1）").arg(accountCode.text().trimmed()));
+    QCoro::Task<std::optional<Row>> bound = Util::execFuture(std::move(binding), Util::tenantPost(QStringLiteral("account.bind"), bindBody(*this)));
+    const std::optional<Row> reply = co_await life(std::move(bound));
     m_busy = false;
     if (!reply || !m_page)
         co_return;

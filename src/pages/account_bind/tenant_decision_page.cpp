@@ -55,7 +55,7 @@ void TenantDecisionPage::onReady()
 {
     m_id = rowText(routeArgs(), "id");
     rebuild();
-    const QString words = QStringLiteral("正在读取申请…");
+    const WaitText words("正在读取申请…");
     Tasks::detach(Util::execRead(reload(true), life, words));
 }
 
@@ -99,6 +99,18 @@ QCoro::Task<void> TenantDecisionPage::runAction(DecisionAction action)
     // keyboard repeat from posting twice all the same.
     if (m_busy)
         co_return;
+    // The request decided on, by whom it is (the first name its fields show): "授权通过（林晓岚）",
+    // said after the page went too. One decision of a request at a time, until its answer came.
+    QString who;
+    for (const DecisionField &f : fields(m_record))
+        if (f.key.endsWith(QStringLiteral("_name")) && !f.text.trimmed().isEmpty()) {
+            who = f.text.trimmed();
+            break;
+        }
+    Util::WriteWait deciding = Util::writeWait(WaitText("正在%1…", action.label), action.label,
+                                               who.isEmpty() ? QString() : QStringLiteral("（%1）").arg(who));
+    if (!Util::mayWrite(deciding))
+        co_return;
     m_busy = true;
     QPointer<TenantDecisionPage> self(this);
     if (!action.confirmText.isEmpty()) {
@@ -108,38 +120,27 @@ QCoro::Task<void> TenantDecisionPage::runAction(DecisionAction action)
             co_return;
         }
     }
-    // The request decided on, by whom it is (the first name its fields show) and the button: "审核
-    // （林晓岚：授权通过）", said after the page went.
-    QString who;
-    for (const DecisionField &f : fields(m_record))
-        if (f.key.endsWith(QStringLiteral("_name")) && !f.text.trimmed().isEmpty()) {
-            who = f.text.trimmed();
-            break;
-        }
-    const QString what = QStringLiteral("（%1）").arg(who.isEmpty() ? action.label : who + QStringLiteral("：") + action.label);
-    auto work = [](QPointer<TenantDecisionPage> s, DecisionAction a, QString what) -> QCoro::Task<void> {
-        const PageLife life = s->life;
-        ApiPostArgs args;
-        args.data = actionBody(s->idKey(), s->m_id, a.params);
-        args.options.writeOf = std::move(what);
-        // A decision goes on to its answer whatever becomes of the page: the server may have it.
-        co_await life(HttpUtil::apiPost(a.method, std::move(args)));
-        if (a.back) {
-            if (s->reportsChanges())
-                DetailChangeSink::notify(s->routeArgs(), DetailChangeSink::change(0, s->m_id, std::nullopt));
-            if (Navigator *nav = Navigator::instance())
-                nav->pop(std::nullopt);
-            co_return;
-        }
-        co_await life(s->reload(true));
-        if (s->reportsChanges())
-            DetailChangeSink::notify(s->routeArgs(), DetailChangeSink::change(1, s->m_id, s->m_record));
-    };
-    const Util::ExecOptions deciding = Util::writeWait(QStringLiteral("正在") + action.label + QStringLiteral("…"));
-    QCoro::Task<void> working = work(self, std::move(action), what);
-    co_await life(Util::execFuture(std::move(working), deciding));
-    if (self)
-        self->m_busy = false;
+    // A decision goes on to its answer whatever becomes of the page: the server may have it.
+    Util::PostOnLedger send = Util::tenantPost(action.method, actionBody(idKey(), m_id, action.params));
+    QCoro::Task<std::optional<Row>> decided = Util::execFuture(std::move(deciding), std::move(send));
+    const bool done = (co_await life(std::move(decided))).has_value();
+    m_busy = false;
+    if (!done)
+        co_return;
+    if (action.back) {
+        if (reportsChanges())
+            DetailChangeSink::notify(routeArgs(), DetailChangeSink::change(0, m_id, std::nullopt));
+        if (Navigator *nav = Navigator::instance())
+            nav->pop(std::nullopt);
+        co_return;
+    }
+    // The page shows the request as the server holds it now; a failure of that read is its own.
+    QCoro::Task<bool> reading = Util::readAfterWrite(reload(true), life, WaitText("已%1，正在重新读取申请…", action.label),
+                                                     QStringLiteral("已%1，但没有重新读取申请：").arg(action.label));
+    if (!(co_await life(std::move(reading))))
+        co_return;
+    if (reportsChanges())
+        DetailChangeSink::notify(routeArgs(), DetailChangeSink::change(1, m_id, m_record));
 }
 
 void TenantDecisionPage::rebuild()

@@ -61,20 +61,6 @@ bool TenantRecordEditor::checkPictureSize(const QString &path)
     return false;
 }
 
-namespace {
-
-QCoro::Task<UploadResult> postPicture(QString path, QString label)
-{
-    const QString file = Util::fullFilePath(path);
-    const Row reply = co_await ownerless(HttpUtil::uploadFile(file, label, true));
-    UploadResult result;
-    result.webUrl = rowText(reply, "web_url");
-    result.fileId = rowText(reply, "file_id");
-    co_return result;
-}
-
-} // namespace
-
 QCoro::Task<UploadResult> TenantRecordEditor::uploadPicture(QString path, QString label)
 {
     // Only a file the user picked here is read from disk.
@@ -82,13 +68,7 @@ QCoro::Task<UploadResult> TenantRecordEditor::uploadPicture(QString path, QStrin
         throw AppError::text(QStringLiteral("图片文件不存在"));
     if (!checkPictureSize(path))
         throw AppError::cancelled();
-    Util::ExecOptions options;
-    options.loadingText = QStringLiteral("正在上传图片...");
-    // Stopped, nothing the user has changed: a picture counts once the record naming it is saved.
-    options.read = true;
-    options.throwError = true;
-    std::optional<UploadResult> result = co_await ownerless(Util::execFuture(postPicture(path, label), options));
-    co_return result.value_or(UploadResult{});
+    co_return co_await ownerless(ImageUtil::uploadPickedAs(path, label, true));
 }
 
 QCoro::Task<void> TenantRecordEditor::addPickedPicture(QString label, QStringList *fields, Row *data)
@@ -133,18 +113,13 @@ QCoro::Task<void> TenantRecordEditor::save(QString method, QString id, QString p
     QString what = pictureLabel.endsWith(QStringLiteral("头像")) ? pictureLabel.chopped(2) : pictureLabel;
     if (const QString name = rowText(data, "name").trimmed(); !name.isEmpty())
         what += QStringLiteral("（%1）").arg(name);
-    auto post = [](QPointer<TenantRecordEditor> self, QString method, Row body, QString what,
-                   std::function<QCoro::Task<void>()> reload) -> QCoro::Task<void> {
-        const PageLife life = self->life;
-        ApiPostArgs args;
-        args.data = std::move(body);
-        args.options.writeOf = std::move(what);
-        // The save goes on to its answer whatever becomes of the page: the server may have it.
-        co_await life(HttpUtil::apiPost(method, std::move(args)));
-        self->setEditing(false);
-        co_await life(reload());
-    };
-    const Util::ExecOptions saving = Util::writeWait(QStringLiteral("正在保存…"));
-    QCoro::Task<void> posting = post(self, method, saveBody(id, fields, data), what, std::move(reload));
-    co_await life(Util::execFuture(std::move(posting), saving));
+    // The save goes on to its answer whatever becomes of the page: the server may have it.
+    Util::WriteWait saving = Util::writeWait("正在保存…", QStringLiteral("保存"), what);
+    QCoro::Task<std::optional<Row>> saved = Util::execFuture(std::move(saving), Util::tenantPost(method, saveBody(id, fields, data)));
+    if (!(co_await life(std::move(saved))))
+        co_return;
+    setEditing(false);
+    // The page shows the record as the server holds it now; a failure of that read is its own.
+    QCoro::Task<bool> reading = Util::readAfterWrite(reload(), life, "已保存，正在重新读取…", QStringLiteral("已保存，但没有重新读取："));
+    co_await life(std::move(reading));
 }

@@ -122,7 +122,7 @@ QCoro::Task<void> AccountBindDetailController::reload(bool throwError)
 
 QCoro::Task<void> AccountBindDetailController::onReady()
 {
-    const QString words = QStringLiteral("正在读取账套信息…");
+    const WaitText words("正在读取账套信息…");
     co_await life(Util::execRead(reload(true), life, words));
 }
 
@@ -166,7 +166,7 @@ void AccountBindDetailController::setEditable() { m_editor->setEditing(true); }
 QCoro::Task<void> AccountBindDetailController::cancel()
 {
     m_editor->setEditing(false);
-    const QString words = QStringLiteral("正在读取账套信息…");
+    const WaitText words("正在读取账套信息…");
     co_await life(Util::execRead(reload(true), life, words));
 }
 

@@ -189,7 +189,7 @@ QCoro::Task<void> AccountBindListController::reload(bool throwError)
 
 QCoro::Task<void> AccountBindListController::onReady()
 {
-    const QString words = QStringLiteral("正在读取账套列表…");
+    const WaitText words("正在读取账套列表…");
     co_await life(Util::execRead(reload(true), life, words));
 }
 
@@ -211,28 +211,29 @@ QCoro::Task<void> AccountBindListController::changeAccount(Row row)
 QCoro::Task<void> AccountBindListController::unbindAccount(Row row)
 {
     QPointer<AccountBindListController> self(this);
+    // "解除绑定账套（C001）": the unbinding goes on to its answer whatever becomes of the page, and
+    // is not sent again until that answer came.
+    Util::WriteWait unbinding =
+        Util::writeWait("正在解绑账套…", QStringLiteral("解除绑定"), QStringLiteral("账套（%1）").arg(rowText(row, "account_code")));
+    if (!Util::mayWrite(unbinding))
+        co_return;
+    const bool current = isCurrentAccount(row);
     // An unbound account set is gone from the list until it is bound again by its code.
     const QString question = QStringLiteral("确定要解绑账套[%1]？").arg(rowText(row, "account_code"));
     const bool ok = co_await life(DialogUtil::showRiskyConfirmDialog(question));
-    if (!ok)
+    if (!ok || !self)
         co_return;
-    const bool current = isCurrentAccount(row);
-    auto unbind = [](QPointer<AccountBindListController> list, QString id, QString code, bool reloadAfter) -> QCoro::Task<void> {
-        const PageLife life = list->life;
-        ApiPostArgs args;
-        args.data = unbindBody(id);
-        args.options.writeOf = QStringLiteral("账套（%1）").arg(code);
-        // The unbinding goes on to its answer whatever becomes of the page: the server may have it.
-        co_await life(HttpUtil::apiPost(QStringLiteral("account.unbind"), std::move(args)));
-        // The list reloads while the loading indicator still shows; its own failure is shown.
-        if (reloadAfter)
-            co_await life(list->reload());
-    };
-    const Util::ExecOptions unbinding = Util::writeWait(QStringLiteral("正在解绑账套…"));
-    QCoro::Task<void> request = unbind(self, rowText(row, "account_bind_id"), rowText(row, "account_code"), !current);
-    const bool done = co_await life(Util::execFuture(std::move(request), unbinding));
-    if (done && current)
+    Util::PostOnLedger send = Util::tenantPost(QStringLiteral("account.unbind"), unbindBody(rowText(row, "account_bind_id")));
+    QCoro::Task<std::optional<Row>> unbound = Util::execFuture(std::move(unbinding), std::move(send));
+    if (!(co_await life(std::move(unbound))))
+        co_return;
+    if (current) {
         co_await life(AccountShell::logout());
+        co_return;
+    }
+    // The list shows the server's rows again; a failure of that read is its own, and says so.
+    QCoro::Task<bool> reading = Util::readAfterWrite(reload(true), life, "已解绑，正在刷新账套列表…", QStringLiteral("账套已解绑，但没有刷新列表："));
+    co_await life(std::move(reading));
 }
 
 void AccountBindListController::showAccount(const Row &row)

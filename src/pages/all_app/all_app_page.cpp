@@ -110,7 +110,7 @@ bool AllAppPage::eventFilter(QObject *watched, QEvent *event)
         }
     }
     if (event->type() == QEvent::MouseButtonDblClick && qobject_cast<QLabel *>(watched)) {
-        const QString words = QStringLiteral("正在读取应用…");
+        const WaitText words("正在读取应用…");
         Util::execRead(reload(true), life, words);
         return true;
     }

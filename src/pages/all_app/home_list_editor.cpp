@@ -92,26 +92,17 @@ void HomeListEditor::move(int from, int to)
     Q_EMIT changed();
 }
 
-namespace {
-QCoro::Task<void> postIds(QString method, Row ids, bool cards)
-{
-    ApiPostArgs args;
-    args.data = std::move(ids);
-    // The home's whole list: "保存首页应用", "保存首页卡片".
-    args.options.writeOf = cards ? QStringLiteral("首页卡片") : QStringLiteral("首页应用");
-    co_await ownerless(HttpUtil::apiClientPost(method, std::move(args)));
-}
-} // namespace
-
 QCoro::Task<bool> HomeListEditor::save()
 {
     Row ids = Row::array();
     for (const QString &id : homeIds())
         ids.push_back(toStd(id));
     const QString event = m_settings.event;
-    QCoro::Task<void> request = postIds(m_settings.setter, std::move(ids), m_settings.cards);
-    const Util::ExecOptions saving = Util::writeWait(QStringLiteral("正在保存首页应用…"));
-    const bool ok = co_await life(Util::execFuture(std::move(request), saving));
+    // The home's whole list: "保存首页应用", "保存首页卡片".
+    Util::WriteWait saving =
+        Util::writeWait("正在保存首页应用…", QStringLiteral("保存"), m_settings.cards ? QStringLiteral("首页卡片") : QStringLiteral("首页应用"));
+    QCoro::Task<std::optional<Row>> saved = Util::execFuture(std::move(saving), Util::clientPost(m_settings.setter, std::move(ids)));
+    const bool ok = (co_await life(std::move(saved))).has_value();
     if (ok)
         EventBusUtil::getInstance()->fire(event);
     co_return ok;
@@ -243,7 +234,7 @@ HomeListEditorPage::HomeListEditorPage(HomeListSettings settings, QWidget *paren
     rebuild();
 }
 
-void HomeListEditorPage::onReady() { Util::execRead(m_editor->reload(), life, QStringLiteral("正在读取首页应用…")); }
+void HomeListEditorPage::onReady() { Util::execRead(m_editor->reload(), life, "正在读取首页应用…"); }
 
 void HomeListEditorPage::resizeEvent(QResizeEvent *event)
 {

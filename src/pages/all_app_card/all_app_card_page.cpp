@@ -33,7 +33,7 @@ void AllAppCardPage::onReady()
                                                                    if (Navigator *nav = Navigator::instance())
                                                                        nav->push(QStringLiteral("/home_app_card"), Row::object());
                                                                }, this));
-    const QString words = QStringLiteral("正在读取首页卡片…");
+    const WaitText words("正在读取首页卡片…");
     Util::execRead(reload(), life, words);
 }
 

@@ -27,15 +27,6 @@ Row bindBody(const QString &email)
     return body;
 }
 
-QCoro::Task<void> postBindEmail(Row body)
-{
-    ApiPostArgs args;
-    // "绑定邮箱（a@b.cn）"
-    args.options.writeOf = QStringLiteral("邮箱（%1）").arg(rowText(body, "email"));
-    args.data = std::move(body);
-    co_await ownerless(HttpUtil::apiPost(QStringLiteral("bind_by_email"), std::move(args)));
-}
-
 } // namespace
 
 BindEmailController::BindEmailController(Page *page) : QObject(page), m_page(page), life(Page::lifeFor(this, page)) {}
@@ -53,9 +44,11 @@ QCoro::Task<void> BindEmailController::sendBindEmail()
     if (m_busy || (validate && !validate()))
         co_return;
     m_busy = true;
-    QCoro::Task<void> request = postBindEmail(bindBody(m_email.text()));
-    const Util::ExecOptions sending = Util::writeWait(QStringLiteral("正在发送绑定邮件…"));
-    const bool ok = co_await life(Util::execFuture(std::move(request), sending));
+    // "绑定邮箱（a@b.cn）": the server mails the address as often as it is asked.
+    const Row body = bindBody(m_email.text());
+    Util::WriteWait sending = Util::writeWait("正在发送绑定邮件…", QStringLiteral("绑定"), QStringLiteral("邮箱（%1）").arg(rowText(body, "email")));
+    QCoro::Task<std::optional<Row>> sent = Util::execFuture(std::move(sending), Util::tenantPost(QStringLiteral("bind_by_email"), body));
+    const bool ok = (co_await life(std::move(sent))).has_value();
     if (!ok) {
         m_busy = false;
         co_return;

@@ -108,11 +108,11 @@ QCoro::Task<void> FindPasswordPage::sendResetPasswordEmail()
     if (m_busy || !m_form->validate())
         co_return;
     m_busy = true;
-    ApiPostArgs args;
-    args.data = resetBody(m_email.text());
-    const Util::ExecOptions sending = Util::writeWait(QStringLiteral("正在发送重置密码邮件…"));
-    QCoro::Task<Row> request = HttpUtil::apiPost(QStringLiteral("resetpassword.send_email"), std::move(args));
-    const std::optional<Row> reply = co_await life(Util::execFuture(std::move(request), sending));
+    // "发送重置密码邮件（a@b.cn）": one mail asked at a time, until the server answered.
+    const Row body = resetBody(m_email.text());
+    Util::WriteWait sending = Util::writeWait("正在发送重置密码邮件…", QStringLiteral("发送重置密码邮件"), QStringLiteral("（%1）").arg(rowText(body, "email")));
+    QCoro::Task<std::optional<Row>> sent = Util::execFuture(std::move(sending), Util::tenantPost(QStringLiteral("resetpassword.send_email"), body));
+    const std::optional<Row> reply = co_await life(std::move(sent));
     if (!reply) {
         m_busy = false;
         co_return;

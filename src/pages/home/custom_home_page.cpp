@@ -219,7 +219,7 @@ bool CustomHomePage::eventFilter(QObject *watched, QEvent *event)
                 if (!self)
                     co_return;
                 const PageLife life = self->life;
-                const QString words = QStringLiteral("正在读取首页…");
+                const WaitText words("正在读取首页…");
                 co_await life(Util::execRead(self->reload(true), life, words));
             }(this);
             return true;

@@ -217,7 +217,7 @@ bool CustomMainPage::eventFilter(QObject *watched, QEvent *event)
             if (failedLoad) {
                 co_await life(self->reload(false));
             } else {
-                const QString words = QStringLiteral("正在读取首页…");
+                const WaitText words("正在读取首页…");
                 co_await life(Util::execRead(self->reload(true), life, words));
             }
         }(this, failedLoad);

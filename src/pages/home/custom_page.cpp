@@ -85,7 +85,7 @@ QCoro::Task<void> CustomPage::reload()
     Util::ExecOptions options;
     options.throwError = true;
     try {
-        const QString words = QStringLiteral("正在读取页面…");
+        const WaitText words("正在读取页面…");
         tree = co_await life(Util::execRead(load(api, std::move(args)), life, words, options));
     } catch (...) {
         life.rethrowIfGone();

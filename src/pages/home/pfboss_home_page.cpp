@@ -157,7 +157,7 @@ QCoro::Task<void> PfBossHomePage::tapFilter(int index)
         f.name = f.allName;
     }
     rebuild();
-    const QString words = QStringLiteral("正在读取首页数据…");
+    const WaitText words("正在读取首页数据…");
     co_await life(Util::execRead(reload(true), life, words));
 }
 
@@ -166,7 +166,7 @@ QCoro::Task<void> PfBossHomePage::setDateRange(QDate begin, QDate end)
     m_begin = begin;
     m_end = end;
     rebuild();
-    const QString words = QStringLiteral("正在读取首页数据…");
+    const WaitText words("正在读取首页数据…");
     co_await life(Util::execRead(reload(true), life, words));
 }
 

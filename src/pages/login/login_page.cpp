@@ -376,7 +376,7 @@ QCoro::Task<void> LoginPage::doLogin(QString userCode, QString password, QString
     ApiPostArgs args;
     args.data = loginBody(userCode, password, accountBindId);
     // Stopped, the user is not signed in: the session the reply brings is never stored.
-    const Util::ExecOptions signingIn = Util::readWait(QStringLiteral("正在登录…"));
+    const Util::ReadWait signingIn = Util::readWait("正在登录…");
     QCoro::Task<Row> request = HttpUtil::apiPost(QStringLiteral("login"), std::move(args));
     const std::optional<Row> reply = co_await life(Util::execFuture(std::move(request), signingIn));
     if (!reply)
@@ -424,7 +424,7 @@ QCoro::Task<void> LoginPage::doLogin(QString userCode, QString password, QString
     std::function<QCoro::Task<void>(WaitSteps)> going = [session](WaitSteps road) {
         return AccountShell::gotoPageBySession(session, road.life);
     };
-    QCoro::Task<StepEnd<void>> waiting = waitForStep(QStringLiteral("正在进入账套…"), life, std::move(going));
+    QCoro::Task<StepEnd<void>> waiting = waitForStep(WaitText("正在进入账套…"), life, std::move(going));
     const StepEnd<void> end = co_await life(std::move(waiting));
     if (end.stopped)
         MessageUtil::showToast(Util::readStoppedText(QStringLiteral("进入账套")));

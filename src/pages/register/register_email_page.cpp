@@ -127,11 +127,11 @@ QCoro::Task<void> RegisterEmailPage::registerUser()
     if (m_busy || !m_form->validate())
         co_return;
     m_busy = true;
-    ApiPostArgs args;
-    args.data = registerBody(m_email.text(), m_password.text());
-    const Util::ExecOptions registering = Util::writeWait(QStringLiteral("正在注册…"));
-    QCoro::Task<Row> request = HttpUtil::apiPost(QStringLiteral("register_by_email"), std::move(args));
-    const std::optional<Row> reply = co_await life(Util::execFuture(std::move(request), registering));
+    // "注册（邮箱 a@b.cn）": the server sends its activation mail as often as it is asked.
+    const Row body = registerBody(m_email.text(), m_password.text());
+    Util::WriteWait registering = Util::writeWait("正在注册…", QStringLiteral("注册"), QStringLiteral("（邮箱 %1）").arg(rowText(body, "email")));
+    QCoro::Task<std::optional<Row>> registered = Util::execFuture(std::move(registering), Util::tenantPost(QStringLiteral("register_by_email"), body));
+    const std::optional<Row> reply = co_await life(std::move(registered));
     if (!reply) {
         m_busy = false;
         co_return;

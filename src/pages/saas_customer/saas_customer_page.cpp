@@ -118,7 +118,7 @@ QCoro::Task<void> SaasCustomerController::reload(bool throwError)
 
 QCoro::Task<void> SaasCustomerController::onReady()
 {
-    const QString words = QStringLiteral("正在读取客户信息…");
+    const WaitText words("正在读取客户信息…");
     co_await life(Util::execRead(reload(true), life, words));
 }
 
@@ -182,7 +182,7 @@ void SaasCustomerController::setEditable()
 QCoro::Task<void> SaasCustomerController::cancel()
 {
     m_editor->setEditing(false);
-    const QString words = QStringLiteral("正在读取客户信息…");
+    const WaitText words("正在读取客户信息…");
     co_await life(Util::execRead(reload(true), life, words));
 }
 

@@ -35,23 +35,12 @@ Row setBody(const QStringList &fields, const Row &data)
     return body;
 }
 
-QCoro::Task<void> postSet(Row body)
+// "保存个人信息": one save of the user's record at a time, until its answer came.
+QCoro::Task<bool> postSet(Row body, WaitText text)
 {
-    ApiPostArgs args;
-    args.data = std::move(body);
-    args.options.writeOf = QStringLiteral("个人信息");
-    co_await ownerless(HttpUtil::apiPost(QStringLiteral("saas_userinfo.set"), std::move(args)));
-}
-
-QCoro::Task<void> postWechatBind(QString code)
-{
-    Row body = Row::object();
-    body["appkey"] = "corvane";
-    body["code"] = toStd(code);
-    ApiPostArgs args;
-    args.data = std::move(body);
-    args.options.writeOf = QStringLiteral("微信");
-    co_await ownerless(HttpUtil::apiPost(QStringLiteral("wechat.bind"), std::move(args)));
+    Util::WriteWait saving = Util::writeWait(text, QStringLiteral("保存"), QStringLiteral("个人信息"));
+    QCoro::Task<std::optional<Row>> saved = Util::execFuture(std::move(saving), Util::tenantPost(QStringLiteral("saas_userinfo.set"), std::move(body)));
+    co_return (co_await ownerless(std::move(saved))).has_value();
 }
 
 } // namespace
@@ -226,10 +215,8 @@ QWidget *SaasUserInfoPage::row(const QString &label) const { return m_tiles ? m_
 
 QCoro::Task<void> SaasUserInfoPage::postUserInfo(QStringList fields, Row data)
 {
-    QCoro::Task<void> request = postSet(setBody(fields, data));
-    const Util::ExecOptions saving = Util::writeWait(QStringLiteral("正在保存用户信息…"));
-    const bool ok = co_await life(Util::execFuture(std::move(request), saving));
-    if (ok)
+    QCoro::Task<bool> saving = postSet(setBody(fields, data), "正在保存用户信息…");
+    if (co_await life(std::move(saving)))
         co_await life(reload());
 }
 
@@ -291,9 +278,8 @@ QCoro::Task<void> SaasUserInfoPage::tapUserName()
             data["name"] = toStd(text.trimmed());
             QStringList fields;
             fields << QStringLiteral("name");
-            QCoro::Task<void> request = postSet(setBody(fields, data));
-            const Util::ExecOptions saving = Util::writeWait(QStringLiteral("正在保存姓名…"));
-            const bool ok = co_await life(Util::execFuture(std::move(request), saving));
+            QCoro::Task<bool> saving = postSet(setBody(fields, data), "正在保存姓名…");
+            const bool ok = co_await life(std::move(saving));
             if (ok && page)
                 co_await life(page->reload());
             co_return ok;
@@ -329,9 +315,12 @@ QCoro::Task<void> SaasUserInfoPage::bindByWechat()
     }
     if (!self || code.isEmpty())
         co_return;
-    QCoro::Task<void> request = postWechatBind(code);
-    const Util::ExecOptions binding = Util::writeWait(QStringLiteral("正在绑定微信…"));
-    if (co_await life(Util::execFuture(std::move(request), binding)) && self) {
+    Row body = Row::object();
+    body["appkey"] = "corvane";
+    body["code"] = toStd(code);
+    Util::WriteWait binding = Util::writeWait("正在绑定微信…", QStringLiteral("绑定"), QStringLiteral("微信"));
+    QCoro::Task<std::optional<Row>> bound = Util::execFuture(std::move(binding), Util::tenantPost(QStringLiteral("wechat.bind"), std::move(body)));
+    if ((co_await life(std::move(bound))) && self) {
         MessageUtil::showToast(QStringLiteral("微信登录绑定成功"));
         co_await life(reload());
     }

@@ -32,15 +32,6 @@ const QString kFontScale = QStringLiteral("跟随设备字体缩放");
 
 Row binding() { return AppUtil::accountBindInfo.value_or(Row::object()); }
 
-// `what`: what a write writes to, as whoever says what became of it names it.
-QCoro::Task<void> post(QString method, Row body, QString what = {})
-{
-    ApiPostArgs args;
-    args.data = std::move(body);
-    args.options.writeOf = std::move(what);
-    co_await ownerless(HttpUtil::apiPost(method, std::move(args)));
-}
-
 } // namespace
 
 SettingPage::SettingPage(QWidget *parent) : Page(parent)
@@ -205,11 +196,12 @@ QCoro::Task<void> SettingPage::cancelCloudPrintTasks()
         body["user_id"] = toStd(rowText(b, "saas_user_id"));
         body["account_id"] = toStd(rowText(b, "account_id"));
         body["bill_id"] = "";
-        QCoro::Task<void> request = post(QStringLiteral("cloud_print_cancel_not_print_task"), std::move(body));
         // The dialog closes on "确定" whatever the outcome; a failure is shown by execFuture. The
         // word is the command's, not the page's: it is said also once the page went.
-        const Util::ExecOptions sending = Util::writeWait(QStringLiteral("正在发送取消指令…"));
-        if (co_await ownerless(Util::execFuture(std::move(request), sending)))
+        Util::WriteWait sending = Util::writeWait("正在发送取消指令…", QStringLiteral("取消云打印任务"), QStringLiteral("（%1）").arg(text));
+        QCoro::Task<std::optional<Row>> sent =
+            Util::execFuture(std::move(sending), Util::tenantPost(QStringLiteral("cloud_print_cancel_not_print_task"), std::move(body)));
+        if (co_await ownerless(std::move(sent)))
             MessageUtil::showMessage(QStringLiteral("取消指令发送成功"));
         co_return true;
     };
@@ -232,17 +224,19 @@ QCoro::Task<void> SettingPage::logoff()
         MessageUtil::showErrorMessage(QStringLiteral("没有选择账套"));
         co_return;
     }
+    // "注销账号（demo01）": the user's own sign-up goes with it; not asked again until its answer came.
+    const QString user = AppUtil::saasUserInfo ? rowText(*AppUtil::saasUserInfo, "code").trimmed() : QString();
+    Util::WriteWait closing =
+        Util::writeWait("正在注销账号…", QStringLiteral("注销"), user.isEmpty() ? QStringLiteral("账号") : QStringLiteral("账号（%1）").arg(user));
+    if (!Util::mayWrite(closing))
+        co_return;
     const QString question = QStringLiteral("注销会删除账号信息，下次登录需要重新注册，确认要注销账号？");
     if (!co_await life(DialogUtil::showRiskyConfirmDialog(question)))
         co_return;
     Row body = Row::object();
     body["account_bind_id"] = toStd(bindId);
     body["logoff"] = true;
-    // "解除绑定账号（demo01）": the user's own sign-up goes with it.
-    const QString user = AppUtil::saasUserInfo ? rowText(*AppUtil::saasUserInfo, "code").trimmed() : QString();
-    const QString what = user.isEmpty() ? QStringLiteral("账号") : QStringLiteral("账号（%1）").arg(user);
-    QCoro::Task<void> request = post(QStringLiteral("account.unbind"), std::move(body), what);
-    const Util::ExecOptions closing = Util::writeWait(QStringLiteral("正在注销账号…"));
-    if (co_await life(Util::execFuture(std::move(request), closing)))
+    QCoro::Task<std::optional<Row>> closed = Util::execFuture(std::move(closing), Util::tenantPost(QStringLiteral("account.unbind"), std::move(body)));
+    if (co_await life(std::move(closed)))
         co_await life(AppUtil::doLogout());
 }

@@ -1190,7 +1190,14 @@ QCoro::Task<Row> HttpUtil::get(QString url)
     co_return Row(QString::fromUtf8(reply.body).toStdString());
 }
 
-QCoro::Task<Row> HttpUtil::uploadFile(QString filePath, QString label, bool isSaas)
+QString HttpUtil::uploadNamed(const QString &filePath, const QString &label)
+{
+    const qsizetype slash = filePath.lastIndexOf(QLatin1Char('/'));
+    const QString fileName = slash < 0 ? filePath : filePath.mid(slash + 1);
+    return label.isEmpty() ? fileName : label + QStringLiteral("（") + fileName + QStringLiteral("）");
+}
+
+QCoro::Task<Row> HttpUtil::uploadFile(QString filePath, QString label, bool isSaas, HttpOptions options)
 {
     const qsizetype slash = filePath.lastIndexOf(QLatin1Char('/'));
     const QString fileName = slash < 0 ? filePath : filePath.mid(slash + 1);
@@ -1201,8 +1208,9 @@ QCoro::Task<Row> HttpUtil::uploadFile(QString filePath, QString label, bool isSa
                          + QStringLiteral("&file_type=image");
     ApiPostArgs args;
     args.formData = std::move(form);
+    args.options = std::move(options);
     // Named by what it is for and the file picked: "上传客户头像（photo.png）".
-    args.options.writeOf = label.isEmpty() ? fileName : label + QStringLiteral("（") + fileName + QStringLiteral("）");
+    args.options.writeOf = uploadNamed(filePath, label);
     Row data;
     if (isSaas)
         data = co_await apiPost(method, std::move(args));

@@ -2,6 +2,7 @@
 // The one HTTP layer: both servers, the reply envelope {errcode, errmsg, data}, uploads and
 // downloads, all over one QNetworkAccessManager. Every failure is an AppError.
 #include "utils/http/cancel_token.h"
+#include "utils/http/http_options.h"
 #include "utils/http/pending_writes.h"
 #include "utils/row.h"
 
@@ -42,24 +43,6 @@ struct HttpTimeouts {
     int silentAfterMs = 2000;
 };
 
-// Per-call additions: extra headers (a "content-type" here replaces the JSON default) and
-// time-outs that override the process-wide ones.
-struct HttpOptions {
-    QList<std::pair<QByteArray, QByteArray>> headers{};
-    std::optional<int> connectTimeoutMs{};
-    std::optional<int> sendTimeoutMs{};
-    std::optional<int> receiveTimeoutMs{};
-    // What a write writes to, as whoever says what became of it names it ("单据（DF0002）"); none:
-    // its word alone.
-    QString writeOf{};
-    // The write this call is part of, held by whoever learns its outcome after the call (a change
-    // whose lost answer is read back): the call takes it instead of one of its own, and notes in
-    // it what its answer said.
-    std::shared_ptr<PendingWrites::Scope> write{};
-    // Its caller says what became of the write, a lost answer included (a save's "可能已保存" and
-    // its look for what may have arrived): the window's close does not name it again.
-    bool toldByCaller = false;
-};
 
 // Multipart form data. Files are read from disk when the request is sent; only paths the user
 // picked may be given here.
@@ -158,8 +141,10 @@ public:
     static QCoro::Task<Row> get(QString url);
 
     // Uploads a picture as the multipart field "file" to "file.upload"; returns the reply's
-    // data ({web_url, file_id}).
-    static QCoro::Task<Row> uploadFile(QString filePath, QString label, bool isSaas = false);
+    // data ({web_url, file_id}). `options` may carry the write it is (HttpOptions::write).
+    static QCoro::Task<Row> uploadFile(QString filePath, QString label, bool isSaas = false, HttpOptions options = {});
+    // How an upload names the file it writes, after its word "上传": "客户头像（photo.png）".
+    static QString uploadNamed(const QString &filePath, const QString &label);
     // Downloads into the temporary directory; onPercent gets whole percentages when the size
     // is known. Returns the path of the file in the platform's form.
     static QCoro::Task<QString> downloadFile(QString url, QString fileName,

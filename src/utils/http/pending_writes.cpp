@@ -20,7 +20,9 @@ QString PendingWrites::wordOf(const QString &method)
     // password, an uploaded file, a bill's printed mark. Whoever ends the window or the session
     // must know what became of those. Calls that read, open or close a session ("login",
     // "account.select", "logout": their own pages wait for them), or ask the server to send
-    // something (a mail, an export) are not writes. A print job is one, held with its mark by the
+    // something (a mail, an export) are not writes by their verb; where the user would meet one
+    // sent twice (a notice to a customer, a mail), its page puts it on the ledger itself
+    // (Util::writeWait, which holds its Scope). A print job is one, held with its mark by the
     // print that sends it (its Scope, whatever printer takes it), not known by its method.
     // Decided by the method's verb, the protocol's naming of what a call does ("entity.verb");
     // the few methods whose verb does not say it are named whole. The word is the verb alone
@@ -144,6 +146,17 @@ void PendingWrites::Scope::resend()
     m_waiting = false;
     w.m_resends.removeOne(this);
     w.m_words.append(m_ending.named());
+}
+
+bool PendingWrites::unresolved(const QString &named) const
+{
+    if (m_words.contains(named))
+        return true;
+    for (const QList<Scope *> *held : {&m_standing, &m_resends})
+        for (const Scope *write : *held)
+            if (write->m_ending.named() == named)
+                return true;
+    return false;
 }
 
 PendingWrites::Watch::Watch() { instance().m_watches.append(this); }

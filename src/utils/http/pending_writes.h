@@ -136,6 +136,9 @@ public:
     };
     // Whether a Watch notes the writes' ends now.
     bool watched() const { return !m_watches.isEmpty(); }
+    // Whether the window's close waits for the writes now (an Unanswered is held): a word said
+    // from now on is read before it closes, or it goes unread with the window.
+    bool closing() const { return !m_unanswered.isEmpty(); }
 
     // While one is held (the window's close waits for the writes), the writes that end without an
     // answer and whose holder says nothing of it (Ending::toldByHolder) are noted: a toast that
@@ -188,6 +191,10 @@ public:
     // Whether a write's outcome is known but not said yet (Scope::standBy); allSaid() is emitted
     // when the last such is said.
     bool unsaid() const { return !m_standing.isEmpty(); }
+    // Whether the write so named (Ending::named) is on the ledger: on its way, waiting to be sent
+    // again, or ended with its outcome not told yet. Its action is refused meanwhile (a notice to a
+    // customer, a binding), lest one sent twice reach the server twice.
+    bool unresolved(const QString &named) const;
     // The writes on their way, oldest first, each named by its verb and what it writes to
     // ("审核单据（DF0002）", "保存").
     QStringList words() const { return m_words; }

@@ -219,17 +219,18 @@ QCoro::Task<UploadResult> ImageUtil::uploadImage(QString path, QString label, do
     co_return co_await uploadPickedAs(path, name);
 }
 
-QCoro::Task<UploadResult> ImageUtil::uploadPickedAs(QString path, QString name)
+QCoro::Task<UploadResult> ImageUtil::uploadPickedAs(QString path, QString name, bool toTenant)
 {
     if (path.isEmpty() || !isPickedFile(path))
         co_return UploadResult{};
     const QString local = Util::fullFilePath(path);
-    Util::ExecOptions options;
-    options.loadingText = QStringLiteral("正在上传图片...");
-    // Stopped, nothing the user has changed: a picture counts once the record naming it is saved.
-    options.read = true;
-    options.throwError = true;
-    const std::optional<Row> data = co_await Util::execFuture(HttpUtil::uploadFile(local, name), std::move(options));
+    Util::WriteWait uploading = Util::writeWait("正在上传图片...", QStringLiteral("上传"), HttpUtil::uploadNamed(local, name));
+    // A picture counts once the record naming it is saved: that save is what the user is told of.
+    uploading.stoppedText = QStringLiteral("没有保存：已停止等待图片上传。\n图片可能已上传到服务器，但没有保存到资料里；再保存一次会重新上传图片。");
+    uploading.throwError = true;
+    auto sending = [local, name, toTenant](HttpOptions onLedger) { return HttpUtil::uploadFile(local, name, toTenant, std::move(onLedger)); };
+    QCoro::Task<std::optional<Row>> waiting = Util::execFuture(std::move(uploading), std::move(sending));
+    const std::optional<Row> data = co_await std::move(waiting);
     const Row reply = data.value_or(Row::object());
     co_return UploadResult{rowText(reply, "web_url"), rowText(reply, "file_id")};
 }

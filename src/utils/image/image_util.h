@@ -92,8 +92,11 @@ public:
     // label + "图片文件大小不能超过" + limit + "M". Upload failures are shown and raised.
     static QCoro::Task<UploadResult> uploadImage(QString path, QString label, double limitMiB);
     // The same upload under exactly `name` (the record pages that name their pictures, such as
-    // "货品头像", and check the size themselves), without a size limit of its own.
-    static QCoro::Task<UploadResult> uploadPickedAs(QString path, QString name);
+    // "货品头像", and check the size themselves), without a size limit of its own; to the tenant
+    // server with `toTenant`. An upload is the first step of a save, and a write on the ledger:
+    // stopped (停止等待), the save is not made, and the user is told so and that the picture may
+    // have reached the server; the save that follows is then refused until its answer came.
+    static QCoro::Task<UploadResult> uploadPickedAs(QString path, QString name, bool toTenant = false);
     // The size message of uploadImage.
     static QString sizeLimitText(const QString &label, double limitMiB);
 

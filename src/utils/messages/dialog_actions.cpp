@@ -151,8 +151,7 @@ QCoro::Task<bool> changePassword(QString text)
         MessageUtil::showToast(QStringLiteral("新密码不能为空"));
         co_return false;
     }
-    Util::ExecOptions options;
-    options.nonLoading = true;
+    const Util::ExecOptions options;
     const std::optional<Row> reply = co_await Util::execFuture(postPasswordReset(text), options);
     if (reply)
         MessageUtil::showMessage(QStringLiteral("密码修改成功"));

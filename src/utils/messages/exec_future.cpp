@@ -1,22 +1,56 @@
 #include "utils/messages/exec_future.h"
 
+#include "utils/http/http_util.h"
 #include "utils/messages/dialog_util.h"
-
 
 namespace Util {
 
-ExecOptions writeWait(const QString &text)
+ExecOptions pageRead(const PageLife &page, const WaitText &text, ExecOptions told)
 {
-    ExecOptions options;
-    options.loadingText = text;
-    return options;
+    told.m_wait = ExecOptions::Wait::PageRead;
+    told.m_text = text;
+    told.m_page = page;
+    return told;
 }
 
-ExecOptions readWait(const QString &text)
+ExecOptions stepOf(const WaitSteps &within, const WaitText &text, ExecOptions told)
 {
-    ExecOptions options = writeWait(text);
-    options.read = true;
-    return options;
+    told.m_wait = ExecOptions::Wait::Step;
+    told.m_text = text;
+    told.m_step = within;
+    return told;
+}
+
+ReadWait readWait(const WaitText &text) { return ReadWait(text); }
+
+WriteWait writeWait(const WaitText &text, QString word, QString what) { return WriteWait(text, std::move(word), std::move(what)); }
+
+QCoro::Task<Row> PostOnLedger::operator()(HttpOptions onLedger) const
+{
+    ApiPostArgs args;
+    args.data = body;
+    args.options = std::move(onLedger);
+    if (toClient)
+        return HttpUtil::apiClientPost(method, std::move(args));
+    return HttpUtil::apiPost(method, std::move(args));
+}
+
+QString writeRefusal(const WriteWait &write)
+{
+    if (!PendingWrites::instance().unresolved(write.named()))
+        return QString();
+    return QStringLiteral("上一次%1还没有收到回应，可能已完成。\n收到回应之前不能再%2。").arg(write.named(), write.word);
+}
+
+bool mayWrite(const WriteWait &write)
+{
+    const QString why = writeRefusal(write);
+    if (why.isEmpty())
+        return true;
+    FailureTold told = write;
+    told.callbackError = nullptr;
+    detail::reportFailure(std::make_exception_ptr(AppError::text(why)), told);
+    return false;
 }
 
 QString readStoppedText(const QString &action) { return QStringLiteral("没有%1：已停止等待服务器的回应。").arg(action); }
@@ -31,107 +65,155 @@ namespace detail {
 namespace {
 
 // What a wait's words say it does, as a stop names it: "正在保存设置…" gives "保存设置".
-QString actionOf(const QString &text)
+QString actionOf(const WaitText &text)
 {
-    QString line = text.section(QLatin1Char('\n'), 0, 0).trimmed();
+    QString line = text.text().section(QLatin1Char('\n'), 0, 0).trimmed();
     while (line.endsWith(QChar(0x2026)) || line.endsWith(QLatin1Char('.')) || line.endsWith(QChar(0x3002)))
         line.chop(1);
     if (line.startsWith(QStringLiteral("正在")))
         line.remove(0, 2);
-    if (line.isEmpty() || text == kUnnamedWaitText)
-        return QStringLiteral("这项操作");
-    return line;
+    return line.isEmpty() ? QStringLiteral("这项操作") : line;
 }
 
 } // namespace
 
-QString waitText(const ExecOptions &options)
-{
-    return options.loadingText.trimmed().isEmpty() ? kUnnamedWaitText : options.loadingText;
-}
-
-bool holdsKeys(const ExecOptions &options) { return !options.nonLoading && !options.readOf && !options.within; }
-
-void reportFailure(const std::exception_ptr &failure, const ExecOptions &options)
+bool toldTo(const ExecOptions &options)
 {
     // A read of a page that went is nobody's to hear: the page below never asked it.
-    if (options.readOf && !options.readOf->alive())
-        return;
-    if (options.errDialog) {
+    return !(options.page() && !options.page()->alive());
+}
+
+void reportFailure(const std::exception_ptr &failure, const FailureTold &told)
+{
+    if (told.errDialog) {
         // Not awaited: the caller goes on while the dialog is open. A cancelled request has no
         // text and opens nothing, as it would show no toast.
         const QString text = MessageUtil::errorString(failure);
         if (!text.isEmpty())
             DialogUtil::showTextDialog(text);
     } else {
-        MessageUtil::showErrorMessage(failure, options.sound);
+        MessageUtil::showErrorMessage(failure, told.sound);
     }
-    if (options.callbackError)
-        options.callbackError(failure);
+    if (told.callbackError)
+        told.callbackError(failure);
 }
 
 void openLoading(std::optional<LoadingScope> &loading, const ExecOptions &options)
 {
-    if (options.nonLoading || options.within)
-        return;
-    if (options.readOf)
-        loading.emplace(waitText(options), *options.readOf);
-    else
-        loading.emplace(waitText(options));
+    if (options.wait() == ExecOptions::Wait::PageRead)
+        loading.emplace(*options.text(), *options.page());
 }
 
-void tellEnded(const Run &run)
+QCoro::Task<void> tellEnded(std::shared_ptr<Run> run)
 {
-    if (!run.failure) {
-        MessageUtil::showToast(run.action + QStringLiteral("：服务器已完成"));
-        return;
-    }
-    const QString why = MessageUtil::errorString(run.failure);
+    // Its place on the ledger ends once it is told (or left to the sign-in page).
+    const std::shared_ptr<PendingWrites::Scope> write = std::exchange(run->write, nullptr);
+    if (!write)
+        co_return;
+    // A step of a save that the stop ended, which said what matters: the ledger keeps the rest.
+    if (!run->stoppedText.isEmpty())
+        co_return;
+    const QString why = run->failure ? MessageUtil::errorString(run->failure) : QString();
     // Cut (the session ended): nobody is left to hear it.
-    if (why.isEmpty())
-        return;
-    AppError::Delivery delivery = AppError::Delivery::Unknown;
-    bool refused = false;
-    try {
-        std::rethrow_exception(run.failure);
-    } catch (const AppError &e) {
-        delivery = e.delivery();
-        refused = e.isRefusal();
-    } catch (...) {
-    }
+    if (run->failure && why.isEmpty())
+        co_return;
     QString text;
-    if (refused)
-        text = QStringLiteral("%1：服务器没有执行。原因：%2");
-    else if (delivery == AppError::Delivery::NotSent)
-        text = QStringLiteral("%1：没有发到服务器，没有执行。原因：%2");
-    else
-        text = QStringLiteral("%1：已发给服务器，但没有收到它的回应，可能已完成，也可能没有。原因：%2");
-    DialogUtil::showTextDialog(text.arg(run.action, why));
+    if (!run->failure) {
+        text = run->named + QStringLiteral("：服务器已完成");
+    } else {
+        AppError::Delivery delivery = AppError::Delivery::Unknown;
+        bool refused = false;
+        try {
+            std::rethrow_exception(run->failure);
+        } catch (const AppError &e) {
+            delivery = e.delivery();
+            refused = e.isRefusal();
+        } catch (...) {
+        }
+        if (refused)
+            text = QStringLiteral("%1：服务器没有执行。原因：%2");
+        else if (delivery == AppError::Delivery::NotSent)
+            text = QStringLiteral("%1：没有发到服务器，没有执行。原因：%2");
+        else
+            text = QStringLiteral("%1：已发给服务器，但没有收到它的回应，可能已完成，也可能没有。原因：%2");
+        text = text.arg(run->named, why);
+    }
+    // A logout under way: the sign-in page names it after the pages went, or, should the user stay
+    // signed in, the logout says these words over the window.
+    if (PendingWrites::instance().watched()) {
+        write->leaveUntold(text);
+        co_return;
+    }
+    // Said here, a lost answer included: the window's close does not name it again, and waits
+    // while it is being read (known, not said yet).
+    write->toldByHolder();
+    write->standBy();
+    // A done one is a toast, unless the window is closing: a toast would go with it unread.
+    if (!run->failure && !PendingWrites::instance().closing()) {
+        MessageUtil::showToast(text);
+        co_return;
+    }
+    QCoro::Task<bool> telling = DialogUtil::showTextDialog(text);
+    co_await std::move(telling);
 }
 
-void tellStopped(Run &run, const ExecOptions &options)
+void tellStopped(Run &run, const WaitText &text, bool read)
 {
+    if (read) {
+        MessageUtil::showToast(readStoppedText(actionOf(text)));
+        return;
+    }
     run.stopped = true;
-    run.read = options.read;
-    run.action = actionOf(waitText(options));
-    if (options.read)
-        MessageUtil::showToast(readStoppedText(run.action));
-    else
-        DialogUtil::showTextDialog(writeStoppedText(run.action));
+    DialogUtil::showTextDialog(run.stoppedText.isEmpty() ? writeStoppedText(run.named) : run.stoppedText);
+    // (Ended in the same moment: what became of it is told now.)
+    if (run.done)
+        tellEnded(run);
+}
+
+QCoro::Task<bool> toTrue(QCoro::Task<void> task)
+{
+    co_await ownerless(std::move(task));
+    co_return true;
+}
+
+QCoro::Task<bool> ended(QCoro::Task<std::optional<bool>> task)
+{
+    const std::optional<bool> done = co_await ownerless(std::move(task));
+    co_return done.has_value();
 }
 
 } // namespace detail
 
 QCoro::Task<bool> execFuture(QCoro::Task<void> task, ExecOptions options)
 {
-    QCoro::Task<std::optional<bool>> done = execFuture(
-        [](QCoro::Task<void> inner) -> QCoro::Task<bool> {
-            co_await ownerless(std::move(inner));
+    QCoro::Task<bool> valued = detail::toTrue(std::move(task));
+    QCoro::Task<std::optional<bool>> done = execFuture(std::move(valued), std::move(options));
+    co_return co_await detail::ended(std::move(done));
+}
+
+QCoro::Task<bool> execFuture(QCoro::Task<void> task, ReadWait read)
+{
+    QCoro::Task<bool> valued = detail::toTrue(std::move(task));
+    QCoro::Task<std::optional<bool>> done = execFuture(std::move(valued), std::move(read));
+    co_return co_await detail::ended(std::move(done));
+}
+
+QCoro::Task<bool> readAfterWrite(QCoro::Task<void> read, PageLife page, WaitText text, QString notRead)
+{
+    std::exception_ptr failure;
+    {
+        const LoadingScope mask(text, page);
+        try {
+            co_await ownerless(std::move(read));
             co_return true;
-        }(std::move(task)),
-        std::move(options));
-    const std::optional<bool> ended = co_await ownerless(std::move(done));
-    co_return ended.has_value();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (PageLife::isCancellation(failure) || !page.alive())
+        std::rethrow_exception(failure);
+    MessageUtil::showErrorMessage(notRead + MessageUtil::errorString(failure));
+    co_return false;
 }
 
 QCoro::Task<bool> tryReload(QPointer<QObject> page, QCoro::Task<void> task, bool raise)

@@ -1,9 +1,23 @@
 #pragma once
-// Util::execFuture: runs a started server call behind the loading indicator and turns its failure
-// into a message for the user.
+// Util::execFuture: runs a server call behind its wait and turns its failure into a message for
+// the user. A wait that holds every key offers 停止等待 once it has lasted a write's delay, and is
+// made as one of two kinds, named where it is made:
+//  - a read or a choice (readWait): its stop ends the work, whose answer is dropped (or, where
+//    the work takes the wait's life, cut at its next step), and the user is told what was not done;
+//    the caller puts back what the choice changed;
+//  - a write on the ledger (writeWait): it is on the ledger (PendingWrites) from before its request
+//    goes out until what became of it is told; its request is awaited whatever becomes of the page,
+//    its stop hands what became of it to the teller (over the window once it is known, on the
+//    sign-in page under a logout), and the same write is refused, with words, until then.
+// Besides these a call runs under no wait at all (ExecOptions made plainly), as a read of a page
+// (execRead, pageRead: the page's mask, which goes with it) or as a step of a longer wait (stepOf).
+#include "utils/http/http_options.h"
+#include "utils/http/pending_writes.h"
 #include "utils/messages/message_util.h"
 #include "utils/messages/stoppable_wait.h"
+#include "utils/messages/wait_text.h"
 #include "utils/page_life.h"
+#include "utils/row.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -13,44 +27,98 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 namespace Util {
 
-// The words of a wait whose caller named none: a wait never shows a bare spinner. Every caller
-// names its own (ExecOptions::loadingText); the sweeps tell a page that shows these.
-inline const QString kUnnamedWaitText = QStringLiteral("正在等待服务器的回应…");
-
-struct ExecOptions {
-    // What the wait says it waits for, under the loading indicator ("正在保存设置…"): its first
-    // line, less "正在", is what a stop names ("保存设置").
-    QString loadingText;
-    bool nonLoading = false; // no loading indicator at all
-    bool errDialog = false;  // a failure opens the text dialog "提示信息" instead of a toast (never a sound)
-    bool sound = false;      // a failure shown as a toast also plays the error sound
-    // Called with the failure after it was shown (not awaited).
+// How a call's failure is told: a toast (with the error sound), or the text dialog "提示信息"
+// (never a sound); a callback is then called with it (not awaited), and it is raised again to the
+// caller, the very failure object, after it was shown.
+struct FailureTold {
+    bool errDialog = false;
+    bool sound = false;
     std::function<void(const std::exception_ptr &failure)> callbackError;
-    bool throwError = false; // the very failure object is raised again to the caller after it was shown
-    // A read of the page with this life (LoadingScope's readOf): its mask is the page's and ends
-    // with it, the back keys may leave the page through it, and a failure that comes after the
-    // page went is told to nobody. None: a wait that keeps the mask whole (a write, a print, a
-    // wait of anything that outlives the page), which offers 停止等待 (and Esc) once it has lasted
-    // a write's delay (HttpUtil::timeouts().silentAfterMs) from its start; a stop ends the call's
-    // wait as a failure with no text (AppError::cancelled() with `throwError`).
-    std::optional<PageLife> readOf;
-    // What such a stop means. A read (true): nothing on the server changes for the user; what it
-    // brings is dropped, so the page stays as it stood before it, and the user is told it was not
-    // done ("没有读取账套：已停止等待服务器的回应。"). A write (false): it runs on to its answer, the
-    // user is told at the stop that it may be done, and what became of it once it ended.
-    bool read = false;
-    // A step of a longer wait (StoppableWait::steps()): named on that wait, whose stop ends it,
-    // with no wait of its own; the wait's holder says what a stop left undone.
-    std::optional<WaitSteps> within;
+    bool throwError = false;
 };
 
-// The options of a call under a wait that holds the keys, saying `text`, by what a stop means:
-// a write (its answer told when it comes) or a read (dropped, told it was not done).
-ExecOptions writeWait(const QString &text);
-ExecOptions readWait(const QString &text);
+// A call's options: how its failure is told, and the wait it runs under, which only the makers
+// below give it. Made plainly, a call runs under no wait (no indicator, no key held).
+class ExecOptions : public FailureTold
+{
+public:
+    ExecOptions() = default;
+
+    enum class Wait {
+        None,
+        // A read of a page (pageRead): its mask is the page's and ends with it, the back keys may
+        // leave the page through it, and a failure that comes after the page went is told to
+        // nobody.
+        PageRead,
+        // A step of a longer wait (stepOf, StoppableWait::steps()): named on that wait, whose
+        // stop ends it, with no wait of its own; the wait's holder says what a stop left undone.
+        Step,
+    };
+    Wait wait() const { return m_wait; }
+    const std::optional<WaitText> &text() const { return m_text; }
+    const std::optional<PageLife> &page() const { return m_page; }
+    const std::optional<WaitSteps> &step() const { return m_step; }
+
+private:
+    friend ExecOptions pageRead(const PageLife &page, const WaitText &text, ExecOptions told);
+    friend ExecOptions stepOf(const WaitSteps &within, const WaitText &text, ExecOptions told);
+    Wait m_wait = Wait::None;
+    std::optional<WaitText> m_text;
+    std::optional<PageLife> m_page;
+    std::optional<WaitSteps> m_step;
+};
+
+// A read of the page whose life is `page`, saying `text` ("正在读取客户资料…"), with `told`'s way of
+// telling a failure.
+ExecOptions pageRead(const PageLife &page, const WaitText &text, ExecOptions told = {});
+// A step of the wait `within`, named `text` on it.
+ExecOptions stepOf(const WaitSteps &within, const WaitText &text, ExecOptions told = {});
+
+// A read or a choice under a wait that holds the keys, saying `text`: stopped, nothing of it is
+// applied, and the user is told it was not done ("没有读取账套：已停止等待服务器的回应。").
+struct ReadWait : FailureTold {
+    explicit ReadWait(const WaitText &text) : text(text) {}
+    WaitText text;
+};
+ReadWait readWait(const WaitText &text);
+
+// A write the user starts, on the ledger under a wait that holds the keys, saying `text`. `word`
+// and `what` name it as every outcome and a refusal do: what it does ("发送栖票消息", "绑定") and
+// what it writes to ("（XS0002）", "账套（LY000003）"); the same two name the same write, which is
+// refused while one of them is on its way or its outcome not told yet.
+struct WriteWait : FailureTold {
+    WriteWait(const WaitText &text, QString word, QString what) : text(text), word(std::move(word)), what(std::move(what)) {}
+    WaitText text;
+    QString word;
+    QString what;
+    // What its stop says in place of "…可能已完成…有了回应会再告诉您": the write is the first step of a
+    // save the stop ends (an upload), and these words say that the save was not made; what became
+    // of the write itself is then the ledger's alone (a logout waits for it and names it).
+    QString stoppedText;
+    QString named() const { return word + what; }
+};
+WriteWait writeWait(const WaitText &text, QString word, QString what = {});
+
+// What sends a write's body to a method of the tenant server (`toClient` false) or of the account
+// set's, with the options that put it on the ledger and no page's token: execFuture(WriteWait, …).
+struct PostOnLedger {
+    QString method;
+    Row body;
+    bool toClient = false;
+    QCoro::Task<Row> operator()(HttpOptions onLedger) const;
+};
+inline PostOnLedger tenantPost(QString method, Row body) { return {std::move(method), std::move(body), false}; }
+inline PostOnLedger clientPost(QString method, Row body) { return {std::move(method), std::move(body), true}; }
+
+// Why `write` may not go now (the same write still on the ledger); empty: it may.
+QString writeRefusal(const WriteWait &write);
+// Tells why `write` may not go now and gives false, or gives true: asked before a question that
+// precedes the write, so that nobody answers a question for a write that will be refused.
+bool mayWrite(const WriteWait &write);
 
 // What a read stopped (停止等待) says it left undone: "没有刷新价格：已停止等待服务器的回应。"
 QString readStoppedText(const QString &action);
@@ -58,33 +126,36 @@ QString readStoppedText(const QString &action);
 QString writeStoppedText(const QString &action);
 
 namespace detail {
-// Shows the failure as the options say and calls the callback; may raise what those raise.
-void reportFailure(const std::exception_ptr &failure, const ExecOptions &options);
-// Opens the loading indicator the options ask for when it is the page's own (a read of the page).
+// Shows the failure as `told` says and calls its callback; may raise what those raise.
+void reportFailure(const std::exception_ptr &failure, const FailureTold &told);
+// Whether a failure of a read of the page is told: not once the page went.
+bool toldTo(const ExecOptions &options);
+// Opens the loading indicator the options ask for (a read of the page); none for a step.
 void openLoading(std::optional<LoadingScope> &loading, const ExecOptions &options);
-// The wait's words: the caller's, else kUnnamedWaitText.
-QString waitText(const ExecOptions &options);
-// Whether the call's wait holds every key (it offers 停止等待).
-bool holdsKeys(const ExecOptions &options);
 
 // A call under a wait that holds the keys, run to its end whoever still waits for it.
 struct Run {
     bool done = false;
     std::exception_ptr failure;
-    // The user stopped waiting: what became of a write is told once it ended.
+    // The user stopped waiting for a write: what became of it is told once it ended.
     bool stopped = false;
-    bool read = false;
-    QString action;
+    // A write's place on the ledger, held until what became of it is told.
+    std::shared_ptr<PendingWrites::Scope> write;
+    QString named;
+    QString stoppedText;
+    // What made the work (its captures), kept while the work runs.
+    std::shared_ptr<void> maker;
     virtual ~Run() = default;
 };
 template<typename T>
 struct RunOf : Run {
     std::optional<T> value;
 };
-// Tells what became of a write whose wait was stopped, now that it ended.
-void tellEnded(const Run &run);
-// The user stopped waiting for `run` (which runs on): what that means is said, by the options.
-void tellStopped(Run &run, const ExecOptions &options);
+// Tells what became of a write whose wait was stopped, now that it ended, and ends its place on
+// the ledger once it was read.
+QCoro::Task<void> tellEnded(std::shared_ptr<Run> run);
+// The user stopped waiting for `run`, a read (`read`) or a write: what that means is said.
+void tellStopped(Run &run, const WaitText &text, bool read);
 
 template<typename T>
 QCoro::Task<void> runToEnd(QCoro::Task<T> task, std::shared_ptr<RunOf<T>> run)
@@ -96,50 +167,84 @@ QCoro::Task<void> runToEnd(QCoro::Task<T> task, std::shared_ptr<RunOf<T>> run)
         run->failure = std::current_exception();
     }
     run->done = true;
-    if (run->stopped && !run->read)
-        tellEnded(*run);
+    if (run->stopped) {
+        QCoro::Task<void> telling = tellEnded(run);
+        co_await std::move(telling);
+    }
 }
+
+// The work `start` makes of the wait's steps (its life ends at the stop), under a wait that holds
+// every key, saying `text`; `read`: a read or a choice, else a write (`run` holds its place on the
+// ledger).
+template<typename T, typename Start>
+QCoro::Task<std::optional<T>> underKeys(Start start, std::shared_ptr<RunOf<T>> run, WaitText text, bool read, FailureTold told)
+{
+    std::exception_ptr failure;
+    std::optional<StoppableWait> wait(std::in_place, text);
+    const WaitSteps untilStopped = wait->steps();
+    try {
+        QCoro::Task<T> work = start(untilStopped);
+        // Awaited until the stop: after it, it runs on unseen (a write, to tell what became of it).
+        QCoro::Task<void> running = runToEnd(std::move(work), run);
+        co_await untilStopped.life(std::move(running));
+    } catch (...) {
+        // (Only the stop ends it so, or a maker that failed before its work began.)
+        if (!run->done && !wait->stoppedByUser()) {
+            run->done = true;
+            run->failure = std::current_exception();
+        }
+    }
+    if (run->done && !run->failure) {
+        wait.reset();
+        run->write.reset();
+        co_return std::move(run->value);
+    }
+    // A work that takes the wait's life ends as cancelled at the stop: that was the user's stop.
+    const bool stopped = wait->stoppedByUser() && (!run->done || PageLife::isCancellation(run->failure));
+    if (stopped) {
+        wait.reset();
+        tellStopped(*run, text, read);
+        failure = std::make_exception_ptr(AppError::cancelled());
+    } else {
+        failure = run->failure;
+    }
+    // Told while the wait still stands: a toast never uncovers a running call's mask.
+    reportFailure(failure, told);
+    wait.reset();
+    if (!stopped)
+        run->write.reset();
+    if (told.throwError)
+        std::rethrow_exception(failure);
+    co_return std::nullopt;
+}
+
+// The value type of a task.
+template<typename Task>
+struct TaskValue;
+template<typename T>
+struct TaskValue<QCoro::Task<T>> {
+    using type = T;
+};
+
+// A call that ends without a value yields true.
+QCoro::Task<bool> toTrue(QCoro::Task<void> task);
+QCoro::Task<bool> ended(QCoro::Task<std::optional<bool>> task);
 } // namespace detail
 
-// Awaits `task` behind the loading indicator (counted: overlapping calls keep it until the last
-// ends) and yields its value; on failure shows it and yields std::nullopt, or raises it again with
-// `throwError`. The indicator is removed on every path.
+// Awaits `task` behind the wait `options` names (counted: overlapping waits keep the mask until the
+// last ends) and yields its value; on failure shows it and yields std::nullopt, or raises it again
+// with `throwError`. The wait is removed on every path. Made plainly, the options hold no wait.
 template<typename T>
 QCoro::Task<std::optional<T>> execFuture(QCoro::Task<T> task, ExecOptions options = {})
 {
     std::exception_ptr failure;
-    if (detail::holdsKeys(options)) {
-        auto run = std::make_shared<detail::RunOf<T>>();
-        // Awaited until the stop: after it, it runs on unseen, to tell what became of a write.
-        QCoro::Task<void> running = detail::runToEnd(std::move(task), run);
-        std::optional<StoppableWait> wait(std::in_place, detail::waitText(options));
-        const WaitSteps untilStopped = wait->steps();
-        try {
-            co_await untilStopped.life(std::move(running));
-        } catch (...) {
-            // (Only the stop ends it so: the call's own failure is the run's.)
-        }
-        if (run->done && !run->failure) {
-            wait.reset();
-            co_return std::move(run->value);
-        }
-        if (run->done) {
-            failure = run->failure;
-        } else {
-            wait.reset();
-            detail::tellStopped(*run, options);
-            failure = std::make_exception_ptr(AppError::cancelled());
-        }
-        // Told while the wait still stands: a toast never uncovers a running call's mask.
-        detail::reportFailure(failure, options);
-        wait.reset();
-    } else {
+    {
         std::optional<LoadingScope> loading;
         detail::openLoading(loading, options);
         try {
-            if (options.within) {
-                options.within->begin(detail::waitText(options));
-                T value = co_await options.within->life(std::move(task));
+            if (const std::optional<WaitSteps> &within = options.step()) {
+                within->begin(*options.text());
+                T value = co_await within->life(std::move(task));
                 co_return std::optional<T>(std::move(value));
             }
             T value = co_await task;
@@ -148,8 +253,8 @@ QCoro::Task<std::optional<T>> execFuture(QCoro::Task<T> task, ExecOptions option
         } catch (...) {
             failure = std::current_exception();
         }
-        detail::reportFailure(failure, options);
-        loading.reset();
+        if (detail::toldTo(options))
+            detail::reportFailure(failure, options);
     }
     if (options.throwError)
         std::rethrow_exception(failure);
@@ -159,15 +264,86 @@ QCoro::Task<std::optional<T>> execFuture(QCoro::Task<T> task, ExecOptions option
 // The same for a call without a value: true on success, false after a failure was shown.
 QCoro::Task<bool> execFuture(QCoro::Task<void> task, ExecOptions options = {});
 
-// execFuture of a read of the page whose life is `page` (ExecOptions::readOf): what a page reads
-// for itself, which it drops as it goes; `text` says what it reads ("正在读取客户资料…").
+// A read under a wait that holds the keys (readWait): stopped, its answer is dropped.
 template<typename T>
-auto execRead(QCoro::Task<T> task, const PageLife &page, const QString &text, ExecOptions options = {})
+QCoro::Task<std::optional<T>> execFuture(QCoro::Task<T> task, ReadWait read)
 {
-    options.readOf = page;
-    options.loadingText = text;
-    return execFuture(std::move(task), std::move(options));
+    auto run = std::make_shared<detail::RunOf<T>>();
+    auto start = [work = std::move(task)](const WaitSteps &) mutable { return std::move(work); };
+    const FailureTold told = read;
+    QCoro::Task<std::optional<T>> waiting = detail::underKeys<T>(std::move(start), run, read.text, true, told);
+    co_return co_await ownerless(std::move(waiting));
 }
+QCoro::Task<bool> execFuture(QCoro::Task<void> task, ReadWait read);
+
+// A read or a choice (readWait) whose work `start` makes of the wait's steps: the work awaits
+// through `steps.life` and hands its requests `steps.life.token()`, so that a stop cuts it at its
+// next step and aborts what it asked; nothing of it is applied after the stop.
+template<typename Start>
+    requires std::is_invocable_v<Start &, const WaitSteps &>
+auto execFuture(ReadWait choice, Start start)
+{
+    using T = typename detail::TaskValue<std::invoke_result_t<Start &, const WaitSteps &>>::type;
+    auto run = std::make_shared<detail::RunOf<T>>();
+    auto maker = std::make_shared<Start>(std::move(start));
+    run->maker = maker;
+    auto starting = [maker](const WaitSteps &steps) { return (*maker)(steps); };
+    const FailureTold told = choice;
+    return detail::underKeys<T>(std::move(starting), run, choice.text, true, told);
+}
+
+// A write on the ledger (writeWait): `send` makes its request with the HttpOptions that put it on
+// the ledger (HttpOptions::write), which it hands to its request and no page's token: the request
+// runs to its answer whatever becomes of the page. Refused (the same write unresolved), `send` is
+// not called and the refusal is told as a failure. Yields the value, or true for a call without one.
+template<typename Send>
+    requires std::is_invocable_v<Send &, HttpOptions>
+auto execFuture(WriteWait write, Send send)
+{
+    using Made = std::invoke_result_t<Send &, HttpOptions>;
+    using T = typename detail::TaskValue<Made>::type;
+    if constexpr (std::is_void_v<T>) {
+        auto valued = [send = std::move(send)](HttpOptions onLedger) mutable { return detail::toTrue(send(std::move(onLedger))); };
+        return detail::ended(execFuture(std::move(write), std::move(valued)));
+    } else {
+        return [](WriteWait write, Send send) -> QCoro::Task<std::optional<T>> {
+            if (const QString why = writeRefusal(write); !why.isEmpty()) {
+                const std::exception_ptr refused = std::make_exception_ptr(AppError::text(why));
+                detail::reportFailure(refused, write);
+                if (write.throwError)
+                    std::rethrow_exception(refused);
+                co_return std::nullopt;
+            }
+            auto run = std::make_shared<detail::RunOf<T>>();
+            run->write = std::make_shared<PendingWrites::Scope>(write.word, write.what);
+            run->named = write.named();
+            run->stoppedText = write.stoppedText;
+            auto maker = std::make_shared<Send>(std::move(send));
+            run->maker = maker;
+            HttpOptions onLedger;
+            onLedger.write = run->write;
+            // The write's request is no step of the wait: a stop leaves it running to its answer.
+            auto starting = [maker, onLedger](const WaitSteps &) { return (*maker)(onLedger); };
+            const FailureTold told = write;
+            QCoro::Task<std::optional<T>> waiting = detail::underKeys<T>(std::move(starting), run, write.text, false, told);
+            co_return co_await ownerless(std::move(waiting));
+        }(std::move(write), std::move(send));
+    }
+}
+
+// execFuture of a read of the page whose life is `page` (pageRead): what a page reads for itself,
+// which it drops as it goes; `text` says what it reads ("正在读取客户资料…").
+template<typename T>
+auto execRead(QCoro::Task<T> task, const PageLife &page, const WaitText &text, ExecOptions told = {})
+{
+    return execFuture(std::move(task), pageRead(page, text, std::move(told)));
+}
+
+// A page's read after a write it made (what it shows read anew), under the page's mask saying
+// `text` ("已保存，正在重新读取…"): true once read. Its failure is its own, told in its own words
+// (`notRead` and the reason: "已保存，但没有重新读取：…"), never as the write's. Awaited through the
+// page's life: the read awaits through it too, and the page's going ends both as cancelled.
+QCoro::Task<bool> readAfterWrite(QCoro::Task<void> read, PageLife page, WaitText text, QString notRead);
 
 // A page's reload without the loading indicator: true when `task` succeeded. A failure is raised
 // again with `raise` (the caller shows it), else shown unless `page` is gone by then.

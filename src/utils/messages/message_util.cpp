@@ -328,15 +328,14 @@ LoadingPause::~LoadingPause()
         overlayShowScope(g_scopes.back());
 }
 
-LoadingScope::LoadingScope(const QString &text)
+LoadingScope::LoadingScope(const WaitText &text)
 {
-    // A mask without words leaves the user guessing what holds the window.
-    Q_ASSERT_X(!text.trimmed().isEmpty(), "LoadingScope", "a wait says what it waits for");
-    g_scopes.push_back({this, text, {}, {}, OpenRecord::begin(OpenRecord::Kind::Wait, this), {}, false, {}});
-    overlayShowLoading(text);
+    const QString words = text.text();
+    g_scopes.push_back({this, words, {}, {}, OpenRecord::begin(OpenRecord::Kind::Wait, this), {}, false, {}});
+    overlayShowLoading(words);
 }
 
-LoadingScope::LoadingScope(const QString &text, const PageLife &readOf) : LoadingScope(text)
+LoadingScope::LoadingScope(const WaitText &text, const PageLife &readOf) : LoadingScope(text)
 {
     CancelTokenState *page = readOf.token().state();
     g_scopes.back().readOf = page;
@@ -367,11 +366,10 @@ void changeScope(const LoadingScope *scope, const std::function<void(OpenScope &
 
 } // namespace
 
-void LoadingScope::setText(const QString &text)
+void LoadingScope::setText(const WaitText &text)
 {
-    Q_ASSERT_X(!text.trimmed().isEmpty(), "LoadingScope::setText", "a wait says what it waits for");
     if (m_open)
-        changeScope(this, [&text](OpenScope &s) { s.text = text; });
+        changeScope(this, [words = text.text()](OpenScope &s) { s.text = words; });
 }
 
 void LoadingScope::offerCancel(const QString &cancelText, std::function<void()> onCancel)

@@ -3,6 +3,7 @@
 // Everything goes through the installed Overlay and Sounds (overlay.h, sounds.h); with none
 // installed the calls do nothing.
 #include "utils/http/app_error.h"
+#include "utils/messages/wait_text.h"
 #include "utils/row.h"
 
 #include <QMetaObject>
@@ -68,7 +69,7 @@ QString waitSentence(const QString &verb);
 // Holds the loading indicator while it lives. Scopes are counted: the indicator shows while any is
 // open and disappears when the last one closes, so overlapping calls never uncover the page while
 // one of them still runs. The newest scope's text is shown: every scope says what it waits for
-// ("正在读取客户资料…"), none is made without its words.
+// ("正在读取客户资料…"), and none can be made without its words (WaitText).
 //
 // A wait the mask shows has an owner and a kind. A plain scope keeps the mask whole: every tap and
 // key is taken until it ends (a write in any phase, a print, a wait of anything that outlives the
@@ -79,13 +80,13 @@ QString waitSentence(const QString &verb);
 class LoadingScope
 {
 public:
-    explicit LoadingScope(const QString &text = QString());
-    LoadingScope(const QString &text, const PageLife &readOf);
+    explicit LoadingScope(const WaitText &text);
+    LoadingScope(const WaitText &text, const PageLife &readOf);
     ~LoadingScope();
     LoadingScope(const LoadingScope &) = delete;
     LoadingScope &operator=(const LoadingScope &) = delete;
     // Replaces the scope's text (shown at once when it is the newest scope).
-    void setText(const QString &text);
+    void setText(const WaitText &text);
     // A way out: while this scope's text is shown, the overlay offers `cancelText` (and Esc),
     // which calls `onCancel`; the scope stays open until its holder ends it.
     void offerCancel(const QString &cancelText, std::function<void()> onCancel);

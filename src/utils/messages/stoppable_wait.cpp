@@ -3,7 +3,7 @@
 #include "utils/http/http_util.h"
 #include "utils/messages/message_util.h"
 
-StoppableWait::StoppableWait(const QString &text)
+StoppableWait::StoppableWait(const WaitText &text)
     : m_scope(std::make_unique<LoadingScope>(text)), m_text(text), m_silentAfterMs(HttpUtil::timeouts().silentAfterMs),
       m_self(std::make_shared<StoppableWait *>(this))
 {
@@ -33,7 +33,7 @@ StoppableWait::StoppableWait(const QString &text)
 
 StoppableWait::~StoppableWait() { *m_self = nullptr; }
 
-QString StoppableWait::silentText() const { return m_text + QStringLiteral("\n服务器还没有回应，仍在等待"); }
+WaitText StoppableWait::silentText() const { return WaitText("%1\n服务器还没有回应，仍在等待", m_text.text()); }
 
 void StoppableWait::offerStop()
 {
@@ -44,7 +44,7 @@ void StoppableWait::offerStop()
     });
 }
 
-void StoppableWait::offerStopNow(const QString &text)
+void StoppableWait::offerStopNow(const WaitText &text)
 {
     m_stopOfferedNow = true;
     m_silence.stop();
@@ -52,7 +52,7 @@ void StoppableWait::offerStopNow(const QString &text)
     offerStop();
 }
 
-void StoppableWait::waitAnew(const QString &text)
+void StoppableWait::waitAnew(const WaitText &text)
 {
     if (m_stopped)
         return;
@@ -65,7 +65,7 @@ void StoppableWait::waitAnew(const QString &text)
 WaitSteps StoppableWait::steps() const
 {
     const std::weak_ptr<StoppableWait *> wait = m_self;
-    return {PageLife(m_token), [wait](const QString &text) {
+    return {PageLife(m_token), [wait](const WaitText &text) {
                 if (const std::shared_ptr<StoppableWait *> w = wait.lock(); w && *w)
                     (*w)->waitAnew(text);
             }};

@@ -6,6 +6,7 @@
 // the line and the way out back until it is answered; the count then starts anew. The wait ends
 // with the object. What a stop means (nothing done, or not known) is for its holder to say.
 #include "utils/http/cancel_token.h"
+#include "utils/messages/wait_text.h"
 #include "utils/page_life.h"
 
 #include <QCoroTask>
@@ -24,13 +25,13 @@ class LoadingScope;
 // wait; the step opens no wait of its own. Both stay safe to use once the wait ended.
 struct WaitSteps {
     PageLife life;
-    std::function<void(const QString &text)> begin;
+    std::function<void(const WaitText &text)> begin;
 };
 
 class StoppableWait
 {
 public:
-    explicit StoppableWait(const QString &text);
+    explicit StoppableWait(const WaitText &text);
     ~StoppableWait();
     StoppableWait(const StoppableWait &) = delete;
     StoppableWait &operator=(const StoppableWait &) = delete;
@@ -44,19 +45,19 @@ public:
     // at once, whether or not it ended; it runs on unseen.
     WaitSteps steps() const;
     // Shows `text` with the way out at once (a wait that is known to be long).
-    void offerStopNow(const QString &text);
+    void offerStopNow(const WaitText &text);
     // Names what is waited for now, a request that went out after the server answered the last
     // one (a print's next step): its own text. The count of the wait goes on from its start: a
     // wait of many short steps is as long to the user as one of a single step, and the way out,
     // once offered, stays.
-    void waitAnew(const QString &text);
+    void waitAnew(const WaitText &text);
 
 private:
     void offerStop();
-    QString silentText() const;
+    WaitText silentText() const;
 
     std::unique_ptr<LoadingScope> m_scope;
-    QString m_text;
+    WaitText m_text;
     QTimer m_silence;
     int m_silentAfterMs = 2000;
     CancelToken m_token;
@@ -87,7 +88,7 @@ struct StepEnd<void> {
 // the wait is gone: stopped, the step was cut at its next wait and runs on unseen; what it brings
 // later is its holder's to drop. Awaited through the page's life, as every page's wait.
 template<typename T>
-QCoro::Task<StepEnd<T>> waitForStep(QString text, PageLife page, std::function<QCoro::Task<T>(WaitSteps)> start)
+QCoro::Task<StepEnd<T>> waitForStep(WaitText text, PageLife page, std::function<QCoro::Task<T>(WaitSteps)> start)
 {
     StepEnd<T> end;
     {

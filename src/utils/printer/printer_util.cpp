@@ -283,7 +283,7 @@ QCoro::Task<bool> PrinterUtil::printReceiptByBluetooth(PrinterDeviceEx device, R
 {
     std::optional<LoadingScope> loading;
     if (!teller.waitShown)
-        loading.emplace(QStringLiteral("正在发送到打印机…"));
+        loading.emplace(WaitText("正在发送到打印机…"));
     bool timedOut = false;
     std::exception_ptr failure;
     try {

@@ -115,7 +115,7 @@ QCoro::Task<bool> signInWith(QString userCode, QString password, QString account
     }
     ApiPostArgs args = withBody(SessionUtil::loginBody(code, password, accountBindId));
     // Stopped, nobody is signed in: the sign-in stays open to try again.
-    const Util::ExecOptions signingIn = Util::readWait(QStringLiteral("正在登录…"));
+    const Util::ReadWait signingIn = Util::readWait("正在登录…");
     QCoro::Task<Row> request = HttpUtil::apiPost(QStringLiteral("login"), std::move(args));
     const std::optional<Row> reply = co_await Util::execFuture(std::move(request), signingIn);
     if (!reply)
@@ -417,7 +417,7 @@ QCoro::Task<bool> AppUtil::renewClientSession(QString lostSessionId)
     const QString previousJarName =
         HttpCookieManager::clientJarCookieName(QUrl(previousUrl), HttpUtil::cookieManager().clientCookieName());
     try {
-        std::optional<LoadingScope> loading(std::in_place, QStringLiteral("账套会话已失效，正在重新连接账套…"));
+        std::optional<LoadingScope> loading(std::in_place, WaitText("账套会话已失效，正在重新连接账套…"));
         Row reply;
         std::optional<AppError> refused;
         try {
@@ -446,7 +446,7 @@ QCoro::Task<bool> AppUtil::renewClientSession(QString lostSessionId)
             if (!signedIn || renewal->loggingOut.isCancelled())
                 throw *refused;
             stillCurrent();
-            loading.emplace(QStringLiteral("正在重新连接账套…"));
+            loading.emplace(WaitText("正在重新连接账套…"));
             reply = co_await postAccountSelect(bindId, clientSessionId);
         }
         stillCurrent();
@@ -836,7 +836,7 @@ QCoro::Task<void> AppUtil::doLogout(bool force)
     std::exception_ptr failure;
     {
         // A silent server is said, and may be left (停止等待) as a save's wait may.
-        const StoppableWait wait(QStringLiteral("正在退出登录…"));
+        const StoppableWait wait(WaitText("正在退出登录…"));
         try {
             QCoro::Task<void> request = postLogout(clientSessionId, wait.token());
             co_await std::move(request);
@@ -990,7 +990,7 @@ QCoro::Task<void> AppUtil::openQyWxService()
 
 QCoro::Task<std::optional<Row>> AppUtil::getWxUserInfo(QString openId)
 {
-    const Util::ExecOptions reading = Util::readWait(QStringLiteral("正在读取微信用户信息…"));
+    const Util::ReadWait reading = Util::readWait("正在读取微信用户信息…");
     QCoro::Task<Row> request = HttpUtil::apiPost(QStringLiteral("wechat_userinfo.get"), withBody(idBody("open_id", openId)));
     co_return co_await Util::execFuture(std::move(request), reading);
 }

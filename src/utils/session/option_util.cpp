@@ -112,7 +112,14 @@ QCoro::Task<std::optional<bool>> OptionSetting::getOptionSettingContentBool(QStr
     co_return toBool(content);
 }
 
+QString OptionSetting::optionNamed(const QString &id, const QString &title) { return QStringLiteral("选项（%1）").arg(title.isEmpty() ? id : title); }
+
 QCoro::Task<Row> OptionSetting::setOptionSetting(QString id, QString content, QString title)
+{
+    return setOptionSetting(std::move(id), std::move(content), std::move(title), HttpOptions{});
+}
+
+QCoro::Task<Row> OptionSetting::setOptionSetting(QString id, QString content, QString title, HttpOptions options)
 {
     Row body = Row::object();
     body["id"] = toStd(id);
@@ -122,7 +129,8 @@ QCoro::Task<Row> OptionSetting::setOptionSetting(QString id, QString content, QS
     body["data"]["content"] = toStd(content);
     ApiPostArgs args;
     args.data = std::move(body);
-    args.options.writeOf = QStringLiteral("选项（%1）").arg(title.isEmpty() ? id : title);
+    args.options = std::move(options);
+    args.options.writeOf = optionNamed(id, title);
     co_return co_await HttpUtil::apiClientPost(QStringLiteral("option_setting.set"), std::move(args));
 }
 

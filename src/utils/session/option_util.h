@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+struct HttpOptions;
+
 class OptionSetting
 {
 public:
@@ -26,6 +28,10 @@ public:
     static QCoro::Task<std::optional<bool>> getOptionSettingContentBool(QString id);
     // `title`: the option as the user knows it, which names the write ("保存选项（允许负库存）").
     static QCoro::Task<Row> setOptionSetting(QString id, QString content, QString title = {});
+    // The same as the write `options` name (HttpOptions::write).
+    static QCoro::Task<Row> setOptionSetting(QString id, QString content, QString title, HttpOptions options);
+    // How a save of the option names it: "选项（打印必须审核）".
+    static QString optionNamed(const QString &id, const QString &title);
 
     // True when the value's text, in lower case, is "true" or "1".
     static bool toBool(const Row &value);

@@ -113,7 +113,7 @@ QCoro::Task<void> PageUtil::gotoMainPage(PageLife road)
 
 QCoro::Task<void> PageUtil::changeAccount(QString accountBindId)
 {
-    const Util::ExecOptions switching = Util::writeWait(QStringLiteral("正在切换账套…"));
+    const Util::ReadWait switching = Util::readWait("正在切换账套…");
     QCoro::Task<void> selecting = selectAndOpenMain(accountBindId);
     co_await Util::execFuture(std::move(selecting), switching);
 }

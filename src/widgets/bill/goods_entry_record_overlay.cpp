@@ -32,7 +32,7 @@ QCoro::Task<std::optional<Row>> postForWholeReply(QString method, Row body, Page
     post.allRes = true;
     post.cancelToken = life.token();
     QCoro::Task<Row> request = HttpUtil::apiClientPost(std::move(method), std::move(post));
-    const QString words = QStringLiteral("正在读取货品记录…");
+    const WaitText words("正在读取货品记录…");
     std::optional<Row> reply = co_await life(Util::execRead(std::move(request), life, words));
     co_return reply;
 }

@@ -130,11 +130,9 @@ QCoro::Task<void> RetailPayWidget::load()
     if (m_loaded || !m_state.lines().empty())
         co_return;
     m_loaded = true;
-    Util::ExecOptions options;
-    options.nonLoading = true;
+    // No indicator: the panel waits in place; a failure is shown (once it went, it has none).
     QCoro::Task<Row> request = loadMethods();
-    const QString words = QStringLiteral("正在读取支付方式…");
-    const std::optional<Row> rows = co_await life(Util::execRead(std::move(request), life, words, options));
+    const std::optional<Row> rows = co_await life(Util::execFuture(std::move(request)));
     if (!rows)
         co_return;
     m_state.setPaymentMethods(*rows);

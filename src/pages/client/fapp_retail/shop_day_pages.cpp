@@ -219,7 +219,7 @@ QCoro::Task<void> ShopDayPageState::doSave()
         if (ok && self->m_alive) {
             // The day's balance is set, which the server may take twice: a silent server may be
             // left, and the day read again says whether it was closed.
-            const StoppableWait wait(QStringLiteral("正在日结…"));
+            const StoppableWait wait(WaitText("正在日结…"));
             ApiPostArgs args;
             args.data = textBody(shop, date);
             args.cancelToken = wait.token();

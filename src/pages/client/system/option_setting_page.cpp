@@ -422,13 +422,13 @@ QCoro::Task<bool> OptionSettingPage::saveData(QString id, QString content)
     if (m_saving)
         co_return false;
     m_saving = true;
-    Util::ExecOptions options = Util::writeWait(QStringLiteral("正在保存设置…"));
-    options.sound = false;
     // A reply of errcode 0 is the server's yes, with or without `data`: the change is made.
     const OptionSettingsModel::Option *option = m_model.option(id);
     const QString title = option ? option->title : QString();
-    QCoro::Task<Row> request = OptionSetting::setOptionSetting(id, content, title);
-    const std::optional<Row> saved = co_await life(Util::execFuture(std::move(request), options));
+    Util::WriteWait saving = Util::writeWait("正在保存设置…", QStringLiteral("保存"), OptionSetting::optionNamed(id, title));
+    auto send = [id, content, title](HttpOptions onLedger) { return OptionSetting::setOptionSetting(id, content, title, std::move(onLedger)); };
+    QCoro::Task<std::optional<Row>> set = Util::execFuture(std::move(saving), std::move(send));
+    const std::optional<Row> saved = co_await life(std::move(set));
     m_saving = false;
     if (!saved)
         co_return false;

@@ -193,7 +193,7 @@ QCoro::Task<void> PermRoleDetailController::onReady()
     m_openedForAdd = m_roleId.isEmpty();
     Q_EMIT changed();
     if (!m_roleId.isEmpty()) {
-        const QString words = QStringLiteral("正在读取角色权限…");
+        const WaitText words("正在读取角色权限…");
         co_await life(Util::execRead(reload(), life, words));
         co_return;
     }
@@ -299,7 +299,7 @@ QCoro::Task<void> PermRoleDetailController::doAdd()
     m_editable = true;
     Q_EMIT changed();
     QPointer<PermRoleDetailController> self(this);
-    const QString words = QStringLiteral("正在读取角色权限…");
+    const WaitText words("正在读取角色权限…");
     co_await life(Util::execRead(reload(), life, words));
     if (self)
         markEditStart();
@@ -321,8 +321,7 @@ QCoro::Task<void> PermRoleDetailController::save()
     if (m_busy || (validate && !validate()))
         co_return;
     m_busy = true;
-    SaveRoad::SaveSteps steps;
-    steps.waitText = QStringLiteral("正在保存数据…");
+    SaveRoad::SaveSteps steps("正在保存数据…");
     steps.method = [](bool adding) { return adding ? QStringLiteral("perm_role.add") : QStringLiteral("perm_role.set"); };
     steps.refusalAsToast = true;
     QCoro::Task<SaveRoad::Saved> saving = m_road.save(std::move(steps));
@@ -481,7 +480,7 @@ QCoro::Task<void> PermRoleDetailController::cancel()
     }
     m_editable = false;
     Q_EMIT changed();
-    const QString words = QStringLiteral("正在读取角色权限…");
+    const WaitText words("正在读取角色权限…");
     co_await life(Util::execRead(reload(), life, words));
 }
 
@@ -737,7 +736,7 @@ QList<LabelCheckbox *> PermRoleDetailPage::ruleCheckboxes(int entry) const
 void PermRoleDetailPage::retryLoad()
 {
     if (m_controller->recordMissing())
-        Tasks::detach(Util::execRead(m_controller->reload(), life, QStringLiteral("正在读取角色权限…")));
+        Tasks::detach(Util::execRead(m_controller->reload(), life, "正在读取角色权限…"));
 }
 
 void PermRoleDetailPage::keyPressEvent(QKeyEvent *event)
@@ -745,7 +744,7 @@ void PermRoleDetailPage::keyPressEvent(QKeyEvent *event)
     // The desktop's pull-to-refresh, as on the other record pages (off while editing).
     if (LoadFailureView::handleRefreshKey(event, m_controller->recordMissing(), [this] { retryLoad(); }, [this] {
             if (!m_controller->isEditable() && !m_controller->isAdd())
-                Tasks::detach(Util::execRead(m_controller->reload(), life, QStringLiteral("正在读取角色权限…")));
+                Tasks::detach(Util::execRead(m_controller->reload(), life, "正在读取角色权限…"));
         }))
         return;
     Page::keyPressEvent(event);

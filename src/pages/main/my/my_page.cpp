@@ -74,15 +74,6 @@ protected:
     }
 };
 
-QCoro::Task<void> postUserSet(Row body, QString uiName)
-{
-    ApiPostArgs args;
-    args.data = std::move(body);
-    // "保存界面（批发界面）"
-    args.options.writeOf = QStringLiteral("界面（%1）").arg(uiName);
-    co_await ownerless(HttpUtil::apiClientPost(QStringLiteral("user.set"), std::move(args)));
-}
-
 } // namespace
 
 MyPage::MyPage(QWidget *parent) : Page(parent)
@@ -120,11 +111,10 @@ void MyPage::onReady()
 {
     // The loading indicator belongs to the page: a tab page closed while its first load still
     // runs (the main page replaced) takes the indicator with it.
-    m_loading = std::make_unique<LoadingScope>(QStringLiteral("正在读取我的信息…"), life);
+    m_loading = std::make_unique<LoadingScope>(WaitText("正在读取我的信息…"), life);
     [](QPointer<MyPage> page) -> QCoro::Task<void> {
         const PageLife life = page->life;
-        Util::ExecOptions options;
-        options.nonLoading = true;
+        const Util::ExecOptions options;
         QCoro::Task<void> first = page->reload(true);
         co_await life(Util::execFuture(std::move(first), options));
         if (page)
@@ -224,15 +214,16 @@ QCoro::Task<void> MyPage::switchUi()
     body["data"] = Row::object();
     body["data"]["custom_ui_id"] = toStd(id);
     const QString uiName = chosen->name.value_or(id);
-    QCoro::Task<void> request = postUserSet(std::move(body), uiName);
-    const Util::ExecOptions saving = Util::writeWait(QStringLiteral("正在切换界面…"));
-    if (!co_await life(Util::execFuture(std::move(request), saving)))
+    // "保存界面（批发界面）"
+    Util::WriteWait saving = Util::writeWait("正在切换界面…", QStringLiteral("保存"), QStringLiteral("界面（%1）").arg(uiName));
+    QCoro::Task<std::optional<Row>> saved = Util::execFuture(std::move(saving), Util::clientPost(QStringLiteral("user.set"), std::move(body)));
+    if (!co_await life(std::move(saved)))
         co_return;
     // The server holds the new interface now: the account set is selected again to open it,
     // behind the loading overlay, and a failure is told (else the old interface would stay
     // without a word). This page goes with the old main page; nothing of it is touched after.
     QCoro::Task<void> reselect = openChosenUi();
-    const Util::ExecOptions opening = Util::writeWait(QStringLiteral("正在打开新界面…"));
+    const Util::ReadWait opening = Util::readWait("正在打开新界面…");
     co_await life(Util::execFuture(std::move(reselect), opening));
 }
 

@@ -42,7 +42,7 @@ QCoro::Task<void> takeOrder(PurchaseOutboundReturnDetailPageState *page, QString
         co_return r;
     };
     const PageLife life = page->life;
-    const QString words = QStringLiteral("正在读取采购单…");
+    const WaitText words("正在读取采购单…");
     const LoadingScope loading(words, life);
     const std::optional<Read> got = co_await life(Util::execRead(read(page, std::move(purchaseId)), life, words));
     if (!got)

@@ -124,7 +124,7 @@ QCoro::Task<void> BillReceiptPreviewPage::loadDataByApiUrl()
 {
     QPointer<BillReceiptPreviewPage> self(this);
     QCoro::Task<Row> request = postClient(m_apiUrl, m_apiParams, life.token());
-    const QString words = QStringLiteral("正在读取小票数据…");
+    const WaitText words("正在读取小票数据…");
     const std::optional<Row> reply = co_await life(Util::execRead(std::move(request), life, words));
     if (!self || !reply)
         co_return;

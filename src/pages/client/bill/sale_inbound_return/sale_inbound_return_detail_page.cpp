@@ -196,7 +196,7 @@ QCoro::Task<void> SaleInboundReturnDetailPageState::doPayMoney()
     if (!nav)
         co_return;
     co_await life(nav->push(QStringLiteral("/client_receipt_detail"), restPaymentArgs()));
-    const QString words = QStringLiteral("正在读取单据…");
+    const WaitText words("正在读取单据…");
     co_await life(Util::execRead(reload(true), life, words));
 }
 

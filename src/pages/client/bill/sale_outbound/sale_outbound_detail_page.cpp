@@ -229,7 +229,7 @@ QCoro::Task<void> SaleOutboundDetailPageState::doReceiveMoney()
         args[key] = rowValue(dataItem, key);
     co_await life(nav->push(QStringLiteral("/client_receipt_detail"), std::move(args)));
     if (!token.isCancelled()) {
-        const QString words = QStringLiteral("正在读取单据…");
+        const WaitText words("正在读取单据…");
         co_await life(Util::execRead(reload(true), life, words));
     }
 }
@@ -284,7 +284,7 @@ QCoro::Task<bool> SaleOutboundDetailPageState::checkCredit(int state, std::optio
     // A save's check runs under the save's wait, whose way out stays in sight; an audit's has its own.
     std::optional<LoadingScope> loading;
     if (!saveChecks)
-        loading.emplace(QStringLiteral("正在判断信用额"));
+        loading.emplace(WaitText("正在判断信用额"));
     std::exception_ptr failure;
     try {
         const std::optional<bool> on =
@@ -332,11 +332,11 @@ QCoro::Task<void> SaleOutboundDetailPageState::followCustomer(WaitSteps steps)
     if (rowBool(dataItem, "is_self_shop")) {
         customerCredit = Row::object();
     } else {
-        steps.begin(QStringLiteral("正在获取客户的信用额…"));
+        steps.begin(WaitText("正在获取客户的信用额…"));
         QCoro::Task<void> credit = resetCustomerCredit();
         co_await steps.life(std::move(credit));
     }
-    steps.begin(QStringLiteral("正在获取客户的最近出库信息…"));
+    steps.begin(WaitText("正在获取客户的最近出库信息…"));
     QCoro::Task<void> reading = lastOutbound.refreshAll();
     co_await steps.life(std::move(reading));
     repaint();
@@ -619,11 +619,11 @@ QCoro::Task<bool> SaleOutboundDetailPageState::beforeAudit()
     try {
         // Each may be left on a silent server, as a save's checks may: nothing is audited then.
         std::function<QCoro::Task<bool>(CancelToken)> credit = [this](CancelToken checks) { return checkCredit(1, checks); };
-        QCoro::Task<bool> creditChecked = checkBeforeAudit(QStringLiteral("正在判断信用额"), std::move(credit));
+        QCoro::Task<bool> creditChecked = checkBeforeAudit(WaitText("正在判断信用额"), std::move(credit));
         if (!(co_await life(std::move(creditChecked))))
             co_return false;
         std::function<QCoro::Task<bool>(CancelToken)> stock = [this](CancelToken checks) { return checkStock(1, checks); };
-        QCoro::Task<bool> stockChecked = checkBeforeAudit(QStringLiteral("正在获取库存"), std::move(stock));
+        QCoro::Task<bool> stockChecked = checkBeforeAudit(WaitText("正在获取库存"), std::move(stock));
         co_return co_await life(std::move(stockChecked));
     } catch (...) {
         life.rethrowIfGone();
@@ -654,14 +654,22 @@ void SaleOutboundDetailPageState::afterEditEntered()
 QCoro::Task<void> SaleOutboundDetailPageState::sendMpMessage()
 {
     const CancelToken token = pageToken();
+    // A notice reaches the customer as often as it is sent: while the last one's answer has not
+    // come, another is refused ("发送栖票消息（XS0002）"), here or on the bill opened again.
+    const QString bill = rowText(dataItem, "code");
+    Util::WriteWait sending = Util::writeWait("正在发送栖票消息…", QStringLiteral("发送栖票消息"),
+                                              QStringLiteral("（%1）").arg(bill.isEmpty() ? id : bill));
+    if (!Util::mayWrite(sending))
+        co_return;
     if (!(co_await life(DialogUtil::showConfirmDialog(QStringLiteral("发送栖票消息通知，是否继续？")))) || token.isCancelled())
         co_return;
     Row body = Row::object();
     body["msg_type"] = toStd(kind().noticeMsgType);
     body["bill_id"] = toStd(id);
-    const Util::ExecOptions sending = Util::writeWait(QStringLiteral("正在发送栖票消息…"));
-    QCoro::Task<Row> request = post(QStringLiteral("mpsendmessage"), std::move(body));
-    if ((co_await life(Util::execFuture(std::move(request), sending))) && !token.isCancelled())
+    // No token of the page: the notice goes on to its answer whatever becomes of the page.
+    Util::PostOnLedger send = Util::clientPost(QStringLiteral("mpsendmessage"), std::move(body));
+    QCoro::Task<std::optional<Row>> sent = Util::execFuture(std::move(sending), std::move(send));
+    if ((co_await life(std::move(sent))) && !token.isCancelled())
         MessageUtil::showToast(QStringLiteral("发送成功"));
 }
 

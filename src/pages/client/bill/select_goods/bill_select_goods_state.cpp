@@ -247,7 +247,7 @@ QCoro::Task<void> BillSelectGoodsPageState::showInputGoodsPanel(QString goodsId)
                 co_return std::nullopt;
             const PageLife life = self->life;
             QCoro::Task<Row> fetch = self->getGoodsData(id, true);
-            const QString words = QStringLiteral("正在读取货品…");
+            const WaitText words("正在读取货品…");
             std::optional<Row> fresh = co_await life(Util::execRead(std::move(fetch), life, words));
             co_return fresh;
         };

@@ -167,7 +167,7 @@ QCoro::Task<QString> UnauditApplyDetailPageState::getConfirmMessage(std::optiona
     } else {
         Util::ExecOptions options;
         options.throwError = true;
-        const QString words = QStringLiteral("正在读取反审核明细…");
+        const WaitText words("正在读取反审核明细…");
         reply = co_await life(Util::execRead(post(QStringLiteral("unaudit_bill_detail.get"), std::move(body)), life, words, options));
     }
     const Row related = reply ? *reply : Row::object();

@@ -374,7 +374,7 @@ QCoro::Task<bool> WarehouseMoveOutDetailPageState::beforeAudit()
     try {
         // It may be left on a silent server, as a save's checks may: nothing is audited then.
         std::function<QCoro::Task<bool>(CancelToken)> stock = [this](CancelToken checks) { return checkStock(1, checks); };
-        QCoro::Task<bool> stockChecked = checkBeforeAudit(QStringLiteral("正在获取库存"), std::move(stock));
+        QCoro::Task<bool> stockChecked = checkBeforeAudit(WaitText("正在获取库存"), std::move(stock));
         co_return co_await life(std::move(stockChecked));
     } catch (...) {
         life.rethrowIfGone();

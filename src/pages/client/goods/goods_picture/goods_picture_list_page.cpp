@@ -124,15 +124,13 @@ QCoro::Task<void> GoodsPictureListPageState::uploadImage(int index)
     body["color_id"] = colour.is_null() ? Row() : colour;
     body["avatar_url"] = toStd(up.webUrl);
     body["static_file_id"] = toStd(up.fileId);
-    ApiPostArgs a;
-    a.data = body;
-    a.cancelToken = self->pageToken();
-    // "保存货品图片（G1001 黑色）": the goods, and its colour where the picture is a colour's.
+    // "保存货品图片（G1001 黑色）": the goods, and its colour where the picture is a colour's. It goes
+    // on to its answer whatever becomes of the page.
     const QString goods = QStringList{rowText(row, "code"), rowText(row, "color_name")}.join(QLatin1Char(' ')).trimmed();
-    a.options.writeOf = goods.isEmpty() ? QStringLiteral("货品图片") : QStringLiteral("货品图片（%1）").arg(goods);
-    const Util::ExecOptions setting = Util::writeWait(QStringLiteral("正在保存货品图片…"));
-    QCoro::Task<Row> request = HttpUtil::apiClientPost(QStringLiteral("goods_picture.set"), a);
-    const std::optional<Row> reply = co_await life(Util::execFuture(std::move(request), setting));
+    Util::WriteWait setting = Util::writeWait("正在保存货品图片…", QStringLiteral("保存"),
+                                              goods.isEmpty() ? QStringLiteral("货品图片") : QStringLiteral("货品图片（%1）").arg(goods));
+    QCoro::Task<std::optional<Row>> set = Util::execFuture(std::move(setting), Util::clientPost(QStringLiteral("goods_picture.set"), body));
+    const std::optional<Row> reply = co_await life(std::move(set));
     if (self->isDisposed() || !reply || index >= self->rowCount())
         co_return;
     const QString shown = rowText(*reply, "avatar_url");

@@ -47,7 +47,7 @@ QCoro::Task<void> RptGoodsListPageState::extraInitState()
 QCoro::Task<void> RptGoodsListPageState::retryUser()
 {
     QPointer<RptGoodsListPageState> self(this);
-    const QString words = QStringLiteral("正在读取用户信息…");
+    const WaitText words("正在读取用户信息…");
     std::optional<std::optional<Row>> user = co_await life(Util::execRead(AppUtil::getClientUserInfo(), life, words));
     if (!user)
         co_return;
@@ -199,7 +199,7 @@ QCoro::Task<void> OneItemGoodsStockPageState::toggleFold(int index)
         ApiPostArgs post;
         post.data = GoodsReports::oneGoodsStockBody(datas()[size_t(index)], m_kind, currentItemId);
         post.cancelToken = pageToken();
-        const QString words = QStringLiteral("正在读取库存…");
+        const WaitText words("正在读取库存…");
         std::optional<Row> reply = co_await life(Util::execRead(HttpUtil::apiClientPost(QStringLiteral("one_goods_stock.get"), post), life, words));
         if (self->results().generation() != generation || index >= self->rowCount())
             co_return;

@@ -121,7 +121,7 @@ QCoro::Task<void> RptGoodsOverviewRetailPage::reloadData()
     ApiPostArgs post;
     post.data = std::move(body);
     post.cancelToken = life.token();
-    const QString words = QStringLiteral("正在读取货品概况…");
+    const WaitText words("正在读取货品概况…");
     std::optional<Row> reply = co_await life(Util::execRead(HttpUtil::apiClientPost(QStringLiteral("goods.overview"), std::move(post)), life, words));
     if (!reply)
         co_return;

@@ -123,7 +123,7 @@ QCoro::Task<void> RptOneGoodsStockV2Page::start()
 {
     if (m_perms.empty() || !m_perms.is_object()) {
         const QString appId = QStringLiteral("app_") + m_permAppId;
-        const QString words = QStringLiteral("正在读取权限…");
+        const WaitText words("正在读取权限…");
         std::optional<Row> perms = co_await life(Util::execRead(AppUtil::getClientAppUserPerms(appId, life.token()), life, words));
         if (perms && perms->is_object())
             m_perms = *perms;

@@ -76,7 +76,7 @@ QCoro::Task<void> WxVipQrcodeState::reloadData()
     std::optional<Row> record;
     QString failure;
     try {
-        const QString words = QStringLiteral("正在读取二维码…");
+        const WaitText words("正在读取二维码…");
         record = co_await life(Util::execRead(HttpUtil::apiClientPost(method, std::move(post)), life, words, options));
     } catch (...) {
         PageLife::rethrowCancelled();

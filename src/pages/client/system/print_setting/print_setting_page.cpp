@@ -654,7 +654,7 @@ QCoro::Task<void> PrintSettingDetailPage::saveGlobal()
     {
         // A write: its wait keeps every key but 停止等待, offered once the server has been silent.
         // Not the page's: a page that goes meanwhile leaves the request to run to its end.
-        const StoppableWait wait(QStringLiteral("正在保存全局打印设置…"));
+        const StoppableWait wait(WaitText("正在保存全局打印设置…"));
         ApiPostArgs args;
         args.data = globalSaveBody(m_setting, m_id);
         args.cancelToken = wait.token();

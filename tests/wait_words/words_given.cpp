@@ -1,0 +1,15 @@
+// Every kind of wait made with its words compiles: the cases beside this one fail for their own
+// reason alone.
+#include "utils/messages/exec_future.h"
+#include "utils/messages/message_util.h"
+#include "utils/messages/stoppable_wait.h"
+
+void wordsGiven(const QString &part, const PageLife &page)
+{
+    const LoadingScope scope("正在保存…");
+    const LoadingScope read(WaitText("正在读取%1…", part), page);
+    const StoppableWait wait(WaitText("正在%1%2…", part, part));
+    const Util::ReadWait choice = Util::readWait("正在切换账套…");
+    const Util::WriteWait write = Util::writeWait("正在保存…", QStringLiteral("保存"), part);
+    const Util::ExecOptions pageRead = Util::pageRead(page, "正在读取…");
+}
