@@ -2,6 +2,7 @@
 
 #include "utils/http/http_util.h"
 #include "utils/messages/dialog_util.h"
+#include "utils/tasks.h"
 
 namespace Util {
 
@@ -157,17 +158,17 @@ QCoro::Task<void> tellEnded(std::shared_ptr<Run> run)
     co_await std::move(telling);
 }
 
-void tellStopped(Run &run, const WaitText &text, bool read)
+void tellStopped(const std::shared_ptr<Run> &run, const WaitText &text, bool read)
 {
     if (read) {
         MessageUtil::showToast(readStoppedText(actionOf(text)));
         return;
     }
-    run.stopped = true;
-    DialogUtil::showTextDialog(run.stoppedText.isEmpty() ? writeStoppedText(run.named) : run.stoppedText);
+    run->stopped = true;
+    DialogUtil::showTextDialog(run->stoppedText.isEmpty() ? writeStoppedText(run->named) : run->stoppedText);
     // (Ended in the same moment: what became of it is told now.)
-    if (run.done)
-        tellEnded(run);
+    if (run->done)
+        Tasks::detach(tellEnded(run));
 }
 
 QCoro::Task<bool> toTrue(QCoro::Task<void> task)

@@ -155,7 +155,7 @@ struct RunOf : Run {
 // the ledger once it was read.
 QCoro::Task<void> tellEnded(std::shared_ptr<Run> run);
 // The user stopped waiting for `run`, a read (`read`) or a write: what that means is said.
-void tellStopped(Run &run, const WaitText &text, bool read);
+void tellStopped(const std::shared_ptr<Run> &run, const WaitText &text, bool read);
 
 template<typename T>
 QCoro::Task<void> runToEnd(QCoro::Task<T> task, std::shared_ptr<RunOf<T>> run)
@@ -203,7 +203,7 @@ QCoro::Task<std::optional<T>> underKeys(Start start, std::shared_ptr<RunOf<T>> r
     const bool stopped = wait->stoppedByUser() && (!run->done || PageLife::isCancellation(run->failure));
     if (stopped) {
         wait.reset();
-        tellStopped(*run, text, read);
+        tellStopped(run, text, read);
         failure = std::make_exception_ptr(AppError::cancelled());
     } else {
         failure = run->failure;
