@@ -45,6 +45,12 @@ QString actionOf(const QString &text)
 
 } // namespace
 
+QCoro::Task<bool> doneOf(QCoro::Task<void> work)
+{
+    co_await ownerless(std::move(work));
+    co_return true;
+}
+
 QString waitText(const ExecOptions &options)
 {
     return options.loadingText.trimmed().isEmpty() ? kUnnamedWaitText : options.loadingText;
@@ -130,6 +136,16 @@ QCoro::Task<bool> execFuture(QCoro::Task<void> task, ExecOptions options)
             co_return true;
         }(std::move(task)),
         std::move(options));
+    const std::optional<bool> ended = co_await ownerless(std::move(done));
+    co_return ended.has_value();
+}
+
+QCoro::Task<bool> execChoice(QString text, PageLife page, std::function<QCoro::Task<void>(WaitSteps)> start, ExecOptions options)
+{
+    std::function<QCoro::Task<bool>(WaitSteps)> valued = [start = std::move(start)](WaitSteps steps) {
+        return detail::doneOf(start(std::move(steps)));
+    };
+    QCoro::Task<std::optional<bool>> done = execChoice<bool>(std::move(text), std::move(page), std::move(valued), std::move(options));
     const std::optional<bool> ended = co_await ownerless(std::move(done));
     co_return ended.has_value();
 }

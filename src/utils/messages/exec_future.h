@@ -64,6 +64,8 @@ void reportFailure(const std::exception_ptr &failure, const ExecOptions &options
 void openLoading(std::optional<LoadingScope> &loading, const ExecOptions &options);
 // The wait's words: the caller's, else kUnnamedWaitText.
 QString waitText(const ExecOptions &options);
+// True once `work` ended well.
+QCoro::Task<bool> doneOf(QCoro::Task<void> work);
 // Whether the call's wait holds every key (it offers 停止等待).
 bool holdsKeys(const ExecOptions &options);
 
@@ -158,6 +160,37 @@ QCoro::Task<std::optional<T>> execFuture(QCoro::Task<T> task, ExecOptions option
 
 // The same for a call without a value: true on success, false after a failure was shown.
 QCoro::Task<bool> execFuture(QCoro::Task<void> task, ExecOptions options = {});
+
+// A read or a choice whose stop cuts its work, under a wait saying `text` that holds the keys and
+// offers 停止等待 as every such wait does: `start` is handed the wait's steps, whose life ends at
+// the stop (and as `page` goes) and whose token cuts the requests that carry it, so nothing of the
+// work runs on unseen to land later; what a choice changed is the work's own to put back as it
+// unwinds. The stop says readStoppedText of the action; a failure is shown as `options` say.
+template<typename T>
+QCoro::Task<std::optional<T>> execChoice(QString text, PageLife page, std::function<QCoro::Task<T>(WaitSteps)> start,
+                                         ExecOptions options = {})
+{
+    options.loadingText = text;
+    options.read = true;
+    QCoro::Task<StepEnd<T>> waiting = waitForStep<T>(detail::waitText(options), page, std::move(start));
+    StepEnd<T> end = co_await ownerless(std::move(waiting));
+    if (!end.failure)
+        co_return std::move(end.value);
+    std::exception_ptr failure = end.failure;
+    if (end.stopped) {
+        detail::Run run;
+        detail::tellStopped(run, options);
+        failure = std::make_exception_ptr(AppError::cancelled());
+    }
+    if (page.alive())
+        detail::reportFailure(failure, options);
+    if (options.throwError)
+        std::rethrow_exception(failure);
+    co_return std::nullopt;
+}
+// The same for work without a value: true when it ended well.
+QCoro::Task<bool> execChoice(QString text, PageLife page, std::function<QCoro::Task<void>(WaitSteps)> start,
+                             ExecOptions options = {});
 
 // execFuture of a read of the page whose life is `page` (ExecOptions::readOf): what a page reads
 // for itself, which it drops as it goes; `text` says what it reads ("正在读取客户资料…").

@@ -30,11 +30,12 @@
 namespace {
 
 // The tenant session checked again and the page it leads to opened (the account set selected
-// again, then the main page of the interface chosen). Failures are raised.
-QCoro::Task<void> openChosenUi()
+// again, then the main page of the interface chosen), on `life`: cut, the selection is taken back.
+// Failures are raised.
+QCoro::Task<void> openChosenUi(PageLife life)
 {
-    std::optional<Session> session = co_await ownerless(SessionUtil::checkSession());
-    co_await ownerless(PageUtil::gotoPageBySession(std::move(session)));
+    std::optional<Session> session = co_await life(SessionUtil::checkSession(life.token()));
+    co_await life(PageUtil::gotoPageBySession(std::move(session), QString(), life));
 }
 
 void openRoute(const QString &route, const Row &args = Row::object())
@@ -228,12 +229,12 @@ QCoro::Task<void> MyPage::switchUi()
     const Util::ExecOptions saving = Util::writeWait(QStringLiteral("正在切换界面…"));
     if (!co_await life(Util::execFuture(std::move(request), saving)))
         co_return;
-    // The server holds the new interface now: the account set is selected again to open it,
-    // behind the loading overlay, and a failure is told (else the old interface would stay
-    // without a word). This page goes with the old main page; nothing of it is touched after.
-    QCoro::Task<void> reselect = openChosenUi();
-    const Util::ExecOptions opening = Util::writeWait(QStringLiteral("正在打开新界面…"));
-    co_await life(Util::execFuture(std::move(reselect), opening));
+    // The server holds the new interface now: the account set is selected again to open it, a
+    // choice the user may stop (the old interface and its session then stay as they were), and a
+    // failure is told (else the old interface would stay without a word). This page goes with the
+    // old main page; nothing of it is touched after.
+    std::function<QCoro::Task<void>(WaitSteps)> reselect = [](WaitSteps steps) { return openChosenUi(steps.life); };
+    co_await life(Util::execChoice(QStringLiteral("正在打开新界面…"), PageLife(CancelToken()), std::move(reselect)));
 }
 
 QCoro::Task<void> MyPage::shareApp()
