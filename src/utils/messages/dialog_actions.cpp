@@ -151,11 +151,19 @@ QCoro::Task<bool> changePassword(QString text)
         MessageUtil::showToast(QStringLiteral("新密码不能为空"));
         co_return false;
     }
-    Util::ExecOptions options;
-    options.nonLoading = true;
+    // A write under the wait every write has (its words, 停止等待 after the write's delay). Its
+    // outcome is said: done, and the dialog closes; refused, or its answer lost (stopped, timed
+    // out: the password may have changed), and the dialog stays with what was typed until the
+    // user closes it, so that the password sent is not lost.
+    Util::ExecOptions options = Util::writeWait(QStringLiteral("正在修改密码…"));
+    options.errDialog = true;
+    options.stoppedText = QStringLiteral("密码可能已修改：已停止等待服务器的回应。\n新密码仍在对话框里；有了回应会再告诉您。");
+    options.lostText = QStringLiteral("密码可能已修改：已发给服务器，但没有收到它的回应（%1）。\n"
+                                      "新密码仍在对话框里：可以用它登录试试，或再按确定发送一次。");
     const std::optional<Row> reply = co_await Util::execFuture(postPasswordReset(text), options);
-    if (reply)
-        MessageUtil::showMessage(QStringLiteral("密码修改成功"));
+    if (!reply)
+        co_return false;
+    MessageUtil::showMessage(QStringLiteral("密码修改成功"));
     co_return true;
 }
 

@@ -43,6 +43,20 @@ QString actionOf(const QString &text)
     return line;
 }
 
+// `words` with the reason of a failure that went out and got no answer (the server may have acted
+// on it); empty for any other failure.
+QString lostAnswerText(const std::exception_ptr &failure, const QString &words)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const AppError &e) {
+        if (!e.isCancelled() && !e.isRefusal() && e.delivery() == AppError::Delivery::Unknown)
+            return words.arg(MessageUtil::errorString(e));
+    } catch (...) {
+    }
+    return {};
+}
+
 } // namespace
 
 QCoro::Task<bool> doneOf(QCoro::Task<void> work)
@@ -63,12 +77,15 @@ void reportFailure(const std::exception_ptr &failure, const ExecOptions &options
     // A read of a page that went is nobody's to hear: the page below never asked it.
     if (options.readOf && !options.readOf->alive())
         return;
+    const QString lost = options.lostText.isEmpty() ? QString() : lostAnswerText(failure, options.lostText);
     if (options.errDialog) {
         // Not awaited: the caller goes on while the dialog is open. A cancelled request has no
         // text and opens nothing, as it would show no toast.
-        const QString text = MessageUtil::errorString(failure);
+        const QString text = lost.isEmpty() ? MessageUtil::errorString(failure) : lost;
         if (!text.isEmpty())
             DialogUtil::showTextDialog(text);
+    } else if (!lost.isEmpty()) {
+        MessageUtil::showErrorMessage(lost, options.sound);
     } else {
         MessageUtil::showErrorMessage(failure, options.sound);
     }
@@ -121,9 +138,9 @@ void tellStopped(Run &run, const ExecOptions &options)
     run.read = options.read;
     run.action = actionOf(waitText(options));
     if (options.read)
-        MessageUtil::showToast(readStoppedText(run.action));
+        MessageUtil::showToast(options.stoppedText.isEmpty() ? readStoppedText(run.action) : options.stoppedText);
     else
-        DialogUtil::showTextDialog(writeStoppedText(run.action));
+        DialogUtil::showTextDialog(options.stoppedText.isEmpty() ? writeStoppedText(run.action) : options.stoppedText);
 }
 
 } // namespace detail

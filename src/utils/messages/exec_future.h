@@ -45,6 +45,12 @@ struct ExecOptions {
     // A step of a longer wait (StoppableWait::steps()): named on that wait, whose stop ends it,
     // with no wait of its own; the wait's holder says what a stop left undone.
     std::optional<WaitSteps> within;
+    // What a stop says in place of readStoppedText / writeStoppedText of the action, and what a
+    // failure that lost the answer of a call that went out says in place of its reason ("%1" is
+    // the reason): a write whose unknown outcome is better named by what it may have changed
+    // ("密码可能已修改…").
+    QString stoppedText;
+    QString lostText;
 };
 
 // The options of a call under a wait that holds the keys, saying `text`, by what a stop means:

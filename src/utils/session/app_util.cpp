@@ -237,11 +237,11 @@ namespace {
 
 // The renewal under way; the calls that meet the lost session meanwhile wait for its end
 // (`done` is cancelled then, which only serves as its finished signal).
-struct Renewal {
+struct Renewing {
     CancelToken done;
-    bool renewed = false;
+    AppUtil::Renewal ended = AppUtil::Renewal::Failed;
 };
-std::shared_ptr<Renewal> g_renewal;
+std::shared_ptr<Renewing> g_renewal;
 
 // The selection under way, cancelled at its end. A renewal and a selection both tell the tenant
 // server which account set the login is in: run side by side, the one answered last wins there,
@@ -373,7 +373,7 @@ QCoro::Task<void> AppUtil::selectAccount(QString accountBindId, std::function<QC
     const SelectionRunning running;
     // A renewal already on its way may still select the account set being left on the tenant
     // server; it ends first (void now: the generation moved on), so this selection is the last.
-    if (const std::shared_ptr<Renewal> renewal = g_renewal)
+    if (const std::shared_ptr<Renewing> renewal = g_renewal)
         co_await cutBy(road, awaitEnd(renewal->done));
     stillCurrent();
     // A countdown to a forced logout belongs to the account set being left.
@@ -487,40 +487,44 @@ QCoro::Task<bool> AppUtil::clientSessionLost(QString sentWith)
     co_return refused || clientSessionId != sentWith;
 }
 
-QCoro::Task<bool> AppUtil::renewClientSession(QString lostSessionId)
+QCoro::Task<AppUtil::Renewal> AppUtil::renewClientSession(QString lostSessionId)
 {
     // A selection under way decides the session instead: the call goes on with its outcome.
     if (g_selection) {
         co_await awaitEnd(*g_selection);
-        co_return !clientSessionId.isEmpty() && clientSessionId != lostSessionId;
+        const bool renewed = !clientSessionId.isEmpty() && clientSessionId != lostSessionId;
+        co_return renewed ? Renewal::Renewed : Renewal::Failed;
     }
     if (!clientSessionId.isEmpty() && clientSessionId != lostSessionId && !g_renewal)
-        co_return true;
-    if (const std::shared_ptr<Renewal> running = g_renewal) {
+        co_return Renewal::Renewed;
+    if (const std::shared_ptr<Renewing> running = g_renewal) {
         if (!running->done.isCancelled())
             co_await qCoro(running->done.state(), &CancelTokenState::cancelled);
-        co_return running->renewed;
+        co_return running->ended;
     }
     const QString bindId = accountBindInfo ? rowText(*accountBindInfo, "account_bind_id") : sessionAccountBindId();
     if (bindId.isEmpty() || clientHttpUrl.isEmpty())
-        co_return false;
-    const auto renewal = std::make_shared<Renewal>();
+        co_return Renewal::Failed;
+    const auto renewal = std::make_shared<Renewing>();
     g_renewal = renewal;
-    // A logout or another selection while this one waits decides the session instead.
+    // A logout or another selection while this one waits decides the session instead; 停止等待
+    // leaves the session lost, as it was.
+    std::optional<StoppableWait> wait;
     const quint64 generation = selectionGeneration;
-    const auto stillCurrent = [generation] {
-        if (generation != selectionGeneration)
+    const auto stillCurrent = [generation, &wait] {
+        if (generation != selectionGeneration || (wait && wait->stoppedByUser()))
             throw AppError::cancelled();
     };
     const QString previousUrl = clientHttpUrl;
-    const QString previousJarName =
-        HttpCookieManager::clientJarCookieName(QUrl(previousUrl), HttpUtil::cookieManager().clientCookieName());
+    const QString previousName = HttpUtil::cookieManager().clientCookieName();
+    const QString previousJarName = HttpCookieManager::clientJarCookieName(QUrl(previousUrl), previousName);
+    bool stopped = false;
     try {
-        std::optional<LoadingScope> loading(std::in_place, QStringLiteral("账套会话已失效，正在重新连接账套…"));
+        wait.emplace(QStringLiteral("账套会话已失效，正在重新连接账套…"));
         Row reply;
         std::optional<AppError> refused;
         try {
-            reply = co_await postAccountSelect(bindId, clientSessionId, CancelToken());
+            reply = co_await postAccountSelect(bindId, clientSessionId, wait->token());
         } catch (const AppError &e) {
             if (!e.isRefusal())
                 throw;
@@ -530,25 +534,33 @@ QCoro::Task<bool> AppUtil::renewClientSession(QString lostSessionId)
             // The tenant server refused the selection: when it holds no login for us either (it
             // restarted, or we were logged out elsewhere), the user signs in again over the page
             // and the selection follows; the page and its edits stay as they are.
-            loading.reset();
+            wait.reset();
             if (!(co_await tenantLoginGone()))
                 throw *refused;
             stillCurrent();
             if (!(co_await signInAgain()))
                 throw *refused;
             stillCurrent();
-            loading.emplace(QStringLiteral("正在重新连接账套…"));
-            reply = co_await postAccountSelect(bindId, clientSessionId, CancelToken());
+            wait.emplace(QStringLiteral("正在重新连接账套…"));
+            reply = co_await postAccountSelect(bindId, clientSessionId, wait->token());
         }
         stillCurrent();
-        co_await takeClientSession(std::move(reply), previousUrl, previousJarName, stillCurrent, CancelToken());
-        renewal->renewed = true;
+        co_await takeClientSession(std::move(reply), previousUrl, previousJarName, stillCurrent, wait->token());
+        renewal->ended = Renewal::Renewed;
     } catch (...) {
         // The call that met the lost session fails as it did.
+        stopped = wait && wait->stoppedByUser();
     }
+    if (stopped && generation == selectionGeneration) {
+        // The session stays the lost one, its cookie as it was: the next call meets it anew.
+        renewal->ended = Renewal::Stopped;
+        if (!lostSessionId.isEmpty() && clientSessionId == lostSessionId)
+            placeClientCookie(previousUrl, previousName, lostSessionId);
+    }
+    wait.reset();
     g_renewal.reset();
     renewal->done.cancel();
-    co_return renewal->renewed;
+    co_return renewal->ended;
 }
 
 QCoro::Task<bool> AppUtil::signInAgain()

@@ -119,32 +119,33 @@ MyPage::MyPage(QWidget *parent) : Page(parent)
 
 void MyPage::onReady()
 {
-    // The loading indicator belongs to the page: a tab page closed while its first load still
-    // runs (the main page replaced) takes the indicator with it.
-    m_loading = std::make_unique<LoadingScope>(QStringLiteral("正在读取我的信息…"), life);
+    // The first load holds every key, as the main page's tab cannot be left by Esc: it offers
+    // 停止等待 as every such read does, which cuts it (the page then shows what needs no user:
+    // 系统设置 and its 退出登录), and it ends with the page (the main page replaced).
     [](QPointer<MyPage> page) -> QCoro::Task<void> {
         const PageLife life = page->life;
-        Util::ExecOptions options;
-        options.nonLoading = true;
-        QCoro::Task<void> first = page->reload(true);
-        co_await life(Util::execFuture(std::move(first), options));
-        if (page)
-            page->m_loading.reset();
+        std::function<QCoro::Task<void>(WaitSteps)> first = [page](WaitSteps steps) { return page->load(true, steps.life); };
+        co_await life(Util::execChoice(QStringLiteral("正在读取我的信息…"), life, std::move(first)));
     }(this);
 }
 
 QCoro::Task<void> MyPage::reload(bool throwError)
 {
-    co_await life(refreshWithPull(m_list, loadUser(), throwError));
+    co_await life(load(throwError, life));
 }
 
-QCoro::Task<void> MyPage::loadUser()
+QCoro::Task<void> MyPage::load(bool throwError, PageLife through)
 {
-    const std::optional<Row> binding = co_await life(AppUtil::getAccountBindInfo());
+    co_await life(refreshWithPull(m_list, loadUser(through), throwError));
+}
+
+QCoro::Task<void> MyPage::loadUser(PageLife life)
+{
+    const std::optional<Row> binding = co_await life(AppUtil::getAccountBindInfo(life.token()));
     if (!binding)
         throw AppError::text(QStringLiteral("没有选择账套"));
     m_binding = AccountBindInfo::fromJson(*binding);
-    const std::optional<Row> user = co_await life(AppUtil::getUserInfo(true));
+    const std::optional<Row> user = co_await life(AppUtil::getUserInfo(true, life.token()));
     if (!user)
         throw AppError::text(QStringLiteral("没有登录用户"));
     m_user = SaasUserInfo::fromJson(*user);
