@@ -74,6 +74,8 @@ TESTS=(
   "test_centre   AppCentreDemoTest.ListFilterRows*:AppCentreDemoTest.ANarrowListOpens* copy_mb=320"
   "test_bill     RecordOverlayTest.*"
   "test_centre   EscUnderAWaitTest.* copy_mb=320"
+  "test_centre   AccountSwitchStopTest.*:WaitsWithAWayOutTest.* copy_mb=320"
+  "test_report_finance FinanceCheckTest.AnExportStopped*"
   "test_centre   PrintUnderTheMaskTest.* copy_mb=320"
   "test_bill     BillEditorGatesTest.APrint*"
   "test_printing PrintPagesTest.AGlobalSave*:PrintPagesTest.LocalAndGlobalSaves"

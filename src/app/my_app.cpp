@@ -439,8 +439,11 @@ bool MyApp::backLeavesAWait(const QKeySequence &key, Page *top)
     // A write keeps its own wait, which is no read of the page: a write on its way whose wait its
     // user stopped (it runs to its end, and its teller says what became of it) holds no key of
     // another page's read. A logout or a switch under way keeps every key.
+    // A page that back never pops (the main page) is not left through a wait: the back key there
+    // counts towards quitting, which is no way out of a wait; the wait keeps it (its 停止等待 and
+    // Esc are the way out).
     const PendingWrites &writes = PendingWrites::instance();
-    if (!top || !backKeys().contains(key) || !writes.refusal().isEmpty())
+    if (!top || !top->canPopByBack() || !backKeys().contains(key) || !writes.refusal().isEmpty())
         return false;
     const QList<QPointer<CancelTokenState>> lives = Page::livesOf(top);
     return LoadingScope::allReadsOf([&lives](const CancelTokenState *token) {

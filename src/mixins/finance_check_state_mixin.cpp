@@ -585,7 +585,6 @@ QString FinanceCheckStateMixin::freeFileName(const QString &directory, const QSt
 QCoro::Task<QString> FinanceCheckStateMixin::downloadDataFile(int dataType)
 {
     QPointer<FinanceCheckStateMixin> self(this);
-    std::optional<LoadingScope> overlay(std::in_place, WaitText("正在生成文件..."));
     // Closed on every way out, also when the page goes during the download (which runs on to
     // its end: the file is kept, nobody is told).
     struct Progress {
@@ -602,12 +601,20 @@ QCoro::Task<QString> FinanceCheckStateMixin::downloadDataFile(int dataType)
     QString path;
     // Read before the first wait: the page may go meanwhile.
     const QString suffix = exportNameSuffix(dataType);
+    // The file is made on the server under a read's wait, which offers 停止等待: stopped, its
+    // request is cut and nothing is downloaded nor saved later.
+    ApiPostArgs args;
+    args.data = exportBody(dataType, getQueryFilter());
+    const QString method = m_decl.exportMethod();
+    std::function<QCoro::Task<Row>(WaitSteps)> making = [method, args](WaitSteps steps) mutable {
+        args.cancelToken = steps.life.token();
+        return HttpUtil::apiClientPost(method, args);
+    };
+    const std::optional<Row> made = co_await life(Util::execChoice<Row>(WaitText("正在生成文件..."), life, std::move(making)));
+    if (!made)
+        co_return path;
     try {
-        ApiPostArgs args;
-        args.data = exportBody(dataType, getQueryFilter());
-        args.cancelToken = life.token();
-        const Row data = co_await life(HttpUtil::apiClientPost(m_decl.exportMethod(), std::move(args)));
-        overlay.reset();
+        const Row &data = *made;
         const QString url = rowText(data, "http_web_url");
         const QString directory = downloadDirectory();
         const QString name = freeFileName(directory, exportFileName(rowText(data, "file_name"), m_decl.title, suffix));
@@ -638,7 +645,6 @@ QCoro::Task<QString> FinanceCheckStateMixin::downloadDataFile(int dataType)
     } catch (...) {
         life.rethrowIfGone();
         const std::exception_ptr failure = std::current_exception();
-        overlay.reset();
         progress.close();
         MessageUtil::showErrorMessage(failure);
         co_return path;

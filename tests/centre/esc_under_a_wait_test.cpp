@@ -198,6 +198,9 @@ TEST_F(EscUnderAWaitTest, ALateOutcomeIsSaidBeforeThePageShowsItAnewSoEscDuringT
 // for a page that went, and the page stays until the delete's outcome.
 TEST_F(EscUnderAWaitTest, EscDuringTheRenewalOfARefusedWriteIsHeldUntilTheWriteEnded)
 {
+    // Before the server has been silent a write's delay the renewal offers no way out (a busy
+    // computer may take long to come to the Esc).
+    testsupport::setWriteSilence(60000);
     DetailPage *page = openDraftFee();
     ASSERT_NE(page, nullptr);
     sandbox().restart(Server::Client);
@@ -218,6 +221,40 @@ TEST_F(EscUnderAWaitTest, EscDuringTheRenewalOfARefusedWriteIsHeldUntilTheWriteE
     ASSERT_TRUE(waitUntilNoRequestRuns());
     EXPECT_EQ(sandbox().requests("shop_fee.del").size(), 2u);
     EXPECT_FALSE(feeStored());
+}
+
+// The same renewal, the tenant server silent: once it has been silent a write's delay the renewal
+// offers 停止等待, and Esc stops it. The delete met the lost session and the server did nothing of
+// it: it is not sent again, and the page says so; the session stays lost, and the renewal's answer
+// that comes after changes nothing.
+TEST_F(EscUnderAWaitTest, TheRenewalOfARefusedWriteOffersAStopThatLeavesTheWriteNotSentAgain)
+{
+    DetailPage *page = openDraftFee();
+    ASSERT_NE(page, nullptr);
+    sandbox().restart(Server::Client);
+    sandbox().setFault(Server::Tenant, "account.select", sandbox::Fault::heldOnce());
+    sandbox().clearRequests();
+    const QString lost = AppUtil::clientSessionId;
+    confirmDelete(page);
+    ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("account.select").empty(); }, 15000)) << sheetsSaying().toStdString();
+    EXPECT_EQ(app->overlay()->loadingText(), QStringLiteral("账套会话已失效，正在重新连接账套…"));
+    ASSERT_TRUE(waitUntil([&] { return app->overlay()->loadingCancelButton() != nullptr; })) << app->overlay()->loadingText().toStdString();
+    escape();
+    const QString said = QStringLiteral("没有重新连接账套：已停止等待服务器的回应。\n账套会话已失效，这次操作没有再次发给服务器，服务器没有执行。");
+    ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(said) || app->overlay()->toastText().contains(said); }))
+        << sheetsSaying().toStdString() << " / " << app->overlay()->toastText().toStdString();
+    EXPECT_FALSE(app->overlay()->isLoadingVisible());
+    EXPECT_EQ(app->currentPage(), static_cast<Page *>(page));
+    EXPECT_TRUE(PendingWrites::instance().words().isEmpty()) << PendingWrites::instance().words().join('|').toStdString();
+
+    sandbox().release(Server::Tenant, "account.select");
+    ASSERT_TRUE(waitUntil([&] { return sandbox().answered("account.select") >= 1; }, 15000));
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    testsupport::spin(200);
+    EXPECT_EQ(sandbox().requests("shop_fee.del").size(), 1u) << "the delete was sent again";
+    EXPECT_TRUE(feeStored());
+    EXPECT_EQ(AppUtil::clientSessionId, lost);
+    EXPECT_EQ(app->currentPage(), static_cast<Page *>(page));
 }
 
 // A tap's read (a row's colour and size detail of the stock report, over 客户): Esc leaves the

@@ -165,7 +165,10 @@ protected:
     RecordingUi ui;
 };
 
-TEST_F(ChangePassword, PostsTheDigestShowsSuccessAndClosesAlsoAfterAFailure)
+// The digest goes under the wait every write has, its words "正在修改密码…"; done, it is said and
+// the dialog closes; refused, the reason is said in a dialog and the input dialog stays for another
+// try (the user closes it here).
+TEST_F(ChangePassword, PostsTheDigestUnderAWritesWaitAndClosesOnlyOnceDone)
 {
     signIn();
     sandbox().setTenantConfig("passwd.reset", sandbox::json());
@@ -188,17 +191,25 @@ TEST_F(ChangePassword, PostsTheDigestShowsSuccessAndClosesAlsoAfterAFailure)
     expected["password"] = Util::generateMd5(QStringLiteral("n3w 密码")).toStdString();
     EXPECT_EQ(requests[0].jsonBody(), expected);
     EXPECT_EQ(ui.overlay.toasts(), QStringList{QStringLiteral("密码修改成功")});
+    QStringList waits;
     for (const auto &c : ui.overlay.calls())
-        EXPECT_NE(c.kind, QStringLiteral("showLoading"));
+        if (c.kind == QLatin1String("showLoading"))
+            waits << c.text;
+    EXPECT_EQ(waits, QStringList{QStringLiteral("正在修改密码…")});
 
     sandbox::Fault refused;
     refused.errcode = 1;
     refused.errmsg = "密码不符合要求";
     sandbox().setFault(sandbox::Server::Tenant, "passwd.reset", refused);
+    ui.dialogs.clear();
     ui.dialogs.script(DialogAnswer::input(QStringLiteral("x")));
-    EXPECT_TRUE(runTask(DialogUtil::showChangePasswordDialog()));
-    EXPECT_EQ(ui.overlay.toasts().last(), QStringLiteral("密码不符合要求"));
-    EXPECT_EQ(ui.dialogs.calls().size(), 2u) << "one answer: the dialog closed after the failure";
+    ui.dialogs.script(DialogAnswer::okay());
+    ui.dialogs.script(DialogAnswer::cancel());
+    EXPECT_FALSE(runTask(DialogUtil::showChangePasswordDialog())) << "the dialog closed by itself after the refusal";
+    ASSERT_EQ(ui.dialogs.calls().size(), 2u);
+    EXPECT_EQ(ui.dialogs.calls()[1].kind, QStringLiteral("text"));
+    EXPECT_EQ(ui.dialogs.calls()[1].text, QStringLiteral("密码不符合要求"));
+    EXPECT_EQ(ui.overlay.toasts(), QStringList{QStringLiteral("密码修改成功")});
 }
 
 } // namespace

@@ -446,16 +446,26 @@ TEST_F(WidgetDialogTest, ChangePasswordAsksTwiceHidesTheTextAndSendsOnlyWhenBoth
     EXPECT_EQ(overlay->toastText(), QStringLiteral("两次输入的密码不一致"));
     spin(50);
     ASSERT_NE(sheet(), nullptr) << "a mismatch closed the dialog";
-    // Corrected, it is sent: the request fails (nothing listens), the failure is a toast and the
-    // dialog still closes.
+    // Corrected, it is sent: the request fails (nothing listens), the failure is said in a dialog
+    // over it, and the dialog stays with what was typed until the user closes it.
     edits[1]->clear();
     QTest::keyClicks(edits[1], QStringLiteral("s3cret!"));
+    DialogSheet *asked = sheet();
     QTest::keyClick(edits[1], Qt::Key_Return);
-    EXPECT_TRUE(runTask(std::move(task)));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return sheet() != nullptr && sheet() != asked; }));
+    EXPECT_FALSE(overlay->isLoadingVisible());
+    QStringList said;
+    for (QLabel *l : sheet()->findChildren<QLabel *>())
+        said << l->text();
+    EXPECT_FALSE(said.join(QLatin1Char('|')).isEmpty());
+    EXPECT_FALSE(said.contains(QStringLiteral("两次输入的密码不一致")));
+    click(sheet()->okButton());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return sheet() == asked; }));
+    EXPECT_EQ(edits[0]->text(), QStringLiteral("s3cret!"));
+    EXPECT_EQ(edits[1]->text(), QStringLiteral("s3cret!"));
+    click(sheet()->cancelButton());
+    EXPECT_FALSE(runTask(std::move(task)));
     EXPECT_EQ(sheet(), nullptr);
-    EXPECT_TRUE(overlay->isToastVisible());
-    EXPECT_NE(overlay->toastText(), QStringLiteral("两次输入的密码不一致"));
-    EXPECT_FALSE(overlay->isLoadingVisible()) << "the password change runs without the loading indicator";
 }
 
 TEST_F(WidgetDialogTest, PrivacyPolicyLinksOpenTheDocumentsOverTheDialog)

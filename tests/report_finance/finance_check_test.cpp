@@ -15,6 +15,7 @@
 #include "widgets/filter/choice_menu.h"
 #include "widgets/filter/dropdown_header_widget.h"
 #include "widgets/messages/widget_dialogs.h"
+#include "widgets/messages/widget_overlay.h"
 #include "widgets/messages/widget_progress_dialog.h"
 #include "utils/clock.h"
 
@@ -244,6 +245,20 @@ protected:
                             Row::object({{"http_web_url", "exports/statement.pdf"}, {"file_name", "receivable_check_statement.pdf"}}));
         return open<ReceivableCheckPage>(
             Row::object({{"customer_id", "1"}, {"customer_code", "K0001"}, {"customer_name", "杭州衣尚服饰店"}}), QSize(900, 700));
+    }
+
+    // The export menu the page's 导出 opens, once shown; null when none shows.
+    static PopupMenuEx *openExportMenu(ReceivableCheckPage *page)
+    {
+        click(page->exportButton());
+        PopupMenuEx *menu = nullptr;
+        testsupport::waitUntil([&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *m = qobject_cast<PopupMenuEx *>(w); m && m->isVisible())
+                    menu = m;
+            return menu != nullptr;
+        });
+        return menu;
     }
 
     template<typename P>
@@ -684,14 +699,8 @@ TEST_F(FinanceCheckTest, ExportsOfOtherPartsOrAgainKeepTheirOwnFilesAndTheUserLe
     ASSERT_TRUE(page->exportButton()->isVisible());
 
     // The menu of the button at the window's right edge stays inside the window.
-    click(page->exportButton());
-    PopupMenuEx *menu = nullptr;
-    ASSERT_TRUE(testsupport::waitUntil([&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *m = qobject_cast<PopupMenuEx *>(w); m && m->isVisible())
-                menu = m;
-        return menu != nullptr;
-    }));
+    PopupMenuEx *menu = openExportMenu(page);
+    ASSERT_NE(menu, nullptr);
     const QRect window(page->window()->mapToGlobal(QPoint(0, 0)), page->window()->size());
     // On a real display: the screen as the user sees it, window and menu.
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
@@ -828,6 +837,39 @@ TEST_F(FinanceCheckTest, AStatementLeftWhileItsExportDownloadsClosesItsProgressA
     EXPECT_TRUE(ui.overlay.toasts().isEmpty()) << ui.overlay.toasts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(ui.dialogs.calls().empty());
     EXPECT_FALSE(ui.overlay.isLoadingVisible());
+}
+
+// The file made on a silent server: "正在生成文件..." offers 停止等待 once the server has been
+// silent a write's delay, as every wait that holds the keys; the stop cuts the export: the file
+// the server makes then is neither downloaded nor saved nor opened.
+TEST_F(FinanceCheckTest, AnExportStoppedWhileItsFileIsMadeSavesNothingAfter)
+{
+    RecordingOpener opener;
+    RecordingProgress progress;
+    ReceivableCheckPage *page = openExportingStatement();
+    WidgetOverlay overlay(page);
+    Overlay::install(&overlay);
+    sandbox().setFault(sandbox::Server::Client, "receivable_check.create_file", sandbox::Fault::heldOnce());
+    sandbox().clearRequests();
+    PopupMenuEx *menu = openExportMenu(page);
+    ASSERT_NE(menu, nullptr);
+    click(menu->rows().at(1));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !sandbox().requests("receivable_check.create_file").empty(); }));
+    EXPECT_EQ(overlay.loadingText(), QStringLiteral("正在生成文件..."));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return overlay.loadingCancelButton() != nullptr; })) << overlay.loadingText().toStdString();
+    click(overlay.loadingCancelButton());
+    EXPECT_FALSE(overlay.isLoadingVisible());
+    EXPECT_EQ(overlay.toastText(), QStringLiteral("没有生成文件：已停止等待服务器的回应。"));
+
+    sandbox().release(sandbox::Server::Client, "receivable_check.create_file");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return sandbox().answered("receivable_check.create_file") >= 1; }));
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    testsupport::spin(200);
+    EXPECT_TRUE(sandbox().requests("exports/statement.pdf").empty()) << "the file was downloaded";
+    EXPECT_TRUE(progress.calls.isEmpty()) << progress.calls.join('|').toStdString();
+    EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(opener.opened.isEmpty());
+    Overlay::install(&ui.overlay);
 }
 
 TEST_F(FinanceCheckTest, Screens)

@@ -1116,7 +1116,15 @@ QCoro::Task<QByteArray> HttpBody::apiClientPost(QString method, ApiPostArgs args
     // hold the logout behind a dialog nobody may be there to answer.
     if (!writing && PendingWrites::instance().watched())
         throw AppError::sessionLost(HttpUtil::sessionLostDuringLogoutText());
-    if (!(co_await AppUtil::renewClientSession(sentWith)))
+    const AppUtil::Renewal renewal = co_await AppUtil::renewClientSession(sentWith);
+    // The user stopped waiting for the new session: the call is not sent again, and says so.
+    if (renewal == AppUtil::Renewal::Stopped) {
+        const QString why = HttpUtil::renewalStoppedText();
+        if (writing)
+            writing->ended(Kind::NotResent, why);
+        throw AppError::sessionLost(why);
+    }
+    if (renewal != AppUtil::Renewal::Renewed)
         throw lost(HttpUtil::sessionLostText());
     if (pageWent())
         throw AppError::cancelled();
@@ -1168,6 +1176,11 @@ QString HttpUtil::sessionLostDuringLogoutText() { return QStringLiteral("账套�
 QString HttpUtil::sessionLostText()
 {
     return QStringLiteral("账套会话已失效，重新连接账套也没有成功，请重新登录");
+}
+
+QString HttpUtil::renewalStoppedText()
+{
+    return QStringLiteral("没有重新连接账套：已停止等待服务器的回应。\n账套会话已失效，这次操作没有再次发给服务器，服务器没有执行。");
 }
 
 QString HttpUtil::accountSetChangedText()

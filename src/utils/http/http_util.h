@@ -125,9 +125,12 @@ public:
     // an answer (its outcome unknown) is never sent again, and a call is sent again only to the
     // account set it was sent to: after a switch to another one it fails with
     // accountSetChangedText(). When no new session can be had, the call fails with
-    // sessionLostText().
+    // sessionLostText(), and with renewalStoppedText() when the user stopped waiting for it.
     static QCoro::Task<Row> apiClientPost(QString method, ApiPostArgs args = {});
     static QString sessionLostText();
+    // Why a call refused for a lost session was not sent again: the user stopped waiting for the
+    // new session.
+    static QString renewalStoppedText();
     // Why a read that met a lost session while a logout is under way was not sent again.
     static QString sessionLostDuringLogoutText();
     static QString accountSetChangedText();

@@ -57,15 +57,11 @@ Row passwordBody(const QString &text)
     return body;
 }
 
-QCoro::Task<Row> postPasswordReset(QString text)
+// The password of the user signed in now, as the write names it: "修改密码（账号 demo01）".
+QString passwordOf()
 {
-    ApiPostArgs args;
-    args.data = passwordBody(text);
-    // The password of the user signed in now: "修改密码（账号 demo01）".
     const QString user = AppUtil::saasUserInfo ? rowText(*AppUtil::saasUserInfo, "code").trimmed() : QString();
-    if (!user.isEmpty())
-        args.options.writeOf = QStringLiteral("（账号 %1）").arg(user);
-    return HttpUtil::apiPost(QStringLiteral("passwd.reset"), std::move(args));
+    return user.isEmpty() ? QString() : QStringLiteral("（账号 %1）").arg(user);
 }
 
 Row documentArgs(const QString &path, const QString &title)
@@ -151,10 +147,21 @@ QCoro::Task<bool> changePassword(QString text)
         MessageUtil::showToast(QStringLiteral("新密码不能为空"));
         co_return false;
     }
-    const Util::ExecOptions options;
-    const std::optional<Row> reply = co_await Util::execFuture(postPasswordReset(text), options);
-    if (reply)
-        MessageUtil::showMessage(QStringLiteral("密码修改成功"));
+    // A write under the wait every write has (its words, 停止等待 after the write's delay). Its
+    // outcome is said: done, and the dialog closes; refused, or its answer lost (stopped, timed
+    // out: the password may have changed), and the dialog stays with what was typed until the
+    // user closes it, so that the password sent is not lost.
+    Util::WriteWait options = Util::writeWait("正在修改密码…", QStringLiteral("修改密码"), passwordOf());
+    options.errDialog = true;
+    options.stopWords = QStringLiteral("密码可能已修改：已停止等待服务器的回应。\n新密码仍在对话框里；有了回应会再告诉您。");
+    options.lostText = QStringLiteral("密码可能已修改：已发给服务器，但没有收到它的回应（%1）。\n"
+                                      "新密码仍在对话框里：可以用它登录试试，或再按确定发送一次。");
+    QCoro::Task<std::optional<Row>> resetting =
+        Util::execFuture(std::move(options), Util::tenantPost(QStringLiteral("passwd.reset"), passwordBody(text)));
+    const std::optional<Row> reply = co_await std::move(resetting);
+    if (!reply)
+        co_return false;
+    MessageUtil::showMessage(QStringLiteral("密码修改成功"));
     co_return true;
 }
 

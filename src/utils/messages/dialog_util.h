@@ -26,7 +26,7 @@ QCoro::Task<bool> showPrivacyPolicyDialog();
 QCoro::Task<bool> showInputDialog(QString initialText, TextOkAction onOk, QString title,
                                   InputDialogOptions options = {});
 // "修改密码": a hidden-text field whose OK posts "passwd.reset" (changePassword); closes once the
-// request has ended, whatever its outcome.
+// password is changed, and stays with what was typed when it was refused or its answer was lost.
 QCoro::Task<bool> showChangePasswordDialog();
 // One release note made of the version name, a blank and the date, with the change log's lines.
 QCoro::Task<bool> showVersionLogDialog(QString versionName, std::optional<QString> releaseDate, QString changeLog);
@@ -43,8 +43,8 @@ Row versionLogNote(const QString &versionName, const std::optional<QString> &rel
 // when that page closes.
 QCoro::Task<void> openPolicyDocument(QString link);
 // The OK action of the change of password: posts {"appkey", "password": MD5 of the text} to
-// "passwd.reset" without the loading indicator, shows "密码修改成功" on success (a failure is shown
-// as a toast) and completes with true either way.
+// "passwd.reset" under a write's wait; true (and "密码修改成功") once the server changed it; false,
+// with the reason in a dialog, when it refused, and when its answer was lost ("密码可能已修改").
 QCoro::Task<bool> changePassword(QString text);
 
 // The figure rule and keyboard of a batch-input item by its "type". The field keeps its text as

@@ -76,6 +76,20 @@ QString actionOf(const WaitText &text)
     return line.isEmpty() ? QStringLiteral("这项操作") : line;
 }
 
+// `words` with the reason of a failure that went out and got no answer (the server may have acted
+// on it); empty for any other failure.
+QString lostAnswerText(const std::exception_ptr &failure, const QString &words)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const AppError &e) {
+        if (!e.isCancelled() && !e.isRefusal() && e.delivery() == AppError::Delivery::Unknown)
+            return words.arg(MessageUtil::errorString(e));
+    } catch (...) {
+    }
+    return {};
+}
+
 } // namespace
 
 bool toldTo(const ExecOptions &options)
@@ -86,12 +100,15 @@ bool toldTo(const ExecOptions &options)
 
 void reportFailure(const std::exception_ptr &failure, const FailureTold &told)
 {
+    const QString lost = told.lostText.isEmpty() ? QString() : lostAnswerText(failure, told.lostText);
     if (told.errDialog) {
         // Not awaited: the caller goes on while the dialog is open. A cancelled request has no
         // text and opens nothing, as it would show no toast.
-        const QString text = MessageUtil::errorString(failure);
+        const QString text = lost.isEmpty() ? MessageUtil::errorString(failure) : lost;
         if (!text.isEmpty())
             DialogUtil::showTextDialog(text);
+    } else if (!lost.isEmpty()) {
+        MessageUtil::showErrorMessage(lost, told.sound);
     } else {
         MessageUtil::showErrorMessage(failure, told.sound);
     }
@@ -165,7 +182,10 @@ void tellStopped(const std::shared_ptr<Run> &run, const WaitText &text, bool rea
         return;
     }
     run->stopped = true;
-    DialogUtil::showTextDialog(run->stoppedText.isEmpty() ? writeStoppedText(run->named) : run->stoppedText);
+    QString said = run->stoppedText;
+    if (said.isEmpty())
+        said = run->stopWords.isEmpty() ? writeStoppedText(run->named) : run->stopWords;
+    DialogUtil::showTextDialog(said);
     // (Ended in the same moment: what became of it is told now.)
     if (run->done)
         Tasks::detach(tellEnded(run));
@@ -215,6 +235,15 @@ QCoro::Task<bool> readAfterWrite(QCoro::Task<void> read, PageLife page, WaitText
         std::rethrow_exception(failure);
     MessageUtil::showErrorMessage(notRead + MessageUtil::errorString(failure));
     co_return false;
+}
+
+QCoro::Task<bool> execChoice(WaitText text, PageLife page, std::function<QCoro::Task<void>(WaitSteps)> start, FailureTold told)
+{
+    std::function<QCoro::Task<bool>(WaitSteps)> valued = [start = std::move(start)](WaitSteps steps) {
+        return detail::toTrue(start(std::move(steps)));
+    };
+    QCoro::Task<std::optional<bool>> done = execChoice<bool>(std::move(text), std::move(page), std::move(valued), std::move(told));
+    co_return co_await detail::ended(std::move(done));
 }
 
 QCoro::Task<bool> tryReload(QPointer<QObject> page, QCoro::Task<void> task, bool raise)

@@ -39,6 +39,10 @@ struct FailureTold {
     bool sound = false;
     std::function<void(const std::exception_ptr &failure)> callbackError;
     bool throwError = false;
+    // What a failure that went out and got no answer says in place of its reason ("%1" is the
+    // reason): a write whose unknown outcome is better named by what it may have changed
+    // ("密码可能已修改…"); empty: the reason alone.
+    QString lostText;
 };
 
 // A call's options: how its failure is told, and the wait it runs under, which only the makers
@@ -99,6 +103,9 @@ struct WriteWait : FailureTold {
     // save the stop ends (an upload), and these words say that the save was not made; what became
     // of the write itself is then the ledger's alone (a logout waits for it and names it).
     QString stoppedText;
+    // What its stop says in place of "…可能已完成…", where the write is better named by what it may
+    // have changed ("密码可能已修改…"); what became of it is still told once it ended.
+    QString stopWords;
     QString named() const { return word + what; }
 };
 WriteWait writeWait(const WaitText &text, QString word, QString what = {});
@@ -119,6 +126,18 @@ QString writeRefusal(const WriteWait &write);
 // Tells why `write` may not go now and gives false, or gives true: asked before a question that
 // precedes the write, so that nobody answers a question for a write that will be refused.
 bool mayWrite(const WriteWait &write);
+
+// A read or a choice of a page whose stop cuts its work, under a wait saying `text` that holds the
+// keys and offers 停止等待 as every such wait does: `start` is handed the wait's steps, whose life
+// ends at the stop and as `page` goes, and whose token cuts the requests that carry it, so nothing
+// of the work runs on unseen to land later; what a choice changed is the work's own to put back as
+// it unwinds. The stop says readStoppedText of the action; a failure is shown as `told` says,
+// while the page stands.
+template<typename T>
+QCoro::Task<std::optional<T>> execChoice(WaitText text, PageLife page, std::function<QCoro::Task<T>(WaitSteps)> start,
+                                         FailureTold told = {});
+QCoro::Task<bool> execChoice(WaitText text, PageLife page, std::function<QCoro::Task<void>(WaitSteps)> start,
+                             FailureTold told = {});
 
 // What a read stopped (停止等待) says it left undone: "没有刷新价格：已停止等待服务器的回应。"
 QString readStoppedText(const QString &action);
@@ -143,6 +162,7 @@ struct Run {
     std::shared_ptr<PendingWrites::Scope> write;
     QString named;
     QString stoppedText;
+    QString stopWords;
     // What made the work (its captures), kept while the work runs.
     std::shared_ptr<void> maker;
     virtual ~Run() = default;
@@ -231,6 +251,27 @@ QCoro::Task<bool> toTrue(QCoro::Task<void> task);
 QCoro::Task<bool> ended(QCoro::Task<std::optional<bool>> task);
 } // namespace detail
 
+template<typename T>
+QCoro::Task<std::optional<T>> execChoice(WaitText text, PageLife page, std::function<QCoro::Task<T>(WaitSteps)> start,
+                                         FailureTold told)
+{
+    QCoro::Task<StepEnd<T>> waiting = waitForStep<T>(text, page, std::move(start));
+    StepEnd<T> end = co_await ownerless(std::move(waiting));
+    if (!end.failure)
+        co_return std::move(end.value);
+    std::exception_ptr failure = end.failure;
+    if (end.stopped) {
+        const auto run = std::make_shared<detail::Run>();
+        detail::tellStopped(run, text, true);
+        failure = std::make_exception_ptr(AppError::cancelled());
+    }
+    if (page.alive())
+        detail::reportFailure(failure, told);
+    if (told.throwError)
+        std::rethrow_exception(failure);
+    co_return std::nullopt;
+}
+
 // Awaits `task` behind the wait `options` names (counted: overlapping waits keep the mask until the
 // last ends) and yields its value; on failure shows it and yields std::nullopt, or raises it again
 // with `throwError`. The wait is removed on every path. Made plainly, the options hold no wait.
@@ -318,6 +359,7 @@ auto execFuture(WriteWait write, Send send)
             run->write = std::make_shared<PendingWrites::Scope>(write.word, write.what);
             run->named = write.named();
             run->stoppedText = write.stoppedText;
+            run->stopWords = write.stopWords;
             auto maker = std::make_shared<Send>(std::move(send));
             run->maker = maker;
             HttpOptions onLedger;

@@ -275,13 +275,23 @@ int pendingLoadingCount() { return int(g_scopes.size()); }
 
 QString waitSentence(const QString &verb)
 {
+    QStringList said;
     for (auto it = g_scopes.rbegin(); it != g_scopes.rend(); ++it) {
         QString line = it->text.section(QLatin1Char('\n'), 0, 0).trimmed();
         while (line.endsWith(QChar(0x2026)) || line.endsWith(QLatin1Char('.')))
             line.chop(1);
         if (line.startsWith(QStringLiteral("正在")) && line.size() > 2)
-            return line + QStringLiteral("，请稍候");
+            said << line;
     }
+    // The write's own wait, the one whose words begin with its verb ("正在保存单据…" for
+    // "保存收款单（…）"): a wait that waits for the write (a switch of account set) has words of
+    // its own that are not it.
+    const QString word = verb.left(2);
+    for (const QString &line : said)
+        if (word.size() == 2 && line.mid(2).startsWith(word))
+            return line + QStringLiteral("，请稍候");
+    if (!said.isEmpty())
+        return said.constFirst() + QStringLiteral("，请稍候");
     return QStringLiteral("正在%1，请稍候").arg(verb);
 }
 

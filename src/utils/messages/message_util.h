@@ -60,8 +60,9 @@ void playScanShortSound();
 
 // How many LoadingScopes are open now.
 int pendingLoadingCount();
-// What is waited for now, as a sentence for a toast: the newest wait's own words when they say
-// it ("正在保存单据…" gives "正在保存单据，请稍候"), else "正在" `verb` "，请稍候".
+// What is waited for now, as a sentence for a toast: the words of the newest wait that begin with
+// the verb of `verb` ("正在保存单据…" for "保存收款单（…）" gives "正在保存单据，请稍候"), else the
+// newest wait's own words when they say it, else "正在" `verb` "，请稍候".
 QString waitSentence(const QString &verb);
 
 } // namespace MessageUtil

@@ -17,6 +17,7 @@
 #include "utils/messages/dialogs.h"
 #include "utils/platform/url_launcher.h"
 #include "utils/platform/wechat_util.h"
+#include "utils/tasks.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -55,12 +56,14 @@ QString buildNumberOf(const QString &version)
 // "account.select" of a binding, telling the tenant server which session is being left. Without
 // a server to go to in the reply, the checks after it would go to the tenant server and the
 // watch would poll it.
-QCoro::Task<Row> postAccountSelect(QString accountBindId, QString leftSessionId)
+QCoro::Task<Row> postAccountSelect(QString accountBindId, QString leftSessionId, CancelToken token)
 {
     Row body = Row::object();
     body["account_bind_id"] = toStd(accountBindId);
     body["client_session_id"] = toStd(leftSessionId);
-    Row reply = co_await HttpUtil::apiPost(QStringLiteral("account.select"), withBody(std::move(body)));
+    ApiPostArgs args = withBody(std::move(body));
+    args.cancelToken = std::move(token);
+    Row reply = co_await HttpUtil::apiPost(QStringLiteral("account.select"), std::move(args));
     const QString url = rowText(reply, "client_http_url");
     const QUrl server(url);
     if (!HttpUtil::isHttpUrl(url) || !server.isValid() || server.host().isEmpty())
@@ -234,14 +237,14 @@ namespace {
 
 // The renewal under way; the calls that meet the lost session meanwhile wait for its end
 // (`done` is cancelled then, which only serves as its finished signal).
-struct Renewal {
+struct Renewing {
     CancelToken done;
     // Cancelled when a logout begins: the session it would renew ends, and its sign-in question
     // goes (nobody may be there to answer it, and the logout would wait behind it).
     CancelToken loggingOut;
-    bool renewed = false;
+    AppUtil::Renewal ended = AppUtil::Renewal::Failed;
 };
-std::shared_ptr<Renewal> g_renewal;
+std::shared_ptr<Renewing> g_renewal;
 
 // The selection under way, cancelled at its end. A renewal and a selection both tell the tenant
 // server which account set the login is in: run side by side, the one answered last wins there,
@@ -271,13 +274,85 @@ QCoro::Task<void> awaitEnd(CancelToken token)
 
 } // namespace
 
-QCoro::Task<void> AppUtil::selectAccount(QString accountBindId, std::function<QCoro::Task<void>()> openPages, CancelToken road)
+namespace {
+
+// What a selection changes of the account set being left, as it stood before: put back when the
+// user stops waiting for the selection, so that the pages left open go on in their account set.
+struct AccountSetLeft {
+    QString clientSessionId = AppUtil::clientSessionId;
+    QString clientHttpUrl = AppUtil::clientHttpUrl;
+    std::optional<Row> accountBindInfo = AppUtil::accountBindInfo;
+    std::optional<Row> saasUserInfo = AppUtil::saasUserInfo;
+    std::optional<Row> clientUserInfo = AppUtil::clientUserInfo;
+    QHash<QString, Row> clientAppPerms = AppUtil::clientAppPerms;
+    QStringList appIds = AppUtil::appIds;
+    QStringList cardIds = AppUtil::cardIds;
+    bool configLoaded = ClientConfig::configLoaded;
+    CacheStoredData caches = cacheStoredData();
+    QHash<QString, Row> options = OptionUtil::_options;
+    QString cookieName = HttpUtil::cookieManager().clientCookieName();
+    Row storedSession = LocalStore::instance().value(QString::fromLatin1(SessionUtil::storeKey));
+};
+
+// The session cookie `sessionId` of the account-set server `url` under the cookie name `name`, in
+// the jar as the client keeps it.
+void placeClientCookie(const QString &url, const QString &name, const QString &sessionId)
+{
+    const QUrl server(url);
+    HttpUtil::addCustomCookie(server, {QNetworkCookie(HttpCookieManager::clientJarCookieName(server, name).toUtf8(), sessionId.toUtf8())});
+}
+
+// Puts back what the selection changed (`placed`: the server the selection's cookie went to, and
+// its jar name; empty when none was placed). The reads of the new session still on their way (the
+// options, the main page's user) end with it: their answers belong to an account set not chosen.
+void putBack(AccountSetLeft left, const QString &placedUrl, const QString &placedJarName)
+{
+    if (!placedUrl.isEmpty()) {
+        HttpUtil::endSessionRequests(placedUrl);
+        HttpUtil::deleteCookie(QUrl(placedUrl), placedJarName);
+    }
+    if (!left.clientHttpUrl.isEmpty() && !left.clientSessionId.isEmpty())
+        placeClientCookie(left.clientHttpUrl, left.cookieName, left.clientSessionId);
+    HttpUtil::setClientSessionCookieName(left.cookieName);
+    AppUtil::clientSessionId = left.clientSessionId;
+    AppUtil::clientHttpUrl = left.clientHttpUrl;
+    AppUtil::accountBindInfo = std::move(left.accountBindInfo);
+    AppUtil::saasUserInfo = std::move(left.saasUserInfo);
+    AppUtil::clientUserInfo = std::move(left.clientUserInfo);
+    AppUtil::clientAppPerms = std::move(left.clientAppPerms);
+    AppUtil::appIds = std::move(left.appIds);
+    AppUtil::cardIds = std::move(left.cardIds);
+    ClientConfig::configLoaded = left.configLoaded;
+    restoreCacheStoredData(std::move(left.caches));
+    OptionUtil::_options = std::move(left.options);
+    // The stored session names the account set the pages show: the next start opens it. (Kept at
+    // once, written to disk on its own.)
+    const QString key = QString::fromLatin1(SessionUtil::storeKey);
+    if (left.storedSession.is_null())
+        Tasks::detach(LocalStore::instance().remove(key));
+    else
+        Tasks::detach(LocalStore::instance().setValue(key, std::move(left.storedSession)));
+}
+
+// A wait of the selection that its road cuts at once (nothing of the selection is changed during
+// it): what it waited for runs on unseen.
+template<typename T>
+QCoro::Task<T> cutBy(CancelToken road, QCoro::Task<T> task)
+{
+    const PageLife life(road);
+    co_return co_await life(std::move(task));
+}
+
+} // namespace
+
+QCoro::Task<void> AppUtil::selectAccount(QString accountBindId, std::function<QCoro::Task<void>()> openPages, CancelToken road,
+                                         bool askPages)
 {
     // A switch from open pages is a way off every page, as the user's logout is: the writes on
     // their way end first (their pages show what became of them), then each page is asked (a bill
     // whose save is unsure is looked for, one being edited asks), and any one may stay.
-    if (openPages) {
-        if (!(co_await waitForWrites()))
+    if (openPages && askPages) {
+        if (!(co_await cutBy(road, waitForWrites())))
             throw AppError::cancelled();
         if (Navigator *nav = Navigator::instance()) {
             if (!(co_await nav->askPagesToLeave()))
@@ -288,11 +363,11 @@ QCoro::Task<void> AppUtil::selectAccount(QString accountBindId, std::function<QC
     // and from here until the new pages are up none starts (one that would is refused before
     // anything of it goes out, and says so on its page), as the logout holds them.
     const PendingWrites::Closed closed(QStringLiteral("正在切换账套，这次没有发给服务器。"));
-    if (!(co_await waitForWrites()))
+    if (!(co_await cutBy(road, waitForWrites())))
         throw AppError::cancelled();
     // A logout, or a newer selection, while this one waits makes it void: it must not bring
-    // back a session the user has left. So does the going of the page that asked for it: no
-    // page waits for what the selection would open.
+    // back a session the user has left. So does the going of the page that asked for it, or the
+    // user's stop: no page waits for what the selection would open.
     const quint64 generation = ++selectionGeneration;
     const auto stillCurrent = [generation, road] {
         if (generation != selectionGeneration || road.isCancelled())
@@ -301,8 +376,8 @@ QCoro::Task<void> AppUtil::selectAccount(QString accountBindId, std::function<QC
     const SelectionRunning running;
     // A renewal already on its way may still select the account set being left on the tenant
     // server; it ends first (void now: the generation moved on), so this selection is the last.
-    if (const std::shared_ptr<Renewal> renewal = g_renewal)
-        co_await awaitEnd(renewal->done);
+    if (const std::shared_ptr<Renewing> renewal = g_renewal)
+        co_await cutBy(road, awaitEnd(renewal->done));
     stillCurrent();
     // A countdown to a forced logout belongs to the account set being left.
     const bool countdownWasRunning = isExitCountdownRunning();
@@ -312,43 +387,71 @@ QCoro::Task<void> AppUtil::selectAccount(QString accountBindId, std::function<QC
     const QString previousWatchName = sessionWatchCookieName;
     const bool watchWasRunning = isSessionWatchRunning();
     stopSessionWatch();
+    // The account set being left watched again (a stopped countdown comes back with the watch's
+    // next check), when it is still the current one.
+    const auto watchAgain = [&] {
+        if (generation == selectionGeneration && (watchWasRunning || countdownWasRunning) && !clientSessionId.isEmpty())
+            startSessionWatch(previousWatchName);
+    };
 
     const QString previousUrl = clientHttpUrl;
     const QString previousJarName =
         HttpCookieManager::clientJarCookieName(QUrl(previousUrl), HttpUtil::cookieManager().clientCookieName());
     Row reply;
     try {
-        reply = co_await postAccountSelect(accountBindId, clientSessionId);
+        reply = co_await postAccountSelect(accountBindId, clientSessionId, road);
     } catch (...) {
-        // Nothing was changed yet: the account set being left is still the current one, and
-        // watched again (a stopped countdown comes back with the watch's next check).
-        if (generation == selectionGeneration && (watchWasRunning || countdownWasRunning) && !clientSessionId.isEmpty())
-            startSessionWatch(previousWatchName);
+        // Nothing was changed yet: the account set being left is still the current one.
+        watchAgain();
         throw;
     }
-    stillCurrent();
-    // What the account set being left still has on its way ends with it: a read of its session
-    // must not fill the state of the next one, nor keep its page's mask up.
-    if (!previousUrl.isEmpty())
-        HttpUtil::endSessionRequests(previousUrl);
-    clearData();
-    co_await SessionUtil::checkSession();
-    stillCurrent();
-    co_await getAccountBindInfo();
-    stillCurrent();
-    co_await getUserInfo(true);
-    stillCurrent();
+    std::optional<AccountSetLeft> left;
+    QString placedUrl;
+    QString placedJarName;
+    std::exception_ptr failure;
+    try {
+        stillCurrent();
+        left.emplace();
+        // What the account set being left still has on its way ends with it: a read of its session
+        // must not fill the state of the next one, nor keep its page's mask up.
+        if (!previousUrl.isEmpty())
+            HttpUtil::endSessionRequests(previousUrl);
+        clearData();
+        co_await SessionUtil::checkSession(road);
+        stillCurrent();
+        co_await getAccountBindInfo(road);
+        stillCurrent();
+        co_await getUserInfo(true, road);
+        stillCurrent();
 
-    co_await takeClientSession(std::move(reply), previousUrl, previousJarName, stillCurrent);
-    OptionUtil::initOptions();
-    if (openPages) {
-        QCoro::Task<void> opening = openPages();
-        co_await std::move(opening);
+        placedUrl = rowText(reply, "client_http_url");
+        placedJarName = HttpCookieManager::clientJarCookieName(QUrl(placedUrl), rowText(reply, "client_session_name"));
+        co_await takeClientSession(std::move(reply), previousUrl, previousJarName, stillCurrent, road);
+        OptionUtil::initOptions();
+        if (openPages) {
+            QCoro::Task<void> opening = openPages();
+            co_await std::move(opening);
+        }
+    } catch (...) {
+        failure = std::current_exception();
     }
+    if (!failure)
+        co_return;
+    // Taken back before the pages went (the user stopped waiting, or the page that asked went):
+    // the account set being left is the one the pages show, as it stood. A step that failed on its
+    // own leaves no account set selected.
+    if (!left) {
+        watchAgain();
+    } else if (road.isCancelled() && generation == selectionGeneration) {
+        stopSessionWatch();
+        putBack(std::move(*left), placedUrl, placedJarName);
+        watchAgain();
+    }
+    std::rethrow_exception(failure);
 }
 
 QCoro::Task<void> AppUtil::takeClientSession(Row reply, QString previousUrl, QString previousJarName,
-                                             std::function<void()> stillCurrent)
+                                             std::function<void()> stillCurrent, CancelToken token)
 {
     const QString url = rowText(reply, "client_http_url");
     const QUrl server(url);
@@ -358,11 +461,10 @@ QCoro::Task<void> AppUtil::takeClientSession(Row reply, QString previousUrl, QSt
     // (the tenant server itself, or a second account-set server) keeps its own.
     if (!previousUrl.isEmpty() && !HttpUtil::isSameIP(previousUrl, url))
         HttpUtil::deleteCookie(QUrl(previousUrl), previousJarName);
-    const QString jarName = HttpCookieManager::clientJarCookieName(server, name);
     HttpUtil::setClientSessionCookieName(name);
-    HttpUtil::addCustomCookie(server, {QNetworkCookie(jarName.toUtf8(), sessionId.toUtf8())});
+    placeClientCookie(url, name, sessionId);
 
-    co_await clientHttpCheckSession(url, name, sessionId);
+    co_await clientHttpCheckSession(url, name, sessionId, token);
     stillCurrent();
     clientSessionId = sessionId;
     clientHttpUrl = url;
@@ -388,40 +490,44 @@ QCoro::Task<bool> AppUtil::clientSessionLost(QString sentWith)
     co_return refused || clientSessionId != sentWith;
 }
 
-QCoro::Task<bool> AppUtil::renewClientSession(QString lostSessionId)
+QCoro::Task<AppUtil::Renewal> AppUtil::renewClientSession(QString lostSessionId)
 {
     // A selection under way decides the session instead: the call goes on with its outcome.
     if (g_selection) {
         co_await awaitEnd(*g_selection);
-        co_return !clientSessionId.isEmpty() && clientSessionId != lostSessionId;
+        const bool renewed = !clientSessionId.isEmpty() && clientSessionId != lostSessionId;
+        co_return renewed ? Renewal::Renewed : Renewal::Failed;
     }
     if (!clientSessionId.isEmpty() && clientSessionId != lostSessionId && !g_renewal)
-        co_return true;
-    if (const std::shared_ptr<Renewal> running = g_renewal) {
+        co_return Renewal::Renewed;
+    if (const std::shared_ptr<Renewing> running = g_renewal) {
         if (!running->done.isCancelled())
             co_await qCoro(running->done.state(), &CancelTokenState::cancelled);
-        co_return running->renewed;
+        co_return running->ended;
     }
     const QString bindId = accountBindInfo ? rowText(*accountBindInfo, "account_bind_id") : sessionAccountBindId();
     if (bindId.isEmpty() || clientHttpUrl.isEmpty())
-        co_return false;
-    const auto renewal = std::make_shared<Renewal>();
+        co_return Renewal::Failed;
+    const auto renewal = std::make_shared<Renewing>();
     g_renewal = renewal;
-    // A logout or another selection while this one waits decides the session instead.
+    // A logout or another selection while this one waits decides the session instead; 停止等待
+    // leaves the session lost, as it was.
+    std::optional<StoppableWait> wait;
     const quint64 generation = selectionGeneration;
-    const auto stillCurrent = [generation] {
-        if (generation != selectionGeneration)
+    const auto stillCurrent = [generation, &wait] {
+        if (generation != selectionGeneration || (wait && wait->stoppedByUser()))
             throw AppError::cancelled();
     };
     const QString previousUrl = clientHttpUrl;
-    const QString previousJarName =
-        HttpCookieManager::clientJarCookieName(QUrl(previousUrl), HttpUtil::cookieManager().clientCookieName());
+    const QString previousName = HttpUtil::cookieManager().clientCookieName();
+    const QString previousJarName = HttpCookieManager::clientJarCookieName(QUrl(previousUrl), previousName);
+    bool stopped = false;
     try {
-        std::optional<LoadingScope> loading(std::in_place, WaitText("账套会话已失效，正在重新连接账套…"));
+        wait.emplace(WaitText("账套会话已失效，正在重新连接账套…"));
         Row reply;
         std::optional<AppError> refused;
         try {
-            reply = co_await postAccountSelect(bindId, clientSessionId);
+            reply = co_await postAccountSelect(bindId, clientSessionId, wait->token());
         } catch (const AppError &e) {
             if (!e.isRefusal())
                 throw;
@@ -431,7 +537,7 @@ QCoro::Task<bool> AppUtil::renewClientSession(QString lostSessionId)
             // The tenant server refused the selection: when it holds no login for us either (it
             // restarted, or we were logged out elsewhere), the user signs in again over the page
             // and the selection follows; the page and its edits stay as they are.
-            loading.reset();
+            wait.reset();
             if (renewal->loggingOut.isCancelled())
                 throw *refused;
             if (!(co_await tenantLoginGone()))
@@ -446,18 +552,26 @@ QCoro::Task<bool> AppUtil::renewClientSession(QString lostSessionId)
             if (!signedIn || renewal->loggingOut.isCancelled())
                 throw *refused;
             stillCurrent();
-            loading.emplace(WaitText("正在重新连接账套…"));
-            reply = co_await postAccountSelect(bindId, clientSessionId);
+            wait.emplace(WaitText("正在重新连接账套…"));
+            reply = co_await postAccountSelect(bindId, clientSessionId, wait->token());
         }
         stillCurrent();
-        co_await takeClientSession(std::move(reply), previousUrl, previousJarName, stillCurrent);
-        renewal->renewed = true;
+        co_await takeClientSession(std::move(reply), previousUrl, previousJarName, stillCurrent, wait->token());
+        renewal->ended = Renewal::Renewed;
     } catch (...) {
         // The call that met the lost session fails as it did.
+        stopped = wait && wait->stoppedByUser();
     }
+    if (stopped && generation == selectionGeneration) {
+        // The session stays the lost one, its cookie as it was: the next call meets it anew.
+        renewal->ended = Renewal::Stopped;
+        if (!lostSessionId.isEmpty() && clientSessionId == lostSessionId)
+            placeClientCookie(previousUrl, previousName, lostSessionId);
+    }
+    wait.reset();
     g_renewal.reset();
     renewal->done.cancel();
-    co_return renewal->renewed;
+    co_return renewal->ended;
 }
 
 QCoro::Task<bool> AppUtil::signInAgain(CancelToken until)
@@ -489,23 +603,26 @@ QCoro::Task<bool> AppUtil::signInAgain(CancelToken until)
                                                  std::move(signIn), std::move(until));
 }
 
-QCoro::Task<Row> AppUtil::clientHttpCheckSession(QString url, QString name, QString sessionId)
+QCoro::Task<Row> AppUtil::clientHttpCheckSession(QString url, QString name, QString sessionId, std::optional<CancelToken> token)
 {
     ApiPostArgs args;
+    args.cancelToken = std::move(token);
     args.autoApiPrefix = false;
     args.options.headers.append({QByteArrayLiteral("cookie"), (name + QLatin1Char('=') + sessionId).toUtf8()});
     co_return co_await HttpUtil::apiPost(HttpUtil::fullHttpUrl(QStringLiteral("corvane/session.check"), url),
                                          std::move(args));
 }
 
-QCoro::Task<std::optional<Row>> AppUtil::getAccountBindInfo()
+QCoro::Task<std::optional<Row>> AppUtil::getAccountBindInfo(std::optional<CancelToken> token)
 {
     const QString bindId = sessionAccountBindId();
     if (bindId.isEmpty()) {
         accountBindInfo.reset();
         co_return std::nullopt;
     }
-    Row data = co_await HttpUtil::apiPost(QStringLiteral("account_bind.get"), withBody(idBody("id", bindId)));
+    ApiPostArgs args = withBody(idBody("id", bindId));
+    args.cancelToken = std::move(token);
+    Row data = co_await HttpUtil::apiPost(QStringLiteral("account_bind.get"), std::move(args));
     if (!data.is_object())
         throw AppError::text(HttpUtil::badReplyText());
     accountBindInfo = std::move(data);
@@ -514,7 +631,7 @@ QCoro::Task<std::optional<Row>> AppUtil::getAccountBindInfo()
     co_return result;
 }
 
-QCoro::Task<std::optional<Row>> AppUtil::getUserInfo(bool reload)
+QCoro::Task<std::optional<Row>> AppUtil::getUserInfo(bool reload, std::optional<CancelToken> token)
 {
     if (saasUserInfo && !reload) {
         std::optional<Row> cached = saasUserInfo;
@@ -525,7 +642,9 @@ QCoro::Task<std::optional<Row>> AppUtil::getUserInfo(bool reload)
         co_return std::nullopt;
     }
     const quint64 generation = selectionGeneration;
-    Row data = co_await HttpUtil::apiPost(QStringLiteral("saas_userinfo.get"));
+    ApiPostArgs args;
+    args.cancelToken = std::move(token);
+    Row data = co_await HttpUtil::apiPost(QStringLiteral("saas_userinfo.get"), std::move(args));
     if (generation != selectionGeneration)
         throw AppError::cancelled();
     if (!data.is_object())

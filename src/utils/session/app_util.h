@@ -67,12 +67,17 @@ public:
     // checked, the session watch started and the common options loaded (not awaited). Raises
     // the failure of any step; the watch of the account set being left is stopped first and
     // runs again only when the selection failed before anything was changed. With `openPages`
-    // (a switch from open pages) each page is asked first as the logout asks it, and no write
-    // starts from the first wait until `openPages` has replaced the pages. `road`: the token of
-    // the page that asked (the start page, the login page); should it go, the selection is void
-    // from its next step, as a logout makes it.
+    // (a switch from open pages) each page is asked first as the logout asks it (unless
+    // `askPages` is false: the first pages after a sign-in, an interface opened anew), and no
+    // write starts from the first wait until `openPages` has replaced the pages. `road`: the
+    // token of the page that asked (the start page, the login page), or of the wait the user may
+    // stop; until `openPages` has replaced the pages the selection is a choice taken back as
+    // `road` ends: the requests under way, which carry it, are cut, and while the selection is
+    // still the last one (no logout or newer selection took over) what it changed is put back as
+    // it stood (the account set, its session and cookie, the stored session, the per-account
+    // caches, the options, the watch), the pages left as they were.
     static QCoro::Task<void> selectAccount(QString accountBindId, std::function<QCoro::Task<void>()> openPages = {},
-                                           CancelToken road = CancelToken());
+                                           CancelToken road = CancelToken(), bool askPages = true);
     // Whether the account-set session a refused call went with (`sentWith`) is lost: the current
     // session's "session.check" is refused too (the server answered and does not know it), or
     // the session was renewed (or is being renewed) since the call left. False when the server
@@ -82,9 +87,11 @@ public:
     // account set is selected again on the tenant server and its new session taken, without
     // clearing anything of the account set (the user stays where they are). When the tenant login
     // is gone too, the user is asked to sign in again over the page (the user code filled in),
-    // and the selection follows. True when a new session is in place (also when another call
-    // renewed it already). Calls that meet the lost session at once share one renewal.
-    static QCoro::Task<bool> renewClientSession(QString lostSessionId);
+    // and the selection follows. Renewed when a new session is in place (also when another call
+    // renewed it already). Calls that meet the lost session at once share one renewal, whose wait
+    // offers 停止等待: stopped, its requests are cut and the lost session stays as it was.
+    enum class Renewal { Renewed, Failed, Stopped };
+    static QCoro::Task<Renewal> renewClientSession(QString lostSessionId);
     // The sign-in over the page for a tenant login that went: the signed-in user's code shown and
     // only the password asked (another user signs in after 退出登录); true once the user signed in
     // again (the new tenant session stored), false when they declined or no user code is known.
@@ -92,11 +99,13 @@ public:
     static QCoro::Task<bool> signInAgain(CancelToken until = {});
     // The data of the account-set server's "session.check" at `url`, sent with the session
     // cookie `name`=`sessionId` unless the jar holds that server's session cookie.
-    static QCoro::Task<Row> clientHttpCheckSession(QString url, QString name, QString sessionId);
-    // The binding of the stored session ("account_bind.get"), or none without one.
-    static QCoro::Task<std::optional<Row>> getAccountBindInfo();
+    static QCoro::Task<Row> clientHttpCheckSession(QString url, QString name, QString sessionId,
+                                                   std::optional<CancelToken> token = std::nullopt);
+    // The binding of the stored session ("account_bind.get"), or none without one. `token` cuts
+    // the request.
+    static QCoro::Task<std::optional<Row>> getAccountBindInfo(std::optional<CancelToken> token = std::nullopt);
     // The tenant user ("saas_userinfo.get"), cached unless `reload`; none without a binding.
-    static QCoro::Task<std::optional<Row>> getUserInfo(bool reload = false);
+    static QCoro::Task<std::optional<Row>> getUserInfo(bool reload = false, std::optional<CancelToken> token = std::nullopt);
     // The account-set server's record of the user ("user.get"), cached unless `reload`. Without
     // `reload` and without a cached one, every caller joins the one read on its way: a page that
     // waits for it does so through its own life, and its going ends nobody else's wait.
@@ -164,7 +173,7 @@ private:
     // server, the session and its watch made current. `stillCurrent` raises when the selection
     // was made void while it waited.
     static QCoro::Task<void> takeClientSession(Row reply, QString previousUrl, QString previousJarName,
-                                               std::function<void()> stillCurrent);
+                                               std::function<void()> stillCurrent, CancelToken token);
     static void startSessionWatch(const QString &cookieName);
     static QCoro::Task<void> sessionWatchTick(quint64 generation);
     static void startExitCountdown(int seconds);

@@ -9,6 +9,7 @@
 #include "utils/platform/url_launcher.h"
 
 #include <QCoroTimer>
+#include <memory>
 #include <QTimer>
 
 namespace {
@@ -19,10 +20,18 @@ void replaceAll(const QString &route)
         nav->replaceAll(route);
 }
 
-QCoro::Task<void> selectAndOpenMain(QString accountBindId)
+// The main page opened for a selection on its `road`: its failure is kept in `failed` for the caller
+// (the selection stands), a cut is the selection's own. Once the main page replaced the pages the
+// road may end with them (the page that asked went): the selection is made then.
+QCoro::Task<void> openMainKeeping(PageLife road, std::shared_ptr<std::exception_ptr> failed)
 {
-    // The main page replaces the pages of the account set being left while writes are closed.
-    co_await AppUtil::selectAccount(accountBindId, [] { return PageUtil::gotoMainPage(); });
+    try {
+        co_await ownerless(PageUtil::gotoMainPage(road));
+    } catch (...) {
+        if (!road.alive())
+            throw;
+        *failed = std::current_exception();
+    }
 }
 
 Row userGetBody()
@@ -54,8 +63,12 @@ QCoro::Task<void> PageUtil::gotoPageBySession(std::optional<Session> session, QS
     }
     if (!session->accountBindId.isEmpty()) {
         std::exception_ptr failure;
+        // The main page is opened as the selection's last step, so that a stop before it is up
+        // takes the selection back; its own failure is raised as it is, the selection made.
+        const auto opened = std::make_shared<std::exception_ptr>();
+        std::function<QCoro::Task<void>()> openMain = [road, opened] { return openMainKeeping(road, opened); };
         try {
-            co_await road(AppUtil::selectAccount(session->accountBindId, {}, road.token()));
+            co_await road(AppUtil::selectAccount(session->accountBindId, std::move(openMain), road.token(), false));
         } catch (...) {
             failure = std::current_exception();
         }
@@ -80,7 +93,8 @@ QCoro::Task<void> PageUtil::gotoPageBySession(std::optional<Session> session, QS
             replaceAll(QStringLiteral("/account_bind_list"));
             co_return;
         }
-        co_await road(gotoMainPage(road));
+        if (*opened)
+            std::rethrow_exception(*opened);
         co_return;
     }
     if (session->bindingAccountCount != 0 || session->boundAccountCount != 0)
@@ -102,6 +116,7 @@ QCoro::Task<void> PageUtil::gotoMainPage(PageLife road)
 {
     ApiPostArgs args;
     args.data = userGetBody();
+    args.cancelToken = road.token();
     const Row user = co_await road(HttpUtil::apiClientPost(QStringLiteral("user.get"), std::move(args)));
     QString kind = rowText(user, "mobile_ui_id");
     const Row bind = AppUtil::accountBindInfo.value_or(Row::object());
@@ -113,9 +128,14 @@ QCoro::Task<void> PageUtil::gotoMainPage(PageLife road)
 
 QCoro::Task<void> PageUtil::changeAccount(QString accountBindId)
 {
-    const Util::ReadWait switching = Util::readWait("正在切换账套…");
-    QCoro::Task<void> selecting = selectAndOpenMain(accountBindId);
-    co_await Util::execFuture(std::move(selecting), switching);
+    // A choice: its stop cuts the selection and puts back the account set being left, so nothing
+    // of it lands later; the main page replaces the pages of the account set being left while
+    // writes are closed.
+    std::function<QCoro::Task<void>(WaitSteps)> switching = [accountBindId](WaitSteps steps) {
+        const PageLife road = steps.life;
+        return AppUtil::selectAccount(accountBindId, [road] { return PageUtil::gotoMainPage(road); }, road.token());
+    };
+    co_await ownerless(Util::execChoice(WaitText("正在切换账套…"), PageLife(CancelToken()), std::move(switching)));
 }
 
 QCoro::Task<void> gotoWebOrMdPage(QString url)

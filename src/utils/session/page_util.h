@@ -20,8 +20,9 @@ public:
     // selection is shown and leads to "/account_bind_list" after selectFailureDelayMs); with
     // bound or pending bindings "/account_bind_list"; otherwise "/account_bind".
     // `loginReason`, when given, is shown on "/login" (why the user must log in again).
-    // `road`: the life of the page that asked (the start page, the login page): should it go on
-    // the way (a logout took the pages), the way stops at its next step and opens nothing.
+    // `road`: the life of the page that asked (the start page, the login page), or of a wait the
+    // user may stop: should it end on the way (a logout took the pages, the user stopped), the way
+    // stops at once, opens nothing, and what the selection changed is put back.
     static QCoro::Task<void> gotoPageBySession(std::optional<Session> session, QString loginReason = {},
                                                PageLife road = PageLife(CancelToken()));
     // Why the login page opens at start when a stored login was not accepted by the server.
@@ -32,8 +33,9 @@ public:
     static QCoro::Task<void> gotoMainPage(PageLife road = PageLife(CancelToken()));
     // The main page's route for an interface kind.
     static QString mainRouteFor(const QString &uiKind);
-    // Selects the account set and opens its main page behind the loading indicator; a failure
-    // is shown as an error toast, not raised.
+    // Selects the account set and opens its main page under a wait that the user may stop as a
+    // choice: stopped, the selection is cut and the account set being left stays as it was, its
+    // pages open. A failure is shown as an error toast, not raised.
     static QCoro::Task<void> changeAccount(QString accountBindId);
 };
 

@@ -43,16 +43,18 @@ QCoro::Task<void> SessionUtil::clearStoredSession()
     co_await LocalStore::instance().remove(QString::fromLatin1(storeKey));
 }
 
-QCoro::Task<Row> SessionUtil::httpCheckSession()
+QCoro::Task<Row> SessionUtil::httpCheckSession(std::optional<CancelToken> token)
 {
-    co_return co_await HttpUtil::apiPost(QStringLiteral("session.check"));
+    ApiPostArgs args;
+    args.cancelToken = std::move(token);
+    co_return co_await HttpUtil::apiPost(QStringLiteral("session.check"), std::move(args));
 }
 
-QCoro::Task<std::optional<Session>> SessionUtil::checkSession()
+QCoro::Task<std::optional<Session>> SessionUtil::checkSession(std::optional<CancelToken> token)
 {
     if (!getStoredSession())
         co_return std::nullopt;
-    Row data = co_await httpCheckSession();
+    Row data = co_await httpCheckSession(std::move(token));
     // A reply whose session has no id means the server holds no live session: the stored
     // copy is dead too and must not be offered again at the next start.
     if (!data.is_null() && !Session::fromJson(data).isValid()) {

@@ -1,5 +1,6 @@
 #pragma once
 // The stored tenant session (local key "session") and its renewal with "session.check".
+#include "utils/http/cancel_token.h"
 #include "utils/session/session.h"
 #include "utils/row.h"
 
@@ -27,9 +28,9 @@ public:
     // stored one. A map without a session id returns none and leaves the store alone.
     static QCoro::Task<std::optional<Session>> saveStoredSession(Row map);
     static QCoro::Task<void> clearStoredSession();
-    // The data of the tenant server's "session.check".
-    static QCoro::Task<Row> httpCheckSession();
+    // The data of the tenant server's "session.check"; `token` cuts it.
+    static QCoro::Task<Row> httpCheckSession(std::optional<CancelToken> token = std::nullopt);
     // Renews the stored session from the server: none without a stored session (no request),
     // and none, with the stored copy removed, when the server answers no live session.
-    static QCoro::Task<std::optional<Session>> checkSession();
+    static QCoro::Task<std::optional<Session>> checkSession(std::optional<CancelToken> token = std::nullopt);
 };

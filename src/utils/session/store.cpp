@@ -8,15 +8,9 @@
 
 namespace {
 
-struct Caches {
-    QHash<QString, Row> ui;
-    QHash<QString, Row> outputItems;
-    QHash<QString, Row> filterItems;
-};
-
-Caches &caches()
+CacheStoredData &caches()
 {
-    static Caches c;
+    static CacheStoredData c;
     return c;
 }
 
@@ -85,3 +79,7 @@ void clearCacheStoredData()
     caches().outputItems.clear();
     caches().filterItems.clear();
 }
+
+CacheStoredData cacheStoredData() { return caches(); }
+
+void restoreCacheStoredData(CacheStoredData data) { caches() = std::move(data); }

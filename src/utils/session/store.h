@@ -4,6 +4,7 @@
 #include "utils/row.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QString>
 
 // The account-set server's reply map for a configuration method, or null without a selected
@@ -17,3 +18,12 @@ QCoro::Task<Row> getStoredFilterItems(QString method);
 QString storedAccountId();
 // Empties the three per-account maps.
 void clearCacheStoredData();
+// What the three per-account maps hold: taken before a switch of account set empties them, and put
+// back when the user stops waiting for the switch.
+struct CacheStoredData {
+    QHash<QString, Row> ui;
+    QHash<QString, Row> outputItems;
+    QHash<QString, Row> filterItems;
+};
+CacheStoredData cacheStoredData();
+void restoreCacheStoredData(CacheStoredData data);

@@ -30,11 +30,12 @@
 namespace {
 
 // The tenant session checked again and the page it leads to opened (the account set selected
-// again, then the main page of the interface chosen). Failures are raised.
-QCoro::Task<void> openChosenUi()
+// again, then the main page of the interface chosen), on `life`: cut, the selection is taken back.
+// Failures are raised.
+QCoro::Task<void> openChosenUi(PageLife life)
 {
-    std::optional<Session> session = co_await ownerless(SessionUtil::checkSession());
-    co_await ownerless(PageUtil::gotoPageBySession(std::move(session)));
+    std::optional<Session> session = co_await life(SessionUtil::checkSession(life.token()));
+    co_await life(PageUtil::gotoPageBySession(std::move(session), QString(), life));
 }
 
 void openRoute(const QString &route, const Row &args = Row::object())
@@ -109,31 +110,33 @@ MyPage::MyPage(QWidget *parent) : Page(parent)
 
 void MyPage::onReady()
 {
-    // The loading indicator belongs to the page: a tab page closed while its first load still
-    // runs (the main page replaced) takes the indicator with it.
-    m_loading = std::make_unique<LoadingScope>(WaitText("正在读取我的信息…"), life);
+    // The first load holds every key, as the main page's tab cannot be left by Esc: it offers
+    // 停止等待 as every such read does, which cuts it (the page then shows what needs no user:
+    // 系统设置 and its 退出登录), and it ends with the page (the main page replaced).
     [](QPointer<MyPage> page) -> QCoro::Task<void> {
         const PageLife life = page->life;
-        const Util::ExecOptions options;
-        QCoro::Task<void> first = page->reload(true);
-        co_await life(Util::execFuture(std::move(first), options));
-        if (page)
-            page->m_loading.reset();
+        std::function<QCoro::Task<void>(WaitSteps)> first = [page](WaitSteps steps) { return page->load(true, steps.life); };
+        co_await life(Util::execChoice(WaitText("正在读取我的信息…"), life, std::move(first)));
     }(this);
 }
 
 QCoro::Task<void> MyPage::reload(bool throwError)
 {
-    co_await life(refreshWithPull(m_list, loadUser(), throwError));
+    co_await life(load(throwError, life));
 }
 
-QCoro::Task<void> MyPage::loadUser()
+QCoro::Task<void> MyPage::load(bool throwError, PageLife through)
 {
-    const std::optional<Row> binding = co_await life(AppUtil::getAccountBindInfo());
+    co_await life(refreshWithPull(m_list, loadUser(through), throwError));
+}
+
+QCoro::Task<void> MyPage::loadUser(PageLife life)
+{
+    const std::optional<Row> binding = co_await life(AppUtil::getAccountBindInfo(life.token()));
     if (!binding)
         throw AppError::text(QStringLiteral("没有选择账套"));
     m_binding = AccountBindInfo::fromJson(*binding);
-    const std::optional<Row> user = co_await life(AppUtil::getUserInfo(true));
+    const std::optional<Row> user = co_await life(AppUtil::getUserInfo(true, life.token()));
     if (!user)
         throw AppError::text(QStringLiteral("没有登录用户"));
     m_user = SaasUserInfo::fromJson(*user);
@@ -219,12 +222,12 @@ QCoro::Task<void> MyPage::switchUi()
     QCoro::Task<std::optional<Row>> saved = Util::execFuture(std::move(saving), Util::clientPost(QStringLiteral("user.set"), std::move(body)));
     if (!co_await life(std::move(saved)))
         co_return;
-    // The server holds the new interface now: the account set is selected again to open it,
-    // behind the loading overlay, and a failure is told (else the old interface would stay
-    // without a word). This page goes with the old main page; nothing of it is touched after.
-    QCoro::Task<void> reselect = openChosenUi();
-    const Util::ReadWait opening = Util::readWait("正在打开新界面…");
-    co_await life(Util::execFuture(std::move(reselect), opening));
+    // The server holds the new interface now: the account set is selected again to open it, a
+    // choice the user may stop (the old interface and its session then stay as they were), and a
+    // failure is told (else the old interface would stay without a word). This page goes with the
+    // old main page; nothing of it is touched after.
+    std::function<QCoro::Task<void>(WaitSteps)> reselect = [](WaitSteps steps) { return openChosenUi(steps.life); };
+    co_await life(Util::execChoice(WaitText("正在打开新界面…"), PageLife(CancelToken()), std::move(reselect)));
 }
 
 QCoro::Task<void> MyPage::shareApp()

@@ -5,11 +5,10 @@
 #include "models/account_bind_info.h"
 #include "models/app_item.h"
 #include "models/saas_user_info.h"
-#include "utils/messages/message_util.h"
+#include "utils/page_life.h"
 #include "widgets/page.h"
 
 #include <QCoroTask>
-#include <memory>
 
 class PullRefreshList;
 
@@ -47,7 +46,9 @@ public:
     QStringList userTags() const;
 
 private:
-    QCoro::Task<void> loadUser();
+    // reload's load through `through` (the page's life, or a wait's that also ends at its stop).
+    QCoro::Task<void> load(bool throwError, PageLife through);
+    QCoro::Task<void> loadUser(PageLife life);
     void rebuild();
 
     PullRefreshList *m_list;
@@ -55,5 +56,4 @@ private:
     SaasUserInfo m_user;
     QList<AppItem> m_adminApps;
     bool m_loaded = false;
-    std::unique_ptr<LoadingScope> m_loading;
 };

@@ -1,0 +1,223 @@
+// A switch of account set is a choice the user may take back: 停止等待 while the tenant server holds
+// "account.select" cuts the switch, and the pages go on in the account set they show, whenever and
+// however the server answers after. Driven in the demo window with the program's own dialogs,
+// waits, pick sheets and toasts, as a person clicks.
+#include "centre/demo_keys.h"
+#include "centre/record_form_checks.h"
+
+#include "pages/account_bind_list/account_bind_list_page.h"
+#include "pages/main/home/home_page.h"
+#include "pages/main/main_page.h"
+#include "pages/main/my/my_page.h"
+#include "sandbox_server/wire.h"
+#include "utils/http/pending_writes.h"
+#include "utils/session/session_util.h"
+#include "widgets/controls/pick_sheet.h"
+
+using accounttest::click;
+using accounttest::waitUntil;
+using sandbox::Server;
+
+namespace switchstop {
+
+class AccountSwitchStopTest : public DemoKeysTest
+{
+protected:
+    // The demo window on the main page, narrow (lists show cards), its 我的 tab shown and read.
+    MyPage *openMyTab()
+    {
+        openOnMain(420);
+        if (HasFatalFailure())
+            return nullptr;
+        WidgetPickSheets::install();
+        auto *main = qobject_cast<MainPage *>(app->currentPage());
+        if (!main) {
+            ADD_FAILURE() << "no main page";
+            return nullptr;
+        }
+        click(main->bottomBar()->button(4));
+        auto *my = qobject_cast<MyPage *>(main->tabPage(3));
+        if (!my || !waitUntil([&] { return my->loaded() && !app->overlay()->isLoadingVisible(); }, 15000)) {
+            ADD_FAILURE() << "我的 did not load";
+            return nullptr;
+        }
+        return my;
+    }
+
+    // The account set the account-set server holds the session of a cookie under: its own
+    // "session.check" of it.
+    std::string accountSetOf(const QString &cookie)
+    {
+        const wire::json checked = wire::post(sandbox().clientPort(), "session.check", wire::json(), cookie.toStdString()).parsed();
+        const wire::json data = checked.value("data", wire::json());
+        return data.is_object() ? data.value("account_bind_id", std::string()) : std::string("<no session>");
+    }
+
+    // What the window shows, for a failure's message.
+    std::string shown() const
+    {
+        return app->currentRoute().toStdString() + " | " + sheetsSaying().toStdString() + " | " + app->overlay()->loadingText().toStdString()
+            + " | " + app->overlay()->toastText().toStdString();
+    }
+};
+
+} // namespace switchstop
+
+using switchstop::AccountSwitchStopTest;
+
+// A step of the switch held (the tenant server's "account.select", its "account_bind.get" after the
+// session was cleared, the new account set's "user.get" of its main page), 停止等待 once it is
+// offered: the switch is not done, and said so; writes are no longer refused. The user opens 供应商
+// and goes on; the server then answers the step it held: the page stays, the program's account set,
+// its stored session and the session it holds are those the pages show (which the server forgot
+// as it switched the login), and a save on that page is stored in that account set, its session
+// renewed for it. Both ways a switch starts: another account set from the list, and another
+// interface of this one from 我的 (its interface saved, the account set selected again to open it).
+TEST_F(AccountSwitchStopTest, AStoppedSwitchNeverLandsAndThePagesGoOnInTheirAccountSet)
+{
+    // Drives the switch up to the step held, the fault set before the press that starts it.
+    const auto fromTheList = [&](MyPage *my, const std::function<void()> &hold) {
+        click(my->tile(QStringLiteral("切换帐套")));
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/account_bind_list"); })) << shown();
+        auto *list = qobject_cast<AccountBindListPage *>(app->currentPage());
+        ASSERT_NE(list, nullptr);
+        AccountBindCard *other = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (int i = 0; list->card(i); ++i)
+                if (rowText(list->card(i)->row(), "account_code") == QLatin1String("LY000002"))
+                    other = list->card(i);
+            return other && !app->overlay()->isLoadingVisible();
+        })) << shown();
+        hold();
+        click(other);
+        ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(QStringLiteral("确定要切换到账套[LY000002]？")); })) << shown();
+        click(sheetButton(QStringLiteral("确定")));
+    };
+    const auto fromMyInterfaces = [&](MyPage *my, const std::function<void()> &hold) {
+        click(my->tile(QStringLiteral("切换界面")));
+        PickSheetDialog *sheet = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (sheet = PickSheetDialog::current()) != nullptr && sheet->rows().size() == 2; })) << shown();
+        SheetRow *sales = nullptr;
+        for (SheetRow *row : sheet->rows())
+            if (row->titleText() == QStringLiteral("销售界面"))
+                sales = row;
+        ASSERT_NE(sales, nullptr);
+        hold();
+        click(sales);
+    };
+    struct Case {
+        const char *name;
+        std::function<void(MyPage *, const std::function<void()> &)> start;
+        Server server;
+        const char *held;
+        const char *selected; // the binding the switch selects
+        const char *waitText;
+        const char *stoppedText;
+    };
+    const Case cases[] = {
+        {"another account set, its selection held", fromTheList, Server::Tenant, "account.select", "2", "正在切换账套…",
+         "没有切换账套：已停止等待服务器的回应。"},
+        {"another account set, its binding's read held", fromTheList, Server::Tenant, "account_bind.get", "2", "正在切换账套…",
+         "没有切换账套：已停止等待服务器的回应。"},
+        {"another account set, its main page's user held", fromTheList, Server::Client, "user.get", "2", "正在切换账套…",
+         "没有切换账套：已停止等待服务器的回应。"},
+        {"another interface, its selection held", fromMyInterfaces, Server::Tenant, "account.select", "1", "正在打开新界面…",
+         "没有打开新界面：已停止等待服务器的回应。"},
+    };
+    sandbox().setBindingState("2", 1); // 岚曜服饰二店, approved for demo01
+    const std::vector<std::string> entities = {"supplier", "user"};
+    std::map<std::string, sandbox::json> demoRows;
+    for (const std::string &e : entities)
+        demoRows[e] = sandbox().rows(e);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string &e : entities)
+            sandbox().setRows(e, demoRows[e]);
+        MyPage *my = openMyTab();
+        ASSERT_NE(my, nullptr);
+        auto *main = qobject_cast<MainPage *>(app->currentPage());
+        sandbox().clearRequests();
+        ASSERT_NO_FATAL_FAILURE(c.start(my, [&] { sandbox().setFault(c.server, c.held, sandbox::Fault::heldOnce()); }));
+        ASSERT_TRUE(waitUntil([&] { return !sandbox().requests(c.held).empty(); }, 15000)) << shown();
+        ASSERT_TRUE(waitUntil([&] { return app->overlay()->loadingCancelButton() != nullptr; }, 15000)) << shown();
+        EXPECT_TRUE(app->overlay()->loadingText().startsWith(QString::fromUtf8(c.waitText))) << shown();
+
+        click(app->overlay()->loadingCancelButton());
+        ASSERT_TRUE(waitUntil([&] { return !app->overlay()->isLoadingVisible(); })) << shown();
+        EXPECT_EQ(app->overlay()->toastText(), QString::fromUtf8(c.stoppedText)) << shown();
+        EXPECT_TRUE(openSheets().isEmpty()) << shown();
+        EXPECT_EQ(PendingWrites::instance().refusal(), QString()) << "writes are still refused after the stop";
+
+        // The user goes on: back to the main page (from the list), 首页, and its 供应商.
+        if (app->currentPage() != main) {
+            press(Qt::Key_Escape);
+            ASSERT_TRUE(waitUntil([&] { return app->currentPage() == main; })) << shown();
+        }
+        click(main->bottomBar()->button(0));
+        auto *home = qobject_cast<HomePage *>(main->tabPage(0));
+        ASSERT_NE(home, nullptr);
+        AppTile *suppliers = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (AppTile *t : home->grid() ? home->grid()->tiles() : QList<AppTile *>())
+                if (t->item().name == QStringLiteral("供应商"))
+                    suppliers = t;
+            return suppliers && !app->overlay()->isLoadingVisible();
+        })) << shown();
+        click(suppliers);
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/client_supplier_list"); })) << shown();
+        Page *list = app->currentPage();
+        ASSERT_NO_FATAL_FAILURE(settle());
+
+        const size_t answered = sandbox().answered(c.held);
+        sandbox().release(c.server, c.held);
+        ASSERT_TRUE(waitUntil([&] { return sandbox().answered(c.held) > answered; }, 15000)) << shown();
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        testsupport::spin(300);
+        EXPECT_EQ(app->currentPage(), list) << "the switch landed: " << shown();
+        ASSERT_TRUE(AppUtil::accountBindInfo.has_value());
+        EXPECT_EQ(rowText(*AppUtil::accountBindInfo, "account_bind_id"), QStringLiteral("1"));
+        // The session held is never the other account set's: the one of before, which the server
+        // forgot as it switched the login (the next call meets that, and renews it for this account
+        // set), or the one renewed so already.
+        EXPECT_NE(accountSetOf(QStringLiteral("corvanesession=") + AppUtil::clientSessionId), "2");
+        const std::optional<Session> stored = SessionUtil::getStoredSession();
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(stored->accountBindId, QStringLiteral("1"));
+
+        // A save on that page: the record stored, in the account set the pages show.
+        ASSERT_TRUE(openFirstCard(QStringLiteral("/client_supplier_detail"))) << shown();
+        Page *record = app->currentPage();
+        ASSERT_TRUE(waitUntil([&] { return uitest::shownButton(record, QStringLiteral("编辑")) != nullptr; })) << shown();
+        click(uitest::shownButton(record, QStringLiteral("编辑")));
+        FormTextField *name = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            name = recordtest::fieldLabelled(record, QStringLiteral("供应商名称"));
+            return name && name->lineEdit() && !name->lineEdit()->isReadOnly();
+        })) << shown();
+        name->lineEdit()->setFocus();
+        QTest::keyClick(name->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name->lineEdit(), QStringLiteral("Lanhai Fabric"));
+        Util::debounceReset();
+        click(uitest::shownButton(record, QStringLiteral("保存")));
+        ASSERT_TRUE(waitUntil([&] { return uitest::shownButton(record, QStringLiteral("编辑")) != nullptr; }, 15000)) << shown();
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        bool saved = false;
+        for (const auto &row : sandbox().rows("supplier"))
+            saved = saved || row.value("name", std::string()) == "Lanhai Fabric";
+        EXPECT_TRUE(saved) << shown();
+        const auto saves = sandbox().requests("supplier.set");
+        ASSERT_EQ(saves.size(), 1u);
+        EXPECT_EQ(accountSetOf(QString::fromStdString(saves.back().header("cookie"))), "1");
+        EXPECT_EQ(accountSetOf(QStringLiteral("corvanesession=") + AppUtil::clientSessionId), "1");
+        EXPECT_EQ(rowText(*AppUtil::accountBindInfo, "account_bind_id"), QStringLiteral("1"));
+        // The switch asked for its account set once; every selection since, a renewal of the
+        // forgotten session, for the one the pages show.
+        const auto selects = sandbox().requests("account.select");
+        ASSERT_GE(selects.size(), 2u) << "the forgotten session was never renewed";
+        EXPECT_EQ(selects[0].jsonBody().value("account_bind_id", std::string()), c.selected);
+        for (size_t i = 1; i < selects.size(); ++i)
+            EXPECT_EQ(selects[i].jsonBody().value("account_bind_id", std::string()), "1") << i;
+        EXPECT_EQ(app->currentPage(), record);
+        sandbox().clearFaults();
+    }
+}

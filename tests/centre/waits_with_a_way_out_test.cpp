@@ -1,0 +1,219 @@
+// The waits of a dialog and of a main tab are the waits of every other place: their words at once,
+// 停止等待 (and Esc) once the server has been silent a write's delay, and what a stop means said.
+// In the demo window with the program's own dialogs, waits and toasts, keys pressed where the
+// keyboard is.
+#include "centre/demo_keys.h"
+
+#include "pages/main/main_page.h"
+#include "pages/main/my/my_page.h"
+#include "pages/setting/setting_page.h"
+#include "sandbox_server/wire.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+
+using accounttest::click;
+using accounttest::waitUntil;
+using sandbox::Server;
+
+namespace waitsout {
+
+class WaitsWithAWayOutTest : public DemoKeysTest
+{
+protected:
+    MainPage *mainPage() const { return qobject_cast<MainPage *>(app->currentPage()); }
+
+    // The demo window on the main page, narrow, its 我的 tab shown; null after a failed expectation.
+    MyPage *showMyTab()
+    {
+        openOnMain(420);
+        if (HasFatalFailure() || !mainPage()) {
+            ADD_FAILURE() << "no main page";
+            return nullptr;
+        }
+        click(mainPage()->bottomBar()->button(4));
+        return qobject_cast<MyPage *>(mainPage()->tabPage(3));
+    }
+
+    // Whether the tenant server signs demo01 in with this password.
+    bool signsInWith(const QString &password)
+    {
+        wire::json body;
+        body["user_code"] = "demo01";
+        body["password"] = accounttest::md5(password).toStdString();
+        const wire::json reply = wire::post(sandbox().tenantPort(), "login", body).parsed();
+        return reply.value("errcode", -1) == 0;
+    }
+
+    // The two password fields of the dialog open over the window (new, then again); empty when
+    // none is open.
+    QList<QLineEdit *> passwordFields() const
+    {
+        QList<QLineEdit *> fields;
+        for (DialogSheet *sheet : openSheets())
+            for (QLineEdit *e : sheet->findChildren<QLineEdit *>())
+                if (e->isVisible() && e->echoMode() == QLineEdit::Password)
+                    fields << e;
+        return fields;
+    }
+
+    std::string shown() const
+    {
+        return app->currentRoute().toStdString() + " | " + sheetsSaying().toStdString() + " | "
+            + (app->overlay()->isLoadingVisible() ? app->overlay()->loadingText().toStdString() : std::string("no wait")) + " | "
+            + (app->overlay()->isToastVisible() ? app->overlay()->toastText().toStdString() : std::string("no toast"));
+    }
+};
+
+} // namespace waitsout
+
+using waitsout::WaitsWithAWayOutTest;
+
+// 系统设置 › 修改密码, the new password typed twice and Enter, as a person does, on a server that
+// changes it, refuses it, changes it and loses the answer, or keeps silent until the user stops
+// waiting: the outcome is said each time and, unless the password was changed, the dialog stays
+// with what was typed until the user closes it. The silent server's wait says what it waits for at
+// once and offers 停止等待 (Esc) once it has been silent a write's delay; a stop says the password
+// may have changed, and what became of it once the server answers.
+TEST_F(WaitsWithAWayOutTest, AChangeOfPasswordSaysItsOutcomeAndKeepsWhatWasTypedUnlessItWasDone)
+{
+    enum class Answer { Changes, Refuses, LosesTheAnswer, KeepsSilent }; // the server
+    struct Case {
+        const char *name;
+        Answer server;
+        const char *password;
+        const char *said;      // the outcome's words, shown (a dialog's, or the toast)
+        bool changed;          // the server holds the new password
+        bool dialogStays;
+    };
+    const Case cases[] = {
+        {"refused", Answer::Refuses, "abc111", "密码不符合要求", false, true},
+        {"its answer lost", Answer::LosesTheAnswer, "abc222", "密码可能已修改", true, true},
+        {"stopped", Answer::KeepsSilent, "abc333", "密码可能已修改：已停止等待服务器的回应。\n新密码仍在对话框里；有了回应会再告诉您。", true, true},
+        {"done", Answer::Changes, "abc444", "密码修改成功", true, false},
+    };
+    MyPage *my = showMyTab();
+    ASSERT_NE(my, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return my->tile(QStringLiteral("系统设置")) && !app->overlay()->isLoadingVisible(); }, 15000)) << shown();
+    click(my->tile(QStringLiteral("系统设置")));
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/setting"); })) << shown();
+    auto *settings = qobject_cast<SettingPage *>(app->currentPage());
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(signsInWith(QStringLiteral("123456")));
+    QString current = QStringLiteral("123456");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString typed = QString::fromLatin1(c.password);
+        switch (c.server) {
+        case Answer::Changes:
+            break;
+        case Answer::Refuses: {
+            sandbox::Fault refused;
+            refused.errcode = 1;
+            refused.errmsg = "密码不符合要求";
+            refused.times = 1;
+            sandbox().setFault(Server::Tenant, "passwd.reset", refused);
+            break;
+        }
+        case Answer::LosesTheAnswer:
+            sandbox().setFault(Server::Tenant, "passwd.reset", sandbox::Fault::answerLostOnce());
+            break;
+        case Answer::KeepsSilent:
+            sandbox().setFault(Server::Tenant, "passwd.reset", sandbox::Fault::heldOnce());
+            break;
+        }
+        sandbox().clearRequests();
+        if (passwordFields().isEmpty())
+            click(settings->row(QStringLiteral("修改密码")));
+        ASSERT_TRUE(waitUntil([&] { return passwordFields().size() == 2; })) << shown();
+        for (QLineEdit *field : passwordFields()) {
+            // What an earlier try left typed goes first, as a person selects and types over it.
+            QTest::mouseClick(field, Qt::LeftButton);
+            ASSERT_EQ(focused(), field);
+            press(Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(field, typed);
+        }
+        // Enter in the second field answers the dialog.
+        press(Qt::Key_Return);
+        if (c.server == Answer::KeepsSilent) {
+            ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("passwd.reset").empty(); })) << shown();
+            EXPECT_TRUE(app->overlay()->isLoadingVisible());
+            EXPECT_EQ(app->overlay()->loadingText(), QStringLiteral("正在修改密码…")) << shown();
+            ASSERT_TRUE(waitUntil([&] { return app->overlay()->loadingCancelButton() != nullptr; })) << shown();
+            EXPECT_TRUE(app->overlay()->loadingText().startsWith(QStringLiteral("正在修改密码…\n"))) << shown();
+            press(Qt::Key_Escape);
+        }
+        ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(QString::fromUtf8(c.said)) || app->overlay()->toastText() == QString::fromUtf8(c.said); }, 15000))
+            << shown();
+        EXPECT_FALSE(app->overlay()->isLoadingVisible()) << shown();
+        if (c.dialogStays) {
+            // The outcome read and closed with Enter: the dialog is there, what was typed in it.
+            press(Qt::Key_Return);
+            ASSERT_TRUE(waitUntil([&] { return !sheetsSaying().contains(QString::fromUtf8(c.said)); })) << shown();
+            ASSERT_EQ(passwordFields().size(), 2) << shown();
+            for (QLineEdit *field : passwordFields())
+                EXPECT_EQ(field->text(), typed);
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return passwordFields().isEmpty(); })) << shown();
+        }
+        if (c.server == Answer::KeepsSilent) {
+            sandbox().release(Server::Tenant, "passwd.reset");
+            ASSERT_TRUE(waitUntil([&] { return app->overlay()->toastText() == QStringLiteral("修改密码：服务器已完成"); }, 15000))
+                << shown();
+        }
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        EXPECT_EQ(sandbox().requests("passwd.reset").size(), 1u);
+        if (c.changed)
+            current = typed;
+        EXPECT_TRUE(signsInWith(current)) << current.toStdString();
+        EXPECT_EQ(signsInWith(typed), c.changed);
+    }
+}
+
+// 我的 on a silent server: "正在读取我的信息…" holds every key, and Esc there never counts towards
+// quitting; once the server has been silent a write's delay the wait offers 停止等待, and Esc stops
+// it: the page shows what needs no user (系统设置, with its 退出登录), and the answer that comes
+// later changes nothing. With no wait standing, Esc on the main page asks for the second press.
+TEST_F(WaitsWithAWayOutTest, TheMyTabsReadOffersAStopAndEscThereNeverQuits)
+{
+    openOnMain(420);
+    MainPage *main = mainPage();
+    ASSERT_NE(main, nullptr);
+    QSignalSpy quits(app.get(), &MyApp::exitRequested);
+    sandbox().setFault(Server::Tenant, "saas_userinfo.get", sandbox::Fault::heldOnce());
+    sandbox().clearRequests();
+    click(main->bottomBar()->button(4));
+    auto *my = qobject_cast<MyPage *>(main->tabPage(3));
+    ASSERT_NE(my, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("saas_userinfo.get").empty(); })) << shown();
+    EXPECT_EQ(app->overlay()->loadingText(), QStringLiteral("正在读取我的信息…")) << shown();
+    ASSERT_EQ(app->overlay()->loadingCancelButton(), nullptr) << "the stop offered before the server was silent a while";
+    press(Qt::Key_Escape);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(quits.count(), 0) << "Esc quit in the middle of the wait";
+    EXPECT_NE(app->overlay()->toastText(), QStringLiteral("再按一次退出")) << shown();
+    EXPECT_TRUE(app->overlay()->isLoadingVisible()) << shown();
+
+    ASSERT_TRUE(waitUntil([&] { return app->overlay()->loadingCancelButton() != nullptr; })) << shown();
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !app->overlay()->isLoadingVisible(); })) << shown();
+    EXPECT_EQ(app->overlay()->toastText(), QStringLiteral("没有读取我的信息：已停止等待服务器的回应。")) << shown();
+    EXPECT_EQ(quits.count(), 0);
+    EXPECT_EQ(app->currentPage(), static_cast<Page *>(main));
+    EXPECT_EQ(my->tileLabels(), (QStringList{QStringLiteral("操作教程"), QStringLiteral("系统设置")}));
+
+    sandbox().release(Server::Tenant, "saas_userinfo.get");
+    ASSERT_TRUE(waitUntil([&] { return sandbox().answered("saas_userinfo.get") >= 1; })) << shown();
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    testsupport::spin(200);
+    EXPECT_FALSE(my->loaded()) << "the stopped read filled the page";
+    EXPECT_EQ(my->tileLabels(), (QStringList{QStringLiteral("操作教程"), QStringLiteral("系统设置")}));
+
+    app->overlay()->hideToast();
+    press(Qt::Key_Escape);
+    EXPECT_EQ(app->overlay()->toastText(), QStringLiteral("再按一次退出")) << shown();
+    EXPECT_EQ(quits.count(), 0);
+
+    click(my->tile(QStringLiteral("系统设置")));
+    EXPECT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/setting"); })) << shown();
+}
