@@ -158,7 +158,7 @@ TEST_F(WaitsWithAWayOutTest, AChangeOfPasswordSaysItsOutcomeAndKeepsWhatWasTyped
         }
         if (c.server == Answer::KeepsSilent) {
             sandbox().release(Server::Tenant, "passwd.reset");
-            ASSERT_TRUE(waitUntil([&] { return app->overlay()->toastText() == QStringLiteral("修改密码：服务器已完成"); }, 15000))
+            ASSERT_TRUE(waitUntil([&] { return app->overlay()->toastText() == QStringLiteral("修改密码（账号 demo01）：服务器已完成"); }, 15000))
                 << shown();
         }
         ASSERT_TRUE(waitUntilNoRequestRuns());
