@@ -1102,13 +1102,12 @@ QCoro::Task<void> BillCommonMixinEx::audited()
     const StepEnd<void> end = co_await life(std::move(waiting));
     if (!end.failure)
         co_return;
-    if (end.stopped) {
-        // What the read brings later is not shown: the bill stays as it was.
-        ++m_loadGeneration;
-        MessageUtil::showToast(QStringLiteral("单据已审核，但没有重新读取：已停止等待服务器的回应。\n页面显示的是审核前的单据，可以刷新重新读取。"));
-        co_return;
-    }
-    MessageUtil::showErrorMessage(end.failure);
+    // What the read brings later is not shown. The bill the page holds is the draft it was before
+    // the audit, which the server no longer holds: the page shows none (nor offers 审核 of it),
+    // and says in its place why, with its 重试.
+    ++m_loadGeneration;
+    showBillUnknown(end.stopped ? QStringLiteral("单据已审核，但没有重新读取：已停止等待服务器的回应。")
+                                : QStringLiteral("单据已审核，但重新读取时失败：") + SaveOutcome::readFailureText(end.failure));
 }
 
 QString BillCommonMixinEx::customerPickStoppedText()

@@ -389,6 +389,11 @@ protected:
     // The same of the bill `billId` (one the server holds beside the page's own).
     void reportToList(const QString &billId, bool deleted);
 
+    // A saved bill the page cannot show as the server holds it (`text` says why: the fate of a
+    // write to it was not told, or it was not read again): nothing of it is offered until it
+    // loads, and its place says why, with 重试.
+    void showBillUnknown(const QString &text);
+
     quint64 m_loadGeneration = 0;
     int m_loadsRunning = 0;
     bool m_billLoaded = false;
@@ -418,8 +423,6 @@ private:
     QCoro::Task<void> billDeleted();
     // What the page shows of a bill the server holds (a load's reply, a read back).
     QCoro::Task<void> showBill(Row record);
-    // A saved bill whose fate the server did not tell: nothing of it is offered until it loads.
-    void showBillUnknown(const QString &text);
     QCoro::Task<void> setUpNewBill();
     QString m_setupFailure;
 

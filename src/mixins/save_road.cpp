@@ -829,6 +829,19 @@ struct Verdict {
     QString late;    // over the window: the page is not there to show it
 };
 
+// Why a read of the one written to did not show it (`gone`: the server answered that it holds
+// none), in the words a page shows in its place.
+QString unreadCause(const SaveNoun &noun, const Reading &read, bool gone)
+{
+    if (gone)
+        return QStringLiteral("服务器上找不到这%1%2").arg(noun.measure, noun.noun);
+    // The server said no to the read, in its own words, and not that it holds none: a busy
+    // server says no as well, so it tells nothing for sure.
+    if (!read.stopped && refusedByServer(read.failure))
+        return QStringLiteral("服务器没有给出这%1%2，它的答复：").arg(noun.measure, noun.noun) + MessageUtil::errorString(read.failure);
+    return read.stopped ? QStringLiteral("已停止等待服务器的回应") : MessageUtil::errorString(read.failure);
+}
+
 // `lost`: how the write's end is said before what the server holds ("删除时服务器没有回应。");
 // `sentAtMs`: when it went out, while it may still reach the server.
 Verdict judge(const ChangeWords &w, const Reading &read, const QString &lost, std::optional<qint64> sentAtMs)
@@ -865,16 +878,7 @@ Verdict judge(const ChangeWords &w, const Reading &read, const QString &lost, st
         v.late = lost + QStringLiteral("服务器上这%1%2没有%3。").arg(noun.measure, w.named, w.verb);
         return v;
     }
-    QString cause;
-    if (gone) {
-        cause = QStringLiteral("服务器上找不到这%1%2").arg(noun.measure, noun.noun);
-    } else if (!read.stopped && refusedByServer(read.failure)) {
-        // The server said no to the read, in its own words, and not that it holds none: a
-        // busy server says no as well, so it tells nothing for sure.
-        cause = QStringLiteral("服务器没有给出这%1%2，它的答复：").arg(noun.measure, noun.noun) + MessageUtil::errorString(read.failure);
-    } else {
-        cause = read.stopped ? QStringLiteral("已停止等待服务器的回应") : MessageUtil::errorString(read.failure);
-    }
+    const QString cause = unreadCause(noun, read, gone);
     // Neither done nor undone for sure.
     v.fate = SaveRoad::Fate::Unknown;
     v.inPlace = w.named + QStringLiteral("可能已%1：%1请求已发给服务器，但没有收到它的回应，也无法确认。\n原因：").arg(w.verb) + cause;
@@ -948,9 +952,9 @@ QCoro::Task<Verdict> learn(std::shared_ptr<RunToEnd<Row>> run, ChangeWords w, qi
         std::shared_ptr<RunToEnd<Row>> asked = std::exchange(told->read, nullptr);
         if (!asked)
             asked = readToEnd(w.getMethod, w.recordId);
-        QCoro::Task<Reading> reading = readingOf(std::move(asked));
-        const Reading read = co_await ownerless(std::move(reading));
-        Verdict v = judge(w, read, lost, sentAt);
+        QCoro::Task<Reading> readingTask = readingOf(std::move(asked));
+        const Reading reading = co_await ownerless(std::move(readingTask));
+        Verdict v = judge(w, reading, lost, sentAt);
         if (v.early) {
             QCoro::Task<void> sleeping = sleepMs(v.leftMs);
             co_await ownerless(std::move(sleeping));
@@ -960,13 +964,16 @@ QCoro::Task<Verdict> learn(std::shared_ptr<RunToEnd<Row>> run, ChangeWords w, qi
         if (!refusal.isEmpty()) {
             // Refused: not done, whatever the read shows (the one written to may be read by
             // another road, or not at all). The page shows what the server holds where the read
-            // found it undone; else the refusal is said as it came.
+            // found it undone; else the refusal is said as it came, and where the read did not
+            // show the one written to, the page says why in its place (its load failed), never
+            // that the write may have been done.
             v.late = refusal;
             if (v.fate != SaveRoad::Fate::NotDone) {
+                const bool read = !reading.failure && reading.reply.is_object() && rowText(reading.reply, "id") == w.recordId;
                 v.fate = SaveRoad::Fate::Failed;
-                v.record = Row();
+                v.record = read ? reading.reply : Row();
                 v.said = refusal;
-                v.inPlace.clear();
+                v.inPlace = read ? QString() : unreadCause(noun, reading, !reading.failure || saysNoSuchRecord(reading.failure));
             }
         }
         co_return v;
@@ -1166,10 +1173,19 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::handOver(ChangeSteps steps, std::shared_pt
     if (page.isCancelled())
         co_return Fate::Failed;
     if (told->fate == Fate::Failed) {
-        // Refused or never sent, and what the server holds could not be read: said as a refusal.
+        // Refused or never sent: said as a refusal. The page no longer says that nobody knows
+        // yet: it shows the one written to as the read found it, or says in its place why it
+        // could not be read, as a load that failed, with its 重试.
         told->claimed.cancel();
         if (!told->said.isEmpty())
             DialogUtil::showTextDialog(told->said);
+        if (told->record.is_object()) {
+            QCoro::Task<void> showing = m_host.roadShowHeld(told->record);
+            co_await life(std::move(showing));
+        } else if (!told->inPlace.isEmpty()) {
+            QCoro::Task<void> showing = m_host.roadShowUnknown(told->inPlace, false);
+            co_await life(std::move(showing));
+        }
         co_return Fate::Failed;
     }
     co_return co_await life(settleChange(std::move(steps), told->fate, told->record, told->inPlace, told->said, told));
