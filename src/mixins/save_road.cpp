@@ -6,6 +6,8 @@
 #include "utils/http/pending_writes.h"
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/message_util.h"
+#include "utils/messages/navigator.h"
+#include "utils/tasks.h"
 
 #include <QCoroSignal>
 #include <QTimer>
@@ -68,6 +70,19 @@ bool refusedForLogout()
 // by ("收款单（新单据，客户 杭州衣尚服饰店，金额 30.00）"), a saved one as its changes' outcomes name it
 // ("单据（XS0009）"); the page that showed it may go.
 HttpOptions saveNamed(const SaveRoadHost &host, bool adding, const SaveNoun &noun);
+
+// The one found on a page of its own, over the page that asked about it (on top while its save
+// runs, opened by the route on top): that route with the found one's id. Nobody waits for it: the
+// page below stays as it was, and the save that asked ends.
+void showOnItsOwnPage(const Row &found)
+{
+    Navigator *nav = Navigator::instance();
+    if (!nav)
+        return;
+    Row args = Row::object();
+    args["id"] = toStd(rowText(found, "id"));
+    Tasks::detach(nav->push(nav->currentRoute(), std::move(args)));
+}
 
 // Until `a` or `b` is cancelled.
 QCoro::Task<void> untilEither(CancelToken a, CancelToken b)
@@ -178,9 +193,6 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::save(SaveSteps steps)
         switch (chosen) {
         case Beside::Stop:
             co_return Saved{};
-        case Beside::Shown:
-            m_lastSaveTook = true;
-            co_return Saved{Saved::Kind::Taken, Row(), true, nullptr};
         case Beside::Onto:
             // The page holds that one's id now: what follows posts the page's content as its edit.
             break;
@@ -541,7 +553,9 @@ QCoro::Task<SaveRoad::Beside> SaveRoad::besideKept(Row extra)
         text += QStringLiteral("选“保存到这%2%1”，本页现在的内容保存到它上面，服务器上仍只有这一%2%1。\n").arg(noun.noun, noun.measure);
         act = QStringLiteral("保存到这%2%1").arg(noun.noun, noun.measure);
     } else {
-        text += why + QStringLiteral("，本页的内容不能保存到它上面；选“显示这%2%1”，本页改为显示它，本页的内容不再保留。\n").arg(noun.noun, noun.measure);
+        // The act, one Tab from the default, discards nothing: the one kept is shown on a page of
+        // its own, over this one.
+        text += why + QStringLiteral("，本页的内容不能保存到它上面；选“显示这%2%1”，在另一页打开它查看，本页的内容仍留在本页。\n").arg(noun.noun, noun.measure);
         act = QStringLiteral("显示这%2%1").arg(noun.noun, noun.measure);
     }
     // The second one's sentence begins with its button, as the others do, so that it cannot be
@@ -553,8 +567,9 @@ QCoro::Task<SaveRoad::Beside> SaveRoad::besideKept(Row extra)
     else
         text += QStringLiteral("选“%1”，本页的内容另存为一%3新%2，服务器上会有两%3%2。").arg(second, noun.noun, noun.measure);
     // The one kept is what the act button, one Tab from the default, goes to: Tab, Enter saves no
-    // second one. The second one is the extra at the card's left, picked only on purpose; Enter,
-    // Esc and the first focus post nothing.
+    // second one and discards nothing. The second one is the extra at the card's left, picked
+    // only on purpose (no single Tab or Shift+Tab from the default reaches it); Enter, Esc and
+    // the first focus post nothing.
     QCoro::Task<Choice> dialog = askSafeByDefault(text, act, second, QStringLiteral("取消"));
     const Choice chosen = co_await life(std::move(dialog));
     if (page.isCancelled())
@@ -566,11 +581,8 @@ QCoro::Task<SaveRoad::Beside> SaveRoad::besideKept(Row extra)
         co_return Beside::Second;
     case Choice::Act:
         if (!why.isEmpty()) {
-            m_keptLine.clear();
-            m_keptId.clear();
-            m_keptFound = Row();
-            co_await life(become(found));
-            co_return page.isCancelled() ? Beside::Stop : Beside::Shown;
+            showOnItsOwnPage(found);
+            co_return Beside::Stop;
         }
         carryOnto(found);
         m_host.roadRepaint();

@@ -241,9 +241,10 @@ private:
     QCoro::Task<Outcome> adopt(Row found, SaveOutcome::UnsureAdd sent, std::optional<Row> present, bool announce);
     QCoro::Task<SaveOutcome::Settled> leaveOrStay();
     // A 保存 beside the one kept (留在本页), which the road remembers: the user chooses again to
-    // save onto it (or to see it, where it takes no edit), to post a second one, or nothing. The
-    // one kept stays named until a second one's post goes (a check may still refuse it).
-    enum class Beside { Stop, Onto, Shown, Second };
+    // save onto it (or, where it takes no edit, to see it on a page of its own, this page kept as
+    // it is), to post a second one, or nothing. The one kept stays named until a second one's
+    // post goes (a check may still refuse it).
+    enum class Beside { Stop, Onto, Second };
     QCoro::Task<Beside> besideKept(Row extra);
     // The page becomes the found one (roadBecome); a leave meanwhile goes at once.
     QCoro::Task<void> become(Row found);
