@@ -524,7 +524,7 @@ QCoro::Task<void> BillCommonCore::selectFieldDate()
 
 QCoro::Task<void> BillCommonCore::selectSimpleItem(QString idField, QString nameField, QString route,
                                                    std::function<void(const Row &)> onSelected, Row extraFields,
-                                                   int selectType, Row filter)
+                                                   int selectType, Row filter, std::function<void()> beforeWrite)
 {
     if (!editable)
         co_return;
@@ -552,6 +552,8 @@ QCoro::Task<void> BillCommonCore::selectSimpleItem(QString idField, QString name
     const QString name = normalizeRouteName(route) == normalizeRouteName(QStringLiteral("/customer_list"))
         ? customerDisplayName(*picked)
         : rowText(*picked, "name");
+    if (beforeWrite)
+        beforeWrite();
     dataItem[toStd(idField)] = toStd(rowText(*picked, "id"));
     dataItem[toStd(nameField)] = toStd(name);
     if (extraFields.is_object())
@@ -1117,13 +1119,20 @@ QString BillCommonMixinEx::customerPickStoppedText()
 
 QCoro::Task<void> BillCommonMixinEx::pickCustomerAndFollow(BillHeaderPicks::OwnShop ownShop)
 {
-    // The bill as it stands before the pick, put back when the user stops waiting for what the
-    // pick sets off.
-    const Row bill = dataItem;
-    const bool changed = dataChanged;
-    const Row lines = goods.lines().toMap();
-    const Row kept = keptBeforeCustomer();
-    const std::optional<Row> picked = co_await life(BillHeaderPicks::pickCustomer(*this, ownShop));
+    // The bill as it stands the moment the pick writes her onto it, put back when the user stops
+    // waiting for what the pick sets off: what came while the picker was open (a scan's goods)
+    // stays.
+    Row bill;
+    bool changed = false;
+    Row lines;
+    Row kept;
+    const std::function<void()> before = [&] {
+        bill = dataItem;
+        changed = dataChanged;
+        lines = goods.lines().toMap();
+        kept = keptBeforeCustomer();
+    };
+    const std::optional<Row> picked = co_await life(BillHeaderPicks::pickCustomer(*this, ownShop, before));
     if (!picked)
         co_return;
     std::function<QCoro::Task<void>(WaitSteps)> following = [this](WaitSteps steps) { return followCustomer(std::move(steps)); };

@@ -152,9 +152,12 @@ public:
     QCoro::Task<bool> askLeaveAfterChange();
     // Picks the business date (first 1900-01-01, last 9999-01-01).
     QCoro::Task<void> selectFieldDate();
+    // A record picked from the list at `route` into idField/nameField (and extraFields); `onSelected`
+    // after the page took it, `beforeWrite` just before (what the page holds the moment the pick
+    // writes onto it).
     QCoro::Task<void> selectSimpleItem(QString idField, QString nameField, QString route,
                                        std::function<void(const Row &)> onSelected, Row extraFields = Row::object(),
-                                       int selectType = 0, Row filter = Row());
+                                       int selectType = 0, Row filter = Row(), std::function<void()> beforeWrite = {});
     void setPayDataAmount(const QString &payWayId, double amount);
     Row getPayDataAmount(const QString &payWayId) const;
 
