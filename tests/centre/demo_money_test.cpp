@@ -584,11 +584,7 @@ TEST_F(DemoMoneyTest, AMultipaySaveWhoseAnswerWasLostShowsTheReceiptItFoundOnIts
     multipay->payWayField(0)->setFocus();
     QTest::keyClicks(multipay->payWayField(0), QStringLiteral("1259"));
     const size_t stored = sandbox().rows("receipt_multipay").size();
-    sandbox::Fault lost;
-    lost.afterHandling = true;
-    lost.dropConnection = true;
-    lost.times = 1;
-    sandbox().setFault(sandbox::Server::Client, "receipt_multipay.add", lost);
+    sandbox().setFault(sandbox::Server::Client, "receipt_multipay.add", sandbox::Fault::answerLostOnce());
     const auto said = [&](const QString &part) {
         for (const auto &c : ui->dialogs.calls())
             if (c.text.contains(part))

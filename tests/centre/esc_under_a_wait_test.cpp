@@ -43,6 +43,18 @@ protected:
         return page;
     }
 
+    // The record `id` of `route` opened from its list `list`, as the user reaches it, on the
+    // demo window.
+    Page *openFromItsList(const QString &list, const QString &route, const QString &id)
+    {
+        openWindow();
+        pushAndSettle(list);
+        Row args = Row::object();
+        args["id"] = toStd(id);
+        pushAndSettle(route, args);
+        return app->currentPage();
+    }
+
     // 删除, and 确定 on its question.
     void confirmDelete(DetailPage *page)
     {
@@ -299,10 +311,8 @@ TEST_F(EscUnderAWaitTest, ATapsReadLeftTakesItsMaskWithItsPage)
 TEST_F(EscUnderAWaitTest, AStoppedReadBackSaysWhatItFoundWhenItAnswersAndThePageShowsIt)
 {
     testsupport::setWriteSilence(300);
-    openWindow();
-    pushAndSettle(QStringLiteral("/client_purchase_list"));
-    pushAndSettle(QStringLiteral("/client_purchase_detail"), Row::parse(R"({"id": "2"})"));
-    auto *page = qobject_cast<BillGoodsEditorPage *>(app->currentPage());
+    auto *page = qobject_cast<BillGoodsEditorPage *>(
+        openFromItsList(QStringLiteral("/client_purchase_list"), QStringLiteral("/client_purchase_detail"), QStringLiteral("2")));
     ASSERT_NE(page, nullptr);
     const auto finish = [&] { return page->actionButton(QStringLiteral("finish")); };
     ASSERT_TRUE(waitUntil([&] { return finish() && finish()->isVisible(); })) << app->currentRoute().toStdString();
@@ -433,10 +443,7 @@ TEST_F(EscUnderAWaitTest, ARefusedWriteWhoseReadFailedShowsThatFailureAndItsRetr
     testsupport::setWriteSilence(300);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        openWindow();
-        pushAndSettle(QString::fromLatin1(c.list));
-        pushAndSettle(QString::fromLatin1(c.route), Row::parse(QStringLiteral(R"({"id": "%1"})").arg(QLatin1String(c.id)).toStdString()));
-        Page *page = app->currentPage();
+        Page *page = openFromItsList(QString::fromLatin1(c.list), QString::fromLatin1(c.route), QString::fromLatin1(c.id));
         const auto button = [&]() -> QAbstractButton * {
             if (auto *detail = qobject_cast<DetailPage *>(page))
                 return detail->actionButton(QString::fromLatin1(c.button));
@@ -506,10 +513,8 @@ TEST_F(EscUnderAWaitTest, ARefusedWriteWhoseReadFailedShowsThatFailureAndItsRetr
 TEST_F(EscUnderAWaitTest, AStoppedReadOfTheAuditedBillShowsNoDraftButItsRetry)
 {
     testsupport::setWriteSilence(300);
-    openWindow();
-    pushAndSettle(QStringLiteral("/client_order_list"));
-    pushAndSettle(QStringLiteral("/client_order_detail"), Row::parse(R"({"id": "1"})"));
-    auto *page = qobject_cast<BillGoodsEditorPage *>(app->currentPage());
+    auto *page = qobject_cast<BillGoodsEditorPage *>(
+        openFromItsList(QStringLiteral("/client_order_list"), QStringLiteral("/client_order_detail"), QStringLiteral("1")));
     ASSERT_NE(page, nullptr);
     const auto audit = [&] { return page->actionButton(QStringLiteral("audit")); };
     ASSERT_TRUE(waitUntil([&] { return audit() && audit()->isVisible(); })) << app->currentRoute().toStdString();

@@ -328,6 +328,21 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return !keptNote(page).isEmpty() && !billStateOf(page)->isBusy(); })) << trail();
         ASSERT_EQ(stored(kReceipt), before + 1);
     }
+    // 草稿 on the receipt kept beside the one of `code` on the server: the program's own question
+    // over it, and its text.
+    void askBesideTheKeptOne(const RealDialogs &real, BillMoneyEditorPage *money, const QString &code, DialogSheet *&asked, QLabel *&question)
+    {
+        sandbox().clearRequests();
+        Util::debounceReset();
+        QTest::mouseClick(money->actionButton(QStringLiteral("draft")), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return (asked = real.saying(QStringLiteral("服务器上已有 ") + code)) != nullptr; }))
+            << real.shownTexts() << " " << trail();
+        question = nullptr;
+        for (QLabel *label : asked->findChildren<QLabel *>())
+            if (label->text().startsWith(QStringLiteral("服务器上已有 ")))
+                question = label;
+        ASSERT_NE(question, nullptr);
+    }
     // The note the page shows of a found one kept beside its content (empty: none shown).
     static QString keptNote(QWidget *page)
     {
@@ -1646,17 +1661,9 @@ TEST_F(SaveLeaveLogoutTest, BesideAKeptBillTheQuestionsKeysLeadToTheKeptOneNever
     };
     for (const Keys &p : presses) {
         SCOPED_TRACE(p.name);
-        sandbox().clearRequests();
-        Util::debounceReset();
-        QTest::mouseClick(money->actionButton(QStringLiteral("draft")), Qt::LeftButton);
         DialogSheet *asked = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (asked = real.saying(QStringLiteral("服务器上已有 ") + code)) != nullptr; }))
-            << real.shownTexts() << " " << trail();
         QLabel *question = nullptr;
-        for (QLabel *label : asked->findChildren<QLabel *>())
-            if (label->text().startsWith(QStringLiteral("服务器上已有 ")))
-                question = label;
-        ASSERT_NE(question, nullptr);
+        ASSERT_NO_FATAL_FAILURE(askBesideTheKeptOne(real, money, code, asked, question));
         EXPECT_TRUE(question->text().startsWith(QStringLiteral("服务器上已有 ") + code + QStringLiteral("，草稿，"))) << question->text().toStdString();
         EXPECT_TRUE(question->text().endsWith(tail)) << question->text().toStdString();
         ASSERT_TRUE(asked->okButton() && asked->cancelButton() && asked->extraButton());
@@ -1728,16 +1735,10 @@ TEST_F(SaveLeaveLogoutTest, BesideAKeptBillThatTakesNoEditTheActShowsItOverThePa
     ASSERT_EQ(amount->text(), QStringLiteral("40"));
 
     const RealDialogs real(app.get(), &ui->dialogs);
-    sandbox().clearRequests();
-    Util::debounceReset();
-    QTest::mouseClick(money->actionButton(QStringLiteral("draft")), Qt::LeftButton);
     DialogSheet *asked = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (asked = real.saying(QStringLiteral("服务器上已有 ") + code)) != nullptr; }))
-        << real.shownTexts() << " " << trail();
-    QString text;
-    for (QLabel *label : asked->findChildren<QLabel *>())
-        if (label->text().startsWith(QStringLiteral("服务器上已有 ")))
-            text = label->text();
+    QLabel *question = nullptr;
+    ASSERT_NO_FATAL_FAILURE(askBesideTheKeptOne(real, money, code, asked, question));
+    const QString text = question->text();
     EXPECT_TRUE(text.contains(QStringLiteral("这张单据已审核，不能再修改，本页的内容不能保存到它上面；"
                                              "选“显示这张单据”，在另一页打开它查看，本页的内容仍留在本页。\n")))
         << text.toStdString();

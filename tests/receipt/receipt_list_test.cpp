@@ -556,15 +556,14 @@ TEST_F(ReceiptListTest, AReportRowsLostWriteIsReadBackThroughTheBillItNames)
         ASSERT_EQ(stored(c.kind, c.billId).value("state", json()), 0);
         auto page = openReport(month(), 600);
         ASSERT_TRUE(waitFor([&] { return settled(*page, 4); }));
-        sandbox::Fault lost;
-        lost.dropConnection = true;
+        // The answer lost after the server did it, or before it got it.
+        sandbox::Fault lost = sandbox::Fault::answerLostOnce();
         lost.afterHandling = c.acted;
-        lost.times = 1;
         sandbox().setFault(sandbox::Server::Client, c.method, lost);
         sandbox().clearRequests();
         ui.dialogs.clear();
         ui.overlay.clear();
-        ui.dialogs.script(DialogAnswer::okay());
+        ui.dialogs.script(DialogAnswer::okay()); // its question
         ASSERT_NO_FATAL_FAILURE(clickRowAction(*page, c.code, c.label));
         ASSERT_TRUE(waitFor([&] { return textDialogs().size() == 1 && !page->simpleState()->isLoading() && !ui.overlay.isLoadingVisible(); },
                             20000))
