@@ -1689,6 +1689,8 @@ TEST_F(SaveLeaveLogoutTest, BesideAKeptBillTheQuestionsKeysLeadToTheKeptOneNever
                 press(QApplication::focusWidget(), key);
                 EXPECT_EQ(QApplication::focusWidget(), reached) << (key == Qt::Key_Tab ? "Tab" : "Shift+Tab") << " to "
                                                                 << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+                if (reached == question && key == Qt::Key_Backtab)
+                    testsupport::saveScreenshot(app.get(), QStringLiteral("kept_beside_question_text"));
             }
             ASSERT_EQ(QApplication::focusWidget(), asked->cancelButton());
         }

@@ -124,6 +124,11 @@ DialogSheet::DialogSheet(QWidget *host, const Setup &desc, QWidget *content)
         if (auto *text = qobject_cast<QLabel *>(content); text && desc.extraCloses && !desc.extraText.isEmpty()) {
             text->setTextInteractionFlags(text->textInteractionFlags() | Qt::TextSelectableByKeyboard);
             text->setFocusPolicy(Qt::StrongFocus);
+            // Room inside the text for the focus ring, which would cross its first and last
+            // characters; the text stands where it stood.
+            const QMargins ring(4, 3, 4, 3);
+            text->setContentsMargins(ring);
+            holderLayout->setContentsMargins(holderLayout->contentsMargins() - ring);
         }
     }
     if (hasButtons) {
