@@ -975,10 +975,10 @@ QCoro::Task<Verdict> learn(std::shared_ptr<RunToEnd<Row>> run, ChangeWords w, qi
         }
         if (!refusal.isEmpty()) {
             // Refused: not done, whatever the read shows (the one written to may be read by
-            // another road, or not at all). The page shows what the server holds where the read
-            // found it undone; else the refusal is said as it came, and where the read did not
-            // show the one written to, the page says why in its place (its load failed), never
-            // that the write may have been done.
+            // another road, or not at all). Where the read found it undone, that is what the page
+            // shows and says; else the refusal is said as it came, and the page shows the one
+            // written to as the read found it or, where the read did not show it, says why in its
+            // place (its load failed), never that the write may have been done.
             v.late = refusal;
             if (v.fate != SaveRoad::Fate::NotDone) {
                 const bool read = !reading.failure && reading.reply.is_object() && rowText(reading.reply, "id") == w.recordId;
