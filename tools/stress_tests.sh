@@ -83,7 +83,7 @@ TESTS=(
   "test_report_retail WxVipQrcodeTest.APageLeftWhileItsSessionIsRenewed*"
   "test_detail   RecordOpeningTest.* copy_mb=320"
   "test_centre   DemoReceiptRecordTest.* copy_mb=320"
-  "test_receipt  ReceiptListTest.TheReportOpens*:ReceiptListTest.TheReportsRows*"
+  "test_receipt  ReceiptListTest.TheReportOpens*:ReceiptListTest.TheReportsRows*:ReceiptListTest.AReportRowsLostWrite*"
   "test_purchase_order PurchaseModulePageTest.*"
   "test_bill     Kinds/GoodsRoadsPriceTest.*/customer_return_notice*:Kinds/GoodsRoadsPriceTest.*/order_*:Kinds/GoodsRoadsPriceTest.*/sale_*:Kinds/GoodsRoadsPriceTest.*/company_sale_*"
   "test_bill     Kinds/GoodsRoadsPriceTest.*/purchase*:Kinds/GoodsRoadsPriceTest.*/shop_purchase*:Kinds/GoodsRoadsPriceTest.*/warehouse_*"

@@ -533,7 +533,7 @@ QCoro::Task<void> BillCommonCore::selectFieldDate()
 
 QCoro::Task<void> BillCommonCore::selectSimpleItem(QString idField, QString nameField, QString route,
                                                    std::function<void(const Row &)> onSelected, Row extraFields,
-                                                   int selectType, Row filter)
+                                                   int selectType, Row filter, std::function<void()> beforeWrite)
 {
     if (!editable)
         co_return;
@@ -561,6 +561,8 @@ QCoro::Task<void> BillCommonCore::selectSimpleItem(QString idField, QString name
     const QString name = normalizeRouteName(route) == normalizeRouteName(QStringLiteral("/customer_list"))
         ? customerDisplayName(*picked)
         : rowText(*picked, "name");
+    if (beforeWrite)
+        beforeWrite();
     dataItem[toStd(idField)] = toStd(rowText(*picked, "id"));
     dataItem[toStd(nameField)] = toStd(name);
     if (extraFields.is_object())
@@ -1111,13 +1113,12 @@ QCoro::Task<void> BillCommonMixinEx::audited()
     const StepEnd<void> end = co_await life(std::move(waiting));
     if (!end.failure)
         co_return;
-    if (end.stopped) {
-        // What the read brings later is not shown: the bill stays as it was.
-        ++m_loadGeneration;
-        MessageUtil::showToast(QStringLiteral("单据已审核，但没有重新读取：已停止等待服务器的回应。\n页面显示的是审核前的单据，可以刷新重新读取。"));
-        co_return;
-    }
-    MessageUtil::showErrorMessage(end.failure);
+    // What the read brings later is not shown. The bill the page holds is the draft it was before
+    // the audit, which the server no longer holds: the page shows none (nor offers 审核 of it),
+    // and says in its place why, with its 重试.
+    ++m_loadGeneration;
+    showBillUnknown(end.stopped ? QStringLiteral("单据已审核，但没有重新读取：已停止等待服务器的回应。")
+                                : QStringLiteral("单据已审核，但重新读取时失败：") + SaveOutcome::readFailureText(end.failure));
 }
 
 QString BillCommonMixinEx::customerPickStoppedText()
@@ -1152,8 +1153,12 @@ QCoro::Task<void> BillCommonMixinEx::followChoice(WaitText words, BeforeChoice b
 
 QCoro::Task<void> BillCommonMixinEx::pickCustomerAndFollow(BillHeaderPicks::OwnShop ownShop)
 {
-    const BeforeChoice before = beforeChoice();
-    const std::optional<Row> picked = co_await life(BillHeaderPicks::pickCustomer(*this, ownShop));
+    // The bill as it stands the moment the pick writes her onto it, put back when the user stops
+    // waiting for what the pick sets off: what came while the picker was open (a scan's goods)
+    // stays.
+    BeforeChoice before;
+    const std::function<void()> taking = [&] { before = beforeChoice(); };
+    const std::optional<Row> picked = co_await life(BillHeaderPicks::pickCustomer(*this, ownShop, taking));
     if (!picked)
         co_return;
     std::function<QCoro::Task<void>(WaitSteps)> following = [this](WaitSteps steps) { return followCustomer(std::move(steps)); };

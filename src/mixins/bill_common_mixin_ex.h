@@ -152,9 +152,12 @@ public:
     QCoro::Task<bool> askLeaveAfterChange();
     // Picks the business date (first 1900-01-01, last 9999-01-01).
     QCoro::Task<void> selectFieldDate();
+    // A record picked from the list at `route` into idField/nameField (and extraFields); `onSelected`
+    // after the page took it, `beforeWrite` just before (what the page holds the moment the pick
+    // writes onto it).
     QCoro::Task<void> selectSimpleItem(QString idField, QString nameField, QString route,
                                        std::function<void(const Row &)> onSelected, Row extraFields = Row::object(),
-                                       int selectType = 0, Row filter = Row());
+                                       int selectType = 0, Row filter = Row(), std::function<void()> beforeWrite = {});
     void setPayDataAmount(const QString &payWayId, double amount);
     Row getPayDataAmount(const QString &payWayId) const;
 
@@ -394,6 +397,11 @@ protected:
     // The same of the bill `billId` (one the server holds beside the page's own).
     void reportToList(const QString &billId, bool deleted);
 
+    // A saved bill the page cannot show as the server holds it (`text` says why: the fate of a
+    // write to it was not told, or it was not read again): nothing of it is offered until it
+    // loads, and its place says why, with 重试.
+    void showBillUnknown(const QString &text);
+
     quint64 m_loadGeneration = 0;
     int m_loadsRunning = 0;
     bool m_billLoaded = false;
@@ -424,8 +432,6 @@ private:
     QCoro::Task<void> billDeleted();
     // What the page shows of a bill the server holds (a load's reply, a read back).
     QCoro::Task<void> showBill(Row record);
-    // A saved bill whose fate the server did not tell: nothing of it is offered until it loads.
-    void showBillUnknown(const QString &text);
     QCoro::Task<void> setUpNewBill();
     QString m_setupFailure;
 

@@ -21,7 +21,7 @@ void tell(const QString &text, Say say)
 
 } // namespace
 
-QCoro::Task<std::optional<Row>> pickCustomer(BillCommonCore &page, OwnShop ownShop)
+QCoro::Task<std::optional<Row>> pickCustomer(BillCommonCore &page, OwnShop ownShop, std::function<void()> beforeWrite)
 {
     if (!page.editable)
         co_return std::nullopt;
@@ -30,7 +30,7 @@ QCoro::Task<std::optional<Row>> pickCustomer(BillCommonCore &page, OwnShop ownSh
     Row extra = Row::object();
     extra["customer_discount"] = "discount";
     co_await page.life(page.selectSimpleItem(QStringLiteral("customer_id"), QStringLiteral("customer_name"), QStringLiteral("/customer_list"),
-                                             [&picked](const Row &r) { picked = r; }, extra, 0));
+                                             [&picked](const Row &r) { picked = r; }, extra, 0, Row(), std::move(beforeWrite)));
     if (!picked || !picked->is_object())
         co_return std::nullopt;
     page.dataChanged = true;

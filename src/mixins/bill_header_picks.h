@@ -8,6 +8,7 @@
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 
@@ -25,8 +26,9 @@ enum class OwnShop { Left, Taken };
 // (the abbreviation where the client shows abbreviations), her discount as "customer_discount",
 // her salesman, keeping its own when she has none, and with OwnShop::Taken whether she is one of
 // the company's own shops; the bill is marked changed. The record picked; none when nothing was
-// picked. A page that was left meanwhile ends it as cancelled.
-QCoro::Task<std::optional<Row>> pickCustomer(BillCommonCore &page, OwnShop ownShop = OwnShop::Left);
+// picked. A page that was left meanwhile ends it as cancelled. `beforeWrite` runs once she is
+// picked, just before the bill takes her.
+QCoro::Task<std::optional<Row>> pickCustomer(BillCommonCore &page, OwnShop ownShop = OwnShop::Left, std::function<void()> beforeWrite = {});
 
 // A record picked into idKey/nameKey from the list at `route` (selectType as the picker takes it,
 // the list's filter; null: the enabled records): the bill is marked changed and repainted. True

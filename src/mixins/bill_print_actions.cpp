@@ -214,8 +214,13 @@ QCoro::Task<bool> printAndMark(BillPrintActions::PrintJob job, PrintTeller telle
         writing->setOutcome(took + QStringLiteral("，单据已标记为已打印"));
     } catch (...) {
         PageLife::rethrowCancelled();
-        // The receipt is out of the printer, but the bill does not say so: the user must know.
-        teller.tell(QString::fromUtf8(BillPrintActions::kMarkFailedText) + MessageUtil::errorString(std::current_exception()), true);
+        // The receipt is out of the printer, but the bill may not say so: the user must know. An
+        // answer lost may have left the server after it marked the bill: that is not known.
+        const std::exception_ptr failure = std::current_exception();
+        const QString why = MessageUtil::errorString(failure);
+        teller.tell(SaveOutcome::mayHaveArrived(failure) ? QString::fromUtf8(BillPrintActions::kMarkUnknownText) + why
+                                                          : QString::fromUtf8(BillPrintActions::kMarkFailedText) + why,
+                    true);
     }
     co_return true;
 }

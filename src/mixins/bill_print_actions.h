@@ -31,6 +31,7 @@ public:
 
     static constexpr const char *kMustAuditText = "请先审核单据后再打印";
     static constexpr const char *kMarkFailedText = "小票已打印，但未能标记单据为已打印：";
+    static constexpr const char *kMarkUnknownText = "小票已打印，但标记为已打印时没有收到服务器的回应，不知道单据是否已标记为已打印。原因：";
 
     // What a print hands the printer, and what it marks after.
     struct PrintJob {

@@ -210,7 +210,10 @@ ListPageStateMixin::~ListPageStateMixin()
 
 QString ListPageStateMixin::listApiUrl() const { return appId() + QStringLiteral(".list"); }
 
-QString ListPageStateMixin::rowGetApiUrl() const { return appId() + QStringLiteral(".get"); }
+ListPageStateMixin::RowRead ListPageStateMixin::rowReadBack(const Row &row) const
+{
+    return {appId() + QStringLiteral(".get"), rowText(row, "id")};
+}
 
 QString ListPageStateMixin::dropDownOrderTypeKey() const
 {
@@ -1251,8 +1254,9 @@ QCoro::Task<void> ListPageStateMixin::rowOperation(RowChange change)
         steps.verb = change.verb;
         steps.method = change.method;
         steps.body = change.body;
-        steps.getMethod = self->rowGetApiUrl();
-        steps.recordId = rowText(change.body, "id");
+        const RowRead read = self->rowReadBack(change.row);
+        steps.getMethod = read.method;
+        steps.recordId = read.id;
         steps.record = change.row;
         steps.done = change.done;
         // Done, also when that is learnt only from reading back: the rows as the server holds

@@ -187,9 +187,13 @@ public:
     // How the questions and outcomes of a write to `row` name it (an outcome may come once the
     // list shows other rows): by its code.
     virtual QString rowName(const Row &row) const { return rowText(row, "code"); }
-    // The read of one row's record, as a row's write whose answer was lost reads it back; default
-    // appId + ".get".
-    virtual QString rowGetApiUrl() const;
+    // The read of the record a row's write went to, as such a write whose answer was lost reads
+    // it back: its method and the id it reads. Default: appId + ".get" and the row's id.
+    struct RowRead {
+        QString method;
+        QString id;
+    };
+    virtual RowRead rowReadBack(const Row &row) const;
 
     // ================= hooks =================
 

@@ -293,7 +293,9 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
 // what cannot be taken back. True: the user picked `act`.
 QCoro::Task<bool> askSafeByDefault(QString text, QString act, QString safe);
 // The same with a third choice, `other`, the button at the card's left (none when empty): Enter,
-// Esc and the first focus still take `safe`.
+// Esc and the first focus still take `safe`. It is last in the keys' order, after `act`, and the
+// question's text is a stop before the buttons: from `safe`, neither Tab nor Shift+Tab reaches it
+// in one key.
 enum class Choice { Safe, Act, Other };
 QCoro::Task<Choice> askSafeByDefault(QString text, QString act, QString other, QString safe);
 // What a found one taken without a choice is said with: the page is that one now, nothing was

@@ -6,6 +6,8 @@
 #include "utils/http/pending_writes.h"
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/message_util.h"
+#include "utils/messages/navigator.h"
+#include "utils/tasks.h"
 
 #include <QCoroSignal>
 #include <QTimer>
@@ -90,6 +92,19 @@ bool refusedForLogout()
 // by ("收款单（新单据，客户 杭州衣尚服饰店，金额 30.00）"), a saved one as its changes' outcomes name it
 // ("单据（XS0009）"); the page that showed it may go.
 HttpOptions saveNamed(const SaveRoadHost &host, bool adding, const SaveNoun &noun);
+
+// The one found on a page of its own, over the page that asked about it (on top while its save
+// runs, opened by the route on top): that route with the found one's id. Nobody waits for it: the
+// page below stays as it was, and the save that asked ends.
+void showOnItsOwnPage(const Row &found)
+{
+    Navigator *nav = Navigator::instance();
+    if (!nav)
+        return;
+    Row args = Row::object();
+    args["id"] = toStd(rowText(found, "id"));
+    Tasks::detach(nav->push(nav->currentRoute(), std::move(args)));
+}
 
 // Until `a` or `b` is cancelled.
 QCoro::Task<void> untilEither(CancelToken a, CancelToken b)
@@ -200,9 +215,6 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::save(SaveSteps steps)
         switch (chosen) {
         case Beside::Stop:
             co_return Saved{};
-        case Beside::Shown:
-            m_lastSaveTook = true;
-            co_return Saved{Saved::Kind::Taken, Row(), true, nullptr};
         case Beside::Onto:
             // The page holds that one's id now: what follows posts the page's content as its edit.
             break;
@@ -585,7 +597,9 @@ QCoro::Task<SaveRoad::Beside> SaveRoad::besideKept(Row extra)
         text += QStringLiteral("选“保存到这%2%1”，本页现在的内容保存到它上面，服务器上仍只有这一%2%1。\n").arg(noun.noun, noun.measure);
         act = QStringLiteral("保存到这%2%1").arg(noun.noun, noun.measure);
     } else {
-        text += why + QStringLiteral("，本页的内容不能保存到它上面；选“显示这%2%1”，本页改为显示它，本页的内容不再保留。\n").arg(noun.noun, noun.measure);
+        // The act, one Tab from the default, discards nothing: the one kept is shown on a page of
+        // its own, over this one.
+        text += why + QStringLiteral("，本页的内容不能保存到它上面；选“显示这%2%1”，在另一页打开它查看，本页的内容仍留在本页。\n").arg(noun.noun, noun.measure);
         act = QStringLiteral("显示这%2%1").arg(noun.noun, noun.measure);
     }
     // The second one's sentence begins with its button, as the others do, so that it cannot be
@@ -597,8 +611,9 @@ QCoro::Task<SaveRoad::Beside> SaveRoad::besideKept(Row extra)
     else
         text += QStringLiteral("选“%1”，本页的内容另存为一%3新%2，服务器上会有两%3%2。").arg(second, noun.noun, noun.measure);
     // The one kept is what the act button, one Tab from the default, goes to: Tab, Enter saves no
-    // second one. The second one is the extra at the card's left, picked only on purpose; Enter,
-    // Esc and the first focus post nothing.
+    // second one and discards nothing. The second one is the extra at the card's left, picked
+    // only on purpose (no single Tab or Shift+Tab from the default reaches it); Enter, Esc and
+    // the first focus post nothing.
     QCoro::Task<Choice> dialog = askSafeByDefault(text, act, second, QStringLiteral("取消"));
     const Choice chosen = co_await life(std::move(dialog));
     if (page.isCancelled())
@@ -610,11 +625,8 @@ QCoro::Task<SaveRoad::Beside> SaveRoad::besideKept(Row extra)
         co_return Beside::Second;
     case Choice::Act:
         if (!why.isEmpty()) {
-            m_keptLine.clear();
-            m_keptId.clear();
-            m_keptFound = Row();
-            co_await life(become(found));
-            co_return page.isCancelled() ? Beside::Stop : Beside::Shown;
+            showOnItsOwnPage(found);
+            co_return Beside::Stop;
         }
         carryOnto(found);
         m_host.roadRepaint();
@@ -892,6 +904,19 @@ struct Verdict {
     QString late;    // over the window: the page is not there to show it
 };
 
+// Why a read of the one written to did not show it (`gone`: the server answered that it holds
+// none), in the words a page shows in its place.
+QString unreadCause(const SaveNoun &noun, const Reading &read, bool gone)
+{
+    if (gone)
+        return QStringLiteral("服务器上找不到这%1%2").arg(noun.measure, noun.noun);
+    // The server said no to the read, in its own words, and not that it holds none: a busy
+    // server says no as well, so it tells nothing for sure.
+    if (!read.stopped && refusedByServer(read.failure))
+        return QStringLiteral("服务器没有给出这%1%2，它的答复：").arg(noun.measure, noun.noun) + MessageUtil::errorString(read.failure);
+    return read.stopped ? QStringLiteral("已停止等待服务器的回应") : MessageUtil::errorString(read.failure);
+}
+
 // `lost`: how the write's end is said before what the server holds ("删除时服务器没有回应。");
 // `sentAtMs`: when it went out, while it may still reach the server.
 Verdict judge(const ChangeWords &w, const Reading &read, const QString &lost, std::optional<qint64> sentAtMs)
@@ -931,16 +956,7 @@ Verdict judge(const ChangeWords &w, const Reading &read, const QString &lost, st
                             .arg(noun.measure, w.named, w.verb, w.where);
         return v;
     }
-    QString cause;
-    if (gone) {
-        cause = QStringLiteral("服务器上找不到这%1%2").arg(noun.measure, noun.noun);
-    } else if (!read.stopped && refusedByServer(read.failure)) {
-        // The server said no to the read, in its own words, and not that it holds none: a
-        // busy server says no as well, so it tells nothing for sure.
-        cause = QStringLiteral("服务器没有给出这%1%2，它的答复：").arg(noun.measure, noun.noun) + MessageUtil::errorString(read.failure);
-    } else {
-        cause = read.stopped ? QStringLiteral("已停止等待服务器的回应") : MessageUtil::errorString(read.failure);
-    }
+    const QString cause = unreadCause(noun, read, gone);
     // Neither done nor undone for sure.
     v.fate = SaveRoad::Fate::Unknown;
     v.inPlace = w.named + QStringLiteral("可能已%1：%1请求已发给服务器，但没有收到它的回应，也无法确认。\n原因：").arg(w.verb) + cause;
@@ -1014,9 +1030,9 @@ QCoro::Task<Verdict> learn(std::shared_ptr<RunToEnd<Row>> run, ChangeWords w, qi
         std::shared_ptr<RunToEnd<Row>> asked = std::exchange(told->read, nullptr);
         if (!asked)
             asked = readToEnd(w.getMethod, w.recordId);
-        QCoro::Task<Reading> reading = readingOf(std::move(asked));
-        const Reading read = co_await ownerless(std::move(reading));
-        Verdict v = judge(w, read, lost, sentAt);
+        QCoro::Task<Reading> readingTask = readingOf(std::move(asked));
+        const Reading reading = co_await ownerless(std::move(readingTask));
+        Verdict v = judge(w, reading, lost, sentAt);
         if (v.early) {
             QCoro::Task<void> sleeping = sleepMs(v.leftMs);
             co_await ownerless(std::move(sleeping));
@@ -1025,14 +1041,17 @@ QCoro::Task<Verdict> learn(std::shared_ptr<RunToEnd<Row>> run, ChangeWords w, qi
         }
         if (!refusal.isEmpty()) {
             // Refused: not done, whatever the read shows (the one written to may be read by
-            // another road, or not at all). The page shows what the server holds where the read
-            // found it undone; else the refusal is said as it came.
+            // another road, or not at all). Where the read found it undone, that is what the page
+            // shows and says; else the refusal is said as it came, and the page shows the one
+            // written to as the read found it or, where the read did not show it, says why in its
+            // place (its load failed), never that the write may have been done.
             v.late = refusal;
             if (v.fate != SaveRoad::Fate::NotDone) {
+                const bool read = !reading.failure && reading.reply.is_object() && rowText(reading.reply, "id") == w.recordId;
                 v.fate = SaveRoad::Fate::Failed;
-                v.record = Row();
+                v.record = read ? reading.reply : Row();
                 v.said = refusal;
-                v.inPlace.clear();
+                v.inPlace = read ? QString() : unreadCause(noun, reading, !reading.failure || saysNoSuchRecord(reading.failure));
             }
         }
         co_return v;
@@ -1237,10 +1256,19 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::handOver(ChangeSteps steps, std::shared_pt
     if (page.isCancelled())
         co_return Fate::Failed;
     if (told->fate == Fate::Failed) {
-        // Refused or never sent, and what the server holds could not be read: said as a refusal.
+        // Refused or never sent: said as a refusal. The page no longer says that nobody knows
+        // yet: it shows the one written to as the read found it, or says in its place why it
+        // could not be read, as a load that failed, with its 重试.
         told->claimed.cancel();
         if (!told->said.isEmpty())
             DialogUtil::showTextDialog(told->said);
+        if (told->record.is_object()) {
+            QCoro::Task<void> showing = m_host.roadShowHeld(told->record);
+            co_await life(std::move(showing));
+        } else if (!told->inPlace.isEmpty()) {
+            QCoro::Task<void> showing = m_host.roadShowUnknown(told->inPlace, false);
+            co_await life(std::move(showing));
+        }
         co_return Fate::Failed;
     }
     co_return co_await life(settleChange(std::move(steps), told->fate, told->record, told->inPlace, told->said, told));

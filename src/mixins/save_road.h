@@ -79,8 +79,10 @@ public:
     // A write to the page's saved one (删除, 审核 ...) was not done: the page shows `record`, as the
     // server holds it now.
     virtual QCoro::Task<void> roadShowHeld(Row record) = 0;
-    // What became of a write to the page's saved one is not known (`text` says so): nothing of it
-    // is offered until it is read again. `deleting`: it may be gone, and whoever lists it asks anew.
+    // The page cannot show its saved one as the server holds it (`text` says why): what became of
+    // a write to it is not known, or, after the write was refused, it could not be read. Nothing
+    // of it is offered until it is read again. `deleting`: it may be gone, and whoever lists it
+    // asks anew.
     virtual QCoro::Task<void> roadShowUnknown(QString text, bool deleting) = 0;
     // Whether the page shows roadShowUnknown's text itself, in place of the saved one; a host
     // without such a place (a list's rows) has the road say it in a dialog.
@@ -246,9 +248,10 @@ private:
     QCoro::Task<Outcome> adopt(Row found, SaveOutcome::UnsureAdd sent, std::optional<Row> present, bool announce);
     QCoro::Task<SaveOutcome::Settled> leaveOrStay();
     // A 保存 beside the one kept (留在本页), which the road remembers: the user chooses again to
-    // save onto it (or to see it, where it takes no edit), to post a second one, or nothing. The
-    // one kept stays named until a second one's post goes (a check may still refuse it).
-    enum class Beside { Stop, Onto, Shown, Second };
+    // save onto it (or, where it takes no edit, to see it on a page of its own, this page kept as
+    // it is), to post a second one, or nothing. The one kept stays named until a second one's
+    // post goes (a check may still refuse it).
+    enum class Beside { Stop, Onto, Second };
     QCoro::Task<Beside> besideKept(Row extra);
     // The page becomes the found one (roadBecome); a leave meanwhile goes at once.
     QCoro::Task<void> become(Row found);

@@ -208,6 +208,49 @@ TEST_F(BillEditorGatesTest, APrintOfStepsEachJustInsideTheDelayOffersToStopBefor
     EXPECT_FALSE(overlay.isLoadingVisible());
 }
 
+// A print whose receipt was slow: its wait said that the server had not answered and offered
+// 停止等待. Once the receipt came, the next step (the job) is named as what is waited for now, not
+// as a silence of the server: that line comes back only once the job too has been waited for as
+// long as a write's delay. The way out stays offered throughout.
+TEST_F(BillEditorGatesTest, APrintsNextStepIsNotSaidSilentTheMomentTheLastOneAnswered)
+{
+    constexpr int kDelayMs = 400;
+    testsupport::setWriteSilence(kDelayMs);
+    sandbox().setConfig("print_setting.get", json::parse(kCloudSetting));
+    sandbox().setConfig("sale_outbound.print_data", json::parse(kReceipt));
+    auto page = openBill("sale_outbound", "/client_sale_outbound_detail", "app_sale_outbound_detail", 1);
+    ASSERT_TRUE(waitFor([&] { return page->printFooter()->isVisible() && !page->state()->isBusy(); }));
+    auto *print = page->printFooter()->findChild<QToolButton *>(QStringLiteral("footerPrint_打印小票"));
+    ASSERT_NE(print, nullptr);
+    sandbox().setFault(sandbox::Server::Client, "sale_outbound.print_data", sandbox::Fault::heldOnce());
+    sandbox().setFault(sandbox::Server::Tenant, "cloud_print", sandbox::Fault::heldOnce());
+    sandbox().clearRequests();
+    overlay.clear();
+    Util::debounceReset();
+    QTest::mouseClick(print, Qt::LeftButton);
+    const QString silent = QStringLiteral("\n服务器还没有回应，仍在等待");
+    const QString data = QStringLiteral("正在获取打印数据…");
+    const QString job = QStringLiteral("正在发送到打印机…");
+    const QString stop = QStringLiteral("停止等待");
+    ASSERT_TRUE(waitFor([&] { return overlay.loadingText() == data + silent && overlay.loadingCancelText() == stop; }))
+        << overlay.loadingsText().toStdString();
+    sandbox().release(sandbox::Server::Client, "sale_outbound.print_data");
+    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("cloud_print").empty(); }));
+    // The job waited for as long as a write's delay: said silent again.
+    ASSERT_TRUE(waitFor([&] { return overlay.loadingText() == job + silent; })) << overlay.loadingsText().toStdString();
+    EXPECT_EQ(overlay.loadingCancelText(), stop);
+    sandbox().release(sandbox::Server::Tenant, "cloud_print");
+    ASSERT_TRUE(waitFor([&] { return !page->state()->isBusy() && !overlay.isLoadingVisible(); }));
+    // The job's first words, as it began, name it alone.
+    QString firstOfTheJob;
+    for (const RecordingOverlay::Call &c : overlay.calls())
+        if (firstOfTheJob.isEmpty() && c.kind == QLatin1String("showLoading") && c.text.startsWith(job))
+            firstOfTheJob = c.text;
+    EXPECT_EQ(firstOfTheJob, job) << overlay.loadingsText().toStdString();
+    EXPECT_TRUE(overlay.showedInOrder({{data + silent, stop}, {job, stop}, {job + silent, stop}})) << overlay.loadingsText().toStdString();
+    EXPECT_EQ(sandbox().requests("sale_outbound.print").size(), 1u);
+}
+
 // 新增 of a saved bill on the kinds whose next bill starts on the same page: while 打印小票 (Ctrl+P)
 // is still at the server, the tap says "正在处理，请稍候" and the bill stays; once the print is
 // done, the same tap starts the new bill there.

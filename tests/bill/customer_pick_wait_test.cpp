@@ -193,3 +193,59 @@ TEST_F(CustomerPickWaitTest, APickNotStoppedTakesHerPricesUnderTheNamedWait)
         EXPECT_FALSE(overlay.toasts().contains(kStopped));
     }
 }
+
+// A scan sent before the customer's picker opened, whose goods come while the picker is open: the
+// bill holds the scanned line by the time she is picked. Stopped, the pick puts back the bill as
+// it stood when the pick wrote her onto it: her customer and prices go, the scanned line stays.
+TEST_F(CustomerPickWaitTest, AStoppedPickKeepsWhatCameWhileThePickerWasOpen)
+{
+    sandbox().setConfig("goods.get_by_barcode", json::parse(R"({"__cases__": [{"when": {"barcode": "690012"}, "data": {"id": "12",
+        "code": "A12", "name": "风衣", "price": 80, "unit_price": 100, "color_id": "red", "color_name": "红", "size_id": "M",
+        "size_name": "M"}}]})"));
+    for (const PickKind &kind : kPickKinds) {
+        SCOPED_TRACE(kind.name);
+        std::unique_ptr<BillCommonMixinEx> page = kind.make();
+        testsupport::runTask(page->initState(jsonRow(R"({"customer_id": "C1", "customer_name": "岚曜服饰", "salesman_id": "S1",
+            "salesman_name": "周三", "warehouse_id": "W1", "warehouse_name": "总仓"})")));
+        ASSERT_TRUE(page->editable);
+        page->goods.setSelectedDatasMapData(oneLine());
+        ASSERT_TRUE(waitFor([] { return !anyRequestRuns(); }));
+        sandbox().clearRequests();
+        overlay.clear();
+        // The scan's goods are slow to come.
+        sandbox().setFault(sandbox::Server::Client, "goods.get_by_barcode", sandbox::Fault::heldOnce());
+        QCoro::Task<std::optional<bool>> scanning = page->goods.inputByBarcode(QStringLiteral("690012"));
+        ASSERT_TRUE(waitFor([&] { return !sandbox().requests("goods.get_by_barcode").empty(); }));
+        // They come while the picker is open.
+        nav.onPush = [&](const RecordingNavigator::Call &) {
+            sandbox().release(sandbox::Server::Client, "goods.get_by_barcode");
+            EXPECT_TRUE(waitFor([&] { return scanning.isReady() && page->goods.lines().entry(QStringLiteral("12")) != nullptr; }));
+        };
+        nav.scriptResult(jsonRow(R"({"id": "C3", "name": "宁波潮流", "discount": 0.7, "salesman_id": "S5", "salesman_name": "赵六"})"));
+        sandbox().setFault(sandbox::Server::Client, "goods_last_sale_outbound_info.get", sandbox::Fault::heldOnce());
+        QCoro::Task<void> picking = page->pickHeaderField(customerField(*page));
+        nav.onPush = nullptr;
+        ASSERT_TRUE(waitFor([&] { return !sandbox().requests("goods_last_sale_outbound_info.get").empty(); }));
+        ASSERT_NE(page->goods.lines().entry(QStringLiteral("12")), nullptr);
+        EXPECT_EQ(rowText(page->dataItem, "customer_id"), "C3");
+        ASSERT_TRUE(waitFor([&] { return overlay.loadingCancelText() == QStringLiteral("停止等待"); }, 20000))
+            << overlay.loadingsText().toStdString();
+        overlay.pressLoadingCancel();
+        ASSERT_TRUE(waitFor([&] { return picking.isReady(); }));
+        EXPECT_EQ(overlay.toasts().value(overlay.toasts().size() - 1), kStopped);
+        // Her customer and prices are gone; the line that came meanwhile is there, as it came.
+        EXPECT_EQ(rowText(page->dataItem, "customer_id"), "C1");
+        EXPECT_EQ(rowText(page->dataItem, "salesman_id"), "S1");
+        EXPECT_EQ(linePrice(*page), 50);
+        const Row *scanned = page->goods.lines().entry(QStringLiteral("12"));
+        ASSERT_NE(scanned, nullptr) << "the scanned line went with the stop";
+        EXPECT_EQ(scanned->value("price", json()), 80);
+        EXPECT_EQ(page->goods.lines().totals().quantity, 3);
+        sandbox().release(sandbox::Server::Client, "goods_last_sale_outbound_info.get");
+        ASSERT_TRUE(waitFor([] { return !anyRequestRuns(); }));
+        testsupport::spin(50);
+        EXPECT_EQ(rowText(page->dataItem, "customer_id"), "C1");
+        EXPECT_NE(page->goods.lines().entry(QStringLiteral("12")), nullptr);
+        sandbox().clearFaults();
+    }
+}

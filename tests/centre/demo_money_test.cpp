@@ -566,3 +566,67 @@ TEST_F(DemoMoneyTest, AnEditAfterAReceiptSendsTheMoneyTheServerHoldsBookedOnTheR
 {
     editAfterAReceipt(false);
 }
+
+// 收款 on XS0004 whose 保存 loses its answer after the server stored the multi-payment receipt: the
+// clerk is told it may be saved; her next 保存 finds it on the server and says that the page now
+// shows it, and the page does: the saved receipt, with its print row and no 保存, nothing posted a
+// second time. Back on the bill, it is read again and settled.
+TEST_F(DemoMoneyTest, AMultipaySaveWhoseAnswerWasLostShowsTheReceiptItFoundOnItsPage)
+{
+    openDemoWindow(1280, 800);
+    testsupport::runTask(AppUtil::getClientUserInfo(true));
+    ASSERT_NO_FATAL_FAILURE(openBill("/client_sale_outbound_detail", "6", "XS0004"));
+    QAbstractButton *take = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (take = editor()->actionButton(QStringLiteral("receipt"))) != nullptr && take->isVisible(); }));
+    click(take);
+    auto *multipay = qobject_cast<ReceiptMultipayPage *>(moneyPage("/client_receipt_multipay"));
+    ASSERT_TRUE(multipay && waitUntil([&] { return multipay->payWayField(0) && multipay->payWayField(0)->isVisible(); }));
+    multipay->payWayField(0)->setFocus();
+    QTest::keyClicks(multipay->payWayField(0), QStringLiteral("1259"));
+    const size_t stored = sandbox().rows("receipt_multipay").size();
+    sandbox().setFault(sandbox::Server::Client, "receipt_multipay.add", sandbox::Fault::answerLostOnce());
+    const auto said = [&](const QString &part) {
+        for (const auto &c : ui->dialogs.calls())
+            if (c.text.contains(part))
+                return true;
+        return false;
+    };
+    ui->dialogs.clear();
+    click(multipay->actionButton(QStringLiteral("save")));
+    ASSERT_TRUE(waitUntil([&] { return said(QStringLiteral("单据可能已保存：")) && !multipay->state()->isBusy(); }))
+        << (ui->dialogs.calls().empty() ? std::string() : ui->dialogs.calls().back().text.toStdString());
+    ASSERT_EQ(sandbox().rows("receipt_multipay").size(), stored + 1);
+    const std::string code = sandbox().rows("receipt_multipay").back().value("code", std::string());
+
+    // 保存 again: the look finds the receipt, and the page becomes it.
+    Util::debounceReset();
+    ui->dialogs.clear();
+    click(multipay->actionButton(QStringLiteral("save")));
+    ASSERT_TRUE(waitUntil([&] { return said(QStringLiteral("本页改为显示这张已保存的单据")); }))
+        << (ui->dialogs.calls().empty() ? std::string() : ui->dialogs.calls().back().text.toStdString());
+    // (The page closed, it is gone: the clerk was told of a page she no longer sees.)
+    const QPointer<ReceiptMultipayPage> shown = multipay;
+    ASSERT_TRUE(waitUntil([&] { return !shown || (!shown->state()->isBusy() && !shown->state()->loading); }));
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    testsupport::spin(100);
+    ASSERT_TRUE(shown && app->currentPage() == static_cast<Page *>(multipay)) << app->currentRoute().toStdString();
+    EXPECT_EQ(rowText(multipay->state()->dataItem, "code").toStdString(), code);
+    EXPECT_FALSE(multipay->state()->editable);
+    EXPECT_EQ(multipay->actionButton(QStringLiteral("save")), nullptr);
+    EXPECT_TRUE(waitUntil([&] {
+        for (QAbstractButton *b : multipay->findChildren<QAbstractButton *>())
+            if (b->isVisible() && b->text() == QStringLiteral("打印小票"))
+                return true;
+        return false;
+    })) << "no print row";
+    EXPECT_FALSE(ui->overlay.toasts().contains(QStringLiteral("保存成功"))) << ui->overlay.toasts().join(',').toStdString();
+    EXPECT_EQ(sandbox().requests("receipt_multipay.add").size(), 1u);
+    EXPECT_EQ(sandbox().rows("receipt_multipay").size(), stored + 1);
+    testsupport::saveScreenshot(app.get(), QStringLiteral("demo_money_multipay_found"));
+
+    // Back on the bill, read again: it has received what the receipt took.
+    const size_t reads = sandbox().requests(m_billGet).size();
+    Tasks::detach(app->handleBack());
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/client_sale_outbound_detail"); })) << app->currentRoute().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return sandbox().requests(m_billGet).size() > reads && showsBill("XS0004"); }));
+}

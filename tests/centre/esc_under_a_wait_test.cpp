@@ -14,6 +14,7 @@
 #include "widgets/grid/data_grid_view.h"
 #include "widgets/list/list_grid.h"
 #include "widgets/list/list_page.h"
+#include "widgets/views/small_views.h"
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -43,6 +44,18 @@ protected:
             return nullptr;
         }
         return page;
+    }
+
+    // The record `id` of `route` opened from its list `list`, as the user reaches it, on the
+    // demo window.
+    Page *openFromItsList(const QString &list, const QString &route, const QString &id)
+    {
+        openWindow();
+        pushAndSettle(list);
+        Row args = Row::object();
+        args["id"] = toStd(id);
+        pushAndSettle(route, args);
+        return app->currentPage();
     }
 
     // 删除, and 确定 on its question.
@@ -494,5 +507,147 @@ TEST_F(EscUnderAWaitTest, AStoppedRowDeleteRunningOnHoldsNoKeyOfTheListsReadAndI
             stored = stored || row.value("id", sandbox::json()) == feeId;
         EXPECT_FALSE(stored);
         sandbox().clearFaults();
+    }
+}
+
+// A write whose clerk stopped waiting for it is refused by the server once it ends, and the read
+// of what the server holds that follows fails: 删除 of the draft fee DF0002 on its page, 审核 of the
+// draft order DH0001 on its editor. The page does not go on saying that it may have been done:
+// it says why the record could not be read, in its place, with its 重试, and 重试 then shows the
+// record as the server holds it, untouched.
+TEST_F(EscUnderAWaitTest, ARefusedWriteWhoseReadFailedShowsThatFailureAndItsRetryInPlace)
+{
+    struct Case {
+        const char *name;
+        const char *list;
+        const char *route;
+        const char *id;
+        const char *code;
+        const char *button; // the press
+        const char *write;  // held, then refused
+        const char *read;   // what the server holds of it: its read fails once
+        const char *entity;
+        const char *verb;
+        bool bill; // on a bill editor, else on a record page
+    };
+    const Case cases[] = {
+        {"删除 of the fee", "/shop_fee_list", "/shop_fee_detail", "2", "DF0002", "delete", "shop_fee.del", "shop_fee.get", "shop_fee",
+         "删除", false},
+        {"审核 of the order", "/client_order_list", "/client_order_detail", "1", "DH0001", "audit", "order.state", "order.get", "order",
+         "审核", true},
+    };
+    testsupport::setWriteSilence(300);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Page *page = openFromItsList(QString::fromLatin1(c.list), QString::fromLatin1(c.route), QString::fromLatin1(c.id));
+        const auto button = [&]() -> QAbstractButton * {
+            if (auto *detail = qobject_cast<DetailPage *>(page))
+                return detail->actionButton(QString::fromLatin1(c.button));
+            if (auto *editor = qobject_cast<BillGoodsEditorPage *>(page))
+                return editor->actionButton(QString::fromLatin1(c.button));
+            return nullptr;
+        };
+        const auto inPlace = [&]() -> QString {
+            for (LoadFailureView *v : page->findChildren<LoadFailureView *>())
+                if (v->isVisible())
+                    return v->failure();
+            return QString();
+        };
+        ASSERT_TRUE(waitUntil([&] { return button() && button()->isVisible(); })) << app->currentRoute().toStdString();
+        sandbox::Fault refused = sandbox::Fault::heldOnce();
+        refused.errcode = 1;
+        refused.errmsg = "单据已被锁定";
+        sandbox().setFault(Server::Client, c.write, refused);
+        sandbox().clearRequests();
+        QTest::mouseClick(button(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return sheetButton(QStringLiteral("确定")) != nullptr; })) << sheetsSaying().toStdString();
+        QTest::mouseClick(sheetButton(QStringLiteral("确定")), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !sandbox().requests(c.write).empty() && app->overlay()->loadingCancelButton() != nullptr; }))
+            << sheetsSaying().toStdString();
+        escape(); // 停止等待
+        const QString named = QStringLiteral("单据（%1）").arg(QLatin1String(c.code));
+        const QString verb = QString::fromUtf8(c.verb);
+        ASSERT_TRUE(waitUntil([&] { return inPlace().startsWith(named + QStringLiteral("可能已") + verb); })) << inPlace().toStdString();
+
+        sandbox::Fault unread;
+        unread.dropConnection = true;
+        unread.times = 1;
+        sandbox().setFault(Server::Client, c.read, unread);
+        sandbox().release(Server::Client, c.write);
+        const QString refusal = named + QStringLiteral("没有%1：单据已被锁定").arg(verb);
+        ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(refusal); }, 15000)) << sheetsSaying().toStdString();
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        // What the page says in the record's place is why it could not be read, never that the
+        // write may have been done.
+        ASSERT_TRUE(waitUntil([&] { return !inPlace().isEmpty() && !inPlace().contains(QStringLiteral("可能已")); }))
+            << inPlace().toStdString();
+        EXPECT_EQ(inPlace(), QStringLiteral("与服务器的连接在回应前断开"));
+        EXPECT_EQ(button(), nullptr);
+        press(Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return openSheets().isEmpty(); }));
+        // 重试 reads it: as the server holds it, the write not done.
+        for (LoadFailureView *v : page->findChildren<LoadFailureView *>())
+            if (v->isVisible())
+                QTest::mouseClick(v->button(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return inPlace().isEmpty() && button() && button()->isVisible(); }, 15000)) << inPlace().toStdString();
+        bool stored = false;
+        for (const auto &row : sandbox().rows(c.entity))
+            if (row.value("id", sandbox::json()) == c.id) {
+                stored = true;
+                EXPECT_EQ(row.value("state", sandbox::json()), 0);
+            }
+        EXPECT_TRUE(stored);
+        EXPECT_EQ(sandbox().requests(c.write).size(), 1u);
+        sandbox().clearFaults();
+    }
+}
+
+// 审核 of the draft order DH0001 is done, and the read of the audited order that follows is slow:
+// the clerk stops waiting for it. The page no longer shows the draft with 审核 offered as if it had
+// not been audited: it says in the order's place that it was audited and not read again, with its
+// 重试, which shows the order as the server holds it, audited.
+TEST_F(EscUnderAWaitTest, AStoppedReadOfTheAuditedBillShowsNoDraftButItsRetry)
+{
+    testsupport::setWriteSilence(300);
+    auto *page = qobject_cast<BillGoodsEditorPage *>(
+        openFromItsList(QStringLiteral("/client_order_list"), QStringLiteral("/client_order_detail"), QStringLiteral("1")));
+    ASSERT_NE(page, nullptr);
+    const auto audit = [&] { return page->actionButton(QStringLiteral("audit")); };
+    ASSERT_TRUE(waitUntil([&] { return audit() && audit()->isVisible(); })) << app->currentRoute().toStdString();
+    sandbox().clearRequests();
+    QTest::mouseClick(audit(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return sheetButton(QStringLiteral("确定")) != nullptr; })) << sheetsSaying().toStdString();
+    sandbox().setFault(Server::Client, "order.get", sandbox::Fault::heldOnce());
+    QTest::mouseClick(sheetButton(QStringLiteral("确定")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("order.get").empty() && app->overlay()->loadingCancelButton() != nullptr; }))
+        << sheetsSaying().toStdString();
+    EXPECT_TRUE(app->overlay()->loadingText().startsWith(QStringLiteral("单据已审核，正在重新读取单据…"))) << app->overlay()->loadingText().toStdString();
+    escape(); // 停止等待
+    const auto inPlace = [&]() -> QString {
+        for (LoadFailureView *v : page->findChildren<LoadFailureView *>())
+            if (v->isVisible())
+                return v->failure();
+        return QString();
+    };
+    ASSERT_TRUE(waitUntil([&] { return !app->overlay()->isLoadingVisible() && !page->rebuildPending(); }));
+    sandbox().release(Server::Client, "order.get");
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    testsupport::spin(100);
+    EXPECT_EQ(inPlace(), QStringLiteral("单据已审核，但没有重新读取：已停止等待服务器的回应。"));
+    EXPECT_EQ(audit(), nullptr) << "the page offers 审核 of an audited order";
+    EXPECT_EQ(app->currentPage(), static_cast<Page *>(page));
+    // 重试: the order as the server holds it, audited.
+    for (LoadFailureView *v : page->findChildren<LoadFailureView *>())
+        if (v->isVisible())
+            QTest::mouseClick(v->button(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return inPlace().isEmpty() && !page->state()->loading && !page->rebuildPending(); }, 15000))
+        << inPlace().toStdString();
+    EXPECT_EQ(rowInt(page->state()->dataItem, "state"), 1);
+    EXPECT_EQ(audit(), nullptr);
+    EXPECT_EQ(sandbox().requests("order.state").size(), 1u);
+    for (const auto &row : sandbox().rows("order")) {
+        if (row.value("id", sandbox::json()) == "1") {
+            EXPECT_EQ(row.value("state", sandbox::json()), 1);
+        }
     }
 }

@@ -292,31 +292,34 @@ protected:
         QTest::keyClicks(field, QString::fromUtf8(amount));
         QTest::keyClick(field, Qt::Key_Return);
     }
-    // 草稿 of the receipt, whose answer is lost after the server stored it.
-    void draftWithTheAnswerLost(Page *page)
+    // 草稿 of the receipt (or the press `action`, 保存 "save": audited), whose answer is lost after
+    // the server stored it.
+    void draftWithTheAnswerLost(Page *page, const char *action = "draft")
     {
         auto *money = qobject_cast<BillMoneyEditorPage *>(page);
         ASSERT_NE(money, nullptr);
         loseTheNextAnswer(kReceipt);
         ui->dialogs.clear();
         Util::debounceReset();
-        ASSERT_TRUE(waitUntil([&] { return money->actionButton(QStringLiteral("draft")) != nullptr; })) << trail();
-        QTest::mouseClick(money->actionButton(QStringLiteral("draft")), Qt::LeftButton);
+        const QString key = QString::fromLatin1(action);
+        ASSERT_TRUE(waitUntil([&] { return money->actionButton(key) != nullptr; })) << trail();
+        QTest::mouseClick(money->actionButton(key), Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !money->state()->isBusy(); })) << trail();
         ASSERT_TRUE(ui->dialogs.calls()[0].text.startsWith(QStringLiteral("单据可能已保存："))) << trail();
     }
-    // A new receipt whose 草稿 of 30 was stored with its answer lost, its amount typed to 40 since,
-    // and Esc: the leave's look finds the stored one and the clerk stays beside it (Enter: 留在本页);
+    // A new receipt whose 草稿 of 30 (or `action`: 保存, audited) was stored with its answer lost,
+    // its amount typed to 40 since, and Esc: the leave's look finds the stored one and the clerk
+    // stays beside it (Enter: 留在本页);
     // the page names it; over a window of its own. `money`: the receipt's page; `before`: how many
     // receipts the server held before (it holds one more after).
-    void openReceiptKeptBeside(BillMoneyEditorPage *&money, size_t &before)
+    void openReceiptKeptBeside(BillMoneyEditorPage *&money, size_t &before, const char *action = "draft")
     {
         openDemoWindow(1280, 820);
         before = stored(kReceipt);
         money = qobject_cast<BillMoneyEditorPage *>(openBill(kReceipt));
         ASSERT_NE(money, nullptr);
         Page *page = money;
-        ASSERT_NO_FATAL_FAILURE(draftWithTheAnswerLost(page));
+        ASSERT_NO_FATAL_FAILURE(draftWithTheAnswerLost(page, action));
         ASSERT_NO_FATAL_FAILURE(typeAmount(page, "40"));
         EXPECT_TRUE(keptNote(page).isEmpty());
         sandbox().clearRequests();
@@ -325,6 +328,21 @@ protected:
         pressEsc();
         ASSERT_TRUE(waitUntil([&] { return !keptNote(page).isEmpty() && !billStateOf(page)->isBusy(); })) << trail();
         ASSERT_EQ(stored(kReceipt), before + 1);
+    }
+    // 草稿 on the receipt kept beside the one of `code` on the server: the program's own question
+    // over it, and its text.
+    void askBesideTheKeptOne(const RealDialogs &real, BillMoneyEditorPage *money, const QString &code, DialogSheet *&asked, QLabel *&question)
+    {
+        sandbox().clearRequests();
+        Util::debounceReset();
+        QTest::mouseClick(money->actionButton(QStringLiteral("draft")), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return (asked = real.saying(QStringLiteral("服务器上已有 ") + code)) != nullptr; }))
+            << real.shownTexts() << " " << trail();
+        question = nullptr;
+        for (QLabel *label : asked->findChildren<QLabel *>())
+            if (label->text().startsWith(QStringLiteral("服务器上已有 ")))
+                question = label;
+        ASSERT_NE(question, nullptr);
     }
     // The note the page shows of a found one kept beside its content (empty: none shown).
     static QString keptNote(QWidget *page)
@@ -2130,8 +2148,10 @@ TEST_F(SaveLeaveLogoutTest, AfterStayingBesideTheFoundBillThePageNamesItAndTheNe
 // Beside the receipt kept on the server (a lost 草稿 of 30 found, the page changed to 40 since,
 // 留在本页), 草稿 asks on the program's own sheet: 取消 is the default (the first focus, Enter and
 // Esc post nothing), 保存到这张单据 is the button one Tab away, and 另存为新单据 stands apart at the
-// card's left, its sentence beginning with its name and naming the second receipt it makes. Tab,
-// Enter saves the page onto the kept receipt: still one receipt on the server, holding 40.
+// card's left, its sentence beginning with its name and naming the second receipt it makes. Its
+// place in the keys is last, after the act, and the question's text stands before the buttons:
+// from 取消 neither Tab nor Shift+Tab reaches it in one key. Tab, Enter saves the page onto the
+// kept receipt: still one receipt on the server, holding 40; Shift+Tab, Enter posts nothing.
 TEST_F(SaveLeaveLogoutTest, BesideAKeptBillTheQuestionsKeysLeadToTheKeptOneNeverToASecond)
 {
     BillMoneyEditorPage *money = nullptr;
@@ -2146,30 +2166,30 @@ TEST_F(SaveLeaveLogoutTest, BesideAKeptBillTheQuestionsKeysLeadToTheKeptOneNever
     const QString tail = QStringLiteral("，金额 30.00（上次保存的这张单据），本页的内容没有保存到它上面。\n"
                                         "选“保存到这张单据”，本页现在的内容保存到它上面，服务器上仍只有这一张单据。\n"
                                         "选“另存为新单据”，本页的内容另存为一张新单据，服务器上会有两张单据。");
+    // Where Enter lands after the keys before it.
+    enum class Lands { Nowhere, Default, Act, Text };
     struct Keys {
         const char *name;
         std::vector<Qt::Key> keys;
+        Lands lands;
         bool onto; // the page saved onto the kept receipt
     };
     const Keys presses[] = {
-        {"Enter", {Qt::Key_Return}, false},
-        {"Esc", {Qt::Key_Escape}, false},
-        {"Tab, Enter", {Qt::Key_Tab, Qt::Key_Return}, true},
+        {"Enter", {Qt::Key_Return}, Lands::Default, false},
+        {"Esc", {Qt::Key_Escape}, Lands::Nowhere, false},
+        {"Shift+Tab, Enter", {Qt::Key_Backtab, Qt::Key_Return}, Lands::Text, false},
+        {"Tab, Enter", {Qt::Key_Tab, Qt::Key_Return}, Lands::Act, true},
+    };
+    const auto press = [](QWidget *focus, Qt::Key key) {
+        QTest::keyClick(focus, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
     };
     for (const Keys &p : presses) {
         SCOPED_TRACE(p.name);
-        sandbox().clearRequests();
-        Util::debounceReset();
-        QTest::mouseClick(money->actionButton(QStringLiteral("draft")), Qt::LeftButton);
         DialogSheet *asked = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (asked = real.saying(QStringLiteral("服务器上已有 ") + code)) != nullptr; }))
-            << real.shownTexts() << " " << trail();
-        QString text;
-        for (QLabel *label : asked->findChildren<QLabel *>())
-            if (label->text().startsWith(QStringLiteral("服务器上已有 ")))
-                text = label->text();
-        EXPECT_TRUE(text.startsWith(QStringLiteral("服务器上已有 ") + code + QStringLiteral("，草稿，"))) << text.toStdString();
-        EXPECT_TRUE(text.endsWith(tail)) << text.toStdString();
+        QLabel *question = nullptr;
+        ASSERT_NO_FATAL_FAILURE(askBesideTheKeptOne(real, money, code, asked, question));
+        EXPECT_TRUE(question->text().startsWith(QStringLiteral("服务器上已有 ") + code + QStringLiteral("，草稿，"))) << question->text().toStdString();
+        EXPECT_TRUE(question->text().endsWith(tail)) << question->text().toStdString();
         ASSERT_TRUE(asked->okButton() && asked->cancelButton() && asked->extraButton());
         EXPECT_EQ(asked->okButton()->text(), QStringLiteral("保存到这张单据"));
         EXPECT_EQ(asked->cancelButton()->text(), QStringLiteral("取消"));
@@ -2180,16 +2200,35 @@ TEST_F(SaveLeaveLogoutTest, BesideAKeptBillTheQuestionsKeysLeadToTheKeptOneNever
         EXPECT_LT(left(asked->cancelButton()), left(asked->okButton()));
         ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == asked->cancelButton(); }))
             << "first focus: " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
-        if (&p == &presses[0])
+        if (&p == &presses[0]) {
             testsupport::saveScreenshot(app.get(), QStringLiteral("kept_beside_question"));
+            // The keys' round from the default: Tab to the act, then the second one; Shift+Tab to
+            // the question's text, then the second one. Back to the default.
+            const std::vector<std::pair<Qt::Key, QWidget *>> round = {
+                {Qt::Key_Tab, asked->okButton()},      {Qt::Key_Tab, asked->extraButton()},     {Qt::Key_Tab, question},
+                {Qt::Key_Tab, asked->cancelButton()},  {Qt::Key_Backtab, question},             {Qt::Key_Backtab, asked->extraButton()},
+                {Qt::Key_Backtab, asked->okButton()},  {Qt::Key_Backtab, asked->cancelButton()},
+            };
+            for (const auto &[key, reached] : round) {
+                press(QApplication::focusWidget(), key);
+                EXPECT_EQ(QApplication::focusWidget(), reached) << (key == Qt::Key_Tab ? "Tab" : "Shift+Tab") << " to "
+                                                                << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+                if (reached == question && key == Qt::Key_Backtab)
+                    testsupport::saveScreenshot(app.get(), QStringLiteral("kept_beside_question_text"));
+            }
+            ASSERT_EQ(QApplication::focusWidget(), asked->cancelButton());
+        }
         const QPointer<DialogSheet> sheet = asked;
         for (const Qt::Key key : p.keys) {
             QWidget *focus = QApplication::focusWidget();
             ASSERT_NE(focus, nullptr);
             if (key == Qt::Key_Return) {
-                EXPECT_EQ(focus, p.onto ? static_cast<QWidget *>(asked->okButton()) : static_cast<QWidget *>(asked->cancelButton()));
+                QWidget *expected = p.lands == Lands::Act ? static_cast<QWidget *>(asked->okButton())
+                                  : p.lands == Lands::Text ? static_cast<QWidget *>(question)
+                                                           : static_cast<QWidget *>(asked->cancelButton());
+                EXPECT_EQ(focus, expected);
             }
-            QTest::keyClick(focus, key);
+            press(focus, key);
         }
         ASSERT_TRUE(waitUntil([&] { return (!sheet || !sheet->isVisible()) && !s->isBusy(); })) << trail();
         ASSERT_TRUE(waitUntilNoRequestRuns());
@@ -2200,6 +2239,66 @@ TEST_F(SaveLeaveLogoutTest, BesideAKeptBillTheQuestionsKeysLeadToTheKeptOneNever
     }
     EXPECT_EQ(s->id.toStdString(), kept.value("id", std::string()));
     EXPECT_EQ(sandbox::json(sandbox().rows("receipt").back().value("amount", sandbox::json())).dump(), "40");
+}
+
+// Beside a receipt kept on the server that takes no edit (a lost 保存 of 30 found audited, the page
+// changed to 40 since, 留在本页), 草稿 asks with 显示这张单据 as the act one Tab from 取消: it opens
+// the audited receipt on a page of its own, over the page, which keeps its 40 beside it. Tab,
+// Enter discards nothing and posts nothing; back from the audited receipt the page is as it was.
+TEST_F(SaveLeaveLogoutTest, BesideAKeptBillThatTakesNoEditTheActShowsItOverThePageKeepingItsContent)
+{
+    BillMoneyEditorPage *money = nullptr;
+    size_t before = 0;
+    ASSERT_NO_FATAL_FAILURE(openReceiptKeptBeside(money, before, "save"));
+    Page *page = money;
+    BillCommonCore *s = billStateOf(page);
+    const sandbox::json kept = sandbox().rows("receipt").back();
+    ASSERT_EQ(kept.value("state", sandbox::json()), 1) << kept.dump();
+    const QString code = QString::fromStdString(kept.value("code", std::string()));
+    const int depth = app->depth();
+    auto *amount = qobject_cast<QLineEdit *>(money->headerControl(QStringLiteral("amount")));
+    ASSERT_NE(amount, nullptr);
+    ASSERT_EQ(amount->text(), QStringLiteral("40"));
+
+    const RealDialogs real(app.get(), &ui->dialogs);
+    DialogSheet *asked = nullptr;
+    QLabel *question = nullptr;
+    ASSERT_NO_FATAL_FAILURE(askBesideTheKeptOne(real, money, code, asked, question));
+    const QString text = question->text();
+    EXPECT_TRUE(text.contains(QStringLiteral("这张单据已审核，不能再修改，本页的内容不能保存到它上面；"
+                                             "选“显示这张单据”，在另一页打开它查看，本页的内容仍留在本页。\n")))
+        << text.toStdString();
+    ASSERT_TRUE(asked->okButton() && asked->cancelButton() && asked->extraButton());
+    EXPECT_EQ(asked->okButton()->text(), QStringLiteral("显示这张单据"));
+    EXPECT_EQ(asked->cancelButton()->text(), QStringLiteral("取消"));
+    EXPECT_EQ(asked->extraButton()->text(), QStringLiteral("另存为新单据"));
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == asked->cancelButton(); }));
+    testsupport::saveScreenshot(app.get(), QStringLiteral("kept_beside_audited_question"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), asked->okButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+    // The audited receipt, on a page of its own over the page.
+    BillMoneyEditorPage *shown = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        shown = qobject_cast<BillMoneyEditorPage *>(app->currentPage());
+        return app->depth() == depth + 1 && shown && shown != money && !shown->state()->loading
+            && rowText(shown->state()->dataItem, "code") == code;
+    })) << app->currentRoute().toStdString() << " " << trail();
+    EXPECT_EQ(app->currentRoute(), QStringLiteral("/client_receipt_detail"));
+    EXPECT_EQ(shown->state()->id.toStdString(), kept.value("id", std::string()));
+    EXPECT_FALSE(shown->state()->editable);
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    testsupport::saveScreenshot(app.get(), QStringLiteral("kept_beside_audited_shown"));
+    pressEsc();
+    ASSERT_TRUE(waitUntil([&] { return app->currentPage() == page && app->depth() == depth; })) << app->currentRoute().toStdString();
+    // The page as it was: new, its 40, the kept receipt named beside it. Nothing was posted.
+    EXPECT_TRUE(s->id.isEmpty());
+    EXPECT_EQ(amount->text(), QStringLiteral("40"));
+    EXPECT_FALSE(keptNote(page).isEmpty());
+    EXPECT_TRUE(sandbox().requests("receipt.add").empty()) << trail();
+    EXPECT_TRUE(sandbox().requests("receipt.set").empty()) << trail();
+    EXPECT_EQ(stored(kReceipt), before + 1);
 }
 
 // 取消 on a new goods bill (销售出库, 采购收货): over a line scanned in, or over the page's content

@@ -270,9 +270,11 @@ TEST_F(PrintUnderTheMaskTest, EscBeforeStopIsOfferedIsHeldUntilTheJobAndTheMarkA
 
 // Each request of the print held in turn, on 打印小票 (Ctrl+P) of the draft and on 打印 of its
 // preview: the mask names the step and, once the server has been silent as long as a write's wait
-// allows, offers 停止等待, which Esc means. Stopped, a dialog says what became of the job; the held
-// request is then answered (or refused) and what it brought is said by the bill's name. The server
-// marks DH0001 printed exactly when the job went through.
+// allows, offers 停止等待, which Esc means. Stopped, a dialog says what became of the job and, where
+// it is not known yet, that the clerk will be told; the held request is then answered, refused, or
+// done with its answer lost, and what it brought is said by the bill's name in a dialog of its
+// own, which stays until she read it, in words that agree with the server. The server marks
+// DH0001 printed exactly when the job went through.
 TEST_F(PrintUnderTheMaskTest, EachStepOfAPrintNamesItsWaitAndStoppingItSaysWhatBecameOfTheJob)
 {
     testsupport::setWriteSilence(300);
@@ -282,42 +284,46 @@ TEST_F(PrintUnderTheMaskTest, EachStepOfAPrintNamesItsWaitAndStoppingItSaysWhatB
     const QString notSent = QStringLiteral(" 没有打印：已停止%1，打印任务没有发出，单据没有标记为已打印。");
     const QString unknown = QStringLiteral(" 可能已打印：打印任务已发出，但已停止等待它的回应。\n有了回应会再告诉您；打印成功的，单据会标记为已打印。");
     const QString unmarked = QStringLiteral(" 已打印，但还没有标记为已打印：已停止等待服务器的回应。\n标记请求仍在处理，有了回应会再告诉您。");
+    const QString markLost = QStringLiteral("：小票已打印，但标记为已打印时没有收到服务器的回应，不知道单据是否已标记为已打印。原因：与服务器的连接在回应前断开");
+    enum class Then { Answered, Refused, Lost }; // what becomes of the held request
     struct Case {
         const char *name;
         bool preview;
         Server server;
         const char *held;
-        const char *refused; // the held request is let go with this refusal; none: answered
+        Then then;
         QString step;        // the mask's words while it is held
         QString stopSaid;    // the dialog at 停止等待
-        QStringList toasts;  // said from the press to the end
+        QStringList toasts;  // said from the press to the end as toasts
+        QString told;        // said in a dialog once the held request ended; none: nothing more
         size_t asked;        // of the road's requests, how many were heard
         bool marked;         // the server holds DH0001 printed
     };
     const std::vector<std::string> billRoad = {"option_setting.get", "print_setting.get", "order.print_data", "cloud_print", "order.print"};
     const std::vector<std::string> previewRoad = {"order.print_data", "cloud_print", "order.print"};
     const Case cases[] = {
-        {"打印小票, its option", false, Server::Client, "option_setting.get", nullptr, QStringLiteral("正在获取打印选项…"),
-         bill + notSent.arg(QStringLiteral("获取打印选项")), {}, 1, false},
-        {"打印小票, its print setting", false, Server::Client, "print_setting.get", nullptr, QStringLiteral("正在获取打印设置…"),
-         bill + notSent.arg(QStringLiteral("获取打印设置")), {}, 2, false},
-        {"打印小票, its print data", false, Server::Client, "order.print_data", nullptr, QStringLiteral("正在获取打印数据…"),
-         bill + notSent.arg(QStringLiteral("获取打印数据")), {}, 3, false},
-        {"打印小票, the job, which then printed", false, Server::Tenant, "cloud_print", nullptr, QStringLiteral("正在发送到打印机…"),
-         bill + unknown, {bill + QStringLiteral("：") + sent}, 5, true},
-        {"打印小票, the job, which the printer then refused", false, Server::Tenant, "cloud_print", "云打印机离线",
-         QStringLiteral("正在发送到打印机…"), bill + unknown, {bill + QStringLiteral("：没有打印。原因：云打印机离线")}, 4, false},
-        {"打印小票, the mark, which then came", false, Server::Client, "order.print", nullptr, QStringLiteral("正在标记已打印…"),
-         bill + unmarked, {sent, bill + QStringLiteral("：已标记为已打印")}, 5, true},
-        {"打印小票, the mark, which the server then refused", false, Server::Client, "order.print", "单据已锁定",
-         QStringLiteral("正在标记已打印…"), bill + unmarked,
-         {sent, bill + QStringLiteral("：小票已打印，但未能标记单据为已打印：单据已锁定")}, 5, false},
-        {"the preview's 打印, its print data", true, Server::Client, "order.print_data", nullptr, QStringLiteral("正在获取打印数据…"),
-         shared + notSent.arg(QStringLiteral("获取打印数据")), {}, 1, false},
-        {"the preview's 打印, the job", true, Server::Tenant, "cloud_print", nullptr, QStringLiteral("正在发送到打印机…"),
-         shared + unknown, {shared + QStringLiteral("：") + sent}, 3, true},
-        {"the preview's 打印, the mark", true, Server::Client, "order.print", nullptr, QStringLiteral("正在标记已打印…"),
-         shared + unmarked, {sent, shared + QStringLiteral("：已标记为已打印")}, 3, true},
+        {"打印小票, its option", false, Server::Client, "option_setting.get", Then::Answered, QStringLiteral("正在获取打印选项…"),
+         bill + notSent.arg(QStringLiteral("获取打印选项")), {}, {}, 1, false},
+        {"打印小票, its print setting", false, Server::Client, "print_setting.get", Then::Answered, QStringLiteral("正在获取打印设置…"),
+         bill + notSent.arg(QStringLiteral("获取打印设置")), {}, {}, 2, false},
+        {"打印小票, its print data", false, Server::Client, "order.print_data", Then::Answered, QStringLiteral("正在获取打印数据…"),
+         bill + notSent.arg(QStringLiteral("获取打印数据")), {}, {}, 3, false},
+        {"打印小票, the job, which then printed", false, Server::Tenant, "cloud_print", Then::Answered, QStringLiteral("正在发送到打印机…"),
+         bill + unknown, {}, bill + QStringLiteral("：") + sent, 5, true},
+        {"打印小票, the job, which the printer then refused", false, Server::Tenant, "cloud_print", Then::Refused,
+         QStringLiteral("正在发送到打印机…"), bill + unknown, {}, bill + QStringLiteral("：没有打印。原因：云打印机离线"), 4, false},
+        {"打印小票, the mark, which then came", false, Server::Client, "order.print", Then::Answered, QStringLiteral("正在标记已打印…"),
+         bill + unmarked, {sent}, bill + QStringLiteral("：已标记为已打印"), 5, true},
+        {"打印小票, the mark, which the server then refused", false, Server::Client, "order.print", Then::Refused,
+         QStringLiteral("正在标记已打印…"), bill + unmarked, {sent}, bill + QStringLiteral("：小票已打印，但未能标记单据为已打印：单据已锁定"), 5, false},
+        {"打印小票, the mark, done and its answer lost", false, Server::Client, "order.print", Then::Lost,
+         QStringLiteral("正在标记已打印…"), bill + unmarked, {sent}, bill + markLost, 5, true},
+        {"the preview's 打印, its print data", true, Server::Client, "order.print_data", Then::Answered, QStringLiteral("正在获取打印数据…"),
+         shared + notSent.arg(QStringLiteral("获取打印数据")), {}, {}, 1, false},
+        {"the preview's 打印, the job", true, Server::Tenant, "cloud_print", Then::Answered, QStringLiteral("正在发送到打印机…"),
+         shared + unknown, {}, shared + QStringLiteral("：") + sent, 3, true},
+        {"the preview's 打印, the mark", true, Server::Client, "order.print", Then::Answered, QStringLiteral("正在标记已打印…"),
+         shared + unmarked, {sent}, shared + QStringLiteral("：已标记为已打印"), 3, true},
     };
     openWindow();
     BillGoodsEditorPage *bill0 = openOrder();
@@ -336,7 +342,10 @@ TEST_F(PrintUnderTheMaskTest, EachStepOfAPrintNamesItsWaitAndStoppingItSaysWhatB
         orderMarked(true);
         ASSERT_TRUE(waitUntilNoRequestRuns());
         sandbox().clearRequests();
-        holdOnce(c.server, c.held, c.refused);
+        sandbox::Fault held = heldFault(c.then == Then::Refused ? (c.server == Server::Tenant ? "云打印机离线" : "单据已锁定") : nullptr);
+        held.afterHandling = c.then == Then::Lost;
+        held.dropConnection = c.then == Then::Lost;
+        sandbox().setFault(c.server, c.held, held);
         m_kept->toasts.clear();
         Util::debounceReset();
         if (c.preview)
@@ -351,9 +360,9 @@ TEST_F(PrintUnderTheMaskTest, EachStepOfAPrintNamesItsWaitAndStoppingItSaysWhatB
         EXPECT_TRUE(app->overlay()->loadingText().startsWith(c.step)) << app->overlay()->loadingText().toStdString();
         ASSERT_TRUE(waitUntil([&] {
             QAbstractButton *stop = app->overlay()->loadingCancelButton();
-            return stop && stop->isVisible() && stop->text() == QStringLiteral("停止等待");
+            return stop && stop->isVisible() && stop->text() == QStringLiteral("停止等待")
+                && app->overlay()->loadingText() == c.step + QStringLiteral("\n服务器还没有回应，仍在等待");
         })) << app->overlay()->loadingText().toStdString();
-        EXPECT_EQ(app->overlay()->loadingText(), c.step + QStringLiteral("\n服务器还没有回应，仍在等待"));
         escape();
         ASSERT_TRUE(waitUntil([&] { return !sheetsSaying().isEmpty(); })) << app->overlay()->loadingText().toStdString();
         EXPECT_TRUE(sheetsSaying().split(QLatin1Char('|')).contains(c.stopSaid)) << sheetsSaying().toStdString();
@@ -371,7 +380,17 @@ TEST_F(PrintUnderTheMaskTest, EachStepOfAPrintNamesItsWaitAndStoppingItSaysWhatB
 
         sandbox().release(c.server, c.held);
         ASSERT_TRUE(waitUntilNoRequestRuns());
-        EXPECT_TRUE(waitUntil([&] { return m_kept->toasts == c.toasts; })) << m_kept->toasts.join('|').toStdString();
+        if (!c.told.isEmpty()) {
+            // What she was told she would hear, in a dialog that waits for her.
+            ASSERT_TRUE(waitUntil([&] { return sheetsSaying().split(QLatin1Char('|')).contains(c.told); }, 15000))
+                << sheetsSaying().toStdString() << "; toasts: " << m_kept->toasts.join('|').toStdString();
+            testsupport::spin(100);
+            EXPECT_TRUE(sheetsSaying().split(QLatin1Char('|')).contains(c.told)) << "the word went before it was read";
+            press(Qt::Key_Return);
+        }
+        testsupport::spin(100);
+        EXPECT_TRUE(openSheets().isEmpty()) << sheetsSaying().toStdString();
+        EXPECT_EQ(m_kept->toasts, c.toasts) << m_kept->toasts.join('|').toStdString();
         EXPECT_EQ(printRequests(), std::vector<std::string>(road.begin(), road.begin() + std::ptrdiff_t(c.asked)));
         EXPECT_EQ(orderMarked(), c.marked);
         EXPECT_FALSE(app->overlay()->isLoadingVisible());
@@ -525,7 +544,11 @@ TEST_F(PrintUnderTheMaskTest, TheWindowsCloseWaitsForAStoppedJobAndSaysWhatBecam
         testsupport::spin(100);
         EXPECT_TRUE(app->isVisible()) << "the window closed on a job in flight";
         sandbox().release(Server::Tenant, "cloud_print");
-        EXPECT_TRUE(waitUntil([&] { return m_kept->toasts.contains(c.said); }, 15000)) << m_kept->toasts.join('|').toStdString();
+        // Said in the dialog the stop promised, over the window, which closes once it was read.
+        ASSERT_TRUE(waitUntil([&] { return sheetsSaying().split(QLatin1Char('|')).contains(c.said); }, 15000))
+            << sheetsSaying().toStdString() << "; toasts: " << m_kept->toasts.join('|').toStdString();
+        EXPECT_TRUE(app->isVisible()) << "the window closed over the word";
+        press(Qt::Key_Return);
         EXPECT_TRUE(waitUntil([&] { return !app->isVisible(); }, 15000)) << "the window stayed after the job's answer";
         EXPECT_TRUE(m_kept->afterTheWindowClosed.isEmpty()) << m_kept->afterTheWindowClosed.join('|').toStdString();
         ASSERT_TRUE(waitUntilNoRequestRuns());

@@ -6,6 +6,7 @@
 #include "mixins/detail_change_sink.h"
 #include "pages/client/bill/receipt/finance_receipt_pages.h"
 #include "pages/client/bill/receipt/receipt_list_page.h"
+#include "utils/http/http_util.h"
 #include "utils/session/app_util.h"
 
 #include <algorithm>
@@ -49,6 +50,71 @@ protected:
         page->show();
         page->onReady();
         return page;
+    }
+    // 收款报表 of the month, as its filter panel sets it.
+    static Row month() { return Row::parse(R"({"filterCustomSelectedDatas": {"base": {"date_range": {"dtype": 4}}}, "filterText": "日期:本月"})"); }
+    // The place of the report's row of `code` (-1: none).
+    static int rowOf(finance::ReceiptListPage &page, const char *code)
+    {
+        for (int i = 0; i < page.simpleState()->rowCount(); ++i)
+            if (rowText(page.simpleState()->datas()[size_t(i)], "code") == QLatin1String(code))
+                return i;
+        return -1;
+    }
+    // Its `rows` rows in and each card built from the server's card template.
+    static bool settled(finance::ReceiptListPage &page, int rows)
+    {
+        const auto &datas = page.simpleState()->datas();
+        return !page.simpleState()->isLoading() && page.simpleState()->rowCount() == rows && page.builtCardCount() == rows
+            && std::all_of(datas.begin(), datas.end(), [](const Row &row) { return row.contains("_itemWidget_"); });
+    }
+    // Clicks the action `label` of the card of `code`, as the pointer moved on the card shows its
+    // actions (a card that came under the pointer at rest shows none until it moves): in its strip,
+    // or under 更多 where the narrow card has no room for it.
+    void clickRowAction(finance::ReceiptListPage &page, const char *code, const char *label)
+    {
+        ASSERT_GE(rowOf(page, code), 0) << code;
+        SlidableRow *row = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            row = qobject_cast<SlidableRow *>(page.cardRow(rowOf(page, code)));
+            if (row && !row->actionsShown()) {
+                QTest::mouseMove(row, QPoint(row->width() / 3, row->height() / 2));
+                QTest::mouseMove(row, row->rect().center());
+            }
+            return row && row->actionsShown();
+        }));
+        for (SlidableActionButton *b : row->actions())
+            if (b->action().label == QString::fromUtf8(label) && b->isVisible()) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                return;
+            }
+        SlidableActionButton *more = row->moreButton();
+        ASSERT_NE(more, nullptr) << "no " << label << " on " << code;
+        QTest::mouseClick(more, Qt::LeftButton);
+        QMenu *menu = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; }));
+        for (QAction *a : menu->actions())
+            if (a->text() == QString::fromUtf8(label)) {
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
+                return;
+            }
+        ADD_FAILURE() << "no " << label << " under 更多";
+    }
+    // The stored record of `id` of the kind `entity` (null: none).
+    json stored(const char *entity, const char *id)
+    {
+        for (const json &row : sandbox().rows(entity))
+            if (row.value("id", std::string()) == id)
+                return row;
+        return json();
+    }
+    QStringList textDialogs() const
+    {
+        QStringList out;
+        for (const auto &c : ui.dialogs.calls())
+            if (c.kind == QLatin1String("text"))
+                out << c.text;
+        return out;
     }
 };
 
@@ -234,33 +300,66 @@ public:
 
 } // namespace
 
-TEST_F(ReceiptListTest, AReceiptDeletedInItsEditorLeavesBothLists)
+// A receipt opened from a list and deleted in its editor, which tells the list that opened it. The
+// 收款单 list reads its rows again on that word (list_requery_when_detailback off); the finance
+// 收款 list reads them again as its description says, reloadWhenDetailBack, and else keeps them.
+// Both open a receipt by its own id, whatever else its row names (its source bill's bill_id).
+TEST_F(ReceiptListTest, AReceiptDeletedInItsEditorIsReadAgainAsEachListSays)
 {
-    // Both lists keep their rows on return: the option off, the finance list described so.
+    struct Case {
+        const char *name;
+        bool finance;
+        bool described; // the finance list's reloadWhenDetailBack
+        bool reloads;
+    };
+    const Case cases[] = {
+        {"收款单", false, false, true},
+        {"收款, described to keep its rows", true, false, false},
+        {"收款, described to read them again", true, true, true},
+    };
     QFile file(testsupport::fixturesDir() + QStringLiteral("/demo/config/receipt_ui_v2.get.json"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    json described = json::parse(file.readAll().toStdString());
-    described["reloadWhenDetailBack"] = false;
-    sandbox().setConfig("receipt_ui_v2.get", described);
-    for (const bool finance : {false, true}) {
-        SCOPED_TRACE(finance);
+    const json demo = json::parse(file.readAll().toStdString());
+    // Each receipt names the bill it was taken for.
+    json receipts = sandbox().rows("receipt");
+    for (json &r : receipts)
+        r["bill_id"] = "6";
+    sandbox().setRows("receipt", receipts);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        json described = demo;
+        described["reloadWhenDetailBack"] = c.described;
+        sandbox().setConfig("receipt_ui_v2.get", described);
         sandbox().setOption("list_requery_when_detailback", "0");
         std::unique_ptr<ListPageStateMixin> state;
-        if (finance)
+        if (c.finance)
             state = std::make_unique<finance::ReceiptListPageState>(finance::receiptListDecl());
         else
             state = std::make_unique<ReceiptListPageState>(false);
         startAndWait(*state, Row::parse(R"({"date_type": "", "state": "^#_all_#^"})"));
         ASSERT_GT(state->rowCount(), 0);
-        const std::string method = finance ? "receipt_v2.list" : "receipt.list";
+        const QString opened = rowText(state->datas()[0], "id");
+        ASSERT_NE(opened, "6");
+        const std::string method = c.finance ? "receipt_v2.list" : "receipt.list";
         const size_t before = listBodies(method).size();
         OpenedReceipt::deleteIn(nav);
         nav.clear();
+        ui.overlay.clear();
         state->tapItem(0);
-        ASSERT_TRUE(waitFor([&] { return listBodies(method).size() > before && !state->isLoading(); }));
+        ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
         EXPECT_EQ(nav.calls()[0].route, "/client_receipt_detail");
+        EXPECT_EQ(rowText(nav.calls()[0].args, "id"), opened);
+        if (c.reloads) {
+            ASSERT_TRUE(waitFor([&] { return listBodies(method).size() > before && !state->isLoading(); }));
+        } else {
+            testsupport::spin(100);
+            EXPECT_FALSE(state->isLoading());
+            EXPECT_TRUE(ui.overlay.calls().empty()) << ui.overlay.loadingsText().toStdString();
+            EXPECT_EQ(listBodies(method).size(), before);
+        }
         nav.onPush = nullptr;
         state->dispose();
+        ui.overlay.clear();
     }
 }
 
@@ -344,29 +443,9 @@ TEST_F(ReceiptListTest, TheReportOpensEachReceiptInItsKindsPage)
 // 800.5 less; 删除 on the draft SK0002 deletes it.
 TEST_F(ReceiptListTest, TheReportsRowsAreEachTheirOwnAndTheirActionsChangeTheirBill)
 {
-    const Row month = Row::parse(R"({"filterCustomSelectedDatas": {"base": {"date_range": {"dtype": 4}}}, "filterText": "日期:本月"})");
-    const auto stored = [&](const char *entity, const char *id) {
-        for (const json &row : sandbox().rows(entity))
-            if (row.value("id", std::string()) == id)
-                return row;
-        return json();
-    };
-    // The report's cards once its rows are in; the place of the row of `code` (-1: none).
-    const auto rowOf = [](finance::ReceiptListPage &page, const char *code) {
-        for (int i = 0; i < page.simpleState()->rowCount(); ++i)
-            if (rowText(page.simpleState()->datas()[size_t(i)], "code") == QLatin1String(code))
-                return i;
-        return -1;
-    };
-    // Its rows in and each card built from the server's card template.
-    const auto settled = [](finance::ReceiptListPage &page, int rows) {
-        const auto &datas = page.simpleState()->datas();
-        return !page.simpleState()->isLoading() && page.simpleState()->rowCount() == rows && page.builtCardCount() == rows
-            && std::all_of(datas.begin(), datas.end(), [](const Row &row) { return row.contains("_itemWidget_"); });
-    };
     {
         SCOPED_TRACE("picking");
-        Row args = month;
+        Row args = month();
         args["openType"] = 2;
         auto page = openReport(args, 600);
         ASSERT_TRUE(waitFor([&] { return settled(*page, 4); }));
@@ -394,7 +473,7 @@ TEST_F(ReceiptListTest, TheReportsRowsAreEachTheirOwnAndTheirActionsChangeTheirB
         EXPECT_EQ(marked.join(',').toStdString(), "DZF0001");
     }
 
-    auto page = openReport(month, 600);
+    auto page = openReport(month(), 600);
     ASSERT_TRUE(waitFor([&] { return settled(*page, 4); }));
     struct Case {
         const char *code, *label, *question, *method;
@@ -407,44 +486,12 @@ TEST_F(ReceiptListTest, TheReportsRowsAreEachTheirOwnAndTheirActionsChangeTheirB
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
-        ASSERT_GE(rowOf(*page, c.code), 0);
-        // The pointer moved on the card shows its actions (a card that came under the pointer at
-        // rest shows none until it moves): the action in its strip, or under 更多 where the narrow
-        // card has no room for it.
-        SlidableRow *row = nullptr;
-        ASSERT_TRUE(waitFor([&] {
-            row = qobject_cast<SlidableRow *>(page->cardRow(rowOf(*page, c.code)));
-            if (row && !row->actionsShown()) {
-                QTest::mouseMove(row, QPoint(row->width() / 3, row->height() / 2));
-                QTest::mouseMove(row, row->rect().center());
-            }
-            return row && row->actionsShown();
-        }));
-        SlidableActionButton *action = nullptr;
-        for (SlidableActionButton *b : row->actions())
-            if (b->action().label == QString::fromUtf8(c.label) && b->isVisible())
-                action = b;
-        QMenu *menu = nullptr;
-        QAction *item = nullptr;
-        if (!action) {
-            SlidableActionButton *more = row->moreButton();
-            ASSERT_NE(more, nullptr) << "no " << c.label << " on " << c.code;
-            QTest::mouseClick(more, Qt::LeftButton);
-            ASSERT_TRUE(waitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; }));
-            for (QAction *a : menu->actions())
-                if (a->text() == QString::fromUtf8(c.label))
-                    item = a;
-            ASSERT_NE(item, nullptr) << "no " << c.label << " under 更多";
-        }
         const size_t sent = sandbox().requests(c.method).size();
         const size_t loads = listBodies("rpt_receipt.list").size();
         ui.dialogs.clear();
         ui.overlay.clear();
         ui.dialogs.script(DialogAnswer::okay());
-        if (action)
-            QTest::mouseClick(action, Qt::LeftButton);
-        else
-            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
+        ASSERT_NO_FATAL_FAILURE(clickRowAction(*page, c.code, c.label));
         // Done once the list read its rows again, or refused once its refusal is said.
         ASSERT_TRUE(waitFor([&] {
             return sandbox().requests(c.method).size() == sent + 1
@@ -468,6 +515,89 @@ TEST_F(ReceiptListTest, TheReportsRowsAreEachTheirOwnAndTheirActionsChangeTheirB
     const int dzf = rowOf(*page, "DZF0001");
     ASSERT_GE(dzf, 0);
     EXPECT_EQ(rowInt(page->simpleState()->datas()[size_t(dzf)], "state"), 1);
+}
+
+// 收款报表's row writes whose answer is lost, before or after the server acted on them: what the
+// server holds is read back from the bill the row names, by its kind's own read and the bill's id
+// (the report holds no record of any bill), and what is said agrees with the sandbox: the draft
+// 收款单 SK0002 still there or gone, the draft 多支付收款单 DZF0001 audited or not. The report then
+// lists its rows as the server holds them.
+TEST_F(ReceiptListTest, AReportRowsLostWriteIsReadBackThroughTheBillItNames)
+{
+    struct Case {
+        const char *name;
+        const char *code, *label, *method;
+        const char *kind, *billId; // the bill the row names
+        bool acted;                // the answer was lost after the server did it
+        const char *said;
+    };
+    const Case cases[] = {
+        {"删除 of SK0002, never done", "SK0002", "删除", "rpt_receipt.del", "receipt", "2", false,
+         "删除时服务器没有回应。服务器上这张单据（SK0002）现在还在，没有删除；页面显示的是它现在的样子。"},
+        {"删除 of SK0002, done", "SK0002", "删除", "rpt_receipt.del", "receipt", "2", true,
+         "删除时服务器没有回应。这张单据（SK0002）已经不在服务器上，删除已完成。"},
+        {"审核 of DZF0001, never done", "DZF0001", "审核", "rpt_receipt.state", "receipt_multipay", "1", false,
+         "审核时服务器没有回应。服务器上这张单据（DZF0001）没有审核；页面显示的是它现在的样子。"},
+        {"审核 of DZF0001, done", "DZF0001", "审核", "rpt_receipt.state", "receipt_multipay", "1", true,
+         "审核时服务器没有回应。服务器上这张单据（DZF0001）已审核。"},
+    };
+    // A write whose answer was lost may reach the server until the receive time-out: short here.
+    HttpTimeouts timeouts = HttpUtil::timeouts();
+    timeouts.receiveMs = 3000;
+    HttpUtil::setTimeouts(timeouts);
+    testsupport::setWriteSilence(300);
+    const json receipts = sandbox().rows("receipt");
+    const json multipays = sandbox().rows("receipt_multipay");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox().setRows("receipt", receipts);
+        sandbox().setRows("receipt_multipay", multipays);
+        ASSERT_TRUE(stored(c.kind, c.billId).is_object());
+        ASSERT_EQ(stored(c.kind, c.billId).value("state", json()), 0);
+        auto page = openReport(month(), 600);
+        ASSERT_TRUE(waitFor([&] { return settled(*page, 4); }));
+        // The answer lost after the server did it, or before it got it.
+        sandbox::Fault lost = sandbox::Fault::answerLostOnce();
+        lost.afterHandling = c.acted;
+        sandbox().setFault(sandbox::Server::Client, c.method, lost);
+        sandbox().clearRequests();
+        ui.dialogs.clear();
+        ui.overlay.clear();
+        ui.dialogs.script(DialogAnswer::okay()); // its question
+        ASSERT_NO_FATAL_FAILURE(clickRowAction(*page, c.code, c.label));
+        ASSERT_TRUE(waitFor([&] { return textDialogs().size() == 1 && !page->simpleState()->isLoading() && !ui.overlay.isLoadingVisible(); },
+                            20000))
+            << textDialogs().join('|').toStdString();
+        EXPECT_EQ(textDialogs()[0].toStdString(), c.said);
+        EXPECT_EQ(sandbox().requests(c.method).size(), 1u);
+        // Read back from the bill, never from the report.
+        const std::string read = std::string(c.kind) + ".get";
+        ASSERT_FALSE(sandbox().requests(read).empty());
+        for (const auto &r : sandbox().requests(read))
+            EXPECT_EQ(r.jsonBody().value("id", json()), c.billId) << r.body;
+        EXPECT_TRUE(sandbox().requests("rpt_receipt.get").empty());
+        // The server holds it so, and the report lists it so.
+        const json bill = stored(c.kind, c.billId);
+        const bool deleting = std::string(c.label) == "删除";
+        if (deleting) {
+            EXPECT_EQ(bill.is_null(), c.acted);
+        } else {
+            ASSERT_TRUE(bill.is_object());
+            EXPECT_EQ(bill.value("state", json()), c.acted ? 1 : 0);
+        }
+        ASSERT_TRUE(waitFor([&] { return settled(*page, deleting && c.acted ? 3 : 4); }));
+        if (!deleting || !c.acted) {
+            const int at = rowOf(*page, c.code);
+            ASSERT_GE(at, 0);
+            EXPECT_EQ(rowInt(page->simpleState()->datas()[size_t(at)], "state"), !deleting && c.acted ? 1 : 0);
+        } else {
+            EXPECT_EQ(rowOf(*page, c.code), -1);
+        }
+        EXPECT_TRUE(ui.overlay.toasts().isEmpty()) << ui.overlay.toasts().join('|').toStdString();
+        page.reset();
+        sandbox().clearFaults();
+    }
+    HttpUtil::resetTimeouts();
 }
 
 TEST_F(ReceiptListTest, TheDailySummaryDrillsIntoTheReportWithItsSelections)

@@ -378,8 +378,14 @@ std::optional<Heard> writeOf(const std::vector<Heard> &heard)
 // What a write's method names the records of: "<entity>.del" -> "<entity>".
 QString entityOfMethod(const Heard &write) { return QString::fromStdString(write.method).section(QLatin1Char('.'), 0, -2); }
 
-// The read of what a write changed, as the program reads its record back: "<entity>.get".
-Heard readBackOf(const Heard &write) { return {Server::Client, (entityOfMethod(write) + QStringLiteral(".get")).toStdString()}; }
+// The read of what a write changed, as the program reads its record back: "<entity>.get" of the
+// records the write changed, as the sandbox keeps them (a report's row names a bill of its own
+// kind, which the write changed), else of those its method names.
+Heard readBackOf(const Found &f, const Heard &write)
+{
+    const QString entity = f.entity.isEmpty() ? entityOfMethod(write) : f.entity;
+    return {Server::Client, (entity + QStringLiteral(".get")).toStdString()};
+}
 
 // Whether a run takes every wait of every tap (CORVANE_SWEEP_EVERY_WAIT=1), not one of each tap's
 // in turn.
@@ -408,7 +414,7 @@ std::vector<TapCase> casesOf(const Found &f, size_t index, int ordinal)
             waits.push_back({f, Phase::Held, Answer::Answered, h, nth, {}});
         }
     } else if (write) {
-        const Heard back = readBackOf(*write);
+        const Heard back = readBackOf(f, *write);
         // The read-back is the first of its method after the write.
         int backNth = 1;
         for (const Heard &h : f.heard) {

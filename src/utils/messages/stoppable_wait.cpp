@@ -10,7 +10,8 @@ StoppableWait::StoppableWait(const WaitText &text)
     m_silence.setSingleShot(true);
     QObject::connect(&m_silence, &QTimer::timeout, [this] {
         m_scope->setText(silentText());
-        offerStop();
+        if (!m_stopOffered)
+            offerStop();
     });
     // The silence is the server's only while a request is on its way: while a question asks the
     // user over the wait nothing is waited for from the server, and once it is answered the count
@@ -58,8 +59,11 @@ void StoppableWait::waitAnew(const WaitText &text)
         return;
     m_text = text;
     m_stopOfferedNow = false;
-    // (The way out already offered stays, and so does the count still running.)
-    m_scope->setText(m_stopOffered ? silentText() : text);
+    // The way out already offered stays, and so does the count still running. The server answered
+    // the last step: the new one is said silent only once it has been waited for as long itself.
+    m_scope->setText(text);
+    if (m_stopOffered && !m_paused)
+        m_silence.start(m_silentAfterMs);
 }
 
 WaitSteps StoppableWait::steps() const

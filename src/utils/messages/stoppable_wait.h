@@ -49,7 +49,8 @@ public:
     // Names what is waited for now, a request that went out after the server answered the last
     // one (a print's next step): its own text. The count of the wait goes on from its start: a
     // wait of many short steps is as long to the user as one of a single step, and the way out,
-    // once offered, stays.
+    // once offered, stays; the line saying that the server is silent comes back only once the
+    // new step has been waited for that long.
     void waitAnew(const WaitText &text);
 
 private:

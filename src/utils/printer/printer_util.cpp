@@ -2,6 +2,7 @@
 #include "utils/http/network_error_text.h"
 
 #include "utils/http/http_util.h"
+#include "utils/messages/dialog_util.h"
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
 #include "utils/printer/print_data_error.h"
@@ -178,6 +179,14 @@ void PrintTeller::tell(const QString &text, bool failed, const QString &pageText
         // Said where the user ends up: on the sign-in page, or over the window should the logout
         // leave the user signed in.
         job->leaveUntold(said);
+        return;
+    }
+    // The user who stopped waiting was told that she would hear of it: the word waits for her,
+    // however long after the stop it comes (a toast passes unseen).
+    if (stopped && stopped->isCancelled()) {
+        if (failed)
+            MessageUtil::playErrorSound();
+        DialogUtil::showTextDialog(said);
         return;
     }
     if (failed)

@@ -38,7 +38,8 @@ struct PrintTeller {
     bool nobodyWaits() const { return (page && !page->alive()) || (stopped && stopped->isCancelled()); }
     QString words(const QString &text) const;
     // Says what became of the job or its mark, once (`failed`: as an error): to the page while it
-    // waits, in `pageText` when given; else over the window, `text` named by the bill; else, while a
+    // waits, in `pageText` when given; else over the window, `text` named by the bill (in a dialog
+    // where its user stopped waiting, as the stop promised her the word); else, while a
     // logout is under way, to nobody now: the sign-in page says it, as the print's outcome noted
     // on `job`, or the logout over the window when it leaves the user signed in. `text` is noted
     // there whoever hears it.

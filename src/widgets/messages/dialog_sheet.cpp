@@ -119,29 +119,23 @@ DialogSheet::DialogSheet(QWidget *host, const Setup &desc, QWidget *content)
         if (desc.minContentWidth > 0)
             content->setMinimumWidth(desc.minContentWidth);
         column->addWidget(holder, 1);
+        // A question of three answers has its text as a stop of its own before its buttons: from
+        // the default, Shift+Tab reads the text and never reaches the third answer at once.
+        if (auto *text = qobject_cast<QLabel *>(content); text && desc.extraCloses && !desc.extraText.isEmpty()) {
+            text->setTextInteractionFlags(text->textInteractionFlags() | Qt::TextSelectableByKeyboard);
+            text->setFocusPolicy(Qt::StrongFocus);
+            // Room inside the text for the focus ring, which would cross its first and last
+            // characters; the text stands where it stood.
+            const QMargins ring(4, 3, 4, 3);
+            text->setContentsMargins(ring);
+            holderLayout->setContentsMargins(holderLayout->contentsMargins() - ring);
+        }
     }
     if (hasButtons) {
         auto *row = new QHBoxLayout;
         row->setContentsMargins(desc.actionsPadding.value_or(QMargins(12, 4, 12, 12)));
         row->setSpacing(8);
         const QString style = buttonStyle(palette().color(QPalette::Highlight));
-        if (!desc.extraText.isEmpty()) {
-            m_extra = new QPushButton(desc.extraText, m_panel);
-            m_extra->setObjectName(QStringLiteral("dialogExtra"));
-            m_extra->setStyleSheet(style);
-            m_extra->setCursor(Qt::PointingHandCursor);
-            // A push button of a dialog is pressed by Enter only when it has the focus.
-            m_extra->setAutoDefault(false);
-            connect(m_extra, &QPushButton::clicked, this, [this] {
-                if (m_busy)
-                    return;
-                if (m_setup.onExtra)
-                    m_setup.onExtra();
-                if (m_setup.extraCloses)
-                    deliver({AnswerKind::Cancel, {}});
-            });
-            row->addWidget(m_extra);
-        }
         row->addStretch(1);
         if (!desc.cancelText.isEmpty()) {
             m_cancel = new QPushButton(desc.cancelText, m_panel);
@@ -158,6 +152,25 @@ DialogSheet::DialogSheet(QWidget *host, const Setup &desc, QWidget *content)
             m_ok->setDefault(true);
             connect(m_ok, &QPushButton::clicked, this, [this] { deliver({AnswerKind::Ok, {}}); });
             row->addWidget(m_ok);
+        }
+        // The extra stands apart at the card's left, and last in the keys' order: it is reached
+        // after the act, never next to the default.
+        if (!desc.extraText.isEmpty()) {
+            m_extra = new QPushButton(desc.extraText, m_panel);
+            m_extra->setObjectName(QStringLiteral("dialogExtra"));
+            m_extra->setStyleSheet(style);
+            m_extra->setCursor(Qt::PointingHandCursor);
+            // A push button of a dialog is pressed by Enter only when it has the focus.
+            m_extra->setAutoDefault(false);
+            connect(m_extra, &QPushButton::clicked, this, [this] {
+                if (m_busy)
+                    return;
+                if (m_setup.onExtra)
+                    m_setup.onExtra();
+                if (m_setup.extraCloses)
+                    deliver({AnswerKind::Cancel, {}});
+            });
+            row->insertWidget(0, m_extra);
         }
         column->addLayout(row);
     }

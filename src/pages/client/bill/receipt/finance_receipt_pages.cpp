@@ -1,5 +1,6 @@
 #include "pages/client/bill/receipt/finance_receipt_pages.h"
 
+#include "mixins/bill_kind.h"
 #include "mixins/filter_panel_state.h"
 #include "pages/routes/route_table.h"
 #include "utils/messages/navigator.h"
@@ -51,6 +52,7 @@ ReceiptListDecl rptReceiptDecl()
     d.title = QStringLiteral("收款报表");
     d.searchHint = QStringLiteral("输入单据编号、手工单号、客户编号、客户名称");
     d.shownField = QStringLiteral("name");
+    d.rowsNameTheirBill = true;
     return d;
 }
 
@@ -86,16 +88,48 @@ SimpleListPageStateMixin::RowOperation ReceiptListPageState::columnActionFn(cons
     };
 }
 
+namespace {
+
+// The bill a report's row names: its kind ("receipt" when the row names none) and its id (the
+// row's own when it names none).
+struct NamedBill {
+    QString kind;
+    QString id;
+};
+
+NamedBill billOf(const Row &row)
+{
+    const QString kind = rowText(row, "bill_type");
+    const QString id = rowText(row, "bill_id");
+    return {kind.isEmpty() ? QStringLiteral("receipt") : kind, id.isEmpty() ? rowText(row, "id") : id};
+}
+
+} // namespace
+
 QCoro::Task<void> ReceiptListPageState::gotoDetail(QString id, Row row)
 {
-    m_detailRoute = rowText(row, "bill_type") == QLatin1String("receipt_multipay") ? QStringLiteral("client_receipt_multipay")
-                                                                                    : QStringLiteral("client_receipt_detail");
-    // A report of receipts of several kinds gives its rows ids of their own (the kinds number their
-    // bills apart) and names the bill of each by `bill_id`.
-    const QString billId = rowText(row, "bill_id");
-    if (!billId.isEmpty())
-        id = billId;
+    if (m_decl.rowsNameTheirBill) {
+        const NamedBill bill = billOf(row);
+        m_detailRoute = bill.kind == QLatin1String("receipt_multipay") ? QStringLiteral("client_receipt_multipay")
+                                                                        : QStringLiteral("client_receipt_detail");
+        id = bill.id;
+    }
     co_await life(SimpleListPageStateMixin::gotoDetail(std::move(id), std::move(row)));
+}
+
+ListPageStateMixin::RowRead ReceiptListPageState::rowReadBack(const Row &row) const
+{
+    if (!m_decl.rowsNameTheirBill)
+        return SimpleListPageStateMixin::rowReadBack(row);
+    const NamedBill bill = billOf(row);
+    const BillKind *kind = BillKinds::find(bill.kind);
+    return {kind ? kind->method(QStringLiteral("get")) : bill.kind + QStringLiteral(".get"), bill.id};
+}
+
+QCoro::Task<void> ReceiptListPageState::detailBack()
+{
+    if (reloadWhenDetailBack())
+        co_await life(reloadWithOverlay());
 }
 
 QCoro::Task<void> ReceiptListPageState::extraInitState()

@@ -25,6 +25,9 @@ struct ReceiptListDecl {
     bool billDates = false;   // today as bill_begin/bill_end; else today as a date range
     bool offersAdd = false;   // 新增 (a new receipt)
     bool deleteColumn = false; // the "操作" column's "delete"
+    // A row is the report's own (its id is the report's) and names its bill by `bill_type` and
+    // `bill_id`: the kinds number their bills apart. Else a row is the receipt itself.
+    bool rowsNameTheirBill = false;
 };
 
 ReceiptListDecl receiptListDecl();
@@ -45,10 +48,18 @@ public:
     QString getUiApiUrl() const override;
     QString getOutputApiUrl() const override { return m_decl.outputApi; }
     QString getFilterRefreshApiUrl() const override;
-    // Both open a receipt in the receipt editor; a row of another receipt kind (the report's
-    // multi-payment receipts, `bill_type` "receipt_multipay") in that kind's page.
+    // Both open a receipt in the receipt editor; a report's row of another receipt kind (a
+    // multi-payment receipt, `bill_type` "receipt_multipay") in that kind's page.
     QString detailPageName() const override { return m_detailRoute; }
     QCoro::Task<void> gotoDetail(QString id = {}, Row row = Row()) override;
+    // The rows are receipts, bills of their kinds.
+    bool rowsAreBills() const override { return true; }
+    // A row's write is read back from the bill it goes to, by that bill's kind.
+    RowRead rowReadBack(const Row &row) const override;
+    // Back from a receipt, the rows are read again as the page's description says
+    // (reloadWhenDetailBack): the receipt editor's word of a deletion is for the bill pages'
+    // receipt list.
+    QCoro::Task<void> detailBack() override;
     QString shownField() const override { return m_decl.shownField; }
     bool offersAdd() const override { return m_decl.offersAdd; }
     bool autoReload() const override;

@@ -174,6 +174,10 @@ QCoro::Task<void> ReceiptMultipayPageState::dispatchAction(QString key)
         const Util::DebounceScope window(QStringLiteral("save"), pageToken());
         if (!(co_await life(savePressed(Row::object()))))
             co_return;
+        // A receipt an earlier save made, found on the server, is what the page now shows, as
+        // the user was told: nothing was saved now, and the page stays on it.
+        if (lastSaveTookArrivedBill())
+            co_return;
         MessageUtil::showMessage(QStringLiteral("保存成功"));
         closePage();
         co_return;
