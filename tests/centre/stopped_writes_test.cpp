@@ -6,9 +6,11 @@
 // action works again.
 #include "centre/demo_keys.h"
 
+#include "pages/account_bind/tenant_decision_page.h"
 #include "widgets/bill/bill_goods_editor_page.h"
 
 #include <QAbstractButton>
+#include <QPointer>
 #include <QPushButton>
 
 using accounttest::waitUntil;
@@ -108,45 +110,82 @@ TEST_F(StoppedWriteTest, AStoppedNoticeIsNotSentTwiceAndItsAnswerIsSaidWhenItCom
     EXPECT_EQ(sandbox().requests("mpsendmessage").size(), 3u);
 }
 
-// 授权通过 of 王丽's waiting request, held at the server: stopped, the page says it may be done and
-// is left. When the server answers, the outcome is said once, over the list the page was left
-// for, and the server holds the request authorised.
-TEST_F(StoppedWriteTest, AStoppedDecisionWhosePageWasLeftIsSaidOnceWhenItsAnswerComes)
+// 授权通过 on a mini-program user's request, held at the server and stopped: the clerk is told it
+// may have been done. Whether she leaves the page or stays on it, the answer is said once when it
+// comes; a page that stayed then reads the request again and shows it authorised, offering no
+// second 授权通过 of a decision the server already took.
+TEST_F(StoppedWriteTest, AStoppedDecisionIsSaidOnceWhenItsAnswerComesAndAPageThatStayedShowsItDone)
 {
+    struct Case {
+        const char *name;
+        bool leaves; // Esc leaves the page before the answer
+    };
+    const Case cases[] = {
+        {"its page left", true},
+        {"its page stays", false},
+    };
     openWindow();
-    pushAndSettle(QStringLiteral("/client_mptessary_bind_list"));
-    pushAndSettle(QStringLiteral("/client_mptessary_bind_detail"), Row::parse(R"({"id": "1"})"));
-    Page *decision = app->currentPage();
-    QPushButton *pass = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        for (QPushButton *b : decision->findChildren<QPushButton *>())
-            if (b->isVisible() && b->text() == QStringLiteral("授权通过"))
-                pass = b;
-        return pass != nullptr;
-    }));
-    sandbox().setFault(Server::Tenant, "mptessary_bind.pass", sandbox::Fault::heldOnce());
-    sandbox().clearRequests();
+    const sandbox::json requests = sandbox().tenantRows("mptessary_bind");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox().setTenantRows("mptessary_bind", requests);
+        pushAndSettle(QStringLiteral("/client_mptessary_bind_list"));
+        pushAndSettle(QStringLiteral("/client_mptessary_bind_detail"), Row::parse(R"({"id": "1"})"));
+        QPointer<Page> decision = app->currentPage();
+        const auto button = [&](const QString &text) -> QPushButton * {
+            if (decision)
+                for (QPushButton *b : decision->findChildren<QPushButton *>())
+                    if (b->isVisible() && b->text() == text)
+                        return b;
+            return nullptr;
+        };
+        ASSERT_TRUE(waitUntil([&] { return button(QStringLiteral("授权通过")) != nullptr; }));
+        sandbox().setFault(Server::Tenant, "mptessary_bind.pass", sandbox::Fault::heldOnce());
+        sandbox().clearRequests();
+        const size_t before = toasts().size();
 
-    clickAndConfirm(pass, QStringLiteral("确认要授权通过？"));
-    ASSERT_TRUE(waitUntil([&] { return sandbox().requests("mptessary_bind.pass").size() == 1; }));
-    EXPECT_TRUE(app->overlay()->loadingText().startsWith(QStringLiteral("正在授权通过…"))) << app->overlay()->loadingText().toStdString();
-    stopWaiting();
-    readSheet(QStringLiteral("授权通过（王丽）可能已完成：已停止等待服务器的回应。\n有了回应会再告诉您。"));
-    press(Qt::Key_Escape);
-    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/client_mptessary_bind_list"); })) << app->currentRoute().toStdString();
+        clickAndConfirm(button(QStringLiteral("授权通过")), QStringLiteral("确认要授权通过？"));
+        ASSERT_TRUE(waitUntil([&] { return sandbox().requests("mptessary_bind.pass").size() == 1; }));
+        EXPECT_TRUE(app->overlay()->loadingText().startsWith(QStringLiteral("正在授权通过…"))) << app->overlay()->loadingText().toStdString();
+        stopWaiting();
+        readSheet(QStringLiteral("授权通过（王丽）可能已完成：已停止等待服务器的回应。\n有了回应会再告诉您。"));
+        if (c.leaves) {
+            press(Qt::Key_Escape);
+            ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/client_mptessary_bind_list"); }))
+                << app->currentRoute().toStdString();
+        }
+        const size_t reads = sandbox().requests("mptessary_bind.get").size();
 
-    const QString done = QStringLiteral("授权通过（王丽）：服务器已完成");
-    sandbox().release(Server::Tenant, "mptessary_bind.pass");
-    ASSERT_TRUE(waitUntil([&] { return toasts().contains(done); })) << toasts().join('|').toStdString();
-    ASSERT_TRUE(waitUntilNoRequestRuns());
-    testsupport::spin(200);
-    EXPECT_EQ(toasts().count(done), 1);
-    EXPECT_TRUE(openSheets().isEmpty()) << sheetsSaying().toStdString();
-    EXPECT_EQ(app->currentRoute(), QStringLiteral("/client_mptessary_bind_list"));
-    EXPECT_EQ(sandbox().requests("mptessary_bind.pass").size(), 1u);
-    bool authorised = false;
-    for (const auto &row : sandbox().tenantRows("mptessary_bind"))
-        if (row.value("id", sandbox::json()) == "1")
-            authorised = row.value("state", sandbox::json()) == 1;
-    EXPECT_TRUE(authorised);
+        const QString done = QStringLiteral("授权通过（王丽）：服务器已完成");
+        sandbox().release(Server::Tenant, "mptessary_bind.pass");
+        ASSERT_TRUE(waitUntil([&] { return toasts().mid(qsizetype(before)).contains(done); })) << toasts().join('|').toStdString();
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        testsupport::spin(200);
+        EXPECT_EQ(toasts().mid(qsizetype(before)).count(done), 1);
+        EXPECT_TRUE(openSheets().isEmpty()) << sheetsSaying().toStdString();
+        EXPECT_EQ(sandbox().requests("mptessary_bind.pass").size(), 1u);
+        bool authorised = false;
+        for (const auto &row : sandbox().tenantRows("mptessary_bind"))
+            if (row.value("id", sandbox::json()) == "1")
+                authorised = row.value("state", sandbox::json()) == 1;
+        EXPECT_TRUE(authorised);
+        if (c.leaves) {
+            EXPECT_EQ(app->currentRoute(), QStringLiteral("/client_mptessary_bind_list"));
+            EXPECT_EQ(sandbox().requests("mptessary_bind.get").size(), reads) << "the page that went read again";
+        } else {
+            ASSERT_EQ(app->currentPage(), decision.data());
+            EXPECT_EQ(sandbox().requests("mptessary_bind.get").size(), reads + 1) << "the request was not read again";
+            ASSERT_TRUE(waitUntil([&] { return button(QStringLiteral("取消授权")) != nullptr; }));
+            EXPECT_EQ(button(QStringLiteral("授权通过")), nullptr) << "a second 授权通过 is offered";
+            auto *shown = qobject_cast<TenantDecisionPage *>(decision.data());
+            ASSERT_NE(shown, nullptr);
+            const auto fields = shown->fieldTexts();
+            const std::pair<QString, QString> state(QStringLiteral("绑定状态"), QStringLiteral("已经授权"));
+            EXPECT_TRUE(fields.contains(state)) << "the page does not show the request authorised";
+            press(Qt::Key_Escape);
+            ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/client_mptessary_bind_list"); }));
+        }
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); })) << app->currentRoute().toStdString();
+    }
 }

@@ -367,6 +367,35 @@ TEST_F(OptionSettingPageTest, ARefusedSaveKeepsTheOldValueAndAnEmptyYesIsTaken)
     EXPECT_EQ(ui.overlay.toasts().size(), 2);
 }
 
+// A switch turned on while the server is slow, and the wait stopped: the switch stays as the page
+// last knew it, with the clerk told that it may have been saved. When the answer comes (the
+// server stored it), it is said once and the page reads its options again: the switch shows on,
+// as the server holds it.
+TEST_F(OptionSettingPageTest, AStoppedSaveAnsweredLaterShowsTheOptionAsTheServerHoldsIt)
+{
+    RecordingUi ui;
+    testsupport::setWriteSilence(200);
+    auto page = open();
+    ASSERT_TRUE(loaded(page.get()));
+    OptionRow *row = page->row(QStringLiteral("opt_on"));
+    const bool before = row->switchButton()->isChecked();
+    sandbox().setFault(sandbox::Server::Client, "option_setting.set", sandbox::Fault::heldOnce());
+    const size_t lists = sandbox().requests("option_setting.list").size();
+    QTest::mouseClick(row->switchButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return sets().size() == 1 && ui.overlay.loadingCancelText() == QStringLiteral("停止等待"); }));
+    ui.overlay.pressLoadingCancel();
+    ASSERT_TRUE(waitFor([&] { return !page->isSaving(); }));
+    EXPECT_EQ(page->row(QStringLiteral("opt_on"))->switchButton()->isChecked(), before);
+
+    ASSERT_TRUE(sandbox().release(sandbox::Server::Client, "option_setting.set"));
+    const QString done = QStringLiteral("保存选项（开关一）：服务器已完成");
+    ASSERT_TRUE(waitFor([&] { return ui.overlay.toasts().contains(done); })) << ui.overlay.toasts().join('|').toStdString();
+    ASSERT_TRUE(waitFor([&] { return sandbox().requests("option_setting.list").size() == lists + 1 && !page->isLoading(); }));
+    EXPECT_EQ(page->row(QStringLiteral("opt_on"))->switchButton()->isChecked(), !before);
+    EXPECT_EQ(ui.overlay.toasts().count(done), 1);
+    EXPECT_EQ(sets().size(), 1u);
+}
+
 TEST_F(OptionSettingPageTest, CollapsedGroupsStayCollapsedWhileOptionsChange)
 {
     auto page = open(900);

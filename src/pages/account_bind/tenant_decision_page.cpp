@@ -111,6 +111,9 @@ QCoro::Task<void> TenantDecisionPage::runAction(DecisionAction action)
                                                who.isEmpty() ? QString() : QStringLiteral("（%1）").arg(who));
     if (!Util::mayWrite(deciding))
         co_return;
+    // Stopped and answered later while the page stays, the request is read again: its buttons
+    // would offer a decision already taken.
+    deciding.thenShowAnew(life, [this] { Tasks::detach(reload(false)); });
     m_busy = true;
     QPointer<TenantDecisionPage> self(this);
     if (!action.confirmText.isEmpty()) {

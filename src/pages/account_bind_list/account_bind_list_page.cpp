@@ -10,6 +10,7 @@
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
 #include "utils/session/session_util.h"
+#include "utils/tasks.h"
 #include "widgets/controls/buttons.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/controls/slidable_action.h"
@@ -217,6 +218,9 @@ QCoro::Task<void> AccountBindListController::unbindAccount(Row row)
         Util::writeWait("正在解绑账套…", QStringLiteral("解除绑定"), QStringLiteral("账套（%1）").arg(rowText(row, "account_code")));
     if (!Util::mayWrite(unbinding))
         co_return;
+    // Stopped and answered later while the list stays, its rows are read again: it would offer
+    // an account set the server may have unbound.
+    unbinding.thenShowAnew(life, [this] { Tasks::detach(reload(false)); });
     const bool current = isCurrentAccount(row);
     // An unbound account set is gone from the list until it is bound again by its code.
     const QString question = QStringLiteral("确定要解绑账套[%1]？").arg(rowText(row, "account_code"));

@@ -169,10 +169,13 @@ QCoro::Task<void> tellEnded(std::shared_ptr<Run> run)
     // A done one is a toast, unless the window is closing: a toast would go with it unread.
     if (!run->failure && !PendingWrites::instance().closing()) {
         MessageUtil::showToast(text);
-        co_return;
+    } else {
+        QCoro::Task<bool> telling = DialogUtil::showTextDialog(text);
+        co_await std::move(telling);
     }
-    QCoro::Task<bool> telling = DialogUtil::showTextDialog(text);
-    co_await std::move(telling);
+    // Its page, still there, shows what the server holds now: it showed the write's start.
+    if (run->showAnew && run->page && run->page->alive())
+        run->showAnew();
 }
 
 void tellStopped(const std::shared_ptr<Run> &run, const WaitText &text, bool read)

@@ -106,6 +106,17 @@ struct WriteWait : FailureTold {
     // What its stop says in place of "…可能已完成…", where the write is better named by what it may
     // have changed ("密码可能已修改…"); what became of it is still told once it ended.
     QString stopWords;
+    // What the page that started it does once what became of it was told after its wait was
+    // stopped, while that page stands: it shows anew what the server holds (its reload), so that
+    // it offers nothing the write already did, nor shows what it did not do.
+    std::optional<PageLife> page;
+    std::function<void()> showAnew;
+    WriteWait &thenShowAnew(const PageLife &on, std::function<void()> reload)
+    {
+        page = on;
+        showAnew = std::move(reload);
+        return *this;
+    }
     QString named() const { return word + what; }
 };
 WriteWait writeWait(const WaitText &text, QString word, QString what = {});
@@ -163,6 +174,9 @@ struct Run {
     QString named;
     QString stoppedText;
     QString stopWords;
+    // The page that started it, and how it shows anew what the server holds once it was told.
+    std::optional<PageLife> page;
+    std::function<void()> showAnew;
     // What made the work (its captures), kept while the work runs.
     std::shared_ptr<void> maker;
     virtual ~Run() = default;
@@ -360,6 +374,8 @@ auto execFuture(WriteWait write, Send send)
             run->named = write.named();
             run->stoppedText = write.stoppedText;
             run->stopWords = write.stopWords;
+            run->page = write.page;
+            run->showAnew = write.showAnew;
             auto maker = std::make_shared<Send>(std::move(send));
             run->maker = maker;
             HttpOptions onLedger;

@@ -426,6 +426,9 @@ QCoro::Task<bool> OptionSettingPage::saveData(QString id, QString content)
     const OptionSettingsModel::Option *option = m_model.option(id);
     const QString title = option ? option->title : QString();
     Util::WriteWait saving = Util::writeWait("正在保存设置…", QStringLiteral("保存"), OptionSetting::optionNamed(id, title));
+    // Stopped and answered later while the page stays, the options are read again: the switch
+    // would show what the server may no longer hold.
+    saving.thenShowAnew(life, [this] { Tasks::detach(reloadData(false)); });
     auto send = [id, content, title](HttpOptions onLedger) { return OptionSetting::setOptionSetting(id, content, title, std::move(onLedger)); };
     QCoro::Task<std::optional<Row>> set = Util::execFuture(std::move(saving), std::move(send));
     const std::optional<Row> saved = co_await life(std::move(set));
