@@ -465,6 +465,24 @@ protected:
             << fee->state()->loadFailure().toStdString() << " " << trail();
         ASSERT_TRUE(PendingWrites::instance().any()) << "the write did not run on";
     }
+    // 删除 of the draft DF0002 on a slow server (its answer lost after the server deleted it when
+    // `lost`): the clerk stops waiting and leaves its page for the main page; the delete runs on.
+    void deleteTheDraftStoppingTheWaitAndLeave(bool lost)
+    {
+        DetailPage *fee = openFee("2");
+        ASSERT_NE(fee, nullptr);
+        sandbox().setFault(Server::Client, "shop_fee.del", heldOnce(lost));
+        ASSERT_NO_FATAL_FAILURE(changeStoppingTheWait(fee, "删除", "shop_fee.del"));
+        pressEsc();
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); })) << trail();
+    }
+    bool feeStored(const char *id)
+    {
+        for (const sandbox::json &row : sandbox().rows("shop_fee"))
+            if (row.value("id", sandbox::json()) == id)
+                return true;
+        return false;
+    }
     // 我的 → 系统设置 over the pages open, and its 退出登录, confirmed on the program's own sheet.
     void logOutFromTheSettings(const RealDialogs &real)
     {
@@ -1066,12 +1084,7 @@ TEST_F(SaveLeaveLogoutTest, TheUsersOwnLogoutNamesWhatBecameOfAWriteWhosePageWen
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         sandbox().setRows("shop_fee", demoFees);
-        DetailPage *fee = openFee("2");
-        ASSERT_NE(fee, nullptr);
-        sandbox().setFault(Server::Client, "shop_fee.del", heldOnce(c.lost));
-        ASSERT_NO_FATAL_FAILURE(changeStoppingTheWait(fee, "删除", "shop_fee.del"));
-        pressEsc();
-        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); })) << trail();
+        ASSERT_NO_FATAL_FAILURE(deleteTheDraftStoppingTheWaitAndLeave(c.lost));
 
         {
             const RealDialogs real(app.get(), &ui->dialogs);
@@ -1095,10 +1108,7 @@ TEST_F(SaveLeaveLogoutTest, TheUsersOwnLogoutNamesWhatBecameOfAWriteWhosePageWen
                 }
         }
         EXPECT_EQ(dialogTexts(), QStringList{QStringLiteral("确定要删除[DF0002]吗？")}) << trail();
-        bool stored = false;
-        for (const sandbox::json &row : sandbox().rows("shop_fee"))
-            stored = stored || row.value("id", sandbox::json()) == "2";
-        EXPECT_FALSE(stored);
+        EXPECT_FALSE(feeStored("2"));
         EXPECT_EQ(sandbox().requests("shop_fee.del").size(), 1u);
         EXPECT_EQ(sandbox().requests("shop_fee.get").size(), c.reads);
         ASSERT_NO_FATAL_FAILURE(signedInAgain());
@@ -1133,12 +1143,7 @@ TEST_F(SaveLeaveLogoutTest, ALogoutThatLeavesTheUserSignedInSaysOverTheWindowWha
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         sandbox().setRows("shop_fee", demoFees);
-        DetailPage *fee = openFee("2");
-        ASSERT_NE(fee, nullptr);
-        sandbox().setFault(Server::Client, "shop_fee.del", heldOnce(c.lost));
-        ASSERT_NO_FATAL_FAILURE(changeStoppingTheWait(fee, "删除", "shop_fee.del"));
-        pressEsc();
-        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); })) << trail();
+        ASSERT_NO_FATAL_FAILURE(deleteTheDraftStoppingTheWaitAndLeave(c.lost));
         sandbox::Fault logout = sandbox::Fault::heldOnce();
         if (c.refused) {
             logout.hold = false;
@@ -1173,10 +1178,7 @@ TEST_F(SaveLeaveLogoutTest, ALogoutThatLeavesTheUserSignedInSaysOverTheWindowWha
             EXPECT_TRUE(ui->overlay.toasts().contains(QStringLiteral("服务器繁忙，请稍后再试"))) << trail();
         }
         EXPECT_EQ(dialogTexts().count(QString::fromUtf8(c.said)), 1) << trail();
-        bool stored = false;
-        for (const sandbox::json &row : sandbox().rows("shop_fee"))
-            stored = stored || row.value("id", sandbox::json()) == "2";
-        EXPECT_FALSE(stored) << "the word says the draft was deleted";
+        EXPECT_FALSE(feeStored("2")) << "the word says the draft was deleted";
         EXPECT_EQ(sandbox().requests("shop_fee.del").size(), 1u);
         EXPECT_EQ(sandbox().requests("logout").size(), 1u);
 
@@ -1200,12 +1202,7 @@ TEST_F(SaveLeaveLogoutTest, ALogoutWaitingForAWriteSaysWhatItWaitsForTheWholeTim
     const RecordingOverlay::ShowingOn showing(ui->overlay, *shown);
     noTimeOutsMeanwhile();
     const sandbox::json demoFees = sandbox().rows("shop_fee");
-    DetailPage *fee = openFee("2");
-    ASSERT_NE(fee, nullptr);
-    sandbox().setFault(Server::Client, "shop_fee.del", heldOnce());
-    ASSERT_NO_FATAL_FAILURE(changeStoppingTheWait(fee, "删除", "shop_fee.del"));
-    pressEsc();
-    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); })) << trail();
+    ASSERT_NO_FATAL_FAILURE(deleteTheDraftStoppingTheWaitAndLeave(false));
     pushes.push_back(app->push(QStringLiteral("/setting"), Row::object()));
     ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/setting"); })) << trail();
     QPointer<SettingPage> setting = qobject_cast<SettingPage *>(app->currentPage());
