@@ -3,6 +3,7 @@
 #include "pages/routes/route_table.h"
 #include "utils/http/pending_writes.h"
 #include "utils/messages/dialog_util.h"
+#include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
 #include "utils/session/app_util.h"
 #include "utils/session/event_bus_util.h"
@@ -104,6 +105,15 @@ MyApp::MyApp(QWidget *parent) : QMainWindow(parent)
     // Back under a wait of the page's own reads leaves the page, whose reads end with it ("the
     // wrong bill, Esc at once"); under anything else the mask keeps every key.
     m_overlay->passesKey = [this](const QKeySequence &key) { return backLeavesAWait(key, currentPage()); };
+    // A read of the main page (its tabs) is left by no back key: it offers its own way out.
+    Util::setReadsWithoutABackWay([app = QPointer<MyApp>(this)](const PageLife &read) {
+        Page *top = app ? app->currentPage() : nullptr;
+        if (!top || top->canPopByBack())
+            return false;
+        const QList<QPointer<CancelTokenState>> lives = Page::livesOf(top);
+        const CancelTokenState *token = read.token().state();
+        return std::any_of(lives.begin(), lives.end(), [token](const QPointer<CancelTokenState> &l) { return l.data() == token; });
+    });
     Overlay::install(m_overlay);
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, &MyApp::catchFallenFocus);
     Dialogs::install(new WidgetDialogs(this));

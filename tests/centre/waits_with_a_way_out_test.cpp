@@ -217,3 +217,58 @@ TEST_F(WaitsWithAWayOutTest, TheMyTabsReadOffersAStopAndEscThereNeverQuits)
     click(my->tile(QStringLiteral("系统设置")));
     EXPECT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/setting"); })) << shown();
 }
+
+// 统计 on a silent server: its read of the page ("正在读取页面…") is on a tab of the main page, which
+// no back key leaves, so the read offers its own way out as every wait does: 停止等待 once the
+// server has been silent a write's delay, and Esc then stops it (before, Esc neither stops it nor
+// counts towards quitting). The page says in place what was not done, with the way to read again;
+// the answer that comes later is dropped, and a read asked again shows the page.
+TEST_F(WaitsWithAWayOutTest, TheReportTabsReadOffersAStopAndEscThereNeverQuits)
+{
+    openOnMain(420);
+    MainPage *main = mainPage();
+    ASSERT_NE(main, nullptr);
+    QSignalSpy quits(app.get(), &MyApp::exitRequested);
+    sandbox().setFault(Server::Client, "custom_view.get", sandbox::Fault::heldOnce());
+    sandbox().clearRequests();
+    click(main->bottomBar()->button(3));
+    Page *report = main->tabPage(2);
+    ASSERT_NE(report, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("custom_view.get").empty(); })) << shown();
+    EXPECT_EQ(app->overlay()->loadingText(), QStringLiteral("正在读取页面…")) << shown();
+    ASSERT_EQ(app->overlay()->loadingCancelButton(), nullptr) << "the stop offered before the server was silent a while";
+    press(Qt::Key_Escape);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(quits.count(), 0) << "Esc quit in the middle of the wait";
+    EXPECT_NE(app->overlay()->toastText(), QStringLiteral("再按一次退出")) << shown();
+    EXPECT_TRUE(app->overlay()->isLoadingVisible()) << shown();
+
+    ASSERT_TRUE(waitUntil([&] { return app->overlay()->loadingCancelButton() != nullptr; })) << shown();
+    EXPECT_EQ(app->overlay()->loadingCancelButton()->text(), QStringLiteral("停止等待"));
+    EXPECT_EQ(app->overlay()->loadingText(), QStringLiteral("正在读取页面…\n服务器还没有回应，仍在等待")) << shown();
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !app->overlay()->isLoadingVisible(); })) << shown();
+    const QString stopped = QStringLiteral("没有读取页面：已停止等待服务器的回应。");
+    const auto said = [&] {
+        const QLabel *error = report->findChild<QLabel *>(QStringLiteral("customPageError"));
+        return error && error->isVisible() ? error->text() : QString();
+    };
+    EXPECT_EQ(said(), stopped + QStringLiteral("[点击刷新]")) << shown();
+    EXPECT_EQ(quits.count(), 0);
+    EXPECT_EQ(app->currentPage(), static_cast<Page *>(main));
+
+    sandbox().release(Server::Client, "custom_view.get");
+    ASSERT_TRUE(waitUntil([&] { return sandbox().answered("custom_view.get") >= 1; })) << shown();
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    testsupport::spin(200);
+    EXPECT_EQ(said(), stopped + QStringLiteral("[点击刷新]")) << "the stopped read filled the page";
+
+    // Read again by its link: the page as the server describes it.
+    const QLabel *error = report->findChild<QLabel *>(QStringLiteral("customPageError"));
+    ASSERT_NE(error, nullptr);
+    QTest::mouseClick(const_cast<QLabel *>(error), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return sandbox().answered("custom_view.get") >= 2 && !app->overlay()->isLoadingVisible(); })) << shown();
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    EXPECT_EQ(said(), QString()) << shown();
+    EXPECT_EQ(quits.count(), 0);
+}

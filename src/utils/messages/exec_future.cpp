@@ -92,6 +92,25 @@ QString lostAnswerText(const std::exception_ptr &failure, const QString &words)
 
 } // namespace
 
+namespace {
+std::function<bool(const PageLife &page)> &noBackWayOf()
+{
+    static std::function<bool(const PageLife &page)> noBackWay;
+    return noBackWay;
+}
+} // namespace
+
+bool readWithoutABackWay(const PageLife &page)
+{
+    const std::function<bool(const PageLife &page)> &noBackWay = noBackWayOf();
+    return noBackWay && page.alive() && noBackWay(page);
+}
+
+std::exception_ptr readStopped(const WaitText &text)
+{
+    return std::make_exception_ptr(AppError::text(readStoppedText(actionOf(text))));
+}
+
 bool toldTo(const ExecOptions &options)
 {
     // A read of a page that went is nobody's to hear: the page below never asked it.
@@ -207,6 +226,8 @@ QCoro::Task<bool> ended(QCoro::Task<std::optional<bool>> task)
 }
 
 } // namespace detail
+
+void setReadsWithoutABackWay(std::function<bool(const PageLife &page)> noBackWay) { detail::noBackWayOf() = std::move(noBackWay); }
 
 QCoro::Task<bool> execFuture(QCoro::Task<void> task, ExecOptions options)
 {

@@ -155,7 +155,18 @@ QString readStoppedText(const QString &action);
 // What a write stopped says: it may be done, and its answer will be told.
 QString writeStoppedText(const QString &action);
 
+// Whether a read of the page whose life is `page` has no way out but its own: a read of a page
+// that back never leaves (a tab of the main page), where the back key counts towards quitting. Such
+// a read offers 停止等待 (and Esc) on its page's mask once it has lasted a write's delay; stopped,
+// its answer is dropped and it fails with what it did not do ("没有读取页面：已停止等待服务器的回应。"),
+// which the page shows as any failure of its read, with its way to read again. The window says
+// which pages these are; unset, no read offers it (back leaves every page through its read).
+void setReadsWithoutABackWay(std::function<bool(const PageLife &page)> noBackWay);
+
 namespace detail {
+bool readWithoutABackWay(const PageLife &page);
+// The failure a page's read stopped by its user ends with.
+std::exception_ptr readStopped(const WaitText &text);
 // Shows the failure as `told` says and calls its callback; may raise what those raise.
 void reportFailure(const std::exception_ptr &failure, const FailureTold &told);
 // Whether a failure of a read of the page is told: not once the page went.
@@ -286,12 +297,43 @@ QCoro::Task<std::optional<T>> execChoice(WaitText text, PageLife page, std::func
     co_return std::nullopt;
 }
 
+namespace detail {
+// A read of a page that back never leaves, under its page's mask with its own way out.
+template<typename T>
+QCoro::Task<std::optional<T>> stoppablePageRead(QCoro::Task<T> task, ExecOptions options)
+{
+    std::exception_ptr failure;
+    {
+        StoppableWait wait(*options.text(), *options.page());
+        const WaitSteps steps = wait.steps();
+        try {
+            T value = co_await steps.life(std::move(task));
+            co_return std::optional<T>(std::move(value));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (wait.stoppedByUser() && options.page()->alive())
+            failure = readStopped(*options.text());
+        // Told while the wait still stands: a toast never uncovers a running call's mask.
+        if (toldTo(options))
+            reportFailure(failure, options);
+    }
+    if (options.throwError)
+        std::rethrow_exception(failure);
+    co_return std::nullopt;
+}
+} // namespace detail
+
 // Awaits `task` behind the wait `options` names (counted: overlapping waits keep the mask until the
 // last ends) and yields its value; on failure shows it and yields std::nullopt, or raises it again
 // with `throwError`. The wait is removed on every path. Made plainly, the options hold no wait.
 template<typename T>
 QCoro::Task<std::optional<T>> execFuture(QCoro::Task<T> task, ExecOptions options = {})
 {
+    if (options.wait() == ExecOptions::Wait::PageRead && detail::readWithoutABackWay(*options.page())) {
+        QCoro::Task<std::optional<T>> reading = detail::stoppablePageRead<T>(std::move(task), std::move(options));
+        co_return co_await std::move(reading);
+    }
     std::exception_ptr failure;
     {
         std::optional<LoadingScope> loading;

@@ -3,8 +3,18 @@
 #include "utils/http/http_util.h"
 #include "utils/messages/message_util.h"
 
-StoppableWait::StoppableWait(const WaitText &text)
-    : m_scope(std::make_unique<LoadingScope>(text)), m_text(text), m_silentAfterMs(HttpUtil::timeouts().silentAfterMs),
+StoppableWait::StoppableWait(const WaitText &text) : StoppableWait(text, std::make_unique<LoadingScope>(text)) {}
+
+StoppableWait::StoppableWait(const WaitText &text, const PageLife &readOf)
+    : StoppableWait(text, std::make_unique<LoadingScope>(text, readOf))
+{
+    follow(readOf.token());
+    if (const std::optional<CancelToken> &gone = readOf.objectGone())
+        follow(*gone);
+}
+
+StoppableWait::StoppableWait(const WaitText &text, std::unique_ptr<LoadingScope> scope)
+    : m_scope(std::move(scope)), m_text(text), m_silentAfterMs(HttpUtil::timeouts().silentAfterMs),
       m_self(std::make_shared<StoppableWait *>(this))
 {
     m_silence.setSingleShot(true);

@@ -32,6 +32,10 @@ class StoppableWait
 {
 public:
     explicit StoppableWait(const WaitText &text);
+    // The same as the read of the page whose life is `readOf`, on that page's mask (which goes with
+    // the page, and holds no other page's keys): a read of a page that back never leaves (a tab of
+    // the main page) has no way out but this one. It follows the page.
+    StoppableWait(const WaitText &text, const PageLife &readOf);
     ~StoppableWait();
     StoppableWait(const StoppableWait &) = delete;
     StoppableWait &operator=(const StoppableWait &) = delete;
@@ -54,6 +58,7 @@ public:
     void waitAnew(const WaitText &text);
 
 private:
+    StoppableWait(const WaitText &text, std::unique_ptr<LoadingScope> scope);
     void offerStop();
     WaitText silentText() const;
 
