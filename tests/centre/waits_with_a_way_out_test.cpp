@@ -57,6 +57,25 @@ protected:
         return fields;
     }
 
+    // The tab of `button` on the bottom bar tapped with its read `method` held by the client
+    // server: its words at once, no stop before the server has been silent a while, and Esc
+    // meanwhile neither quits (`quits` stays empty) nor ends the wait.
+    void tapATabWhoseReadIsHeld(int button, const char *method, const QString &words, const QSignalSpy &quits, Server server = Server::Client)
+    {
+        sandbox().setFault(server, method, sandbox::Fault::heldOnce());
+        sandbox().clearRequests();
+        click(mainPage()->bottomBar()->button(button));
+        ASSERT_TRUE(waitUntil([&] { return !sandbox().requests(method).empty(); })) << shown();
+        EXPECT_EQ(app->overlay()->loadingText(), words) << shown();
+        ASSERT_EQ(app->overlay()->loadingCancelButton(), nullptr) << "the stop offered before the server was silent a while";
+        press(Qt::Key_Escape);
+        press(Qt::Key_Escape);
+        EXPECT_EQ(quits.count(), 0) << "Esc quit in the middle of the wait";
+        EXPECT_NE(app->overlay()->toastText(), QStringLiteral("再按一次退出")) << shown();
+        EXPECT_TRUE(app->overlay()->isLoadingVisible()) << shown();
+        ASSERT_TRUE(waitUntil([&] { return app->overlay()->loadingCancelButton() != nullptr; })) << shown();
+    }
+
     std::string shown() const
     {
         return app->currentRoute().toStdString() + " | " + sheetsSaying().toStdString() + " | "
@@ -180,21 +199,9 @@ TEST_F(WaitsWithAWayOutTest, TheMyTabsReadOffersAStopAndEscThereNeverQuits)
     MainPage *main = mainPage();
     ASSERT_NE(main, nullptr);
     QSignalSpy quits(app.get(), &MyApp::exitRequested);
-    sandbox().setFault(Server::Tenant, "saas_userinfo.get", sandbox::Fault::heldOnce());
-    sandbox().clearRequests();
-    click(main->bottomBar()->button(4));
+    ASSERT_NO_FATAL_FAILURE(tapATabWhoseReadIsHeld(4, "saas_userinfo.get", QStringLiteral("正在读取我的信息…"), quits, Server::Tenant));
     auto *my = qobject_cast<MyPage *>(main->tabPage(3));
     ASSERT_NE(my, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("saas_userinfo.get").empty(); })) << shown();
-    EXPECT_EQ(app->overlay()->loadingText(), QStringLiteral("正在读取我的信息…")) << shown();
-    ASSERT_EQ(app->overlay()->loadingCancelButton(), nullptr) << "the stop offered before the server was silent a while";
-    press(Qt::Key_Escape);
-    press(Qt::Key_Escape);
-    EXPECT_EQ(quits.count(), 0) << "Esc quit in the middle of the wait";
-    EXPECT_NE(app->overlay()->toastText(), QStringLiteral("再按一次退出")) << shown();
-    EXPECT_TRUE(app->overlay()->isLoadingVisible()) << shown();
-
-    ASSERT_TRUE(waitUntil([&] { return app->overlay()->loadingCancelButton() != nullptr; })) << shown();
     press(Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return !app->overlay()->isLoadingVisible(); })) << shown();
     EXPECT_EQ(app->overlay()->toastText(), QStringLiteral("没有读取我的信息：已停止等待服务器的回应。")) << shown();
@@ -229,21 +236,9 @@ TEST_F(WaitsWithAWayOutTest, TheReportTabsReadOffersAStopAndEscThereNeverQuits)
     MainPage *main = mainPage();
     ASSERT_NE(main, nullptr);
     QSignalSpy quits(app.get(), &MyApp::exitRequested);
-    sandbox().setFault(Server::Client, "custom_view.get", sandbox::Fault::heldOnce());
-    sandbox().clearRequests();
-    click(main->bottomBar()->button(3));
+    ASSERT_NO_FATAL_FAILURE(tapATabWhoseReadIsHeld(3, "custom_view.get", QStringLiteral("正在读取页面…"), quits));
     Page *report = main->tabPage(2);
     ASSERT_NE(report, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("custom_view.get").empty(); })) << shown();
-    EXPECT_EQ(app->overlay()->loadingText(), QStringLiteral("正在读取页面…")) << shown();
-    ASSERT_EQ(app->overlay()->loadingCancelButton(), nullptr) << "the stop offered before the server was silent a while";
-    press(Qt::Key_Escape);
-    press(Qt::Key_Escape);
-    EXPECT_EQ(quits.count(), 0) << "Esc quit in the middle of the wait";
-    EXPECT_NE(app->overlay()->toastText(), QStringLiteral("再按一次退出")) << shown();
-    EXPECT_TRUE(app->overlay()->isLoadingVisible()) << shown();
-
-    ASSERT_TRUE(waitUntil([&] { return app->overlay()->loadingCancelButton() != nullptr; })) << shown();
     EXPECT_EQ(app->overlay()->loadingCancelButton()->text(), QStringLiteral("停止等待"));
     EXPECT_EQ(app->overlay()->loadingText(), QStringLiteral("正在读取页面…\n服务器还没有回应，仍在等待")) << shown();
     press(Qt::Key_Escape);
