@@ -54,7 +54,15 @@ TEST_F(BillClosedWhileOpeningTest, WhatComesBackAfterTheEditorWentTouchesNothing
         const size_t shown = overlay.calls().size();
         const size_t asked = dialogs.calls().size();
         const size_t moves = nav.calls().size();
-        const size_t sent = sandbox().requests().size();
+        // What the program sends from now on, besides the two reads the page had sent before it
+        // went: one of those may reach the server only now (it was on its way as the page went).
+        const auto sentOn = [this] {
+            size_t n = 0;
+            for (const auto &r : sandbox().requests())
+                n += r.method != "option_setting.get" && r.method != "payway.list";
+            return n;
+        };
+        const size_t sent = sentOn();
         const size_t mark = callsEnded();
         // Every held read is answered now, to a page that went.
         sandbox().clearFaults();
@@ -72,6 +80,6 @@ TEST_F(BillClosedWhileOpeningTest, WhatComesBackAfterTheEditorWentTouchesNothing
         EXPECT_FALSE(overlay.isLoadingVisible());
         EXPECT_EQ(dialogs.calls().size(), asked);
         EXPECT_EQ(nav.calls().size(), moves);
-        EXPECT_EQ(sandbox().requests().size(), sent);
+        EXPECT_EQ(sentOn(), sent);
     }
 }
