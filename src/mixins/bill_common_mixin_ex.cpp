@@ -1178,9 +1178,12 @@ QCoro::Task<void> BillCommonMixinEx::choosePriceType(QString noun)
     const QString key = priceTypeKey();
     if (key.isEmpty())
         co_return;
-    const BeforeChoice before = beforeChoice();
+    // The bill as it stands the moment the type is written onto it, put back when the user stops
+    // waiting for its prices: what came while the sheet was open (a scan's line) stays.
+    BeforeChoice before;
+    const std::function<void()> taking = [&] { before = beforeChoice(); };
     const std::string field = toStd(key);
-    const bool chosen = co_await life(BillHeaderPicks::chooseOutboundMode(*this, field.c_str()));
+    const bool chosen = co_await life(BillHeaderPicks::chooseOutboundMode(*this, field.c_str(), taking));
     if (!chosen)
         co_return;
     std::function<QCoro::Task<void>(WaitSteps)> repricing = [this](WaitSteps steps) { return repriceForType(std::move(steps)); };

@@ -56,13 +56,15 @@ QCoro::Task<bool> pick(BillCommonCore &page, QString idKey, QString nameKey, QSt
     co_return true;
 }
 
-QCoro::Task<bool> chooseOutboundMode(BillCommonCore &page, const char *key)
+QCoro::Task<bool> chooseOutboundMode(BillCommonCore &page, const char *key, std::function<void()> beforeWrite)
 {
     if (!page.editable)
         co_return false;
     const std::optional<QString> mode = co_await page.life(OutboundMode::choose(rowText(page.dataItem, key)));
     if (!mode)
         co_return false;
+    if (beforeWrite)
+        beforeWrite();
     page.dataItem[key] = toStd(*mode);
     page.dataChanged = true;
     page.repaint();

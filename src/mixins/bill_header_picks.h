@@ -38,8 +38,9 @@ QCoro::Task<bool> pick(BillCommonCore &page, QString idKey, QString nameKey, QSt
 
 // While the bill is edited, the Outbound mode sheet for the bill's `key`: a choice, the same mode
 // again included, is written there and marks the bill changed. True when one was chosen; the
-// kind then prices its lines for it.
-QCoro::Task<bool> chooseOutboundMode(BillCommonCore &page, const char *key);
+// kind then prices its lines for it. `beforeWrite` runs once it is chosen, just before the bill
+// takes it.
+QCoro::Task<bool> chooseOutboundMode(BillCommonCore &page, const char *key, std::function<void()> beforeWrite = {});
 
 // The first of the bill's parties ("warehouse_id", "customer_id", "supplier_id") that it does not
 // name yet, in the order given; empty when it names them all (a kind's inputWaitsFor).

@@ -183,3 +183,95 @@ TEST_F(PriceTypeStopTest, AStoppedTypeChangeLeavesTheTypeAndItsPricesAsBeforeAnd
         stopATypeChange(k, 1280);
     }
 }
+
+// A scan whose line comes while the type's sheet is open (the sheet holds the keyboard: the
+// scanner's keys reach the barcode bar): the type chosen after it and then stopped puts back the
+// bill as it stood when the type was written onto it. The scanned line stays, priced as before,
+// and 保存 stores both lines.
+TEST_F(PriceTypeStopTest, AStoppedTypeChangeKeepsTheLineScannedWhileItsSheetWasOpen)
+{
+    using pricetypestop::kKinds;
+    // 宽松印花T恤 LY25002 S: 75 under 补货.
+    const QString secondCode = QStringLiteral("6900000000021");
+    constexpr double kSecondPrice = 75;
+    for (const pricetypestop::TypeKind *k : {&kKinds[0], &kKinds[1]}) {
+        SCOPED_TRACE(k->editor);
+        BillGoodsEditorPage *editor = openBillEditor(QString::fromLatin1(k->editor), 1280);
+        ASSERT_NE(editor, nullptr);
+        BillCommonMixinEx *state = editor->state();
+        for (const pricetypestop::PickedParty &p : k->parties) {
+            ASSERT_TRUE(pickFrom(editor->headerControl(QString::fromLatin1(p.key)), QString::fromLatin1(p.route), QString::fromUtf8(p.name)));
+            ASSERT_TRUE(waitUntil([&] {
+                return !rowText(state->dataItem, p.key).isEmpty() && !app->overlay()->isLoadingVisible() && !editor->rebuildPending();
+            }, pricetypestop::kServerWait)) << p.key;
+        }
+        if (!editor->barcodeBar()->isVisible())
+            press(Qt::Key_F2);
+        ASSERT_EQ(focused(), editor->barcodeInput()) << chainOf(focused()).toStdString();
+        QTest::keyClicks(focused(), QString::fromLatin1(pricetypestop::kCode));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return state->goods.lines().size() == 1 && !state->goods.barcodeBusy() && !editor->rebuildPending(); },
+                              pricetypestop::kServerWait));
+
+        // The type's sheet opened; a scan comes meanwhile, and its line lands under the open sheet.
+        QWidget *typeField = editor->headerControl(QString::fromLatin1(k->typeKey));
+        ASSERT_NE(typeField, nullptr);
+        accounttest::click(typeField);
+        ASSERT_TRUE(waitUntil([&] { return sheetRow(QStringLiteral("期货")) != nullptr; })) << sheetsSaying().toStdString();
+        QTest::keyClicks(editor->barcodeInput(), secondCode);
+        QTest::keyClick(editor->barcodeInput(), Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] {
+            return state->goods.lines().entry(QStringLiteral("2")) != nullptr && !state->goods.barcodeBusy() && !app->overlay()->isLoadingVisible();
+        }, pricetypestop::kServerWait)) << sheetsSaying().toStdString();
+        ASSERT_NE(sheetRow(QStringLiteral("期货")), nullptr) << "the sheet went with the scan";
+        EXPECT_EQ(state->goods.lines().entry(QStringLiteral("2"))->value("price", sandbox::json()), sandbox::json(kSecondPrice));
+
+        // 期货 chosen on a server that holds its prices, and the wait stopped.
+        sandbox().setFault(Server::Client, "goods.prices", sandbox::Fault::heldOnce());
+        sandbox().clearRequests();
+        accounttest::click(sheetRow(QStringLiteral("期货")));
+        ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("goods.prices").empty(); }, pricetypestop::kServerWait));
+        ASSERT_TRUE(waitUntil([&] { return app->overlay()->loadingCancelButton() != nullptr; }, pricetypestop::kServerWait))
+            << app->overlay()->loadingText().toStdString();
+        if (k->byEsc)
+            press(Qt::Key_Escape);
+        else
+            accounttest::click(app->overlay()->loadingCancelButton());
+        ASSERT_TRUE(waitUntil([&] { return !app->overlay()->isLoadingVisible() && !editor->rebuildPending(); }));
+        EXPECT_EQ(app->overlay()->toastText().toStdString(), k->said);
+
+        // The type and the prices of before, and the scanned line with them.
+        const auto asBefore = [&] {
+            EXPECT_EQ(rowText(state->dataItem, k->typeKey).toStdString(), "补货");
+            EXPECT_EQ(shownText(editor->headerControl(QString::fromLatin1(k->typeKey))).toStdString(), "补货");
+            EXPECT_EQ(state->goods.lines().size(), 2);
+            EXPECT_EQ(linePrice(state), sandbox::json(pricetypestop::kPriceBefore));
+            const Row *scanned = state->goods.lines().entry(QStringLiteral("2"));
+            ASSERT_NE(scanned, nullptr) << "the line scanned while the sheet was open went with the stop";
+            EXPECT_EQ(scanned->value("price", sandbox::json()), sandbox::json(kSecondPrice));
+            const QString totals = editor->totalsLabel()->text();
+            EXPECT_TRUE(totals.endsWith(QStringLiteral("：134.00")) || totals.endsWith(QStringLiteral(": 134"))) << totals.toStdString();
+        };
+        ASSERT_NO_FATAL_FAILURE(asBefore());
+
+        // The held prices come: the bill takes nothing of them.
+        const size_t answered = sandbox().answered("goods.prices");
+        ASSERT_TRUE(waitUntil([&] { return sandbox().held(Server::Client, "goods.prices") > 0; }, pricetypestop::kServerWait));
+        sandbox().release(Server::Client, "goods.prices");
+        ASSERT_TRUE(waitUntil([&] { return sandbox().answered("goods.prices") > answered && waitUntilNoRequestRuns(); },
+                              pricetypestop::kServerWait));
+        testsupport::spin(100);
+        ASSERT_NO_FATAL_FAILURE(asBefore());
+
+        // Saved, both lines go, as they are shown.
+        Util::debounceReset();
+        ASSERT_TRUE(saveByKeys(state)) << "not saved: " << sheetsSaying().toStdString() << "; the keyboard is on " << chainOf(focused()).toStdString();
+        const auto added = sandbox().requests(std::string(k->kind) + ".add");
+        ASSERT_EQ(added.size(), 1u);
+        const sandbox::json data = added[0].jsonBody()["data"];
+        EXPECT_EQ(data.value(k->typeKey, sandbox::json()), sandbox::json("补货")) << data.dump();
+        ASSERT_EQ(data["detail"].size(), 2u) << data.dump();
+        sandbox().clearFaults();
+        app.reset();
+    }
+}
