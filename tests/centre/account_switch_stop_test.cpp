@@ -4,6 +4,7 @@
 // waits, pick sheets and toasts, as a person clicks.
 #include "centre/demo_keys.h"
 #include "centre/record_form_checks.h"
+#include "common/focus_checks.h"
 
 #include "pages/account_bind_list/account_bind_list_page.h"
 #include "pages/main/home/home_page.h"
@@ -219,5 +220,115 @@ TEST_F(AccountSwitchStopTest, AStoppedSwitchNeverLandsAndThePagesGoOnInTheirAcco
             EXPECT_EQ(selects[i].jsonBody().value("account_bind_id", std::string()), "1") << i;
         EXPECT_EQ(app->currentPage(), record);
         sandbox().clearFaults();
+    }
+}
+
+// A switch whose step after the session was cleared is refused by the server (the tenant
+// server's "session.check" of the new session, its "account_bind.get", its "saas_userinfo.get", the
+// new account set's "user.get" of its main page): the account set the pages show is put back as a
+// stop puts it back, and the user is told the switch was not made, and why. The user goes on from
+// the list to 供应商, whose read and save go to that account set and are stored there.
+TEST_F(AccountSwitchStopTest, ASwitchRefusedOnItsOwnPutsBackTheAccountSetAndSaysWhy)
+{
+    struct Case {
+        Server server;
+        const char *refused;
+    };
+    const Case cases[] = {
+        {Server::Tenant, "session.check"},
+        {Server::Tenant, "account_bind.get"},
+        {Server::Tenant, "saas_userinfo.get"},
+        {Server::Client, "user.get"},
+    };
+    const std::string busy = "服务器繁忙，请稍后再试";
+    sandbox().setBindingState("2", 1); // 岚曜服饰二店, approved for demo01
+    const sandbox::json demoSuppliers = sandbox().rows("supplier");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.refused);
+        sandbox().setRows("supplier", demoSuppliers);
+        MyPage *my = openMyTab();
+        ASSERT_NE(my, nullptr);
+        keepToasts();
+        auto *main = qobject_cast<MainPage *>(app->currentPage());
+        click(my->tile(QStringLiteral("切换帐套")));
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/account_bind_list"); })) << shown();
+        auto *accounts = qobject_cast<AccountBindListPage *>(app->currentPage());
+        ASSERT_NE(accounts, nullptr);
+        AccountBindCard *other = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (int i = 0; accounts->card(i); ++i)
+                if (rowText(accounts->card(i)->row(), "account_code") == QLatin1String("LY000002"))
+                    other = accounts->card(i);
+            return other && !app->overlay()->isLoadingVisible();
+        })) << shown();
+        sandbox().clearRequests();
+        sandbox::Fault refusal;
+        refusal.errcode = 1;
+        refusal.errmsg = busy;
+        refusal.times = 1;
+        sandbox().setFault(c.server, c.refused, refusal);
+        click(other);
+        ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(QStringLiteral("确定要切换到账套[LY000002]？")); })) << shown();
+        click(sheetButton(QStringLiteral("确定")));
+        ASSERT_TRUE(waitUntil([&] { return sandbox().answered(c.refused) > 0; }, 15000)) << shown();
+        // Said: not switched, and why.
+        const QString said = QStringLiteral("没有切换账套：") + QString::fromStdString(busy);
+        EXPECT_TRUE(waitUntil([&] { return m_kept->toasts.contains(said); }, 15000)) << m_kept->toasts.join('|').toStdString();
+        ASSERT_TRUE(waitUntil([&] { return !app->overlay()->isLoadingVisible(); }, 15000)) << shown();
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        EXPECT_EQ(app->currentPage(), static_cast<Page *>(accounts)) << shown();
+        // The account set the pages show is the program's again, with its session.
+        ASSERT_TRUE(AppUtil::accountBindInfo.has_value());
+        EXPECT_EQ(rowText(*AppUtil::accountBindInfo, "account_bind_id"), QStringLiteral("1"));
+        EXPECT_FALSE(AppUtil::clientSessionId.isEmpty());
+        const std::optional<Session> stored = SessionUtil::getStoredSession();
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(stored->accountBindId, QStringLiteral("1"));
+        EXPECT_EQ(PendingWrites::instance().refusal(), QString()) << "writes are still refused after the failure";
+
+        // The user goes on: back to the main page, 首页, and its 供应商.
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return app->currentPage() == main; })) << shown() << "; the keyboard on " << focuscheck::chainOf(focused()).toStdString();
+        click(main->bottomBar()->button(0));
+        auto *home = qobject_cast<HomePage *>(main->tabPage(0));
+        ASSERT_NE(home, nullptr);
+        AppTile *suppliers = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (AppTile *t : home->grid() ? home->grid()->tiles() : QList<AppTile *>())
+                if (t->item().name == QStringLiteral("供应商"))
+                    suppliers = t;
+            return suppliers && !app->overlay()->isLoadingVisible();
+        })) << shown();
+        click(suppliers);
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/client_supplier_list"); })) << shown();
+        ASSERT_NO_FATAL_FAILURE(settle());
+        ASSERT_TRUE(openFirstCard(QStringLiteral("/client_supplier_detail"))) << shown();
+        Page *record = app->currentPage();
+        ASSERT_TRUE(waitUntil([&] { return uitest::shownButton(record, QStringLiteral("编辑")) != nullptr; })) << shown();
+        click(uitest::shownButton(record, QStringLiteral("编辑")));
+        FormTextField *name = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            name = recordtest::fieldLabelled(record, QStringLiteral("供应商名称"));
+            return name && name->lineEdit() && !name->lineEdit()->isReadOnly();
+        })) << shown();
+        name->lineEdit()->setFocus();
+        QTest::keyClick(name->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name->lineEdit(), QStringLiteral("Lanhai Fabric"));
+        Util::debounceReset();
+        click(uitest::shownButton(record, QStringLiteral("保存")));
+        ASSERT_TRUE(waitUntil([&] { return uitest::shownButton(record, QStringLiteral("编辑")) != nullptr; }, 15000)) << shown();
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        // Stored, by the account-set server of account set 1, through a session of that account set.
+        bool saved = false;
+        for (const auto &row : sandbox().rows("supplier"))
+            saved = saved || row.value("name", std::string()) == "Lanhai Fabric";
+        EXPECT_TRUE(saved) << shown();
+        const auto saves = sandbox().requests("supplier.set");
+        ASSERT_EQ(saves.size(), 1u);
+        EXPECT_EQ(accountSetOf(QString::fromStdString(saves.back().header("cookie"))), "1");
+        EXPECT_EQ(rowText(*AppUtil::accountBindInfo, "account_bind_id"), QStringLiteral("1"));
+        EXPECT_EQ(app->currentPage(), record);
+        sandbox().clearFaults();
+        dropKeptToasts();
     }
 }

@@ -115,11 +115,12 @@ TEST_F(AppShellTest, ChangeAccountSelectsAndOpensMainBehindTheLoadingIndicator)
     EXPECT_FALSE(recUi.overlay.isLoadingVisible());
     EXPECT_TRUE(AppUtil::isSessionWatchRunning());
 
-    // A refused selection is a toast; nothing opens and nothing is raised.
+    // A refused selection is a toast that says the switch was not made, and why; nothing opens
+    // and nothing is raised.
     nav.clear();
     testsupport::runTask(PageUtil::changeAccount(QStringLiteral("2")));
     EXPECT_TRUE(nav.calls().empty());
-    EXPECT_EQ(recUi.overlay.toasts(), QStringList{QStringLiteral("此账套还未通过审核")});
+    EXPECT_EQ(recUi.overlay.toasts(), QStringList{QStringLiteral("没有切换账套：此账套还未通过审核")});
 }
 
 TEST_F(AppShellTest, HelpDocumentsOpenInsideAndWebAddressesOutside)

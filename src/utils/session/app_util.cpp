@@ -437,12 +437,14 @@ QCoro::Task<void> AppUtil::selectAccount(QString accountBindId, std::function<QC
     }
     if (!failure)
         co_return;
-    // Taken back before the pages went (the user stopped waiting, or the page that asked went):
-    // the account set being left is the one the pages show, as it stood. A step that failed on its
-    // own leaves no account set selected.
+    // Taken back before the pages went (the user stopped waiting, the page that asked went, or a
+    // step of a switch from open pages failed on its own: openPages raises only before it replaced
+    // the pages): the account set being left is the one the pages show, as it stood, and they go
+    // on in it. Not once a logout or a newer selection took over: that one decides the state. A
+    // step that failed on its own with no pages to go on leaves no account set selected.
     if (!left) {
         watchAgain();
-    } else if (road.isCancelled() && generation == selectionGeneration) {
+    } else if (generation == selectionGeneration && (road.isCancelled() || openPages)) {
         stopSessionWatch();
         putBack(std::move(*left), placedUrl, placedJarName);
         watchAgain();

@@ -66,7 +66,7 @@ public:
     // the tenant session, binding and user re-read, the account-set session cookie stored and
     // checked, the session watch started and the common options loaded (not awaited). Raises
     // the failure of any step; the watch of the account set being left is stopped first and
-    // runs again only when the selection failed before anything was changed. With `openPages`
+    // runs again only when the account set being left stays or is put back. With `openPages`
     // (a switch from open pages) each page is asked first as the logout asks it (unless
     // `askPages` is false: the first pages after a sign-in, an interface opened anew), and no
     // write starts from the first wait until `openPages` has replaced the pages. `road`: the
@@ -75,7 +75,10 @@ public:
     // `road` ends: the requests under way, which carry it, are cut, and while the selection is
     // still the last one (no logout or newer selection took over) what it changed is put back as
     // it stood (the account set, its session and cookie, the stored session, the per-account
-    // caches, the options, the watch), the pages left as they were.
+    // caches, the options, the watch), the pages left as they were. With `openPages`, a step
+    // that fails on its own before then (a refused "session.check", binding or user read) puts it
+    // back the same way, and its failure is raised; `openPages` raises only before it replaced the
+    // pages.
     static QCoro::Task<void> selectAccount(QString accountBindId, std::function<QCoro::Task<void>()> openPages = {},
                                            CancelToken road = CancelToken(), bool askPages = true);
     // Whether the account-set session a refused call went with (`sentWith`) is lost: the current

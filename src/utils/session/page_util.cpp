@@ -34,6 +34,22 @@ QCoro::Task<void> openMainKeeping(PageLife road, std::shared_ptr<std::exception_
     }
 }
 
+// The switch to another account set from its pages, on the road of the wait the user may stop.
+// One that failed left the account set being left in place, or put it back (its pages stay, and go
+// on in it): it says it was not made, and why ("没有切换账套：服务器繁忙…").
+QCoro::Task<void> switchAccountSet(QString accountBindId, PageLife road)
+{
+    std::function<QCoro::Task<void>()> openMain = [road] { return PageUtil::gotoMainPage(road); };
+    QCoro::Task<void> selecting = AppUtil::selectAccount(std::move(accountBindId), std::move(openMain), road.token());
+    try {
+        co_await road(std::move(selecting));
+    } catch (const AppError &e) {
+        if (e.isCancelled() || e.isSessionLost())
+            throw;
+        throw AppError::text(QStringLiteral("没有切换账套：") + MessageUtil::errorString(e));
+    }
+}
+
 Row userGetBody()
 {
     Row body = Row::object();
@@ -132,8 +148,7 @@ QCoro::Task<void> PageUtil::changeAccount(QString accountBindId)
     // of it lands later; the main page replaces the pages of the account set being left while
     // writes are closed.
     std::function<QCoro::Task<void>(WaitSteps)> switching = [accountBindId](WaitSteps steps) {
-        const PageLife road = steps.life;
-        return AppUtil::selectAccount(accountBindId, [road] { return PageUtil::gotoMainPage(road); }, road.token());
+        return switchAccountSet(accountBindId, steps.life);
     };
     co_await ownerless(Util::execChoice(WaitText("正在切换账套…"), PageLife(CancelToken()), std::move(switching)));
 }

@@ -35,7 +35,9 @@ public:
     static QString mainRouteFor(const QString &uiKind);
     // Selects the account set and opens its main page under a wait that the user may stop as a
     // choice: stopped, the selection is cut and the account set being left stays as it was, its
-    // pages open. A failure is shown as an error toast, not raised.
+    // pages open. A failure is shown as an error toast that says the switch was not made, and
+    // why ("没有切换账套：" and the reason), not raised; one of the selection's own steps leaves the
+    // account set being left as it was too.
     static QCoro::Task<void> changeAccount(QString accountBindId);
 };
 
