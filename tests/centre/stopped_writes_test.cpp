@@ -11,6 +11,7 @@
 #include "pages/account_bind_detail/account_bind_detail_page.h"
 #include "widgets/bill/bill_goods_editor_page.h"
 #include "widgets/form/form_util.h"
+#include "widgets/views/small_views.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -66,6 +67,15 @@ protected:
             for (QPushButton *b : page->findChildren<QPushButton *>())
                 if (b->isVisible() && b->text() == text)
                     return b;
+        return nullptr;
+    }
+    // The failure of its read that `page` shows in place; null when it shows none.
+    static LoadFailureView *failureShown(const QPointer<Page> &page)
+    {
+        if (page)
+            for (LoadFailureView *v : page->findChildren<LoadFailureView *>())
+                if (v->isVisible())
+                    return v;
         return nullptr;
     }
     // The mini-program user's request 1 of 王丽 (等待授权), opened from its list.
@@ -362,3 +372,44 @@ TEST_F(StoppedWriteTest, ARecordSavedStoppedRenamedAndSavedAgainSendsOneRequest)
     EXPECT_EQ(sent[0].jsonBody()["data"]["name"], "岚曜总部一");
 }
 
+// 授权通过 stopped and then done while its page stays: the page reads the request again, and when
+// that read fails it says so in place with its retry and offers no decision (not 授权通过 again);
+// the retry reads the request and shows it authorised.
+TEST_F(StoppedWriteTest, AStoppedDecisionWhoseReadAgainFailsOffersNoDecisionUntilItIsRead)
+{
+    openWindow();
+    const QPointer<Page> decision = openRequest();
+    ASSERT_FALSE(HasFatalFailure());
+    sandbox().clearRequests();
+    const size_t before = toasts().size();
+    pressHeldAndStop(decision, QStringLiteral("授权通过"), "mptessary_bind.pass");
+    ASSERT_FALSE(HasFatalFailure());
+
+    sandbox::Fault lost;
+    lost.dropConnection = true;
+    lost.times = 1;
+    sandbox().setFault(Server::Tenant, "mptessary_bind.get", lost);
+    const QString done = QStringLiteral("授权通过（王丽）：服务器已完成");
+    sandbox().release(Server::Tenant, "mptessary_bind.pass");
+    ASSERT_TRUE(waitUntil([&] { return toasts().mid(qsizetype(before)).contains(done); })) << toasts().join('|').toStdString();
+    ASSERT_TRUE(waitUntil([&] { return sandbox().requests("mptessary_bind.get").size() == 1; }));
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    ASSERT_TRUE(waitUntil([&] { return failureShown(decision) != nullptr; })) << "the failed read is not said in place";
+    ASSERT_EQ(app->currentPage(), decision.data());
+    EXPECT_TRUE(failureShown(decision)->text().startsWith(QStringLiteral("没有重新读取申请："))) << failureShown(decision)->text().toStdString();
+    EXPECT_TRUE(failureShown(decision)->text().endsWith(QStringLiteral("点击重试（F5）"))) << failureShown(decision)->text().toStdString();
+    for (const char *offered : {"授权通过", "删除申请", "取消授权"})
+        EXPECT_EQ(buttonOf(decision, QString::fromUtf8(offered)), nullptr) << offered << " is offered on a request not read";
+
+    QTest::mouseClick(failureShown(decision)->button(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return buttonOf(decision, QStringLiteral("取消授权")) != nullptr; }));
+    EXPECT_EQ(failureShown(decision), nullptr);
+    EXPECT_EQ(buttonOf(decision, QStringLiteral("授权通过")), nullptr);
+    auto *shown = qobject_cast<TenantDecisionPage *>(decision.data());
+    ASSERT_NE(shown, nullptr);
+    const std::pair<QString, QString> state(QStringLiteral("绑定状态"), QStringLiteral("已经授权"));
+    EXPECT_TRUE(shown->fieldTexts().contains(state)) << "the page does not show the request authorised";
+    EXPECT_EQ(sandbox().requests("mptessary_bind.pass").size(), 1u);
+    EXPECT_EQ(sandbox().requests("mptessary_bind.get").size(), 2u);
+    backToMain();
+}

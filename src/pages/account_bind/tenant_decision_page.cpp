@@ -116,7 +116,7 @@ QCoro::Task<void> TenantDecisionPage::runAction(DecisionAction action)
         co_return;
     // Stopped and answered later while the page stays, the request is read again: its buttons
     // would offer a decision already taken.
-    deciding.thenShowAnew(life, [this] { Tasks::detach(reload(false)); });
+    deciding.thenShowAnew(life, [this] { Tasks::detach(readAnew(false)); });
     m_busy = true;
     QPointer<TenantDecisionPage> self(this);
     if (!action.confirmText.isEmpty()) {
@@ -141,12 +141,30 @@ QCoro::Task<void> TenantDecisionPage::runAction(DecisionAction action)
         co_return;
     }
     // The page shows the request as the server holds it now; a failure of that read is its own.
-    QCoro::Task<bool> reading = Util::readAfterWrite(reload(true), life, WaitText("已%1，正在重新读取申请…", action.label),
+    QCoro::Task<bool> reading = Util::readAfterWrite(readAnew(true), life, WaitText("已%1，正在重新读取申请…", action.label),
                                                      QStringLiteral("已%1，但没有重新读取申请：").arg(action.label));
     if (!(co_await life(std::move(reading))))
         co_return;
     if (reportsChanges())
         DetailChangeSink::notify(routeArgs(), DetailChangeSink::change(1, m_id, m_record));
+}
+
+QCoro::Task<void> TenantDecisionPage::readAnew(bool throwError)
+{
+    m_load.reset();
+    rebuild();
+    std::exception_ptr failure;
+    try {
+        co_await life(reload(true));
+        co_return;
+    } catch (...) {
+        life.rethrowIfGone();
+        failure = std::current_exception();
+    }
+    if (m_load.fail(QStringLiteral("没有重新读取申请：%1").arg(MessageUtil::errorString(failure))))
+        rebuild();
+    if (throwError)
+        std::rethrow_exception(failure);
 }
 
 void TenantDecisionPage::rebuild()
