@@ -78,6 +78,7 @@ QCoro::Task<void> TenantDecisionPage::reload(bool throwError)
             throw AppError::text(HttpUtil::badReplyText());
         m_record = data;
         m_load.succeeded();
+        m_readingAnew = false;
         rebuild();
         m_list->finishRefresh(true);
         co_return;
@@ -87,7 +88,9 @@ QCoro::Task<void> TenantDecisionPage::reload(bool throwError)
     }
     if (!self)
         co_return;
-    if (m_load.fail(failure))
+    // After a decision the failure says what was not done: the request is not read again.
+    const QString why = MessageUtil::errorString(failure);
+    if (m_load.fail(m_readingAnew ? QStringLiteral("没有重新读取申请：%1").arg(why) : why))
         rebuild();
     m_list->finishRefresh(false);
     MessageUtil::raiseOrShow(failure, throwError);
@@ -151,20 +154,17 @@ QCoro::Task<void> TenantDecisionPage::runAction(DecisionAction action)
 
 QCoro::Task<void> TenantDecisionPage::readAnew(bool throwError)
 {
+    m_readingAnew = true;
     m_load.reset();
     rebuild();
-    std::exception_ptr failure;
     try {
         co_await life(reload(true));
-        co_return;
     } catch (...) {
         life.rethrowIfGone();
-        failure = std::current_exception();
+        // Said in place already (see reload).
+        if (throwError || PageLife::isCancellation(std::current_exception()))
+            throw;
     }
-    if (m_load.fail(QStringLiteral("没有重新读取申请：%1").arg(MessageUtil::errorString(failure))))
-        rebuild();
-    if (throwError)
-        std::rethrow_exception(failure);
 }
 
 void TenantDecisionPage::rebuild()

@@ -96,4 +96,7 @@ private:
     QWidget *m_footer = nullptr;
     bool m_busy = false;
     LoadState m_load;
+    // A decision was done since the request was last read (readAnew): until it is read, a failed
+    // read says so.
+    bool m_readingAnew = false;
 };
