@@ -39,8 +39,8 @@ QCoro::Task<Row> PostOnLedger::operator()(HttpOptions onLedger) const
 QString writeRefusal(const WriteWait &write)
 {
     const PendingWrites &ledger = PendingWrites::instance();
-    // A write that names no thing is known by its name alone.
     std::optional<PendingWrites::Ending> onItsWay = ledger.unresolvedOn(write.thing());
+    // A write that names no thing is known by its name alone.
     if (!onItsWay && write.thing().isEmpty() && ledger.unresolved(write.named())) {
         onItsWay.emplace();
         onItsWay->word = write.word;
