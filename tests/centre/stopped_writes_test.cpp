@@ -1,17 +1,23 @@
 // Writes off the save road stopped on a slow server, in the demo window with the program's own
-// dialogs, waits and toasts, as a clerk meets them: the notice of XS0002 to its customer (发送消息)
-// and the decision 授权通过 on a mini-program user's request. A stopped write runs on to its
-// answer and stays on the ledger: pressed again meanwhile it is refused, in words, and nothing
-// more reaches the server; once its answer came it is said, once, wherever the user went, and the
-// action works again.
+// dialogs, waits and toasts, as a clerk meets them: the notice of XS0002 to its customer (发送消息),
+// the decisions on a mini-program user's request and the save of the account set's name. A stopped
+// write runs on to its answer and stays on the ledger: it and every other action on the same thing
+// (the request, the record) are refused meanwhile, in words, and nothing more reaches the server;
+// once its answer came it is said, once, wherever the user went, and the action works again.
 #include "centre/demo_keys.h"
 
 #include "pages/account_bind/tenant_decision_page.h"
+#include "pages/account_bind/tenant_record_view.h"
+#include "pages/account_bind_detail/account_bind_detail_page.h"
 #include "widgets/bill/bill_goods_editor_page.h"
+#include "widgets/form/form_util.h"
+#include "widgets/views/small_views.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 
 using accounttest::waitUntil;
 using sandbox::Server;
@@ -53,6 +59,54 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(question); })) << sheetsSaying().toStdString();
         QTest::mouseClick(sheetButton(QStringLiteral("确定")), Qt::LeftButton);
+    }
+    // The visible button of `page` that says `text`; null when there is none.
+    static QPushButton *buttonOf(const QPointer<Page> &page, const QString &text)
+    {
+        if (page)
+            for (QPushButton *b : page->findChildren<QPushButton *>())
+                if (b->isVisible() && b->text() == text)
+                    return b;
+        return nullptr;
+    }
+    // The failure of its read that `page` shows in place; null when it shows none.
+    static LoadFailureView *failureShown(const QPointer<Page> &page)
+    {
+        if (page)
+            for (LoadFailureView *v : page->findChildren<LoadFailureView *>())
+                if (v->isVisible())
+                    return v;
+        return nullptr;
+    }
+    // The mini-program user's request 1 of 王丽 (等待授权), opened from its list.
+    QPointer<Page> openRequest()
+    {
+        pushAndSettle(QStringLiteral("/client_mptessary_bind_list"));
+        pushAndSettle(QStringLiteral("/client_mptessary_bind_detail"), Row::parse(R"({"id": "1"})"));
+        QPointer<Page> decision = app->currentPage();
+        EXPECT_TRUE(waitUntil([&] { return buttonOf(decision, QStringLiteral("授权通过")) != nullptr; }));
+        return decision;
+    }
+    // `method` held at the tenant server: `button` of `page` clicked and its question confirmed, the
+    // request held, 停止等待 pressed and its words read.
+    void pressHeldAndStop(const QPointer<Page> &page, const QString &button, const char *method)
+    {
+        sandbox().setFault(Server::Tenant, method, sandbox::Fault::heldOnce());
+        clickAndConfirm(buttonOf(page, button), QStringLiteral("确认要%1？").arg(button));
+        ASSERT_TRUE(waitUntil([&] { return sandbox().held(Server::Tenant, method) == 1; }));
+        EXPECT_TRUE(app->overlay()->loadingText().startsWith(QStringLiteral("正在%1…").arg(button))) << app->overlay()->loadingText().toStdString();
+        stopWaiting();
+        readSheet(QStringLiteral("%1（王丽）可能已完成：已停止等待服务器的回应。\n有了回应会再告诉您。").arg(button));
+    }
+    // Esc until the main page is on top.
+    void backToMain()
+    {
+        for (int i = 0; i < 3 && app->currentRoute() != QLatin1String("/main"); ++i) {
+            const QString from = app->currentRoute();
+            press(Qt::Key_Escape);
+            ASSERT_TRUE(waitUntil([&] { return app->currentRoute() != from; })) << from.toStdString();
+        }
+        ASSERT_EQ(app->currentRoute(), QStringLiteral("/main"));
     }
 };
 
@@ -188,4 +242,174 @@ TEST_F(StoppedWriteTest, AStoppedDecisionIsSaidOnceWhenItsAnswerComesAndAPageTha
         press(Qt::Key_Escape);
         ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); })) << app->currentRoute().toStdString();
     }
+}
+
+// A decision stopped while its request is on its way keeps every other decision of that request
+// shut until its answer came: 授权通过 stopped, then 删除申请 (and the other way round) is refused at
+// once, in words that name the decision on its way, asks nothing, and reaches no server. Only the
+// first decision is done.
+TEST_F(StoppedWriteTest, AStoppedDecisionKeepsEveryOtherDecisionOnItsRequestShut)
+{
+    struct Case {
+        const char *first;
+        const char *firstMethod;
+        const char *then;
+        const char *thenMethod;
+        bool leftStored; // the request is still kept once the first decision was done
+    };
+    const Case cases[] = {
+        {"授权通过", "mptessary_bind.pass", "删除申请", "mptessary_bind.unbind", true},
+        {"删除申请", "mptessary_bind.unbind", "授权通过", "mptessary_bind.pass", false},
+    };
+    openWindow();
+    const sandbox::json requests = sandbox().tenantRows("mptessary_bind");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.first);
+        sandbox().setTenantRows("mptessary_bind", requests);
+        const QPointer<Page> decision = openRequest();
+        ASSERT_FALSE(HasFatalFailure());
+        sandbox().clearRequests();
+        const size_t before = toasts().size();
+        const QString first = QString::fromUtf8(c.first);
+        const QString then = QString::fromUtf8(c.then);
+
+        pressHeldAndStop(decision, first, c.firstMethod);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(app->currentPage(), decision.data());
+        const QString refused = QStringLiteral("上一次%1（王丽）还没有收到回应，可能已完成。\n收到回应之前不能%2。").arg(first, then);
+        QTest::mouseClick(buttonOf(decision, then), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return toasts().mid(qsizetype(before)).contains(refused); })) << toasts().join('|').toStdString();
+        testsupport::spin(100);
+        EXPECT_FALSE(sheetsSaying().contains(QStringLiteral("确认要%1？").arg(then))) << "a refused decision asks";
+        EXPECT_TRUE(sandbox().requests(c.thenMethod).empty()) << "the second decision reached the server";
+
+        const QString done = QStringLiteral("%1（王丽）：服务器已完成").arg(first);
+        sandbox().release(Server::Tenant, c.firstMethod);
+        ASSERT_TRUE(waitUntil([&] { return toasts().mid(qsizetype(before)).contains(done); })) << toasts().join('|').toStdString();
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        testsupport::spin(100);
+        EXPECT_EQ(sandbox().requests(c.firstMethod).size(), 1u);
+        EXPECT_TRUE(sandbox().requests(c.thenMethod).empty()) << "the second decision reached the server";
+        bool stored = false, authorised = false;
+        for (const auto &row : sandbox().tenantRows("mptessary_bind"))
+            if (row.value("id", sandbox::json()) == "1") {
+                stored = true;
+                authorised = row.value("state", sandbox::json()) == 1;
+            }
+        EXPECT_EQ(stored, c.leftStored);
+        EXPECT_EQ(authorised, c.leftStored);
+        if (openSheets().size() == 1 && sheetButton(QStringLiteral("确定")))
+            QTest::mouseClick(sheetButton(QStringLiteral("确定")), Qt::LeftButton);
+        backToMain();
+        ASSERT_FALSE(HasFatalFailure());
+    }
+}
+
+// The account set's name saved with "account.set" held at the server and stopped, then typed
+// anew and saved again: the second save is refused in words that name the save on its way, and
+// one request reaches the server, the first.
+TEST_F(StoppedWriteTest, ARecordSavedStoppedRenamedAndSavedAgainSendsOneRequest)
+{
+    openWindow();
+    pushAndSettle(QStringLiteral("/account_bind_detail"), Row::parse(R"({"accountBindId": "1"})"));
+    auto *detail = qobject_cast<AccountBindDetailPage *>(app->currentPage());
+    ASSERT_NE(detail, nullptr);
+    const auto action = [&](const char *name) { return detail->actions()->button(QString::fromLatin1(name)); };
+    ASSERT_TRUE(waitUntil([&] { return action("editAction") != nullptr; }));
+    QTest::mouseClick(action("editAction"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return action("saveAction") != nullptr; }));
+    const auto name = [&]() -> FormTextField * {
+        for (FormTextField *f : detail->findChildren<FormTextField *>())
+            if (f->isVisible() && f->label()->text() == QStringLiteral("帐套名称"))
+                return f;
+        return nullptr;
+    };
+    const auto retype = [&](const QString &text) {
+        FormTextField *field = name();
+        ASSERT_NE(field, nullptr);
+        QWidget *edit = field->input();
+        QTest::mouseClick(edit, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return focused() == edit; }));
+        press(Qt::Key_A, Qt::ControlModifier);
+        press(Qt::Key_Delete);
+        accounttest::typeText(edit, text);
+        ASSERT_EQ(field->text(), text);
+    };
+    ASSERT_TRUE(waitUntil([&] { return name() != nullptr; })) << [&] {
+        QStringList labels;
+        for (FormTextField *f : detail->findChildren<FormTextField *>())
+            labels << f->label()->text() + (f->isVisible() ? "" : "(hidden)");
+        return labels.join('|').toStdString();
+    }();
+    retype(QStringLiteral("岚曜总部一"));
+    ASSERT_FALSE(HasFatalFailure());
+    sandbox().setFault(Server::Tenant, "account.set", sandbox::Fault::heldOnce());
+    sandbox().clearRequests();
+
+    QTest::mouseClick(action("saveAction"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return sandbox().held(Server::Tenant, "account.set") == 1; }));
+    EXPECT_TRUE(app->overlay()->loadingText().startsWith(QStringLiteral("正在保存…"))) << app->overlay()->loadingText().toStdString();
+    stopWaiting();
+    readSheet(QStringLiteral("保存帐套（岚曜总部一）可能已完成：已停止等待服务器的回应。\n有了回应会再告诉您。"));
+
+    retype(QStringLiteral("岚曜总部二"));
+    ASSERT_FALSE(HasFatalFailure());
+    const size_t before = toasts().size();
+    ASSERT_NE(action("saveAction"), nullptr) << "the stopped save ended the edit";
+    QTest::mouseClick(action("saveAction"), Qt::LeftButton);
+    const QString refused = QStringLiteral("上一次保存帐套（岚曜总部一）还没有收到回应，可能已完成。\n收到回应之前不能再保存。");
+    ASSERT_TRUE(waitUntil([&] { return toasts().mid(qsizetype(before)).contains(refused); })) << toasts().join('|').toStdString();
+    testsupport::spin(100);
+    EXPECT_EQ(sandbox().requests("account.set").size(), 1u) << "a second save went out";
+
+    const QString done = QStringLiteral("保存帐套（岚曜总部一）：服务器已完成");
+    sandbox().release(Server::Tenant, "account.set");
+    ASSERT_TRUE(waitUntil([&] { return toasts().mid(qsizetype(before)).contains(done); })) << toasts().join('|').toStdString();
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    testsupport::spin(100);
+    const auto sent = sandbox().requests("account.set");
+    ASSERT_EQ(sent.size(), 1u) << "a second save went out";
+    EXPECT_EQ(sent[0].jsonBody()["data"]["name"], "岚曜总部一");
+}
+
+// 授权通过 stopped and then done while its page stays: the page reads the request again, and when
+// that read fails it says so in place with its retry and offers no decision (not 授权通过 again);
+// the retry reads the request and shows it authorised.
+TEST_F(StoppedWriteTest, AStoppedDecisionWhoseReadAgainFailsOffersNoDecisionUntilItIsRead)
+{
+    openWindow();
+    const QPointer<Page> decision = openRequest();
+    ASSERT_FALSE(HasFatalFailure());
+    sandbox().clearRequests();
+    const size_t before = toasts().size();
+    pressHeldAndStop(decision, QStringLiteral("授权通过"), "mptessary_bind.pass");
+    ASSERT_FALSE(HasFatalFailure());
+
+    sandbox::Fault lost;
+    lost.dropConnection = true;
+    lost.times = 1;
+    sandbox().setFault(Server::Tenant, "mptessary_bind.get", lost);
+    const QString done = QStringLiteral("授权通过（王丽）：服务器已完成");
+    sandbox().release(Server::Tenant, "mptessary_bind.pass");
+    ASSERT_TRUE(waitUntil([&] { return toasts().mid(qsizetype(before)).contains(done); })) << toasts().join('|').toStdString();
+    ASSERT_TRUE(waitUntil([&] { return sandbox().requests("mptessary_bind.get").size() == 1; }));
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    ASSERT_TRUE(waitUntil([&] { return failureShown(decision) != nullptr; })) << "the failed read is not said in place";
+    ASSERT_EQ(app->currentPage(), decision.data());
+    EXPECT_TRUE(failureShown(decision)->text().startsWith(QStringLiteral("没有重新读取申请："))) << failureShown(decision)->text().toStdString();
+    EXPECT_TRUE(failureShown(decision)->text().endsWith(QStringLiteral("点击重试（F5）"))) << failureShown(decision)->text().toStdString();
+    for (const char *offered : {"授权通过", "删除申请", "取消授权"})
+        EXPECT_EQ(buttonOf(decision, QString::fromUtf8(offered)), nullptr) << offered << " is offered on a request not read";
+
+    QTest::mouseClick(failureShown(decision)->button(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return buttonOf(decision, QStringLiteral("取消授权")) != nullptr; }));
+    EXPECT_EQ(failureShown(decision), nullptr);
+    EXPECT_EQ(buttonOf(decision, QStringLiteral("授权通过")), nullptr);
+    auto *shown = qobject_cast<TenantDecisionPage *>(decision.data());
+    ASSERT_NE(shown, nullptr);
+    const std::pair<QString, QString> state(QStringLiteral("绑定状态"), QStringLiteral("已经授权"));
+    EXPECT_TRUE(shown->fieldTexts().contains(state)) << "the page does not show the request authorised";
+    EXPECT_EQ(sandbox().requests("mptessary_bind.pass").size(), 1u);
+    EXPECT_EQ(sandbox().requests("mptessary_bind.get").size(), 2u);
+    backToMain();
 }

@@ -11,6 +11,7 @@
 #include "pages/client/system/mp_tessary_bind_list_page.h"
 #include "widgets/list/list_card.h"
 #include "widgets/list/list_page.h"
+#include "widgets/views/small_views.h"
 
 #include <QCoroTimer>
 
@@ -266,6 +267,12 @@ TEST_F(TenantDecisionTest, FailuresShowAndKeepThePage)
     ASSERT_TRUE(waitUntil([&] { return !ui->overlay.toasts().isEmpty(); }));
     EXPECT_EQ(ui->overlay.toasts(), QStringList{"已设置为管理员，但没有重新读取申请：服务器繁忙"});
     EXPECT_EQ(bodies("account_bind.admin").size(), 1u);
+    // What the page showed was decided since: it offers no decision until the request is read,
+    // and says in place why with its retry.
+    EXPECT_EQ(buttonTexts(p), QStringList{});
+    auto *failure = p->findChild<LoadFailureView *>();
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(failure->text(), QStringLiteral("没有重新读取申请：服务器繁忙\n点击重试（F5）"));
     // Read again (pulled), the request shows the decision the server holds.
     p->findChild<PullRefreshList *>()->beginRefresh();
     EXPECT_TRUE(waitUntil([&] { return buttonTexts(p) == QStringList{"取消管理员", "取消授权"}; })) << buttonTexts(p).join('|').toStdString();

@@ -335,6 +335,42 @@ TEST_F(WaitKinds, AStoppedWriteIsRefusedUntilItsAnswerIsTold)
     EXPECT_EQ(sent, 2);
 }
 
+// A write is keyed by what it changes, not by its word: while the binding of an account set is
+// stopped and on its way, its unbinding is refused too, in words that name the binding on its way,
+// and not sent; another account set's unbinding goes.
+TEST_F(WaitKinds, AStoppedWriteRefusesEveryOtherWriteOnTheSameThing)
+{
+    int sent = 0;
+    const auto account = [](const char *code) { return QStringLiteral("账套（%1）").arg(QLatin1String(code)); };
+    auto binding = Util::execFuture(Util::writeWait("正在绑定账套…", QStringLiteral("绑定"), account("LY000003")), [&](HttpOptions) {
+        ++sent;
+        return valueAfter(gate, 1);
+    });
+    stop();
+    EXPECT_EQ(runTask(std::move(binding)), std::nullopt);
+
+    const auto unbind = [&](const char *code) {
+        return Util::writeWait("正在解绑账套…", QStringLiteral("解除绑定"), account(code));
+    };
+    Gate other;
+    other.open();
+    const auto unbinding = [&](HttpOptions) {
+        ++sent;
+        return valueAfter(other, 2);
+    };
+    EXPECT_FALSE(Util::mayWrite(unbind("LY000003")));
+    EXPECT_EQ(runTask(Util::execFuture(unbind("LY000003"), unbinding)), std::nullopt);
+    EXPECT_EQ(sent, 1) << "the unbinding went out while the binding was on its way";
+    const QString refused = QStringLiteral("上一次绑定账套（LY000003）还没有收到回应，可能已完成。\n收到回应之前不能解除绑定。");
+    EXPECT_EQ(ui.overlay.toasts(), (QStringList{refused, refused}));
+    EXPECT_EQ(runTask(Util::execFuture(unbind("LY000004"), unbinding)), std::optional<int>(2));
+    EXPECT_EQ(sent, 2);
+
+    gate.open();
+    EXPECT_EQ(ui.overlay.toasts().last(), QStringLiteral("绑定账套（LY000003）：服务器已完成"));
+    EXPECT_TRUE(Util::mayWrite(unbind("LY000003")));
+}
+
 // A stopped write that ends while a logout is under way is left to the sign-in page: nothing is
 // said over the window, and the logout's record names it as not told.
 TEST_F(WaitKinds, AStoppedWriteEndingUnderALogoutIsLeftToTheSignInPage)

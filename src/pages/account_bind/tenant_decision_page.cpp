@@ -78,6 +78,7 @@ QCoro::Task<void> TenantDecisionPage::reload(bool throwError)
             throw AppError::text(HttpUtil::badReplyText());
         m_record = data;
         m_load.succeeded();
+        m_readingAnew = false;
         rebuild();
         m_list->finishRefresh(true);
         co_return;
@@ -87,7 +88,9 @@ QCoro::Task<void> TenantDecisionPage::reload(bool throwError)
     }
     if (!self)
         co_return;
-    if (m_load.fail(failure))
+    // After a decision the failure says what was not done: the request is not read again.
+    const QString why = MessageUtil::errorString(failure);
+    if (m_load.fail(m_readingAnew ? QStringLiteral("没有重新读取申请：%1").arg(why) : why))
         rebuild();
     m_list->finishRefresh(false);
     MessageUtil::raiseOrShow(failure, throwError);
@@ -109,11 +112,14 @@ QCoro::Task<void> TenantDecisionPage::runAction(DecisionAction action)
         }
     Util::WriteWait deciding = Util::writeWait(WaitText("正在%1…", action.label), action.label,
                                                who.isEmpty() ? QString() : QStringLiteral("（%1）").arg(who));
+    // Keyed by the request (its kind and id), not by the button: while one decision of it is on
+    // its way, no other may go (删除申请 while 授权通过 may have been done).
+    deciding.keyedBy(QStringLiteral("%1（%2）").arg(getMethod().section(QLatin1Char('.'), 0, 0), m_id));
     if (!Util::mayWrite(deciding))
         co_return;
     // Stopped and answered later while the page stays, the request is read again: its buttons
     // would offer a decision already taken.
-    deciding.thenShowAnew(life, [this] { Tasks::detach(reload(false)); });
+    deciding.thenShowAnew(life, [this] { Tasks::detach(readAnew(false)); });
     m_busy = true;
     QPointer<TenantDecisionPage> self(this);
     if (!action.confirmText.isEmpty()) {
@@ -138,12 +144,27 @@ QCoro::Task<void> TenantDecisionPage::runAction(DecisionAction action)
         co_return;
     }
     // The page shows the request as the server holds it now; a failure of that read is its own.
-    QCoro::Task<bool> reading = Util::readAfterWrite(reload(true), life, WaitText("已%1，正在重新读取申请…", action.label),
+    QCoro::Task<bool> reading = Util::readAfterWrite(readAnew(true), life, WaitText("已%1，正在重新读取申请…", action.label),
                                                      QStringLiteral("已%1，但没有重新读取申请：").arg(action.label));
     if (!(co_await life(std::move(reading))))
         co_return;
     if (reportsChanges())
         DetailChangeSink::notify(routeArgs(), DetailChangeSink::change(1, m_id, m_record));
+}
+
+QCoro::Task<void> TenantDecisionPage::readAnew(bool throwError)
+{
+    m_readingAnew = true;
+    m_load.reset();
+    rebuild();
+    try {
+        co_await life(reload(true));
+    } catch (...) {
+        life.rethrowIfGone();
+        // Said in place already (see reload).
+        if (throwError || PageLife::isCancellation(std::current_exception()))
+            throw;
+    }
 }
 
 void TenantDecisionPage::rebuild()

@@ -63,6 +63,10 @@ public:
     QCoro::Task<void> reload(bool throwError = false);
     // Asks the action's question, posts it behind the loading overlay and closes or reloads.
     QCoro::Task<void> runAction(DecisionAction action);
+    // The request read again after a decision of it was done (its answer awaited, or told after a
+    // stop): what is shown may be decided already, so nothing is offered until it is read, and a
+    // failed read is shown in place ("没有重新读取申请：…") with its retry; raised with `throwError`.
+    QCoro::Task<void> readAnew(bool throwError);
 
     // ---- what is shown ----
     const QString &recordId() const { return m_id; }
@@ -92,4 +96,7 @@ private:
     QWidget *m_footer = nullptr;
     bool m_busy = false;
     LoadState m_load;
+    // A decision was done since the request was last read (readAnew): until it is read, a failed
+    // read says so.
+    bool m_readingAnew = false;
 };

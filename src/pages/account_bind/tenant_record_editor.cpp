@@ -11,7 +11,19 @@
 #include <QPointer>
 #include <utility>
 
-TenantRecordEditor::TenantRecordEditor(const PageLife &page, QObject *parent) : QObject(parent), life(this, page.token()) {}
+namespace {
+// Each editor's own number, which no later editor takes (an address would be reused).
+quint64 nextSerial()
+{
+    static quint64 last = 0;
+    return ++last;
+}
+} // namespace
+
+TenantRecordEditor::TenantRecordEditor(const PageLife &page, QObject *parent)
+    : QObject(parent), m_serial(nextSerial()), life(this, page.token())
+{
+}
 
 void TenantRecordEditor::setEditing(bool editing)
 {
@@ -115,6 +127,10 @@ QCoro::Task<void> TenantRecordEditor::save(QString method, QString id, QString p
         what += QStringLiteral("（%1）").arg(name);
     // The save goes on to its answer whatever becomes of the page: the server may have it.
     Util::WriteWait saving = Util::writeWait("正在保存…", QStringLiteral("保存"), what);
+    // Keyed by the record, not by the name typed: a save stopped, renamed and pressed again would
+    // send a second body, and the older might land last. A record with no id yet is this editor's
+    // own new one: its next save waits as well, lest the server make two.
+    saving.keyedBy(id.isEmpty() ? QStringLiteral("%1（新的%2）").arg(method).arg(m_serial) : QStringLiteral("%1（%2）").arg(method, id));
     QCoro::Task<std::optional<Row>> saved = Util::execFuture(std::move(saving), Util::tenantPost(method, saveBody(id, fields, data)));
     if (!(co_await life(std::move(saved))))
         co_return;

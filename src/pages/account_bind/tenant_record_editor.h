@@ -76,6 +76,8 @@ private:
     QStringList m_editStart;
     QString m_loaded;
     QString m_picked;
+    // What keys the save of a record with no id yet: this editor's.
+    quint64 m_serial;
 public:
     // Ends with the editor, or as its page goes.
     const OwnLife life;

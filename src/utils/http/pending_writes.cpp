@@ -57,13 +57,16 @@ PendingWrites::Scope::Scope(QString word, QString what)
 {
     m_ending.word = std::move(word);
     m_ending.what = std::move(what);
+    m_key = m_ending.what;
     m_begunClosed = !instance().refusal().isEmpty();
     instance().m_words.append(m_ending.named());
+    instance().m_held.append(this);
 }
 
 PendingWrites::Scope::~Scope()
 {
     PendingWrites &w = instance();
+    w.m_held.removeOne(this);
     const bool onItsWay = !m_waiting && !m_standing;
     if (m_waiting)
         w.m_resends.removeOne(this);
@@ -157,6 +160,16 @@ bool PendingWrites::unresolved(const QString &named) const
             if (write->m_ending.named() == named)
                 return true;
     return false;
+}
+
+std::optional<PendingWrites::Ending> PendingWrites::unresolvedOn(const QString &thing) const
+{
+    if (thing.isEmpty())
+        return std::nullopt;
+    for (const Scope *write : m_held)
+        if (write->m_key == thing)
+            return write->m_ending;
+    return std::nullopt;
 }
 
 PendingWrites::Watch::Watch() { instance().m_watches.append(this); }

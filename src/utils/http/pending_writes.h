@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class PendingWrites : public QObject
 {
@@ -74,6 +75,10 @@ public:
         void toldByHolder() { m_ending.toldByHolder = true; }
         // What became of it so far, in its own words (see Ending::outcome).
         void setOutcome(QString words) { m_ending.outcome = std::move(words); }
+        // What it changes, as a refusal of another write on the same thing knows it (see
+        // unresolvedOn): unless told otherwise, what it writes to (Ending::what).
+        void keyedBy(QString thing) { m_key = std::move(thing); }
+        const QString &key() const { return m_key; }
         // It began while writes were closed (a logout or a switch under way): none of its calls
         // may go out. One begun before goes on to its end through every call of it (a printed
         // job's mark), as the close waits for it.
@@ -107,6 +112,7 @@ public:
         bool m_waiting = false;
         bool m_standing = false;
         QString m_resendRefusal;
+        QString m_key;
     };
 
     // While one is held, the end of every write is noted in it, oldest first: a logout holds one
@@ -195,6 +201,11 @@ public:
     // again, or ended with its outcome not told yet. Its action is refused meanwhile (a notice to a
     // customer, a binding), lest one sent twice reach the server twice.
     bool unresolved(const QString &named) const;
+    // The oldest write on the ledger (as unresolved() counts them) that changes `thing`
+    // (Scope::key): while it is, no other action on that thing may go either (a request decided
+    // on may not be decided otherwise, a record saved may not be saved with other words), lest
+    // the server get both and the older land last. None for an empty `thing`.
+    std::optional<Ending> unresolvedOn(const QString &thing) const;
     // The writes on their way, oldest first, each named by its verb and what it writes to
     // ("审核单据（DF0002）", "保存").
     QStringList words() const { return m_words; }
@@ -212,4 +223,6 @@ private:
     QList<Unanswered *> m_unanswered;
     QList<Scope *> m_resends;
     QList<Scope *> m_standing;
+    // Every write held now, oldest first: on its way, waiting to be sent again, or standing by.
+    QList<Scope *> m_held;
 };

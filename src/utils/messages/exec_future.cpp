@@ -38,9 +38,18 @@ QCoro::Task<Row> PostOnLedger::operator()(HttpOptions onLedger) const
 
 QString writeRefusal(const WriteWait &write)
 {
-    if (!PendingWrites::instance().unresolved(write.named()))
+    const PendingWrites &ledger = PendingWrites::instance();
+    std::optional<PendingWrites::Ending> onItsWay = ledger.unresolvedOn(write.thing());
+    // A write that names no thing is known by its name alone.
+    if (!onItsWay && write.thing().isEmpty() && ledger.unresolved(write.named())) {
+        onItsWay.emplace();
+        onItsWay->word = write.word;
+    }
+    if (!onItsWay)
         return QString();
-    return QStringLiteral("上一次%1还没有收到回应，可能已完成。\n收到回应之前不能再%2。").arg(write.named(), write.word);
+    // Another action on the same thing (删除申请 while 授权通过 is on its way) is named as itself.
+    const QString refused = onItsWay->word == write.word ? QStringLiteral("再%1").arg(write.word) : write.word;
+    return QStringLiteral("上一次%1还没有收到回应，可能已完成。\n收到回应之前不能%2。").arg(onItsWay->named(), refused);
 }
 
 bool mayWrite(const WriteWait &write)

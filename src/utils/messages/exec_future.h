@@ -92,8 +92,9 @@ ReadWait readWait(const WaitText &text);
 
 // A write the user starts, on the ledger under a wait that holds the keys, saying `text`. `word`
 // and `what` name it as every outcome and a refusal do: what it does ("发送栖票消息", "绑定") and
-// what it writes to ("（XS0002）", "账套（LY000003）"); the same two name the same write, which is
-// refused while one of them is on its way or its outcome not told yet.
+// what it writes to ("（XS0002）", "账套（LY000003）"). It is keyed by the thing it changes (`what`,
+// unless keyedBy says it better): while a write on that thing is on its way or its outcome not
+// told yet, this one is refused, whatever it does.
 struct WriteWait : FailureTold {
     WriteWait(const WaitText &text, QString word, QString what) : text(text), word(std::move(word)), what(std::move(what)) {}
     WaitText text;
@@ -117,6 +118,15 @@ struct WriteWait : FailureTold {
         showAnew = std::move(reload);
         return *this;
     }
+    // The thing it changes where `what` does not name it alone (the request decided on, by its
+    // kind and id; the record by its id, which a rename leaves): the key of its refusal.
+    QString key;
+    WriteWait &keyedBy(QString thing)
+    {
+        key = std::move(thing);
+        return *this;
+    }
+    QString thing() const { return key.isEmpty() ? what : key; }
     QString named() const { return word + what; }
 };
 WriteWait writeWait(const WaitText &text, QString word, QString what = {});
@@ -132,7 +142,8 @@ struct PostOnLedger {
 inline PostOnLedger tenantPost(QString method, Row body) { return {std::move(method), std::move(body), false}; }
 inline PostOnLedger clientPost(QString method, Row body) { return {std::move(method), std::move(body), true}; }
 
-// Why `write` may not go now (the same write still on the ledger); empty: it may.
+// Why `write` may not go now (a write on the same thing still on the ledger, named in the words);
+// empty: it may.
 QString writeRefusal(const WriteWait &write);
 // Tells why `write` may not go now and gives false, or gives true: asked before a question that
 // precedes the write, so that nobody answers a question for a write that will be refused.
@@ -413,6 +424,7 @@ auto execFuture(WriteWait write, Send send)
             }
             auto run = std::make_shared<detail::RunOf<T>>();
             run->write = std::make_shared<PendingWrites::Scope>(write.word, write.what);
+            run->write->keyedBy(write.thing());
             run->named = write.named();
             run->stoppedText = write.stoppedText;
             run->stopWords = write.stopWords;
