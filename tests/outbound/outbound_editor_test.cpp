@@ -7,6 +7,7 @@
 #include "mixins/source_bill_relation.h"
 #include "common/bill_editor_test_helpers.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_page.h"
+#include "sandbox/sandbox_reply.h"
 #include "utils/debounce.h"
 #include "utils/http/app_error.h"
 #include "utils/messages/sounds.h"
