@@ -188,7 +188,9 @@ public:
     // list shows other rows): by its code.
     virtual QString rowName(const Row &row) const { return rowText(row, "code"); }
     // The read of the record a row's write went to, as such a write whose answer was lost reads
-    // it back: its method and the id it reads. Default: appId + ".get" and the row's id.
+    // it back: its method and the id it reads. Default: appId + ".get" and the row's id. An empty
+    // method: the row names no record to read (a report's row without its bill): what became of
+    // the write is said to be unknown, and the rows are read again.
     struct RowRead {
         QString method;
         QString id;

@@ -917,15 +917,24 @@ QString unreadCause(const SaveNoun &noun, const Reading &read, bool gone)
     return read.stopped ? QStringLiteral("已停止等待服务器的回应") : MessageUtil::errorString(read.failure);
 }
 
+// Why nothing was read of the one written to: nothing names it to read it by (a report's row that
+// names no bill of its own). Guessing another would tell what became of a stranger.
+QString unnamedCause(const SaveNoun &noun)
+{
+    return QStringLiteral("没有指明是哪%1%2，无法向服务器查询").arg(noun.measure, noun.noun);
+}
+
 // `lost`: how the write's end is said before what the server holds ("删除时服务器没有回应。");
 // `sentAtMs`: when it went out, while it may still reach the server.
 Verdict judge(const ChangeWords &w, const Reading &read, const QString &lost, std::optional<qint64> sentAtMs)
 {
     const SaveNoun &noun = w.noun;
     Verdict v;
+    // Nothing was read: neither done nor undone is known, whatever the empty reading looks like.
+    const bool readable = !w.getMethod.isEmpty();
     const bool there = !read.failure && read.reply.is_object() && rowText(read.reply, "id") == w.recordId;
     // The server answered, and holds no such one: that is what gone looks like.
-    const bool gone = !read.failure ? !there : !read.stopped && saysNoSuchRecord(read.failure);
+    const bool gone = readable && (!read.failure ? !there : !read.stopped && saysNoSuchRecord(read.failure));
     if (w.deleting() && gone) {
         v.fate = SaveRoad::Fate::Done;
         v.said = lost + QStringLiteral("这%1%2已经不在服务器上，删除已完成。").arg(noun.measure, w.named);
@@ -956,7 +965,7 @@ Verdict judge(const ChangeWords &w, const Reading &read, const QString &lost, st
                             .arg(noun.measure, w.named, w.verb, w.where);
         return v;
     }
-    const QString cause = unreadCause(noun, read, gone);
+    const QString cause = readable ? unreadCause(noun, read, gone) : unnamedCause(noun);
     // Neither done nor undone for sure.
     v.fate = SaveRoad::Fate::Unknown;
     v.inPlace = w.named + QStringLiteral("可能已%1：%1请求已发给服务器，但没有收到它的回应，也无法确认。\n原因：").arg(w.verb) + cause;
@@ -969,6 +978,13 @@ Verdict judge(const ChangeWords &w, const Reading &read, const QString &lost, st
 // time-outs: whoever stopped waiting for it hears what it found.
 std::shared_ptr<RunToEnd<Row>> readToEnd(const QString &getMethod, const QString &recordId)
 {
+    // Nothing names the one written to: nothing is asked, and the reading ends at once.
+    if (getMethod.isEmpty()) {
+        auto none = std::make_shared<RunToEnd<Row>>();
+        none->done = true;
+        none->ended.cancel();
+        return none;
+    }
     Row idBody = Row::object();
     idBody["id"] = toStd(recordId);
     auto run = std::make_shared<RunToEnd<Row>>();
@@ -1051,7 +1067,9 @@ QCoro::Task<Verdict> learn(std::shared_ptr<RunToEnd<Row>> run, ChangeWords w, qi
                 v.fate = SaveRoad::Fate::Failed;
                 v.record = read ? reading.reply : Row();
                 v.said = refusal;
-                v.inPlace = read ? QString() : unreadCause(noun, reading, !reading.failure || saysNoSuchRecord(reading.failure));
+                v.inPlace = read                     ? QString()
+                            : w.getMethod.isEmpty() ? unnamedCause(noun)
+                                                    : unreadCause(noun, reading, !reading.failure || saysNoSuchRecord(reading.failure));
             }
         }
         co_return v;

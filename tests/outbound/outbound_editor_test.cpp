@@ -7,6 +7,7 @@
 #include "mixins/source_bill_relation.h"
 #include "common/bill_editor_test_helpers.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_page.h"
+#include "sandbox/sandbox_reply.h"
 #include "utils/debounce.h"
 #include "utils/http/app_error.h"
 #include "utils/messages/sounds.h"
@@ -761,27 +762,42 @@ TEST_F(OutboundEditorTest, ReceiptLinksPushTheirRoutesAndReloadOnReturn)
 
 // The notice goes to XS0002's customer, who follows the mini-program with its reminders on; with
 // them off, the message service's refusal is said as the customer not having subscribed.
+// The notice of an outbound bill, of either page: the company page sends the same message type,
+// and the server finds the bill among the company's (one table with the plain kind's: the bill's id
+// names it in one of them only).
 TEST_F(OutboundEditorTest, NoticeToTheCustomerAsksThenPosts)
 {
-    sandbox().setRows("customer", json::parse(R"([{"id": "C1", "code": "K0101", "name": "岚曜服饰"}])"));
-    sandbox().setTenantRows("mptessary_bind", json::parse(R"([{"id": "9", "item_type": 0, "item_code": "K0101", "item_name": "岚曜服饰",
-        "bind_name": "王丽", "state": 1, "message_notify": true}])"));
-    SaleOutboundDetailPageState page;
-    runTask(page.initState(args(R"({"id": "2"})")));
-    dialogs.script(DialogAnswer::okay());
-    runTask(page.sendMpMessage());
-    EXPECT_EQ(dialogTexts(), std::vector<std::string>{"confirm:发送栖票消息通知，是否继续？"});
-    EXPECT_EQ(body("mpsendmessage"), json::parse(R"({"msg_type": "outbound_bill", "bill_id": "2"})"));
-    EXPECT_EQ(overlay.toasts(), QStringList{"发送成功"});
+    for (const bool company : {false, true}) {
+        SCOPED_TRACE(company ? "company_sale_outbound" : "sale_outbound");
+        reloadBills();
+        json others = json::array();
+        for (const json &bill : sandbox().rows(company ? "sale_outbound" : "company_sale_outbound"))
+            if (sandbox::jsonText(bill.value("id", json())) != "2")
+                others.push_back(bill);
+        sandbox().setRows(company ? "sale_outbound" : "company_sale_outbound", others);
+        sandbox().setRows("customer", json::parse(R"([{"id": "C1", "code": "K0101", "name": "岚曜服饰"}])"));
+        sandbox().setTenantRows("mptessary_bind", json::parse(R"([{"id": "9", "item_type": 0, "item_code": "K0101", "item_name": "岚曜服饰",
+            "bind_name": "王丽", "state": 1, "message_notify": true}])"));
+        sandbox().clearRequests();
+        dialogs.clear();
+        overlay.clear();
+        SaleOutboundDetailPageState page(company);
+        runTask(page.initState(args(R"({"id": "2"})")));
+        dialogs.script(DialogAnswer::okay());
+        runTask(page.sendMpMessage());
+        EXPECT_EQ(dialogTexts(), std::vector<std::string>{"confirm:发送栖票消息通知，是否继续？"});
+        EXPECT_EQ(body("mpsendmessage"), json::parse(R"({"msg_type": "outbound_bill", "bill_id": "2"})"));
+        EXPECT_EQ(overlay.toasts(), QStringList{"发送成功"});
 
-    json bindings = sandbox().tenantRows("mptessary_bind");
-    for (auto &b : bindings)
-        b["message_notify"] = false;
-    sandbox().setTenantRows("mptessary_bind", bindings);
-    overlay.clear();
-    dialogs.script(DialogAnswer::okay());
-    runTask(page.sendMpMessage());
-    EXPECT_EQ(overlay.toasts(), QStringList{"用户还未订阅岚曜栖票小程序消息"});
+        json bindings = sandbox().tenantRows("mptessary_bind");
+        for (auto &b : bindings)
+            b["message_notify"] = false;
+        sandbox().setTenantRows("mptessary_bind", bindings);
+        overlay.clear();
+        dialogs.script(DialogAnswer::okay());
+        runTask(page.sendMpMessage());
+        EXPECT_EQ(overlay.toasts(), QStringList{"用户还未订阅岚曜栖票小程序消息"});
+    }
 }
 
 TEST_F(OutboundEditorTest, PrintBodyCarriesTheKindsExtrasAndNames)

@@ -600,6 +600,43 @@ TEST_F(ReceiptListTest, AReportRowsLostWriteIsReadBackThroughTheBillItNames)
     HttpUtil::resetTimeouts();
 }
 
+// A row of 收款报表 that names no bill (a server giving the row its own id only): a lost 删除 is not
+// read back by a guess (a 收款单 of the row's id), the page says it does not know what became of it
+// and reads the report again.
+TEST_F(ReceiptListTest, AReportRowNamingNoBillIsNotReadBackByAGuess)
+{
+    ASSERT_TRUE(sandbox().loadEntity("rpt_receipt", json::parse(R"({"rows": [{"id": "R2", "code": "SK0002", "name": "SK0002",
+        "customer_name": "宁波潮流前线", "bill_date": "2026-12-16", "state": 0, "amount": 350.5, "_m_银行转账_m_": 350.5}],
+        "extra": {"columns": [{"field": "code", "title": "单据编号"}, {"field": "customer_name", "title": "客户"},
+        {"field": "bill_date", "title": "业务日期"}, {"field": "amount", "title": "金额", "numeric": true}]}, "sum_fields": ["amount"]})")));
+    HttpTimeouts timeouts = HttpUtil::timeouts();
+    timeouts.receiveMs = 3000;
+    HttpUtil::setTimeouts(timeouts);
+    testsupport::setWriteSilence(300);
+    auto page = openReport(month(), 600);
+    ASSERT_TRUE(waitFor([&] { return settled(*page, 1); }));
+    // Lost before the server took it up: the report's row stays.
+    sandbox::Fault lost = sandbox::Fault::answerLostOnce();
+    lost.afterHandling = false;
+    sandbox().setFault(sandbox::Server::Client, "rpt_receipt.del", lost);
+    sandbox().clearRequests();
+    ui.dialogs.clear();
+    ui.dialogs.script(DialogAnswer::okay()); // its question
+    ASSERT_NO_FATAL_FAILURE(clickRowAction(*page, "SK0002", "删除"));
+    ASSERT_TRUE(waitFor([&] { return textDialogs().size() == 1; })) << textDialogs().join('|').toStdString();
+    EXPECT_EQ(textDialogs()[0].toStdString(),
+              "单据（SK0002）可能已删除：删除请求已发给服务器，但没有收到它的回应，也无法确认。\n原因：没有指明是哪张单据，无法向服务器查询\n"
+              "刷新页面可查看它是否还在。");
+    // Read again since the click.
+    ASSERT_TRUE(waitFor([&] { return !listBodies("rpt_receipt.list").empty() && settled(*page, 1); }));
+    EXPECT_EQ(sandbox().requests("rpt_receipt.del").size(), 1u);
+    for (const char *read : {"receipt.get", "receipt_multipay.get", "rpt_receipt.get"})
+        EXPECT_TRUE(sandbox().requests(read).empty()) << read;
+    EXPECT_TRUE(ui.overlay.toasts().isEmpty()) << ui.overlay.toasts().join('|').toStdString();
+    page.reset();
+    HttpUtil::resetTimeouts();
+}
+
 TEST_F(ReceiptListTest, TheDailySummaryDrillsIntoTheReportWithItsSelections)
 {
     finance::RptReceiptDaySumPageState state;

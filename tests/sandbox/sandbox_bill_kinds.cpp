@@ -117,6 +117,10 @@ std::vector<BillKindDecl> buildKinds()
         if (id == "sale_inbound_return" || id == "company_sale_inbound_return")
             k.parties.push_back({"return_id", "shop_return", "return"});
         k.retail = id == "shop_retailsale";
+        if (id == "sale_outbound" || id == "company_sale_outbound")
+            k.noticeMsgType = "outbound_bill";
+        if (id == "sale_distribute" || id == "company_sale_distribute")
+            k.noticeMsgType = "distribute_bill";
     }
 
     // What a goods read for a bill of the kind is priced at, where it is not the Outbound mode's price.

@@ -105,6 +105,9 @@ struct BillKindDecl {
     // the bills whose pages take money through the pay ways and read it back from those lines
     // (the outbound, the distribution, the wholesale return).
     bool payLines = false;
+    // The mini-program notice that names a bill of this kind ("mpsendmessage" {msg_type,
+    // bill_id}): a company page sends its plain kind's; null: no notice names this kind.
+    const char *noticeMsgType = nullptr;
 };
 
 // The declared kind of an entity, or null.

@@ -450,11 +450,18 @@ Reply SandboxServer::Impl::clientAnswer(Call &c)
     if (m == "mpsendmessage") {
         if (const std::optional<Reply> refused = refusedForKeys(m, keysNotApplied(body, {"msg_type", "bill_id"})))
             return *refused;
-        static const std::map<std::string, std::string> kBillOf = {{"outbound_bill", "sale_outbound"}, {"distribute_bill", "sale_distribute"}};
-        const auto kind = kBillOf.find(c.text("msg_type"));
-        if (kind == kBillOf.end())
+        // The message type names the kinds it is sent for, the company variant with its plain
+        // kind: one table on the servers, so the bill's id names one bill of either.
+        bool known = false;
+        const json *bill = nullptr;
+        for (const BillKindDecl &kind : billKindDecls())
+            if (kind.noticeMsgType && c.text("msg_type") == kind.noticeMsgType) {
+                known = true;
+                if (!bill)
+                    bill = entities.find(kind.id, c.text("bill_id"));
+            }
+        if (!known)
             return failReply(1, "未知的消息类型: " + c.text("msg_type"));
-        const json *bill = entities.find(kind->second, c.text("bill_id"));
         if (!bill)
             return noSuchRecordReply();
         const json *customer = entities.find("customer", jsonText(bill->value("customer_id", json())));

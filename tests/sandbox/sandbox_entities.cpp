@@ -625,7 +625,7 @@ Reply EntityStore::list(const std::string &entity, const json &body)
     if (firstPage) {
         for (const auto &[k, v] : e.extra.items())
             if (!(noColumns && !e.keepColumns && k == "columns") && k != "code_prefix" && k != "derived" && k != "bills_of"
-                && k != "sort_columns")
+                && k != "bill_record_of" && k != "sort_columns")
                 extra[k] = v;
         for (const auto &[k, v] : rs.extra.items())
             extra[k] = v;
@@ -694,9 +694,10 @@ json expandRepeat(const json &v)
 Reply EntityStore::get(const std::string &entity, const json &body)
 {
     const json *row = find(entity, jsonText(body.value("id", json())));
-    // A report's bill page reads the stored bill it names, unless a test gave the page rows of its own.
-    if (const auto it = entities_.find(storageName(entity)); !row && it != entities_.end() && it->second.extra.contains("bills_of"))
-        if (const json *bill = find(jsonText(it->second.extra["bills_of"]), jsonText(body.value("id", json()))))
+    // A report's bill page reads the stored bill it names, unless a test gave the page rows of its
+    // own. A report of bill rows holds no record of its own: its rows are read through their bill.
+    if (const auto it = entities_.find(storageName(entity)); !row && it != entities_.end() && it->second.extra.contains("bill_record_of"))
+        if (const json *bill = find(jsonText(it->second.extra["bill_record_of"]), jsonText(body.value("id", json()))))
             return okReply(report::reportBillRecord(*bill, [this](const std::string &other) { return rows(other); }));
     if (!row)
         return noSuchRecordReply();

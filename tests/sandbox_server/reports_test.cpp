@@ -1152,6 +1152,62 @@ TEST_F(SandboxReports, TheBillReportsListTheStoredBillsOfThePeriod)
     EXPECT_EQ(column(list("rpt_sale_inbound_return", day), "code"), Strings{"XT0004"});
 }
 
+// The four wholesale bill reports' row actions (".state" {id, state: 1}, ".finish" {id, finish:
+// true}, ".del" {id}) act on the bill the row's id names, of the report's kind: a draft audited, an
+// audited bill finished, a bill deleted, and the report lists them so. 配货跟踪表 lists the audited
+// distributions only: the draft PH0001 audited is tracked from then on. The report holds no record
+// of its own to read, and an id no bill of its kind has names none.
+TEST_F(SandboxReports, TheWholesaleBillReportsRowActionsActOnTheRowsBill)
+{
+    const json month = {{"date_range", {{"dtype", 4}}}, {"keywords", ""}};
+    struct Case {
+        const char *report, *kind;
+        const char *audited, *finished, *deleted; // the bills' ids
+        Strings before, after;                     // the report's bills of the month
+    };
+    const std::vector<Case> cases = {
+        {"rpt_sale_outbound", "sale_outbound", "1", "3", "6", {"XS0004", "XS0001", "XS0003", "XS0002"}, {"XS0001", "XS0003", "XS0002"}},
+        {"rpt_sale_inbound_return", "sale_inbound_return", "4", "2", "1", {"XT0004", "XT0001", "XT0002", "XT0003"},
+         {"XT0004", "XT0002", "XT0003"}},
+        {"rpt_sale_distribute", "sale_distribute", "5", "2", "1", {"PH0001", "PH0005", "PH0002", "PH0003", "PH0004"},
+         {"PH0005", "PH0002", "PH0003", "PH0004"}},
+        {"rpt_sale_distribute_track", "sale_distribute", "1", "4", "3", {"PH0002", "PH0003", "PH0004"}, {"PH0001", "PH0002", "PH0004"}},
+    };
+    const auto bill = [&](const char *kind, const char *id) {
+        for (const json &row : server.rows(kind))
+            if (sandbox::jsonText(row.value("id", json())) == id)
+                return row;
+        return json();
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.report);
+        const json stored = server.rows(c.kind);
+        ASSERT_EQ(column(list(c.report, month), "code"), c.before);
+        ASSERT_EQ(bill(c.kind, c.audited).value("state", json()), 0);
+        ASSERT_NE(bill(c.kind, c.finished).value("finished", json(false)), true);
+        const std::string report = c.report;
+        const std::vector<std::pair<std::string, json>> actions = {
+            {report + ".state", {{"id", c.audited}, {"state", 1}}},
+            {report + ".finish", {{"id", c.finished}, {"finish", true}}},
+            {report + ".del", {{"id", c.deleted}}},
+        };
+        for (const auto &[method, body] : actions) {
+            const json reply = s->client(method, body);
+            EXPECT_EQ(reply.value("errcode", -1), 0) << method << ": " << reply.dump();
+        }
+        EXPECT_EQ(bill(c.kind, c.audited).value("state", json()), 1);
+        EXPECT_EQ(bill(c.kind, c.finished).value("finished", json()), true);
+        EXPECT_TRUE(bill(c.kind, c.deleted).is_null());
+        EXPECT_EQ(column(list(c.report, month), "code"), c.after);
+        for (const char *verb : {".state", ".finish", ".del", ".get"})
+            EXPECT_EQ(s->client(report + verb, {{"id", "99"}, {"state", 1}, {"finish", true}}).value("errmsg", std::string()),
+                      "数据不存在或已被删除")
+                << verb;
+        EXPECT_EQ(s->client(report + ".get", {{"id", c.audited}}).value("errmsg", std::string()), "数据不存在或已被删除");
+        server.setRows(c.kind, stored);
+    }
+}
+
 // A report computed from the bills applies every key its filter panel and drills send; a key it
 // cannot apply fails the request in tests, and the demo program answers it unfiltered.
 TEST_F(SandboxReports, AComputedReportFailsOnAFilterItCannotApply)

@@ -121,9 +121,14 @@ ListPageStateMixin::RowRead ReceiptListPageState::rowReadBack(const Row &row) co
 {
     if (!m_decl.rowsNameTheirBill)
         return SimpleListPageStateMixin::rowReadBack(row);
-    const NamedBill bill = billOf(row);
-    const BillKind *kind = BillKinds::find(bill.kind);
-    return {kind ? kind->method(QStringLiteral("get")) : bill.kind + QStringLiteral(".get"), bill.id};
+    // Read back only through the bill the row names, of a kind the program knows: a row that names
+    // none is not read by a guess (the report's own id names no bill).
+    const QString kindName = rowText(row, "bill_type");
+    const QString id = rowText(row, "bill_id");
+    const BillKind *kind = BillKinds::find(kindName);
+    if (id.isEmpty() || !kind)
+        return {};
+    return {kind->method(QStringLiteral("get")), id};
 }
 
 QCoro::Task<void> ReceiptListPageState::detailBack()

@@ -1,5 +1,6 @@
 #include "pages/client/report/module/module_report_pages.h"
 
+#include "mixins/bill_kind.h"
 #include "mixins/filter_panel_state.h"
 #include "mixins/page_post.h"
 
@@ -36,6 +37,13 @@ ModuleReportDecl row(const char *route, const char *title, const char *hint, Row
     return d;
 }
 
+// A report whose rows are bills of `kind`.
+ModuleReportDecl billsOf(const char *kind, ModuleReportDecl d)
+{
+    d.billKind = QString::fromUtf8(kind);
+    return d;
+}
+
 std::vector<ModuleReportDecl> makeReports()
 {
     std::vector<ModuleReportDecl> r{
@@ -43,14 +51,14 @@ std::vector<ModuleReportDecl> makeReports()
         row("/rpt_pfsalessum_customer", "客户销售汇总", "输入客户编号、客户名称", RowLink::DrillDown, "/rpt_pfsalessum_goods"),
         row("/rpt_pfsalessum_goods", "货品销售汇总", "输入货品编号、品名", RowLink::DrillDown, "/rpt_pfsalesdetail_goods"),
         row("/rpt_pfsalesdetail_goods", "货品销售明细", "输入货品编号、品名"),
-        row("/rpt_sale_distribute", "配货报表", "输入配货单号、客户编号、客户名称", RowLink::BillLink),
-        row("/rpt_sale_distribute_track", "配货跟踪表", "输入配货单号、客户编号、客户名称"),
-        row("/rpt_sale_inbound_return", "收退货报表", "输入收退货单号、客户编号、客户名称", RowLink::BillLink),
-        row("/rpt_sale_outbound", "出货报表", "输入出货单号、客户编号、客户名称", RowLink::BillLink),
-        row("/rpt_purchase_order", "采购订货报表", "输入订货单号、供应商编号、供应商名称"),
-        row("/rpt_purchase_inbound", "采购收货报表", "输入收货单号、供应商编号、供应商名称"),
-        row("/rpt_purchase_outbound_return", "采购退货报表", "输入退货单号、供应商编号、供应商名称"),
-        row("/rpt_purchase_track", "采购跟踪表", "输入订货单号、供应商编号、供应商名称"),
+        billsOf("sale_distribute", row("/rpt_sale_distribute", "配货报表", "输入配货单号、客户编号、客户名称", RowLink::BillLink)),
+        billsOf("sale_distribute", row("/rpt_sale_distribute_track", "配货跟踪表", "输入配货单号、客户编号、客户名称")),
+        billsOf("sale_inbound_return", row("/rpt_sale_inbound_return", "收退货报表", "输入收退货单号、客户编号、客户名称", RowLink::BillLink)),
+        billsOf("sale_outbound", row("/rpt_sale_outbound", "出货报表", "输入出货单号、客户编号、客户名称", RowLink::BillLink)),
+        billsOf("purchase", row("/rpt_purchase_order", "采购订货报表", "输入订货单号、供应商编号、供应商名称")),
+        billsOf("purchase_inbound", row("/rpt_purchase_inbound", "采购收货报表", "输入收货单号、供应商编号、供应商名称")),
+        billsOf("purchase_outbound_return", row("/rpt_purchase_outbound_return", "采购退货报表", "输入退货单号、供应商编号、供应商名称")),
+        billsOf("purchase", row("/rpt_purchase_track", "采购跟踪表", "输入订货单号、供应商编号、供应商名称")),
     };
     r.front().sections = true;
     return r;
@@ -193,6 +201,25 @@ std::optional<ModuleReportPageState::BillLink> ModuleReportPageState::billLink(c
     if (id.isEmpty())
         return std::nullopt;
     return BillLink{page, id};
+}
+
+QString ModuleReportPageState::billIdOf(const Row &row) const
+{
+    const QString named = rowText(results().extra(), "bill_id_field");
+    const Row &value = rowValue(row, toStd(named.isEmpty() ? QStringLiteral("bill_id") : named));
+    return value.is_string() || value.is_number() ? jsonText(value) : QString();
+}
+
+ListPageStateMixin::RowRead ModuleReportPageState::rowReadBack(const Row &row) const
+{
+    if (m_decl.billKind.isEmpty())
+        return SimpleListPageStateMixin::rowReadBack(row);
+    // A row that names no bill is not read back by a guess: nothing is read.
+    const QString id = billIdOf(row);
+    const BillKind *kind = BillKinds::find(m_decl.billKind);
+    if (id.isEmpty() || !kind)
+        return {};
+    return {kind->method(QStringLiteral("get")), id};
 }
 
 QCoro::Task<void> ModuleReportPageState::gotoDetail(QString id, Row row)

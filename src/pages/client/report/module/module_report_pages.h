@@ -26,6 +26,9 @@ struct ModuleReportDecl {
     RowLink link = RowLink::None;
     QString nextRoute;     // the drill-down's next page
     bool sections = false; // the daily report
+    // The kind of the bills the report's rows are (its 审核, 完成 and 删除 change them); empty: its
+    // rows are no bills.
+    QString billKind = {};
 };
 
 const std::vector<ModuleReportDecl> &moduleReports();
@@ -51,6 +54,9 @@ public:
         Q_UNUSED(row);
         return false;
     }
+    bool rowsAreBills() const override { return !m_decl.billKind.isEmpty(); }
+    // A bill report's row is read back through its bill: the report holds no record of its own.
+    RowRead rowReadBack(const Row &row) const override;
     QString getUiApiUrl() const override;
     QString getOutputApiUrl() const override;
     QString getFilterRefreshApiUrl() const override;
@@ -76,6 +82,9 @@ public:
         QString id;
     };
     std::optional<BillLink> billLink(const Row &row) const;
+    // The id of the bill a row names: the field the reply's "extra" names ("bill_id_field"), else
+    // its "bill_id"; empty when the row names none.
+    QString billIdOf(const Row &row) const;
 
 private:
     ModuleReportDecl m_decl;

@@ -1,0 +1,221 @@
+// A bill report's row write whose answer was lost, on the report's page as a user meets it: the
+// card's 审核, 完成 or 删除 clicked, the server's answer lost before or after it acted, and what the
+// page then says and shows. A report holds no record of its own: what the server holds is read from
+// the bill the row names, and a row that names no bill is read by no guess.
+#include "list/simple_list_fixture.h"
+#include "pages/client/report/module/module_report_pages.h"
+#include "sandbox/sandbox_reply.h"
+#include "utils/http/http_util.h"
+#include "widgets/controls/slidable_action.h"
+#include "widgets/list/simple_list_page.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+using json = sandbox::json;
+using module_report::moduleReport;
+
+class ReportRowWriteTest : public simplelisttest::SimpleListFixture
+{
+protected:
+    void SetUp() override
+    {
+        SimpleListFixture::SetUp();
+        // A write whose answer was lost may reach the server until the receive time-out: short here.
+        HttpTimeouts timeouts = HttpUtil::timeouts();
+        timeouts.receiveMs = 3000;
+        HttpUtil::setTimeouts(timeouts);
+        testsupport::setWriteSilence(300);
+    }
+    void TearDown() override
+    {
+        HttpUtil::resetTimeouts();
+        SimpleListFixture::TearDown();
+    }
+
+    // The report of `route` over the month, as its filter panel sets it, with cards.
+    static std::unique_ptr<SimpleListPage> openReport(const char *route)
+    {
+        std::unique_ptr<SimpleListPage> page(module_report::makePage(*moduleReport(QString::fromLatin1(route))));
+        page->setRoute(QString::fromLatin1(route),
+                       Row::parse(R"({"filterCustomSelectedDatas": {"base": {"date_range": {"dtype": 4}}}, "filterText": "日期:本月"})"));
+        page->resize(600, 700);
+        page->show();
+        page->onReady();
+        return page;
+    }
+    static int rowOf(SimpleListPage &page, const char *code)
+    {
+        for (int i = 0; i < page.simpleState()->rowCount(); ++i)
+            if (rowText(page.simpleState()->datas()[size_t(i)], "code") == QLatin1String(code))
+                return i;
+        return -1;
+    }
+    // Its `rows` rows in, each card built.
+    static bool settled(SimpleListPage &page, int rows)
+    {
+        const auto &datas = page.simpleState()->datas();
+        return !page.simpleState()->isLoading() && page.simpleState()->rowCount() == rows && page.builtCardCount() == rows
+            && std::all_of(datas.begin(), datas.end(), [](const Row &row) { return row.contains("_itemWidget_"); });
+    }
+    // Clicks the action `label` of the card of `code`, as the pointer moved on the card shows its
+    // actions: in its strip, or under 更多 where the card has no room for it.
+    void clickRowAction(SimpleListPage &page, const char *code, const char *label)
+    {
+        ASSERT_GE(rowOf(page, code), 0) << code;
+        SlidableRow *row = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            row = qobject_cast<SlidableRow *>(page.cardRow(rowOf(page, code)));
+            if (row && !row->actionsShown()) {
+                QTest::mouseMove(row, QPoint(row->width() / 3, row->height() / 2));
+                QTest::mouseMove(row, row->rect().center());
+            }
+            return row && row->actionsShown();
+        }));
+        for (SlidableActionButton *b : row->actions())
+            if (b->action().label == QString::fromUtf8(label) && b->isVisible()) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                return;
+            }
+        SlidableActionButton *more = row->moreButton();
+        ASSERT_NE(more, nullptr) << "no " << label << " on " << code;
+        QTest::mouseClick(more, Qt::LeftButton);
+        QMenu *menu = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; }));
+        for (QAction *a : menu->actions())
+            if (a->text() == QString::fromUtf8(label)) {
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
+                return;
+            }
+        ADD_FAILURE() << "no " << label << " under 更多";
+    }
+    json stored(const char *kind, const char *id)
+    {
+        for (const json &row : sandbox().rows(kind))
+            if (sandbox::jsonText(row.value("id", json())) == id)
+                return row;
+        return json();
+    }
+    QStringList textDialogs() const
+    {
+        QStringList out;
+        for (const auto &c : ui.dialogs.calls())
+            if (c.kind == QLatin1String("text"))
+                out << c.text;
+        return out;
+    }
+};
+
+// Each write's answer lost, after the server did it or before it got it: the page reads the bill
+// the row names by its kind's own read and says what the server holds, then lists the rows as the
+// server holds them. The demo's month: 出货报表 XS0004, XS0001 (draft, bill 1), XS0003, XS0002;
+// 收退货报表 XT0004 (draft), XT0001 (draft, bill 1), XT0002, XT0003; 配货报表 PH0001 (draft, bill 1),
+// PH0005 (draft), PH0002, PH0003, PH0004; 配货跟踪表 the audited PH0002 (bill 2), PH0003, PH0004;
+// 采购收货报表 CS0001 (draft, bill 1), CS0002, CS0003.
+TEST_F(ReportRowWriteTest, ALostRowWriteIsReadBackThroughTheRowsBill)
+{
+    struct Case {
+        const char *name;
+        const char *route, *method;
+        const char *code, *label;
+        const char *kind, *billId; // the bill the row names
+        bool acted;                // the answer was lost after the server did it
+        int rows, rowsAfter;
+        const char *said;
+    };
+    const Case cases[] = {
+        {"出货报表: 删除 of XS0001, never done", "/rpt_sale_outbound", "rpt_sale_outbound.del", "XS0001", "删除", "sale_outbound", "1",
+         false, 4, 4, "删除时服务器没有回应。服务器上这张单据（XS0001）现在还在，没有删除；页面显示的是它现在的样子。"},
+        {"出货报表: 删除 of XS0001, done", "/rpt_sale_outbound", "rpt_sale_outbound.del", "XS0001", "删除", "sale_outbound", "1", true,
+         4, 3, "删除时服务器没有回应。这张单据（XS0001）已经不在服务器上，删除已完成。"},
+        {"收退货报表: 审核 of XT0001, never done", "/rpt_sale_inbound_return", "rpt_sale_inbound_return.state", "XT0001", "审核",
+         "sale_inbound_return", "1", false, 4, 4, "审核时服务器没有回应。服务器上这张单据（XT0001）没有审核；页面显示的是它现在的样子。"},
+        {"配货报表: 审核 of PH0001, done", "/rpt_sale_distribute", "rpt_sale_distribute.state", "PH0001", "审核", "sale_distribute", "1",
+         true, 5, 5, "审核时服务器没有回应。服务器上这张单据（PH0001）已审核。"},
+        {"配货跟踪表: 完成 of PH0002, done", "/rpt_sale_distribute_track", "rpt_sale_distribute_track.finish", "PH0002", "完成",
+         "sale_distribute", "2", true, 3, 3, "完成时服务器没有回应。服务器上这张单据（PH0002）已完成。"},
+        {"采购收货报表: 删除 of CS0001, never done", "/rpt_purchase_inbound", "rpt_purchase_inbound.del", "CS0001", "删除",
+         "purchase_inbound", "1", false, 3, 3, "删除时服务器没有回应。服务器上这张单据（CS0001）现在还在，没有删除；页面显示的是它现在的样子。"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const json bills = sandbox().rows(c.kind);
+        ASSERT_TRUE(stored(c.kind, c.billId).is_object());
+        const std::string report = std::string(c.route).substr(1);
+        auto page = openReport(c.route);
+        ASSERT_TRUE(waitFor([&] { return settled(*page, c.rows); }));
+        sandbox::Fault lost = sandbox::Fault::answerLostOnce();
+        lost.afterHandling = c.acted;
+        sandbox().setFault(sandbox::Server::Client, c.method, lost);
+        sandbox().clearRequests();
+        ui.dialogs.clear();
+        ui.overlay.clear();
+        ui.dialogs.script(DialogAnswer::okay()); // its question
+        ASSERT_NO_FATAL_FAILURE(clickRowAction(*page, c.code, c.label));
+        ASSERT_TRUE(waitFor([&] { return textDialogs().size() == 1 && !page->simpleState()->isLoading() && !ui.overlay.isLoadingVisible(); }))
+            << textDialogs().join('|').toStdString();
+        EXPECT_EQ(textDialogs()[0].toStdString(), c.said);
+        EXPECT_EQ(sandbox().requests(c.method).size(), 1u);
+        // Read back from the bill, never from the report.
+        const std::string read = std::string(c.kind) + ".get";
+        ASSERT_FALSE(sandbox().requests(read).empty());
+        for (const auto &r : sandbox().requests(read))
+            EXPECT_EQ(r.jsonBody().value("id", json()), c.billId) << r.body;
+        EXPECT_TRUE(sandbox().requests(report + ".get").empty());
+        // The server holds it so, and the report lists it so.
+        const json bill = stored(c.kind, c.billId);
+        const std::string label = c.label;
+        if (label == "删除") {
+            EXPECT_EQ(bill.is_null(), c.acted);
+        } else {
+            EXPECT_EQ(bill.value(label == "审核" ? "state" : "finished", json()), label == "审核" ? json(c.acted ? 1 : 0) : json(c.acted));
+        }
+        ASSERT_TRUE(waitFor([&] { return settled(*page, c.rowsAfter); }));
+        if (label == "删除" && c.acted) {
+            EXPECT_EQ(rowOf(*page, c.code), -1);
+        } else if (label == "审核") {
+            ASSERT_GE(rowOf(*page, c.code), 0);
+            EXPECT_EQ(rowInt(page->simpleState()->datas()[size_t(rowOf(*page, c.code))], "state"), c.acted ? 1 : 0);
+        }
+        EXPECT_TRUE(ui.overlay.toasts().isEmpty()) << ui.overlay.toasts().join('|').toStdString();
+        page->close();
+        page.reset();
+        sandbox().clearFaults();
+        sandbox().setRows(c.kind, bills);
+    }
+}
+
+// A report whose rows name no bill (a server that gives a row its own id only): a lost 删除 is not
+// read back by a guess, neither from the report nor from a bill of the row's id; the page says it
+// does not know what became of it and reads the report again.
+TEST_F(ReportRowWriteTest, ALostWriteOfARowNamingNoBillIsSaidUnknownAndTheReportReadAgain)
+{
+    ASSERT_TRUE(sandbox().loadEntity("rpt_sale_outbound", json::parse(R"({"rows": [{"id": "R7", "code": "XS0001", "name": "XS0001",
+        "customer_name": "杭州衣尚服饰店", "bill_date": "2026-12-15", "state": 0, "quantity": 33, "amount": 2091}],
+        "extra": {"columns": [{"field": "code", "title": "单号"}, {"field": "customer_name", "title": "客户"}, {"field": "bill_date", "title": "日期"},
+        {"field": "quantity", "title": "数量", "numeric": true}, {"field": "amount", "title": "金额", "numeric": true}], "showSn": true,
+        "bills_of": "sale_outbound"}})")));
+    auto page = openReport("/rpt_sale_outbound");
+    ASSERT_TRUE(waitFor([&] { return settled(*page, 1); }));
+    const size_t loads = sandbox().requests("rpt_sale_outbound.list").size();
+    sandbox().setFault(sandbox::Server::Client, "rpt_sale_outbound.del", sandbox::Fault::answerLostOnce());
+    ui.dialogs.script(DialogAnswer::okay()); // its question
+    ASSERT_NO_FATAL_FAILURE(clickRowAction(*page, "XS0001", "删除"));
+    ASSERT_TRUE(waitFor([&] { return textDialogs().size() == 1; })) << textDialogs().join('|').toStdString();
+    EXPECT_EQ(textDialogs()[0].toStdString(),
+              "单据（XS0001）可能已删除：删除请求已发给服务器，但没有收到它的回应，也无法确认。\n原因：没有指明是哪张单据，无法向服务器查询\n"
+              "刷新页面可查看它是否还在。");
+    ASSERT_TRUE(waitFor([&] { return sandbox().requests("rpt_sale_outbound.list").size() > loads && settled(*page, 1); }));
+    EXPECT_EQ(sandbox().requests("rpt_sale_outbound.del").size(), 1u);
+    EXPECT_TRUE(sandbox().requests("rpt_sale_outbound.get").empty());
+    EXPECT_TRUE(sandbox().requests("sale_outbound.get").empty());
+    EXPECT_TRUE(ui.overlay.toasts().isEmpty()) << ui.overlay.toasts().join('|').toStdString();
+    page->close();
+}
+
+} // namespace
