@@ -271,7 +271,9 @@ TEST_F(MainTabReadsTest, TheAppCentresReadAgainStoppedKeepsItsGroups)
     EXPECT_EQ(centre->groups().dump(), groupsBefore.dump()) << "the stopped read filled the page";
     EXPECT_EQ(centre->tabBar()->count(), int(groupsBefore.size()));
 
-    click(centre->findChild<LoadFailureView *>()->button());
+    const LoadFailureView *again = centre->findChild<LoadFailureView *>();
+    ASSERT_NE(again, nullptr);
+    click(again->button());
     ASSERT_TRUE(waitUntil([&] { return notReadShown(centre).isEmpty() && !app->overlay()->isLoadingVisible(); })) << shown();
     ASSERT_EQ(centre->groups().size(), 1u) << centre->groups().dump();
 }
@@ -294,7 +296,9 @@ TEST_F(MainTabReadsTest, TheMyTabsStoppedReadSaysSoWithTheWayToReadAgain)
     EXPECT_EQ(notReadShown(my), stopped);
     EXPECT_EQ(my->tileLabels(), bare);
 
-    click(my->findChild<LoadFailureView *>()->button());
+    const LoadFailureView *again = my->findChild<LoadFailureView *>();
+    ASSERT_NE(again, nullptr);
+    click(again->button());
     ASSERT_TRUE(waitUntil([&] { return my->loaded() && !app->overlay()->isLoadingVisible(); })) << shown();
     EXPECT_EQ(notReadShown(my), QString());
     EXPECT_NE(my->userCard(), nullptr);
