@@ -31,6 +31,7 @@ TESTS=(
   "test_printing PrintPagesTest.SettingsOfOneName*"
   "test_centre   AppCentreDemoTest.TheGroupTab*:AppCentreDemoTest.TabAfterChoosing*:AppCentreDemoTest.ForwardTab*"
   "test_centre   RecordPickerFocusTest.*"
+  "test_centre   MainTabReadsTest.*"
   "test_centre   BillEditorTabTest.*"
   "test_centre   EntryPanelKeysTest.*"
   "test_centre   BillStartKeysTest.*"

@@ -4,9 +4,11 @@
 #include "pages/all_app/app_catalogue.h"
 #include "pages/account_bind/tenant_record_view.h"
 #include "utils/messages/exec_future.h"
+#include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
 #include "widgets/views/app_grid.h"
 #include "widgets/views/progress_views.h"
+#include "widgets/views/small_views.h"
 #include "widgets/views/view_style.h"
 
 #include <QApplication>
@@ -110,8 +112,7 @@ bool AllAppPage::eventFilter(QObject *watched, QEvent *event)
         }
     }
     if (event->type() == QEvent::MouseButtonDblClick && qobject_cast<QLabel *>(watched)) {
-        const WaitText words("正在读取应用…");
-        Util::execRead(reload(true), life, words);
+        readAgain();
         return true;
     }
     return Page::eventFilter(watched, event);
@@ -119,13 +120,33 @@ bool AllAppPage::eventFilter(QObject *watched, QEvent *event)
 
 QCoro::Task<void> AllAppPage::reload(bool throwError)
 {
-    co_await life(refreshWithPull(m_list, loadGroups(), throwError));
+    co_await life(refreshWithPull(m_list, loadGroups(life), throwError));
 }
 
-QCoro::Task<void> AllAppPage::loadGroups()
+QCoro::Task<void> AllAppPage::readAgain()
 {
     QPointer<AllAppPage> self(this);
-    Row groups = co_await life(AppCatalogue::load(AppCatalogue::Kind::Apps, life.token()));
+    const WaitText words("正在读取应用…");
+    auto read = [this](const PageLife &through) { return refreshWithPull(m_list, loadGroups(through), true); };
+    Util::ExecOptions told;
+    told.throwError = true;
+    try {
+        QCoro::Task<bool> reading = Util::execRead(life, words, std::move(read), {}, told);
+        co_await life(std::move(reading));
+    } catch (...) {
+        life.rethrowIfGone();
+        // What the page showed stays (nothing was read), under the words of what was not.
+        if (self) {
+            m_notRead = MessageUtil::errorString(std::current_exception());
+            rebuild();
+        }
+    }
+}
+
+QCoro::Task<void> AllAppPage::loadGroups(PageLife through)
+{
+    QPointer<AllAppPage> self(this);
+    Row groups = co_await through(AppCatalogue::load(AppCatalogue::Kind::Apps, through.token()));
     // Every entry must read as a tile; a bad one fails the load rather than the drawing.
     for (const Row &group : groups)
         AppItem::listFromJson(rowValue(group, "children"));
@@ -133,6 +154,7 @@ QCoro::Task<void> AllAppPage::loadGroups()
         co_return;
     m_groups = std::move(groups);
     m_loaded = true;
+    m_notRead.clear();
     rebuild();
 }
 
@@ -195,6 +217,11 @@ void AllAppPage::rebuild()
     m_sections.clear();
     m_columns = columnsFor(window()->width());
     QList<QWidget *> rows;
+    if (!m_notRead.isEmpty()) {
+        auto *notRead = new LoadFailureView(m_notRead);
+        connect(notRead, &LoadFailureView::retryRequested, this, [this] { readAgain(); });
+        rows << notRead;
+    }
     if (m_loaded) {
         auto *column = new QWidget();
         auto *col = new QVBoxLayout(column);

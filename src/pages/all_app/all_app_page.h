@@ -20,6 +20,9 @@ public:
     void onReady() override;
 
     QCoro::Task<void> reload(bool throwError = false);
+    // What the last read again (a double click on the title) did not read, said above the groups
+    // with the way to read again; empty once a load succeeded.
+    QString notRead() const { return m_notRead; }
 
     const Row &groups() const { return m_groups; }
     bool loaded() const { return m_loaded; }
@@ -37,7 +40,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QCoro::Task<void> loadGroups();
+    // The catalogue read, its awaits through `through` (the page's life, or a wait's that ends at
+    // its stop), whose token its request carries.
+    QCoro::Task<void> loadGroups(PageLife through);
+    // The read again under its wait: stopped or failed, the page says so, with the way to read again.
+    QCoro::Task<void> readAgain();
     void rebuild();
     void syncTabToList();
     // The first tile of a group takes the keyboard.
@@ -47,6 +54,7 @@ private:
     QString m_selectedPageName;
     Row m_groups = Row::array();
     bool m_loaded = false;
+    QString m_notRead;
     QTabBar *m_tabs;
     PullRefreshList *m_list;
     QList<QPointer<QWidget>> m_sections;

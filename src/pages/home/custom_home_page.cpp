@@ -85,11 +85,16 @@ QCoro::Task<QList<AppItem>> CustomHomePage::getAppCardItems(std::optional<Cancel
 
 QCoro::Task<void> CustomHomePage::reloadData()
 {
+    co_await life(reloadData(life));
+}
+
+QCoro::Task<void> CustomHomePage::reloadData(PageLife through)
+{
     // Both requests run at once; either failing fails the whole load and replaces nothing.
-    auto cardsTask = getAppCardItems(life.token());
-    auto appsTask = getAppItems(life.token());
-    QList<AppItem> cards = co_await life(std::move(cardsTask));
-    QList<AppItem> apps = co_await life(std::move(appsTask));
+    auto cardsTask = getAppCardItems(through.token());
+    auto appsTask = getAppItems(through.token());
+    QList<AppItem> cards = co_await through(std::move(cardsTask));
+    QList<AppItem> apps = co_await through(std::move(appsTask));
     m_cards = std::move(cards);
     m_apps = std::move(apps);
     m_loaded = true;
@@ -118,6 +123,30 @@ QCoro::Task<void> CustomHomePage::reload(bool throwError)
     QPointer<CustomHomePage> self(this);
     if (co_await life(Util::tryReload(this, reloadData(), throwError)) && self)
         rebuild();
+}
+
+QCoro::Task<void> CustomHomePage::readShown(PageLife through)
+{
+    co_await through(reloadData(through));
+    rebuild();
+}
+
+QCoro::Task<void> CustomHomePage::readAgain()
+{
+    QPointer<CustomHomePage> self(this);
+    const WaitText words("正在读取首页…");
+    auto read = [this](const PageLife &through) { return readShown(through); };
+    Util::ExecOptions told;
+    told.throwError = true;
+    try {
+        QCoro::Task<bool> reading = Util::execRead(life, words, std::move(read), {}, told);
+        co_await life(std::move(reading));
+    } catch (...) {
+        life.rethrowIfGone();
+        // What the line showed stays (nothing was read), now saying why.
+        if (self && m_error)
+            m_error->setText(MessageUtil::errorString(std::current_exception()) + QStringLiteral(" 点击重试"));
+    }
 }
 
 QCoro::Task<void> CustomHomePage::reloadApps()
@@ -215,13 +244,7 @@ bool CustomHomePage::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == m_error) {
-            [](QPointer<CustomHomePage> self) -> QCoro::Task<void> {
-                if (!self)
-                    co_return;
-                const PageLife life = self->life;
-                const WaitText words("正在读取首页…");
-                co_await life(Util::execRead(self->reload(true), life, words));
-            }(this);
+            readAgain();
             return true;
         }
         if (watched->objectName() == QLatin1String("homeSearch")) {

@@ -30,7 +30,12 @@ void CustomMainPage::onReady()
 
 QCoro::Task<void> CustomMainPage::reloadUI()
 {
-    const std::optional<Row> user = co_await life(AppUtil::getClientUserInfo());
+    co_await life(reloadUI(life));
+}
+
+QCoro::Task<void> CustomMainPage::reloadUI(PageLife through)
+{
+    const std::optional<Row> user = co_await through(AppUtil::getClientUserInfo());
     const Row bind = AppUtil::accountBindInfo.value_or(Row::object());
     const Row desc = bind.is_object() && bind.contains("custom_mobile_ui") ? bind["custom_mobile_ui"] : Row::object();
     CustomMainUi ui = readCustomMainUi(desc, user ? rowText(*user, "custom_ui_id") : QString());
@@ -200,6 +205,25 @@ QCoro::Task<void> CustomMainPage::openAddBillPage()
         RootPage::openAddBillTarget(target);
 }
 
+QCoro::Task<void> CustomMainPage::readAgain()
+{
+    QPointer<CustomMainPage> self(this);
+    const WaitText words("正在读取首页…");
+    auto read = [this](const PageLife &through) { return reloadUI(through); };
+    Util::ExecOptions told;
+    told.throwError = true;
+    try {
+        QCoro::Task<bool> reading = Util::execRead(life, words, std::move(read), {}, told);
+        if (co_await life(std::move(reading)) && self)
+            m_failure.clear();
+    } catch (...) {
+        life.rethrowIfGone();
+        // What the message showed stays (nothing was read), now saying why.
+        if (self && m_error)
+            m_error->setText(MessageUtil::errorString(std::current_exception()) + QStringLiteral("，点击重试"));
+    }
+}
+
 QCoro::Task<bool> CustomMainPage::onWillPop()
 {
     co_return m_exitPress.press();
@@ -214,12 +238,10 @@ bool CustomMainPage::eventFilter(QObject *watched, QEvent *event)
             if (!self)
                 co_return;
             const PageLife life = self->life;
-            if (failedLoad) {
+            if (failedLoad)
                 co_await life(self->reload(false));
-            } else {
-                const WaitText words("正在读取首页…");
-                co_await life(Util::execRead(self->reload(true), life, words));
-            }
+            else
+                co_await life(self->readAgain());
         }(this, failedLoad);
         return true;
     }

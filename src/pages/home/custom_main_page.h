@@ -28,6 +28,8 @@ public:
 
     // Reads the description again and rebuilds.
     QCoro::Task<void> reloadUI();
+    // The same, its awaits through `through` (the page's life, or a wait's that ends at its stop).
+    QCoro::Task<void> reloadUI(PageLife through);
     QCoro::Task<void> reload(bool throwError = false);
     // A bar tap (from empty) or a swipe that reached index (from "PageView").
     QCoro::Task<void> selectIndex(int index, QString from = {});
@@ -47,6 +49,9 @@ private:
     void rebuild();
     QCoro::Task<void> firstLoad();
     QCoro::Task<void> openAddBillPage();
+    // The read again that the message of an interface without tabs offers, under its wait:
+    // stopped or failed, the message says so, with the way to read again.
+    QCoro::Task<void> readAgain();
 
     CustomMainUi m_ui;
     int m_current = 0;

@@ -12,6 +12,7 @@
 #include "widgets/controls/control_support.h"
 #include "widgets/list/list_date_pickers.h"
 #include "widgets/tab_host.h"
+#include "widgets/views/small_views.h"
 #include "widgets/wrap_layout.h"
 
 #include <QGridLayout>
@@ -110,13 +111,19 @@ bool PfBossHomePage::isOnScreen() const
 
 QCoro::Task<void> PfBossHomePage::reloadData()
 {
+    co_await life(reloadData(life));
+}
+
+QCoro::Task<void> PfBossHomePage::reloadData(PageLife through)
+{
     if (isOnScreen()) {
         ApiPostArgs args;
         args.data = getFilter(false);
-        args.cancelToken = life.token();
-        const Row reply = co_await life(HttpUtil::apiClientPost(QStringLiteral("pfboss.home"), std::move(args)));
+        args.cancelToken = through.token();
+        const Row reply = co_await through(HttpUtil::apiClientPost(QStringLiteral("pfboss.home"), std::move(args)));
         if (!reply.is_array())
             throw AppError::text(QStringLiteral("数据格式错误"));
+        m_notRead.clear();
         m_items.clear();
         for (const Row &r : reply)
             m_items.push_back(r);
@@ -148,6 +155,7 @@ QCoro::Task<void> PfBossHomePage::tapFilter(int index)
     const std::optional<Row> picked = co_await life(Navigator::instance()->push(item.pageName, args));
     if (!picked)
         co_return;
+    const PfBossFilterItem before = m_filters[index];
     PfBossFilterItem &f = m_filters[index];
     if (picked->is_object() && !picked->empty()) {
         f.currentId = rowText(*picked, "id");
@@ -157,17 +165,49 @@ QCoro::Task<void> PfBossHomePage::tapFilter(int index)
         f.name = f.allName;
     }
     rebuild();
-    const WaitText words("正在读取首页数据…");
-    co_await life(Util::execRead(reload(true), life, words));
+    std::function<void()> putBack = [this, index, before] {
+        m_filters[index] = before;
+        rebuild();
+    };
+    QCoro::Task<void> reading = readChosen(std::move(putBack));
+    co_await life(std::move(reading));
 }
 
 QCoro::Task<void> PfBossHomePage::setDateRange(QDate begin, QDate end)
 {
+    const QDate beginBefore = m_begin, endBefore = m_end;
     m_begin = begin;
     m_end = end;
     rebuild();
+    std::function<void()> putBack = [this, beginBefore, endBefore] {
+        m_begin = beginBefore;
+        m_end = endBefore;
+        rebuild();
+    };
+    QCoro::Task<void> reading = readChosen(std::move(putBack));
+    co_await life(std::move(reading));
+}
+
+QCoro::Task<void> PfBossHomePage::readChosen(std::function<void()> putBack)
+{
+    QPointer<PfBossHomePage> self(this);
+    // The read schedules the next automatic load once it read; meanwhile none mixes in.
+    m_timer.stop();
     const WaitText words("正在读取首页数据…");
-    co_await life(Util::execRead(reload(true), life, words));
+    auto read = [this](const PageLife &through) { return reloadData(through); };
+    Util::ExecOptions told;
+    told.throwError = true;
+    try {
+        QCoro::Task<bool> reading = Util::execRead(life, words, std::move(read), std::move(putBack), told);
+        co_await life(std::move(reading));
+    } catch (...) {
+        life.rethrowIfGone();
+        // The figures read before stay, under the words of what was not read.
+        if (self) {
+            m_notRead = MessageUtil::errorString(std::current_exception());
+            rebuild();
+        }
+    }
 }
 
 QCoro::Task<void> PfBossHomePage::selectDateRange()
@@ -239,7 +279,16 @@ void PfBossHomePage::rebuild()
     const int columns = width() >= 1200 ? 3 : width() >= 720 ? 2 : 1;
     m_builtColumns = columns;
     auto *content = new QWidget;
-    auto *outer = new QHBoxLayout(content);
+    auto *page = new QVBoxLayout(content);
+    page->setContentsMargins(0, 0, 0, 0);
+    if (!m_notRead.isEmpty()) {
+        auto *notRead = new LoadFailureView(m_notRead, content);
+        notRead->layout()->setContentsMargins(10, 10, 10, 0);
+        connect(notRead, &LoadFailureView::retryRequested, this, [this] { readChosen({}); });
+        page->addWidget(notRead);
+    }
+    auto *outer = new QHBoxLayout;
+    page->addLayout(outer, 1);
     outer->setContentsMargins(10, 10, 10, 20);
     outer->setSpacing(10);
     QList<QVBoxLayout *> cols;

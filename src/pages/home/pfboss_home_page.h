@@ -8,6 +8,7 @@
 
 #include <QCoroTask>
 #include <QTimer>
+#include <functional>
 
 class QScrollArea;
 class QToolButton;
@@ -23,6 +24,9 @@ public:
     // One load when the dashboard is on screen (nothing sent otherwise), then the next automatic
     // load is due; a failed load schedules nothing and raises.
     QCoro::Task<void> reloadData();
+    // The same, its awaits through `through` (the page's life, or a wait's that ends at its stop),
+    // whose token its request carries.
+    QCoro::Task<void> reloadData(PageLife through);
     // The dashboard is the page on top, or the shown tab of the main screen on top.
     bool isOnScreen() const;
     QCoro::Task<void> reload(bool throwError = false);
@@ -39,6 +43,9 @@ public:
     bool autoLoadPending() const { return m_timer.isActive(); }
     int autoLoadRemainingMs() const { return m_timer.remainingTime(); }
     QString dateText() const;
+    // What the last read the user asked for did not read ("没有读取首页数据：…"), said above the
+    // figures with the way to read again; empty once a load succeeded.
+    QString notRead() const { return m_notRead; }
     const QList<PfBossFilterItem> &filters() const { return m_filters; }
     // Columns of the figure cards now: 1 below 720, 2 from 720, 3 from 1200.
     int columns() const { return m_builtColumns; }
@@ -51,11 +58,15 @@ private:
     void rebuild();
     QCoro::Task<void> showSetting();
     QCoro::Task<void> selectDateRange();
+    // The read a pick (a filter, a date range) or the user asks for, under its wait; `putBack`
+    // restores what the pick changed when it is not read (stopped or failed).
+    QCoro::Task<void> readChosen(std::function<void()> putBack);
 
     QList<PfBossFilterItem> m_filters = pfbossFilterItems();
     QDate m_begin = Clock::today(), m_end = Clock::today();
     int m_interval = 10;
     Rows m_items;
+    QString m_notRead;
     QTimer m_timer;
     bool m_closed = false;
     QScrollArea *m_scroll = nullptr;

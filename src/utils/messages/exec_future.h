@@ -285,6 +285,13 @@ struct TaskValue<QCoro::Task<T>> {
 // A call that ends without a value yields true.
 QCoro::Task<bool> toTrue(QCoro::Task<void> task);
 QCoro::Task<bool> ended(QCoro::Task<std::optional<bool>> task);
+// A call whose value is not asked for yields true.
+template<typename T>
+QCoro::Task<bool> anyToTrue(QCoro::Task<T> task)
+{
+    co_await ownerless(std::move(task));
+    co_return true;
+}
 } // namespace detail
 
 template<typename T>
@@ -309,22 +316,38 @@ QCoro::Task<std::optional<T>> execChoice(WaitText text, PageLife page, std::func
 }
 
 namespace detail {
-// A read of a page that back never leaves, under its page's mask with its own way out.
-template<typename T>
-QCoro::Task<std::optional<T>> stoppablePageRead(QCoro::Task<T> task, ExecOptions options)
+// A read of the page `options` names, whose work `start` makes of the life its awaits go through
+// and whose token its requests carry: on a page that back never leaves, the life of the page's
+// stoppable wait, which its stop (and the page's going) ends, so the work is cut at its next step
+// and its requests aborted, and nothing of it lands later; else the page's own, under the page's
+// mask. `putBack` undoes what the choice that asked for the read changed (a filter, a date range),
+// after any failure, the stop included, while the page stands, before the failure is told.
+template<typename T, typename Start>
+QCoro::Task<std::optional<T>> pageReadThrough(Start start, ExecOptions options, std::function<void()> putBack)
 {
     std::exception_ptr failure;
+    const PageLife page = *options.page();
     {
-        StoppableWait wait(*options.text(), *options.page());
-        const WaitSteps steps = wait.steps();
+        std::optional<StoppableWait> stoppable;
+        std::optional<LoadingScope> mask;
+        PageLife through = page;
+        if (readWithoutABackWay(page)) {
+            stoppable.emplace(*options.text(), page);
+            through = stoppable->steps().life;
+        } else {
+            mask.emplace(*options.text(), page);
+        }
         try {
-            T value = co_await steps.life(std::move(task));
+            QCoro::Task<T> work = start(through);
+            T value = co_await through(std::move(work));
             co_return std::optional<T>(std::move(value));
         } catch (...) {
             failure = std::current_exception();
         }
-        if (wait.stoppedByUser() && options.page()->alive())
+        if (stoppable && stoppable->stoppedByUser() && page.alive())
             failure = readStopped(*options.text());
+        if (putBack && page.alive())
+            putBack();
         // Told while the wait still stands: a toast never uncovers a running call's mask.
         if (toldTo(options))
             reportFailure(failure, options);
@@ -332,6 +355,17 @@ QCoro::Task<std::optional<T>> stoppablePageRead(QCoro::Task<T> task, ExecOptions
     if (options.throwError)
         std::rethrow_exception(failure);
     co_return std::nullopt;
+}
+
+// A read of a page that back never leaves, under its page's mask with its own way out: a read
+// whose value is all it brings (nothing of it is applied but by its caller), its answer dropped
+// at the stop.
+template<typename T>
+QCoro::Task<std::optional<T>> stoppablePageRead(QCoro::Task<T> task, ExecOptions options)
+{
+    auto start = [work = std::make_shared<QCoro::Task<T>>(std::move(task))](const PageLife &) { return std::move(*work); };
+    QCoro::Task<std::optional<T>> reading = pageReadThrough<T>(std::move(start), std::move(options), {});
+    co_return co_await ownerless(std::move(reading));
 }
 } // namespace detail
 
@@ -449,6 +483,33 @@ template<typename T>
 auto execRead(QCoro::Task<T> task, const PageLife &page, const WaitText &text, ExecOptions told = {})
 {
     return execFuture(std::move(task), pageRead(page, text, std::move(told)));
+}
+
+// A page's read of what it shows, asked for by its user (a read again, the read a filter's or a
+// date range's pick asks for), under the page's mask saying `text` ("正在读取首页数据…"): `read`
+// is handed the life `through` that its awaits go through and whose token its requests carry, and
+// sets what the page shows only as its last step. On a page that back never leaves (a tab of the
+// main page) that life is the life of the wait, whose 停止等待 cuts the read at its next step and
+// aborts its requests: nothing of it lands later. `putBack` restores what the pick changed before
+// the read (the old filter, the old dates), after any failure, the stop included. True once read;
+// a failure (the stop's: "没有读取首页数据：已停止等待服务器的回应。") is told as `told` says, and
+// raised again with its throwError, so that the page says in place what was not read.
+template<typename Read>
+    requires std::is_invocable_v<Read &, const PageLife &>
+QCoro::Task<bool> execRead(PageLife page, WaitText text, Read read, std::function<void()> putBack = {}, ExecOptions told = {})
+{
+    auto maker = std::make_shared<Read>(std::move(read));
+    auto start = [maker](const PageLife &through) {
+        using Made = std::invoke_result_t<Read &, const PageLife &>;
+        if constexpr (std::is_same_v<Made, QCoro::Task<void>>)
+            return detail::toTrue((*maker)(through));
+        else
+            return detail::anyToTrue((*maker)(through));
+    };
+    QCoro::Task<std::optional<bool>> reading =
+        detail::pageReadThrough<bool>(std::move(start), pageRead(page, text, std::move(told)), std::move(putBack));
+    const std::optional<bool> done = co_await ownerless(std::move(reading));
+    co_return done.has_value();
 }
 
 // A page's read after a write it made (what it shows read anew), under the page's mask saying

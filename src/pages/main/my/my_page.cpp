@@ -4,6 +4,7 @@
 #include "pages/account_bind_list/pull_refresh_list.h"
 #include "utils/http/http_util.h"
 #include "utils/messages/exec_future.h"
+#include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
 #include "utils/messages/pick_sheets.h"
 #include "utils/page_life.h"
@@ -17,6 +18,7 @@
 #include "widgets/views/app_grid.h"
 #include "widgets/views/field_rows.h"
 #include "widgets/views/picture_views.h"
+#include "widgets/views/small_views.h"
 #include "widgets/views/view_style.h"
 
 #include <QHBoxLayout>
@@ -110,14 +112,30 @@ MyPage::MyPage(QWidget *parent) : Page(parent)
 
 void MyPage::onReady()
 {
-    // The first load holds every key, as the main page's tab cannot be left by Esc: it offers
-    // 停止等待 as every such read does, which cuts it (the page then shows what needs no user:
-    // 系统设置 and its 退出登录), and it ends with the page (the main page replaced).
-    [](QPointer<MyPage> page) -> QCoro::Task<void> {
-        const PageLife life = page->life;
-        std::function<QCoro::Task<void>(WaitSteps)> first = [page](WaitSteps steps) { return page->load(true, steps.life); };
-        co_await life(Util::execChoice(WaitText("正在读取我的信息…"), life, std::move(first)));
-    }(this);
+    readUnderWait();
+}
+
+QCoro::Task<void> MyPage::readUnderWait()
+{
+    // The read holds every key, as the main page's tab cannot be left by Esc: it offers 停止等待 as
+    // every such read does, which cuts it (the page then shows what needs no user: 系统设置 and its
+    // 退出登录, under the words of what was not read, with the way to read again), and it ends with
+    // the page (the main page replaced).
+    QPointer<MyPage> self(this);
+    const WaitText words("正在读取我的信息…");
+    auto read = [this](const PageLife &through) { return load(true, through); };
+    Util::ExecOptions told;
+    told.throwError = true;
+    try {
+        QCoro::Task<bool> reading = Util::execRead(life, words, std::move(read), {}, told);
+        co_await life(std::move(reading));
+    } catch (...) {
+        life.rethrowIfGone();
+        if (self) {
+            m_notRead = MessageUtil::errorString(std::current_exception());
+            rebuild();
+        }
+    }
 }
 
 QCoro::Task<void> MyPage::reload(bool throwError)
@@ -143,6 +161,7 @@ QCoro::Task<void> MyPage::loadUser(PageLife life)
     if (m_binding.isAdmin)
         m_adminApps = getAppItems();
     m_loaded = true;
+    m_notRead.clear();
     rebuild();
 }
 
@@ -239,6 +258,11 @@ QCoro::Task<void> MyPage::shareApp()
 void MyPage::rebuild()
 {
     QList<QWidget *> rows;
+    if (!m_notRead.isEmpty()) {
+        auto *notRead = new LoadFailureView(m_notRead);
+        connect(notRead, &LoadFailureView::retryRequested, this, [this] { readUnderWait(); });
+        rows << notRead;
+    }
     auto tile = [](const QString &name, const QString &value, std::function<void()> onTap) {
         AppItem item;
         item.name = name;

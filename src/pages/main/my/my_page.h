@@ -37,6 +37,9 @@ public:
     QCoro::Task<void> shareApp();
 
     bool loaded() const { return m_loaded; }
+    // What the page's read under its wait did not read ("没有读取我的信息：…"), said in place of
+    // the user with the way to read again; empty once a load succeeded.
+    QString notRead() const { return m_notRead; }
     PullRefreshList *list() const { return m_list; }
     // The tiles of the information and settings cards by label, the user card, the admin grid.
     QWidget *tile(const QString &label) const;
@@ -49,6 +52,8 @@ private:
     // reload's load through `through` (the page's life, or a wait's that also ends at its stop).
     QCoro::Task<void> load(bool throwError, PageLife through);
     QCoro::Task<void> loadUser(PageLife life);
+    // The read under the page's wait (the first, and the read again its words offer).
+    QCoro::Task<void> readUnderWait();
     void rebuild();
 
     PullRefreshList *m_list;
@@ -56,4 +61,5 @@ private:
     SaasUserInfo m_user;
     QList<AppItem> m_adminApps;
     bool m_loaded = false;
+    QString m_notRead;
 };
