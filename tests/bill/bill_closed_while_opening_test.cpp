@@ -7,7 +7,21 @@
 #include "pages/routes/route_table.h"
 #include "widgets/page.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+#include <map>
+#include <string>
+
 namespace {
+
+// The method a call of the program names: its path after "/corvane/", as the server records it.
+std::string methodOf(const QNetworkReply *reply)
+{
+    const QString path = reply->url().path();
+    const qsizetype at = path.lastIndexOf(QLatin1String("/corvane/"));
+    return (at < 0 ? path : path.mid(at + 9)).toStdString();
+}
 
 class BillClosedWhileOpeningTest : public SandboxTest
 {
@@ -18,6 +32,17 @@ protected:
         signInAndSelect();
         registerAllPages();
         AppUtil::clientUserInfo = Row::parse(R"({"id": "1", "name": "林晓岚", "default_warehouse_id": "1", "default_warehouse_name": "总仓"})");
+        QObject::connect(HttpUtil::httpClient(), &QNetworkAccessManager::finished, &m_callWatch,
+                         [this](QNetworkReply *reply) { ++m_ended[methodOf(reply)]; });
+    }
+    // The calls the program has made so far, by method: those that ended and those on their way.
+    std::map<std::string, size_t> callsMade() const
+    {
+        std::map<std::string, size_t> made = m_ended;
+        for (const QNetworkReply *reply : HttpUtil::httpClient()->findChildren<QNetworkReply *>())
+            if (reply->isRunning())
+                ++made[methodOf(reply)];
+        return made;
     }
     void TearDown() override
     {
@@ -27,6 +52,10 @@ protected:
     RecordingOverlay overlay;
     RecordingDialogs dialogs;
     RecordingNavigator nav;
+
+private:
+    std::map<std::string, size_t> m_ended;
+    QObject m_callWatch; // the recording's connection ends with the test
 };
 
 } // namespace
@@ -42,27 +71,24 @@ TEST_F(BillClosedWhileOpeningTest, WhatComesBackAfterTheEditorWentTouchesNothing
         sandbox().setFault(sandbox::Server::Client, "option_setting.get", held);
         sandbox().setFault(sandbox::Server::Client, "payway.list", held);
         sandbox().clearRequests();
+        const std::map<std::string, size_t> madeBefore = callsMade();
         Page *page = routes::buildPageForRoute(QString::fromLatin1(route));
         page->setRoute(QString::fromLatin1(route), Row::object());
         page->resize(1000, 700);
         page->show();
         page->onReady();
         ASSERT_TRUE(testsupport::waitUntil([&] { return !sandbox().requests("option_setting.get").empty(); }));
+        // What the page had sent before it went, by method: a call of it on its way as the page
+        // went may reach the server only afterwards, and none of any method may follow it.
+        std::map<std::string, size_t> sentBefore = callsMade();
+        for (const auto &[method, n] : madeBefore)
+            sentBefore[method] -= n;
         page->onClose();
         delete page;
         const size_t toasts = size_t(overlay.toasts().size());
         const size_t shown = overlay.calls().size();
         const size_t asked = dialogs.calls().size();
         const size_t moves = nav.calls().size();
-        // What the program sends from now on, besides the two reads the page had sent before it
-        // went: one of those may reach the server only now (it was on its way as the page went).
-        const auto sentOn = [this] {
-            size_t n = 0;
-            for (const auto &r : sandbox().requests())
-                n += r.method != "option_setting.get" && r.method != "payway.list";
-            return n;
-        };
-        const size_t sent = sentOn();
         const size_t mark = callsEnded();
         // Every held read is answered now, to a page that went.
         sandbox().clearFaults();
@@ -80,6 +106,10 @@ TEST_F(BillClosedWhileOpeningTest, WhatComesBackAfterTheEditorWentTouchesNothing
         EXPECT_FALSE(overlay.isLoadingVisible());
         EXPECT_EQ(dialogs.calls().size(), asked);
         EXPECT_EQ(nav.calls().size(), moves);
-        EXPECT_EQ(sentOn(), sent);
+        std::map<std::string, size_t> reached;
+        for (const auto &r : sandbox().requests())
+            ++reached[r.method];
+        for (const auto &[method, n] : reached)
+            EXPECT_LE(n, sentBefore[method]) << method << " was sent again after the page went";
     }
 }

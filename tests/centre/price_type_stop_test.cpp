@@ -50,6 +50,7 @@ const TypeKind kKinds[] = {
 // 圆领纯棉T恤 LY25001 黑色 M: 59 under 补货, 56.05 under 期货.
 constexpr const char *kCode = "6900000000011";
 constexpr double kPriceBefore = 59;
+constexpr double kHeldPrice = 56.05;
 // The write's delay of this test: the way out comes soon.
 constexpr int kDelayMs = 600;
 constexpr int kServerWait = 60000;
@@ -157,6 +158,13 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return sandbox().answered("goods.prices") > answered && waitUntilNoRequestRuns(); }, kServerWait));
         testsupport::spin(100);
         ASSERT_NO_FATAL_FAILURE(expectAsBefore(editor, k));
+        // What the held answer brought was other than the bill shows: asked as the bill asked it,
+        // the server prices the line at 期货's price.
+        ApiPostArgs asked;
+        asked.data = sandbox().requests("goods.prices")[0].jsonBody();
+        const Row heldPrices = testsupport::runTask(HttpUtil::apiClientPost(QStringLiteral("goods.prices"), std::move(asked)));
+        ASSERT_TRUE(heldPrices.is_array() && heldPrices.size() == 1u) << heldPrices.dump();
+        EXPECT_EQ(heldPrices[0].value("price", Row()), Row(kHeldPrice)) << heldPrices.dump();
 
         // Saved, the bill goes as it is shown.
         Util::debounceReset();

@@ -209,8 +209,9 @@ TEST_F(WaitsWithAWayOutTest, TheMyTabsReadOffersAStopAndEscThereNeverQuits)
     EXPECT_EQ(app->currentPage(), static_cast<Page *>(main));
     EXPECT_EQ(my->tileLabels(), (QStringList{QStringLiteral("操作教程"), QStringLiteral("系统设置")}));
 
+    const size_t infoAnswered = sandbox().answered("saas_userinfo.get");
     sandbox().release(Server::Tenant, "saas_userinfo.get");
-    ASSERT_TRUE(waitUntil([&] { return sandbox().answered("saas_userinfo.get") >= 1; })) << shown();
+    ASSERT_TRUE(waitUntil([&] { return sandbox().answered("saas_userinfo.get") > infoAnswered; })) << shown();
     ASSERT_TRUE(waitUntilNoRequestRuns());
     testsupport::spin(200);
     EXPECT_FALSE(my->loaded()) << "the stopped read filled the page";
@@ -252,8 +253,9 @@ TEST_F(WaitsWithAWayOutTest, TheReportTabsReadOffersAStopAndEscThereNeverQuits)
     EXPECT_EQ(quits.count(), 0);
     EXPECT_EQ(app->currentPage(), static_cast<Page *>(main));
 
+    const size_t viewAnswered = sandbox().answered("custom_view.get");
     sandbox().release(Server::Client, "custom_view.get");
-    ASSERT_TRUE(waitUntil([&] { return sandbox().answered("custom_view.get") >= 1; })) << shown();
+    ASSERT_TRUE(waitUntil([&] { return sandbox().answered("custom_view.get") > viewAnswered; })) << shown();
     ASSERT_TRUE(waitUntilNoRequestRuns());
     testsupport::spin(200);
     EXPECT_EQ(said(), stopped + QStringLiteral("[点击刷新]")) << "the stopped read filled the page";
@@ -261,8 +263,9 @@ TEST_F(WaitsWithAWayOutTest, TheReportTabsReadOffersAStopAndEscThereNeverQuits)
     // Read again by its link: the page as the server describes it.
     const QLabel *error = report->findChild<QLabel *>(QStringLiteral("customPageError"));
     ASSERT_NE(error, nullptr);
+    const size_t readAgainFrom = sandbox().answered("custom_view.get");
     QTest::mouseClick(const_cast<QLabel *>(error), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return sandbox().answered("custom_view.get") >= 2 && !app->overlay()->isLoadingVisible(); })) << shown();
+    ASSERT_TRUE(waitUntil([&] { return sandbox().answered("custom_view.get") > readAgainFrom && !app->overlay()->isLoadingVisible(); })) << shown();
     ASSERT_TRUE(waitUntilNoRequestRuns());
     EXPECT_EQ(said(), QString()) << shown();
     EXPECT_EQ(quits.count(), 0);

@@ -354,8 +354,9 @@ TEST_F(RecordSaveOutcomeTest, ANewCustomerSavedAgainstAPausedServerShowsTheWaitA
 
     pressF9(page.get());
     // At once: the wait with its text, while the checks still wait for their answer (the first
-    // shown, as recorded: the silence may already have followed it on a busy computer).
-    ASSERT_TRUE(waitFor([&] { return overlay.isLoadingVisible() && !sandbox().requests("option_setting.get").empty(); }))
+    // shown, as recorded: the silence may already have followed it on a busy computer). The
+    // check's read is the one held: the opening's own option reads reached the server before.
+    ASSERT_TRUE(waitFor([&] { return overlay.isLoadingVisible() && sandbox().held(Server::Client, "option_setting.get") == 1; }))
         << trail();
     ASSERT_FALSE(overlay.calls().empty());
     EXPECT_EQ(overlay.calls().front().kind, "showLoading");

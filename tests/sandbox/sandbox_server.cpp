@@ -953,7 +953,22 @@ void SandboxServer::setFault(Server server, const std::string &method, Fault fau
         d->faults[{server, m}] = std::move(fault);
 }
 
-bool SandboxServer::release(Server server, const std::string &method, int withinMs)
+bool SandboxServer::release(Server server, const std::string &method)
+{
+    const std::pair<Server, std::string> key{server, method};
+    {
+        std::unique_lock lock(d->waitMu);
+        if (d->heldCounts[key] <= d->releases[key]) {
+            d->unmetReleases.push_back(method + ": released with no request of it held; nothing was let go");
+            return false;
+        }
+        ++d->releases[key];
+    }
+    d->waitCv.notify_all();
+    return true;
+}
+
+bool SandboxServer::releaseWhenHeld(Server server, const std::string &method, int withinMs)
 {
     const std::pair<Server, std::string> key{server, method};
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(withinMs);

@@ -211,14 +211,18 @@ public:
     void setFault(Server server, const std::string &method, Fault fault);
     // Lets one request held by a `hold` (or `heardLate`) fault of the method go on: one held now,
     // that is, one such a fault met and no release has let go yet (a request is held from the
-    // moment it is among requests(), or unheard()). With none held, the release waits up to
-    // `withinMs` for one (a request on its way while the test releases it), turning the calling
-    // thread's Qt event loop meanwhile, so that a program on it can send the request. None coming,
-    // it lets nothing go and keeps nothing for later: a hold met after it holds as staged, and the
-    // release is kept among unmetReleases(), which the tests' fixture fails a test on. True when it
-    // let a request go.
+    // moment it is among requests(), or unheard()). With none held it waits for none: it lets
+    // nothing go and keeps nothing for later (a hold met after it holds as staged), and the
+    // release is kept among unmetReleases(), which the tests' fixture fails a test on. A test
+    // releases what it saw held (held(), pending()); a release written before the program's
+    // request would otherwise let that request by unheld. True when it let a request go.
+    bool release(Server server, const std::string &method);
+    // The waiting form, for a test that means a request on its way: with none held, it waits up to
+    // `withinMs` for one, turning the calling thread's Qt event loop meanwhile so that a program
+    // on it can send the request, then lets it go as release() does. None coming, it is kept among
+    // unmetReleases() as release() is.
     static constexpr int kReleaseWithinMs = 15000;
-    bool release(Server server, const std::string &method, int withinMs = kReleaseWithinMs);
+    bool releaseWhenHeld(Server server, const std::string &method, int withinMs = kReleaseWithinMs);
     // Lets every request of the method held now go on, waiting for none: how many. (A test's end
     // that lets go whatever its faults may have met.)
     std::size_t releaseAll(Server server, const std::string &method);

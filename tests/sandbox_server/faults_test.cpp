@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -151,12 +152,13 @@ TEST_F(SandboxFaults, AFaultLetsTheFirstRequestsOfItsMethodByAndMeetsTheNext)
 }
 
 // A release with nothing held lets nothing go and is kept nowhere: the hold met after it holds as
-// the test staged it, and the release is named among the unmet ones. A release given while the
-// request is still on its way waits for it within its bound and lets it go.
+// the test staged it, and the release is named among the unmet ones. It waits for none: a request
+// still on its way as it is given is held when it comes. Only the waiting form waits for it, within
+// its bound, and lets it go.
 TEST_F(SandboxFaults, AReleaseBeforeAHoldDoesNotUnholdIt)
 {
     server.setFault(Server::Client, "goods.get", Fault::heldOnce());
-    EXPECT_FALSE(server.release(Server::Client, "goods.get", 0));
+    EXPECT_FALSE(server.release(Server::Client, "goods.get"));
     ASSERT_EQ(server.unmetReleases().size(), 1u);
     EXPECT_EQ(server.unmetReleases()[0].rfind("goods.get: ", 0), 0u) << server.unmetReleases()[0];
     EXPECT_EQ(server.held(Server::Client, "goods.get"), 0u);
@@ -168,25 +170,45 @@ TEST_F(SandboxFaults, AReleaseBeforeAHoldDoesNotUnholdIt)
     EXPECT_EQ(server.handled("goods.get"), 0u) << "the earlier release let the held request go";
     EXPECT_EQ(server.held(Server::Client, "goods.get"), 1u);
     EXPECT_EQ(server.pending("goods.get"), 1u);
-    EXPECT_TRUE(server.release(Server::Client, "goods.get", 0));
+    EXPECT_TRUE(server.release(Server::Client, "goods.get"));
     caller.join();
     EXPECT_EQ(server.handled("goods.get"), 1u);
     EXPECT_EQ(server.held(Server::Client, "goods.get"), 0u);
     EXPECT_EQ(server.pending("goods.get"), 0u);
 
-    // Released while the request is on its way: the release waits for it.
+    // Released while the request is on its way: the release lets nothing go, and the request
+    // that comes after it is held until a release meets it.
+    server.setFault(Server::Client, "goods.get", Fault::heldOnce());
+    std::atomic<bool> sent{false};
+    std::thread onItsWay([&] {
+        while (!sent.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(s->client("goods.get", json{{"id", "1"}})["errcode"], 0);
+    });
+    EXPECT_FALSE(server.release(Server::Client, "goods.get")) << "the release waited for a request to come";
+    sent = true;
+    for (int i = 0; i < 500 && server.held(Server::Client, "goods.get") < 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(server.held(Server::Client, "goods.get"), 1u) << "the request on its way was let by unheld";
+    EXPECT_EQ(server.handled("goods.get"), 1u);
+    EXPECT_EQ(server.unmetReleases().size(), 2u);
+    EXPECT_TRUE(server.release(Server::Client, "goods.get"));
+    onItsWay.join();
+    EXPECT_EQ(server.handled("goods.get"), 2u);
+
+    // The waiting form waits for a request on its way and lets it go.
     server.setFault(Server::Client, "goods.get", Fault::heldOnce());
     std::thread late([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_EQ(s->client("goods.get", json{{"id", "1"}})["errcode"], 0);
     });
-    EXPECT_TRUE(server.release(Server::Client, "goods.get", 10000));
+    EXPECT_TRUE(server.releaseWhenHeld(Server::Client, "goods.get", 10000));
     late.join();
-    EXPECT_EQ(server.handled("goods.get"), 2u);
+    EXPECT_EQ(server.handled("goods.get"), 3u);
 
     // Letting go of whatever is held: none now, and nothing is kept for later either.
     EXPECT_EQ(server.releaseAll(Server::Client, "goods.get"), 0u);
-    EXPECT_EQ(server.unmetReleases().size(), 1u);
+    EXPECT_EQ(server.unmetReleases().size(), 2u);
     server.forgetUnmetReleases();
     EXPECT_TRUE(server.unmetReleases().empty());
 }
