@@ -45,6 +45,7 @@ TESTS=(
   "test_centre   ListCardKeysTest.*:GoodsLineDeleteKeysTest.*"
   "test_centre   AppCentreDemoTest.TheCentresTabs*:AppCentreDemoTest.PrintSettingRows*:AppCentreDemoTest.AHeaderFilter*:AppCentreDemoTest.ListFilterRows*"
   "test_receipt  ReceiptViewTest.TheMultipayPayWaysNamesFocusTheirFields"
+  "test_report_module ReportRowWriteTest.*"
   "test_chart    CommonFlChartView.PointsAndDayLabels*"
   "test_outbound OutboundSaveOutcomeTest.TheWaitAndWhatBecameOfTheBillAsTheScreenShowsThem"
   "test_retail   RetailSaveOutcomeTest.AnAnswerLostThenStopWaitingThenSaveAgainMakesOneSaleShownAsSaved"
