@@ -209,6 +209,7 @@ TEST_F(MainTabReadsTest, TheDashboardsStoppedPickPutsTheOldChoiceBack)
     EXPECT_EQ(board->dateText(), today);
     EXPECT_EQ(figures(board), before) << "the stopped read filled the page";
     EXPECT_EQ(notReadShown(board), stopped);
+    testsupport::saveScreenshot(app.get(), QStringLiteral("main_tab_dashboard_read_stopped"));
 
     // The filter: a warehouse picked in its list.
     ASSERT_NO_FATAL_FAILURE(stopAHeldRead("pfboss.home", QStringLiteral("正在读取首页数据…"), [&] {
@@ -295,6 +296,7 @@ TEST_F(MainTabReadsTest, TheMyTabsStoppedReadSaysSoWithTheWayToReadAgain)
     EXPECT_FALSE(my->loaded()) << "the stopped read filled the page";
     EXPECT_EQ(notReadShown(my), stopped);
     EXPECT_EQ(my->tileLabels(), bare);
+    testsupport::saveScreenshot(app.get(), QStringLiteral("main_tab_my_read_stopped"));
 
     const LoadFailureView *again = my->findChild<LoadFailureView *>();
     ASSERT_NE(again, nullptr);

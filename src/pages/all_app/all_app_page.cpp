@@ -143,10 +143,10 @@ QCoro::Task<void> AllAppPage::readAgain()
     }
 }
 
-QCoro::Task<void> AllAppPage::loadGroups(PageLife through)
+QCoro::Task<void> AllAppPage::loadGroups(PageLife life)
 {
     QPointer<AllAppPage> self(this);
-    Row groups = co_await through(AppCatalogue::load(AppCatalogue::Kind::Apps, through.token()));
+    Row groups = co_await life(AppCatalogue::load(AppCatalogue::Kind::Apps, life.token()));
     // Every entry must read as a tile; a bad one fails the load rather than the drawing.
     for (const Row &group : groups)
         AppItem::listFromJson(rowValue(group, "children"));

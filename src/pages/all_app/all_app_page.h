@@ -40,9 +40,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The catalogue read, its awaits through `through` (the page's life, or a wait's that ends at
+    // The catalogue read, its awaits through `life` (the page's life, or a wait's that ends at
     // its stop), whose token its request carries.
-    QCoro::Task<void> loadGroups(PageLife through);
+    QCoro::Task<void> loadGroups(PageLife life);
     // The read again under its wait: stopped or failed, the page says so, with the way to read again.
     QCoro::Task<void> readAgain();
     void rebuild();

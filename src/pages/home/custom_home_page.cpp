@@ -88,13 +88,13 @@ QCoro::Task<void> CustomHomePage::reloadData()
     co_await life(reloadData(life));
 }
 
-QCoro::Task<void> CustomHomePage::reloadData(PageLife through)
+QCoro::Task<void> CustomHomePage::reloadData(PageLife life)
 {
     // Both requests run at once; either failing fails the whole load and replaces nothing.
-    auto cardsTask = getAppCardItems(through.token());
-    auto appsTask = getAppItems(through.token());
-    QList<AppItem> cards = co_await through(std::move(cardsTask));
-    QList<AppItem> apps = co_await through(std::move(appsTask));
+    auto cardsTask = getAppCardItems(life.token());
+    auto appsTask = getAppItems(life.token());
+    QList<AppItem> cards = co_await life(std::move(cardsTask));
+    QList<AppItem> apps = co_await life(std::move(appsTask));
     m_cards = std::move(cards);
     m_apps = std::move(apps);
     m_loaded = true;
@@ -125,9 +125,9 @@ QCoro::Task<void> CustomHomePage::reload(bool throwError)
         rebuild();
 }
 
-QCoro::Task<void> CustomHomePage::readShown(PageLife through)
+QCoro::Task<void> CustomHomePage::readShown(PageLife life)
 {
-    co_await through(reloadData(through));
+    co_await life(reloadData(life));
     rebuild();
 }
 

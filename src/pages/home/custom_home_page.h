@@ -18,9 +18,9 @@ public:
 
     // Loads the cards and the apps together; replaces both only when both succeed.
     QCoro::Task<void> reloadData();
-    // The same, its awaits through `through` (the page's life, or a wait's that ends at its stop),
+    // The same, its awaits through `life` (the page's life, or a wait's that ends at its stop),
     // whose token its requests carry.
-    QCoro::Task<void> reloadData(PageLife through);
+    QCoro::Task<void> reloadData(PageLife life);
     // reloadData and a rebuild; a failure is raised with throwError, else shown as a message.
     QCoro::Task<void> reload(bool throwError = false);
 
@@ -47,7 +47,7 @@ private:
     // The read again that the error line offers, under its wait: stopped or failed, the line
     // says so, with the way to read again.
     QCoro::Task<void> readAgain();
-    QCoro::Task<void> readShown(PageLife through);
+    QCoro::Task<void> readShown(PageLife life);
 
     QList<AppItem> m_apps, m_cards;
     bool m_loaded = false;

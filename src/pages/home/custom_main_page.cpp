@@ -33,9 +33,9 @@ QCoro::Task<void> CustomMainPage::reloadUI()
     co_await life(reloadUI(life));
 }
 
-QCoro::Task<void> CustomMainPage::reloadUI(PageLife through)
+QCoro::Task<void> CustomMainPage::reloadUI(PageLife life)
 {
-    const std::optional<Row> user = co_await through(AppUtil::getClientUserInfo());
+    const std::optional<Row> user = co_await life(AppUtil::getClientUserInfo());
     const Row bind = AppUtil::accountBindInfo.value_or(Row::object());
     const Row desc = bind.is_object() && bind.contains("custom_mobile_ui") ? bind["custom_mobile_ui"] : Row::object();
     CustomMainUi ui = readCustomMainUi(desc, user ? rowText(*user, "custom_ui_id") : QString());

@@ -28,8 +28,8 @@ public:
 
     // Reads the description again and rebuilds.
     QCoro::Task<void> reloadUI();
-    // The same, its awaits through `through` (the page's life, or a wait's that ends at its stop).
-    QCoro::Task<void> reloadUI(PageLife through);
+    // The same, its awaits through `life` (the page's life, or a wait's that ends at its stop).
+    QCoro::Task<void> reloadUI(PageLife life);
     QCoro::Task<void> reload(bool throwError = false);
     // A bar tap (from empty) or a swipe that reached index (from "PageView").
     QCoro::Task<void> selectIndex(int index, QString from = {});

@@ -114,13 +114,13 @@ QCoro::Task<void> PfBossHomePage::reloadData()
     co_await life(reloadData(life));
 }
 
-QCoro::Task<void> PfBossHomePage::reloadData(PageLife through)
+QCoro::Task<void> PfBossHomePage::reloadData(PageLife life)
 {
     if (isOnScreen()) {
         ApiPostArgs args;
         args.data = getFilter(false);
-        args.cancelToken = through.token();
-        const Row reply = co_await through(HttpUtil::apiClientPost(QStringLiteral("pfboss.home"), std::move(args)));
+        args.cancelToken = life.token();
+        const Row reply = co_await life(HttpUtil::apiClientPost(QStringLiteral("pfboss.home"), std::move(args)));
         if (!reply.is_array())
             throw AppError::text(QStringLiteral("数据格式错误"));
         m_notRead.clear();

@@ -24,9 +24,9 @@ public:
     // One load when the dashboard is on screen (nothing sent otherwise), then the next automatic
     // load is due; a failed load schedules nothing and raises.
     QCoro::Task<void> reloadData();
-    // The same, its awaits through `through` (the page's life, or a wait's that ends at its stop),
+    // The same, its awaits through `life` (the page's life, or a wait's that ends at its stop),
     // whose token its request carries.
-    QCoro::Task<void> reloadData(PageLife through);
+    QCoro::Task<void> reloadData(PageLife life);
     // The dashboard is the page on top, or the shown tab of the main screen on top.
     bool isOnScreen() const;
     QCoro::Task<void> reload(bool throwError = false);
