@@ -10,6 +10,7 @@
 #include "widgets/controls/popup_menu_button_ex.h"
 #include "widgets/controls/slidable_action.h"
 #include "widgets/form/form_util.h"
+#include "widgets/messages/widget_overlay.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -191,13 +192,16 @@ TEST_F(AccountBindPageTest, ABindOnASilentServerMayBeStoppedAndItsAnswerIsToldWh
     hold.hold = true;
     hold.times = 1;
     sandbox().setFault(sandbox::Server::Tenant, "account.bind", hold);
+    WidgetOverlay shown(page.get());
+    const RecordingOverlay::ShowingOn showing(ui->overlay, shown);
     click(page->bindButton());
     ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("account.bind").empty(); }));
-    EXPECT_TRUE(ui->overlay.isLoadingVisible());
-    EXPECT_EQ(ui->overlay.loadingText(), "正在绑定账套…");
-    ASSERT_TRUE(waitUntil([&] { return ui->overlay.loadingCancelText() == QStringLiteral("停止等待"); }))
-        << ui->overlay.loadingsText().toStdString();
-    ui->overlay.pressLoadingCancel();
+    EXPECT_TRUE(shown.isLoadingVisible());
+    EXPECT_EQ(shown.loadingText(), "正在绑定账套…");
+    ASSERT_TRUE(waitUntil([&] { return shown.loadingCancelButton() != nullptr; })) << ui->overlay.loadingsText().toStdString();
+    EXPECT_EQ(shown.loadingCancelButton()->text(), QStringLiteral("停止等待"));
+    // Stopped by Esc on the mask, which holds every other key.
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : page.get(), Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty(); }));
     EXPECT_FALSE(ui->overlay.isLoadingVisible());
     EXPECT_EQ(ui->dialogs.calls().back().text, "绑定账套（LY000003）可能已完成：已停止等待服务器的回应。\n有了回应会再告诉您。");

@@ -30,8 +30,10 @@
 #include "widgets/bill/bill_goods_grid_view.h"
 #include "widgets/bill/bill_money_editor_page.h"
 #include "widgets/bill/retail_pay_widget.h"
+#include "widgets/controls/slidable_action.h"
 #include "widgets/detail/detail_page.h"
 #include "widgets/form/form_util.h"
+#include "widgets/list/list_page.h"
 #include "widgets/messages/dialog_sheet.h"
 #include "widgets/messages/widget_dialogs.h"
 #include "widgets/messages/widget_overlay.h"
@@ -53,6 +55,7 @@
 #include <QToolButton>
 
 #include <map>
+#include <optional>
 #include <string_view>
 
 using accounttest::waitUntil;
@@ -147,6 +150,7 @@ protected:
     }
     void TearDown() override
     {
+        onTheWindowsMask.reset();
         // A check of the last session still on its way would hold the next test's watch.
         AppUtil::stopSessionWatch();
         AppUtil::stopExitCountdown();
@@ -441,6 +445,19 @@ protected:
         }
         return fee;
     }
+    // The held `method`'s mask on `shown`, once it offers 停止等待: a click on it, and (`maskGoes`)
+    // the mask gone.
+    void clickStopOn(WidgetOverlay &shown, const char *method, bool maskGoes = true)
+    {
+        ASSERT_TRUE(waitUntil([&] {
+            return !sandbox().requests(method).empty() && shown.loadingCancelButton() && shown.loadingCancelButton()->isVisible();
+        }, kSlowMs)) << trail();
+        EXPECT_EQ(shown.loadingCancelButton()->text(), QStringLiteral("停止等待"));
+        QTest::mouseClick(shown.loadingCancelButton(), Qt::LeftButton);
+        if (maskGoes) {
+            ASSERT_TRUE(waitUntil([&] { return !shown.isLoadingVisible(); })) << trail();
+        }
+    }
     // 审核 of the fee DF0002 shown on `fee`, which the server holds (its fault set by the caller):
     // the clerk stops waiting, and the page says in place that it may have been done; the audit
     // runs on to its end.
@@ -455,11 +472,14 @@ protected:
         QAbstractButton *button = nullptr;
         ASSERT_TRUE(waitUntil([&] { return (button = uitest::shownButton(fee, QString::fromUtf8(verb))) != nullptr; })) << trail();
         ui->dialogs.script(DialogAnswer::okay()); // its question (确定要审核[DF0002]吗？ …)
-        uitest::click(button);
-        ASSERT_TRUE(waitUntil([&] {
-            return !sandbox().requests(method).empty() && ui->overlay.loadingCancelText() == QStringLiteral("停止等待");
-        })) << trail();
-        ui->overlay.pressLoadingCancel();
+        {
+            // The wait on the window's own mask while it stands, stopped by its 停止等待.
+            WidgetOverlay *shown = app->overlay();
+            ASSERT_NE(shown, nullptr);
+            const RecordingOverlay::ShowingOn showing(ui->overlay, *shown);
+            uitest::click(button);
+            ASSERT_NO_FATAL_FAILURE(clickStopOn(*shown, method));
+        }
         const QString unknown = QStringLiteral("单据（DF0002）可能已%1：已停止等待").arg(QString::fromUtf8(verb));
         ASSERT_TRUE(waitUntil([&] { return fee->state()->loadFailure().startsWith(unknown); }))
             << fee->state()->loadFailure().toStdString() << " " << trail();
@@ -524,7 +544,8 @@ protected:
     // expectation) when it could not be brought there.
     std::optional<RowDeleteKnown> deleteARowAnsweredWhileTheListRereads()
     {
-        openDemoWindow(1280, 820);
+        // A phone's width, where the list shows its rows as cards whose actions the pointer shows.
+        openDemoWindow(420, 820);
         noTimeOutsMeanwhile();
         RowDeleteKnown known;
         known.fees = sandbox().rows("shop_fee");
@@ -539,7 +560,17 @@ protected:
             ADD_FAILURE() << "the fee list did not show a draft: " << trail();
             return std::nullopt;
         }
-        const Row fee = draftShown(*list->state());
+        int at = -1;
+        if (!waitUntil([&] {
+                for (int i = 0; at < 0 && i < list->state()->rowCount() && i < list->builtCardCount(); ++i)
+                    if (rowInt(list->state()->datas()[size_t(i)], "state") == 0 && list->cardRow(i))
+                        at = i;
+                return at >= 0;
+            })) {
+            ADD_FAILURE() << "no card of a draft: " << trail();
+            return std::nullopt;
+        }
+        const Row fee = list->state()->datas()[size_t(at)];
         known.id = rowText(fee, "id").toStdString();
         known.code = rowText(fee, "code");
         known.said = QStringLiteral("服务器已回应：这张单据（%1）已删除。").arg(known.code);
@@ -548,14 +579,29 @@ protected:
         sandbox().clearRequests();
         ui->dialogs.clear();
         ui->overlay.clear();
-        ui->dialogs.script(DialogAnswer::okay()); // 确定要删除[…]吗？
-        Tasks::detach(list->state()->doDelete(fee));
-        if (!waitUntil([&] { return !sandbox().requests("shop_fee.del").empty() && ui->overlay.loadingCancelText() == QStringLiteral("停止等待"); },
-                       kSlowMs)) {
-            ADD_FAILURE() << "the delete's wait offers no 停止等待: " << trail();
+        // The pointer on the draft's card shows its 删除; clicked, and its question confirmed.
+        QWidget *card = list->cardRow(at);
+        QTest::mouseMove(card, card->rect().center());
+        QTest::mouseMove(card, card->rect().center() + QPoint(6, 0));
+        SlidableActionButton *del = nullptr;
+        if (!waitUntil([&] {
+                if (auto *row = qobject_cast<SlidableRow *>(list->cardRow(at)))
+                    for (SlidableActionButton *b : row->actions())
+                        if (b->action().label == QStringLiteral("删除") && b->isVisible())
+                            del = b;
+                return del != nullptr;
+            })) {
+            ADD_FAILURE() << "the pointer on the draft's card shows no 删除: " << trail();
             return std::nullopt;
         }
-        ui->overlay.pressLoadingCancel();
+        ui->dialogs.script(DialogAnswer::okay()); // 确定要删除[…]吗？
+        // The delete's wait on the window's own mask, stopped by its 停止等待; the list's read of
+        // its rows that follows stands on that mask too, until the test lets it go.
+        onTheWindowsMask.emplace(ui->overlay, *app->overlay());
+        QTest::mouseClick(del, Qt::LeftButton);
+        clickStopOn(*app->overlay(), "shop_fee.del", false);
+        if (::testing::Test::HasFatalFailure())
+            return std::nullopt;
         const QString unknown = QStringLiteral("单据（%1）可能已删除：已停止等待").arg(known.code);
         if (!waitUntil([&] { return !sandbox().requests("shop_fee.list").empty() && !dialogTexts().filter(unknown).isEmpty(); }, kSlowMs)) {
             ADD_FAILURE() << "the list did not say the stop's word and read its rows anew: " << trail();
@@ -572,6 +618,8 @@ protected:
     }
 
     std::vector<QCoro::Task<std::optional<Row>>> pushes;
+    // What the program shows on the overlay, shown on the window's own mask too while it lives.
+    std::optional<RecordingOverlay::ShowingOn> onTheWindowsMask;
 };
 
 // ---- leaving a page whose new bill may have arrived
@@ -1139,11 +1187,16 @@ TEST_F(SaveLeaveLogoutTest, ALogoutThatLeavesTheUserSignedInSaysOverTheWindowWha
         {"stopped, the delete's answer lost", false, true, readBack},
     };
     openDemoWindow(1280, 820);
+    WidgetOverlay *shown = app->overlay();
+    ASSERT_NE(shown, nullptr);
     const sandbox::json demoFees = sandbox().rows("shop_fee");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         sandbox().setRows("shop_fee", demoFees);
         ASSERT_NO_FATAL_FAILURE(deleteTheDraftStoppingTheWaitAndLeave(c.lost));
+        // The logout's wait on the window's own mask.
+        std::optional<RecordingOverlay::ShowingOn> showing;
+        showing.emplace(ui->overlay, *shown);
         sandbox::Fault logout = sandbox::Fault::heldOnce();
         if (c.refused) {
             logout.hold = false;
@@ -1166,12 +1219,15 @@ TEST_F(SaveLeaveLogoutTest, ALogoutThatLeavesTheUserSignedInSaysOverTheWindowWha
         ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("logout").empty(); }, kSlowMs)) << trail();
         if (!c.refused) {
             ASSERT_TRUE(waitUntil([&] {
-                return ui->overlay.loadingText().startsWith(QStringLiteral("正在退出登录…")) && ui->overlay.loadingCancelText() == QStringLiteral("停止等待");
+                return shown->loadingText().startsWith(QStringLiteral("正在退出登录…")) && shown->loadingCancelButton()
+                    && shown->loadingCancelButton()->text() == QStringLiteral("停止等待");
             })) << trail();
-            ui->overlay.pressLoadingCancel();
+            // Esc on the logout's own mask, once.
+            pressEsc();
         }
         // The logout ended, and left the clerk where she was.
-        ASSERT_TRUE(waitUntil([&] { return PendingWrites::instance().saveRefusal().isEmpty(); })) << trail();
+        ASSERT_TRUE(waitUntil([&] { return PendingWrites::instance().saveRefusal().isEmpty() && !shown->isLoadingVisible(); })) << trail();
+        showing.reset();
         testsupport::spin(200);
         EXPECT_EQ(app->currentRoute(), QStringLiteral("/setting")) << trail();
         if (c.refused) {
@@ -1199,10 +1255,10 @@ TEST_F(SaveLeaveLogoutTest, ALogoutWaitingForAWriteSaysWhatItWaitsForTheWholeTim
     openDemoWindow(1280, 820);
     WidgetOverlay *shown = app->overlay();
     ASSERT_NE(shown, nullptr);
-    const RecordingOverlay::ShowingOn showing(ui->overlay, *shown);
     noTimeOutsMeanwhile();
     const sandbox::json demoFees = sandbox().rows("shop_fee");
     ASSERT_NO_FATAL_FAILURE(deleteTheDraftStoppingTheWaitAndLeave(false));
+    const RecordingOverlay::ShowingOn showing(ui->overlay, *shown);
     pushes.push_back(app->push(QStringLiteral("/setting"), Row::object()));
     ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/setting"); })) << trail();
     QPointer<SettingPage> setting = qobject_cast<SettingPage *>(app->currentPage());
@@ -3193,12 +3249,18 @@ TEST_F(SaveLeaveLogoutTest, ClosingTheWindowDuringALostDeletesReadBackWaitsForIt
         ui->dialogs.clear();
         ui->overlay.clear();
         ui->dialogs.script(DialogAnswer::okay()); // 确定要删除[DF0004]吗？
-        QTest::mouseClick(fee->actionButton(QStringLiteral("delete")), Qt::LeftButton);
+        {
+            // Where the clerk stops waiting, on the window's own mask.
+            std::optional<RecordingOverlay::ShowingOn> showing;
+            if (c.pageLeft)
+                showing.emplace(ui->overlay, *app->overlay());
+            QTest::mouseClick(fee->actionButton(QStringLiteral("delete")), Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return sandbox().held(Server::Client, "shop_fee.del") == 1; })) << trail();
+            if (c.pageLeft) {
+                ASSERT_NO_FATAL_FAILURE(clickStopOn(*app->overlay(), "shop_fee.del"));
+            }
+        }
         if (c.pageLeft) {
-            ASSERT_TRUE(waitUntil([&] {
-                return !sandbox().requests("shop_fee.del").empty() && ui->overlay.loadingCancelText() == QStringLiteral("停止等待");
-            })) << trail();
-            ui->overlay.pressLoadingCancel();
             ASSERT_TRUE(waitUntil([&] { return fee && fee->state()->loadFailure().startsWith(QStringLiteral("单据（DF0004）可能已删除")); }))
                 << trail();
             pressEsc();

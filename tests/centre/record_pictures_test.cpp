@@ -7,6 +7,7 @@
 #include "pages/client/goods/goods_picture/goods_picture_list_page.h"
 #include "widgets/detail/detail_page.h"
 #include "widgets/list/list_page.h"
+#include "widgets/messages/widget_overlay.h"
 #include "widgets/views/picture_views.h"
 
 #include <QAbstractButton>
@@ -186,16 +187,20 @@ TEST_F(RecordPicturesTest, AnUploadStoppedDuringASaveSaysTheRecordWasNotSaved)
     testsupport::setWriteSilence(300);
     DetailPage *p = editRecord(QStringLiteral("/client_customer_detail"), "1");
     ASSERT_NE(p, nullptr);
+    WidgetOverlay shown(p);
+    const RecordingOverlay::ShowingOn showing(ui->overlay, shown);
     DetailPageStateMixin *state = pickAvatar(p);
     ASSERT_NE(state, nullptr);
     sandbox().setFault(sandbox::Server::Client, "file.upload", sandbox::Fault::heldOnce());
     sandbox().clearRequests();
 
     click(uitest::shownButton(p, QStringLiteral("保存")));
-    ASSERT_TRUE(waitUntil([&] { return uploads().size() == 1 && ui->overlay.loadingCancelText() == QStringLiteral("停止等待"); }))
+    ASSERT_TRUE(waitUntil([&] { return uploads().size() == 1 && shown.loadingCancelButton() != nullptr; }))
         << ui->overlay.loadingsText().toStdString();
-    EXPECT_TRUE(ui->overlay.loadingText().startsWith(QStringLiteral("正在上传图片..."))) << ui->overlay.loadingText().toStdString();
-    ui->overlay.pressLoadingCancel();
+    EXPECT_TRUE(shown.loadingText().startsWith(QStringLiteral("正在上传图片..."))) << shown.loadingText().toStdString();
+    // Stopped by a click on the mask's 停止等待.
+    EXPECT_EQ(shown.loadingCancelButton()->text(), QStringLiteral("停止等待"));
+    click(shown.loadingCancelButton());
     const QString notSaved = QStringLiteral("没有保存：已停止等待图片上传。\n图片可能已上传到服务器，但没有保存到资料里；再保存一次会重新上传图片。");
     ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !ui->overlay.isLoadingVisible(); }));
     EXPECT_EQ(ui->dialogs.calls().back().text, notSaved);

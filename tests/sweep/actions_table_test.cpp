@@ -162,7 +162,7 @@ protected:
             return {QStringLiteral("the case could not be set up: ") + why};
         }
         const QPointer<Page> waiting = page;
-        const bool asked = testsupport::waitUntil([&] { return askedOf(c.held) >= c.nth; }, 10000);
+        const bool asked = waitAskedOrAtRest(c.held, c.nth);
         m_agreeing = false;
         if (!asked) {
             sandbox().clearFaults();

@@ -115,7 +115,7 @@ protected:
             return {why};
         holdNth(c.held, c.nth);
         openRoute(c.route, c.args);
-        if (!testsupport::waitUntil([&] { return askedOf(c.held) >= c.nth; }, 10000)) {
+        if (!waitAskedOrAtRest(c.held, c.nth)) {
             sandbox().clearFaults();
             QStringList heard;
             for (const sweep::Heard &h : heardSince())

@@ -648,6 +648,32 @@ protected:
             n += h == heard;
         return n;
     }
+    // Waits until the `nth` request of `heard` was asked, or the program came to rest without it:
+    // none of its requests on its way and none new heard for a good while. It ends on what the
+    // program did, not on a time given to it: a loaded computer opens a page slower, every step of
+    // it a request the sandbox hears or one on its way, and only a program that stopped asking is
+    // done without the request. (Waiting a fixed time for it failed cases on a loaded computer
+    // whose page was still opening.) True when it was asked.
+    bool waitAskedOrAtRest(const Heard &heard, int nth)
+    {
+        const int restMs = testsupport::waitLimit(5000);
+        QElapsedTimer idle;
+        idle.start();
+        size_t seen = sandbox().requests().size();
+        testsupport::waitUntil([&] {
+            if (askedOf(heard) >= nth)
+                return true;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const size_t now = sandbox().requests().size();
+            if (now != seen || anyRequestRuns()) {
+                seen = now;
+                idle.restart();
+                return false;
+            }
+            return idle.elapsed() >= restMs;
+        }, 120000);
+        return askedOf(heard) >= nth;
+    }
     // The sandbox holds the `nth` request of `heard` from now on (the ones before it answered).
     void holdNth(const Heard &heard, int nth)
     {
