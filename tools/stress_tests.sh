@@ -102,6 +102,8 @@ TESTS=(
   "test_centre   BillFillKeysTest.*DigitsTypedAtOnceAfterNewOnAReceipt* copy_mb=320"
   "test_messages WaitKinds.*"
   "test_centre   StoppedWriteTest.*:RecordPicturesTest.AnUploadStopped* copy_mb=320"
+  "test_centre   LedgerKindsTest.* copy_mb=320"
+  "test_retail   ShopDayTest.ASilentServer*"
   "test_goods_dict OptionSettingPageTest.AStopped*"
 )
 

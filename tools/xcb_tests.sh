@@ -39,6 +39,7 @@ TESTS=(
   "test_centre   ScanToBarKeysTest.*:PriceTypeStopTest.*"
   "test_centre   BillFillKeysTest.*"
   "test_centre   PickerKeysTest.*:RiskyQuestionsTest.*"
+  "test_centre   LedgerKindsTest.ANameTyped*"
   "test_centre   SaveLeaveLogoutTest.BesideAKeptBill*"
   "test_centre   StoppedWriteTest.*"
   "test_centre   GoodsPickerKeysTest.*"

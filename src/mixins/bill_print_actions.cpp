@@ -31,7 +31,9 @@ QString bindText(const char *key)
 class PrintWait
 {
 public:
-    explicit PrintWait(const PageLife &page) : m_wait(BillPrintActions::stepText(Step::Data)) { m_wait.follow(page.token()); }
+    // Its reads are steps of it, cut by its stop; the job and its mark have their place on the
+    // ledger (PrintTeller::job), which its stop leaves running.
+    explicit PrintWait(const PageLife &page) : m_wait(WaitKind::ReadOrChoice(), BillPrintActions::stepText(Step::Data)) { m_wait.follow(page.token()); }
     void begin(Step step)
     {
         m_step = step;
@@ -367,7 +369,6 @@ QCoro::Task<void> BillPrintActions::print(QString bill, ReadJob read, PageLife l
     teller.page = life;
     teller.bill = bill;
     teller.stopped = run->stopped;
-    teller.waitShown = true;
     const auto end = std::make_shared<SaveOutcome::RunToEnd<bool>>();
     QCoro::Task<bool> printing = printAndMark(std::move(*job), std::move(teller), run);
     QCoro::Task<void> running = SaveOutcome::runToEnd(std::move(printing), end);

@@ -651,7 +651,7 @@ TEST_F(EntryPanelKeysTest, AWaitEndingOnAControlItsBillDisabledHandsTheKeyboardT
             return editor->headerForm()->isAncestorOf(f) && qobject_cast<QPushButton *>(f);
         })) << chainOf(focused()).toStdString();
         {
-            LoadingScope wait("正在读取单据…");
+            LoadingScope wait(WaitKind::LocalWork(), "正在读取单据…");
             ASSERT_EQ(focused(), app->overlay()->loadingWidget());
             // No longer edited: the page is built again under the wait.
             editor->state()->editable = false;

@@ -439,7 +439,7 @@ TEST_F(DetailViewTest, BackGoesThroughTheMaskOnlyOfTheTopPagesOwnReads)
         }
         {
             // A write's read-back, a session's renewal, a print: no read of the page's own.
-            const LoadingScope readBack("正在向服务器确认这张单据是否已删除…");
+            const LoadingScope readBack(WaitKind::LocalWork(), "正在向服务器确认这张单据是否已删除…");
             press(Qt::Key_Escape);
             EXPECT_EQ(fired["Esc"], 2);
         }

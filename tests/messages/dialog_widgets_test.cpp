@@ -142,7 +142,7 @@ QCoro::Task<bool> quantityDialogSavingUntil(Pending &pending)
     return DialogUtil::showInputDialog(
         QStringLiteral("12"),
         [&pending](QString) -> QCoro::Task<bool> {
-            LoadingScope saving("正在保存...");
+            LoadingScope saving(WaitKind::LocalWork(), "正在保存...");
             co_return co_await pending.wait();
         },
         QStringLiteral("数量"));
@@ -197,7 +197,7 @@ TEST_F(WidgetDialogTest, AQuestionThatCannotBeUndoneIsLeftByEnter)
 // keyboard, and Enter answers 取消 there rather than reaching the page beneath.
 TEST_F(WidgetDialogTest, AQuestionThatCannotBeUndoneStandsAboveAWaitAndEnterKeepsTheRecord)
 {
-    std::optional<LoadingScope> reload(std::in_place, WaitText("正在刷新..."));
+    std::optional<LoadingScope> reload(std::in_place, WaitKind::LocalWork(), WaitText("正在刷新..."));
     spin(20);
     ASSERT_TRUE(overlay->isLoadingVisible());
     auto task = DialogUtil::showRiskyConfirmDialog(QStringLiteral("确定要删除[A1]吗？"));
@@ -713,7 +713,7 @@ TEST_F(WidgetDialogTest, AQuestionStaysAboveAWaitThatStartedAfterIt)
     DialogSheet *question = sheet();
     ASSERT_NE(question, nullptr);
     spin(20);
-    std::optional<LoadingScope> reload(std::in_place, WaitText("正在查询…"));
+    std::optional<LoadingScope> reload(std::in_place, WaitKind::LocalWork(), WaitText("正在查询…"));
     spin(20);
     ASSERT_TRUE(overlay->isLoadingVisible());
     const QPoint okCentre = question->okButton()->mapTo(&host, question->okButton()->rect().center());
@@ -752,11 +752,11 @@ TEST_F(WidgetDialogTest, AQuestionStaysAboveAWaitThatStartedAfterIt)
 // above the page until its OK runs, and the window then covers it with that OK's wait.
 TEST_F(WidgetDialogTest, QuestionsAndWaitsAreOneRecordInTheOrderTheyBegan)
 {
-    std::optional<LoadingScope> saving(std::in_place, WaitText("正在保存..."));
+    std::optional<LoadingScope> saving(std::in_place, WaitKind::LocalWork(), WaitText("正在保存..."));
     EXPECT_TRUE(overlay->isLoadingVisible());
     std::optional<LoadingPause> asked(std::in_place);
     EXPECT_FALSE(overlay->isLoadingVisible()) << "the wait stayed over the question asked in its middle";
-    std::optional<LoadingScope> reload(std::in_place, WaitText("正在刷新..."));
+    std::optional<LoadingScope> reload(std::in_place, WaitKind::LocalWork(), WaitText("正在刷新..."));
     EXPECT_TRUE(overlay->isLoadingVisible()) << "a wait begun after the question was set aside";
     EXPECT_EQ(overlay->loadingText(), QStringLiteral("正在刷新..."));
     reload.reset();
@@ -785,7 +785,7 @@ TEST_F(WidgetDialogTest, QuestionsAndWaitsAreOneRecordInTheOrderTheyBegan)
 
     // Nothing of them stays in the record: a wait begun now shows, and a question after it sets
     // it aside.
-    std::optional<LoadingScope> later(std::in_place, WaitText("正在加载..."));
+    std::optional<LoadingScope> later(std::in_place, WaitKind::LocalWork(), WaitText("正在加载..."));
     EXPECT_TRUE(overlay->isLoadingVisible());
     std::optional<LoadingPause> laterAsked(std::in_place);
     EXPECT_FALSE(overlay->isLoadingVisible());

@@ -432,7 +432,7 @@ struct Messages : ::testing::Test {
 
 TEST_F(Messages, EmptyToastShowsNothingAndKeepsTheLoading)
 {
-    MessageUtil::showLoading(QStringLiteral("请稍候"));
+    MessageUtil::showLoading(WaitKind::LocalWork(), "请稍候");
     MessageUtil::showToast(QString());
     MessageUtil::showMessage(QString());
     MessageUtil::showErrorMessage(std::make_exception_ptr(AppError::cancelled()));
@@ -444,12 +444,12 @@ TEST_F(Messages, EmptyToastShowsNothingAndKeepsTheLoading)
 
 TEST_F(Messages, AToastReplacesALoadingShownByHandButNotOneARunningCallHolds)
 {
-    MessageUtil::showLoading(QStringLiteral("请稍候"));
+    MessageUtil::showLoading(WaitKind::LocalWork(), "请稍候");
     MessageUtil::showToast(QStringLiteral("复制成功"));
     EXPECT_FALSE(ui.overlay.isLoadingVisible());
 
     {
-        LoadingScope running("保存中");
+        LoadingScope running(WaitKind::LocalWork(), "保存中");
         MessageUtil::showToast(QStringLiteral("已保存草稿"));
         EXPECT_TRUE(ui.overlay.isLoadingVisible());
         // Nor does a hand-made dismiss uncover a running call.

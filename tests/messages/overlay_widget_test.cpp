@@ -44,7 +44,7 @@ TEST_F(OverlayWidgetTest, LoadingCoversTheWindowAndTakesEveryClickAndKey)
     QSignalSpy clicked(button, &QPushButton::clicked);
     field->setFocus();
     {
-        LoadingScope loading("正在保存单据...");
+        LoadingScope loading(WaitKind::LocalWork(), "正在保存单据...");
         ASSERT_TRUE(overlay->isLoadingVisible());
         EXPECT_EQ(overlay->loadingText(), QStringLiteral("正在保存单据..."));
         EXPECT_EQ(overlay->loadingWidget()->geometry(), host.rect());
@@ -129,7 +129,7 @@ TEST_F(OverlayWidgetTest, AToastIsAsWideAsItsTextUpToAReadingWidth)
 
 TEST_F(OverlayWidgetTest, AToastDuringARunningCallShowsAboveTheMask)
 {
-    LoadingScope running("加载中");
+    LoadingScope running(WaitKind::LocalWork(), "加载中");
     MessageUtil::showToast(QStringLiteral("列表加载失败"));
     EXPECT_TRUE(overlay->isLoadingVisible());
     EXPECT_TRUE(overlay->isToastVisible());
@@ -161,7 +161,7 @@ TEST_F(OverlayWidgetTest, AToastWhileAQuestionIsOpenStandsClearOfItsCard)
         spin(10);
         std::optional<LoadingScope> wait;
         if (c.withWait)
-            wait.emplace(WaitText("正在保存单据…"));
+            wait.emplace(WaitKind::LocalWork(), WaitText("正在保存单据…"));
         const QString toastText = QStringLiteral("账号在其他设备登录，26秒后退出");
         if (c.toastFirst)
             MessageUtil::showToast(toastText);

@@ -299,8 +299,8 @@ TEST_F(PrintPagesTest, LocalAndGlobalSaves)
 }
 
 // 全局保存 on a server that stays silent: the wait says what it waits for and, after a write's
-// silence, offers 停止等待; stopped, it says that the setting may have been saved, and the editor
-// stays for the user to save again.
+// silence, offers 停止等待; stopped, it says that the setting may have been saved and that the
+// answer will be told, and the editor stays; the answer is told when it comes.
 TEST_F(PrintPagesTest, AGlobalSaveOnASilentServerMayBeStoppedAndSaysItMayHaveSaved)
 {
     testsupport::setWriteSilence(300);
@@ -317,9 +317,11 @@ TEST_F(PrintPagesTest, AGlobalSaveOnASilentServerMayBeStoppedAndSaysItMayHaveSav
     ui.overlay.pressLoadingCancel();
     ASSERT_TRUE(waitUntil([&] { return !ui.dialogs.calls().empty(); }));
     EXPECT_EQ(ui.dialogs.calls().back().text,
-              QStringLiteral("全局打印设置可能已保存：已停止等待服务器的回应。\n可以再点一次“全局保存”，同样的设置保存两次没有别的影响。"));
+              QStringLiteral("保存全局打印设置（零售单）可能已完成：已停止等待服务器的回应。\n有了回应会再告诉您。"));
     EXPECT_FALSE(ui.overlay.isLoadingVisible());
     sandbox().release(sandbox::Server::Client, "print_setting.set");
+    const QString done = QStringLiteral("保存全局打印设置（零售单）：服务器已完成");
+    ASSERT_TRUE(waitUntil([&] { return ui.overlay.toasts().contains(done) || ui.dialogs.calls().back().text == done; }));
     ASSERT_TRUE(waitUntilNoRequestRuns());
     testsupport::spin(50);
     EXPECT_TRUE(nav.calls().empty()) << "the editor closed";

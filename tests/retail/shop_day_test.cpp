@@ -140,8 +140,9 @@ TEST_F(ShopDayTest, ClosingRunsOnceAndOnlyForTheDayShown)
 }
 
 // 日结 on a server that is silent: the wait says what it waits for and, after the same silence as
-// a save's, offers 停止等待. Stopped, the clerk is told that the day may not be closed, no success
-// is claimed, and the page reads the day again; the 日结 button takes a press again.
+// a save's, offers 停止等待. Stopped, the clerk is told that the day may have been closed and that
+// the answer will be told, and no success is claimed; once the answer came it is told and the
+// page reads the day again.
 TEST_F(ShopDayTest, ASilentServerOnClosingTheDaySaysWhatItWaitsForAndMayBeLeft)
 {
     testsupport::setWriteSilence(200);
@@ -161,11 +162,16 @@ TEST_F(ShopDayTest, ASilentServerOnClosingTheDaySaysWhatItWaitsForAndMayBeLeft)
     EXPECT_EQ(overlay.loadingText(), QStringLiteral("正在日结…\n服务器还没有回应，仍在等待"));
     overlay.pressLoadingCancel();
     ASSERT_TRUE(waitFor([&] { return dialogs.calls().size() == 2u && !page->state()->saving(); }));
-    EXPECT_EQ(dialogs.calls()[1].text, QStringLiteral("日结可能没有完成：已停止等待服务器的回应。\n本页重新查询这一天，没有日结的可以再日结一次。"));
-    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("shop_daybalance.overview").empty() && page->saveButton()->isEnabled(); }));
+    EXPECT_EQ(dialogs.calls()[1].text, QStringLiteral("日结（解放路店 2026-12-17）可能已完成：已停止等待服务器的回应。\n有了回应会再告诉您。"));
     EXPECT_FALSE(overlay.toasts().contains(QStringLiteral("日结成功")));
     EXPECT_FALSE(overlay.isLoadingVisible());
+    EXPECT_TRUE(sandbox().requests("shop_daybalance.overview").empty());
     sandbox().release(sandbox::Server::Client, "shop_daybalance.set");
+    const QString done = QStringLiteral("日结（解放路店 2026-12-17）：服务器已完成");
+    ASSERT_TRUE(waitFor([&] { return overlay.toasts().contains(done) || (dialogs.calls().size() == 3u && dialogs.calls()[2].text == done); }));
+    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("shop_daybalance.overview").empty() && page->saveButton()->isEnabled(); }));
+    EXPECT_FALSE(overlay.toasts().contains(QStringLiteral("日结成功")));
+    EXPECT_EQ(sandbox().requests("shop_daybalance.set").size(), 1u);
 }
 
 TEST_F(ShopDayTest, AnOlderQueryReplyIsDropped)

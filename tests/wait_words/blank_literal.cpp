@@ -1,4 +1,4 @@
 // Blanks are no words either.
 #include "utils/messages/message_util.h"
 
-void blankLiteral() { const LoadingScope scope("  \n"); }
+void blankLiteral() { const LoadingScope scope(WaitKind::LocalWork(), "  \n"); }

@@ -6,9 +6,12 @@
 
 void wordsGiven(const QString &part, const PageLife &page)
 {
-    const LoadingScope scope("正在保存…");
+    const LoadingScope scope(WaitKind::LocalWork(), "正在保存…");
     const LoadingScope read(WaitText("正在读取%1…", part), page);
-    const StoppableWait wait(WaitText("正在%1%2…", part, part));
+    const StoppableWait wait(WaitKind::ReadOrChoice(), WaitText("正在%1%2…", part, part));
+    const PendingWrites::Scope onLedger(QStringLiteral("保存"), part);
+    const StoppableWait ledgerWrite(onLedger, "正在保存…");
+    MessageUtil::showLoading(WaitKind::LocalWork(), "正在切换主题…");
     const Util::ReadWait choice = Util::readWait("正在切换账套…");
     const Util::WriteWait write = Util::writeWait("正在保存…", QStringLiteral("保存"), part);
     const Util::ExecOptions pageRead = Util::pageRead(page, "正在读取…");

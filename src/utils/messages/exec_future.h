@@ -236,7 +236,11 @@ template<typename T, typename Start>
 QCoro::Task<std::optional<T>> underKeys(Start start, std::shared_ptr<RunOf<T>> run, WaitText text, bool read, FailureTold told)
 {
     std::exception_ptr failure;
-    std::optional<StoppableWait> wait(std::in_place, text);
+    std::optional<StoppableWait> wait;
+    if (read)
+        wait.emplace(WaitKind::ReadOrChoice(), text);
+    else
+        wait.emplace(*run->write, text);
     const WaitSteps untilStopped = wait->steps();
     try {
         QCoro::Task<T> work = start(untilStopped);

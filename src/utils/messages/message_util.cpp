@@ -199,7 +199,7 @@ void showErrorMessage(const QString &failure, bool sound)
     showToast(errorString(failure));
 }
 
-void showLoading(const QString &text) { overlayShowLoading(text); }
+void showLoading(WaitKind::LocalWork, const WaitText &text) { overlayShowLoading(text.text()); }
 
 void hideLoading()
 {
@@ -344,6 +344,8 @@ LoadingScope::LoadingScope(const WaitText &text)
     g_scopes.push_back({this, words, {}, {}, OpenRecord::begin(OpenRecord::Kind::Wait, this), {}, false, {}});
     overlayShowLoading(words);
 }
+
+LoadingScope::LoadingScope(WaitKind::LocalWork, const WaitText &text) : LoadingScope(text) {}
 
 LoadingScope::LoadingScope(const WaitText &text, const PageLife &readOf) : LoadingScope(text)
 {

@@ -3,6 +3,7 @@
 // Everything goes through the installed Overlay and Sounds (overlay.h, sounds.h); with none
 // installed the calls do nothing.
 #include "utils/http/app_error.h"
+#include "utils/messages/wait_kind.h"
 #include "utils/messages/wait_text.h"
 #include "utils/row.h"
 
@@ -38,9 +39,9 @@ void showErrorMessage(const QString &failure, bool sound = false);
 // Util::execFuture), else shown here.
 void raiseOrShow(const std::exception_ptr &failure, bool raise);
 
-// Shows the loading indicator with `text` (what is waited for) under it; the caller removes it
-// with hideLoading.
-void showLoading(const QString &text);
+// Shows the loading indicator with `text` (what is waited for) under it, for the program's own
+// work (no server is asked under it); the caller removes it with hideLoading.
+void showLoading(WaitKind::LocalWork, const WaitText &text);
 // Removes the loading indicator unless a LoadingScope still holds it.
 void hideLoading();
 
@@ -72,16 +73,20 @@ QString waitSentence(const QString &verb);
 // one of them still runs. The newest scope's text is shown: every scope says what it waits for
 // ("正在读取客户资料…"), and none can be made without its words (WaitText).
 //
-// A wait the mask shows has an owner and a kind. A plain scope keeps the mask whole: every tap and
-// key is taken until it ends (a write in any phase, a print, a wait of anything that outlives the
-// page: the user must still hear how it ended). A read of a page (`readOf`, the page's life) is one
+// A wait the mask shows has an owner and a kind (wait_kind.h). A plain scope (a StoppableWait's,
+// or local work) keeps the mask whole: every tap and key is taken until it ends (a write in any
+// phase, a print, a wait of anything that outlives the page: the user must still hear how it
+// ended). A read of a page (`readOf`, the page's life) is one
 // the page drops as it goes: the scope ends with that life, so no mask of a gone page stands over
 // the next, and while every open wait is a read of the page on top the back keys may leave that
 // page through the mask (the root window asks allReadsOf).
+class StoppableWait;
+
 class LoadingScope
 {
 public:
-    explicit LoadingScope(const WaitText &text);
+    // The program's own work: no server is asked under it.
+    LoadingScope(WaitKind::LocalWork, const WaitText &text);
     LoadingScope(const WaitText &text, const PageLife &readOf);
     ~LoadingScope();
     LoadingScope(const LoadingScope &) = delete;
@@ -103,6 +108,9 @@ public:
     static bool allReadsOf(const std::function<bool(const CancelTokenState *token)> &ofPage);
 
 private:
+    // A scope of no kind: a StoppableWait's own, which is made as one of the kinds.
+    friend class StoppableWait;
+    explicit LoadingScope(const WaitText &text);
     bool m_open = true;
     std::vector<QMetaObject::Connection> m_ends; // a read's: its page's life ending ends it
 };

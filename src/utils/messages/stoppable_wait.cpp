@@ -3,7 +3,11 @@
 #include "utils/http/http_util.h"
 #include "utils/messages/message_util.h"
 
-StoppableWait::StoppableWait(const WaitText &text) : StoppableWait(text, std::make_unique<LoadingScope>(text)) {}
+StoppableWait::StoppableWait(const WaitText &text) : StoppableWait(text, std::unique_ptr<LoadingScope>(new LoadingScope(text))) {}
+
+StoppableWait::StoppableWait(WaitKind::ReadOrChoice, const WaitText &text) : StoppableWait(text) {}
+
+StoppableWait::StoppableWait(const PendingWrites::Scope &, const WaitText &text) : StoppableWait(text) {}
 
 StoppableWait::StoppableWait(const WaitText &text, const PageLife &readOf)
     : StoppableWait(text, std::make_unique<LoadingScope>(text, readOf))

@@ -6,6 +6,8 @@
 // the line and the way out back until it is answered; the count then starts anew. The wait ends
 // with the object. What a stop means (nothing done, or not known) is for its holder to say.
 #include "utils/http/cancel_token.h"
+#include "utils/http/pending_writes.h"
+#include "utils/messages/wait_kind.h"
 #include "utils/messages/wait_text.h"
 #include "utils/page_life.h"
 
@@ -19,6 +21,9 @@
 #include <type_traits>
 
 class LoadingScope;
+namespace SaveOutcome {
+class RequestWait;
+}
 
 // What a step of a longer wait is handed (a price refresh run as part of a customer's pick): the
 // wait's life, which 停止等待 ends as the page's going does, and a way to name the step on that
@@ -31,7 +36,11 @@ struct WaitSteps {
 class StoppableWait
 {
 public:
-    explicit StoppableWait(const WaitText &text);
+    // A read or a choice: its holder awaits its work through steps().life, which the stop ends.
+    StoppableWait(WaitKind::ReadOrChoice, const WaitText &text);
+    // The wait of the write whose place on the ledger is `onLedger`: its holder hands the request
+    // that place and no token of this wait, so a stop leaves it running to its answer.
+    StoppableWait(const PendingWrites::Scope &onLedger, const WaitText &text);
     // The same as the read of the page whose life is `readOf`, on that page's mask (which goes with
     // the page, and holds no other page's keys): a read of a page that back never leaves (a tab of
     // the main page) has no way out but this one. It follows the page.
@@ -58,6 +67,10 @@ public:
     void waitAnew(const WaitText &text);
 
 private:
+    // A wait of no kind, whose stop means what its holder makes of it: the save road's alone,
+    // which says what each of its stops means (RequestWait).
+    friend class SaveOutcome::RequestWait;
+    explicit StoppableWait(const WaitText &text);
     StoppableWait(const WaitText &text, std::unique_ptr<LoadingScope> scope);
     void offerStop();
     WaitText silentText() const;
@@ -98,7 +111,7 @@ QCoro::Task<StepEnd<T>> waitForStep(WaitText text, PageLife page, std::function<
 {
     StepEnd<T> end;
     {
-        StoppableWait wait(text);
+        StoppableWait wait(WaitKind::ReadOrChoice(), text);
         wait.follow(page.token());
         const WaitSteps steps = wait.steps();
         try {

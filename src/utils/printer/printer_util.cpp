@@ -290,15 +290,11 @@ QCoro::Task<bool> PrinterUtil::bluetoothDeviceConnect(PrinterDeviceEx &device)
 
 QCoro::Task<bool> PrinterUtil::printReceiptByBluetooth(PrinterDeviceEx device, Row printData, PrintTeller teller)
 {
-    std::optional<LoadingScope> loading;
-    if (!teller.waitShown)
-        loading.emplace(WaitText("正在发送到打印机…"));
     bool timedOut = false;
     std::exception_ptr failure;
     try {
         const bool connected = co_await bluetoothDeviceConnect(device);
         if (!connected) {
-            loading.reset();
             teller.tell(QStringLiteral("蓝牙连接失败"), true);
             openPrinterPage(teller);
             co_return false;
@@ -319,7 +315,6 @@ QCoro::Task<bool> PrinterUtil::printReceiptByBluetooth(PrinterDeviceEx device, R
     } catch (...) {
         failure = std::current_exception();
     }
-    loading.reset();
     if (timedOut) {
         teller.tell(QStringLiteral("连接超时"), true);
         openPrinterPage(teller);

@@ -27,9 +27,6 @@ struct PrintTeller {
     QString bill;
     // Cancelled when the user stopped waiting for the job; none: nobody can stop it.
     std::optional<CancelToken> stopped;
-    // The caller's wait names the job and offers its way out: the printer shows no mask of its own,
-    // which would stand over that wait's words and its way out.
-    bool waitShown = false;
     // The print's place on the ledger of writes, from its job's send to its mark's end (none: a
     // print held as no write): the cloud's and the print server's requests take it, so that the
     // session's end does not cut them, and what is said of the print is noted on it.
@@ -60,7 +57,9 @@ public:
     // nothing was printed. Types 1 to 3 raise their failures (the caller shows them); the
     // Bluetooth printer (type 0) shows its own and answers false. A job that went to a network
     // printer, the print server or the cloud is told with a toast (the printer is not in sight).
-    // Nothing of it is cut by the page's going: what it says goes to `teller`.
+    // Nothing of it is cut by the page's going: what it says goes to `teller`. It shows no mask of
+    // its own: it runs under its caller's wait (the print's), which names the job and offers the
+    // way out.
     static QCoro::Task<bool> printReceipt(Row printData, Row setting, QString taskName = QStringLiteral("打印任务"),
                                           PrintTeller teller = {});
     static QString sentToPrinterText();

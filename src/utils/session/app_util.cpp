@@ -525,7 +525,7 @@ QCoro::Task<AppUtil::Renewal> AppUtil::renewClientSession(QString lostSessionId)
     const QString previousJarName = HttpCookieManager::clientJarCookieName(QUrl(previousUrl), previousName);
     bool stopped = false;
     try {
-        wait.emplace(WaitText("账套会话已失效，正在重新连接账套…"));
+        wait.emplace(WaitKind::ReadOrChoice(), WaitText("账套会话已失效，正在重新连接账套…"));
         Row reply;
         std::optional<AppError> refused;
         try {
@@ -554,7 +554,7 @@ QCoro::Task<AppUtil::Renewal> AppUtil::renewClientSession(QString lostSessionId)
             if (!signedIn || renewal->loggingOut.isCancelled())
                 throw *refused;
             stillCurrent();
-            wait.emplace(WaitText("正在重新连接账套…"));
+            wait.emplace(WaitKind::ReadOrChoice(), WaitText("正在重新连接账套…"));
             reply = co_await postAccountSelect(bindId, clientSessionId, wait->token());
         }
         stillCurrent();
@@ -956,8 +956,9 @@ QCoro::Task<void> AppUtil::doLogout(bool force)
     bool mayHaveArrived = false;
     std::exception_ptr failure;
     {
-        // A silent server is said, and may be left (停止等待) as a save's wait may.
-        const StoppableWait wait(WaitText("正在退出登录…"));
+        // A silent server is said, and may be left (停止等待) as a save's wait may: the stop cuts the
+        // request and the user stays signed in, as a choice's stop puts back what it changed.
+        const StoppableWait wait(WaitKind::ReadOrChoice(), WaitText("正在退出登录…"));
         try {
             QCoro::Task<void> request = postLogout(clientSessionId, wait.token());
             co_await std::move(request);

@@ -148,7 +148,7 @@ QCoro::Task<void> ThemeUtil::changeTheme(QString name, bool dark)
             g_applier->rebuild();
     };
     // The program's own work, no server's: its mask ends by itself within a moment.
-    const LoadingScope changing(WaitText("正在切换主题…"));
+    const LoadingScope changing(WaitKind::LocalWork(), WaitText("正在切换主题…"));
     QCoro::Task<void> changed = work(std::move(name), dark);
     try {
         co_await ownerless(std::move(changed));

@@ -1,6 +1,7 @@
 #include "widgets/messages/widget_dialogs.h"
 
 #include "utils/messages/dialog_util.h"
+#include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
 #include "utils/page_life.h"
 #include "utils/session/session_util.h"
@@ -39,7 +40,8 @@ PageLife ownerLife(const DialogSheet *sheet)
 }
 
 // The buttons of a sheet come back as its OK action ends, also when the action is cut off with
-// its page: the sheet then goes with the page (it stays while busy).
+// its page: the sheet then goes with the page (it stays while busy). The keys it holds meanwhile
+// are its action's wait's (okUnderItsWait), which says what it waits for and offers the way out.
 struct BusyScope {
     QPointer<DialogSheet> sheet;
     explicit BusyScope(QPointer<DialogSheet> s) : sheet(std::move(s)) { sheet->setBusy(true); }
@@ -51,6 +53,28 @@ struct BusyScope {
             sheet->setBusy(false);
     }
 };
+
+// The sheet's OK action, a read or a choice under a wait over the sheet that says what it waits
+// for ("正在处理“输入姓名”…") and, once the server has been silent a write's delay, offers 停止等待:
+// the stop cuts the action at its next wait, and the sheet takes its keys again. A write the action
+// makes is on the ledger under a wait of its own, shown above this one while it lasts. Yields
+// whether the action accepted the sheet; none when it was stopped or failed (told, a failure the
+// action did not show included). The page's going goes on up.
+QCoro::Task<std::optional<bool>> okUnderItsWait(QPointer<DialogSheet> sheet, PageLife life, std::function<QCoro::Task<bool>()> onOk)
+{
+    const QString title = sheet && sheet->titleLabel() ? sheet->titleLabel()->text().trimmed() : QString();
+    const WaitText words = title.isEmpty() ? WaitText("正在处理…") : WaitText("正在处理“%1”…", title);
+    Util::FailureTold told;
+    told.throwError = true;
+    std::function<QCoro::Task<bool>(WaitSteps)> start = [onOk = std::move(onOk)](WaitSteps) { return onOk(); };
+    QCoro::Task<std::optional<bool>> running = Util::execChoice<bool>(words, life, std::move(start), std::move(told));
+    try {
+        co_return co_await ownerless(std::move(running));
+    } catch (...) {
+        life.rethrowIfGone();
+    }
+    co_return std::nullopt;
+}
 
 // Runs one dialog to its end: links are followed with the sheet hidden, OK runs `onOk` (the
 // dialog waits, its buttons disabled) and closes only when it yields true. The dialog's own loop
@@ -85,7 +109,7 @@ QCoro::Task<bool> runSheet(QPointer<DialogSheet> sheet, std::function<QCoro::Tas
             {
                 const BusyScope busy(sheet);
                 try {
-                    accepted = co_await ownerless(onOk());
+                    accepted = (co_await ownerless(okUnderItsWait(sheet, life, onOk))).value_or(false);
                 } catch (...) {
                     // The page the action was for went: so does the action, and the dialog with it.
                     life.rethrowIfGone();

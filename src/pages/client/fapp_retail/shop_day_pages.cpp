@@ -5,7 +5,7 @@
 #include "utils/http/http_util.h"
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/message_util.h"
-#include "utils/messages/stoppable_wait.h"
+#include "utils/messages/exec_future.h"
 #include "utils/messages/navigator.h"
 #include "utils/session/app_util.h"
 #include "widgets/list/list_date_pickers.h"
@@ -207,35 +207,29 @@ QCoro::Task<void> ShopDayPageState::doSave()
     if (!canSaveNow())
         co_return;
     QPointer<ShopDayPageState> self(this);
-    m_saving = true;
-    Q_EMIT changed();
     const QString shop = shopId;
     const QString date = balanceDate;
+    // A write on the ledger keyed by the shop and the day it closes ("日结（解放路店 2026-12-10）"):
+    // stopped, its request runs to its answer, and until what became of it is told a 日结 of that
+    // day is refused, before its question. Its late word, while the page stands, reads the day
+    // again, which says whether it was closed.
+    Util::WriteWait closing = Util::writeWait("正在日结…", QStringLiteral("日结"), QStringLiteral("（%1 %2）").arg(shopName, date));
+    closing.thenShowAnew(life, [self] {
+        if (self && self->m_alive)
+            RecordPageState::start(self->reload());
+    });
+    if (!Util::mayWrite(closing))
+        co_return;
+    m_saving = true;
+    Q_EMIT changed();
     bool done = false;
-    bool stopped = false;
     try {
         const QString question = QStringLiteral("确定要对") + shopName + date + QStringLiteral("操作日结？");
         const bool ok = co_await life(DialogUtil::showConfirmDialog(question));
         if (ok && self->m_alive) {
-            // The day's balance is set, which the server may take twice: a silent server may be
-            // left, and the day read again says whether it was closed.
-            const StoppableWait wait(WaitText("正在日结…"));
-            ApiPostArgs args;
-            args.data = textBody(shop, date);
-            args.cancelToken = wait.token();
-            // "保存日结（解放路店 2026-12-10）"
-            args.options.writeOf = QStringLiteral("日结（%1 %2）").arg(shopName, date);
-            const QString method = m_decl.saveMethod;
-            try {
-                co_await life(HttpUtil::apiClientPost(method, std::move(args)));
-                done = true;
-            } catch (...) {
-                // 停止等待 cut the write: said below, and the day is read again.
-                life.rethrowIfGone();
-                stopped = wait.stoppedByUser();
-                if (!stopped)
-                    throw;
-            }
+            QCoro::Task<std::optional<Row>> closed =
+                Util::execFuture(std::move(closing), Util::clientPost(m_decl.saveMethod, textBody(shop, date)));
+            done = (co_await life(std::move(closed))).has_value();
         }
     } catch (...) {
         life.rethrowIfGone();
@@ -246,12 +240,10 @@ QCoro::Task<void> ShopDayPageState::doSave()
         co_return;
     self->m_saving = false;
     Q_EMIT self->changed();
-    if (stopped)
-        DialogUtil::showTextDialog(QStringLiteral("日结可能没有完成：已停止等待服务器的回应。\n本页重新查询这一天，没有日结的可以再日结一次。"));
-    if (done)
+    if (done) {
         MessageUtil::showMessage(QStringLiteral("日结成功"));
-    if (done || stopped)
         RecordPageState::start(self->reload());
+    }
 }
 
 // ---------------------------------------------------------------- view

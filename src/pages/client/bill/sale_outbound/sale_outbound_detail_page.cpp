@@ -274,17 +274,15 @@ QCoro::Task<void> SaleOutboundDetailPageState::resetCustomerCredit()
     repaint();
 }
 
-QCoro::Task<bool> SaleOutboundDetailPageState::checkCredit(int state, std::optional<CancelToken> saveChecks)
+QCoro::Task<bool> SaleOutboundDetailPageState::checkCredit(int state, CancelToken checks)
 {
     if (rowBool(dataItem, "is_self_shop"))
         co_return true;
-    const CancelToken token = saveChecks.value_or(pageToken());
+    const CancelToken token = checks;
     if (token.isCancelled())
         co_return false;
-    // A save's check runs under the save's wait, whose way out stays in sight; an audit's has its own.
-    std::optional<LoadingScope> loading;
-    if (!saveChecks)
-        loading.emplace(WaitText("正在判断信用额"));
+    // It runs under the wait of what it checks for (the save's, the audit's), whose way out stays
+    // in sight: it shows no mask of its own.
     std::exception_ptr failure;
     try {
         const std::optional<bool> on =
@@ -298,7 +296,6 @@ QCoro::Task<bool> SaleOutboundDetailPageState::checkCredit(int state, std::optio
             co_return false;
         if (!CustomerCredit::isOver(customerCredit, money()))
             co_return true;
-        loading.reset();
         if (state != 0 && !permSuperCheck()) {
             co_await life(DialogUtil::showTextDialog(CustomerCredit::refusalText(state)));
             co_return false;
@@ -309,13 +306,8 @@ QCoro::Task<bool> SaleOutboundDetailPageState::checkCredit(int state, std::optio
         life.rethrowIfGone();
         failure = std::current_exception();
     }
-    loading.reset();
-    // The save says what a failed check means for the bill.
-    if (saveChecks)
-        std::rethrow_exception(failure);
-    if (!token.isCancelled())
-        MessageUtil::showErrorMessage(failure);
-    co_return false;
+    // What it checks for says what a failed check means for the bill.
+    std::rethrow_exception(failure);
 }
 
 QCoro::Task<void> SaleOutboundDetailPageState::selectCustomer()

@@ -5,7 +5,7 @@
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
 #include "utils/messages/pick_sheets.h"
-#include "utils/messages/stoppable_wait.h"
+#include "utils/messages/exec_future.h"
 #include "utils/form/input_formatters.h"
 #include "utils/printer/printer_util.h"
 #include "utils/theme/icon_util.h"
@@ -649,34 +649,15 @@ QCoro::Task<void> PrintSettingDetailPage::saveGlobal()
 {
     QPointer<PrintSettingDetailPage> self(this);
     takeTexts();
-    std::exception_ptr failure;
-    bool stopped = false;
-    {
-        // A write: its wait keeps every key but 停止等待, offered once the server has been silent.
-        // Not the page's: a page that goes meanwhile leaves the request to run to its end.
-        const StoppableWait wait(WaitText("正在保存全局打印设置…"));
-        ApiPostArgs args;
-        args.data = globalSaveBody(m_setting, m_id);
-        args.cancelToken = wait.token();
-        // "保存全局打印设置（销售出库）": whoever says what became of it after the page went.
-        args.options.writeOf = QStringLiteral("全局打印设置（%1）").arg(m_titleText.isEmpty() ? m_id : m_titleText);
-        try {
-            co_await life(HttpUtil::apiClientPost(QStringLiteral("print_setting.set"), std::move(args)));
-        } catch (...) {
-            life.rethrowIfGone();
-            failure = std::current_exception();
-        }
-        stopped = wait.stoppedByUser();
-    }
-    if (stopped) {
-        // A set of the setting as shown: saved again, the server holds the same.
-        DialogUtil::showTextDialog(QStringLiteral("全局打印设置可能已保存：已停止等待服务器的回应。\n可以再点一次“全局保存”，同样的设置保存两次没有别的影响。"));
+    // A write on the ledger keyed by the global setting it changes ("保存全局打印设置（零售单）"): not
+    // the page's, so a page that goes meanwhile leaves the request to run to its end, and its stop
+    // never cuts it; until what became of it is told, 全局保存 of that setting is refused.
+    Util::WriteWait saving = Util::writeWait("正在保存全局打印设置…", QStringLiteral("保存"),
+                                             QStringLiteral("全局打印设置（%1）").arg(m_titleText.isEmpty() ? m_id : m_titleText));
+    QCoro::Task<std::optional<Row>> saved =
+        Util::execFuture(std::move(saving), Util::clientPost(QStringLiteral("print_setting.set"), globalSaveBody(m_setting, m_id)));
+    if (!(co_await life(std::move(saved))))
         co_return;
-    }
-    if (failure) {
-        MessageUtil::showErrorMessage(failure);
-        co_return;
-    }
     MessageUtil::showToast(QStringLiteral("成功保存全局配置"));
     if (self)
         self->finish();

@@ -1,0 +1,219 @@
+// The waits of 日结, 全局保存 and a dialog's OK on a slow server, in the demo window with the
+// program's own dialogs, waits and toasts, keys and clicks as a person gives them. 日结 and 全局保存
+// are writes on the ledger, keyed by what they change (the shop and day, the global setting): a
+// stop leaves the request running to its answer, and pressed again meanwhile the action is
+// refused in words, with nothing more sent. A dialog's OK that waits for the server (个人信息 ›
+// 姓名, its save and the read after it) says what it waits for over the dialog and offers
+// 停止等待 once the server has been silent a write's delay.
+#include "centre/demo_keys.h"
+
+#include "pages/client/fapp_retail/shop_day_pages.h"
+#include "pages/client/system/print_setting/print_setting_page.h"
+#include "pages/saas_userinfo/saas_userinfo_page.h"
+
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+
+using accounttest::waitUntil;
+using sandbox::Server;
+
+namespace ledgerkinds {
+
+constexpr int kDelayMs = 300; // a write's delay in these tests
+
+class LedgerKindsTest : public DemoKeysTest
+{
+protected:
+    void openWindow()
+    {
+        testsupport::setWriteSilence(kDelayMs);
+        openOnMain(1100);
+        keepToasts();
+    }
+    QStringList toasts() const { return m_kept ? m_kept->toasts : QStringList(); }
+    std::string shown() const
+    {
+        return app->currentRoute().toStdString() + " | " + sheetsSaying().toStdString() + " | "
+            + (app->overlay()->isLoadingVisible() ? app->overlay()->loadingText().toStdString() : std::string("no wait")) + " | "
+            + toasts().join('|').toStdString();
+    }
+    // The sheet that says `words`, the newest such, null when none does.
+    DialogSheet *sheetSaying(const QString &words) const
+    {
+        DialogSheet *found = nullptr;
+        for (DialogSheet *sheet : openSheets())
+            for (QLabel *l : sheet->findChildren<QLabel *>())
+                if (l->isVisible() && l->text().contains(words))
+                    found = sheet;
+        return found;
+    }
+    // The sheet that says `words` read and closed with its own 确定.
+    void readSheet(const QString &words)
+    {
+        ASSERT_TRUE(waitUntil([&] { return sheetSaying(words) != nullptr; })) << shown();
+        QAbstractButton *ok = nullptr;
+        for (QAbstractButton *b : sheetSaying(words)->findChildren<QAbstractButton *>())
+            if (b->isVisible() && b->text() == QStringLiteral("确定"))
+                ok = b;
+        ASSERT_NE(ok, nullptr) << shown();
+        QTest::mouseClick(ok, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !sheetsSaying().contains(words); })) << shown();
+    }
+};
+
+} // namespace ledgerkinds
+
+using ledgerkinds::LedgerKindsTest;
+
+// 日结 of 解放路店 on 2026-12-17 and 全局保存 of the 零售单 setting, each held at the server and
+// stopped with Esc: the clerk is told it may have been done and that the answer will be told; the
+// action pressed again before the answer is refused at once, asking nothing, and the server has
+// heard one request; the answer, when it comes, is said once.
+TEST_F(LedgerKindsTest, AStoppedDayCloseOrGlobalSaveIsRefusedUntilItsAnswerAndSentOnce)
+{
+    struct Case {
+        const char *name;
+        const char *route;
+        const char *args;
+        const char *method;
+        const char *question; // asked before the write; none: the write goes at the press
+        const char *words;    // the wait's
+        const char *named;    // the write as its outcome and its refusal name it
+        const char *verb;     // what may not be done again meanwhile
+    };
+    const Case cases[] = {
+        {"日结", "/client_shop_daybalance", R"({"shop_id": "1", "balance_date": "2026-12-17"})", "shop_daybalance.set",
+         "确定要对解放路店2026-12-17操作日结？", "正在日结…", "日结（解放路店 2026-12-17）", "日结"},
+        {"全局保存", "/client_print_setting_detail", R"({"id": "shop_retailsale", "title": "零售单"})", "print_setting.set", nullptr,
+         "正在保存全局打印设置…", "保存全局打印设置（零售单）", "保存"},
+    };
+    openWindow();
+    // The day of the shop as the server gives it, whatever the filter.
+    sandbox().setConfig("shop_daybalance.overview", sandbox::json::parse(R"({"shop_id": "1", "shop_name": "解放路店",
+        "payDatas": [{"paymentid": "现金", "amount": 300, "balance": 2, "paymoney": 298}]})"));
+    sandbox().setConfig("shop_daybalance.set", sandbox::json::object());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        pushAndSettle(QString::fromUtf8(c.route), Row::parse(c.args));
+        QAbstractButton *action = nullptr;
+        if (auto *day = qobject_cast<ShopDayPage *>(app->currentPage())) {
+            ASSERT_TRUE(waitUntil([&] { return day->saveButton()->isEnabled(); })) << shown();
+            action = day->saveButton();
+        } else if (auto *setting = qobject_cast<PrintSettingDetailPage *>(app->currentPage())) {
+            action = setting->saveGlobalButton();
+        }
+        ASSERT_NE(action, nullptr) << shown();
+        const QString question = c.question ? QString::fromUtf8(c.question) : QString();
+        const auto pressAction = [&] {
+            QTest::mouseClick(action, Qt::LeftButton);
+            if (!question.isEmpty()) {
+                ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(question); })) << shown();
+                QTest::mouseClick(sheetButton(QStringLiteral("确定")), Qt::LeftButton);
+            }
+        };
+        sandbox().clearRequests();
+        sandbox().setFault(Server::Client, c.method, sandbox::Fault::heldOnce());
+        pressAction();
+        ASSERT_TRUE(waitUntil([&] { return sandbox().held(Server::Client, c.method) == 1; })) << shown();
+        EXPECT_TRUE(app->overlay()->loadingText().startsWith(QString::fromUtf8(c.words))) << shown();
+        ASSERT_TRUE(waitUntil([&] { return app->overlay()->loadingCancelButton() != nullptr; })) << shown();
+        press(Qt::Key_Escape);
+        const QString named = QString::fromUtf8(c.named);
+        readSheet(named + QStringLiteral("可能已完成：已停止等待服务器的回应。\n有了回应会再告诉您。"));
+        EXPECT_FALSE(app->overlay()->isLoadingVisible()) << shown();
+
+        // Pressed again while the first is on its way: refused in words, nothing asked or sent.
+        const QString refused = QStringLiteral("上一次%1还没有收到回应，可能已完成。\n收到回应之前不能再%2。").arg(named, QString::fromUtf8(c.verb));
+        QTest::mouseClick(action, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return toasts().contains(refused); })) << shown();
+        testsupport::spin(100);
+        if (!question.isEmpty()) {
+            EXPECT_FALSE(sheetsSaying().contains(question)) << "a refused write asks nothing";
+        }
+        EXPECT_EQ(sandbox().requests(c.method).size(), 1u);
+
+        // The answer comes: said once, as the server did it; nothing more was sent.
+        const QString done = named + QStringLiteral("：服务器已完成");
+        sandbox().release(Server::Client, c.method);
+        ASSERT_TRUE(waitUntil([&] { return toasts().contains(done) || sheetsSaying().contains(done); })) << shown();
+        const bool inASheet = sheetsSaying().contains(done);
+        if (inASheet)
+            readSheet(done);
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        testsupport::spin(100);
+        EXPECT_EQ(toasts().count(done) + (inASheet ? 1 : 0), 1) << shown();
+        EXPECT_FALSE(sheetsSaying().contains(done)) << "told twice";
+        EXPECT_EQ(sandbox().requests(c.method).size(), 1u);
+        EXPECT_EQ(sandbox().answered(c.method), 1u);
+        EXPECT_FALSE(toasts().contains(QStringLiteral("日结成功"))) << "a stopped 日结 claimed its success";
+        settle();
+        app->pop(std::nullopt);
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); })) << shown();
+        settle();
+    }
+}
+
+// 个人信息 › 姓名, a new name typed and Enter, with the server silent on the save or on the read
+// of the user after it: over the dialog the wait says what it waits for at once and offers
+// 停止等待 once the server has been silent a write's delay; Esc stops the wait, and the dialog
+// then takes its keys again, 取消 closing it.
+TEST_F(LedgerKindsTest, ANameTypedInItsDialogSaysWhatItWaitsForAndOffersTheStop)
+{
+    struct Case {
+        const char *name;
+        Server server;
+        const char *method; // held
+        const char *words;  // the wait's, at once
+    };
+    const Case cases[] = {
+        {"the save held", Server::Tenant, "saas_userinfo.set", "正在保存姓名…"},
+        {"the read after it held", Server::Tenant, "saas_userinfo.get", "正在处理“输入姓名”…"},
+    };
+    openWindow();
+    pushAndSettle(QStringLiteral("/saas_userinfo"));
+    auto *info = qobject_cast<SaasUserInfoPage *>(app->currentPage());
+    ASSERT_NE(info, nullptr) << shown();
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(waitUntil([&] { return info->row(QStringLiteral("姓名")) != nullptr; })) << shown();
+        QTest::mouseClick(info->row(QStringLiteral("姓名")), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(QStringLiteral("输入姓名")); })) << shown();
+        auto *field = qobject_cast<QLineEdit *>(focused());
+        ASSERT_NE(field, nullptr) << shown();
+        press(Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QStringLiteral("Li Ming %1").arg(++n));
+        sandbox().clearRequests();
+        sandbox().setFault(c.server, c.method, sandbox::Fault::heldOnce());
+        press(Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return sandbox().held(c.server, c.method) == 1; })) << shown();
+        QElapsedTimer held;
+        held.start();
+        EXPECT_TRUE(app->overlay()->isLoadingVisible()) << shown();
+        EXPECT_TRUE(app->overlay()->loadingText().startsWith(QString::fromUtf8(c.words))) << shown();
+        ASSERT_TRUE(waitUntil([&] { return app->overlay()->loadingCancelButton() != nullptr; }, ledgerkinds::kDelayMs + 2000))
+            << "no 停止等待 " << held.elapsed() << " ms after the request was held | " << shown();
+        EXPECT_TRUE(app->overlay()->loadingCancelButton()->isVisible()) << shown();
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return !app->overlay()->isLoadingVisible(); })) << shown();
+        // A stopped save says so in a sheet over the name's dialog: read, it leaves the dialog.
+        if (c.method == std::string("saas_userinfo.set"))
+            readSheet(QStringLiteral("保存个人信息可能已完成：已停止等待服务器的回应。\n有了回应会再告诉您。"));
+        QAbstractButton *cancel = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (cancel = sheetButton(QStringLiteral("取消"))) && cancel->isEnabled(); })) << shown();
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !sheetsSaying().contains(QStringLiteral("输入姓名")); })) << shown();
+        sandbox().release(c.server, c.method);
+        if (c.method == std::string("saas_userinfo.set")) {
+            // The save's answer, when it comes, is said.
+            const QString done = QStringLiteral("保存个人信息：服务器已完成");
+            ASSERT_TRUE(waitUntil([&] { return toasts().contains(done) || sheetsSaying().contains(done); })) << shown();
+            if (sheetsSaying().contains(done))
+                readSheet(done);
+        }
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        settle();
+    }
+}
