@@ -38,6 +38,7 @@ TESTS=(
   "test_centre   ScanToBarKeysTest.*:PriceTypeStopTest.*"
   "test_centre   BillFillKeysTest.*"
   "test_centre   PickerKeysTest.*:RiskyQuestionsTest.*"
+  "test_centre   StoppedWriteTest.*:WaitsWithAWayOutTest.AChangeOfPassword*"
   "test_centre   SaveLeaveLogoutTest.BesideAKeptBill*"
   "test_centre   GoodsPickerKeysTest.*"
   "test_centre   ListCardKeysTest.*:GoodsLineDeleteKeysTest.*"

@@ -191,7 +191,8 @@ QCoro::Task<bool> showChangePasswordDialog()
     options.label = QStringLiteral("新密码");
     options.repeatLabel = QStringLiteral("确认新密码");
     options.mismatchText = QStringLiteral("两次输入的密码不一致");
-    const CancelToken changed = options.closeWhen;
+    const CancelToken changed;
+    options.closeWhen = changed;
     TextOkAction change = [changed](QString text) { return changePasswordIn(std::move(text), changed); };
     return showInputDialog(QString(), std::move(change), QStringLiteral("修改密码"), std::move(options));
 }

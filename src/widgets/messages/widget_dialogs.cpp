@@ -445,7 +445,8 @@ QCoro::Task<bool> WidgetDialogs::showInputDialog(QString initialText, TextOkActi
         if (guard && !guard->isBusy())
             guard->deliver({AnswerKind::Cancel, {}});
     };
-    connect(options.closeWhen.state(), &CancelTokenState::cancelled, sheet, doneElsewhere);
+    if (options.closeWhen)
+        connect(options.closeWhen->state(), &CancelTokenState::cancelled, sheet, doneElsewhere);
     std::function<QCoro::Task<bool>()> ok;
     if (onOk)
         ok = [onOk, text = QPointer<QLineEdit>(edit), again = QPointer<QLineEdit>(repeat), mismatch = options.mismatchText,
