@@ -40,6 +40,7 @@ TESTS=(
   "test_centre   BillFillKeysTest.*"
   "test_centre   PickerKeysTest.*:RiskyQuestionsTest.*"
   "test_centre   LedgerKindsTest.ANameTyped*"
+  "test_centre   WaitsWithAWayOutTest.AChangeOfPassword*"
   "test_centre   SaveLeaveLogoutTest.BesideAKeptBill*"
   "test_centre   StoppedWriteTest.*"
   "test_centre   GoodsPickerKeysTest.*"

@@ -216,8 +216,9 @@ TEST_F(AccountBindPageTest, ABindOnASilentServerMayBeStoppedAndItsAnswerIsToldWh
     EXPECT_FALSE(ui->overlay.isLoadingVisible());
 
     sandbox().release(sandbox::Server::Tenant, "account.bind");
-    ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(QStringLiteral("绑定账套（LY000003）：服务器已完成")); }))
+    ASSERT_TRUE(waitUntil([&] { return ui->dialogs.calls().back().text == QStringLiteral("绑定账套（LY000003）：服务器已完成"); }))
         << ui->overlay.toasts().join('|').toStdString();
+    EXPECT_FALSE(ui->overlay.toasts().contains(QStringLiteral("绑定账套（LY000003）：服务器已完成")));
     EXPECT_TRUE(nav->calls().empty());
     EXPECT_EQ(bodies("account.bind").size(), 1u);
 

@@ -9,11 +9,17 @@
 #include "pages/account_bind/tenant_decision_page.h"
 #include "pages/account_bind/tenant_record_view.h"
 #include "pages/account_bind_detail/account_bind_detail_page.h"
+#include "pages/account_bind_list/account_bind_list_page.h"
+#include "pages/setting/setting_page.h"
+#include "utils/session/session_util.h"
+#include "utils/tasks.h"
 #include "widgets/bill/bill_goods_editor_page.h"
+#include "widgets/controls/slidable_action.h"
 #include "widgets/form/form_util.h"
 #include "widgets/views/small_views.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -107,6 +113,44 @@ protected:
             ASSERT_TRUE(waitUntil([&] { return app->currentRoute() != from; })) << from.toStdString();
         }
         ASSERT_EQ(app->currentRoute(), QStringLiteral("/main"));
+    // What the sign-in page says above its fields; empty off it.
+    QString signInReason() const
+    {
+        Page *page = app->currentPage();
+        auto *reason = page ? page->findChild<QLabel *>(QStringLiteral("loginReason")) : nullptr;
+        return reason && reason->isVisible() ? reason->text() : QString();
+    }
+    // `press` starts a write of the tenant server's `method`, which asks `question` (确定 clicked);
+    // the write is held at the server, its wait stopped and the stop's words (`stopped`) read, and
+    // then the server answers it.
+    void stopAndAnswer(const std::function<void()> &press, const QString &question, Server server, const char *method,
+                       const QString &stopped)
+    {
+        sandbox().setFault(server, method, sandbox::Fault::heldOnce());
+        sandbox().clearRequests();
+        press();
+        ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(question); })) << sheetsSaying().toStdString();
+        QTest::mouseClick(sheetButton(QStringLiteral("确定")), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return sandbox().held(server, method) == 1; })) << app->overlay()->loadingText().toStdString();
+        ASSERT_NO_FATAL_FAILURE(stopWaiting());
+        ASSERT_NO_FATAL_FAILURE(readSheet(stopped));
+        EXPECT_FALSE(app->overlay()->isLoadingVisible());
+        sandbox().release(server, method);
+    }
+    // After a write that ended the session: the sign-in page, which says why, and no session kept.
+    void signedOutSaying(const QString &reason)
+    {
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); }, 15000))
+            << app->currentRoute().toStdString() << " | " << toasts().join('|').toStdString();
+        ASSERT_TRUE(waitUntil([&] { return !signInReason().isEmpty(); })) << sheetsSaying().toStdString();
+        EXPECT_EQ(signInReason(), reason);
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        testsupport::spin(200);
+        EXPECT_FALSE(SessionUtil::getStoredSession().has_value()) << "the session the server ended is kept";
+        EXPECT_EQ(sandbox().requests("logout").size(), 1u);
+        // Said there once: neither over the window too nor as a toast.
+        EXPECT_FALSE(sheetsSaying().contains(QStringLiteral("服务器已完成"))) << sheetsSaying().toStdString();
+        EXPECT_TRUE(toasts().filter(QStringLiteral("服务器已完成")).isEmpty()) << toasts().join('|').toStdString();
     }
 };
 
@@ -153,10 +197,11 @@ TEST_F(StoppedWriteTest, AStoppedNoticeIsNotSentTwiceAndItsAnswerIsSaidWhenItCom
 
     const QString done = QStringLiteral("发送栖票消息（XS0002）：服务器已完成");
     sandbox().release(Server::Client, "mpsendmessage");
-    ASSERT_TRUE(waitUntil([&] { return toasts().contains(done); })) << toasts().join('|').toStdString();
+    ASSERT_NO_FATAL_FAILURE(readSheet(done));
     ASSERT_TRUE(waitUntilNoRequestRuns());
     testsupport::spin(100);
-    EXPECT_EQ(toasts().count(done), 1);
+    EXPECT_FALSE(sheetsSaying().contains(done)) << "said twice";
+    EXPECT_FALSE(toasts().contains(done));
     EXPECT_EQ(sandbox().answered("mpsendmessage"), 2u);
 
     clickAndConfirm(send(), question);
@@ -212,10 +257,10 @@ TEST_F(StoppedWriteTest, AStoppedDecisionIsSaidOnceWhenItsAnswerComesAndAPageTha
 
         const QString done = QStringLiteral("授权通过（王丽）：服务器已完成");
         sandbox().release(Server::Tenant, "mptessary_bind.pass");
-        ASSERT_TRUE(waitUntil([&] { return toasts().mid(qsizetype(before)).contains(done); })) << toasts().join('|').toStdString();
+        ASSERT_NO_FATAL_FAILURE(readSheet(done));
         ASSERT_TRUE(waitUntilNoRequestRuns());
         testsupport::spin(200);
-        EXPECT_EQ(toasts().mid(qsizetype(before)).count(done), 1);
+        EXPECT_FALSE(toasts().mid(qsizetype(before)).contains(done));
         EXPECT_TRUE(openSheets().isEmpty()) << sheetsSaying().toStdString();
         EXPECT_EQ(sandbox().requests("mptessary_bind.pass").size(), 1u);
         bool authorised = false;
@@ -412,4 +457,100 @@ TEST_F(StoppedWriteTest, AStoppedDecisionWhoseReadAgainFailsOffersNoDecisionUnti
     EXPECT_EQ(sandbox().requests("mptessary_bind.pass").size(), 1u);
     EXPECT_EQ(sandbox().requests("mptessary_bind.get").size(), 2u);
     backToMain();
+}
+// 注销账号 held at the server and stopped: the user is told it may have been done. When the server
+// then deletes the account, the program does not stay signed in to an account that no longer is:
+// it signs out, and the sign-in page says what the server did.
+TEST_F(StoppedWriteTest, AStoppedDeletionOfTheAccountSignsOutWhenTheServerDidIt)
+{
+    openWindow();
+    pushAndSettle(QStringLiteral("/setting"));
+    auto *settings = qobject_cast<SettingPage *>(app->currentPage());
+    ASSERT_NE(settings, nullptr);
+    ASSERT_NO_FATAL_FAILURE(stopAndAnswer([&] { QTest::mouseClick(settings->logoffButton(), Qt::LeftButton); },
+                                          QStringLiteral("注销会删除账号信息，下次登录需要重新注册，确认要注销账号？"), Server::Tenant,
+                                          "account.unbind",
+                                          QStringLiteral("注销账号（demo01）可能已完成：已停止等待服务器的回应。\n有了回应会再告诉您。")));
+    signedOutSaying(QStringLiteral("退出登录前正在进行的操作：\n注销账号（demo01）：服务器已完成"));
+    EXPECT_EQ(sandbox().requests("account.unbind").size(), 1u);
+}
+
+// The unbinding of the account set in use, held at the server and stopped: when the server then
+// unbinds it, the program leaves the set it no longer may use: it signs out, and the sign-in page
+// says what the server did. (The list offers 解绑 on the other sets only; the set in use is
+// unbound through the same action of the list.)
+TEST_F(StoppedWriteTest, AStoppedUnbindingOfTheSetInUseSignsOutWhenTheServerDidIt)
+{
+    openWindow();
+    pushAndSettle(QStringLiteral("/account_bind_list"));
+    auto *binds = qobject_cast<AccountBindListPage *>(app->currentPage());
+    ASSERT_NE(binds, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return binds->rowWidgets().size() == 2; }));
+    const Row inUse = binds->controller()->rows().at(0);
+    ASSERT_TRUE(binds->controller()->isCurrentAccount(inUse));
+    ASSERT_NO_FATAL_FAILURE(stopAndAnswer([&] { Tasks::detach(binds->controller()->unbindAccount(inUse)); },
+                                          QStringLiteral("确定要解绑账套[LY000001]？"), Server::Tenant, "account.unbind",
+                                          QStringLiteral("解除绑定账套（LY000001）可能已完成：已停止等待服务器的回应。\n有了回应会再告诉您。")));
+    signedOutSaying(QStringLiteral("退出登录前正在进行的操作：\n解除绑定账套（LY000001）：服务器已完成"));
+    EXPECT_EQ(sandbox().requests("account.unbind").size(), 1u);
+}
+
+// A stopped write promises "有了回应会再告诉您": when its answer comes the word waits in a dialog
+// until it is read, as a print's does (a toast of two seconds passes unseen), and is said once.
+TEST_F(StoppedWriteTest, AStoppedWritesLateWordWaitsToBeReadAndIsSaidOnce)
+{
+    struct Case {
+        const char *name;
+        const char *route;
+        const char *args;
+        const char *press;    // the button pressed (the row action 解绑: the second row's)
+        const char *question;
+        Server server;
+        const char *method;
+        const char *write;    // the write as it is named
+    };
+    const Case cases[] = {
+        {"发送消息 of a bill", "/client_sale_outbound_detail", R"({"id": "2"})", "sendMessage", "发送栖票消息通知，是否继续？", Server::Client,
+         "mpsendmessage", "发送栖票消息（XS0002）"},
+        {"授权通过 of a request", "/client_mptessary_bind_detail", R"({"id": "1"})", "授权通过", "确认要授权通过？", Server::Tenant,
+         "mptessary_bind.pass", "授权通过（王丽）"},
+        {"解绑 of a set not in use", "/account_bind_list", "{}", "解绑", "确定要解绑账套[LY000002]？", Server::Tenant, "account.unbind",
+         "解除绑定账套（LY000002）"},
+    };
+    openWindow();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        app->replaceAll(QStringLiteral("/main"));
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
+        pushAndSettle(QString::fromUtf8(c.route), Row::parse(c.args));
+        QPointer<Page> page = app->currentPage();
+        const QString pressed = QString::fromUtf8(c.press);
+        std::function<void()> press;
+        if (auto *bill = qobject_cast<BillGoodsEditorPage *>(page.data())) {
+            ASSERT_TRUE(waitUntil([&] { return bill->actionButton(pressed) && bill->actionButton(pressed)->isVisible(); }));
+            press = [bill, pressed] { QTest::mouseClick(bill->actionButton(pressed), Qt::LeftButton); };
+        } else if (auto *binds = qobject_cast<AccountBindListPage *>(page.data())) {
+            ASSERT_TRUE(waitUntil([&] { return binds->rowWidgets().size() == 2; }));
+            press = [binds] { binds->rowWidgets().at(1)->actions().at(1)->trigger(); };
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return buttonOf(page, pressed) != nullptr; }));
+            press = [&page, pressed] { QTest::mouseClick(buttonOf(page, pressed), Qt::LeftButton); };
+        }
+        const QString write = QString::fromUtf8(c.write);
+        const QString done = write + QStringLiteral("：服务器已完成");
+        const qsizetype toastsBefore = toasts().size();
+        ASSERT_NO_FATAL_FAILURE(stopAndAnswer(press, QString::fromUtf8(c.question), c.server, c.method,
+                                              write + QStringLiteral("可能已完成：已停止等待服务器的回应。\n有了回应会再告诉您。")));
+        ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(done); }, 15000)) << toasts().join('|').toStdString();
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        // It stays until it is read, over whatever the page shows anew.
+        testsupport::spin(WidgetOverlay::toastDurationMs + 300);
+        EXPECT_EQ(sheetsSaying().count(done), 1) << sheetsSaying().toStdString();
+        ASSERT_NO_FATAL_FAILURE(readSheet(done));
+        testsupport::spin(200);
+        EXPECT_FALSE(sheetsSaying().contains(done)) << "said twice";
+        EXPECT_FALSE(toasts().mid(toastsBefore).contains(done)) << "said as a toast too";
+        EXPECT_EQ(sandbox().requests(c.method).size(), 1u);
+        EXPECT_EQ(sandbox().answered(c.method), 1u);
+    }
 }

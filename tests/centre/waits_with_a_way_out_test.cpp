@@ -176,9 +176,15 @@ TEST_F(WaitsWithAWayOutTest, AChangeOfPasswordSaysItsOutcomeAndKeepsWhatWasTyped
             ASSERT_TRUE(waitUntil([&] { return passwordFields().isEmpty(); })) << shown();
         }
         if (c.server == Answer::KeepsSilent) {
+            // The server then changes it: the word waits to be read, and the dialog with the
+            // passwords goes, lest the user who missed the word press 确定 again.
             sandbox().release(Server::Tenant, "passwd.reset");
-            ASSERT_TRUE(waitUntil([&] { return app->overlay()->toastText() == QStringLiteral("修改密码（账号 demo01）：服务器已完成"); }, 15000))
-                << shown();
+            const QString done = QStringLiteral("修改密码（账号 demo01）：服务器已完成");
+            ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(done); }, 15000)) << shown();
+            ASSERT_TRUE(waitUntil([&] { return passwordFields().isEmpty(); })) << shown();
+            EXPECT_NE(app->overlay()->toastText(), done);
+            press(Qt::Key_Return);
+            ASSERT_TRUE(waitUntil([&] { return !sheetsSaying().contains(done); })) << shown();
         }
         ASSERT_TRUE(waitUntilNoRequestRuns());
         EXPECT_EQ(sandbox().requests("passwd.reset").size(), 1u);

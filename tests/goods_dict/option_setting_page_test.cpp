@@ -389,10 +389,17 @@ TEST_F(OptionSettingPageTest, AStoppedSaveAnsweredLaterShowsTheOptionAsTheServer
 
     ASSERT_TRUE(sandbox().release(sandbox::Server::Client, "option_setting.set"));
     const QString done = QStringLiteral("保存选项（开关一）：服务器已完成");
-    ASSERT_TRUE(waitFor([&] { return ui.overlay.toasts().contains(done); })) << ui.overlay.toasts().join('|').toStdString();
+    const auto said = [&ui, &done] {
+        int times = 0;
+        for (const auto &call : ui.dialogs.calls())
+            times += call.text == done;
+        return times;
+    };
+    ASSERT_TRUE(waitFor([&] { return said() > 0; })) << ui.overlay.toasts().join('|').toStdString();
     ASSERT_TRUE(waitFor([&] { return sandbox().requests("option_setting.list").size() == lists + 1 && !page->isLoading(); }));
     EXPECT_EQ(page->row(QStringLiteral("opt_on"))->switchButton()->isChecked(), !before);
-    EXPECT_EQ(ui.overlay.toasts().count(done), 1);
+    EXPECT_EQ(said(), 1);
+    EXPECT_FALSE(ui.overlay.toasts().contains(done));
     EXPECT_EQ(sets().size(), 1u);
 }
 

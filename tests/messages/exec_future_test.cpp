@@ -324,8 +324,10 @@ TEST_F(WaitKinds, AStoppedWriteIsRefusedUntilItsAnswerIsTold)
     EXPECT_EQ(runTask(std::move(second)), std::optional<int>(2));
 
     gate.open();
-    EXPECT_EQ(ui.overlay.toasts().last(), QStringLiteral("发送栖票消息（XS0002）：服务器已完成"));
-    EXPECT_EQ(ui.overlay.toasts().count(QStringLiteral("发送栖票消息（XS0002）：服务器已完成")), 1);
+    // Told in a dialog that waits to be read, once; no toast passes by with it.
+    EXPECT_EQ(dialogTexts().last(), QStringLiteral("发送栖票消息（XS0002）：服务器已完成"));
+    EXPECT_EQ(dialogTexts().count(QStringLiteral("发送栖票消息（XS0002）：服务器已完成")), 1);
+    EXPECT_FALSE(ui.overlay.toasts().contains(QStringLiteral("发送栖票消息（XS0002）：服务器已完成")));
     EXPECT_FALSE(PendingWrites::instance().unresolved(QStringLiteral("发送栖票消息（XS0002）")));
     EXPECT_FALSE(PendingWrites::instance().any());
     Gate again;
@@ -388,6 +390,73 @@ TEST_F(WaitKinds, AStoppedWriteEndingUnderALogoutIsLeftToTheSignInPage)
     ASSERT_EQ(ended.size(), 1);
     EXPECT_EQ(ended[0].named(), QStringLiteral("绑定账套（LY000003）"));
     EXPECT_TRUE(ended[0].untold);
+}
+
+// What a write's success means beyond its page (a logout after the account was closed) is done
+// once the server did it, whether the user waited or stopped waiting, and before its late word is
+// said: under the logout it began, the word is left to the sign-in page. A write the server did
+// not do means nothing.
+TEST_F(WaitKinds, AWritesSuccessDoesWhatItMeansOnceWhetherItsWaitWasStoppedOrNot)
+{
+    struct Case {
+        const char *name;
+        bool stopped;
+        bool done;        // the server does it, else refuses it
+        bool logsOut;     // what it means begins a logout (a Watch held from then on)
+        int means;        // how often what it means was done
+        const char *word; // the late word said over the window (none: nothing)
+    };
+    const Case cases[] = {
+        {"waited for, done", false, true, false, 1, nullptr},
+        {"waited for, refused", false, false, false, 0, nullptr},
+        {"stopped, done", true, true, false, 1, "注销账号（demo01）：服务器已完成"},
+        {"stopped, refused", true, false, false, 0, "注销账号（demo01）：服务器没有执行。原因：账号不存在"},
+        {"stopped, done, and it logs out", true, true, true, 1, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Gate answer;
+        std::optional<PendingWrites::Watch> logout;
+        int means = 0;
+        qsizetype saidBefore = -1;
+        Util::WriteWait closing = Util::writeWait("正在注销账号…", QStringLiteral("注销"), QStringLiteral("账号（demo01）"));
+        closing.thenOnSuccess([&] {
+            ++means;
+            saidBefore = dialogTexts().size();
+            if (c.logsOut)
+                logout.emplace();
+        });
+        const auto send = [&](HttpOptions) {
+            return c.done ? valueAfter(answer, 1) : failAfter(answer, AppError::server(1, QStringLiteral("账号不存在")));
+        };
+        auto closed = Util::execFuture(std::move(closing), send);
+        if (c.stopped) {
+            stop();
+            EXPECT_EQ(runTask(std::move(closed)), std::nullopt);
+        }
+        const qsizetype atAnswer = dialogTexts().size();
+        answer.open();
+        if (!c.stopped) {
+            const std::optional<int> expected = c.done ? std::optional<int>(1) : std::nullopt;
+            EXPECT_EQ(runTask(std::move(closed)), expected);
+        }
+        EXPECT_EQ(means, c.means);
+        const QStringList said = dialogTexts().mid(atAnswer);
+        const QStringList expected = c.word ? QStringList{QString::fromUtf8(c.word)} : QStringList();
+        EXPECT_EQ(said, expected);
+        if (c.means && c.stopped) {
+            // Done after a stop, what it means comes first: nothing was said yet.
+            EXPECT_EQ(saidBefore, atAnswer);
+        }
+        if (logout) {
+            const QList<PendingWrites::Ending> ended = logout->endings();
+            ASSERT_EQ(ended.size(), 1);
+            EXPECT_TRUE(ended[0].untold);
+            EXPECT_EQ(ended[0].overWindow, QStringLiteral("注销账号（demo01）：服务器已完成"));
+        }
+        EXPECT_FALSE(PendingWrites::instance().any());
+        ui.dialogs.clear();
+    }
 }
 
 // A write that is a step of a save says what its stop means for that save, and its end is the

@@ -32,6 +32,11 @@ QCoro::Task<void> logout()
     co_await ownerless(AppUtil::logout());
 }
 
+QCoro::Task<void> logoutNow()
+{
+    co_await ownerless(AppUtil::doLogout());
+}
+
 QCoro::Task<void> openHelp(QString path)
 {
     co_await ownerless(gotoWebOrMdPage(std::move(path)));

@@ -222,6 +222,11 @@ QCoro::Task<void> AccountBindListController::unbindAccount(Row row)
     // an account set the server may have unbound.
     unbinding.thenShowAnew(life, [this] { Tasks::detach(reload(false)); });
     const bool current = isCurrentAccount(row);
+    // Unbound, the account set in use may be used no more: the session ends, whether the user
+    // waited for the answer or stopped waiting (the sign-in page then says what the server did).
+    // Not asked first: a user who declined would stay in a set the server no longer binds.
+    if (current)
+        unbinding.thenOnSuccess([] { Tasks::detach(AccountShell::logoutNow()); });
     // An unbound account set is gone from the list until it is bound again by its code.
     const QString question = QStringLiteral("确定要解绑账套[%1]？").arg(rowText(row, "account_code"));
     const bool ok = co_await life(DialogUtil::showRiskyConfirmDialog(question));
@@ -231,10 +236,8 @@ QCoro::Task<void> AccountBindListController::unbindAccount(Row row)
     QCoro::Task<std::optional<Row>> unbound = Util::execFuture(std::move(unbinding), std::move(send));
     if (!(co_await life(std::move(unbound))))
         co_return;
-    if (current) {
-        co_await life(AccountShell::logout());
+    if (current)
         co_return;
-    }
     // The list shows the server's rows again; a failure of that read is its own, and says so.
     QCoro::Task<bool> reading = Util::readAfterWrite(reload(true), life, "已解绑，正在刷新账套列表…", QStringLiteral("账套已解绑，但没有刷新列表："));
     co_await life(std::move(reading));

@@ -12,6 +12,7 @@
 #include "utils/session/app_util.h"
 #include "utils/session/event_bus_util.h"
 #include "utils/session/option_util.h"
+#include "utils/tasks.h"
 #include "utils/theme/theme_util.h"
 #include "widgets/form/form_util.h"
 #include "widgets/theme_widgets.h"
@@ -230,6 +231,9 @@ QCoro::Task<void> SettingPage::logoff()
         Util::writeWait("正在注销账号…", QStringLiteral("注销"), user.isEmpty() ? QStringLiteral("账号") : QStringLiteral("账号（%1）").arg(user));
     if (!Util::mayWrite(closing))
         co_return;
+    // Done, the account is no more: the session ends, whether the user waited for the answer or
+    // stopped waiting (the sign-in page then says what the server did).
+    closing.thenOnSuccess([] { Tasks::detach(AppUtil::doLogout()); });
     const QString question = QStringLiteral("注销会删除账号信息，下次登录需要重新注册，确认要注销账号？");
     if (!co_await life(DialogUtil::showRiskyConfirmDialog(question)))
         co_return;
@@ -237,6 +241,5 @@ QCoro::Task<void> SettingPage::logoff()
     body["account_bind_id"] = toStd(bindId);
     body["logoff"] = true;
     QCoro::Task<std::optional<Row>> closed = Util::execFuture(std::move(closing), Util::tenantPost(QStringLiteral("account.unbind"), std::move(body)));
-    if (co_await life(std::move(closed)))
-        co_await life(AppUtil::doLogout());
+    co_await life(std::move(closed));
 }

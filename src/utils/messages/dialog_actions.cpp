@@ -139,7 +139,19 @@ QCoro::Task<void> openPolicyDocument(QString link)
     co_await navigator->push(QStringLiteral("/markdown"), args);
 }
 
-QCoro::Task<bool> changePassword(QString text)
+namespace {
+
+// changePassword in the dialog that `changed` closes: the change stopped and then made by the
+// server closes it, lest a user who missed the word press 确定 again.
+QCoro::Task<bool> changePasswordIn(QString text, CancelToken changed);
+
+} // namespace
+
+QCoro::Task<bool> changePassword(QString text) { return changePasswordIn(std::move(text), CancelToken()); }
+
+namespace {
+
+QCoro::Task<bool> changePasswordIn(QString text, CancelToken changed)
 {
     // An empty password would be sent as the hash of nothing and lock the user out of the
     // password sign-in: it is refused before anything goes out, and the dialog stays open.
@@ -156,6 +168,7 @@ QCoro::Task<bool> changePassword(QString text)
     options.stopWords = QStringLiteral("密码可能已修改：已停止等待服务器的回应。\n新密码仍在对话框里；有了回应会再告诉您。");
     options.lostText = QStringLiteral("密码可能已修改：已发给服务器，但没有收到它的回应（%1）。\n"
                                       "新密码仍在对话框里：可以用它登录试试，或再按确定发送一次。");
+    options.thenOnSuccess([changed] { changed.cancel(); });
     QCoro::Task<std::optional<Row>> resetting =
         Util::execFuture(std::move(options), Util::tenantPost(QStringLiteral("passwd.reset"), passwordBody(text)));
     const std::optional<Row> reply = co_await std::move(resetting);
@@ -164,6 +177,8 @@ QCoro::Task<bool> changePassword(QString text)
     MessageUtil::showMessage(QStringLiteral("密码修改成功"));
     co_return true;
 }
+
+} // namespace
 
 QCoro::Task<bool> showChangePasswordDialog()
 {
@@ -176,7 +191,10 @@ QCoro::Task<bool> showChangePasswordDialog()
     options.label = QStringLiteral("新密码");
     options.repeatLabel = QStringLiteral("确认新密码");
     options.mismatchText = QStringLiteral("两次输入的密码不一致");
-    return showInputDialog(QString(), &changePassword, QStringLiteral("修改密码"), std::move(options));
+    const CancelToken changed;
+    options.closeWhen = changed;
+    TextOkAction change = [changed](QString text) { return changePasswordIn(std::move(text), changed); };
+    return showInputDialog(QString(), std::move(change), QStringLiteral("修改密码"), std::move(options));
 }
 
 } // namespace DialogUtil

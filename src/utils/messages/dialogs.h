@@ -62,6 +62,10 @@ struct InputDialogOptions {
     // Why the text cannot be taken (empty when it can): said under the field as it is typed, and
     // OK keeps the dialog open while there is a reason.
     std::function<QString(const QString &text)> refusal;
+    // Once cancelled, what the dialog asks for was done another way (a change stopped and then
+    // carried out by the server): it closes as declined, at once, or once its OK action running
+    // then has ended. (None for most dialogs: options made in place hold nothing to share.)
+    std::optional<CancelToken> closeWhen;
 };
 
 // The OK action of a dialog: the dialog closes with true only when it completes with true; the

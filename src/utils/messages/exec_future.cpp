@@ -156,6 +156,11 @@ QCoro::Task<void> tellEnded(std::shared_ptr<Run> run)
     const std::shared_ptr<PendingWrites::Scope> write = std::exchange(run->write, nullptr);
     if (!write)
         co_return;
+    // Done, it first does what it means (a logout after the account was closed), so that its word
+    // is said where the user then is: a logout it began takes the word to the sign-in page.
+    if (!run->failure && !PendingWrites::instance().closing())
+        if (const std::function<void()> means = std::exchange(run->onSuccess, nullptr))
+            means();
     // A step of a save that the stop ended, which said what matters: the ledger keeps the rest.
     if (!run->stoppedText.isEmpty())
         co_return;
@@ -194,13 +199,10 @@ QCoro::Task<void> tellEnded(std::shared_ptr<Run> run)
     // while it is being read (known, not said yet).
     write->toldByHolder();
     write->standBy();
-    // A done one is a toast, unless the window is closing: a toast would go with it unread.
-    if (!run->failure && !PendingWrites::instance().closing()) {
-        MessageUtil::showToast(text);
-    } else {
-        QCoro::Task<bool> telling = DialogUtil::showTextDialog(text);
-        co_await std::move(telling);
-    }
+    // A dialog that waits to be read, a done one too: the stop promised to tell it, and a toast
+    // passes unseen by whoever looked away meanwhile (and would go unread with a closing window).
+    QCoro::Task<bool> telling = DialogUtil::showTextDialog(text);
+    co_await std::move(telling);
     // Its page, still there, shows what the server holds now: it showed the write's start.
     if (run->showAnew && run->page && run->page->alive())
         run->showAnew();

@@ -7,8 +7,10 @@
 //    the caller puts back what the choice changed;
 //  - a write on the ledger (writeWait): it is on the ledger (PendingWrites) from before its request
 //    goes out until what became of it is told; its request is awaited whatever becomes of the page,
-//    its stop hands what became of it to the teller (over the window once it is known, on the
-//    sign-in page under a logout), and the same write is refused, with words, until then.
+//    its stop hands what became of it to the teller (in a dialog that waits to be read once it is
+//    known, on the sign-in page under a logout), and the same write is refused, with words, until
+//    then; what its success means beyond its page (a logout after the account was closed) is done
+//    when it lands, whether its wait was stopped or not.
 // Besides these a call runs under no wait at all (ExecOptions made plainly), as a read of a page
 // (execRead, pageRead: the page's mask, which goes with it) or as a step of a longer wait (stepOf).
 #include "utils/http/http_options.h"
@@ -127,6 +129,18 @@ struct WriteWait : FailureTold {
         return *this;
     }
     QString thing() const { return key.isEmpty() ? what : key; }
+    // What its success means beyond its page, done once the server did it, whether the user waited
+    // for the answer or stopped waiting: a logout once the account was closed or the account set
+    // in use unbound, the dialog of a password that was changed closed. Run before its late word is
+    // said, so that the word is said where the user then is (the sign-in page under the logout it
+    // began); it holds nothing of the page, which may have gone by then. Not run while the window
+    // closes: the session goes with it.
+    std::function<void()> onSuccess;
+    WriteWait &thenOnSuccess(std::function<void()> means)
+    {
+        onSuccess = std::move(means);
+        return *this;
+    }
     QString named() const { return word + what; }
 };
 WriteWait writeWait(const WaitText &text, QString word, QString what = {});
@@ -199,6 +213,8 @@ struct Run {
     // The page that started it, and how it shows anew what the server holds once it was told.
     std::optional<PageLife> page;
     std::function<void()> showAnew;
+    // What its success means beyond its page (WriteWait::onSuccess), run once when it is done.
+    std::function<void()> onSuccess;
     // What made the work (its captures), kept while the work runs.
     std::shared_ptr<void> maker;
     virtual ~Run() = default;
@@ -207,8 +223,9 @@ template<typename T>
 struct RunOf : Run {
     std::optional<T> value;
 };
-// Tells what became of a write whose wait was stopped, now that it ended, and ends its place on
-// the ledger once it was read.
+// Tells what became of a write whose wait was stopped, now that it ended, in a dialog that waits
+// to be read (a toast passes unseen), once its success did what it means; ends its place on the
+// ledger once it was read.
 QCoro::Task<void> tellEnded(std::shared_ptr<Run> run);
 // The user stopped waiting for `run`, a read (`read`) or a write: what that means is said.
 void tellStopped(const std::shared_ptr<Run> &run, const WaitText &text, bool read);
@@ -257,6 +274,8 @@ QCoro::Task<std::optional<T>> underKeys(Start start, std::shared_ptr<RunOf<T>> r
     if (run->done && !run->failure) {
         wait.reset();
         run->write.reset();
+        if (const std::function<void()> means = std::exchange(run->onSuccess, nullptr))
+            means();
         co_return std::move(run->value);
     }
     // A work that takes the wait's life ends as cancelled at the stop: that was the user's stop.
@@ -468,6 +487,7 @@ auto execFuture(WriteWait write, Send send)
             run->stopWords = write.stopWords;
             run->page = write.page;
             run->showAnew = write.showAnew;
+            run->onSuccess = write.onSuccess;
             auto maker = std::make_shared<Send>(std::move(send));
             run->maker = maker;
             HttpOptions onLedger;

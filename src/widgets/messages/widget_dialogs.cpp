@@ -464,6 +464,13 @@ QCoro::Task<bool> WidgetDialogs::showInputDialog(QString initialText, TextOkActi
         if (guard)
             guard->deliver({AnswerKind::Ok, {}});
     });
+    // Done another way: it closes, unless its OK action runs (which closes it as it ends).
+    const auto doneElsewhere = [guard] {
+        if (guard && !guard->isBusy())
+            guard->deliver({AnswerKind::Cancel, {}});
+    };
+    if (options.closeWhen)
+        connect(options.closeWhen->state(), &CancelTokenState::cancelled, sheet, doneElsewhere);
     std::function<QCoro::Task<bool>()> ok;
     if (onOk)
         ok = [onOk, text = QPointer<QLineEdit>(edit), again = QPointer<QLineEdit>(repeat), mismatch = options.mismatchText,
