@@ -113,6 +113,7 @@ protected:
             ASSERT_TRUE(waitUntil([&] { return app->currentRoute() != from; })) << from.toStdString();
         }
         ASSERT_EQ(app->currentRoute(), QStringLiteral("/main"));
+    }
     // What the sign-in page says above its fields; empty off it.
     QString signInReason() const
     {
