@@ -101,6 +101,7 @@ TESTS=(
   "test_messages WaitKinds.*"
   "test_centre   StoppedWriteTest.*:RecordPicturesTest.AnUploadStopped* copy_mb=320"
   "test_goods_dict OptionSettingPageTest.AStopped*"
+  "test_bill     BillClosedWhileOpeningTest.*"
 )
 
 # --programs: the test programs the list runs, one a line (what a build for it must make).

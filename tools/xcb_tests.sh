@@ -39,6 +39,7 @@ TESTS=(
   "test_centre   BillFillKeysTest.*"
   "test_centre   PickerKeysTest.*:RiskyQuestionsTest.*"
   "test_centre   SaveLeaveLogoutTest.BesideAKeptBill*"
+  "test_centre   SaveLeaveLogoutTest.ALogoutThatLeavesTheUserSignedIn*:SaveLeaveLogoutTest.TheWindowsCloseWaitsForTheWordOfARowDelete*"
   "test_centre   GoodsPickerKeysTest.*"
   "test_centre   ListCardKeysTest.*:GoodsLineDeleteKeysTest.*"
   "test_centre   AppCentreDemoTest.TheCentresTabs*:AppCentreDemoTest.PrintSettingRows*:AppCentreDemoTest.AHeaderFilter*:AppCentreDemoTest.ListFilterRows*"
