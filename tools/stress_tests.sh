@@ -105,6 +105,7 @@ TESTS=(
   "test_centre   LedgerKindsTest.* copy_mb=320"
   "test_retail   ShopDayTest.ASilentServer*"
   "test_goods_dict OptionSettingPageTest.AStopped*"
+  "test_bill     BillClosedWhileOpeningTest.*"
 )
 
 # --programs: the test programs the list runs, one a line (what a build for it must make).

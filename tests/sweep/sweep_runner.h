@@ -21,6 +21,7 @@
 #include "utils/session/local_store.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QCoreApplication>
@@ -649,16 +650,27 @@ protected:
         return n;
     }
     // Waits until the `nth` request of `heard` was asked, or the program came to rest without it:
-    // none of its requests on its way and none new heard for a good while. It ends on what the
-    // program did, not on a time given to it: a loaded computer opens a page slower, every step of
-    // it a request the sandbox hears or one on its way, and only a program that stopped asking is
-    // done without the request. (Waiting a fixed time for it failed cases on a loaded computer
-    // whose page was still opening.) True when it was asked.
+    // none of its requests on its way, none new heard, and its event loop idle, waiting for work,
+    // for a good while. It ends on what the program did, not on a time given to it: a loaded
+    // computer opens a page slower, but every step of the opening is a request the sandbox hears,
+    // one on its way, or work the event loop is doing, and only a program that stopped asking is
+    // done without the request. (A fixed 10 s for it, or a time of no request that counted the
+    // loop's work too, failed cases on a loaded computer whose page was still opening.) True when
+    // it was asked.
     bool waitAskedOrAtRest(const Heard &heard, int nth)
     {
-        const int restMs = testsupport::waitLimit(5000);
-        QElapsedTimer idle;
-        idle.start();
+        const qint64 restMs = testsupport::waitLimit(2000);
+        // The time the event loop spent blocked, with nothing to do, since something last happened.
+        qint64 idleMs = 0;
+        QElapsedTimer blocked;
+        QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+        QObject watch;
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &watch, [&] { blocked.start(); });
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, &watch, [&] {
+            if (blocked.isValid())
+                idleMs += blocked.elapsed();
+            blocked.invalidate();
+        });
         size_t seen = sandbox().requests().size();
         testsupport::waitUntil([&] {
             if (askedOf(heard) >= nth)
@@ -667,10 +679,10 @@ protected:
             const size_t now = sandbox().requests().size();
             if (now != seen || anyRequestRuns()) {
                 seen = now;
-                idle.restart();
+                idleMs = 0;
                 return false;
             }
-            return idle.elapsed() >= restMs;
+            return idleMs >= restMs;
         }, 120000);
         return askedOf(heard) >= nth;
     }
