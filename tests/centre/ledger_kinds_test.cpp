@@ -196,6 +196,7 @@ TEST_F(LedgerKindsTest, ANameTypedInItsDialogSaysWhatItWaitsForAndOffersTheStop)
         ASSERT_TRUE(waitUntil([&] { return app->overlay()->loadingCancelButton() != nullptr; }, ledgerkinds::kDelayMs + 2000))
             << "no 停止等待 " << held.elapsed() << " ms after the request was held | " << shown();
         EXPECT_TRUE(app->overlay()->loadingCancelButton()->isVisible()) << shown();
+        testsupport::saveScreenshot(app.get(), QStringLiteral("name_dialog_wait_%1").arg(n));
         press(Qt::Key_Escape);
         ASSERT_TRUE(waitUntil([&] { return !app->overlay()->isLoadingVisible(); })) << shown();
         // A stopped save says so in a sheet over the name's dialog: read, it leaves the dialog.

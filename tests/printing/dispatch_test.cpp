@@ -107,8 +107,10 @@ TEST_F(DispatchTest, BluetoothSendsChunksOf182InOrder)
     EXPECT_EQ(bluetooth.writes[1].size(), 182);
     EXPECT_EQ(bluetooth.writes[2].size(), 36);
     EXPECT_EQ(bluetooth.writes.join(), PrinterUtil::getPrintBytes(data));
-    // Behind the loading indicator, removed at the end.
-    EXPECT_EQ(ui.overlay.calls().front().kind, QStringLiteral("showLoading"));
+    // No mask of its own, which would hold every key with no way out: it runs under its
+    // caller's wait (the print's), which names the job and offers 停止等待.
+    for (const auto &call : ui.overlay.calls())
+        EXPECT_NE(call.kind, QStringLiteral("showLoading")) << call.text.toStdString();
     EXPECT_FALSE(ui.overlay.isLoadingVisible());
     EXPECT_TRUE(PrinterUtil::printerManager().isBluetoothConnected());
     PrinterUtil::dispose();
