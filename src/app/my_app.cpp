@@ -563,11 +563,7 @@ QCoro::Task<void> MyApp::closeWhenAgreed()
     bool agreed = false;
     {
         const InFlight closing(this, m_closeInFlight);
-        agreed = co_await waitForWritesBeforeClosing();
-        if (!self)
-            co_return;
-        if (agreed)
-            agreed = co_await askPagesToClose();
+        agreed = co_await waitForWritesBeforeClosing(true);
         if (!self)
             co_return;
     }
@@ -583,14 +579,25 @@ QCoro::Task<void> MyApp::closeWhenAgreed()
         Qt::QueuedConnection);
 }
 
-QCoro::Task<bool> MyApp::waitForWritesBeforeClosing()
+QCoro::Task<bool> MyApp::waitForWritesBeforeClosing(bool askPages)
 {
     QPointer<MyApp> self(this);
     const PendingWrites::Unanswered unanswered;
     const bool waited = co_await waitForWrites();
     if (!waited || !self)
         co_return false;
-    const QList<PendingWrites::Ending> endings = unanswered.endings();
+    if (askPages) {
+        const bool agreed = co_await askPagesToClose();
+        if (!self)
+            co_return false;
+        if (!agreed) {
+            // Not said to a program that stays open; said when the window really closes.
+            m_unansweredOnClose << unanswered.endings();
+            co_return false;
+        }
+    }
+    QList<PendingWrites::Ending> endings = std::exchange(m_unansweredOnClose, {});
+    endings << unanswered.endings();
     if (endings.isEmpty())
         co_return true;
     // The close waited for them as long as their server may answer, and no answer came: each may

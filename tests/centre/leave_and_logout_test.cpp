@@ -1376,6 +1376,62 @@ TEST_F(SaveLeaveLogoutTest, TheWindowsCloseSaysThatAWriteWhoseAnswerItCouldNotWa
     sandbox().setOption("goods_list_manual_load", "false");
 }
 
+// A receipt being typed (30 yuan, not saved), 选项设置 opened over it, 货品列表手动加载 switched on
+// with the server paused, then the window's ×: the close waits for the option's save, whose answer
+// is lost after the server stored it, then asks the pages, and the receipt's question is answered
+// 取消. The program stays open: nothing tells the clerk to reopen it. The next × that the pages
+// agree to says that the option may have been saved, before the window closes.
+TEST_F(SaveLeaveLogoutTest, AWindowsCloseThatAPageKeepsOpenDoesNotTellTheClerkToReopenTheProgram)
+{
+    openDemoWindow(1280, 820);
+    Page *receipt = openBill(kReceipt);
+    ASSERT_NE(receipt, nullptr);
+    pushes.push_back(app->push(QStringLiteral("/client_option_setting"), Row::object()));
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/client_option_setting"); })) << trail();
+    auto *options = qobject_cast<OptionSettingPage *>(app->currentPage());
+    ASSERT_NE(options, nullptr);
+    OptionRow *row = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (row = options->row(QStringLiteral("goods_list_manual_load"))) && row->switchButton(); })) << trail();
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    noTimeOutsMeanwhile();
+    sandbox().setFault(Server::Client, "option_setting.set", heldOnce(true));
+    sandbox().clearRequests();
+    ui->dialogs.clear();
+    ui->overlay.clear();
+    QTest::mouseClick(row->switchButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return sandbox().held(Server::Client, "option_setting.set") == 1; })) << trail();
+
+    const QString editing = QStringLiteral("数据还没有保存，确定要退出吗？");
+    const QString said = QStringLiteral("保存选项（货品列表手动加载）：已发给服务器，但没有收到它的回应，可能已保存，也可能没有："
+                                        "请重新打开程序后查看，不要直接重做");
+    ui->dialogs.script(DialogAnswer::cancel()); // the receipt's question: stay
+    app->close();
+    ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(QStringLiteral("正在保存设置，请稍候")); })) << trail();
+    sandbox().release(Server::Client, "option_setting.set");
+    ASSERT_TRUE(waitUntil([&] { return dialogTexts().contains(editing); }, kSlowMs)) << trail();
+    testsupport::spin(300);
+    EXPECT_TRUE(app->isVisible()) << trail();
+    EXPECT_EQ(app->currentPage(), options) << trail();
+    EXPECT_EQ(dialogTexts().count(said), 0) << "told to reopen the program that stays open: " << trail();
+    EXPECT_EQ(dialogTexts().filter(QStringLiteral("重新打开程序")).size(), 0) << trail();
+    EXPECT_TRUE(billStateOf(receipt)->editable) << "the receipt typed was not kept";
+
+    // The × again, agreed to: the word comes before the window goes, once.
+    std::optional<bool> windowOpenWhenSaid;
+    ui->dialogs.onOpen = [&](const RecordingDialogs::Call &call) {
+        if (call.text == said)
+            windowOpenWhenSaid = app->isVisible();
+    };
+    ui->dialogs.script(DialogAnswer::okay());
+    app->close();
+    ASSERT_TRUE(waitUntil([&] { return !app->isVisible(); }, kSlowMs)) << trail();
+    ui->dialogs.onOpen = nullptr;
+    EXPECT_EQ(dialogTexts().count(said), 1) << trail();
+    EXPECT_EQ(dialogTexts().count(editing), 2) << trail();
+    EXPECT_EQ(windowOpenWhenSaid, std::optional<bool>(true)) << trail();
+    sandbox().setOption("goods_list_manual_load", "false");
+}
+
 // The audit of DF0002 loses its answer after the server audited it; the servers restart and forget
 // both sessions while its read back is on its way, so the read meets the lost session before any
 // logout began: the renewal finds the tenant login gone too and asks the clerk to sign in again
