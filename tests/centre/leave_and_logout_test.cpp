@@ -1294,7 +1294,11 @@ TEST_F(SaveLeaveLogoutTest, TheWindowsCloseWaitsForTheWordOfARowDeleteAnsweredWh
         if (call.text == said)
             windowOpenWhenSaid = app->isVisible();
     };
+    // The list's read comes within a write's delay: the list says the word itself.
+    testsupport::setWriteSilence(kSlowMs);
     app->close();
+    ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(QStringLiteral("正在等待删除单据（%1）的结果，请稍候").arg(known->code)); }))
+        << trail();
     testsupport::spin(300);
     EXPECT_TRUE(app->isVisible()) << "the window closed before the word on the delete: " << trail();
     sandbox().release(Server::Client, "shop_fee.list");
@@ -1304,6 +1308,64 @@ TEST_F(SaveLeaveLogoutTest, TheWindowsCloseWaitsForTheWordOfARowDeleteAnsweredWh
     EXPECT_EQ(windowOpenWhenSaid, std::optional<bool>(true)) << trail();
     ASSERT_TRUE(waitUntilNoRequestRuns());
     sandbox().setRows("shop_fee", known->fees);
+}
+
+// The same, while the server stays silent on the list's read: the window's ×, and the user's own
+// 退出登录, say what they wait for (the delete's outcome) and, the list silent a write's delay on,
+// say it over the window themselves, once, before the window closes or the sign-in page comes;
+// the list says it no more once its rows come.
+TEST_F(SaveLeaveLogoutTest, AWaitForAWordKnownAndNotSaidYetSaysWhatItWaitsForThenSaysItOverTheWindow)
+{
+    struct Case {
+        const char *name;
+        bool logout; // 退出登录 on the settings page, else the window's ×
+    };
+    const Case cases[] = {{"the window's ×", false}, {"退出登录", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<RowDeleteKnown> known = deleteARowAnsweredWhileTheListRereads();
+        ASSERT_TRUE(known);
+        const QString waiting = QStringLiteral("正在等待删除单据（%1）的结果，请稍候").arg(known->code);
+        const QString over = QStringLiteral("删除单据（%1）：服务器已完成").arg(known->code);
+        std::optional<RealDialogs> real;
+        std::optional<bool> windowOpenWhenSaid;
+        ui->dialogs.onOpen = [&](const RecordingDialogs::Call &call) {
+            if (call.text == over)
+                windowOpenWhenSaid = app->isVisible();
+        };
+        if (c.logout) {
+            real.emplace(app.get(), &ui->dialogs);
+            ASSERT_NO_FATAL_FAILURE(logOutFromTheSettings(*real));
+        } else {
+            app->close();
+        }
+        ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(waiting); }, kSlowMs)) << trail();
+        if (c.logout) {
+            DialogSheet *sheet = nullptr;
+            ASSERT_TRUE(waitUntil([&] { return (sheet = real->saying(over)) != nullptr; }, kSlowMs)) << real->shownTexts() << " " << trail();
+            EXPECT_NE(app->currentRoute(), QStringLiteral("/login")) << "said after the pages went";
+            QTest::mouseClick(sheet->okButton(), Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); }, kSlowMs)) << trail();
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return !app->isVisible(); }, kSlowMs)) << trail();
+            EXPECT_EQ(dialogTexts().count(over), 1) << trail();
+            EXPECT_EQ(windowOpenWhenSaid, std::optional<bool>(true)) << trail();
+        }
+        ui->dialogs.onOpen = nullptr;
+        sandbox().release(Server::Client, "shop_fee.list");
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        testsupport::spin(300);
+        EXPECT_EQ(dialogTexts().count(known->said), 0) << "said twice: " << trail();
+        if (real) {
+            EXPECT_EQ(real->saying(known->said), nullptr);
+            EXPECT_EQ(real->saying(over), nullptr);
+        }
+        EXPECT_FALSE(feeHeld(known->id, sandbox().rows("shop_fee")));
+        sandbox().setRows("shop_fee", known->fees);
+        sandbox().clearFaults();
+        real.reset();
+        app.reset();
+    }
 }
 
 // The server ends the session (a login elsewhere) while the fee list still reads its rows after a
