@@ -38,7 +38,7 @@ TESTS=(
   "test_centre   ScanToBarKeysTest.*:PriceTypeStopTest.*"
   "test_centre   BillFillKeysTest.*"
   "test_centre   PickerKeysTest.*:RiskyQuestionsTest.*"
-  "test_centre   SaveLeaveLogoutTest.BesideAKeptBill*"
+  "test_centre   SaveLeaveLogoutTest.BesideAKeptBill*:SaveLeaveLogoutTest.TheLooksFirstQuestion*"
   "test_centre   GoodsPickerKeysTest.*"
   "test_centre   ListCardKeysTest.*:GoodsLineDeleteKeysTest.*"
   "test_centre   AppCentreDemoTest.TheCentresTabs*:AppCentreDemoTest.PrintSettingRows*:AppCentreDemoTest.AHeaderFilter*:AppCentreDemoTest.ListFilterRows*"

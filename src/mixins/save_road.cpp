@@ -490,28 +490,37 @@ QCoro::Task<SaveRoad::Outcome> SaveRoad::adopt(Row found, UnsureAdd sent, std::o
     const QString why = m_host.roadWhyNotEditable(found);
     QString text;
     QString okText;
+    QString dropText;
     if (!why.isEmpty()) {
+        // As beside a kept one: the act, one Tab from the default, discards nothing (the one found
+        // is shown on a page of its own, over this one); the choice that drops the page's content
+        // is the extra at the card's left, which no single Tab or Shift+Tab from the default reaches.
+        dropText = QStringLiteral("放弃本页的内容");
         text = foundText + why + QStringLiteral("，本页的内容不能保存到它上面。\n") + kept
-            + QStringLiteral("\n选“显示这%2%1”，本页改为显示服务器上的这%2%1。").arg(noun.noun, noun.measure);
+            + QStringLiteral("\n选“显示这%2%1”，在另一页打开它查看，本页的内容仍留在本页。").arg(noun.noun, noun.measure)
+            + QStringLiteral("\n选“%3”，本页改为显示服务器上的这%2%1，本页没有保存的内容不再保留。").arg(noun.noun, noun.measure, dropText);
         okText = QStringLiteral("显示这%2%1").arg(noun.noun, noun.measure);
     } else {
         text = foundText + QStringLiteral("要把本页现在的内容保存到这%2%1上吗？\n").arg(noun.noun, noun.measure) + kept;
         okText = QStringLiteral("保存到这%2%1").arg(noun.noun, noun.measure);
     }
-    QCoro::Task<bool> asked = askSafeByDefault(text, okText, QStringLiteral("留在本页"));
-    const bool ok = co_await life(std::move(asked));
+    QCoro::Task<Choice> asked = askSafeByDefault(text, okText, dropText, QStringLiteral("留在本页"));
+    const Choice chosen = co_await life(std::move(asked));
     // Saved onto it as the lost press asked (a leave saves with it), now or after 留在本页.
     m_saveOntoExtra = sent.extra;
-    if (!ok) {
+    const bool shownApart = chosen == Choice::Act && !why.isEmpty();
+    if (chosen == Choice::Safe || shownApart) {
         // Both kept: the page names the found one from now on, and the next save offers it again.
         m_keptLine = line;
         m_keptId = rowText(found, "id");
         m_keptFound = found;
         m_host.roadKeptBeside(found);
         m_host.roadRepaint();
+        if (shownApart)
+            showOnItsOwnPage(found);
         co_return Outcome::Kept;
     }
-    if (!why.isEmpty()) {
+    if (chosen == Choice::Other) {
         co_await life(become(std::move(found)));
         co_return page.isCancelled() ? Outcome::Stop : Outcome::Shown;
     }

@@ -2356,6 +2356,95 @@ TEST_F(SaveLeaveLogoutTest, BesideAKeptBillTheQuestionsKeysLeadToTheKeptOneNever
     EXPECT_EQ(sandbox::json(sandbox().rows("receipt").back().value("amount", sandbox::json())).dump(), "40");
 }
 
+// A new receipt's 保存 of 30 (audited) loses its answer, the clerk types 40, then Esc: the look
+// finds the audited receipt, which takes no edit, and asks. From 留在本页, where the keyboard is,
+// Tab reaches 显示这张单据, which opens the audited receipt on a page of its own over the page and
+// drops nothing; no single Tab or Shift+Tab reaches 放弃本页的内容, the one choice that makes the
+// page that receipt and drops the 40, which a click still picks.
+TEST_F(SaveLeaveLogoutTest, TheLooksFirstQuestionOverABillThatTakesNoEditKeepsTypedWorkTwoKeysFromTheSafeChoice)
+{
+    struct Case {
+        const char *name;
+        bool dropByClick; // a click on 放弃本页的内容, else Tab, Enter
+    };
+    const Case cases[] = {{"Tab, Enter", false}, {"a click on 放弃本页的内容", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        openDemoWindow(1280, 820);
+        const size_t before = stored(kReceipt);
+        auto *money = qobject_cast<BillMoneyEditorPage *>(openBill(kReceipt));
+        ASSERT_NE(money, nullptr);
+        Page *page = money;
+        BillCommonCore *s = billStateOf(page);
+        ASSERT_NO_FATAL_FAILURE(draftWithTheAnswerLost(page, "save"));
+        ASSERT_NO_FATAL_FAILURE(typeAmount(page, "40"));
+        const sandbox::json found = sandbox().rows("receipt").back();
+        ASSERT_EQ(found.value("state", sandbox::json()), 1) << found.dump();
+        const QString code = QString::fromStdString(found.value("code", std::string()));
+        const int depth = app->depth();
+        auto *amount = qobject_cast<QLineEdit *>(money->headerControl(QStringLiteral("amount")));
+        ASSERT_NE(amount, nullptr);
+        sandbox().clearRequests();
+
+        std::optional<RealDialogs> real(std::in_place, app.get(), &ui->dialogs);
+        pressEsc();
+        DialogSheet *asked = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (asked = real->saying(QStringLiteral("上次保存时服务器没有回应，但单据已经保存在服务器上"))) != nullptr; }))
+            << real->shownTexts() << " " << trail();
+        QLabel *question = nullptr;
+        for (QLabel *label : asked->findChildren<QLabel *>())
+            if (label->text().startsWith(QStringLiteral("上次保存时服务器没有回应")))
+                question = label;
+        ASSERT_NE(question, nullptr);
+        EXPECT_TRUE(question->text().endsWith(QStringLiteral("选“显示这张单据”，在另一页打开它查看，本页的内容仍留在本页。\n"
+                                                              "选“放弃本页的内容”，本页改为显示服务器上的这张单据，本页没有保存的内容不再保留。")))
+            << question->text().toStdString();
+        ASSERT_TRUE(asked->okButton() && asked->cancelButton() && asked->extraButton());
+        EXPECT_EQ(asked->okButton()->text(), QStringLiteral("显示这张单据"));
+        EXPECT_EQ(asked->cancelButton()->text(), QStringLiteral("留在本页"));
+        EXPECT_EQ(asked->extraButton()->text(), QStringLiteral("放弃本页的内容"));
+        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == asked->cancelButton(); }));
+        const QPointer<DialogSheet> sheet = asked;
+        if (c.dropByClick) {
+            QTest::mouseClick(asked->extraButton(), Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return (!sheet || !sheet->isVisible()) && !s->isBusy() && rowText(s->dataItem, "code") == code; }))
+                << trail();
+            ASSERT_TRUE(waitUntilNoRequestRuns());
+            EXPECT_EQ(app->currentPage(), page);
+            EXPECT_EQ(s->id.toStdString(), found.value("id", std::string()));
+            EXPECT_FALSE(s->editable);
+        } else {
+            // One key each way from the default: the act, or the question's text; never the drop.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            EXPECT_EQ(QApplication::focusWidget(), question);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), asked->cancelButton());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), asked->okButton());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            BillMoneyEditorPage *shown = nullptr;
+            ASSERT_TRUE(waitUntil([&] {
+                shown = qobject_cast<BillMoneyEditorPage *>(app->currentPage());
+                return app->depth() == depth + 1 && shown && shown != money && !shown->state()->loading
+                    && rowText(shown->state()->dataItem, "code") == code;
+            })) << app->currentRoute().toStdString() << " " << trail();
+            EXPECT_FALSE(shown->state()->editable);
+            ASSERT_TRUE(waitUntilNoRequestRuns());
+            pressEsc();
+            ASSERT_TRUE(waitUntil([&] { return app->currentPage() == page && app->depth() == depth; })) << app->currentRoute().toStdString();
+            // The page as it was: new, its 40, the audited receipt named beside it.
+            EXPECT_TRUE(s->id.isEmpty());
+            EXPECT_EQ(amount->text(), QStringLiteral("40"));
+            EXPECT_FALSE(keptNote(page).isEmpty());
+        }
+        EXPECT_TRUE(sandbox().requests("receipt.add").empty()) << trail();
+        EXPECT_TRUE(sandbox().requests("receipt.set").empty()) << trail();
+        EXPECT_EQ(stored(kReceipt), before + 1);
+        real.reset();
+        app.reset();
+    }
+}
+
 // Beside a receipt kept on the server that takes no edit (a lost 保存 of 30 found audited, the page
 // changed to 40 since, 留在本页), 草稿 asks with 显示这张单据 as the act one Tab from 取消: it opens
 // the audited receipt on a page of its own, over the page, which keeps its 40 beside it. Tab,

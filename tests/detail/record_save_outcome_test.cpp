@@ -583,7 +583,7 @@ TEST_F(RecordSaveOutcomeTest, ALeaveWhoseLookFindsNothingSaysTheServerDoesNotHol
     HttpUtil::resetTimeouts();
 }
 
-// 显示这条数据 after a lost add, for a user who may not change customers: the page shows the
+// 放弃本页的内容 after a lost add, for a user who may not change customers: the page shows the
 // customer as the server holds it when the user chose, read again (a colleague's mobile number
 // of while the question was open), not the number typed since, which the question said would go.
 TEST_F(RecordSaveOutcomeTest, ShowingTheCustomerALostSaveMadeShowsItAsTheServerHoldsItReadAgain)
@@ -607,12 +607,13 @@ TEST_F(RecordSaveOutcomeTest, ShowingTheCustomerALostSaveMadeShowsItAsTheServerH
                 row["mobile"] = "13700000007";
         sandbox().setRows("customer", rows);
     };
-    dialogs.script(DialogAnswer::okay());
+    dialogs.script(DialogAnswer::pressExtra());
     pressF9(page.get());
     ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && shownAsSaved(page.get()); })) << trail();
     dialogs.onOpen = nullptr;
     const auto &asked = dialogs.calls()[0];
     EXPECT_EQ(asked.okText, "显示这条数据") << trail();
+    EXPECT_EQ(asked.extraText, "放弃本页的内容") << trail();
     EXPECT_TRUE(asked.text.contains(QStringLiteral("没有修改这条数据的权限"))) << trail();
     EXPECT_EQ(typedWhileAsked, "13900000009");
     EXPECT_EQ(page->state()->id.toStdString(), arrived);
