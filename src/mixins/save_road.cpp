@@ -615,7 +615,9 @@ QCoro::Task<SaveRoad::Beside> SaveRoad::besideKept(Row extra)
     // read as what any save does; it names what clashes then.
     const QString second = QStringLiteral("另存为新") + noun.noun;
     if (clash)
-        text += QStringLiteral("选“%1”，本页的内容另存为一%3新%2，服务器上会有两%3编码都是 %4 的%2：本页的编码就是服务器上这%3%2的编码。")
+        // A server keeps one of a code: it refuses a second one of the same (编号[…]已存在).
+        text += QStringLiteral("选“%1”，本页的内容另存为一%3新%2；但本页的编码 %4 就是服务器上这%3%2的编码，"
+                               "服务器不接受编码相同的两%3%2，会拒绝保存：要另存，请先改本页的编码。")
                     .arg(second, noun.noun, noun.measure, storedCode);
     else
         text += QStringLiteral("选“%1”，本页的内容另存为一%3新%2，服务器上会有两%3%2。").arg(second, noun.noun, noun.measure);
