@@ -44,6 +44,7 @@ TESTS=(
   "test_centre   SaveLeaveLogoutTest.BesideAKeptBill*"
   "test_centre   StoppedWriteTest.*"
   "test_centre   SaveLeaveLogoutTest.ALogoutThatLeavesTheUserSignedIn*:SaveLeaveLogoutTest.TheWindowsCloseWaitsForTheWordOfARowDelete*"
+  "test_centre   SaveLeaveLogoutTest.BesideAKeptBill*:SaveLeaveLogoutTest.TheLooksFirstQuestion*"
   "test_centre   GoodsPickerKeysTest.*"
   "test_centre   ListCardKeysTest.*:GoodsLineDeleteKeysTest.*"
   "test_centre   AppCentreDemoTest.TheCentresTabs*:AppCentreDemoTest.PrintSettingRows*:AppCentreDemoTest.AHeaderFilter*:AppCentreDemoTest.ListFilterRows*"

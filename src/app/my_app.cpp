@@ -1,6 +1,7 @@
 #include "app/my_app.h"
 
 #include "pages/routes/route_table.h"
+#include "utils/http/http_util.h"
 #include "utils/http/pending_writes.h"
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/exec_future.h"
@@ -24,6 +25,7 @@
 #include <QCoroTimer>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <QKeySequence>
 #include <QShortcut>
 #include <QLibraryInfo>
@@ -563,11 +565,7 @@ QCoro::Task<void> MyApp::closeWhenAgreed()
     bool agreed = false;
     {
         const InFlight closing(this, m_closeInFlight);
-        agreed = co_await waitForWritesBeforeClosing();
-        if (!self)
-            co_return;
-        if (agreed)
-            agreed = co_await askPagesToClose();
+        agreed = co_await waitForWritesBeforeClosing(true);
         if (!self)
             co_return;
     }
@@ -583,14 +581,25 @@ QCoro::Task<void> MyApp::closeWhenAgreed()
         Qt::QueuedConnection);
 }
 
-QCoro::Task<bool> MyApp::waitForWritesBeforeClosing()
+QCoro::Task<bool> MyApp::waitForWritesBeforeClosing(bool askPages)
 {
     QPointer<MyApp> self(this);
     const PendingWrites::Unanswered unanswered;
     const bool waited = co_await waitForWrites();
     if (!waited || !self)
         co_return false;
-    const QList<PendingWrites::Ending> endings = unanswered.endings();
+    if (askPages) {
+        const bool agreed = co_await askPagesToClose();
+        if (!self)
+            co_return false;
+        if (!agreed) {
+            // Not said to a program that stays open; said when the window really closes.
+            m_unansweredOnClose << unanswered.endings();
+            co_return false;
+        }
+    }
+    QList<PendingWrites::Ending> endings = std::exchange(m_unansweredOnClose, {});
+    endings << unanswered.endings();
     if (endings.isEmpty())
         co_return true;
     // The close waited for them as long as their server may answer, and no answer came: each may
@@ -676,6 +685,34 @@ QCoro::Task<void> untilLedgerMovesOr(std::chrono::milliseconds ms)
     co_await qCoro(state, &CancelTokenState::cancelled);
 }
 
+// What became of a write known and not said yet, as the wait for its holder says it over the
+// window when the holder could not say it in time: the write named by its verb and what it wrote
+// to, as its page may be gone by the time it is read.
+QString knownLine(const PendingWrites::Ending &e)
+{
+    using Kind = PendingWrites::Ending::Kind;
+    const QString which = e.named();
+    if (!e.outcome.isEmpty())
+        return which + QStringLiteral("：") + e.outcome;
+    switch (e.kind) {
+    case Kind::Done:
+        return which + QStringLiteral("：服务器已完成");
+    case Kind::Refused:
+        return e.why.isEmpty() ? which + QStringLiteral("：服务器没有执行") : which + QStringLiteral("：服务器没有执行，原因：") + e.why;
+    case Kind::NoAnswer:
+        return which + QStringLiteral("：已发给服务器，但没有收到它的回应，可能已完成，也可能没有：请查看后再做，不要直接重做");
+    case Kind::NotDoneWhenRead:
+        return which
+               + QStringLiteral("：已发给服务器，但没有收到它的回应；之后向服务器查询时还没有执行，但请求也可能稍后才到达服务器："
+                                "请查看后再做，不要直接重做");
+    case Kind::NotSent:
+        return which + QStringLiteral("：没有发到服务器，没有执行");
+    case Kind::NotResent:
+        return which + QStringLiteral("：账套会话已失效，服务器没有执行，没有再次发送");
+    }
+    return which;
+}
+
 } // namespace
 
 QCoro::Task<bool> MyApp::waitForWrites(WritesWait how, CancelToken aloneFrom)
@@ -702,8 +739,7 @@ QCoro::Task<bool> MyApp::waitForWrites(WritesWait how, CancelToken aloneFrom)
     // while the wait may last the server's time-out: said again before it would go, and again
     // once another toast (a page's word) had its time.
     QElapsedTimer saidFor;
-    const auto sayWhatIsWaitedFor = [this, &saidFor] {
-        const QString text = writeWaitText();
+    const auto sayWhatIsWaitedFor = [this, &saidFor](const QString &text) {
         const bool shown = m_overlay && m_overlay->isToastVisible();
         const bool ours = shown && m_overlay->toastText() == text;
         if (text.isEmpty() || (shown && !ours) || (ours && saidFor.isValid() && saidFor.elapsed() < kWaitSaidAgainMs))
@@ -714,9 +750,11 @@ QCoro::Task<bool> MyApp::waitForWrites(WritesWait how, CancelToken aloneFrom)
     // (The first look comes a moment after the last write ended: its page says what became of it
     // once its call has returned.)
     bool looked = false;
+    // Since when the wait has waited for a word known and not said yet.
+    QElapsedTimer unsaidFor;
     while (self) {
         if (writes.any()) {
-            sayWhatIsWaitedFor();
+            sayWhatIsWaitedFor(writeWaitText());
             co_await untilLedgerMovesOr(std::chrono::milliseconds(kWaitLookMs));
             looked = false;
             continue;
@@ -724,9 +762,33 @@ QCoro::Task<bool> MyApp::waitForWrites(WritesWait how, CancelToken aloneFrom)
         if (writesAlone())
             break;
         // Known and not said yet: its page says it once it is done with what it shows now (the
-        // word of a stop, its rows read anew).
-        if (writes.unsaid()) {
-            co_await untilLedgerMovesOr(std::chrono::milliseconds(kWaitLookMs));
+        // word of a stop, its rows read anew), which on a slow server may take as long as a read
+        // may. What is waited for is said meanwhile, and a page that has not said it within a
+        // write's delay (none of its questions open) has it said here, over the window, once:
+        // the page says it no more.
+        if (const QList<PendingWrites::Ending> known = writes.unsaidEndings(); !known.isEmpty()) {
+            QStringList named;
+            for (const PendingWrites::Ending &e : known)
+                named << e.named();
+            const QString waiting = QStringLiteral("正在等待%1的结果，请稍候").arg(named.join(QStringLiteral("、")));
+            sayWhatIsWaitedFor(waiting);
+            if (!unsaidFor.isValid())
+                unsaidFor.start();
+            const qint64 left = HttpUtil::timeouts().silentAfterMs - unsaidFor.elapsed();
+            if (left > 0 || questionOpen()) {
+                co_await untilLedgerMovesOr(std::chrono::milliseconds(std::clamp<qint64>(left, 1, kWaitLookMs)));
+                looked = false;
+                continue;
+            }
+            QStringList lines;
+            for (const PendingWrites::Ending &e : known)
+                lines << knownLine(e);
+            PendingWrites::instance().saidByTheWait();
+            if (m_overlay && m_overlay->isToastVisible() && m_overlay->toastText() == waiting)
+                MessageUtil::hideToast();
+            QCoro::Task<bool> telling = DialogUtil::showTextDialog(lines.join(QLatin1Char('\n')));
+            co_await std::move(telling);
+            unsaidFor.invalidate();
             looked = false;
             continue;
         }

@@ -3,6 +3,7 @@
 // navigator; pages await the result of a page they open. It also holds the application-wide
 // view settings: the theme, the locale, the text scale, the loading and toast overlay, the
 // dialogs and the sounds.
+#include "utils/http/pending_writes.h"
 #include "utils/messages/navigator.h"
 #include "widgets/page.h"
 
@@ -11,6 +12,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QStackedWidget;
@@ -160,8 +162,11 @@ private:
     // The wait for the writes before the program closes (the window's ×, the main page's back):
     // and then, before the window goes, the word that the writes which ended without an answer
     // meanwhile (and whose holders say nothing of it) may have been done. False when the window
-    // went meanwhile.
-    QCoro::Task<bool> waitForWritesBeforeClosing();
+    // went meanwhile, or when `askPages` and a page kept the window open: the word that the
+    // program must be opened again to see belongs to a program that really closes, so it is said
+    // only once every page agreed (the pages are asked after the wait, so that none is asked
+    // while what became of its writes is still to be said).
+    QCoro::Task<bool> waitForWritesBeforeClosing(bool askPages = false);
     // A question the user must answer first (back's or close's, a sheet or a window-modal
     // dialog) comes to the front with the keyboard.
     void bringQuestionToFront();
@@ -172,6 +177,9 @@ private:
     bool m_backInFlight = false;
     bool m_closeInFlight = false;
     bool m_closeAgreed = false;
+    // The writes that ended without an answer while a close waited which a page then kept open:
+    // the next close that the pages agree to says that they may have been done.
+    QList<PendingWrites::Ending> m_unansweredOnClose;
     // Set while the window is being activated: Qt then hands the focus back to the widget that
     // had it, which is no fall.
     bool m_activating = false;

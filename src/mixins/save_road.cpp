@@ -490,28 +490,37 @@ QCoro::Task<SaveRoad::Outcome> SaveRoad::adopt(Row found, UnsureAdd sent, std::o
     const QString why = m_host.roadWhyNotEditable(found);
     QString text;
     QString okText;
+    QString dropText;
     if (!why.isEmpty()) {
+        // As beside a kept one: the act, one Tab from the default, discards nothing (the one found
+        // is shown on a page of its own, over this one); the choice that drops the page's content
+        // is the extra at the card's left, which no single Tab or Shift+Tab from the default reaches.
+        dropText = QStringLiteral("放弃本页的内容");
         text = foundText + why + QStringLiteral("，本页的内容不能保存到它上面。\n") + kept
-            + QStringLiteral("\n选“显示这%2%1”，本页改为显示服务器上的这%2%1。").arg(noun.noun, noun.measure);
+            + QStringLiteral("\n选“显示这%2%1”，在另一页打开它查看，本页的内容仍留在本页。").arg(noun.noun, noun.measure)
+            + QStringLiteral("\n选“%3”，本页改为显示服务器上的这%2%1，本页没有保存的内容不再保留。").arg(noun.noun, noun.measure, dropText);
         okText = QStringLiteral("显示这%2%1").arg(noun.noun, noun.measure);
     } else {
         text = foundText + QStringLiteral("要把本页现在的内容保存到这%2%1上吗？\n").arg(noun.noun, noun.measure) + kept;
         okText = QStringLiteral("保存到这%2%1").arg(noun.noun, noun.measure);
     }
-    QCoro::Task<bool> asked = askSafeByDefault(text, okText, QStringLiteral("留在本页"));
-    const bool ok = co_await life(std::move(asked));
+    QCoro::Task<Choice> asked = askSafeByDefault(text, okText, dropText, QStringLiteral("留在本页"));
+    const Choice chosen = co_await life(std::move(asked));
     // Saved onto it as the lost press asked (a leave saves with it), now or after 留在本页.
     m_saveOntoExtra = sent.extra;
-    if (!ok) {
+    const bool shownApart = chosen == Choice::Act && !why.isEmpty();
+    if (chosen == Choice::Safe || shownApart) {
         // Both kept: the page names the found one from now on, and the next save offers it again.
         m_keptLine = line;
         m_keptId = rowText(found, "id");
         m_keptFound = found;
         m_host.roadKeptBeside(found);
         m_host.roadRepaint();
+        if (shownApart)
+            showOnItsOwnPage(found);
         co_return Outcome::Kept;
     }
-    if (!why.isEmpty()) {
+    if (chosen == Choice::Other) {
         co_await life(become(std::move(found)));
         co_return page.isCancelled() ? Outcome::Stop : Outcome::Shown;
     }
@@ -606,7 +615,9 @@ QCoro::Task<SaveRoad::Beside> SaveRoad::besideKept(Row extra)
     // read as what any save does; it names what clashes then.
     const QString second = QStringLiteral("另存为新") + noun.noun;
     if (clash)
-        text += QStringLiteral("选“%1”，本页的内容另存为一%3新%2，服务器上会有两%3编码都是 %4 的%2：本页的编码就是服务器上这%3%2的编码。")
+        // A server keeps one of a code: it refuses a second one of the same (编号[…]已存在).
+        text += QStringLiteral("选“%1”，本页的内容另存为一%3新%2；但本页的编码 %4 就是服务器上这%3%2的编码，"
+                               "服务器不接受编码相同的两%3%2，会拒绝保存：要另存，请先改本页的编码。")
                     .arg(second, noun.noun, noun.measure, storedCode);
     else
         text += QStringLiteral("选“%1”，本页的内容另存为一%3新%2，服务器上会有两%3%2。").arg(second, noun.noun, noun.measure);

@@ -1350,7 +1350,11 @@ TEST_F(SaveLeaveLogoutTest, TheWindowsCloseWaitsForTheWordOfARowDeleteAnsweredWh
         if (call.text == said)
             windowOpenWhenSaid = app->isVisible();
     };
+    // The list's read comes within a write's delay: the list says the word itself.
+    testsupport::setWriteSilence(kSlowMs);
     app->close();
+    ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(QStringLiteral("正在等待删除单据（%1）的结果，请稍候").arg(known->code)); }))
+        << trail();
     testsupport::spin(300);
     EXPECT_TRUE(app->isVisible()) << "the window closed before the word on the delete: " << trail();
     sandbox().release(Server::Client, "shop_fee.list");
@@ -1360,6 +1364,64 @@ TEST_F(SaveLeaveLogoutTest, TheWindowsCloseWaitsForTheWordOfARowDeleteAnsweredWh
     EXPECT_EQ(windowOpenWhenSaid, std::optional<bool>(true)) << trail();
     ASSERT_TRUE(waitUntilNoRequestRuns());
     sandbox().setRows("shop_fee", known->fees);
+}
+
+// The same, while the server stays silent on the list's read: the window's ×, and the user's own
+// 退出登录, say what they wait for (the delete's outcome) and, the list silent a write's delay on,
+// say it over the window themselves, once, before the window closes or the sign-in page comes;
+// the list says it no more once its rows come.
+TEST_F(SaveLeaveLogoutTest, AWaitForAWordKnownAndNotSaidYetSaysWhatItWaitsForThenSaysItOverTheWindow)
+{
+    struct Case {
+        const char *name;
+        bool logout; // 退出登录 on the settings page, else the window's ×
+    };
+    const Case cases[] = {{"the window's ×", false}, {"退出登录", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<RowDeleteKnown> known = deleteARowAnsweredWhileTheListRereads();
+        ASSERT_TRUE(known);
+        const QString waiting = QStringLiteral("正在等待删除单据（%1）的结果，请稍候").arg(known->code);
+        const QString over = QStringLiteral("删除单据（%1）：服务器已完成").arg(known->code);
+        std::optional<RealDialogs> real;
+        std::optional<bool> windowOpenWhenSaid;
+        ui->dialogs.onOpen = [&](const RecordingDialogs::Call &call) {
+            if (call.text == over)
+                windowOpenWhenSaid = app->isVisible();
+        };
+        if (c.logout) {
+            real.emplace(app.get(), &ui->dialogs);
+            ASSERT_NO_FATAL_FAILURE(logOutFromTheSettings(*real));
+        } else {
+            app->close();
+        }
+        ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(waiting); }, kSlowMs)) << trail();
+        if (c.logout) {
+            DialogSheet *sheet = nullptr;
+            ASSERT_TRUE(waitUntil([&] { return (sheet = real->saying(over)) != nullptr; }, kSlowMs)) << real->shownTexts() << " " << trail();
+            EXPECT_NE(app->currentRoute(), QStringLiteral("/login")) << "said after the pages went";
+            QTest::mouseClick(sheet->okButton(), Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); }, kSlowMs)) << trail();
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return !app->isVisible(); }, kSlowMs)) << trail();
+            EXPECT_EQ(dialogTexts().count(over), 1) << trail();
+            EXPECT_EQ(windowOpenWhenSaid, std::optional<bool>(true)) << trail();
+        }
+        ui->dialogs.onOpen = nullptr;
+        sandbox().release(Server::Client, "shop_fee.list");
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        testsupport::spin(300);
+        EXPECT_EQ(dialogTexts().count(known->said), 0) << "said twice: " << trail();
+        if (real) {
+            EXPECT_EQ(real->saying(known->said), nullptr);
+            EXPECT_EQ(real->saying(over), nullptr);
+        }
+        EXPECT_FALSE(feeHeld(known->id, sandbox().rows("shop_fee")));
+        sandbox().setRows("shop_fee", known->fees);
+        sandbox().clearFaults();
+        real.reset();
+        app.reset();
+    }
 }
 
 // The server ends the session (a login elsewhere) while the fee list still reads its rows after a
@@ -1429,6 +1491,62 @@ TEST_F(SaveLeaveLogoutTest, TheWindowsCloseSaysThatAWriteWhoseAnswerItCouldNotWa
     args.data = asked;
     const Row stored = testsupport::runTask(HttpUtil::apiClientPost(QStringLiteral("option_setting.get"), std::move(args)));
     EXPECT_EQ(rowText(stored, "content"), QStringLiteral("1")); // a switch turned on sends "1"
+    sandbox().setOption("goods_list_manual_load", "false");
+}
+
+// A receipt being typed (30 yuan, not saved), 选项设置 opened over it, 货品列表手动加载 switched on
+// with the server paused, then the window's ×: the close waits for the option's save, whose answer
+// is lost after the server stored it, then asks the pages, and the receipt's question is answered
+// 取消. The program stays open: nothing tells the clerk to reopen it. The next × that the pages
+// agree to says that the option may have been saved, before the window closes.
+TEST_F(SaveLeaveLogoutTest, AWindowsCloseThatAPageKeepsOpenDoesNotTellTheClerkToReopenTheProgram)
+{
+    openDemoWindow(1280, 820);
+    Page *receipt = openBill(kReceipt);
+    ASSERT_NE(receipt, nullptr);
+    pushes.push_back(app->push(QStringLiteral("/client_option_setting"), Row::object()));
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/client_option_setting"); })) << trail();
+    auto *options = qobject_cast<OptionSettingPage *>(app->currentPage());
+    ASSERT_NE(options, nullptr);
+    OptionRow *row = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (row = options->row(QStringLiteral("goods_list_manual_load"))) && row->switchButton(); })) << trail();
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    noTimeOutsMeanwhile();
+    sandbox().setFault(Server::Client, "option_setting.set", heldOnce(true));
+    sandbox().clearRequests();
+    ui->dialogs.clear();
+    ui->overlay.clear();
+    QTest::mouseClick(row->switchButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return sandbox().held(Server::Client, "option_setting.set") == 1; })) << trail();
+
+    const QString editing = QStringLiteral("数据还没有保存，确定要退出吗？");
+    const QString said = QStringLiteral("保存选项（货品列表手动加载）：已发给服务器，但没有收到它的回应，可能已保存，也可能没有："
+                                        "请重新打开程序后查看，不要直接重做");
+    ui->dialogs.script(DialogAnswer::cancel()); // the receipt's question: stay
+    app->close();
+    ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(QStringLiteral("正在保存设置，请稍候")); })) << trail();
+    sandbox().release(Server::Client, "option_setting.set");
+    ASSERT_TRUE(waitUntil([&] { return dialogTexts().contains(editing); }, kSlowMs)) << trail();
+    testsupport::spin(300);
+    EXPECT_TRUE(app->isVisible()) << trail();
+    EXPECT_EQ(app->currentPage(), options) << trail();
+    EXPECT_EQ(dialogTexts().count(said), 0) << "told to reopen the program that stays open: " << trail();
+    EXPECT_EQ(dialogTexts().filter(QStringLiteral("重新打开程序")).size(), 0) << trail();
+    EXPECT_TRUE(billStateOf(receipt)->editable) << "the receipt typed was not kept";
+
+    // The × again, agreed to: the word comes before the window goes, once.
+    std::optional<bool> windowOpenWhenSaid;
+    ui->dialogs.onOpen = [&](const RecordingDialogs::Call &call) {
+        if (call.text == said)
+            windowOpenWhenSaid = app->isVisible();
+    };
+    ui->dialogs.script(DialogAnswer::okay());
+    app->close();
+    ASSERT_TRUE(waitUntil([&] { return !app->isVisible(); }, kSlowMs)) << trail();
+    ui->dialogs.onOpen = nullptr;
+    EXPECT_EQ(dialogTexts().count(said), 1) << trail();
+    EXPECT_EQ(dialogTexts().count(editing), 2) << trail();
+    EXPECT_EQ(windowOpenWhenSaid, std::optional<bool>(true)) << trail();
     sandbox().setOption("goods_list_manual_load", "false");
 }
 
@@ -2292,6 +2410,95 @@ TEST_F(SaveLeaveLogoutTest, BesideAKeptBillTheQuestionsKeysLeadToTheKeptOneNever
     }
     EXPECT_EQ(s->id.toStdString(), kept.value("id", std::string()));
     EXPECT_EQ(sandbox::json(sandbox().rows("receipt").back().value("amount", sandbox::json())).dump(), "40");
+}
+
+// A new receipt's 保存 of 30 (audited) loses its answer, the clerk types 40, then Esc: the look
+// finds the audited receipt, which takes no edit, and asks. From 留在本页, where the keyboard is,
+// Tab reaches 显示这张单据, which opens the audited receipt on a page of its own over the page and
+// drops nothing; no single Tab or Shift+Tab reaches 放弃本页的内容, the one choice that makes the
+// page that receipt and drops the 40, which a click still picks.
+TEST_F(SaveLeaveLogoutTest, TheLooksFirstQuestionOverABillThatTakesNoEditKeepsTypedWorkTwoKeysFromTheSafeChoice)
+{
+    struct Case {
+        const char *name;
+        bool dropByClick; // a click on 放弃本页的内容, else Tab, Enter
+    };
+    const Case cases[] = {{"Tab, Enter", false}, {"a click on 放弃本页的内容", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        openDemoWindow(1280, 820);
+        const size_t before = stored(kReceipt);
+        auto *money = qobject_cast<BillMoneyEditorPage *>(openBill(kReceipt));
+        ASSERT_NE(money, nullptr);
+        Page *page = money;
+        BillCommonCore *s = billStateOf(page);
+        ASSERT_NO_FATAL_FAILURE(draftWithTheAnswerLost(page, "save"));
+        ASSERT_NO_FATAL_FAILURE(typeAmount(page, "40"));
+        const sandbox::json found = sandbox().rows("receipt").back();
+        ASSERT_EQ(found.value("state", sandbox::json()), 1) << found.dump();
+        const QString code = QString::fromStdString(found.value("code", std::string()));
+        const int depth = app->depth();
+        auto *amount = qobject_cast<QLineEdit *>(money->headerControl(QStringLiteral("amount")));
+        ASSERT_NE(amount, nullptr);
+        sandbox().clearRequests();
+
+        std::optional<RealDialogs> real(std::in_place, app.get(), &ui->dialogs);
+        pressEsc();
+        DialogSheet *asked = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (asked = real->saying(QStringLiteral("上次保存时服务器没有回应，但单据已经保存在服务器上"))) != nullptr; }))
+            << real->shownTexts() << " " << trail();
+        QLabel *question = nullptr;
+        for (QLabel *label : asked->findChildren<QLabel *>())
+            if (label->text().startsWith(QStringLiteral("上次保存时服务器没有回应")))
+                question = label;
+        ASSERT_NE(question, nullptr);
+        EXPECT_TRUE(question->text().endsWith(QStringLiteral("选“显示这张单据”，在另一页打开它查看，本页的内容仍留在本页。\n"
+                                                              "选“放弃本页的内容”，本页改为显示服务器上的这张单据，本页没有保存的内容不再保留。")))
+            << question->text().toStdString();
+        ASSERT_TRUE(asked->okButton() && asked->cancelButton() && asked->extraButton());
+        EXPECT_EQ(asked->okButton()->text(), QStringLiteral("显示这张单据"));
+        EXPECT_EQ(asked->cancelButton()->text(), QStringLiteral("留在本页"));
+        EXPECT_EQ(asked->extraButton()->text(), QStringLiteral("放弃本页的内容"));
+        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == asked->cancelButton(); }));
+        const QPointer<DialogSheet> sheet = asked;
+        if (c.dropByClick) {
+            QTest::mouseClick(asked->extraButton(), Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return (!sheet || !sheet->isVisible()) && !s->isBusy() && rowText(s->dataItem, "code") == code; }))
+                << trail();
+            ASSERT_TRUE(waitUntilNoRequestRuns());
+            EXPECT_EQ(app->currentPage(), page);
+            EXPECT_EQ(s->id.toStdString(), found.value("id", std::string()));
+            EXPECT_FALSE(s->editable);
+        } else {
+            // One key each way from the default: the act, or the question's text; never the drop.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            EXPECT_EQ(QApplication::focusWidget(), question);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), asked->cancelButton());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), asked->okButton());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            BillMoneyEditorPage *shown = nullptr;
+            ASSERT_TRUE(waitUntil([&] {
+                shown = qobject_cast<BillMoneyEditorPage *>(app->currentPage());
+                return app->depth() == depth + 1 && shown && shown != money && !shown->state()->loading
+                    && rowText(shown->state()->dataItem, "code") == code;
+            })) << app->currentRoute().toStdString() << " " << trail();
+            EXPECT_FALSE(shown->state()->editable);
+            ASSERT_TRUE(waitUntilNoRequestRuns());
+            pressEsc();
+            ASSERT_TRUE(waitUntil([&] { return app->currentPage() == page && app->depth() == depth; })) << app->currentRoute().toStdString();
+            // The page as it was: new, its 40, the audited receipt named beside it.
+            EXPECT_TRUE(s->id.isEmpty());
+            EXPECT_EQ(amount->text(), QStringLiteral("40"));
+            EXPECT_FALSE(keptNote(page).isEmpty());
+        }
+        EXPECT_TRUE(sandbox().requests("receipt.add").empty()) << trail();
+        EXPECT_TRUE(sandbox().requests("receipt.set").empty()) << trail();
+        EXPECT_EQ(stored(kReceipt), before + 1);
+        real.reset();
+        app.reset();
+    }
 }
 
 // Beside a receipt kept on the server that takes no edit (a lost 保存 of 30 found audited, the page

@@ -469,9 +469,9 @@ TEST_F(RecordSaveOutcomeTest, AfterALostAnswerTheNextSavePostsOnlyWhatTheServerD
 
 // After 留在本页 over the customer a lost add made, the page remembers it: the next 保存 offers to
 // save onto it again (the act, beside 取消, which Enter takes), and apart from them 另存为新数据,
-// whose sentence begins with its name and says that the page's 客户编号 would be the stored
-// customer's twice. Saved onto it, the server holds that one customer with the page's content,
-// and no second of its code.
+// whose sentence begins with its name and says that the page's 客户编号 is the stored customer's,
+// which the server refuses a second time, as it does when picked. Saved onto it, the server holds
+// that one customer with the page's content, and no second of its code.
 TEST_F(RecordSaveOutcomeTest, AfterStayingBesideAFoundCustomerTheNextSaveOffersToSaveOntoIt)
 {
     struct Case {
@@ -479,13 +479,12 @@ TEST_F(RecordSaveOutcomeTest, AfterStayingBesideAFoundCustomerTheNextSaveOffersT
         DialogAnswer answer;
         size_t adds;
         size_t sets;
-        std::optional<size_t> customers; // of the code HZXK on the server afterwards (a second one's
-                                         // fate is the server's: it may refuse the code)
+        std::optional<size_t> customers; // of the code HZXK on the server afterwards
     };
     const Case cases[] = {
         {"保存到这条数据", DialogAnswer::okay(), 0, 1, 1},
         {"Enter: 取消", DialogAnswer::cancel(), 0, 0, 1},
-        {"另存为新数据, told that the code repeats", DialogAnswer::pressExtra(), 1, 0, std::nullopt},
+        {"另存为新数据, told that the server refuses the code", DialogAnswer::pressExtra(), 1, 0, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -516,8 +515,8 @@ TEST_F(RecordSaveOutcomeTest, AfterStayingBesideAFoundCustomerTheNextSaveOffersT
         EXPECT_EQ(asked.cancelText, "取消");
         EXPECT_TRUE(asked.cancelIsDefault);
         EXPECT_TRUE(asked.text.endsWith(QStringLiteral("。\n选“保存到这条数据”，本页现在的内容保存到它上面，服务器上仍只有这一条数据。\n"
-                                                       "选“另存为新数据”，本页的内容另存为一条新数据，服务器上会有两条编码都是 HZXK 的数据："
-                                                       "本页的编码就是服务器上这条数据的编码。")))
+                                                       "选“另存为新数据”，本页的内容另存为一条新数据；但本页的编码 HZXK 就是服务器上这条数据的编码，"
+                                                       "服务器不接受编码相同的两条数据，会拒绝保存：要另存，请先改本页的编码。")))
             << asked.text.toStdString();
         if (c.sets) {
             ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
@@ -584,7 +583,7 @@ TEST_F(RecordSaveOutcomeTest, ALeaveWhoseLookFindsNothingSaysTheServerDoesNotHol
     HttpUtil::resetTimeouts();
 }
 
-// 显示这条数据 after a lost add, for a user who may not change customers: the page shows the
+// 放弃本页的内容 after a lost add, for a user who may not change customers: the page shows the
 // customer as the server holds it when the user chose, read again (a colleague's mobile number
 // of while the question was open), not the number typed since, which the question said would go.
 TEST_F(RecordSaveOutcomeTest, ShowingTheCustomerALostSaveMadeShowsItAsTheServerHoldsItReadAgain)
@@ -608,12 +607,13 @@ TEST_F(RecordSaveOutcomeTest, ShowingTheCustomerALostSaveMadeShowsItAsTheServerH
                 row["mobile"] = "13700000007";
         sandbox().setRows("customer", rows);
     };
-    dialogs.script(DialogAnswer::okay());
+    dialogs.script(DialogAnswer::pressExtra());
     pressF9(page.get());
     ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && shownAsSaved(page.get()); })) << trail();
     dialogs.onOpen = nullptr;
     const auto &asked = dialogs.calls()[0];
     EXPECT_EQ(asked.okText, "显示这条数据") << trail();
+    EXPECT_EQ(asked.extraText, "放弃本页的内容") << trail();
     EXPECT_TRUE(asked.text.contains(QStringLiteral("没有修改这条数据的权限"))) << trail();
     EXPECT_EQ(typedWhileAsked, "13900000009");
     EXPECT_EQ(page->state()->id.toStdString(), arrived);

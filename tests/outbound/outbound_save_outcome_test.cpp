@@ -1388,7 +1388,7 @@ TEST_F(OutboundSaveOutcomeTest, TheAuditsChecksSayWhatTheyWaitForAndMayBeStopped
     }
 }
 
-// 显示这张单据 after a lost save, on a bill a colleague audited meanwhile: the page shows the bill as
+// 放弃本页的内容 after a lost save, on a bill a colleague audited meanwhile: the page shows the bill as
 // the server holds it when the user chose, read again (the colleague's remark of while the
 // question was open included), not the copy the look read nor what was typed since.
 TEST_F(OutboundSaveOutcomeTest, ShowingTheBillALostSaveMadeShowsItAsTheServerHoldsItReadAgain)
@@ -1409,12 +1409,13 @@ TEST_F(OutboundSaveOutcomeTest, ShowingTheBillALostSaveMadeShowsItAsTheServerHol
         typedWhileAsked = page->remarkInput() ? page->remarkInput()->text() : QString();
         changeStored(arrived, [](json &bill) { bill["remark"] = "仓库已核对"; });
     };
-    dialogs.script(DialogAnswer::okay());
+    dialogs.script(DialogAnswer::pressExtra());
     pressSave(page.get());
     ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && shownAsSaved(page.get()); })) << trail();
     dialogs.onOpen = nullptr;
     const auto &asked = dialogs.calls()[0];
     EXPECT_EQ(asked.okText, "显示这张单据") << trail();
+    EXPECT_EQ(asked.extraText, "放弃本页的内容") << trail();
     EXPECT_TRUE(asked.text.contains(QStringLiteral("这张单据已审核，不能再修改"))) << trail();
     EXPECT_EQ(typedWhileAsked, "加急");
     EXPECT_EQ(page->state()->id.toStdString(), arrived);

@@ -233,7 +233,7 @@ TEST_F(ReceiptSaveOutcomeTest, AReceiptTakenAsArrivedShowsItsOwnStateAndThePress
         const char *name;
         const char *lost;   // the press whose answer is lost
         const char *then;   // the press after it
-        bool ok;            // the question's 确定 (else Enter: 留在本页)
+        DialogAnswer (*answer)(); // the question's 确定, its 放弃本页的内容, or Enter: 留在本页
         const char *okText; // the question's 确定 button
         int storedState;    // the receipt on the server afterwards
         bool becameIt;      // the page shows that receipt afterwards (else it keeps its content)
@@ -241,10 +241,10 @@ TEST_F(ReceiptSaveOutcomeTest, AReceiptTakenAsArrivedShowsItsOwnStateAndThePress
         size_t sets;
     };
     const Case cases[] = {
-        {"草稿 lost, then 保存 carried onto the draft", "draft", "save", true, "保存到这张单据", 1, true, false, 1},
-        {"草稿 lost, then 保存, Enter: both kept", "draft", "save", false, "保存到这张单据", 0, false, true, 0},
-        {"保存 lost, then 草稿: shown as audited", "save", "draft", true, "显示这张单据", 1, true, false, 0},
-        {"保存 lost, then 草稿, Enter: both kept", "save", "draft", false, "显示这张单据", 1, false, true, 0},
+        {"草稿 lost, then 保存 carried onto the draft", "draft", "save", &DialogAnswer::okay, "保存到这张单据", 1, true, false, 1},
+        {"草稿 lost, then 保存, Enter: both kept", "draft", "save", &DialogAnswer::cancel, "保存到这张单据", 0, false, true, 0},
+        {"保存 lost, then 草稿, 放弃本页的内容: shown as audited", "save", "draft", &DialogAnswer::pressExtra, "显示这张单据", 1, true, false, 0},
+        {"保存 lost, then 草稿, Enter: both kept", "save", "draft", &DialogAnswer::cancel, "显示这张单据", 1, false, true, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,7 +262,7 @@ TEST_F(ReceiptSaveOutcomeTest, AReceiptTakenAsArrivedShowsItsOwnStateAndThePress
         sandbox().clearRequests();
         dialogs.clear();
         overlay.clear();
-        dialogs.script(c.ok ? DialogAnswer::okay() : DialogAnswer::cancel());
+        dialogs.script(c.answer());
         testsupport::spin(1100);
         click(page.get(), c.then);
         ASSERT_TRUE(waitFor([&] { return !s->isBusy() && !dialogs.calls().empty(); }));
@@ -381,7 +381,7 @@ TEST_F(ReceiptSaveOutcomeTest, ALostDraftOfAUserWhoMayNotChangeSavedBillsIsSaved
     }
 }
 
-// 显示这张单据 after a lost 保存 whose amount was changed since: the page shows the receipt as the
+// 放弃本页的内容 after a lost 保存 whose amount was changed since: the page shows the receipt as the
 // server holds it, read again when the user chose (the server's copy may have changed while the
 // question was open), every field: the typed amount and remark are gone only once that choice,
 // which said so, was made.
@@ -416,7 +416,7 @@ TEST_F(ReceiptSaveOutcomeTest, ShowingTheReceiptALostSaveMadeShowsItAsTheServerH
                 row["remark"] = "财务已核对";
         sandbox().setRows("receipt", rows);
     };
-    dialogs.script(DialogAnswer::okay());
+    dialogs.script(DialogAnswer::pressExtra());
     testsupport::spin(1100);
     Util::debounceReset();
     QWidget *focused = QApplication::focusWidget();
@@ -426,6 +426,7 @@ TEST_F(ReceiptSaveOutcomeTest, ShowingTheReceiptALostSaveMadeShowsItAsTheServerH
     dialogs.onOpen = nullptr;
     const auto &asked = dialogs.calls()[0];
     EXPECT_EQ(asked.okText, "显示这张单据");
+    EXPECT_EQ(asked.extraText, "放弃本页的内容");
     EXPECT_TRUE(asked.text.contains(QStringLiteral("本页改为显示服务器上的这张单据"))) << asked.text.toStdString();
     EXPECT_EQ(shownWhileAsked, "350"); // nothing typed was dropped before the choice
     ASSERT_TRUE(waitFor([&] { return shownIn(page.get(), "amount") == QStringLiteral("300"); })) << shownIn(page.get(), "amount").toStdString();

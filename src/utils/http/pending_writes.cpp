@@ -151,6 +151,21 @@ void PendingWrites::Scope::resend()
     w.m_words.append(m_ending.named());
 }
 
+QList<PendingWrites::Ending> PendingWrites::unsaidEndings() const
+{
+    QList<Ending> all;
+    for (const Scope *standing : m_standing)
+        if (!standing->m_ending.namedOnSignIn)
+            all.append(standing->m_ending);
+    return all;
+}
+
+void PendingWrites::saidByTheWait()
+{
+    for (Scope *standing : std::as_const(m_standing))
+        standing->m_ending.namedOnSignIn = true;
+}
+
 bool PendingWrites::unresolved(const QString &named) const
 {
     if (m_words.contains(named))

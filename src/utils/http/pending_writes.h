@@ -197,6 +197,13 @@ public:
     // Whether a write's outcome is known but not said yet (Scope::standBy); allSaid() is emitted
     // when the last such is said.
     bool unsaid() const { return !m_standing.isEmpty(); }
+    // The writes whose outcome is known but not said yet (Scope::standBy), as they stand, but for
+    // those that a wait which could not wait longer for their holders said itself (saidByTheWait).
+    QList<Ending> unsaidEndings() const;
+    // The wait for the pages' words (the window's close, the user's own logout) said what became
+    // of unsaidEndings() itself, over the window: their holders say nothing more, as after a
+    // forced logout named them on the sign-in page (Ending::namedOnSignIn, which they heed).
+    void saidByTheWait();
     // Whether the write so named (Ending::named) is on the ledger: on its way, waiting to be sent
     // again, or ended with its outcome not told yet. Its action is refused meanwhile (a notice to a
     // customer, a binding), lest one sent twice reach the server twice.
