@@ -41,7 +41,6 @@ TESTS=(
   "test_centre   PickerKeysTest.*:RiskyQuestionsTest.*"
   "test_centre   LedgerKindsTest.ANameTyped*"
   "test_centre   WaitsWithAWayOutTest.AChangeOfPassword*"
-  "test_centre   SaveLeaveLogoutTest.BesideAKeptBill*"
   "test_centre   StoppedWriteTest.*"
   "test_centre   SaveLeaveLogoutTest.ALogoutThatLeavesTheUserSignedIn*:SaveLeaveLogoutTest.TheWindowsCloseWaitsForTheWordOfARowDelete*"
   "test_centre   SaveLeaveLogoutTest.BesideAKeptBill*:SaveLeaveLogoutTest.TheLooksFirstQuestion*"
