@@ -369,7 +369,7 @@ TEST_F(WaitKinds, AStoppedWriteRefusesEveryOtherWriteOnTheSameThing)
     EXPECT_EQ(sent, 2);
 
     gate.open();
-    EXPECT_EQ(ui.overlay.toasts().last(), QStringLiteral("绑定账套（LY000003）：服务器已完成"));
+    EXPECT_EQ(dialogTexts().last(), QStringLiteral("绑定账套（LY000003）：服务器已完成"));
     EXPECT_TRUE(Util::mayWrite(unbind("LY000003")));
 }
 
