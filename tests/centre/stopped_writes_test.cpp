@@ -331,7 +331,8 @@ TEST_F(StoppedWriteTest, AStoppedDecisionKeepsEveryOtherDecisionOnItsRequestShut
 
         const QString done = QStringLiteral("%1（王丽）：服务器已完成").arg(first);
         sandbox().release(Server::Tenant, c.firstMethod);
-        ASSERT_TRUE(waitUntil([&] { return toasts().mid(qsizetype(before)).contains(done); })) << toasts().join('|').toStdString();
+        ASSERT_NO_FATAL_FAILURE(readSheet(done));
+        EXPECT_FALSE(toasts().mid(qsizetype(before)).contains(done)) << "said as a toast too";
         ASSERT_TRUE(waitUntilNoRequestRuns());
         testsupport::spin(100);
         EXPECT_EQ(sandbox().requests(c.firstMethod).size(), 1u);
@@ -410,7 +411,8 @@ TEST_F(StoppedWriteTest, ARecordSavedStoppedRenamedAndSavedAgainSendsOneRequest)
 
     const QString done = QStringLiteral("保存帐套（岚曜总部一）：服务器已完成");
     sandbox().release(Server::Tenant, "account.set");
-    ASSERT_TRUE(waitUntil([&] { return toasts().mid(qsizetype(before)).contains(done); })) << toasts().join('|').toStdString();
+    ASSERT_NO_FATAL_FAILURE(readSheet(done));
+    EXPECT_FALSE(toasts().mid(qsizetype(before)).contains(done)) << "said as a toast too";
     ASSERT_TRUE(waitUntilNoRequestRuns());
     testsupport::spin(100);
     const auto sent = sandbox().requests("account.set");
@@ -437,7 +439,8 @@ TEST_F(StoppedWriteTest, AStoppedDecisionWhoseReadAgainFailsOffersNoDecisionUnti
     sandbox().setFault(Server::Tenant, "mptessary_bind.get", lost);
     const QString done = QStringLiteral("授权通过（王丽）：服务器已完成");
     sandbox().release(Server::Tenant, "mptessary_bind.pass");
-    ASSERT_TRUE(waitUntil([&] { return toasts().mid(qsizetype(before)).contains(done); })) << toasts().join('|').toStdString();
+    ASSERT_NO_FATAL_FAILURE(readSheet(done));
+    EXPECT_FALSE(toasts().mid(qsizetype(before)).contains(done)) << "said as a toast too";
     ASSERT_TRUE(waitUntil([&] { return sandbox().requests("mptessary_bind.get").size() == 1; }));
     ASSERT_TRUE(waitUntilNoRequestRuns());
     ASSERT_TRUE(waitUntil([&] { return failureShown(decision) != nullptr; })) << "the failed read is not said in place";
