@@ -545,6 +545,8 @@ protected:
     std::optional<RowDeleteKnown> deleteARowAnsweredWhileTheListRereads()
     {
         // A phone's width, where the list shows its rows as cards whose actions the pointer shows.
+        // A window of an earlier round goes with its recorder: what showed on its mask goes first.
+        onTheWindowsMask.reset();
         openDemoWindow(420, 820);
         noTimeOutsMeanwhile();
         RowDeleteKnown known;
