@@ -212,7 +212,7 @@ QCoro::Task<bool> BillCommonGoodsMixin::refreshAllPrice(std::optional<QString> c
             // Stopped, the lines keep their prices: nothing on the server changed.
             Util::ReadWait read = Util::readWait(refreshing);
             read.throwError = true;
-            reply = co_await life(Util::execFuture(std::move(request), read));
+            reply = co_await life(Util::execRead(std::move(request), read));
         }
     } catch (...) {
         life.rethrowIfGone();

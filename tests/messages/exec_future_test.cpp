@@ -74,7 +74,7 @@ struct ExecFuture : ::testing::Test {
 
 TEST_F(ExecFuture, SuccessShowsLoadingWhileRunningAndYieldsTheValue)
 {
-    auto task = Util::execFuture(valueAfter(gate, 7), Util::readWait("保存中..."));
+    auto task = Util::execRead(valueAfter(gate, 7), Util::readWait("保存中..."));
     EXPECT_TRUE(ui.overlay.isLoadingVisible());
     EXPECT_EQ(ui.overlay.loadingText(), QStringLiteral("保存中..."));
     gate.open();
@@ -98,7 +98,7 @@ TEST_F(ExecFuture, NonLoadingSuccessShowsNothingAtAll)
 
 TEST_F(ExecFuture, FailureIsToastedBeforeTheLoadingGoesAndYieldsNothing)
 {
-    auto task = Util::execFuture(failAfter(gate, AppError::server(1, QStringLiteral("单据已审核"))), Util::readWait("正在读取单据…"));
+    auto task = Util::execRead(failAfter(gate, AppError::server(1, QStringLiteral("单据已审核"))), Util::readWait("正在读取单据…"));
     gate.open();
     EXPECT_EQ(runTask(std::move(task)), std::nullopt);
     EXPECT_EQ(kinds(ui.overlay), (std::vector<QString>{QStringLiteral("showLoading"), QStringLiteral("showToast:单据已审核"),
@@ -210,7 +210,7 @@ TEST_F(ExecFuture, AFailingCallbackStillRemovesTheLoadingAndReachesTheCaller)
 
 TEST_F(ExecFuture, VoidCallsYieldWhetherTheySucceeded)
 {
-    auto ok = Util::execFuture(nothingAfter(gate), Util::readWait("正在读取…"));
+    auto ok = Util::execRead(nothingAfter(gate), Util::readWait("正在读取…"));
     EXPECT_TRUE(ui.overlay.isLoadingVisible());
     gate.open();
     EXPECT_TRUE(runTask(std::move(ok)));
@@ -225,8 +225,8 @@ TEST_F(ExecFuture, VoidCallsYieldWhetherTheySucceeded)
 TEST_F(ExecFuture, OverlappingCallsKeepTheLoadingUntilTheLastEnds)
 {
     Gate second;
-    auto a = Util::execFuture(failAfter(gate, AppError::text(QStringLiteral("列表失败"))), Util::readWait("加载列表"));
-    auto b = Util::execFuture(valueAfter(second, 2), Util::readWait("保存中"));
+    auto a = Util::execRead(failAfter(gate, AppError::text(QStringLiteral("列表失败"))), Util::readWait("加载列表"));
+    auto b = Util::execRead(valueAfter(second, 2), Util::readWait("保存中"));
     EXPECT_EQ(ui.overlay.loadingText(), QStringLiteral("保存中"));
     EXPECT_EQ(MessageUtil::pendingLoadingCount(), 2);
 
@@ -250,8 +250,8 @@ TEST_F(ExecFuture, OverlappingCallsKeepTheLoadingUntilTheLastEnds)
 TEST_F(ExecFuture, WhenTheNewestCallEndsFirstTheOlderTextReturns)
 {
     Gate second;
-    auto a = Util::execFuture(valueAfter(gate, 1), Util::readWait("加载列表"));
-    auto b = Util::execFuture(valueAfter(second, 2), Util::readWait("保存中"));
+    auto a = Util::execRead(valueAfter(gate, 1), Util::readWait("加载列表"));
+    auto b = Util::execRead(valueAfter(second, 2), Util::readWait("保存中"));
     second.open();
     EXPECT_EQ(runTask(std::move(b)), std::optional<int>(2));
     EXPECT_TRUE(ui.overlay.isLoadingVisible());
@@ -264,7 +264,7 @@ TEST_F(ExecFuture, WhenTheNewestCallEndsFirstTheOlderTextReturns)
 TEST_F(ExecFuture, ADroppedCallReleasesTheLoading)
 {
     {
-        auto abandoned = Util::execFuture(valueAfter(gate, 1), Util::readWait("正在读取…"));
+        auto abandoned = Util::execRead(valueAfter(gate, 1), Util::readWait("正在读取…"));
         EXPECT_TRUE(ui.overlay.isLoadingVisible());
     }
     // The task object is gone but the call still runs; when it ends the loading goes.
@@ -304,7 +304,7 @@ TEST_F(WaitKinds, AStoppedWriteIsRefusedUntilItsAnswerIsTold)
         return valueAfter(gate, 1);
     };
     const auto notice = [] { return Util::writeWait("正在发送栖票消息…", QStringLiteral("发送栖票消息"), QStringLiteral("（XS0002）")); };
-    auto first = Util::execFuture(notice(), send);
+    auto first = Util::execWrite(notice(), send);
     EXPECT_TRUE(PendingWrites::instance().unresolved(QStringLiteral("发送栖票消息（XS0002）")));
     stop();
     EXPECT_EQ(runTask(std::move(first)), std::nullopt);
@@ -312,13 +312,13 @@ TEST_F(WaitKinds, AStoppedWriteIsRefusedUntilItsAnswerIsTold)
     EXPECT_TRUE(PendingWrites::instance().any()) << "a stopped write is still on its way";
 
     EXPECT_FALSE(Util::mayWrite(notice()));
-    EXPECT_EQ(runTask(Util::execFuture(notice(), send)), std::nullopt);
+    EXPECT_EQ(runTask(Util::execWrite(notice(), send)), std::nullopt);
     EXPECT_EQ(sent, 1);
     const QString refused = QStringLiteral("上一次发送栖票消息（XS0002）还没有收到回应，可能已完成。\n收到回应之前不能再发送栖票消息。");
     EXPECT_EQ(ui.overlay.toasts(), (QStringList{refused, refused}));
     // Another bill's notice is another write.
     Gate other;
-    auto second = Util::execFuture(Util::writeWait("正在发送栖票消息…", QStringLiteral("发送栖票消息"), QStringLiteral("（XS0003）")),
+    auto second = Util::execWrite(Util::writeWait("正在发送栖票消息…", QStringLiteral("发送栖票消息"), QStringLiteral("（XS0003）")),
                                    [&](HttpOptions) { return valueAfter(other, 2); });
     other.open();
     EXPECT_EQ(runTask(std::move(second)), std::optional<int>(2));
@@ -333,7 +333,7 @@ TEST_F(WaitKinds, AStoppedWriteIsRefusedUntilItsAnswerIsTold)
     Gate again;
     again.open();
     EXPECT_TRUE(Util::mayWrite(notice()));
-    EXPECT_EQ(runTask(Util::execFuture(notice(), [&](HttpOptions) { ++sent; return valueAfter(again, 3); })), std::optional<int>(3));
+    EXPECT_EQ(runTask(Util::execWrite(notice(), [&](HttpOptions) { ++sent; return valueAfter(again, 3); })), std::optional<int>(3));
     EXPECT_EQ(sent, 2);
 }
 
@@ -344,7 +344,7 @@ TEST_F(WaitKinds, AStoppedWriteRefusesEveryOtherWriteOnTheSameThing)
 {
     int sent = 0;
     const auto account = [](const char *code) { return QStringLiteral("账套（%1）").arg(QLatin1String(code)); };
-    auto binding = Util::execFuture(Util::writeWait("正在绑定账套…", QStringLiteral("绑定"), account("LY000003")), [&](HttpOptions) {
+    auto binding = Util::execWrite(Util::writeWait("正在绑定账套…", QStringLiteral("绑定"), account("LY000003")), [&](HttpOptions) {
         ++sent;
         return valueAfter(gate, 1);
     });
@@ -361,11 +361,11 @@ TEST_F(WaitKinds, AStoppedWriteRefusesEveryOtherWriteOnTheSameThing)
         return valueAfter(other, 2);
     };
     EXPECT_FALSE(Util::mayWrite(unbind("LY000003")));
-    EXPECT_EQ(runTask(Util::execFuture(unbind("LY000003"), unbinding)), std::nullopt);
+    EXPECT_EQ(runTask(Util::execWrite(unbind("LY000003"), unbinding)), std::nullopt);
     EXPECT_EQ(sent, 1) << "the unbinding went out while the binding was on its way";
     const QString refused = QStringLiteral("上一次绑定账套（LY000003）还没有收到回应，可能已完成。\n收到回应之前不能解除绑定。");
     EXPECT_EQ(ui.overlay.toasts(), (QStringList{refused, refused}));
-    EXPECT_EQ(runTask(Util::execFuture(unbind("LY000004"), unbinding)), std::optional<int>(2));
+    EXPECT_EQ(runTask(Util::execWrite(unbind("LY000004"), unbinding)), std::optional<int>(2));
     EXPECT_EQ(sent, 2);
 
     gate.open();
@@ -377,7 +377,7 @@ TEST_F(WaitKinds, AStoppedWriteRefusesEveryOtherWriteOnTheSameThing)
 // said over the window, and the logout's record names it as not told.
 TEST_F(WaitKinds, AStoppedWriteEndingUnderALogoutIsLeftToTheSignInPage)
 {
-    auto binding = Util::execFuture(Util::writeWait("正在绑定账套…", QStringLiteral("绑定"), QStringLiteral("账套（LY000003）")),
+    auto binding = Util::execWrite(Util::writeWait("正在绑定账套…", QStringLiteral("绑定"), QStringLiteral("账套（LY000003）")),
                                     [&](HttpOptions) { return failAfter(gate, AppError::server(1, QStringLiteral("绑定口令不正确"))); });
     stop();
     EXPECT_EQ(runTask(std::move(binding)), std::nullopt);
@@ -429,7 +429,7 @@ TEST_F(WaitKinds, AWritesSuccessDoesWhatItMeansOnceWhetherItsWaitWasStoppedOrNot
         const auto send = [&](HttpOptions) {
             return c.done ? valueAfter(answer, 1) : failAfter(answer, AppError::server(1, QStringLiteral("账号不存在")));
         };
-        auto closed = Util::execFuture(std::move(closing), send);
+        auto closed = Util::execWrite(std::move(closing), send);
         if (c.stopped) {
             stop();
             EXPECT_EQ(runTask(std::move(closed)), std::nullopt);
@@ -465,7 +465,7 @@ TEST_F(WaitKinds, AStepOfASaveStoppedSaysTheSaveWasNotMade)
 {
     Util::WriteWait uploading = Util::writeWait("正在上传图片...", QStringLiteral("上传"), QStringLiteral("客户头像（a.png）"));
     uploading.stoppedText = QStringLiteral("没有保存：已停止等待图片上传。");
-    auto upload = Util::execFuture(std::move(uploading), [&](HttpOptions) { return valueAfter(gate, 1); });
+    auto upload = Util::execWrite(std::move(uploading), [&](HttpOptions) { return valueAfter(gate, 1); });
     stop();
     EXPECT_EQ(runTask(std::move(upload)), std::nullopt);
     EXPECT_EQ(dialogTexts(), QStringList{"没有保存：已停止等待图片上传。"});
@@ -480,7 +480,7 @@ TEST_F(WaitKinds, AStepOfASaveStoppedSaysTheSaveWasNotMade)
 TEST_F(WaitKinds, AStoppedChoiceIsCutAtItsNextStep)
 {
     bool applied = false;
-    auto choosing = Util::execFuture(Util::readWait("正在切换账套…"), [&](const WaitSteps &steps) -> QCoro::Task<int> {
+    auto choosing = Util::execChoice(Util::readWait("正在切换账套…"), [&](const WaitSteps &steps) -> QCoro::Task<int> {
         const PageLife life = steps.life;
         co_await life(valueAfter(gate, 1));
         applied = true;

@@ -36,7 +36,7 @@ QCoro::Task<void> checkVersion()
 {
     const Util::ReadWait options = Util::readWait("正在检测新版本...");
     QCoro::Task<int> check = AppUtil::checkVersion();
-    const std::optional<int> result = co_await ownerless(Util::execFuture(std::move(check), options));
+    const std::optional<int> result = co_await ownerless(Util::execRead(std::move(check), options));
     if (result && *result == 0)
         MessageUtil::showToast(QStringLiteral("已经是最新版本了"));
 }

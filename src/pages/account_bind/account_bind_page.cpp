@@ -93,7 +93,7 @@ QCoro::Task<void> AccountBindController::submit()
     m_busy = true;
     // "绑定账套（C001）": one bind of that account set at a time, until its answer came.
     Util::WriteWait binding = Util::writeWait("正在绑定账套…", QStringLiteral("绑定"), QStringLiteral("账套（%1）").arg(accountCode.text().trimmed()));
-    QCoro::Task<std::optional<Row>> bound = Util::execFuture(std::move(binding), Util::tenantPost(QStringLiteral("account.bind"), bindBody(*this)));
+    QCoro::Task<std::optional<Row>> bound = Util::execWrite(std::move(binding), Util::tenantPost(QStringLiteral("account.bind"), bindBody(*this)));
     const std::optional<Row> reply = co_await life(std::move(bound));
     m_busy = false;
     if (!reply || !m_page)

@@ -131,7 +131,7 @@ QCoro::Task<void> TenantDecisionPage::runAction(DecisionAction action)
     }
     // A decision goes on to its answer whatever becomes of the page: the server may have it.
     Util::PostOnLedger send = Util::tenantPost(action.method, actionBody(idKey(), m_id, action.params));
-    QCoro::Task<std::optional<Row>> decided = Util::execFuture(std::move(deciding), std::move(send));
+    QCoro::Task<std::optional<Row>> decided = Util::execWrite(std::move(deciding), std::move(send));
     const bool done = (co_await life(std::move(decided))).has_value();
     m_busy = false;
     if (!done)

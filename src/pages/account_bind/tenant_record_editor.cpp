@@ -131,7 +131,7 @@ QCoro::Task<void> TenantRecordEditor::save(QString method, QString id, QString p
     // send a second body, and the older might land last. A record with no id yet is this editor's
     // own new one: its next save waits as well, lest the server make two.
     saving.keyedBy(id.isEmpty() ? QStringLiteral("%1（新的%2）").arg(method).arg(m_serial) : QStringLiteral("%1（%2）").arg(method, id));
-    QCoro::Task<std::optional<Row>> saved = Util::execFuture(std::move(saving), Util::tenantPost(method, saveBody(id, fields, data)));
+    QCoro::Task<std::optional<Row>> saved = Util::execWrite(std::move(saving), Util::tenantPost(method, saveBody(id, fields, data)));
     if (!(co_await life(std::move(saved))))
         co_return;
     setEditing(false);

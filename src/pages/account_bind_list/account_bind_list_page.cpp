@@ -233,7 +233,7 @@ QCoro::Task<void> AccountBindListController::unbindAccount(Row row)
     if (!ok || !self)
         co_return;
     Util::PostOnLedger send = Util::tenantPost(QStringLiteral("account.unbind"), unbindBody(rowText(row, "account_bind_id")));
-    QCoro::Task<std::optional<Row>> unbound = Util::execFuture(std::move(unbinding), std::move(send));
+    QCoro::Task<std::optional<Row>> unbound = Util::execWrite(std::move(unbinding), std::move(send));
     if (!(co_await life(std::move(unbound))))
         co_return;
     if (current)

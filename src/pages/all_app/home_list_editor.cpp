@@ -101,7 +101,7 @@ QCoro::Task<bool> HomeListEditor::save()
     // The home's whole list: "保存首页应用", "保存首页卡片".
     Util::WriteWait saving =
         Util::writeWait("正在保存首页应用…", QStringLiteral("保存"), m_settings.cards ? QStringLiteral("首页卡片") : QStringLiteral("首页应用"));
-    QCoro::Task<std::optional<Row>> saved = Util::execFuture(std::move(saving), Util::clientPost(m_settings.setter, std::move(ids)));
+    QCoro::Task<std::optional<Row>> saved = Util::execWrite(std::move(saving), Util::clientPost(m_settings.setter, std::move(ids)));
     const bool ok = (co_await life(std::move(saved))).has_value();
     if (ok)
         EventBusUtil::getInstance()->fire(event);

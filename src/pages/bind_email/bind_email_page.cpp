@@ -47,7 +47,7 @@ QCoro::Task<void> BindEmailController::sendBindEmail()
     // "绑定邮箱（a@b.cn）": the server mails the address as often as it is asked.
     const Row body = bindBody(m_email.text());
     Util::WriteWait sending = Util::writeWait("正在发送绑定邮件…", QStringLiteral("绑定"), QStringLiteral("邮箱（%1）").arg(rowText(body, "email")));
-    QCoro::Task<std::optional<Row>> sent = Util::execFuture(std::move(sending), Util::tenantPost(QStringLiteral("bind_by_email"), body));
+    QCoro::Task<std::optional<Row>> sent = Util::execWrite(std::move(sending), Util::tenantPost(QStringLiteral("bind_by_email"), body));
     const bool ok = (co_await life(std::move(sent))).has_value();
     if (!ok) {
         m_busy = false;

@@ -111,7 +111,7 @@ QCoro::Task<void> FindPasswordPage::sendResetPasswordEmail()
     // "发送重置密码邮件（a@b.cn）": one mail asked at a time, until the server answered.
     const Row body = resetBody(m_email.text());
     Util::WriteWait sending = Util::writeWait("正在发送重置密码邮件…", QStringLiteral("发送重置密码邮件"), QStringLiteral("（%1）").arg(rowText(body, "email")));
-    QCoro::Task<std::optional<Row>> sent = Util::execFuture(std::move(sending), Util::tenantPost(QStringLiteral("resetpassword.send_email"), body));
+    QCoro::Task<std::optional<Row>> sent = Util::execWrite(std::move(sending), Util::tenantPost(QStringLiteral("resetpassword.send_email"), body));
     const std::optional<Row> reply = co_await life(std::move(sent));
     if (!reply) {
         m_busy = false;

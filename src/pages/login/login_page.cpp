@@ -378,7 +378,7 @@ QCoro::Task<void> LoginPage::doLogin(QString userCode, QString password, QString
     // Stopped, the user is not signed in: the session the reply brings is never stored.
     const Util::ReadWait signingIn = Util::readWait("正在登录…");
     QCoro::Task<Row> request = HttpUtil::apiPost(QStringLiteral("login"), std::move(args));
-    const std::optional<Row> reply = co_await life(Util::execFuture(std::move(request), signingIn));
+    const std::optional<Row> reply = co_await life(Util::execRead(std::move(request), signingIn));
     if (!reply)
         co_return;
     // Every write is attempted and a failure is told once; then the login stops here. Going on

@@ -130,7 +130,7 @@ QCoro::Task<void> RegisterEmailPage::registerUser()
     // "注册（邮箱 a@b.cn）": the server sends its activation mail as often as it is asked.
     const Row body = registerBody(m_email.text(), m_password.text());
     Util::WriteWait registering = Util::writeWait("正在注册…", QStringLiteral("注册"), QStringLiteral("（邮箱 %1）").arg(rowText(body, "email")));
-    QCoro::Task<std::optional<Row>> registered = Util::execFuture(std::move(registering), Util::tenantPost(QStringLiteral("register_by_email"), body));
+    QCoro::Task<std::optional<Row>> registered = Util::execWrite(std::move(registering), Util::tenantPost(QStringLiteral("register_by_email"), body));
     const std::optional<Row> reply = co_await life(std::move(registered));
     if (!reply) {
         m_busy = false;

@@ -39,7 +39,7 @@ Row setBody(const QStringList &fields, const Row &data)
 QCoro::Task<bool> postSet(Row body, WaitText text)
 {
     Util::WriteWait saving = Util::writeWait(text, QStringLiteral("保存"), QStringLiteral("个人信息"));
-    QCoro::Task<std::optional<Row>> saved = Util::execFuture(std::move(saving), Util::tenantPost(QStringLiteral("saas_userinfo.set"), std::move(body)));
+    QCoro::Task<std::optional<Row>> saved = Util::execWrite(std::move(saving), Util::tenantPost(QStringLiteral("saas_userinfo.set"), std::move(body)));
     co_return (co_await ownerless(std::move(saved))).has_value();
 }
 
@@ -319,7 +319,7 @@ QCoro::Task<void> SaasUserInfoPage::bindByWechat()
     body["appkey"] = "corvane";
     body["code"] = toStd(code);
     Util::WriteWait binding = Util::writeWait("正在绑定微信…", QStringLiteral("绑定"), QStringLiteral("微信"));
-    QCoro::Task<std::optional<Row>> bound = Util::execFuture(std::move(binding), Util::tenantPost(QStringLiteral("wechat.bind"), std::move(body)));
+    QCoro::Task<std::optional<Row>> bound = Util::execWrite(std::move(binding), Util::tenantPost(QStringLiteral("wechat.bind"), std::move(body)));
     if ((co_await life(std::move(bound))) && self) {
         MessageUtil::showToast(QStringLiteral("微信登录绑定成功"));
         co_await life(reload());

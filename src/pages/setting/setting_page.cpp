@@ -197,11 +197,11 @@ QCoro::Task<void> SettingPage::cancelCloudPrintTasks()
         body["user_id"] = toStd(rowText(b, "saas_user_id"));
         body["account_id"] = toStd(rowText(b, "account_id"));
         body["bill_id"] = "";
-        // The dialog closes on "确定" whatever the outcome; a failure is shown by execFuture. The
+        // The dialog closes on "确定" whatever the outcome; a failure is shown by execWrite. The
         // word is the command's, not the page's: it is said also once the page went.
         Util::WriteWait sending = Util::writeWait("正在发送取消指令…", QStringLiteral("取消云打印任务"), QStringLiteral("（%1）").arg(text));
         QCoro::Task<std::optional<Row>> sent =
-            Util::execFuture(std::move(sending), Util::tenantPost(QStringLiteral("cloud_print_cancel_not_print_task"), std::move(body)));
+            Util::execWrite(std::move(sending), Util::tenantPost(QStringLiteral("cloud_print_cancel_not_print_task"), std::move(body)));
         if (co_await ownerless(std::move(sent)))
             MessageUtil::showMessage(QStringLiteral("取消指令发送成功"));
         co_return true;
@@ -240,6 +240,6 @@ QCoro::Task<void> SettingPage::logoff()
     Row body = Row::object();
     body["account_bind_id"] = toStd(bindId);
     body["logoff"] = true;
-    QCoro::Task<std::optional<Row>> closed = Util::execFuture(std::move(closing), Util::tenantPost(QStringLiteral("account.unbind"), std::move(body)));
+    QCoro::Task<std::optional<Row>> closed = Util::execWrite(std::move(closing), Util::tenantPost(QStringLiteral("account.unbind"), std::move(body)));
     co_await life(std::move(closed));
 }

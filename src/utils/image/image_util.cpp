@@ -229,7 +229,7 @@ QCoro::Task<UploadResult> ImageUtil::uploadPickedAs(QString path, QString name, 
     uploading.stoppedText = QStringLiteral("没有保存：已停止等待图片上传。\n图片可能已上传到服务器，但没有保存到资料里；再保存一次会重新上传图片。");
     uploading.throwError = true;
     auto sending = [local, name, toTenant](HttpOptions onLedger) { return HttpUtil::uploadFile(local, name, toTenant, std::move(onLedger)); };
-    QCoro::Task<std::optional<Row>> waiting = Util::execFuture(std::move(uploading), std::move(sending));
+    QCoro::Task<std::optional<Row>> waiting = Util::execWrite(std::move(uploading), std::move(sending));
     const std::optional<Row> data = co_await std::move(waiting);
     const Row reply = data.value_or(Row::object());
     co_return UploadResult{rowText(reply, "web_url"), rowText(reply, "file_id")};

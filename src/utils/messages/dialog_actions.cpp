@@ -170,7 +170,7 @@ QCoro::Task<bool> changePasswordIn(QString text, CancelToken changed)
                                       "新密码仍在对话框里：可以用它登录试试，或再按确定发送一次。");
     options.thenOnSuccess([changed] { changed.cancel(); });
     QCoro::Task<std::optional<Row>> resetting =
-        Util::execFuture(std::move(options), Util::tenantPost(QStringLiteral("passwd.reset"), passwordBody(text)));
+        Util::execWrite(std::move(options), Util::tenantPost(QStringLiteral("passwd.reset"), passwordBody(text)));
     const std::optional<Row> reply = co_await std::move(resetting);
     if (!reply)
         co_return false;

@@ -247,10 +247,10 @@ QCoro::Task<bool> execFuture(QCoro::Task<void> task, ExecOptions options)
     co_return co_await detail::ended(std::move(done));
 }
 
-QCoro::Task<bool> execFuture(QCoro::Task<void> task, ReadWait read)
+QCoro::Task<bool> execRead(QCoro::Task<void> task, ReadWait read)
 {
     QCoro::Task<bool> valued = detail::toTrue(std::move(task));
-    QCoro::Task<std::optional<bool>> done = execFuture(std::move(valued), std::move(read));
+    QCoro::Task<std::optional<bool>> done = execRead(std::move(valued), std::move(read));
     co_return co_await detail::ended(std::move(done));
 }
 

@@ -1,18 +1,19 @@
 #pragma once
-// Util::execFuture: runs a server call behind its wait and turns its failure into a message for
-// the user. A wait that holds every key offers 停止等待 once it has lasted a write's delay, and is
-// made as one of two kinds, named where it is made:
-//  - a read or a choice (readWait): its stop ends the work, whose answer is dropped (or, where
-//    the work takes the wait's life, cut at its next step), and the user is told what was not done;
-//    the caller puts back what the choice changed;
-//  - a write on the ledger (writeWait): it is on the ledger (PendingWrites) from before its request
+// Runs a server call behind its wait and turns its failure into a message for the user. A wait
+// that holds every key offers 停止等待 once it has lasted a write's delay, and is made as one of two
+// kinds, each by its own name:
+//  - a read (execRead under a readWait) or a choice (execChoice): a read's stop drops its answer,
+//    a choice's work takes the wait's life and is cut at its next step; the user is told what was
+//    not done, and the caller puts back what the choice changed;
+//  - a write on the ledger (execWrite under a writeWait): it is on the ledger (PendingWrites) from before its request
 //    goes out until what became of it is told; its request is awaited whatever becomes of the page,
 //    its stop hands what became of it to the teller (in a dialog that waits to be read once it is
 //    known, on the sign-in page under a logout), and the same write is refused, with words, until
 //    then; what its success means beyond its page (a logout after the account was closed) is done
 //    when it lands, whether its wait was stopped or not.
-// Besides these a call runs under no wait at all (ExecOptions made plainly), as a read of a page
-// (execRead, pageRead: the page's mask, which goes with it) or as a step of a longer wait (stepOf).
+// Besides these, execFuture runs a call under the ExecOptions it is given: no wait at all (made
+// plainly), a read of a page (pageRead, or execRead of the page: the page's mask, which goes with
+// it) or a step of a longer wait (stepOf).
 #include "utils/http/http_options.h"
 #include "utils/http/pending_writes.h"
 #include "utils/messages/message_util.h"
@@ -147,7 +148,7 @@ struct WriteWait : FailureTold {
 WriteWait writeWait(const WaitText &text, QString word, QString what = {});
 
 // What sends a write's body to a method of the tenant server (`toClient` false) or of the account
-// set's, with the options that put it on the ledger and no page's token: execFuture(WriteWait, …).
+// set's, with the options that put it on the ledger and no page's token: execWrite(WriteWait, …).
 struct PostOnLedger {
     QString method;
     Row body;
@@ -432,7 +433,7 @@ QCoro::Task<bool> execFuture(QCoro::Task<void> task, ExecOptions options = {});
 
 // A read under a wait that holds the keys (readWait): stopped, its answer is dropped.
 template<typename T>
-QCoro::Task<std::optional<T>> execFuture(QCoro::Task<T> task, ReadWait read)
+QCoro::Task<std::optional<T>> execRead(QCoro::Task<T> task, ReadWait read)
 {
     auto run = std::make_shared<detail::RunOf<T>>();
     auto start = [work = std::move(task)](const WaitSteps &) mutable { return std::move(work); };
@@ -440,14 +441,16 @@ QCoro::Task<std::optional<T>> execFuture(QCoro::Task<T> task, ReadWait read)
     QCoro::Task<std::optional<T>> waiting = detail::underKeys<T>(std::move(start), run, read.text, true, told);
     co_return co_await ownerless(std::move(waiting));
 }
-QCoro::Task<bool> execFuture(QCoro::Task<void> task, ReadWait read);
+QCoro::Task<bool> execRead(QCoro::Task<void> task, ReadWait read);
 
 // A read or a choice (readWait) whose work `start` makes of the wait's steps: the work awaits
 // through `steps.life` and hands its requests `steps.life.token()`, so that a stop cuts it at its
-// next step and aborts what it asked; nothing of it is applied after the stop.
+// next step and aborts what it asked; nothing of it is applied after the stop. It belongs to no
+// page (a switch of the session): a page's choice, which its going ends too and whose failure is
+// told only while it stands, is execChoice(text, page, start).
 template<typename Start>
     requires std::is_invocable_v<Start &, const WaitSteps &>
-auto execFuture(ReadWait choice, Start start)
+auto execChoice(ReadWait choice, Start start)
 {
     using T = typename detail::TaskValue<std::invoke_result_t<Start &, const WaitSteps &>>::type;
     auto run = std::make_shared<detail::RunOf<T>>();
@@ -464,13 +467,13 @@ auto execFuture(ReadWait choice, Start start)
 // not called and the refusal is told as a failure. Yields the value, or true for a call without one.
 template<typename Send>
     requires std::is_invocable_v<Send &, HttpOptions>
-auto execFuture(WriteWait write, Send send)
+auto execWrite(WriteWait write, Send send)
 {
     using Made = std::invoke_result_t<Send &, HttpOptions>;
     using T = typename detail::TaskValue<Made>::type;
     if constexpr (std::is_void_v<T>) {
         auto valued = [send = std::move(send)](HttpOptions onLedger) mutable { return detail::toTrue(send(std::move(onLedger))); };
-        return detail::ended(execFuture(std::move(write), std::move(valued)));
+        return detail::ended(execWrite(std::move(write), std::move(valued)));
     } else {
         return [](WriteWait write, Send send) -> QCoro::Task<std::optional<T>> {
             if (const QString why = writeRefusal(write); !why.isEmpty()) {
@@ -502,7 +505,7 @@ auto execFuture(WriteWait write, Send send)
     }
 }
 
-// execFuture of a read of the page whose life is `page` (pageRead): what a page reads for itself,
+// A read of the page whose life is `page` (execFuture under pageRead): what a page reads for itself,
 // which it drops as it goes; `text` says what it reads ("正在读取客户资料…").
 template<typename T>
 auto execRead(QCoro::Task<T> task, const PageLife &page, const WaitText &text, ExecOptions told = {})

@@ -7,7 +7,7 @@
 //  - a write on the ledger: its wait is made from its place on the ledger (PendingWrites::Scope),
 //    so while what became of it is unknown every action on what it changes is refused with words;
 //    its request runs to its answer whatever becomes of the page, and its stop never aborts it
-//    (Util::writeWait, Util::execFuture);
+//    (Util::writeWait, Util::execWrite);
 //  - local work (LocalWork): the program's own work, no server asked under it (a theme change).
 // A read of a page (its PageLife) is a read whose mask goes with its page.
 namespace WaitKind {

@@ -120,7 +120,7 @@ QCoro::Task<bool> signInWith(QString userCode, QString password, QString account
     // Stopped, nobody is signed in: the sign-in stays open to try again.
     const Util::ReadWait signingIn = Util::readWait("正在登录…");
     QCoro::Task<Row> request = HttpUtil::apiPost(QStringLiteral("login"), std::move(args));
-    const std::optional<Row> reply = co_await Util::execFuture(std::move(request), signingIn);
+    const std::optional<Row> reply = co_await Util::execRead(std::move(request), signingIn);
     if (!reply)
         co_return false;
     Row map = reply->is_object() ? *reply : Row::object();
@@ -1114,5 +1114,5 @@ QCoro::Task<std::optional<Row>> AppUtil::getWxUserInfo(QString openId)
 {
     const Util::ReadWait reading = Util::readWait("正在读取微信用户信息…");
     QCoro::Task<Row> request = HttpUtil::apiPost(QStringLiteral("wechat_userinfo.get"), withBody(idBody("open_id", openId)));
-    co_return co_await Util::execFuture(std::move(request), reading);
+    co_return co_await Util::execRead(std::move(request), reading);
 }

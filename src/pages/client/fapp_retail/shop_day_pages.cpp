@@ -228,7 +228,7 @@ QCoro::Task<void> ShopDayPageState::doSave()
         const bool ok = co_await life(DialogUtil::showConfirmDialog(question));
         if (ok && self->m_alive) {
             QCoro::Task<std::optional<Row>> closed =
-                Util::execFuture(std::move(closing), Util::clientPost(m_decl.saveMethod, textBody(shop, date)));
+                Util::execWrite(std::move(closing), Util::clientPost(m_decl.saveMethod, textBody(shop, date)));
             done = (co_await life(std::move(closed))).has_value();
         }
     } catch (...) {

@@ -430,7 +430,7 @@ QCoro::Task<bool> OptionSettingPage::saveData(QString id, QString content)
     // would show what the server may no longer hold.
     saving.thenShowAnew(life, [this] { Tasks::detach(reloadData(false)); });
     auto send = [id, content, title](HttpOptions onLedger) { return OptionSetting::setOptionSetting(id, content, title, std::move(onLedger)); };
-    QCoro::Task<std::optional<Row>> set = Util::execFuture(std::move(saving), std::move(send));
+    QCoro::Task<std::optional<Row>> set = Util::execWrite(std::move(saving), std::move(send));
     const std::optional<Row> saved = co_await life(std::move(set));
     m_saving = false;
     if (!saved)

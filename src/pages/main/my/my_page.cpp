@@ -238,7 +238,7 @@ QCoro::Task<void> MyPage::switchUi()
     const QString uiName = chosen->name.value_or(id);
     // "保存界面（批发界面）"
     Util::WriteWait saving = Util::writeWait("正在切换界面…", QStringLiteral("保存"), QStringLiteral("界面（%1）").arg(uiName));
-    QCoro::Task<std::optional<Row>> saved = Util::execFuture(std::move(saving), Util::clientPost(QStringLiteral("user.set"), std::move(body)));
+    QCoro::Task<std::optional<Row>> saved = Util::execWrite(std::move(saving), Util::clientPost(QStringLiteral("user.set"), std::move(body)));
     if (!co_await life(std::move(saved)))
         co_return;
     // The server holds the new interface now: the account set is selected again to open it, a

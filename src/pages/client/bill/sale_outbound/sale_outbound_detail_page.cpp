@@ -660,7 +660,7 @@ QCoro::Task<void> SaleOutboundDetailPageState::sendMpMessage()
     body["bill_id"] = toStd(id);
     // No token of the page: the notice goes on to its answer whatever becomes of the page.
     Util::PostOnLedger send = Util::clientPost(QStringLiteral("mpsendmessage"), std::move(body));
-    QCoro::Task<std::optional<Row>> sent = Util::execFuture(std::move(sending), std::move(send));
+    QCoro::Task<std::optional<Row>> sent = Util::execWrite(std::move(sending), std::move(send));
     if ((co_await life(std::move(sent))) && !token.isCancelled())
         MessageUtil::showToast(QStringLiteral("发送成功"));
 }

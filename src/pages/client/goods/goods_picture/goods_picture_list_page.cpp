@@ -129,7 +129,7 @@ QCoro::Task<void> GoodsPictureListPageState::uploadImage(int index)
     const QString goods = QStringList{rowText(row, "code"), rowText(row, "color_name")}.join(QLatin1Char(' ')).trimmed();
     Util::WriteWait setting = Util::writeWait("正在保存货品图片…", QStringLiteral("保存"),
                                               goods.isEmpty() ? QStringLiteral("货品图片") : QStringLiteral("货品图片（%1）").arg(goods));
-    QCoro::Task<std::optional<Row>> set = Util::execFuture(std::move(setting), Util::clientPost(QStringLiteral("goods_picture.set"), body));
+    QCoro::Task<std::optional<Row>> set = Util::execWrite(std::move(setting), Util::clientPost(QStringLiteral("goods_picture.set"), body));
     const std::optional<Row> reply = co_await life(std::move(set));
     if (self->isDisposed() || !reply || index >= self->rowCount())
         co_return;

@@ -655,7 +655,7 @@ QCoro::Task<void> PrintSettingDetailPage::saveGlobal()
     Util::WriteWait saving = Util::writeWait("正在保存全局打印设置…", QStringLiteral("保存"),
                                              QStringLiteral("全局打印设置（%1）").arg(m_titleText.isEmpty() ? m_id : m_titleText));
     QCoro::Task<std::optional<Row>> saved =
-        Util::execFuture(std::move(saving), Util::clientPost(QStringLiteral("print_setting.set"), globalSaveBody(m_setting, m_id)));
+        Util::execWrite(std::move(saving), Util::clientPost(QStringLiteral("print_setting.set"), globalSaveBody(m_setting, m_id)));
     if (!(co_await life(std::move(saved))))
         co_return;
     MessageUtil::showToast(QStringLiteral("成功保存全局配置"));
