@@ -15,6 +15,9 @@
 
 #include <QCoroSignal>
 #include <QHash>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <optional>
 
 namespace {
@@ -153,6 +156,14 @@ void noteJobFailure(PendingWrites::Scope &writing, const std::exception_ptr &fai
     }
 }
 
+// A wait of `ms`, no page's, not ended before the time (a coarse timer may ring a little early).
+QCoro::Task<void> sleepFor(qint64 ms)
+{
+    const CancelToken rang;
+    QTimer::singleShot(std::chrono::milliseconds(std::max<qint64>(1, ms)), Qt::PreciseTimer, rang.state(), [rang] { rang.cancel(); });
+    co_await ownerless(qCoro(rang.state(), &CancelTokenState::cancelled));
+}
+
 // Whether the bill of `job` is marked printed, as the server holds it now: its kind's ".get" by
 // id, read with a token of its own (nothing of the page cuts it, as nothing cut the mark). A goods
 // bill's row state says it once audited ("unprinted", "debt_unprinted": not marked; "debt_printed"
@@ -239,6 +250,7 @@ QCoro::Task<bool> printAndMark(BillPrintActions::PrintJob job, PrintTeller telle
         run->markBegins();
     writing->setOutcome(took + QStringLiteral("，但没有确认单据已标记为已打印"));
     std::exception_ptr markFailure;
+    const qint64 markSentAt = AppError::nowMs();
     try {
         // A token of its own: nothing cuts the mark half-way, neither the page's going, nor a
         // read of the page ending, nor 停止等待; only its answer or the HTTP layer's time-outs.
@@ -267,7 +279,17 @@ QCoro::Task<bool> printAndMark(BillPrintActions::PrintJob job, PrintTeller telle
     // An answer lost may have left the server after it marked the bill: the bill tells, as a
     // lost write is read back through its bill before anyone is told that it is not known.
     QCoro::Task<std::optional<bool>> reading = markReadBack(job);
-    const std::optional<bool> marked = co_await ownerless(std::move(reading));
+    std::optional<bool> marked = co_await ownerless(std::move(reading));
+    // Not marked yet proves nothing while the mark may still reach the server: once it no longer
+    // can, the bill is read again, and that read tells.
+    if (marked && !*marked) {
+        if (const qint64 left = SaveOutcome::stillArrivingMs(SaveOutcome::sentAtOf(markFailure).value_or(markSentAt)); left > 0) {
+            QCoro::Task<void> sleeping = sleepFor(left);
+            co_await ownerless(std::move(sleeping));
+            QCoro::Task<std::optional<bool>> again = markReadBack(job);
+            marked = co_await ownerless(std::move(again));
+        }
+    }
     if (marked && *marked) {
         writing->setOutcome(took + QStringLiteral("，单据已标记为已打印"));
         teller.tell(QString::fromUtf8(BillPrintActions::kMarkFoundText));

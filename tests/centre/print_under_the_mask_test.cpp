@@ -14,7 +14,6 @@
 #include "utils/session/local_store.h"
 
 #include <QAbstractButton>
-#include <QElapsedTimer>
 #include <QLabel>
 
 using accounttest::waitUntil;
@@ -615,15 +614,22 @@ TEST_F(PrintUnderTheMaskTest, AMarkWhoseAnswerWasLostIsReadBackThroughItsBill)
         bool markedFirst; // the server marked the bill before the connection dropped
         QString said;     // what the clerk is told of the mark
         bool marked;      // the server holds DH0004 printed
+        size_t reads;     // the bill's reads after the mark: a bill found unmarked is read again
+                          // once the mark can no longer reach the server
     };
     const Case cases[] = {
         {"the answer lost after the server marked it", true,
-         QStringLiteral("小票已打印，单据已标记为已打印（标记时没有收到服务器的回应，已向服务器确认）"), true},
+         QStringLiteral("小票已打印，单据已标记为已打印（标记时没有收到服务器的回应，已向服务器确认）"), true, 1},
         {"the connection dropped before the server acted", false,
          QStringLiteral("小票已打印，但单据没有标记为已打印：标记时没有收到服务器的回应，向服务器确认后单据仍未标记为已打印。原因：与服务器的连接在回应前断开"),
-         false},
+         false, 2},
     };
     const QString unknown = QStringLiteral("不知道单据是否已标记为已打印");
+    // A request the server may still act on for 6 s after it went out, not 30: the second read
+    // of a bill found unmarked comes that much sooner.
+    HttpTimeouts brief = HttpUtil::timeouts();
+    brief.receiveMs = 6000;
+    HttpUtil::setTimeouts(brief);
     openWindow();
     pushAndSettle(QStringLiteral("/client_order_list"));
     pushAndSettle(QStringLiteral("/client_order_detail"), Row::parse(R"({"id": "4"})"));
@@ -650,14 +656,10 @@ TEST_F(PrintUnderTheMaskTest, AMarkWhoseAnswerWasLostIsReadBackThroughItsBill)
         sandbox().setFault(Server::Client, "order.print", lost);
         m_kept->toasts.clear();
         Util::debounceReset();
-        QElapsedTimer since;
-        since.start();
         press(Qt::Key_P, Qt::ControlModifier);
 
         const auto told = [&] { return m_kept->toasts.join('|') + QLatin1Char('|') + sheetsSaying(); };
-        // Bounded below the write's 30-s time-out: the word comes from the bill, not from it.
         ASSERT_TRUE(waitUntil([&] { return told().contains(c.said) || told().contains(unknown); }, 20000)) << told().toStdString();
-        EXPECT_LT(since.elapsed(), 30000);
         EXPECT_TRUE(told().contains(c.said)) << told().toStdString();
         EXPECT_FALSE(told().contains(unknown)) << told().toStdString();
         ASSERT_TRUE(waitUntilNoRequestRuns());
@@ -666,9 +668,9 @@ TEST_F(PrintUnderTheMaskTest, AMarkWhoseAnswerWasLostIsReadBackThroughItsBill)
         for (const auto &r : sandbox().requests())
             if (r.method == "order.print" || r.method == "order.get")
                 asked.push_back(r.method);
-        ASSERT_FALSE(asked.empty());
-        EXPECT_EQ(asked.front(), "order.print");
-        EXPECT_TRUE(std::find(asked.begin(), asked.end(), "order.get") != asked.end()) << "the bill was not read back";
+        std::vector<std::string> expected{"order.print"};
+        expected.insert(expected.end(), c.reads, "order.get");
+        EXPECT_EQ(asked, expected);
         EXPECT_EQ(sandbox().requests("order.print").size(), 1u);
         bool marked = false;
         for (const auto &row : sandbox().rows("order"))
