@@ -1,6 +1,7 @@
 #include "mixins/bill_print_actions.h"
 
 #include "mixins/bill_common_mixin_ex.h"
+#include "mixins/bill_kind.h"
 #include "mixins/page_post.h"
 #include "mixins/save_outcome.h"
 #include "utils/debounce.h"
@@ -14,6 +15,10 @@
 
 #include <QCoroSignal>
 #include <QHash>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <optional>
 
 namespace {
 
@@ -151,6 +156,49 @@ void noteJobFailure(PendingWrites::Scope &writing, const std::exception_ptr &fai
     }
 }
 
+// A wait of `ms`, no page's, not ended before the time (a coarse timer may ring a little early).
+QCoro::Task<void> sleepFor(qint64 ms)
+{
+    const CancelToken rang;
+    QTimer::singleShot(std::chrono::milliseconds(std::max<qint64>(1, ms)), Qt::PreciseTimer, rang.state(), [rang] { rang.cancel(); });
+    co_await ownerless(qCoro(rang.state(), &CancelTokenState::cancelled));
+}
+
+// Whether the bill of `job` is marked printed, as the server holds it now: its kind's ".get" by
+// id, read with a token of its own (nothing of the page cuts it, as nothing cut the mark). A goods
+// bill's row state says it once audited ("unprinted", "debt_unprinted": not marked; "debt_printed"
+// or no state: marked); a draft's, a finished or cancelled or distributing bill's, and a money
+// bill's say nothing of it. None: the read failed, or the bill does not say.
+QCoro::Task<std::optional<bool>> markReadBack(BillPrintActions::PrintJob job)
+{
+    const QString id = rowText(job.params, "id");
+    const QString suffix = QStringLiteral(".print");
+    if (id.isEmpty() || !job.markMethod.endsWith(suffix))
+        co_return std::nullopt;
+    const BillKind *kind = BillKinds::find(job.markMethod.chopped(suffix.size()));
+    if (!kind || kind->family != BillFamily::Goods)
+        co_return std::nullopt;
+    Row body = Row::object();
+    body["id"] = toStd(id);
+    Row bill;
+    try {
+        const CancelToken own;
+        QCoro::Task<Row> reading = postWithPageToken(own, kind->method(QStringLiteral("get")), std::move(body));
+        bill = co_await ownerless(std::move(reading));
+    } catch (...) {
+        PageLife::rethrowCancelled();
+        co_return std::nullopt;
+    }
+    if (!bill.is_object() || rowText(bill, "id") != id || rowInt(bill, "state") != 1 || !bill.contains("state_code"))
+        co_return std::nullopt;
+    const QString code = rowText(bill, "state_code");
+    if (code == QLatin1String("unprinted") || code == QLatin1String("debt_unprinted"))
+        co_return false;
+    if (code.isEmpty() || code == QLatin1String("debt_printed"))
+        co_return true;
+    co_return std::nullopt;
+}
+
 // The job and its mark, waiting for no page: the page that asked may go meanwhile, or its user
 // stop waiting, and what they say then goes to the window by the bill's name. True once the
 // receipt printed. From the job's send to the mark's end the print is on the ledger of writes,
@@ -201,6 +249,8 @@ QCoro::Task<bool> printAndMark(BillPrintActions::PrintJob job, PrintTeller telle
     if (run->markBegins)
         run->markBegins();
     writing->setOutcome(took + QStringLiteral("，但没有确认单据已标记为已打印"));
+    std::exception_ptr markFailure;
+    const qint64 markSentAt = AppError::nowMs();
     try {
         // A token of its own: nothing cuts the mark half-way, neither the page's going, nor a
         // read of the page ending, nor 停止等待; only its answer or the HTTP layer's time-outs.
@@ -216,13 +266,38 @@ QCoro::Task<bool> printAndMark(BillPrintActions::PrintJob job, PrintTeller telle
         writing->setOutcome(took + QStringLiteral("，单据已标记为已打印"));
     } catch (...) {
         PageLife::rethrowCancelled();
-        // The receipt is out of the printer, but the bill may not say so: the user must know. An
-        // answer lost may have left the server after it marked the bill: that is not known.
-        const std::exception_ptr failure = std::current_exception();
-        const QString why = MessageUtil::errorString(failure);
-        teller.tell(SaveOutcome::mayHaveArrived(failure) ? QString::fromUtf8(BillPrintActions::kMarkUnknownText) + why
-                                                          : QString::fromUtf8(BillPrintActions::kMarkFailedText) + why,
-                    true);
+        markFailure = std::current_exception();
+    }
+    if (!markFailure)
+        co_return true;
+    // The receipt is out of the printer, but the bill may not say so: the user must know.
+    const QString why = MessageUtil::errorString(markFailure);
+    if (!SaveOutcome::mayHaveArrived(markFailure)) {
+        teller.tell(QString::fromUtf8(BillPrintActions::kMarkFailedText) + why, true);
+        co_return true;
+    }
+    // An answer lost may have left the server after it marked the bill: the bill tells, as a
+    // lost write is read back through its bill before anyone is told that it is not known.
+    QCoro::Task<std::optional<bool>> reading = markReadBack(job);
+    std::optional<bool> marked = co_await ownerless(std::move(reading));
+    // Not marked yet proves nothing while the mark may still reach the server: once it no longer
+    // can, the bill is read again, and that read tells.
+    if (marked && !*marked) {
+        if (const qint64 left = SaveOutcome::stillArrivingMs(SaveOutcome::sentAtOf(markFailure).value_or(markSentAt)); left > 0) {
+            QCoro::Task<void> sleeping = sleepFor(left);
+            co_await ownerless(std::move(sleeping));
+            QCoro::Task<std::optional<bool>> again = markReadBack(job);
+            marked = co_await ownerless(std::move(again));
+        }
+    }
+    if (marked && *marked) {
+        writing->setOutcome(took + QStringLiteral("，单据已标记为已打印"));
+        teller.tell(QString::fromUtf8(BillPrintActions::kMarkFoundText));
+    } else if (marked) {
+        writing->setOutcome(took + QStringLiteral("，但单据没有标记为已打印"));
+        teller.tell(QString::fromUtf8(BillPrintActions::kMarkNotFoundText) + why, true);
+    } else {
+        teller.tell(QString::fromUtf8(BillPrintActions::kMarkUnknownText) + why, true);
     }
     co_return true;
 }

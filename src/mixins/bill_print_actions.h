@@ -31,6 +31,9 @@ public:
 
     static constexpr const char *kMustAuditText = "请先审核单据后再打印";
     static constexpr const char *kMarkFailedText = "小票已打印，但未能标记单据为已打印：";
+    // A mark whose answer was lost, read back through its bill: marked, or not.
+    static constexpr const char *kMarkFoundText = "小票已打印，单据已标记为已打印（标记时没有收到服务器的回应，已向服务器确认）";
+    static constexpr const char *kMarkNotFoundText = "小票已打印，但单据没有标记为已打印：标记时没有收到服务器的回应，向服务器确认后单据仍未标记为已打印。原因：";
     static constexpr const char *kMarkUnknownText = "小票已打印，但标记为已打印时没有收到服务器的回应，不知道单据是否已标记为已打印。原因：";
 
     // What a print hands the printer, and what it marks after.

@@ -599,3 +599,92 @@ TEST_F(PrintUnderTheMaskTest, ALogoutThatLeavesTheClerkSignedInSaysWhatBecameOfT
     EXPECT_EQ(sandbox().requests("order.print").size(), 1u);
     EXPECT_TRUE(orderMarked());
 }
+
+// 打印小票 (Ctrl+P) of the audited 订货 DH0004, not yet printed, with the mark's connection dropped
+// before its answer: once after the server marked the bill, once before it acted. Before it says
+// anything of the mark the print reads the bill back, and says what the server holds: marked,
+// or not marked, never that nobody knows while the bill tells; and says it while the clerk still
+// waits on the print's mask, long before a write's 30-s time-out.
+TEST_F(PrintUnderTheMaskTest, AMarkWhoseAnswerWasLostIsReadBackThroughItsBill)
+{
+    // A server silent for less than a write's wait allows: the clerk waits, with no 停止等待.
+    testsupport::setWriteSilence(10 * 60 * 1000);
+    struct Case {
+        const char *name;
+        bool markedFirst; // the server marked the bill before the connection dropped
+        QString said;     // what the clerk is told of the mark
+        bool marked;      // the server holds DH0004 printed
+        size_t reads;     // the bill's reads after the mark: a bill found unmarked is read again
+                          // once the mark can no longer reach the server
+    };
+    const Case cases[] = {
+        {"the answer lost after the server marked it", true,
+         QStringLiteral("小票已打印，单据已标记为已打印（标记时没有收到服务器的回应，已向服务器确认）"), true, 1},
+        {"the connection dropped before the server acted", false,
+         QStringLiteral("小票已打印，但单据没有标记为已打印：标记时没有收到服务器的回应，向服务器确认后单据仍未标记为已打印。原因：与服务器的连接在回应前断开"),
+         false, 2},
+    };
+    const QString unknown = QStringLiteral("不知道单据是否已标记为已打印");
+    // A request the server may still act on for 6 s after it went out, not 30: the second read
+    // of a bill found unmarked comes that much sooner.
+    HttpTimeouts brief = HttpUtil::timeouts();
+    brief.receiveMs = 6000;
+    HttpUtil::setTimeouts(brief);
+    openWindow();
+    pushAndSettle(QStringLiteral("/client_order_list"));
+    pushAndSettle(QStringLiteral("/client_order_detail"), Row::parse(R"({"id": "4"})"));
+    auto *page = qobject_cast<BillGoodsEditorPage *>(app->currentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return visibleButton(page, QStringLiteral("预览小票")) && !page->state()->isBusy(); }))
+        << "DH0004 is not shown with its print row";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // DH0004 as a server holds an audited, paid bill not yet printed.
+        sandbox::json rows = sandbox().rows("order");
+        for (auto &row : rows)
+            if (row.value("id", sandbox::json()) == "4") {
+                row.erase(sandbox::kPrintedMark);
+                row["state_code"] = "unprinted";
+            }
+        sandbox().setRows("order", rows);
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        sandbox().clearRequests();
+        sandbox::Fault lost;
+        lost.afterHandling = c.markedFirst;
+        lost.dropConnection = true;
+        lost.times = 1;
+        sandbox().setFault(Server::Client, "order.print", lost);
+        m_kept->toasts.clear();
+        Util::debounceReset();
+        press(Qt::Key_P, Qt::ControlModifier);
+
+        const auto told = [&] { return m_kept->toasts.join('|') + QLatin1Char('|') + sheetsSaying(); };
+        ASSERT_TRUE(waitUntil([&] { return told().contains(c.said) || told().contains(unknown); }, 20000)) << told().toStdString();
+        EXPECT_TRUE(told().contains(c.said)) << told().toStdString();
+        EXPECT_FALSE(told().contains(unknown)) << told().toStdString();
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        // The bill was read back after the mark.
+        std::vector<std::string> asked;
+        for (const auto &r : sandbox().requests())
+            if (r.method == "order.print" || r.method == "order.get")
+                asked.push_back(r.method);
+        std::vector<std::string> expected{"order.print"};
+        expected.insert(expected.end(), c.reads, "order.get");
+        EXPECT_EQ(asked, expected);
+        EXPECT_EQ(sandbox().requests("order.print").size(), 1u);
+        bool marked = false;
+        for (const auto &row : sandbox().rows("order"))
+            if (row.value("id", sandbox::json()) == "4")
+                marked = row.value(sandbox::kPrintedMark, false);
+        EXPECT_EQ(marked, c.marked);
+        // Said, the print's wait is over and the page is the clerk's again.
+        EXPECT_TRUE(waitUntil([&] { return !app->overlay()->isLoadingVisible(); }));
+        EXPECT_EQ(app->currentPage(), page);
+        for (int i = 0; i < 3 && !openSheets().isEmpty(); ++i) {
+            press(Qt::Key_Return);
+            testsupport::spin(50);
+        }
+        EXPECT_TRUE(openSheets().isEmpty()) << sheetsSaying().toStdString();
+        sandbox().clearFaults();
+    }
+}
