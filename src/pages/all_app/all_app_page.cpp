@@ -125,21 +125,12 @@ QCoro::Task<void> AllAppPage::reload(bool throwError)
 
 QCoro::Task<void> AllAppPage::readAgain()
 {
-    QPointer<AllAppPage> self(this);
-    const WaitText words("正在读取应用…");
     auto read = [this](const PageLife &through) { return refreshWithPull(m_list, loadGroups(through), true); };
-    Util::ExecOptions told;
-    told.throwError = true;
-    try {
-        QCoro::Task<bool> reading = Util::execRead(life, words, std::move(read), {}, told);
-        co_await life(std::move(reading));
-    } catch (...) {
-        life.rethrowIfGone();
-        // What the page showed stays (nothing was read), under the words of what was not.
-        if (self) {
-            m_notRead = MessageUtil::errorString(std::current_exception());
-            rebuild();
-        }
+    QCoro::Task<std::optional<QString>> reading = Util::readOrSayWhatWasNot(life, "正在读取应用…", std::move(read));
+    // What the page showed stays (nothing was read), under the words of what was not.
+    if (const std::optional<QString> notRead = co_await life(std::move(reading))) {
+        m_notRead = *notRead;
+        rebuild();
     }
 }
 

@@ -133,20 +133,11 @@ QCoro::Task<void> CustomHomePage::readShown(PageLife life)
 
 QCoro::Task<void> CustomHomePage::readAgain()
 {
-    QPointer<CustomHomePage> self(this);
-    const WaitText words("正在读取首页…");
     auto read = [this](const PageLife &through) { return readShown(through); };
-    Util::ExecOptions told;
-    told.throwError = true;
-    try {
-        QCoro::Task<bool> reading = Util::execRead(life, words, std::move(read), {}, told);
-        co_await life(std::move(reading));
-    } catch (...) {
-        life.rethrowIfGone();
-        // What the line showed stays (nothing was read), now saying why.
-        if (self && m_error)
-            m_error->setText(MessageUtil::errorString(std::current_exception()) + QStringLiteral(" 点击重试"));
-    }
+    QCoro::Task<std::optional<QString>> reading = Util::readOrSayWhatWasNot(life, "正在读取首页…", std::move(read));
+    // What the line showed stays (nothing was read), now saying why.
+    if (const std::optional<QString> notRead = co_await life(std::move(reading)); notRead && m_error)
+        m_error->setText(*notRead + QStringLiteral(" 点击重试"));
 }
 
 QCoro::Task<void> CustomHomePage::reloadApps()

@@ -207,21 +207,14 @@ QCoro::Task<void> CustomMainPage::openAddBillPage()
 
 QCoro::Task<void> CustomMainPage::readAgain()
 {
-    QPointer<CustomMainPage> self(this);
-    const WaitText words("正在读取首页…");
     auto read = [this](const PageLife &through) { return reloadUI(through); };
-    Util::ExecOptions told;
-    told.throwError = true;
-    try {
-        QCoro::Task<bool> reading = Util::execRead(life, words, std::move(read), {}, told);
-        if (co_await life(std::move(reading)) && self)
-            m_failure.clear();
-    } catch (...) {
-        life.rethrowIfGone();
-        // What the message showed stays (nothing was read), now saying why.
-        if (self && m_error)
-            m_error->setText(MessageUtil::errorString(std::current_exception()) + QStringLiteral("，点击重试"));
-    }
+    QCoro::Task<std::optional<QString>> reading = Util::readOrSayWhatWasNot(life, "正在读取首页…", std::move(read));
+    const std::optional<QString> notRead = co_await life(std::move(reading));
+    // What the message showed stays (nothing was read), now saying why.
+    if (!notRead)
+        m_failure.clear();
+    else if (m_error)
+        m_error->setText(*notRead + QStringLiteral("，点击重试"));
 }
 
 QCoro::Task<bool> CustomMainPage::onWillPop()

@@ -190,23 +190,14 @@ QCoro::Task<void> PfBossHomePage::setDateRange(QDate begin, QDate end)
 
 QCoro::Task<void> PfBossHomePage::readChosen(std::function<void()> putBack)
 {
-    QPointer<PfBossHomePage> self(this);
     // The read schedules the next automatic load once it read; meanwhile none mixes in.
     m_timer.stop();
-    const WaitText words("正在读取首页数据…");
     auto read = [this](const PageLife &through) { return reloadData(through); };
-    Util::ExecOptions told;
-    told.throwError = true;
-    try {
-        QCoro::Task<bool> reading = Util::execRead(life, words, std::move(read), std::move(putBack), told);
-        co_await life(std::move(reading));
-    } catch (...) {
-        life.rethrowIfGone();
-        // The figures read before stay, under the words of what was not read.
-        if (self) {
-            m_notRead = MessageUtil::errorString(std::current_exception());
-            rebuild();
-        }
+    QCoro::Task<std::optional<QString>> reading = Util::readOrSayWhatWasNot(life, "正在读取首页数据…", std::move(read), std::move(putBack));
+    // The figures read before stay, under the words of what was not read.
+    if (const std::optional<QString> notRead = co_await life(std::move(reading))) {
+        m_notRead = *notRead;
+        rebuild();
     }
 }
 

@@ -540,6 +540,29 @@ QCoro::Task<bool> execRead(PageLife page, WaitText text, Read read, std::functio
     co_return done.has_value();
 }
 
+// execRead of a read its user asked for on a page that says in place what it did not read (a tab
+// of the main page): the words of what was not read (its failure's, the stop's included), which the
+// page shows with its way to read again; none once read. The failure is told as `told` says too;
+// the page's going ends it as cancelled.
+template<typename Read>
+    requires std::is_invocable_v<Read &, const PageLife &>
+QCoro::Task<std::optional<QString>> readOrSayWhatWasNot(PageLife page, WaitText text, Read read,
+                                                         std::function<void()> putBack = {}, ExecOptions told = {})
+{
+    told.throwError = true;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<bool> reading = execRead(page, text, std::move(read), std::move(putBack), std::move(told));
+        co_await page(std::move(reading));
+    } catch (...) {
+        page.rethrowIfGone();
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return std::nullopt;
+    co_return MessageUtil::errorString(failure);
+}
+
 // A page's read after a write it made (what it shows read anew), under the page's mask saying
 // `text` ("已保存，正在重新读取…"): true once read. Its failure is its own, told in its own words
 // (`notRead` and the reason: "已保存，但没有重新读取：…"), never as the write's. Awaited through the

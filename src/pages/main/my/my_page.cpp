@@ -121,20 +121,11 @@ QCoro::Task<void> MyPage::readUnderWait()
     // every such read does, which cuts it (the page then shows what needs no user: 系统设置 and its
     // 退出登录, under the words of what was not read, with the way to read again), and it ends with
     // the page (the main page replaced).
-    QPointer<MyPage> self(this);
-    const WaitText words("正在读取我的信息…");
     auto read = [this](const PageLife &through) { return load(true, through); };
-    Util::ExecOptions told;
-    told.throwError = true;
-    try {
-        QCoro::Task<bool> reading = Util::execRead(life, words, std::move(read), {}, told);
-        co_await life(std::move(reading));
-    } catch (...) {
-        life.rethrowIfGone();
-        if (self) {
-            m_notRead = MessageUtil::errorString(std::current_exception());
-            rebuild();
-        }
+    QCoro::Task<std::optional<QString>> reading = Util::readOrSayWhatWasNot(life, "正在读取我的信息…", std::move(read));
+    if (const std::optional<QString> notRead = co_await life(std::move(reading))) {
+        m_notRead = *notRead;
+        rebuild();
     }
 }
 
