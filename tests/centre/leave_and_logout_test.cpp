@@ -547,6 +547,8 @@ protected:
     std::optional<RowDeleteKnown> deleteARowAnsweredWhileTheListRereads()
     {
         // A phone's width, where the list shows its rows as cards whose actions the pointer shows.
+        // The mask's record of an earlier window watches its overlay, which goes with it.
+        onTheWindowsMask.reset();
         openDemoWindow(420, 820);
         noTimeOutsMeanwhile();
         RowDeleteKnown known;
