@@ -465,6 +465,28 @@ bool MyApp::backLeavesAWait(const QKeySequence &key, Page *top)
 
 QString MyApp::currentRoute() const { return m_stack.empty() ? QString() : m_stack.back().route; }
 
+std::optional<std::pair<QString, Row>> MyApp::routeOf(const CancelToken &life) const
+{
+    const CancelTokenState *state = life.state();
+    if (!state)
+        return std::nullopt;
+    const auto livesBy = [state](Page *page) {
+        const QList<QPointer<CancelTokenState>> lives = Page::livesOf(page);
+        return std::any_of(lives.begin(), lives.end(), [state](const QPointer<CancelTokenState> &l) { return l.data() == state; });
+    };
+    for (auto it = m_stack.rbegin(); it != m_stack.rend(); ++it) {
+        Page *page = it->page.data();
+        if (!page || !livesBy(page))
+            continue;
+        // A page held by it (a tab's editor) answers for itself where it has a route of its own.
+        for (Page *held : page->findChildren<Page *>())
+            if (!held->routeName().isEmpty() && livesBy(held))
+                return std::make_pair(held->routeName(), held->routeArgs());
+        return std::make_pair(it->route, page->routeArgs());
+    }
+    return std::nullopt;
+}
+
 Page *MyApp::currentPage() const { return m_stack.empty() ? nullptr : m_stack.back().page.data(); }
 
 QCoro::Task<void> MyApp::handleBack()

@@ -93,17 +93,22 @@ bool refusedForLogout()
 // ("单据（XS0009）"); the page that showed it may go.
 HttpOptions saveNamed(const SaveRoadHost &host, bool adding, const SaveNoun &noun);
 
-// The one found on a page of its own, over the page that asked about it (on top while its save
-// runs, opened by the route on top): that route with the found one's id. Nobody waits for it: the
+// The one found on a page of its own, over the page that asked about it (living by `page`): that
+// page's own route with the arguments its opener gave it, the id the found one's, so that what is
+// done there (反审核, 删除) reaches the list the page came from as it would from the page. Not the
+// route on top when the push runs, which may be another page's by then. Nobody waits for it: the
 // page below stays as it was, and the save that asked ends.
-void showOnItsOwnPage(const Row &found)
+void showOnItsOwnPage(const Row &found, const CancelToken &page)
 {
     Navigator *nav = Navigator::instance();
     if (!nav)
         return;
-    Row args = Row::object();
+    const std::optional<std::pair<QString, Row>> asking = nav->routeOf(page);
+    if (!asking)
+        return;
+    Row args = asking->second.is_object() ? asking->second : Row::object();
     args["id"] = toStd(rowText(found, "id"));
-    Tasks::detach(nav->push(nav->currentRoute(), std::move(args)));
+    Tasks::detach(nav->push(asking->first, std::move(args)));
 }
 
 // Until `a` or `b` is cancelled.
@@ -517,7 +522,7 @@ QCoro::Task<SaveRoad::Outcome> SaveRoad::adopt(Row found, UnsureAdd sent, std::o
         m_host.roadKeptBeside(found);
         m_host.roadRepaint();
         if (shownApart)
-            showOnItsOwnPage(found);
+            showOnItsOwnPage(found, page);
         co_return Outcome::Kept;
     }
     if (chosen == Choice::Other) {
@@ -636,7 +641,7 @@ QCoro::Task<SaveRoad::Beside> SaveRoad::besideKept(Row extra)
         co_return Beside::Second;
     case Choice::Act:
         if (!why.isEmpty()) {
-            showOnItsOwnPage(found);
+            showOnItsOwnPage(found, page);
             co_return Beside::Stop;
         }
         carryOnto(found);

@@ -13,6 +13,7 @@
 #include "mixins/save_outcome.h"
 #include "mixins/detail_page_state_mixin.h"
 #include "mixins/leave_question.h"
+#include "mixins/list_page_state_mixin.h"
 #include "pages/login/login_page.h"
 #include "pages/main/my/my_page.h"
 #include "pages/setting/setting_page.h"
@@ -57,6 +58,7 @@
 #include <map>
 #include <optional>
 #include <string_view>
+#include <tuple>
 
 using accounttest::waitUntil;
 using sandbox::Server;
@@ -2501,6 +2503,117 @@ TEST_F(SaveLeaveLogoutTest, TheLooksFirstQuestionOverABillThatTakesNoEditKeepsTy
         real.reset();
         app.reset();
     }
+}
+
+// From the 收款单 list (its account set's "list_requery_when_detailback" off: the list asks again on
+// return only when its editor says a bill went), 新增: a receipt's 保存 of 30 (audited) loses its
+// answer, the clerk types 40, then Esc; while the look's question is open a colleague takes the
+// receipt back to a draft. 显示这张单据 opens it on a page of its own, as the server now holds it,
+// with its 删除: deleted there, the list it came from is told, and on the way back it reads its
+// rows again.
+TEST_F(SaveLeaveLogoutTest, ABillTheLookShowsOnAPageOfItsOwnIsOneItsListHearsFrom)
+{
+    sandbox().setOption("list_requery_when_detailback", "false");
+    auto *list = qobject_cast<ListPage *>(openOnDemoRoad(QStringLiteral("/client_receipt_list"), 1280, 820));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !list->state()->isLoading() && list->state()->rowCount() > 0; }, 15000));
+    const int listDepth = app->depth();
+    const size_t before = stored(kReceipt);
+
+    // The list's own 新增, the customer and the account picked, 30 typed.
+    QAbstractButton *add = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QAbstractButton *b : list->findChildren<QAbstractButton *>(QStringLiteral("listAdd")))
+            if (b->isVisible())
+                add = b;
+        return add != nullptr;
+    }));
+    accounttest::click(add);
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/client_receipt_detail"); }));
+    auto *money = qobject_cast<BillMoneyEditorPage *>(app->currentPage());
+    ASSERT_NE(money, nullptr);
+    Page *page = money;
+    BillCommonCore *s = billStateOf(page);
+    ASSERT_TRUE(waitUntil([&] { return s->editable && !s->loading && money->actionButton(QStringLiteral("save")); }));
+    for (const auto &[key, route, name] : {std::tuple{"customer_id", "/customer_list", "宁波潮流前线"},
+                                           std::tuple{"balance_account_id", "/client_balance_account_list", "现金"}}) {
+        QWidget *control = nullptr;
+        ASSERT_TRUE(waitUntil([&, key = key] { return (control = money->headerControl(QString::fromLatin1(key))) && control->isVisible(); })) << key;
+        ASSERT_TRUE(pickFrom(control, QString::fromLatin1(route), QString::fromUtf8(name)));
+        ASSERT_TRUE(waitUntil([&, key = key, name = name] {
+            auto *shown = qobject_cast<QAbstractButton *>(money->headerControl(QString::fromLatin1(key)));
+            return shown && shown->text() == QString::fromUtf8(name);
+        })) << key;
+    }
+    ASSERT_NO_FATAL_FAILURE(typeAmount(page, "30"));
+    ASSERT_NO_FATAL_FAILURE(draftWithTheAnswerLost(page, "save"));
+    ASSERT_NO_FATAL_FAILURE(typeAmount(page, "40"));
+    ASSERT_EQ(stored(kReceipt), before + 1);
+    const sandbox::json found = sandbox().rows("receipt").back();
+    ASSERT_EQ(found.value("state", sandbox::json()), 1) << found.dump();
+    const std::string id = found.value("id", std::string());
+    const QString code = QString::fromStdString(found.value("code", std::string()));
+    const int depth = app->depth();
+
+    // Esc: the look's question; meanwhile the colleague's 反审核.
+    std::optional<RealDialogs> real(std::in_place, app.get(), &ui->dialogs);
+    pressEsc();
+    DialogSheet *asked = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (asked = real->saying(QStringLiteral("上次保存时服务器没有回应，但单据已经保存在服务器上"))) != nullptr; }))
+        << real->shownTexts() << " " << trail();
+    sandbox::json rows = sandbox().rows("receipt");
+    for (sandbox::json &row : rows)
+        if (row.value("id", std::string()) == id)
+            row["state"] = 0;
+    sandbox().setRows("receipt", std::move(rows));
+    ASSERT_TRUE(asked->okButton() && asked->cancelButton());
+    EXPECT_EQ(asked->okButton()->text(), QStringLiteral("显示这张单据"));
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == asked->cancelButton(); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), asked->okButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+    // The receipt on a page of its own, a draft now, with its 删除.
+    BillMoneyEditorPage *shown = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        shown = qobject_cast<BillMoneyEditorPage *>(app->currentPage());
+        return app->depth() == depth + 1 && shown && shown != money && !shown->state()->loading
+            && rowText(shown->state()->dataItem, "code") == code && shown->actionButton(QStringLiteral("delete"));
+    })) << app->currentRoute().toStdString() << " " << trail();
+    EXPECT_EQ(app->currentRoute(), QStringLiteral("/client_receipt_detail"));
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    Util::debounceReset();
+    QTest::mouseClick(shown->actionButton(QStringLiteral("delete")), Qt::LeftButton);
+    DialogSheet *sure = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (sure = real->saying(QStringLiteral("确定要删除[") + code + QStringLiteral("]吗？"))) != nullptr; }))
+        << real->shownTexts() << " " << trail();
+    ASSERT_NE(sure->okButton(), nullptr);
+    QTest::mouseClick(sure->okButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return app->currentPage() == page && app->depth() == depth && !s->isBusy(); }))
+        << app->currentRoute().toStdString() << " " << real->shownTexts() << " " << trail();
+    EXPECT_EQ(stored(kReceipt), before);
+
+    // Back to the list (Esc, the 40 left unsaved: 确定): it reads its rows again, and the receipt is
+    // not among them.
+    const size_t reads = sandbox().requests("receipt.list").size();
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    pressEsc();
+    DialogSheet *leave = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (leave = real->saying(QStringLiteral("数据还没有保存，确定要退出吗？"))) != nullptr; }))
+        << real->shownTexts() << " " << trail();
+    ASSERT_NE(leave->okButton(), nullptr);
+    QTest::mouseClick(leave->okButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return app->currentPage() == list && app->depth() == listDepth; }))
+        << app->currentRoute().toStdString() << " " << real->shownTexts() << " " << trail();
+    ASSERT_TRUE(waitUntil([&] {
+        return sandbox().requests("receipt.list").size() > reads && !list->state()->actionGate().isRunning(QStringLiteral("detail"))
+            && !list->state()->isLoading();
+    })) << trail();
+    QStringList codes;
+    for (const Row &row : list->state()->datas())
+        codes << rowText(row, "code");
+    EXPECT_FALSE(codes.contains(code)) << codes.join(',').toStdString();
+    real.reset();
 }
 
 // Beside a receipt kept on the server that takes no edit (a lost 保存 of 30 found audited, the page

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class Page;
 
@@ -33,6 +34,13 @@ public:
     virtual void popUntil(QString route) = 0;
     // The route name of the page on top ("" when none).
     virtual QString currentRoute() const = 0;
+    // The route, and the arguments it was opened with, of the open page that lives by `life` (a
+    // page's token): that page's own, whatever is on top now. None where no open page lives by it.
+    virtual std::optional<std::pair<QString, Row>> routeOf(const CancelToken &life) const
+    {
+        Q_UNUSED(life);
+        return std::nullopt;
+    }
     // Opens a page that is built by the caller rather than by the route table (a page made from
     // values that are no route arguments, such as the QR code page); `route` names it on the
     // stack. Completes like push. A navigator without a page stack builds nothing.
