@@ -51,6 +51,7 @@ TESTS=(
   "test_http     HttpUtilTest.ARequestWaitingForAFreeConnection*:HttpUtilTest.TimeOutsNameTheirPhase"
   "test_centre   WindowCloseTest.* copy_mb=320"
   "test_centre   DemoMoneyTest.* copy_mb=320"
+  "test_centre   ShopDayDemoTest.* copy_mb=320"
   "test_report_finance BooksTest.* CORVANE_SANDBOX_BILL_KEYS=no"
   "test_receipt  ReceiptSaveOutcomeTest.* TZ=UTC"
   "test_receipt  ReceiptSaveOutcomeTest.* CORVANE_SANDBOX_BILL_KEYS=no"

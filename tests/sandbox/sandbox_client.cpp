@@ -2,6 +2,7 @@
 // replies and the generic entity methods.
 #include "sandbox/sandbox_bill_kinds.h"
 #include "sandbox/sandbox_impl.h"
+#include "sandbox/sandbox_list_query.h"
 #include "sandbox/sandbox_number.h"
 #include "sandbox/sandbox_reports_common.h"
 #include "sandbox/sandbox_varying.h"
@@ -638,6 +639,30 @@ Reply SandboxServer::Impl::clientAnswer(Call &c)
         if (!bill)
             return noSuchRecordReply();
         return okReply(report::retailBillDetail(*bill, [this](const std::string &entity) { return entities.rows(entity); }));
+    }
+    // A shop's day: its closing records the day as closed, once; its overview adds up the shop's
+    // sales of the day and says whether it is closed.
+    if (m == "shop_daybalance.overview" || m == "shop_daybalance.set") {
+        if (const std::optional<Reply> refused = refusedForKeys(m, keysNotApplied(body, {"shop_id", "balance_date"})))
+            return *refused;
+        const std::string shopId = c.text("shop_id");
+        const std::string text = c.text("balance_date");
+        if (shopId.empty())
+            return failReply(1, "店铺不能为空");
+        if (text.empty())
+            return failReply(1, "日期不能为空");
+        const std::optional<std::chrono::year_month_day> day = parseDay(text);
+        if (!day || text.size() != 10)
+            return failReply(1, "日期格式不正确: " + text);
+        const json *shop = entities.find("shop", shopId);
+        if (!shop)
+            return noSuchRecordReply();
+        const std::pair<std::string, std::string> key{shopId, dayText(*day)};
+        if (m == "shop_daybalance.overview")
+            return okReply(report::shopDayOverview(*shop, key.second, closedShopDays.contains(key), rowsOf));
+        if (!closedShopDays.insert(key).second)
+            return failReply(1, "该日已日结");
+        return okNoData();
     }
     if (m == "rpt_shop_sales_analyse.pay_info") {
         std::vector<std::string> unapplied;

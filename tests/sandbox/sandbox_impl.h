@@ -107,6 +107,8 @@ struct SandboxServer::Impl {
     EntityStore entities;
     std::map<std::string, json> configs; // method -> data
     std::set<std::string> testConfigs;   // the methods of `configs` a test gave (setConfig), not the data set
+    // The shops' days closed by "shop_daybalance.set": (shop id, "yyyy-MM-dd").
+    std::set<std::pair<std::string, std::string>> closedShopDays;
     std::map<std::string, json> optionContents;
     // The groups of "option_setting.list" ({id, title, children: [option]}); each option's content
     // is the stored one of optionContents when there is one.

@@ -123,6 +123,13 @@ json retailBillDetail(const json &bill, const RowsOf &rowsOf);
 // whose body is the report's filter with the shop), and the members' top-ups (none are stored).
 json retailPayInfo(const json &filter, const std::string &today, const RowsOf &rowsOf, std::vector<std::string> &unapplied);
 
+// A shop's day as its closing shows it ("shop_daybalance.overview"): the shop's id and name,
+// `saved` (the day is closed), and from the shop's audited retail sales of `day` the money taken
+// per pay way (payDatas: amount paid, balance given back, paymoney kept), the bills per type
+// (billDatas: 零售单, and 退货单 the shop's audited returns of the day) and the pieces sold per
+// brand (brandDatas). Drafts count nowhere: no money was taken on them.
+json shopDayOverview(const json &shop, const std::string &day, bool closed, const RowsOf &rowsOf);
+
 // The retail figures of the server's day `today`: the audited sales of every shop (amount,
 // quantity, bill_count), their avg_discount (the amount over the tag prices, "0.86"; "-" without
 // sales) and same_compare (against the same day a year before, "12.0%"; "-" without sales then).

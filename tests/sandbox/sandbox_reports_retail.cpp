@@ -624,6 +624,77 @@ ReportData billDetails(const json &body, const std::string &today, const RowsOf 
 
 } // namespace
 
+json shopDayOverview(const json &shop, const std::string &day, bool closed, const RowsOf &rowsOf)
+{
+    const std::string shopId = jsonText(shop.value("id", json()));
+    const auto ofTheDay = [&](const json &bill) {
+        return bill.is_object() && audited(bill) && jsonText(bill.value("shop_id", json())) == shopId && dayOf(bill) == day;
+    };
+    const auto goods = recordsById(rowsOf, {"goods"});
+    // Pay ways and brands in the order the day first met them.
+    std::vector<std::string> ways, brands;
+    std::map<std::string, double> paid, given, pieces;
+    long long sales = 0, returns = 0;
+    for (const auto &bill : rowsOf("shop_retailsale")) {
+        if (!ofTheDay(bill))
+            continue;
+        ++sales;
+        for (const auto &p : bill.value("pay_datas", json::array())) {
+            if (!p.is_object())
+                continue;
+            const std::string way = jsonText(p.value("name", json()));
+            if (!paid.contains(way))
+                ways.push_back(way);
+            paid[way] += numberOf(p.value("amount", json()));
+            given[way] += numberOf(p.value("balance", json()));
+        }
+        for (const auto &line : bill.value("detail", json::array())) {
+            if (!line.is_object())
+                continue;
+            const std::string goodsId = jsonText(line.value("id", line.value("goods_id", json())));
+            const std::string brand = jsonText(recordOf(goods, goodsId).value("brand_name", json("")));
+            if (!pieces.contains(brand))
+                brands.push_back(brand);
+            pieces[brand] += lineQuantity(line);
+        }
+    }
+    for (const auto &bill : rowsOf("shop_return"))
+        if (ofTheDay(bill))
+            ++returns;
+
+    json out = json::object();
+    out["shop_id"] = shopId;
+    out["shop_name"] = jsonText(shop.value("name", json("")));
+    out["saved"] = closed;
+    json pays = json::array();
+    for (const std::string &way : ways) {
+        json row = json::object();
+        row["paymentid"] = way;
+        row["amount"] = money(paid[way]);
+        row["balance"] = money(given[way]);
+        row["paymoney"] = money(paid[way] - given[way]);
+        pays.push_back(std::move(row));
+    }
+    out["payDatas"] = std::move(pays);
+    json bills = json::array();
+    for (const auto &[type, count] : {std::pair{"零售单", sales}, std::pair{"退货单", returns}}) {
+        json row = json::object();
+        row["billtype"] = type;
+        row["billcount"] = count;
+        bills.push_back(std::move(row));
+    }
+    out["billDatas"] = std::move(bills);
+    json byBrand = json::array();
+    for (const std::string &brand : brands) {
+        json row = json::object();
+        row["brand"] = brand;
+        row["quantity"] = money(pieces[brand]);
+        byBrand.push_back(std::move(row));
+    }
+    out["brandDatas"] = std::move(byBrand);
+    return out;
+}
+
 json retailToday(const std::string &today, const RowsOf &rowsOf)
 {
     // The audited sales of one day, every shop.
