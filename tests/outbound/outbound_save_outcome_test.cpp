@@ -1059,10 +1059,10 @@ TEST_F(OutboundSaveOutcomeTest, TheChecksBeforeASaveRunUnderTheSavesWaitWithItsW
     sandbox().setFault(Server::Client, "option_setting.get", silent);
     pressSave(page.get());
     ASSERT_TRUE(waitFor([&] { return shown.loadingCancelButton() != nullptr; })) << trail();
-    EXPECT_EQ(shown.loadingText(), "正在保存单据…\n服务器还没有回应，仍在等待");
-    // The save's text came first, alone (as recorded: a look at the screen may come too late).
-    EXPECT_TRUE(overlay.showedInOrder({{QStringLiteral("正在保存单据…"), QString()},
-                                       {QStringLiteral("正在保存单据…\n服务器还没有回应，仍在等待"), QStringLiteral("停止等待")}}))
+    EXPECT_EQ(shown.loadingText(), "正在检查单据…\n服务器还没有回应，仍在等待");
+    // The checks' text came first, alone (as recorded: a look at the screen may come too late).
+    EXPECT_TRUE(overlay.showedInOrder({{QStringLiteral("正在检查单据…"), QString()},
+                                       {QStringLiteral("正在检查单据…\n服务器还没有回应，仍在等待"), QStringLiteral("停止等待")}}))
         << overlay.loadingsText().toStdString();
     QTest::mouseClick(shown.loadingCancelButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !shown.isLoadingVisible() && !dialogs.calls().empty() && !page->state()->isBusy(); }))
@@ -1209,10 +1209,10 @@ TEST_F(OutboundSaveOutcomeTest, TheCreditAndStockChecksRunUnderTheSavesWaitAndFa
         overlay.clear();
         pressSave(page.get());
         ASSERT_TRUE(waitFor([&] { return !sandbox().requests(c.method).empty(); })) << trail();
-        EXPECT_TRUE(overlay.loadingText().startsWith(QStringLiteral("正在保存单据…"))) << trail();
+        EXPECT_TRUE(overlay.loadingText().startsWith(QStringLiteral("正在检查单据…"))) << trail();
         if (c.stop) {
             ASSERT_TRUE(waitFor([&] { return overlay.loadingCancelText() == "停止等待"; })) << trail();
-            EXPECT_EQ(overlay.loadingText(), "正在保存单据…\n服务器还没有回应，仍在等待");
+            EXPECT_EQ(overlay.loadingText(), "正在检查单据…\n服务器还没有回应，仍在等待");
             overlay.pressLoadingCancel();
         }
         ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
