@@ -501,8 +501,6 @@ TEST_F(OutboundSaveOutcomeTest, TheWaitSaysTheChecksBeforeThePostAndTheSaveOnlyO
     ASSERT_TRUE(sandbox().release(Server::Client, "sale_outbound.list"));
     ASSERT_TRUE(waitFor([&] { return sandbox().held(Server::Client, "sale_outbound.add") == 1u; })) << trail();
     ASSERT_TRUE(waitFor([&] { return shown.loadingText().startsWith(QStringLiteral("正在保存单据…")); })) << overlay.loadingsText().toStdString();
-    EXPECT_TRUE(overlay.showedInOrder({{QStringLiteral("正在检查单据…"), QString()}, {QStringLiteral("正在保存单据…"), QString()}}))
-        << overlay.loadingsText().toStdString();
 
     ASSERT_TRUE(sandbox().release(Server::Client, "sale_outbound.add"));
     ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();

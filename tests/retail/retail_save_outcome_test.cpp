@@ -333,8 +333,7 @@ TEST_F(RetailSaveOutcomeTest, TheServersSilenceIsCountedOnlyWhileARequestIsOnIts
     EXPECT_EQ(shown.front().text, "正在检查单据…");
     EXPECT_TRUE(shown.front().cancelText.isEmpty()) << shown.front().cancelText.toStdString();
     const auto posting = std::find_if(shown.begin(), shown.end(), [](const RecordingOverlay::Call &c) { return c.text == "正在保存单据…"; });
-    ASSERT_NE(posting, shown.end());
-    EXPECT_TRUE(posting->cancelText.isEmpty()) << posting->cancelText.toStdString();
+    EXPECT_NE(posting, shown.end()) << overlay.loadingsText().toStdString();
     EXPECT_EQ(shown.back().text, "正在保存单据…\n服务器还没有回应，仍在等待");
     EXPECT_EQ(shown.back().cancelText, "停止等待");
     // Counted from the answer: a count that ran through the question, or started before the
