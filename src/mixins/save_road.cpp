@@ -123,6 +123,10 @@ QCoro::Task<void> untilEither(CancelToken a, CancelToken b)
     co_await ownerless(qCoro(either.state(), &CancelTokenState::cancelled));
 }
 
+// What a save's wait says before its post goes out: the page is checked and the server read, and
+// nothing has been sent to be saved yet.
+WaitText checkingText(const SaveNoun &noun) { return WaitText("正在检查%1…", noun.noun); }
+
 QString stoppedChecksText(const SaveNoun &noun)
 {
     return QStringLiteral("%1未保存：已停止等待保存前的检查。").arg(noun.noun);
@@ -253,11 +257,13 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::post(SaveSteps steps, bool besideKept)
     const AddFinder finder = m_host.roadFinder();
     const SaveNoun noun = finder.noun;
     Saved saved;
+    // Until the post goes out nothing is being saved: the wait says what it does then (the checks,
+    // the read of what the server held before), and the save's own words only from the post on.
     std::optional<RequestWait> wait;
-    wait.emplace(steps.waitText);
+    wait.emplace(checkingText(noun));
     wait->follow(page);
 
-    // The checks before the save may ask the server too: the save's wait, its text and way out.
+    // The checks before the save may ask the server too: the save's wait, its way out.
     std::optional<bool> checked = true;
     std::exception_ptr failure;
     try {
@@ -309,7 +315,7 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::post(SaveSteps steps, bool besideKept)
         if (settled != Outcome::Carry && settled != Outcome::PostNew)
             co_return saved;
         carried = settled == Outcome::Carry;
-        wait.emplace(steps.waitText);
+        wait.emplace(checkingText(noun));
         wait->follow(page);
     }
 
@@ -381,6 +387,8 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::post(SaveSteps steps, bool besideKept)
     if (refusedForLogout())
         co_return saved;
     Row reply;
+    // The post goes out now: from here the wait is the save's, its count going on from its start.
+    wait->waitAnew(steps.waitText);
     try {
         QCoro::Task<Row> request = postWithPageToken(wait->token(), steps.method(adding), *envelope, saveNamed(m_host, adding, noun));
         if (adding)

@@ -212,12 +212,12 @@ TEST_P(PricesBeforeSaveTest, ASaveWaitsForThePricesOnTheirWayAndALateReplyLeaves
             ASSERT_TRUE(released());
         } else {
             pressSave(page.get());
-            // The save waits under its own wait, and offers its way out while the server is silent;
-            // it posts nothing meanwhile.
+            // The save waits under its own wait, which says it checks the bill (nothing is saved
+            // yet), and offers its way out while the server is silent; it posts nothing meanwhile.
             ASSERT_TRUE(waitFor([&] {
                 return overlay.loadingCancelText() == QStringLiteral("停止等待") || !sandbox().requests(posted()).empty();
             })) << overlay.loadingsText().toStdString();
-            EXPECT_EQ(overlay.loadingText(), QStringLiteral("正在保存单据…\n服务器还没有回应，仍在等待"));
+            EXPECT_EQ(overlay.loadingText(), QStringLiteral("正在检查单据…\n服务器还没有回应，仍在等待"));
             EXPECT_TRUE(sandbox().requests(posted()).empty());
             if (c.meanwhile == Meanwhile::StopAndSave) {
                 overlay.pressLoadingCancel();

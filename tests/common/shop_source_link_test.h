@@ -397,7 +397,7 @@ protected:
             EXPECT_EQ(bodies("option_setting.get")[1].value("id", std::string()), k.option("check_equal"));
             if (c.stop) {
                 ASSERT_TRUE(waitFor([&] {
-                    return overlay.loadingCancelText() == "停止等待" && overlay.loadingText() == "正在保存单据…\n服务器还没有回应，仍在等待";
+                    return overlay.loadingCancelText() == "停止等待" && overlay.loadingText() == "正在检查单据…\n服务器还没有回应，仍在等待";
                 })) << overlay.loadingText().toStdString();
                 overlay.pressLoadingCancel();
             }

@@ -360,7 +360,7 @@ TEST_F(RecordSaveOutcomeTest, ANewCustomerSavedAgainstAPausedServerShowsTheWaitA
         << trail();
     ASSERT_FALSE(overlay.calls().empty());
     EXPECT_EQ(overlay.calls().front().kind, "showLoading");
-    EXPECT_EQ(overlay.calls().front().text, "正在保存数据…");
+    EXPECT_EQ(overlay.calls().front().text, "正在检查数据…");
     EXPECT_EQ(calls("customer.add"), 0u);
     sandbox().release(Server::Client, "option_setting.get");
     ASSERT_TRUE(waitFor([&] { return stored("customer") == before + 1; })) << trail();

@@ -481,6 +481,58 @@ TEST_F(OutboundSaveOutcomeTest, WithTheServerDownTheSaveSaysTheBillWasNotSavedAn
     EXPECT_EQ(storedBills(), 2u);
 }
 
+// Until the post goes out the wait says that the bill is being checked (the day's bills read
+// before a new one's post), not that it is being saved; from the post on, that it is saved.
+TEST_F(OutboundSaveOutcomeTest, TheWaitSaysTheChecksBeforeThePostAndTheSaveOnlyOnceThePostWent)
+{
+    auto page = openNewBill();
+    WidgetOverlay shown(page.get());
+    const RecordingOverlay::ShowingOn showing(overlay, shown);
+    sandbox().setFault(Server::Client, "sale_outbound.list", sandbox::Fault::heldOnce());
+    sandbox().setFault(Server::Client, "sale_outbound.add", sandbox::Fault::heldOnce());
+
+    pressSave(page.get());
+    ASSERT_TRUE(waitFor([&] { return sandbox().held(Server::Client, "sale_outbound.list") == 1u; })) << trail();
+    ASSERT_TRUE(waitFor([&] { return shown.isLoadingVisible() && shown.loadingText().startsWith(QStringLiteral("正在检查单据…")); }))
+        << overlay.loadingsText().toStdString();
+    EXPECT_FALSE(overlay.loadingsText().contains(QStringLiteral("正在保存单据"))) << overlay.loadingsText().toStdString();
+    EXPECT_EQ(adds(), 0u);
+
+    ASSERT_TRUE(sandbox().release(Server::Client, "sale_outbound.list"));
+    ASSERT_TRUE(waitFor([&] { return sandbox().held(Server::Client, "sale_outbound.add") == 1u; })) << trail();
+    ASSERT_TRUE(waitFor([&] { return shown.loadingText().startsWith(QStringLiteral("正在保存单据…")); })) << overlay.loadingsText().toStdString();
+
+    ASSERT_TRUE(sandbox().release(Server::Client, "sale_outbound.add"));
+    ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
+    EXPECT_TRUE(dialogs.calls().empty()) << trail();
+    EXPECT_EQ(storedBills(), 2u);
+}
+
+// Stopped while the day's bills are read before the post, the save says nothing was sent, and
+// nothing was.
+TEST_F(OutboundSaveOutcomeTest, AStopWhileTheBillIsCheckedSaysNothingWasSaved)
+{
+    auto page = openNewBill();
+    WidgetOverlay shown(page.get());
+    const RecordingOverlay::ShowingOn showing(overlay, shown);
+    sandbox().setFault(Server::Client, "sale_outbound.list", sandbox::Fault::heldOnce());
+
+    pressSave(page.get());
+    ASSERT_TRUE(waitFor([&] { return sandbox().held(Server::Client, "sale_outbound.list") == 1u; })) << trail();
+    ASSERT_TRUE(waitFor([&] { return shown.loadingCancelButton() != nullptr && shown.loadingCancelButton()->isVisible(); })) << trail();
+    EXPECT_EQ(shown.loadingText(), "正在检查单据…\n服务器还没有回应，仍在等待");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !shown.isLoadingVisible() && !dialogs.calls().empty(); })) << trail();
+    ASSERT_EQ(dialogs.calls().size(), 1u) << trail();
+    EXPECT_EQ(dialogs.calls()[0].text, "单据未保存：已停止等待，保存请求没有发出。");
+    EXPECT_EQ(sandbox().releaseAll(Server::Client, "sale_outbound.list"), 1u);
+    EXPECT_EQ(adds(), 0u);
+    EXPECT_EQ(storedBills(), 1u);
+    EXPECT_TRUE(page->state()->editable);
+    EXPECT_TRUE(page->state()->id.isEmpty());
+    EXPECT_FALSE(testsupport::namesALostSave(page->state()->unsavedWorkText()));
+}
+
 TEST_F(OutboundSaveOutcomeTest, TheWaitAndWhatBecameOfTheBillAsTheScreenShowsThem)
 {
     auto page = openNewBill();
@@ -1005,10 +1057,10 @@ TEST_F(OutboundSaveOutcomeTest, TheChecksBeforeASaveRunUnderTheSavesWaitWithItsW
     sandbox().setFault(Server::Client, "option_setting.get", silent);
     pressSave(page.get());
     ASSERT_TRUE(waitFor([&] { return shown.loadingCancelButton() != nullptr; })) << trail();
-    EXPECT_EQ(shown.loadingText(), "正在保存单据…\n服务器还没有回应，仍在等待");
-    // The save's text came first, alone (as recorded: a look at the screen may come too late).
-    EXPECT_TRUE(overlay.showedInOrder({{QStringLiteral("正在保存单据…"), QString()},
-                                       {QStringLiteral("正在保存单据…\n服务器还没有回应，仍在等待"), QStringLiteral("停止等待")}}))
+    EXPECT_EQ(shown.loadingText(), "正在检查单据…\n服务器还没有回应，仍在等待");
+    // The checks' text came first, alone (as recorded: a look at the screen may come too late).
+    EXPECT_TRUE(overlay.showedInOrder({{QStringLiteral("正在检查单据…"), QString()},
+                                       {QStringLiteral("正在检查单据…\n服务器还没有回应，仍在等待"), QStringLiteral("停止等待")}}))
         << overlay.loadingsText().toStdString();
     QTest::mouseClick(shown.loadingCancelButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !shown.isLoadingVisible() && !dialogs.calls().empty() && !page->state()->isBusy(); }))
@@ -1155,10 +1207,10 @@ TEST_F(OutboundSaveOutcomeTest, TheCreditAndStockChecksRunUnderTheSavesWaitAndFa
         overlay.clear();
         pressSave(page.get());
         ASSERT_TRUE(waitFor([&] { return !sandbox().requests(c.method).empty(); })) << trail();
-        EXPECT_TRUE(overlay.loadingText().startsWith(QStringLiteral("正在保存单据…"))) << trail();
+        EXPECT_TRUE(overlay.loadingText().startsWith(QStringLiteral("正在检查单据…"))) << trail();
         if (c.stop) {
             ASSERT_TRUE(waitFor([&] { return overlay.loadingCancelText() == "停止等待"; })) << trail();
-            EXPECT_EQ(overlay.loadingText(), "正在保存单据…\n服务器还没有回应，仍在等待");
+            EXPECT_EQ(overlay.loadingText(), "正在检查单据…\n服务器还没有回应，仍在等待");
             overlay.pressLoadingCancel();
         }
         ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();

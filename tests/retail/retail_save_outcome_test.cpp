@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QCoroTimer>
+#include <algorithm>
 
 using sandbox::Server;
 using testsupport::runTask;
@@ -208,9 +209,10 @@ TEST_F(RetailSaveOutcomeTest, AnOptionTheChecksReadFromASilentOrAStoppedServerIs
         pressSave(page.get());
         ASSERT_TRUE(waitFor([&] { return shown.loadingCancelButton() != nullptr; })) << trail();
         EXPECT_EQ(shown.loadingCancelButton()->text(), "停止等待");
-        // The save's text came first, alone (as recorded: a look at the screen may come too late).
-        EXPECT_TRUE(overlay.showedInOrder({{QStringLiteral("正在保存单据…"), QString()},
-                                           {QStringLiteral("正在保存单据…\n服务器还没有回应，仍在等待"), QStringLiteral("停止等待")}}))
+        // The checks' text came first, alone (as recorded: a look at the screen may come too
+        // late); nothing is saved while a check reads.
+        EXPECT_TRUE(overlay.showedInOrder({{QStringLiteral("正在检查单据…"), QString()},
+                                           {QStringLiteral("正在检查单据…\n服务器还没有回应，仍在等待"), QStringLiteral("停止等待")}}))
             << overlay.loadingsText().toStdString();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         ASSERT_TRUE(waitFor([&] { return !shown.isLoadingVisible() && !dialogs.calls().empty() && !page->state()->isBusy(); }))
@@ -257,7 +259,7 @@ TEST_F(RetailSaveOutcomeTest, AStoppedWaitEndsTheChecksNoPaymentIsAskedOrRecorde
     dialogs.clear();
     pressSave(page.get());
     ASSERT_TRUE(waitFor([&] { return overlay.loadingCancelText() == "停止等待"; })) << trail();
-    EXPECT_EQ(overlay.loadingText(), "正在保存单据…\n服务器还没有回应，仍在等待");
+    EXPECT_EQ(overlay.loadingText(), "正在检查单据…\n服务器还没有回应，仍在等待");
     overlay.pressLoadingCancel();
     ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
     EXPECT_EQ(dialogs.calls()[0].text, "单据未保存：已停止等待保存前的检查。");
@@ -326,9 +328,12 @@ TEST_F(RetailSaveOutcomeTest, TheServersSilenceIsCountedOnlyWhileARequestIsOnIts
     for (size_t i = shownBeforeAnswer; i < overlay.calls().size(); ++i)
         if (overlay.calls()[i].kind == "showLoading")
             shown.push_back(overlay.calls()[i]);
+    // Back from the question the checks end, then the post goes out under the save's words.
     ASSERT_GE(shown.size(), 2u);
-    EXPECT_EQ(shown.front().text, "正在保存单据…");
+    EXPECT_EQ(shown.front().text, "正在检查单据…");
     EXPECT_TRUE(shown.front().cancelText.isEmpty()) << shown.front().cancelText.toStdString();
+    const auto posting = std::find_if(shown.begin(), shown.end(), [](const RecordingOverlay::Call &c) { return c.text == "正在保存单据…"; });
+    EXPECT_NE(posting, shown.end()) << overlay.loadingsText().toStdString();
     EXPECT_EQ(shown.back().text, "正在保存单据…\n服务器还没有回应，仍在等待");
     EXPECT_EQ(shown.back().cancelText, "停止等待");
     // Counted from the answer: a count that ran through the question, or started before the
