@@ -465,9 +465,9 @@ bool MyApp::backLeavesAWait(const QKeySequence &key, Page *top)
 
 QString MyApp::currentRoute() const { return m_stack.empty() ? QString() : m_stack.back().route; }
 
-std::optional<std::pair<QString, Row>> MyApp::routeOf(const CancelToken &life) const
+std::optional<std::pair<QString, Row>> MyApp::routeOf(const CancelToken &pageToken) const
 {
-    const CancelTokenState *state = life.state();
+    const CancelTokenState *state = pageToken.state();
     if (!state)
         return std::nullopt;
     const auto livesBy = [state](Page *page) {

@@ -56,7 +56,7 @@ public:
     void pop(std::optional<Row> result) override;
     void popUntil(QString route) override;
     QString currentRoute() const override;
-    std::optional<std::pair<QString, Row>> routeOf(const CancelToken &life) const override;
+    std::optional<std::pair<QString, Row>> routeOf(const CancelToken &pageToken) const override;
     // A route of the table with a page registered for it.
     bool hasPage(const QString &route) const override;
 

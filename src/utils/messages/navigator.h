@@ -34,11 +34,11 @@ public:
     virtual void popUntil(QString route) = 0;
     // The route name of the page on top ("" when none).
     virtual QString currentRoute() const = 0;
-    // The route, and the arguments it was opened with, of the open page that lives by `life` (a
+    // The route, and the arguments it was opened with, of the open page that lives by `pageToken` (a
     // page's token): that page's own, whatever is on top now. None where no open page lives by it.
-    virtual std::optional<std::pair<QString, Row>> routeOf(const CancelToken &life) const
+    virtual std::optional<std::pair<QString, Row>> routeOf(const CancelToken &pageToken) const
     {
-        Q_UNUSED(life);
+        Q_UNUSED(pageToken);
         return std::nullopt;
     }
     // Opens a page that is built by the caller rather than by the route table (a page made from
