@@ -81,3 +81,21 @@ TEST_F(ShopDayDemoTest, AClerkClosesTheDayOfAShop)
     EXPECT_EQ(sandbox().requests("shop_daybalance.set").size(), 1u);
     testsupport::saveScreenshot(app.get(), QStringLiteral("demo_shop_daybalance_closed"));
 }
+
+// The page opens with the keyboard on its shop field: Enter there opens the shop list, as a click
+// does; back from it the page is as it was.
+TEST_F(ShopDayDemoTest, TheShopFieldOpensItsListFromTheKeyboard)
+{
+    openOnMain(1100);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(openTile(QStringLiteral("店铺日结"), QStringLiteral("/client_shop_daybalance")));
+    auto *page = qobject_cast<ShopDayPage *>(app->currentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == page->shopField(); }))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/client_shop_list"); })) << shown();
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return app->currentPage() == page; })) << shown();
+    EXPECT_TRUE(page->shopField()->text().isEmpty());
+}

@@ -8,10 +8,10 @@
 #include "utils/messages/exec_future.h"
 #include "utils/messages/navigator.h"
 #include "utils/session/app_util.h"
+#include "widgets/controls/field_text_field.h"
 #include "widgets/list/list_date_pickers.h"
 #include "utils/clock.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -258,18 +258,20 @@ ShopDayPage::ShopDayPage(ShopDayPageDecl decl, QWidget *parent) : Page(parent), 
     auto *row = new QHBoxLayout(filter);
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(5);
-    auto field = [&](const QString &label, const QString &name) {
+    // The shared picker field: a click, Enter, Space or F4 opens its choice (the shop field has the
+    // keyboard when the page opens, and took no key).
+    auto field = [&](const QString &label, const QString &name, std::function<void()> open) {
         row->addWidget(new QLabel(label, filter));
-        auto *edit = new QLineEdit(filter);
+        auto *edit = new FieldLineEdit(filter);
         edit->setObjectName(name);
         edit->setReadOnly(true);
         edit->setFixedWidth(125);
-        edit->installEventFilter(this);
+        edit->onTap = std::move(open);
         row->addWidget(edit);
         return edit;
     };
-    m_shop = field(QStringLiteral("店铺"), QStringLiteral("dayShop"));
-    m_date = field(QStringLiteral("日期"), QStringLiteral("dayDate"));
+    m_shop = field(QStringLiteral("店铺"), QStringLiteral("dayShop"), [this] { RecordPageState::start(m_state->selectShop()); });
+    m_date = field(QStringLiteral("日期"), QStringLiteral("dayDate"), [this] { RecordPageState::start(m_state->selectBillDate()); });
     m_query = new QPushButton(QStringLiteral("查询"), filter);
     m_query->setObjectName(QStringLiteral("dayQuery"));
     m_query->setFlat(true);
@@ -308,17 +310,6 @@ ShopDayPage::ShopDayPage(ShopDayPageDecl decl, QWidget *parent) : Page(parent), 
 ShopDayPage::~ShopDayPage() { m_state->endLife(); }
 
 void ShopDayPage::onReady() { m_state->initState(routeArgs()); }
-
-bool ShopDayPage::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseButtonRelease) {
-        if (watched == m_shop)
-            RecordPageState::start(m_state->selectShop());
-        else if (watched == m_date)
-            RecordPageState::start(m_state->selectBillDate());
-    }
-    return Page::eventFilter(watched, event);
-}
 
 void ShopDayPage::resizeEvent(QResizeEvent *event)
 {

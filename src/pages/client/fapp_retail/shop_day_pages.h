@@ -97,7 +97,6 @@ public:
     QList<PlainTableView *> tables() const { return m_tables; }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
