@@ -300,12 +300,15 @@ TEST_F(OutboundSaveOutcomeTest, ASilentServerShowsWhatTheSaveWaitsForEscStopsThe
     AppUtil::clientUserInfo.reset();
 
     pressSave(page.get());
-    // Once the server has been silent a while the box says so and offers the way out.
-    ASSERT_TRUE(waitFor([&] { return shown.loadingCancelButton() != nullptr; })) << trail();
-    EXPECT_EQ(shown.loadingText(), "正在保存单据…\n服务器还没有回应，仍在等待");
-    // Before that it showed the save's text alone (the checks before the save show their own
-    // waits first); read from the record of what was shown, which a busy computer cannot outrun.
-    EXPECT_TRUE(overlay.showedInOrder({{QStringLiteral("正在保存单据…"), QString()},
+    // Once the server has been silent a while on the post the box says so and offers the way out
+    // (on a busy computer the checks before it may already have lasted that long: the way out then
+    // stands from the checks on, and the silent line comes back once the post was waited for).
+    ASSERT_TRUE(waitFor([&] {
+        return shown.loadingCancelButton() != nullptr && shown.loadingText() == QStringLiteral("正在保存单据…\n服务器还没有回应，仍在等待");
+    })) << overlay.loadingsText().toStdString() << " " << trail();
+    // Before that it showed the checks' words alone; read from the record of what was shown, which
+    // a busy computer cannot outrun.
+    EXPECT_TRUE(overlay.showedInOrder({{QStringLiteral("正在检查单据…"), QString()},
                                        {QStringLiteral("正在保存单据…\n服务器还没有回应，仍在等待"), QStringLiteral("停止等待")}}))
         << overlay.loadingsText().toStdString();
     EXPECT_EQ(shown.loadingCancelButton()->text(), "停止等待");
