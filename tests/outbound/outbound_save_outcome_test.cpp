@@ -1420,7 +1420,9 @@ TEST_F(OutboundSaveOutcomeTest, TheAuditsChecksSayWhatTheyWaitForAndMayBeStopped
         Util::debounceReset();
         QTest::mouseClick(page->actionButton(QStringLiteral("audit")), Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return !sandbox().requests(c.method).empty(); })) << trail();
-        EXPECT_EQ(overlay.loadingText(), QString::fromUtf8(c.waiting)) << trail();
+        // The check's own words (a busy computer may have made its request late enough that the
+        // silent line already stands under them).
+        EXPECT_TRUE(overlay.loadingText().startsWith(QString::fromUtf8(c.waiting))) << trail();
         ASSERT_TRUE(waitFor([&] { return overlay.loadingCancelText() == QStringLiteral("停止等待"); })) << trail();
         EXPECT_EQ(overlay.loadingText(), QString::fromUtf8(c.waiting) + QStringLiteral("\n服务器还没有回应，仍在等待"));
         if (c.stop)
