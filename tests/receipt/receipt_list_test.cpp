@@ -1,6 +1,7 @@
 // The receipt lists and the finance receipt pages against the sandbox: first requests, header
 // items, cards, swipe actions, the filter page, the finance list's configuration chain and delete
 // column, the report's footer and row link, and the daily summary's drill-downs and footer.
+#include "common/list_card_rows.h"
 #include "common/money_list_test.h"
 #include "common/recording_navigator.h"
 #include "mixins/detail_change_sink.h"
@@ -27,6 +28,9 @@
 
 using testsupport::runTask;
 using json = sandbox::json;
+using listcards::clickRowAction;
+using listcards::rowOf;
+using listcards::settled;
 
 namespace {
 
@@ -53,53 +57,6 @@ protected:
     }
     // 收款报表 of the month, as its filter panel sets it.
     static Row month() { return Row::parse(R"({"filterCustomSelectedDatas": {"base": {"date_range": {"dtype": 4}}}, "filterText": "日期:本月"})"); }
-    // The place of the report's row of `code` (-1: none).
-    static int rowOf(finance::ReceiptListPage &page, const char *code)
-    {
-        for (int i = 0; i < page.simpleState()->rowCount(); ++i)
-            if (rowText(page.simpleState()->datas()[size_t(i)], "code") == QLatin1String(code))
-                return i;
-        return -1;
-    }
-    // Its `rows` rows in and each card built from the server's card template.
-    static bool settled(finance::ReceiptListPage &page, int rows)
-    {
-        const auto &datas = page.simpleState()->datas();
-        return !page.simpleState()->isLoading() && page.simpleState()->rowCount() == rows && page.builtCardCount() == rows
-            && std::all_of(datas.begin(), datas.end(), [](const Row &row) { return row.contains("_itemWidget_"); });
-    }
-    // Clicks the action `label` of the card of `code`, as the pointer moved on the card shows its
-    // actions (a card that came under the pointer at rest shows none until it moves): in its strip,
-    // or under 更多 where the narrow card has no room for it.
-    void clickRowAction(finance::ReceiptListPage &page, const char *code, const char *label)
-    {
-        ASSERT_GE(rowOf(page, code), 0) << code;
-        SlidableRow *row = nullptr;
-        ASSERT_TRUE(waitFor([&] {
-            row = qobject_cast<SlidableRow *>(page.cardRow(rowOf(page, code)));
-            if (row && !row->actionsShown()) {
-                QTest::mouseMove(row, QPoint(row->width() / 3, row->height() / 2));
-                QTest::mouseMove(row, row->rect().center());
-            }
-            return row && row->actionsShown();
-        }));
-        for (SlidableActionButton *b : row->actions())
-            if (b->action().label == QString::fromUtf8(label) && b->isVisible()) {
-                QTest::mouseClick(b, Qt::LeftButton);
-                return;
-            }
-        SlidableActionButton *more = row->moreButton();
-        ASSERT_NE(more, nullptr) << "no " << label << " on " << code;
-        QTest::mouseClick(more, Qt::LeftButton);
-        QMenu *menu = nullptr;
-        ASSERT_TRUE(waitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; }));
-        for (QAction *a : menu->actions())
-            if (a->text() == QString::fromUtf8(label)) {
-                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
-                return;
-            }
-        ADD_FAILURE() << "no " << label << " under 更多";
-    }
     // The stored record of `id` of the kind `entity` (null: none).
     json stored(const char *entity, const char *id)
     {

@@ -2,6 +2,7 @@
 // card's 审核, 完成 or 删除 clicked, the server's answer lost before or after it acted, and what the
 // page then says and shows. A report holds no record of its own: what the server holds is read from
 // the bill the row names, and a row that names no bill is read by no guess.
+#include "common/list_card_rows.h"
 #include "list/simple_list_fixture.h"
 #include "pages/client/report/module/module_report_pages.h"
 #include "sandbox/sandbox_reply.h"
@@ -19,6 +20,9 @@ namespace {
 
 using json = sandbox::json;
 using module_report::moduleReport;
+using listcards::clickRowAction;
+using listcards::rowOf;
+using listcards::settled;
 
 class ReportRowWriteTest : public simplelisttest::SimpleListFixture
 {
@@ -48,51 +52,6 @@ protected:
         page->show();
         page->onReady();
         return page;
-    }
-    static int rowOf(SimpleListPage &page, const char *code)
-    {
-        for (int i = 0; i < page.simpleState()->rowCount(); ++i)
-            if (rowText(page.simpleState()->datas()[size_t(i)], "code") == QLatin1String(code))
-                return i;
-        return -1;
-    }
-    // Its `rows` rows in, each card built.
-    static bool settled(SimpleListPage &page, int rows)
-    {
-        const auto &datas = page.simpleState()->datas();
-        return !page.simpleState()->isLoading() && page.simpleState()->rowCount() == rows && page.builtCardCount() == rows
-            && std::all_of(datas.begin(), datas.end(), [](const Row &row) { return row.contains("_itemWidget_"); });
-    }
-    // Clicks the action `label` of the card of `code`, as the pointer moved on the card shows its
-    // actions: in its strip, or under 更多 where the card has no room for it.
-    void clickRowAction(SimpleListPage &page, const char *code, const char *label)
-    {
-        ASSERT_GE(rowOf(page, code), 0) << code;
-        SlidableRow *row = nullptr;
-        ASSERT_TRUE(waitFor([&] {
-            row = qobject_cast<SlidableRow *>(page.cardRow(rowOf(page, code)));
-            if (row && !row->actionsShown()) {
-                QTest::mouseMove(row, QPoint(row->width() / 3, row->height() / 2));
-                QTest::mouseMove(row, row->rect().center());
-            }
-            return row && row->actionsShown();
-        }));
-        for (SlidableActionButton *b : row->actions())
-            if (b->action().label == QString::fromUtf8(label) && b->isVisible()) {
-                QTest::mouseClick(b, Qt::LeftButton);
-                return;
-            }
-        SlidableActionButton *more = row->moreButton();
-        ASSERT_NE(more, nullptr) << "no " << label << " on " << code;
-        QTest::mouseClick(more, Qt::LeftButton);
-        QMenu *menu = nullptr;
-        ASSERT_TRUE(waitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; }));
-        for (QAction *a : menu->actions())
-            if (a->text() == QString::fromUtf8(label)) {
-                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
-                return;
-            }
-        ADD_FAILURE() << "no " << label << " under 更多";
     }
     json stored(const char *kind, const char *id)
     {
