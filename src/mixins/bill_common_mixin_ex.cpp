@@ -1081,7 +1081,8 @@ QCoro::Task<bool> BillCommonMixinEx::checkBeforeAudit(WaitText text, std::functi
     bool stopped = false;
     std::exception_ptr failure;
     {
-        SaveOutcome::RequestWait wait(text);
+        // The check is a step of the 审核 pressed: its words say so, for nothing is audited yet.
+        SaveOutcome::RequestWait wait(WaitText("审核前，%1…", text.text()));
         wait.follow(token);
         try {
             QCoro::Task<bool> checking = check(wait.token());

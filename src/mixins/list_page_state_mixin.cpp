@@ -517,7 +517,9 @@ QCoro::Task<bool> ListPageStateMixin::reloadWithOverlay(std::optional<Row> extra
     a.throwError = true;
     a.extraOrderBy = std::move(extraOrderBy);
     bool toldInPlace = false;
-    const WaitText words("正在查询…");
+    // The wait names the list by the title its page shows.
+    const QString shown = (appTitle().isEmpty() ? title() : appTitle()).trimmed();
+    const WaitText words = shown.isEmpty() ? WaitText("正在查询…") : WaitText("正在查询“%1”…", shown);
     const bool done = co_await life(Util::execRead(reloadOrTellInPlace(std::move(a), &toldInPlace), life, words));
     co_return done && !toldInPlace;
 }

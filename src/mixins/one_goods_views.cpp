@@ -305,7 +305,7 @@ QCoro::Task<void> OneGoodsRetailState::applyFilter(Row selected, Row custom, QSt
     filterText = text;
     keywordsMap = keywords.is_object() ? keywords : Row::object();
     Q_EMIT changed();
-    const WaitText words("正在查询…");
+    const WaitText words("正在查询零售概况…");
     co_await life(Util::execRead(reloadData(), life, words));
 }
 

@@ -250,7 +250,8 @@ TEST_F(EscUnderAWaitTest, TheRenewalOfARefusedWriteOffersAStopThatLeavesTheWrite
     const QString lost = AppUtil::clientSessionId;
     confirmDelete(page);
     ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("account.select").empty(); }, 15000)) << sheetsSaying().toStdString();
-    EXPECT_EQ(app->overlay()->loadingText(), QStringLiteral("账套会话已失效，正在重新连接账套…"));
+    // The renewal's words keep naming the write it holds up.
+    EXPECT_EQ(app->overlay()->loadingText().toStdString(), "正在删除单据：账套会话已失效，正在重新连接账套…");
     ASSERT_TRUE(waitUntil([&] { return app->overlay()->loadingCancelButton() != nullptr; })) << app->overlay()->loadingText().toStdString();
     escape();
     const QString said = QStringLiteral("没有重新连接账套：已停止等待服务器的回应。\n账套会话已失效，这次操作没有再次发给服务器，服务器没有执行。");

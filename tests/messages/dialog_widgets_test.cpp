@@ -746,6 +746,55 @@ TEST_F(WidgetDialogTest, AQuestionStaysAboveAWaitThatStartedAfterIt)
     EXPECT_TRUE(runTask(std::move(input)));
 }
 
+// A read begun on a sheet, by a part of its own (the entry panel's 出货记录 link), is the sheet's:
+// the mask covers the sheet as it covers a sheet whose OK runs, so the user sees what is waited for
+// and may leave it with Esc. A read of anything else (the page beneath) leaves the sheet above the
+// mask.
+TEST_F(WidgetDialogTest, AReadBegunOnASheetCoversTheSheetAndAReadOfThePageDoesNot)
+{
+    auto task = DialogUtil::showConfirmDialog(QStringLiteral("确定要审核[XS0001]吗？"));
+    DialogSheet *question = sheet();
+    ASSERT_NE(question, nullptr);
+    spin(20);
+    const QPoint okCentre = question->okButton()->mapTo(&host, question->okButton()->rect().center());
+    auto *link = new QLabel(QStringLiteral("出货记录"), question->panel());
+    QObject pageState(&host);
+    struct Case {
+        const char *name;
+        const QObject *readOf;
+        bool covered;
+    } cases[] = {
+        {"a read of a part of the sheet", link, true},
+        {"a read of the page beneath", &pageState, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const PageLife life(c.readOf);
+        std::optional<LoadingScope> read(std::in_place, WaitText("正在读取出货记录…"), life);
+        spin(20);
+        ASSERT_TRUE(overlay->isLoadingVisible());
+        QWidget *atOk = host.childAt(okCentre);
+        const bool underTheMask = atOk == overlay->loadingWidget() || overlay->loadingWidget()->isAncestorOf(atOk);
+        EXPECT_EQ(underTheMask, c.covered);
+        EXPECT_EQ(question->isAncestorOf(atOk), !c.covered);
+        read.reset();
+        spin(20);
+    }
+
+    // Esc over the sheet's own read leaves the sheet, as Esc on it does, and the read with it.
+    {
+        const PageLife life(link);
+        std::optional<LoadingScope> read(std::in_place, WaitText("正在读取出货记录…"), life);
+        spin(20);
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus == overlay->loadingWidget()) << "the mask over the sheet has not the keyboard";
+        QTest::keyClick(focus, Qt::Key_Escape);
+        EXPECT_FALSE(runTask(std::move(task))) << "Esc did not leave the sheet";
+        EXPECT_TRUE(testsupport::waitUntil([&] { return !life.alive() && !overlay->isLoadingVisible(); }, 3000))
+            << "the sheet's read outlived the sheet";
+    }
+}
+
 // Waits and questions are one record, in the order they began, that the message layer and the
 // window both read: a question without a sheet (a scripted dialog, a payment asked in the middle
 // of a save) sets aside the wait begun before it and lets one begun after it show; a sheet stands

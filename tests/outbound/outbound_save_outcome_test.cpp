@@ -1383,7 +1383,7 @@ TEST_F(OutboundSaveOutcomeTest, ADeleteOrAuditWhoseAnswerWasLostReadsTheBillBack
 }
 
 // 审核 reads the customer's credit first, then the stock of the lines: each wait says what it waits
-// for ("正在判断信用额", "正在获取库存") and, after the same silence as a save's, offers 停止等待.
+// for ("审核前，正在判断信用额…", "审核前，正在获取库存…") and, after the same silence as a save's, offers 停止等待.
 // Stopped, nothing is audited and the clerk is told why; left to wait, the answer that comes lets
 // the audit go on.
 TEST_F(OutboundSaveOutcomeTest, TheAuditsChecksSayWhatTheyWaitForAndMayBeStopped)
@@ -1395,10 +1395,10 @@ TEST_F(OutboundSaveOutcomeTest, TheAuditsChecksSayWhatTheyWaitForAndMayBeStopped
         bool stop;          // else the answer comes late
     };
     const Case cases[] = {
-        {"the credit, stopped", "customer.credit", "正在判断信用额", true},
-        {"the credit, the answer comes late", "customer.credit", "正在判断信用额", false},
-        {"the stock, stopped", "goods_warehouse_stock.get", "正在获取库存", true},
-        {"the stock, the answer comes late", "goods_warehouse_stock.get", "正在获取库存", false},
+        {"the credit, stopped", "customer.credit", "审核前，正在判断信用额…", true},
+        {"the credit, the answer comes late", "customer.credit", "审核前，正在判断信用额…", false},
+        {"the stock, stopped", "goods_warehouse_stock.get", "审核前，正在获取库存…", true},
+        {"the stock, the answer comes late", "goods_warehouse_stock.get", "审核前，正在获取库存…", false},
     };
     sandbox().setOption("sale_outbound_audit_check_credit", "true");
     sandbox().setOption("sale_outbound_input_stock_type", "stock");

@@ -292,8 +292,15 @@ inline std::vector<StepFailure> runInStepPrograms(const QString &caseMark = kCas
 
 // ---- the program the steps run in -----------------------------------------------------------------
 
-// The words the program shows for a wait whose caller named none.
-inline const QString kUnnamedWait = QStringLiteral("正在等待服务器的回应…");
+// Whether a mask's words say only that something is done, not what ("正在查询…", "正在读取…"):
+// its first line is "正在", a verb of two and "…".
+inline bool namesNothing(const QString &text)
+{
+    QString line = text.section(QLatin1Char('\n'), 0, 0).trimmed();
+    while (line.endsWith(QChar(0x2026)) || line.endsWith(QLatin1Char('.')))
+        line.chop(1);
+    return line.isEmpty() || (line.startsWith(QStringLiteral("正在")) && line.size() <= 4);
+}
 
 // The route every page of a sweep is opened over: a page that asks nothing of the server, so that
 // every request after a page went is the gone page's.
@@ -725,7 +732,9 @@ protected:
     // wait, as the failure names it (the route and the request held). `escLeaves`: the case itself
     // leaves through the mask with Esc next (a read of what the mask covers), so only its words are
     // looked at, at once: a wait's words are given as it is made.
-    QStringList maskWhileHeld(int delayMs, const QString &what, bool escLeaves = false)
+    // `names`: words one of which the mask must say, naming what it waits for (a tap's label, the
+    // write's word); none given, its words must name something ("正在查询…" names nothing).
+    QStringList maskWhileHeld(int delayMs, const QString &what, bool escLeaves = false, const QStringList &names = {})
     {
         if (!overlay.isLoadingVisible())
             return {};
@@ -748,8 +757,16 @@ protected:
             return {};
         QStringList out;
         const QString text = overlay.loadingText();
-        if (text.trimmed().isEmpty() || text.startsWith(kUnnamedWait))
+        const auto named = [&] {
+            for (const QString &name : names)
+                if (!name.isEmpty() && text.contains(name))
+                    return true;
+            return false;
+        };
+        if (text.trimmed().isEmpty() || (names.isEmpty() && namesNothing(text)))
             out << QStringLiteral("%1: its mask shows no words of its own (\"%2\")").arg(what, text);
+        else if (!names.isEmpty() && !named())
+            out << QStringLiteral("%1: its mask \"%2\" does not name what it waits for (%3)").arg(what, text, names.join(QStringLiteral(" or ")));
         if (holdsKeys() && overlay.loadingCancelText() != QStringLiteral("停止等待"))
             out << QStringLiteral("%1: its mask \"%2\" held every key past the write's delay (%3 ms) without 停止等待").arg(what, text).arg(delayMs);
         return out;

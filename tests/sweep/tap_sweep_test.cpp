@@ -94,17 +94,21 @@ struct TapDef {
     const char *word;
     bool goes;
     int floor;
+    // What its mask must say, in every phase, to name what the tap does; none: the label pressed.
+    const char *says;
 };
 constexpr TapDef kTaps[] = {
-    // tap          name                          wait         met            key       word    goes   floor
-    {Tap::Delete,    "删除",                       Wait::Write, Met::OnRecord, "delete", "删除", true,  40},
-    {Tap::Audit,     "审核",                       Wait::Write, Met::OnRecord, "audit",  "审核", false, 20},
-    {Tap::Print,     "打印",                       Wait::Print, Met::OnRecord, nullptr,  nullptr, false, 18},
-    {Tap::Records,   "the entry panel's records",  Wait::Read,  Met::OnRecord, nullptr,  nullptr, false, 6},
-    {Tap::RowDelete, "a row's 删除",               Wait::Write, Met::OnRows,   "delete", "删除", true,  32},
-    {Tap::RowAudit,  "a row's 审核",               Wait::Write, Met::OnRows,   "audit",  "审核", false, 3},
-    {Tap::Unfold,    "a row's unfold",             Wait::Read,  Met::OnRows,   nullptr,  nullptr, false, 6},
-    {Tap::Retry,     "a failed load's 重试",       Wait::Read,  Met::OnRecord, nullptr,  nullptr, false, 12},
+    // tap          name                          wait         met            key       word    goes   floor says
+    {Tap::Delete,    "删除",                       Wait::Write, Met::OnRecord, "delete", "删除", true,  40, "删除"},
+    {Tap::Audit,     "审核",                       Wait::Write, Met::OnRecord, "audit",  "审核", false, 20, "审核"},
+    {Tap::Print,     "打印",                       Wait::Print, Met::OnRecord, nullptr,  nullptr, false, 18, "打印"},
+    {Tap::Records,   "the entry panel's records",  Wait::Read,  Met::OnRecord, nullptr,  nullptr, false, 6, nullptr},
+    {Tap::RowDelete, "a row's 删除",               Wait::Write, Met::OnRows,   "delete", "删除", true,  32, "删除"},
+    {Tap::RowAudit,  "a row's 审核",               Wait::Write, Met::OnRows,   "audit",  "审核", false, 3, "审核"},
+    // The unfold shows a row's colours and sizes; its button is an arrow of no words.
+    {Tap::Unfold,    "a row's unfold",             Wait::Read,  Met::OnRows,   nullptr,  nullptr, false, 6, "尺码"},
+    // 重试 reads again what the page failed to read.
+    {Tap::Retry,     "a failed load's 重试",       Wait::Read,  Met::OnRecord, nullptr,  nullptr, false, 12, "正在读取"},
 };
 
 // The line of a table of kinds (kTaps, kPrintSteps) whose `key` is `k`.
@@ -347,6 +351,38 @@ QString heldName(const TapCase &c)
     return QStringLiteral("%1 %2, holding %3").arg(c.found.where(), what, c.held.text());
 }
 
+// What covers the mask shown now where the user looks, the middle of the window (empty: the mask
+// is on top there). A mask under a sheet says nothing to the user, whatever its words.
+QString overMask(WidgetOverlay *mask)
+{
+    QWidget *shown = mask->loadingWidget();
+    QWidget *host = shown ? shown->parentWidget() : nullptr;
+    if (!host || !mask->isLoadingVisible())
+        return {};
+    QWidget *at = host->childAt(host->rect().center());
+    if (!at || at == shown || shown->isAncestorOf(at) || at == mask->toastWidget())
+        return {};
+    QWidget *top = at;
+    while (top->parentWidget() && top->parentWidget() != host)
+        top = top->parentWidget();
+    return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(top->metaObject()->className()), top->objectName());
+}
+
+// What a case's mask must name of what the tap does: its own words (a write's 删除 in every phase
+// of it, a print's 打印), else the label it was pressed by (the entry panel's 出货记录).
+QStringList namesOf(const TapCase &c, const QWidget *target)
+{
+    const TapDef &def = defOf(c.found.tap);
+    if (def.says)
+        return {QString::fromUtf8(def.says)};
+    QString label;
+    if (const auto *button = qobject_cast<const QAbstractButton *>(target))
+        label = button->text();
+    else if (const auto *text = qobject_cast<const QLabel *>(target))
+        label = text->text();
+    return {label.trimmed()};
+}
+
 // What a word about a write says became of it (`word`: the write, 删除 or 审核): done ("已删除。",
 // "删除已完成"), not done ("没有删除"; also when it adds that the write may still come: not done
 // when read), that it may be done ("可能已删除" alone), or neither for sure.
@@ -391,11 +427,12 @@ Heard readBackOf(const Found &f, const Heard &write)
 // in turn.
 bool everyWait() { return qEnvironmentVariable("CORVANE_SWEEP_EVERY_WAIT") == QLatin1String("1"); }
 
-// The cases of a tap found, the `index`th of the run, each held wait once answered and once
-// refused. The waits of a write (sent, read back, renewed) and the requests of a print go through
-// one framework whichever page presses them: a run holds one of them per tap, the taps taking them
-// in turn, so that every one is held on some pages in each run (every one of each tap with
-// everyWait()). A read's request is held on every tap. Every write is also stopped and left, and
+// The cases of a tap found, the `index`th of the run (the `ordinal`th of its kind). A read's
+// request is held on every tap, once answered and once refused. Every wait of a write (sent, read
+// back, renewed) is held on every tap and answered, and one of them refused, the taps of a kind
+// taking them in turn (each refused too with everyWait()). The requests of a print go through one
+// framework whichever page presses them: a run holds one of them per print, the prints taking
+// them in turn (every one with everyWait()), once answered and once refused. Every write is also stopped and left, and
 // let go with each answer: what is said of it then, once the page went, is the window's, but how
 // the page hands it over and goes is each page's own.
 std::vector<TapCase> casesOf(const Found &f, size_t index, int ordinal)
@@ -426,6 +463,18 @@ std::vector<TapCase> casesOf(const Found &f, size_t index, int ordinal)
         waits.push_back({f, Phase::ReadBack, Answer::Answered, back, backNth, *write});
         waits.push_back({f, Phase::Renewed, Answer::Answered, {Server::Tenant, "account.select"}, 1, *write});
     }
+    std::vector<TapCase> out;
+    if (write && !everyWait()) {
+        // Every phase of every write is held, answered; one of them, the taps of a kind taking
+        // them in turn, is refused too, so that each phase of each kind meets the refusal in a run.
+        for (const TapCase &c : waits)
+            out.push_back(c);
+        out.push_back(waits[size_t(ordinal) % waits.size()]);
+        out.back().answer = Answer::Refused;
+        for (const StopAnswerDef &a : kStopAnswers)
+            out.push_back({f, Phase::Stopped, a.answer, *write, 1, *write});
+        return out;
+    }
     if (wait == Wait::Print && !everyWait() && !waits.empty()) {
         // The run's prints take the steps in turn (the `ordinal`th print the step of that place,
         // or the next one it asks), so that each step is held on some prints of every run.
@@ -436,10 +485,7 @@ std::vector<TapCase> casesOf(const Found &f, size_t index, int ordinal)
                 if (!chosen && printStepOf(c.held) == kPrintSteps[(size_t(ordinal) + k) % steps].step)
                     chosen = c;
         waits = {chosen.value_or(waits[index % waits.size()])};
-    } else if (wait != Wait::Read && !everyWait() && !waits.empty()) {
-        waits = {waits[index % waits.size()]};
     }
-    std::vector<TapCase> out;
     for (const TapCase &c : waits)
         for (const Answer answer : {Answer::Answered, Answer::Refused}) {
             out.push_back(c);
@@ -1131,7 +1177,8 @@ protected:
             out << QStringLiteral("the tap did not send its write this time") + onTheirWay();
             return letGo();
         }
-        if (const QStringList held = maskWhileHeld(kStopSilenceMs, heldName(c)); !held.isEmpty() || !mask->loadingCancelButton()) {
+        if (const QStringList held = maskWhileHeld(kStopSilenceMs, heldName(c), false, namesOf(c, target));
+            !held.isEmpty() || !mask->loadingCancelButton()) {
             out << held;
             if (held.isEmpty())
                 out << QStringLiteral("the write's mask offered no 停止等待 after the write's silence (%1 ms; it says \"%2\")")
@@ -1256,6 +1303,7 @@ protected:
         }
         if (c.phase == Phase::Stopped)
             return runStopCase(c, target);
+        const QStringList names = namesOf(c, target);
         const QPointer<Page> page = app->currentPage();
         const int depth = app->depth();
         const QString route = app->currentRoute();
@@ -1286,6 +1334,8 @@ protected:
         WidgetOverlay *mask = app->overlay();
         if (!mask->isLoadingVisible())
             out << QStringLiteral("no mask over the wait");
+        else if (const QString over = overMask(mask); !over.isEmpty())
+            out << QStringLiteral("its mask \"%1\" stands under %2, out of sight").arg(mask->loadingText(), over);
         // A print's step, whose words its mask says.
         const std::optional<PrintStep> step = defOf(c.found.tap).wait == Wait::Print ? printStepOf(c.held) : std::nullopt;
         if (step && !mask->loadingText().contains(QString::fromUtf8(stepDefOf(*step).mask)))
@@ -1293,7 +1343,7 @@ protected:
                        .arg(mask->loadingText(), QString::fromUtf8(stepDefOf(*step).name), QString::fromUtf8(stepDefOf(*step).mask));
         if (defOf(c.found.tap).wait == Wait::Read) {
             // Its mask says what it waits for, once the wait has lasted a write's delay.
-            out << maskWhileHeld(kWriteDelayMs, heldName(c), true);
+            out << maskWhileHeld(kWriteDelayMs, heldName(c), true, names);
             // Esc leaves the page, its read and its mask with it (the entry panel's records: the
             // panel, which they are read for); what is left shows nothing of it.
             m_leaving = true;
@@ -1350,7 +1400,7 @@ protected:
             // of a print holds the keys: it says what it waits for and offers 停止等待 once the
             // server was silent for a write's delay. A print's step is stopped there (Esc means
             // 停止等待); a write is let go with its wait offering it.
-            out << maskWhileHeld(HttpUtil::timeouts().silentAfterMs, heldName(c));
+            out << maskWhileHeld(HttpUtil::timeouts().silentAfterMs, heldName(c), false, names);
             if (step && mask->loadingCancelButton()) {
                 const Marks beforeStop = marks();
                 pressEsc();

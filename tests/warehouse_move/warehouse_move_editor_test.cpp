@@ -422,7 +422,7 @@ TEST_F(WarehouseMoveEditorTest, MoveOutStockDialogsOnSaveAndAuditAndNoneOnTheMov
     EXPECT_EQ(body("warehouse_movein.state"), json::parse(R"({"id": "5", "state": 1})"));
 }
 
-// 审核 of a move-out reads the stock of its lines first: the wait says so ("正在获取库存") and, after
+// 审核 of a move-out reads the stock of its lines first: the wait says so ("审核前，正在获取库存…") and, after
 // the same silence as a save's, offers 停止等待. Stopped, nothing is audited and the user is told
 // why; left to wait, the answer that comes lets the audit go on.
 TEST_F(WarehouseMoveEditorTest, TheMoveOutAuditsStockCheckSaysWhatItWaitsForAndMayBeStopped)
@@ -448,10 +448,10 @@ TEST_F(WarehouseMoveEditorTest, TheMoveOutAuditsStockCheckSaysWhatItWaitsForAndM
         Util::debounceReset();
         QCoro::Task<bool> auditing = page.runAction(QStringLiteral("audit"));
         ASSERT_TRUE(testsupport::waitUntil([&] { return !sandbox().requests("goods_warehouse_stock.get").empty(); }));
-        EXPECT_EQ(overlay.loadingText(), QStringLiteral("正在获取库存"));
+        EXPECT_EQ(overlay.loadingText(), QStringLiteral("审核前，正在获取库存…"));
         ASSERT_TRUE(testsupport::waitUntil([&] { return overlay.loadingCancelText() == QStringLiteral("停止等待"); }))
             << overlay.loadingsText().toStdString();
-        EXPECT_EQ(overlay.loadingText(), QStringLiteral("正在获取库存\n服务器还没有回应，仍在等待"));
+        EXPECT_EQ(overlay.loadingText(), QStringLiteral("审核前，正在获取库存…\n服务器还没有回应，仍在等待"));
         if (stop) {
             overlay.pressLoadingCancel();
             runTask(std::move(auditing));

@@ -25,6 +25,8 @@ struct OpenScope {
     bool paused = false;
     // A read of a page: the token of that page's life (none: a wait that keeps the mask whole).
     QPointer<CancelTokenState> readOf;
+    // The object that read's life serves, when it has one (a panel of the page, a sheet's part).
+    QPointer<const QObject> within;
 };
 std::vector<OpenScope> g_scopes;
 // Whether the overlay shows a loading indicator (from a scope or from showLoading).
@@ -273,16 +275,41 @@ void playScanShortSound() { playSound(Sounds::Sound::ScanShort, 0.4); }
 
 int pendingLoadingCount() { return int(g_scopes.size()); }
 
-QString waitSentence(const QString &verb)
+namespace {
+
+// A wait's words as a part of a sentence: its first line (a silent wait adds one of its own), its
+// trailing "…" taken off.
+QString firstLineOf(const QString &text)
+{
+    QString line = text.section(QLatin1Char('\n'), 0, 0).trimmed();
+    while (line.endsWith(QChar(0x2026)) || line.endsWith(QLatin1Char('.')))
+        line.chop(1);
+    return line;
+}
+
+// The newest waits that say what they do ("正在删除单据（DF0004）"), newest first.
+QStringList doingNow()
 {
     QStringList said;
-    for (auto it = g_scopes.rbegin(); it != g_scopes.rend(); ++it) {
-        QString line = it->text.section(QLatin1Char('\n'), 0, 0).trimmed();
-        while (line.endsWith(QChar(0x2026)) || line.endsWith(QLatin1Char('.')))
-            line.chop(1);
-        if (line.startsWith(QStringLiteral("正在")) && line.size() > 2)
+    for (auto it = g_scopes.rbegin(); it != g_scopes.rend(); ++it)
+        if (const QString line = firstLineOf(it->text); line.startsWith(QStringLiteral("正在")) && line.size() > 2)
             said << line;
-    }
+    return said;
+}
+
+} // namespace
+
+QString waitedForNow()
+{
+    for (auto it = g_scopes.rbegin(); it != g_scopes.rend(); ++it)
+        if (const QString line = firstLineOf(it->text); !line.isEmpty())
+            return line;
+    return {};
+}
+
+QString waitSentence(const QString &verb)
+{
+    const QStringList said = doingNow();
     // The write's own wait, the one whose words begin with its verb ("正在保存单据…" for
     // "保存收款单（…）"): a wait that waits for the write (a switch of account set) has words of
     // its own that are not it.
@@ -338,16 +365,16 @@ LoadingPause::~LoadingPause()
         overlayShowScope(g_scopes.back());
 }
 
-LoadingScope::LoadingScope(const WaitText &text)
+LoadingScope::LoadingScope(const WaitText &text, const QObject *within)
 {
     const QString words = text.text();
-    g_scopes.push_back({this, words, {}, {}, OpenRecord::begin(OpenRecord::Kind::Wait, this), {}, false, {}});
+    g_scopes.push_back({this, words, {}, {}, OpenRecord::begin(OpenRecord::Kind::Wait, this), {}, false, {}, within});
     overlayShowLoading(words);
 }
 
 LoadingScope::LoadingScope(WaitKind::LocalWork, const WaitText &text) : LoadingScope(text) {}
 
-LoadingScope::LoadingScope(const WaitText &text, const PageLife &readOf) : LoadingScope(text)
+LoadingScope::LoadingScope(const WaitText &text, const PageLife &readOf) : LoadingScope(text, readOf.object())
 {
     CancelTokenState *page = readOf.token().state();
     g_scopes.back().readOf = page;
@@ -409,6 +436,14 @@ bool LoadingScope::allReadsOf(const std::function<bool(const CancelTokenState *t
         if (!s.readOf || !ofPage(s.readOf.data()))
             return false;
     return true;
+}
+
+const QObject *LoadingScope::readWithin(quint64 recordId)
+{
+    for (const OpenScope &s : g_scopes)
+        if (s.seq == recordId)
+            return s.within.data();
+    return nullptr;
 }
 
 QStringList LoadingScope::openTexts()

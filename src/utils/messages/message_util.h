@@ -8,6 +8,7 @@
 #include "utils/row.h"
 
 #include <QMetaObject>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -65,6 +66,9 @@ int pendingLoadingCount();
 // the verb of `verb` ("正在保存单据…" for "保存收款单（…）" gives "正在保存单据，请稍候"), else the
 // newest wait's own words when they say it, else "正在" `verb` "，请稍候".
 QString waitSentence(const QString &verb);
+// What the newest wait says, as a part of a sentence: its first line without the "…"
+// ("正在删除单据（DF0004）"); empty when no wait is open.
+QString waitedForNow();
 
 } // namespace MessageUtil
 
@@ -103,6 +107,9 @@ public:
     void release();
     // The texts of the scopes open now, oldest first.
     static QStringList openTexts();
+    // What the wait that began as `recordId` (OpenRecord) is a read of: the object its life
+    // serves (a panel, a sheet's link), so that the window can tell the sheet it is begun on.
+    static const QObject *readWithin(quint64 recordId);
     // Whether the mask shows only reads of one page: at least one wait is open, each a read whose
     // life's token `ofPage` names, and no bare showLoading stands.
     static bool allReadsOf(const std::function<bool(const CancelTokenState *token)> &ofPage);
@@ -110,7 +117,7 @@ public:
 private:
     // A scope of no kind: a StoppableWait's own, which is made as one of the kinds.
     friend class StoppableWait;
-    explicit LoadingScope(const WaitText &text);
+    explicit LoadingScope(const WaitText &text, const QObject *within = nullptr);
     bool m_open = true;
     std::vector<QMetaObject::Connection> m_ends; // a read's: its page's life ending ends it
 };

@@ -35,7 +35,7 @@ quint64 newestWait()
     return wait == g_entries.rend() ? 0 : wait->id;
 }
 
-Above above(quint64 waitId, const std::function<bool(const void *)> &shown)
+Above above(quint64 waitId, const std::function<bool(const void *)> &shown, const std::function<bool(const void *)> &holdsWait)
 {
     Above out;
     for (const Entry &e : g_entries) {
@@ -43,7 +43,7 @@ Above above(quint64 waitId, const std::function<bool(const void *)> &shown)
             out.stepsAside = true;
         if (e.kind != Kind::Sheet || (shown && !shown(e.owner)))
             continue;
-        if (e.busy)
+        if (e.busy || (holdsWait && holdsWait(e.owner)))
             out.lowestSheet = nullptr;
         else if (!out.lowestSheet)
             out.lowestSheet = e.owner;

@@ -33,12 +33,15 @@ quint64 newestWait();
 //   scope open and its holder told) until the question is answered;
 // - the sheets over the window stay above the wait's mask, but for the newest sheet whose own OK
 //   runs (the wait is that OK's) and the sheets before it: the mask covers those.
+//   A sheet that `holdsWait` says the wait is of (a read begun on the sheet, by a link of its
+//   own) is covered as a busy one is.
 // `shown` picks the sheets that count (the window's own, shown); without it every sheet counts.
 struct Above
 {
     bool stepsAside = false;
     const void *lowestSheet = nullptr; // the oldest sheet kept above the mask; none: the mask on top
 };
-Above above(quint64 waitId, const std::function<bool(const void *sheet)> &shown = {});
+Above above(quint64 waitId, const std::function<bool(const void *sheet)> &shown = {},
+            const std::function<bool(const void *sheet)> &holdsWait = {});
 
 } // namespace OpenRecord

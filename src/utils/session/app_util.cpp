@@ -524,8 +524,16 @@ QCoro::Task<AppUtil::Renewal> AppUtil::renewClientSession(QString lostSessionId)
     const QString previousName = HttpUtil::cookieManager().clientCookieName();
     const QString previousJarName = HttpCookieManager::clientJarCookieName(QUrl(previousUrl), previousName);
     bool stopped = false;
+    // The renewal's mask stands over the wait of the call that met the lost session: it keeps
+    // saying what that call is doing, so the user knows what the renewal holds up (a 删除).
+    const QString forWhat = MessageUtil::waitedForNow();
+    const auto renewing = [&forWhat](bool lost) {
+        if (forWhat.isEmpty())
+            return lost ? WaitText("账套会话已失效，正在重新连接账套…") : WaitText("正在重新连接账套…");
+        return lost ? WaitText("%1：账套会话已失效，正在重新连接账套…", forWhat) : WaitText("%1：正在重新连接账套…", forWhat);
+    };
     try {
-        wait.emplace(WaitKind::ReadOrChoice(), WaitText("账套会话已失效，正在重新连接账套…"));
+        wait.emplace(WaitKind::ReadOrChoice(), renewing(true));
         Row reply;
         std::optional<AppError> refused;
         try {
@@ -554,7 +562,7 @@ QCoro::Task<AppUtil::Renewal> AppUtil::renewClientSession(QString lostSessionId)
             if (!signedIn || renewal->loggingOut.isCancelled())
                 throw *refused;
             stillCurrent();
-            wait.emplace(WaitKind::ReadOrChoice(), WaitText("正在重新连接账套…"));
+            wait.emplace(WaitKind::ReadOrChoice(), renewing(false));
             reply = co_await postAccountSelect(bindId, clientSessionId, wait->token());
         }
         stillCurrent();

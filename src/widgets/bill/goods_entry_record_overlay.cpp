@@ -25,14 +25,13 @@ Row idOrNull(const QString &id)
 
 // The whole reply (data and extra) behind the loading overlay; a failure is shown and gives none.
 // A read of the overlay's: cut, its mask gone and its failure untold, as the overlay goes.
-QCoro::Task<std::optional<Row>> postForWholeReply(QString method, Row body, PageLife life)
+QCoro::Task<std::optional<Row>> postForWholeReply(QString method, Row body, PageLife life, WaitText words)
 {
     ApiPostArgs post;
     post.data = std::move(body);
     post.allRes = true;
     post.cancelToken = life.token();
     QCoro::Task<Row> request = HttpUtil::apiClientPost(std::move(method), std::move(post));
-    const WaitText words("正在读取货品记录…");
     std::optional<Row> reply = co_await life(Util::execRead(std::move(request), life, words));
     co_return reply;
 }
@@ -191,7 +190,11 @@ QCoro::Task<void> GoodsEntryRecordOverlay::readList(bool quiet)
     filter["shop_id"] = idOrNull(m_args.shopId);
     filter["supplier_id"] = idOrNull(m_args.supplierId);
     body["filter"] = filter;
-    QCoro::Task<std::optional<Row>> request = postForWholeReply(m_args.titleActionQueryApi, std::move(body), life);
+    // The wait names the records the user asked for by their link (出货记录).
+    const QString label = m_args.titleActionLabel.trimmed();
+    QCoro::Task<std::optional<Row>> request = postForWholeReply(
+        m_args.titleActionQueryApi, std::move(body), life,
+        label.isEmpty() ? WaitText("正在读取货品记录…") : WaitText("正在读取%1…", label));
     const std::optional<Row> reply = co_await life(std::move(request));
     if (!reply)
         co_return;
@@ -230,7 +233,8 @@ QCoro::Task<void> GoodsEntryRecordOverlay::loadDetail(QString billId, QString bi
     body["goods_id"] = rowValue(m_args.goodsItem, "id");
     body["bill_id"] = toStd(billId);
     body["bill_type"] = toStd(billType);
-    QCoro::Task<std::optional<Row>> request = postForWholeReply(m_args.titleActionDetailApi, std::move(body), life);
+    QCoro::Task<std::optional<Row>> request =
+        postForWholeReply(m_args.titleActionDetailApi, std::move(body), life, WaitText("正在读取单据明细…"));
     const std::optional<Row> reply = co_await life(std::move(request));
     if (!reply)
         co_return;

@@ -2,7 +2,9 @@
 
 #include "widgets/focus_look.h"
 #include "widgets/messages/dialog_sheet.h"
+#include "utils/messages/message_util.h"
 #include "utils/messages/open_record.h"
+#include "utils/page_life.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -28,6 +30,9 @@ constexpr int kSpinnerSize = 36;
 class LoadingMask : public QWidget
 {
 public:
+    // Esc over a wait that offers no way out of its own.
+    std::function<void()> onBack;
+
     explicit LoadingMask(QWidget *parent) : QWidget(parent)
     {
         setAttribute(Qt::WA_NoSystemBackground);
@@ -175,11 +180,16 @@ protected:
     void keyPressEvent(QKeyEvent *e) override
     {
         e->accept();
-        if (e->key() == Qt::Key_Escape && hasCancel())
+        if (e->key() != Qt::Key_Escape)
+            return;
+        if (hasCancel())
             runCancel();
+        else if (onBack)
+            onBack();
     }
     void keyReleaseEvent(QKeyEvent *e) override { e->accept(); }
     bool focusNextPrevChild(bool) override { return true; }
+
 
 private:
     QString m_text;
@@ -233,6 +243,20 @@ WidgetOverlay::WidgetOverlay(QWidget *host)
     connect(m_toastTimer, &QTimer::timeout, m_toast, &QWidget::hide);
     m_mask->setGeometry(host->rect());
     host->installEventFilter(this);
+    // Esc over reads of a sheet alone (its 出货记录) leaves the sheet, as Esc on it does: what it
+    // reads ends with it. Any other wait keeps the key.
+    m_mask->onBack = [this] {
+        if (!m_readSheet)
+            return;
+        const QList<QPointer<CancelTokenState>> lives = PageLife::livesWithin(m_readSheet);
+        const bool onlyItsReads = LoadingScope::allReadsOf([&lives](const CancelTokenState *token) {
+            return std::any_of(lives.begin(), lives.end(), [token](const QPointer<CancelTokenState> &l) { return l.data() == token; });
+        });
+        if (!onlyItsReads)
+            return;
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_readSheet, &esc);
+    };
 }
 
 WidgetOverlay::~WidgetOverlay()
@@ -277,9 +301,26 @@ bool WidgetOverlay::keepQuestionsAbove()
     for (QObject *child : m_host->children())
         if (auto *sheet = qobject_cast<DialogSheet *>(child); sheet && sheet->isVisible())
             mine << sheet;
-    const OpenRecord::Above above = OpenRecord::above(OpenRecord::newestWait(), [&mine](const void *sheet) {
-        return std::any_of(mine.cbegin(), mine.cend(), [sheet](const DialogSheet *s) { return s == sheet; });
-    });
+    const quint64 wait = OpenRecord::newestWait();
+    // A read begun on a sheet (the entry panel's 出货记录) is that sheet's own, as its busy OK's
+    // wait is: the mask covers the sheet, so the user sees what is read and may stop it.
+    const QObject *within = LoadingScope::readWithin(wait);
+    const auto holdsWait = [within, &mine](const void *sheet) {
+        const auto it = std::find_if(mine.cbegin(), mine.cend(), [sheet](const DialogSheet *s) { return s == sheet; });
+        if (it == mine.cend())
+            return false;
+        for (const QObject *o = within; o; o = o->parent())
+            if (o == *it)
+                return true;
+        return false;
+    };
+    const OpenRecord::Above above = OpenRecord::above(
+        wait, [&mine](const void *sheet) { return std::any_of(mine.cbegin(), mine.cend(), [sheet](const DialogSheet *s) { return s == sheet; }); },
+        holdsWait);
+    m_readSheet = nullptr;
+    for (DialogSheet *s : mine)
+        if (holdsWait(s))
+            m_readSheet = s;
     const auto lowest = std::find_if(mine.cbegin(), mine.cend(), [&above](const DialogSheet *s) { return s == above.lowestSheet; });
     if (lowest == mine.cend()) {
         m_mask->raise();

@@ -65,4 +65,6 @@ private:
     ToastBox *m_toast;
     QTimer *m_toastTimer;
     QPointer<QWidget> m_focusBefore;
+    // The sheet the wait shown now is a read of (its own link's), which the mask covers.
+    QPointer<QWidget> m_readSheet;
 };

@@ -93,7 +93,7 @@ public:
     QCoro::Task<void> selectCustomer();
     QCoro::Task<void> resetCustomerCredit();
     // The credit check of a save (`saveChecks`, the checks' token: under the save's wait, a
-    // failure reaches the save) or of an audit (its own wait "正在判断信用额"; a failure is shown).
+    // failure reaches the save) or of an audit (its own wait "审核前，正在判断信用额…"; a failure is shown).
     QCoro::Task<bool> checkCredit(int state, CancelToken checks);
     bool permSuperCheck() const;
     bool showsCreditStrip() const;
