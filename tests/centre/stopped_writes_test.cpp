@@ -293,7 +293,7 @@ TEST_F(StoppedWriteTest, AStoppedDecisionIsSaidOnceWhenItsAnswerComesAndAPageTha
 // A decision stopped while its request is on its way keeps every other decision of that request
 // shut until its answer came: 授权通过 stopped, then 删除申请 (and the other way round) is refused at
 // once, in words that name the decision on its way, asks nothing, and reaches no server. Only the
-// first decision is done.
+// first decision is done, and the page then shows what it left: the request passed, or the list.
 TEST_F(StoppedWriteTest, AStoppedDecisionKeepsEveryOtherDecisionOnItsRequestShut)
 {
     struct Case {
@@ -345,6 +345,19 @@ TEST_F(StoppedWriteTest, AStoppedDecisionKeepsEveryOtherDecisionOnItsRequestShut
             }
         EXPECT_EQ(stored, c.leftStored);
         EXPECT_EQ(authorised, c.leftStored);
+        // Done while the page stood: a request still kept is read again and shown as it is now; a
+        // deleted one is not read again (its 重试 could never succeed), and the page leaves to the
+        // list, as an awaited 删除申请 does.
+        const QString listRoute = QStringLiteral("/client_mptessary_bind_list");
+        if (c.leftStored) {
+            EXPECT_EQ(app->currentPage(), decision.data());
+            EXPECT_EQ(sandbox().requests("mptessary_bind.get").size(), 1u);
+            EXPECT_TRUE(waitUntil([&] { return decision && !buttonOf(decision, first) && buttonOf(decision, QStringLiteral("取消授权")); }))
+                << "the passed request is not shown as it is now";
+        } else {
+            EXPECT_TRUE(waitUntil([&] { return app->currentRoute() == listRoute; })) << app->currentRoute().toStdString();
+            EXPECT_TRUE(sandbox().requests("mptessary_bind.get").empty()) << "the deleted request was read again";
+        }
         if (openSheets().size() == 1 && sheetButton(QStringLiteral("确定")))
             QTest::mouseClick(sheetButton(QStringLiteral("确定")), Qt::LeftButton);
         backToMain();

@@ -18,6 +18,7 @@
 
 #include <QHBoxLayout>
 #include <QPointer>
+#include <memory>
 #include <QPushButton>
 
 namespace {
@@ -118,8 +119,18 @@ QCoro::Task<void> TenantDecisionPage::runAction(DecisionAction action)
     if (!Util::mayWrite(deciding))
         co_return;
     // Stopped and answered later while the page stays, the request is read again: its buttons
-    // would offer a decision already taken.
-    deciding.thenShowAnew(life, [this] { Tasks::detach(readAnew(false)); });
+    // would offer a decision already taken. A decision that removes the request (删除申请), done
+    // so, leaves the page as an awaited one does: read again, the request is gone and the page
+    // would offer a 重试 that cannot succeed.
+    const auto landed = std::make_shared<bool>(false);
+    if (action.back)
+        deciding.thenOnSuccess([landed] { *landed = true; });
+    deciding.thenShowAnew(life, [this, landed] {
+        if (*landed)
+            leaveDecided(isVisible());
+        else
+            Tasks::detach(readAnew(false));
+    });
     m_busy = true;
     QPointer<TenantDecisionPage> self(this);
     if (!action.confirmText.isEmpty()) {
@@ -137,10 +148,7 @@ QCoro::Task<void> TenantDecisionPage::runAction(DecisionAction action)
     if (!done)
         co_return;
     if (action.back) {
-        if (reportsChanges())
-            DetailChangeSink::notify(routeArgs(), DetailChangeSink::change(0, m_id, std::nullopt));
-        if (Navigator *nav = Navigator::instance())
-            nav->pop(std::nullopt);
+        leaveDecided(true);
         co_return;
     }
     // The page shows the request as the server holds it now; a failure of that read is its own.
@@ -150,6 +158,15 @@ QCoro::Task<void> TenantDecisionPage::runAction(DecisionAction action)
         co_return;
     if (reportsChanges())
         DetailChangeSink::notify(routeArgs(), DetailChangeSink::change(1, m_id, m_record));
+}
+
+void TenantDecisionPage::leaveDecided(bool onTop)
+{
+    if (reportsChanges())
+        DetailChangeSink::notify(routeArgs(), DetailChangeSink::change(0, m_id, std::nullopt));
+    // Under another page, popping would take that one: this one is left where it stands.
+    if (Navigator *nav = Navigator::instance(); nav && onTop)
+        nav->pop(std::nullopt);
 }
 
 QCoro::Task<void> TenantDecisionPage::readAnew(bool throwError)

@@ -67,6 +67,9 @@ public:
     // stop): what is shown may be decided already, so nothing is offered until it is read, and a
     // failed read is shown in place ("没有重新读取申请：…") with its retry; raised with `throwError`.
     QCoro::Task<void> readAnew(bool throwError);
+    // A decision that removes the request was done: the list hears it, and the page leaves when
+    // it is the one on top (`onTop`).
+    void leaveDecided(bool onTop);
 
     // ---- what is shown ----
     const QString &recordId() const { return m_id; }
