@@ -31,7 +31,7 @@ protected:
                              "sizes": [{"id": "S", "group_id": "G1"}, {"id": "M", "group_id": "G1"}],
                              "remark": " 轻放 ",
                              "detail": [{"color_id": "red", "size_id": "M", "quantity": 3}]}]},
-                {"id": "2", "state": 1, "detail": []}
+                {"id": "2", "state": 0, "detail": []}
             ]})")));
         sandbox().clearRequests();
     }

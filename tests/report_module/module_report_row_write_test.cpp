@@ -149,6 +149,74 @@ TEST_F(ReportRowWriteTest, ALostRowWriteIsReadBackThroughTheRowsBill)
     }
 }
 
+// A row shows its bill as the report read it; the bill may have moved on since (its own page
+// audited it, an un-audit took it back), and the report is not read again on the way back. The
+// row's 删除 or 完成 then reaches a bill the server will not delete or finish: the page says the
+// server's words, and the server holds the bill as it was. What each row offers follows its bill's
+// state as read: 审核 and 删除 on a draft, 完成 on an audited bill.
+TEST_F(ReportRowWriteTest, ARowWriteTheServerRefusesSaysItsWordsAndChangesNothing)
+{
+    struct Case {
+        const char *name;
+        const char *route, *method;
+        const char *code, *label;
+        const char *kind, *billId; // the bill the row names
+        int stateNow;              // what another hand made of the bill since the report was read
+        int rows;
+        const char *offered; // the row's actions as read
+        const char *said;
+    };
+    const Case cases[] = {
+        {"配货报表: PH0005 audited on its own page, then 删除 on its draft row", "/rpt_sale_distribute", "rpt_sale_distribute.del",
+         "PH0005", "删除", "sale_distribute", "5", 1, 5, "查看|审核|删除", "单据[PH0005]已审核，不能删除"},
+        {"出货报表: XS0001 audited meanwhile, then 删除", "/rpt_sale_outbound", "rpt_sale_outbound.del", "XS0001", "删除",
+         "sale_outbound", "1", 1, 4, "查看|审核|删除", "单据[XS0001]已审核，不能删除"},
+        {"收退货报表: XT0002 taken back to a draft meanwhile, then 完成", "/rpt_sale_inbound_return", "rpt_sale_inbound_return.finish",
+         "XT0002", "完成", "sale_inbound_return", "2", 0, 4, "查看|完成", "单据[XT0002]未审核，不能完成"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const json bills = sandbox().rows(c.kind);
+        auto page = openReport(c.route);
+        ASSERT_TRUE(waitFor([&] { return settled(*page, c.rows); }));
+        ASSERT_GE(rowOf(*page, c.code), 0);
+        auto *row = qobject_cast<SlidableRow *>(page->cardRow(rowOf(*page, c.code)));
+        ASSERT_NE(row, nullptr);
+        QStringList offered;
+        for (SlidableActionButton *b : row->actions())
+            offered << b->action().label;
+        EXPECT_EQ(offered.join('|').toStdString(), c.offered);
+        // Another hand changes the bill on the server; the report still shows it as it read it.
+        Row change = Row::object();
+        change["id"] = c.billId;
+        change["state"] = c.stateNow;
+        testsupport::runTask(HttpUtil::apiClientPost(QString::fromLatin1(c.kind) + QStringLiteral(".state"), {.data = change}));
+        const json before = stored(c.kind, c.billId);
+        ASSERT_EQ(before.value("state", json()), c.stateNow);
+        sandbox().clearRequests();
+        ui.dialogs.clear();
+        ui.overlay.clear();
+        ui.dialogs.script(DialogAnswer::okay()); // its question
+        ASSERT_NO_FATAL_FAILURE(clickRowAction(*page, c.code, c.label));
+        // Said, or (had the server done it) the report read again.
+        const std::string list = std::string(c.route).substr(1) + ".list";
+        ASSERT_TRUE(waitFor([&] {
+            return (!ui.overlay.toasts().isEmpty() || !sandbox().requests(list).empty()) && !ui.overlay.isLoadingVisible()
+                   && !page->simpleState()->isLoading();
+        }));
+        EXPECT_EQ(ui.overlay.toasts().join('|').toStdString(), c.said);
+        EXPECT_TRUE(textDialogs().isEmpty()) << textDialogs().join('|').toStdString();
+        EXPECT_EQ(sandbox().requests(c.method).size(), 1u);
+        // Nothing changed on the server, and the rows stay as they were.
+        EXPECT_EQ(stored(c.kind, c.billId), before);
+        EXPECT_TRUE(sandbox().requests(list).empty());
+        EXPECT_EQ(page->simpleState()->rowCount(), c.rows);
+        page->close();
+        page.reset();
+        sandbox().setRows(c.kind, bills);
+    }
+}
+
 // A report whose rows name no bill (a server that gives a row its own id only): a lost 删除 is not
 // read back by a guess, neither from the report nor from a bill of the row's id; the page says it
 // does not know what became of it and reads the report again.

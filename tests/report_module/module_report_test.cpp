@@ -314,26 +314,36 @@ TEST_F(ModuleReportTest, SwipeActionsAskByNameAndPostToTheReportsMethods)
     struct Case {
         const char *type;
         const char *method;
+        int state; // the order's state as the report reads it: the action is offered on it
         QString confirm;
         Row body;
     };
-    // The demo's draft order CG0001 of 2026-12-16; each action changes the stored order itself.
+    // The demo's order CG0001 of 2026-12-16, a draft to audit and delete, audited to finish; each
+    // action changes the stored order itself.
     const std::vector<Case> cases{
-        {"audit", "rpt_purchase_order.state", QStringLiteral("确定要审核[CG0001]吗？"), jsonRow(R"({"id":"1","state":1})")},
-        {"finish", "rpt_purchase_order.finish", QStringLiteral("确定要把当前单据设置为完成吗？"),
+        {"audit", "rpt_purchase_order.state", 0, QStringLiteral("确定要审核[CG0001]吗？"), jsonRow(R"({"id":"1","state":1})")},
+        {"finish", "rpt_purchase_order.finish", 1, QStringLiteral("确定要把当前单据设置为完成吗？"),
          jsonRow(R"({"id":"1","finish":true})")},
-        {"delete", "rpt_purchase_order.del", QStringLiteral("确定要删除[CG0001]吗？"), jsonRow(R"({"id":"1"})")},
+        {"delete", "rpt_purchase_order.del", 0, QStringLiteral("确定要删除[CG0001]吗？"), jsonRow(R"({"id":"1"})")},
     };
     sandbox().setToday("2026-12-16");
-    auto state = make("/rpt_purchase_order");
-    startAndWait(*state);
-    Row row;
-    for (const Row &r : state->datas())
-        if (rowText(r, "id") == QLatin1String("1"))
-            row = r;
-    ASSERT_TRUE(row.is_object());
+    const sandbox::json orders = sandbox().rows("purchase");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
+        sandbox::json rows = orders;
+        for (auto &bill : rows)
+            if (bill.value("id", std::string()) == "1") {
+                bill["state"] = c.state;
+                bill["state_code"] = c.state ? "" : "draft";
+            }
+        sandbox().setRows("purchase", rows);
+        auto state = make("/rpt_purchase_order");
+        startAndWait(*state);
+        Row row;
+        for (const Row &r : state->datas())
+            if (rowText(r, "id") == QLatin1String("1"))
+                row = r;
+        ASSERT_TRUE(row.is_object());
         const auto actions = state->slidableActions(row);
         const auto it = std::find_if(actions.begin(), actions.end(), [&](const SlidableActionDesc &d) { return d.type == c.type; });
         ASSERT_NE(it, actions.end());
@@ -354,7 +364,7 @@ TEST_F(ModuleReportTest, SwipeActionsAskByNameAndPostToTheReportsMethods)
         ASSERT_TRUE(waitFor([&] { return !state->isLoading(); }));
         ASSERT_EQ(sandbox().requests(c.method).size(), 1u);
         EXPECT_EQ(lastBody(c.method), c.body);
-        // The stored order: audited, then finished, then gone.
+        // The stored order: audited, finished, or gone.
         const auto stored = [&](const char *key) {
             for (const auto &bill : sandbox().rows("purchase"))
                 if (bill.value("id", std::string()) == "1")
@@ -363,8 +373,9 @@ TEST_F(ModuleReportTest, SwipeActionsAskByNameAndPostToTheReportsMethods)
         };
         const std::string type = c.type;
         EXPECT_EQ(stored(type == "audit" ? "state" : "finished"), type == "audit" ? "1" : type == "finish" ? "true" : "none");
+        EXPECT_TRUE(ui.overlay.toasts().isEmpty()) << ui.overlay.toasts().join('|').toStdString();
+        state->dispose();
     }
-    state->dispose();
 }
 
 // ---------------------------------------------------------------- the daily report

@@ -117,6 +117,7 @@ std::vector<BillKindDecl> buildKinds()
         if (id == "sale_inbound_return" || id == "company_sale_inbound_return")
             k.parties.push_back({"return_id", "shop_return", "return"});
         k.retail = id == "shop_retailsale";
+        k.auditsApart = id != "purchase_outbound_return" && id != "shop_purchase_inbound" && id != "shop_purchase_outbound_return";
         if (id == "sale_outbound" || id == "company_sale_outbound")
             k.noticeMsgType = "outbound_bill";
         if (id == "sale_distribute" || id == "company_sale_distribute")

@@ -94,6 +94,10 @@ struct BillKindDecl {
     // The company variant: a saved bill belongs to its customer's company (`company_id`,
     // `company_name` from the customer record).
     bool company = false;
+    // The kind is audited by a step of its own (".state" on a saved draft), as the goods-bill
+    // editors' kinds are: the server deletes only its drafts. The kinds saved and audited in one
+    // step (the money bills, the purchase return, the shop purchase bills) are deleted in every state.
+    bool auditsApart = false;
     // A save that names no state stores the bill audited: the kind has no audit of its own (the
     // multi-payment receipt, whose page says "保存成功" and closes).
     bool savedAudited = false;

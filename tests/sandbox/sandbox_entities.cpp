@@ -1173,8 +1173,11 @@ Reply EntityStore::del(const std::string &entity, const json &body)
         json &rows = it->second.rows;
         for (std::size_t i = 0; i < rows.size(); ++i) {
             if (jsonText(rows[i]["id"]) == id) {
-                // A deleted receipt or payment no longer settles its bill.
                 const BillKindDecl *kind = billKindDecl(it->first);
+                // An audited bill of a kind audited apart is taken back only by its un-audit.
+                if (kind && kind->auditsApart && truthy(rows[i].value("state", json())))
+                    return failReply(1, "单据[" + jsonText(rows[i].value("code", json())) + "]已审核，不能删除");
+                // A deleted receipt or payment no longer settles its bill.
                 if (kind) {
                     const json gone = rows[i];
                     settle(*kind, gone, nullptr);
@@ -1241,8 +1244,13 @@ Reply EntityStore::flag(const std::string &entity, const json &body, const std::
     if (!row)
         return noSuchRecordReply();
     const json before = *row;
-    (*row)[rowKey] = body.contains(bodyKey) && !body[bodyKey].is_null() ? body[bodyKey] : defaultValue;
-    if (const BillKindDecl *kind = billKindDecl(storageName(entity))) {
+    const json value = body.contains(bodyKey) && !body[bodyKey].is_null() ? body[bodyKey] : defaultValue;
+    const BillKindDecl *billKind = billKindDecl(storageName(entity));
+    // Only an audited bill is finished: a draft has not yet taken effect.
+    if (billKind && rowKey == "finished" && truthy(value) && !truthy(row->value("state", json())))
+        return failReply(1, "单据[" + jsonText(row->value("code", json())) + "]未审核，不能完成");
+    (*row)[rowKey] = value;
+    if (const BillKindDecl *kind = billKind) {
         if (rowKey == "state") {
             (*row)["state"] = stateValue((*row)["state"]);
             // Audited, a bill settles what it names and moves its party's balance; un-audited,

@@ -503,8 +503,8 @@ TEST_F(SandboxBillKinds, TheServersComposeTheKeysTheBillsRead)
 }
 
 // Whether a goods is new to the customer follows what happened to her earlier bills after a later
-// one was stored: an earlier bill audited makes the later one a restock, un-audited or deleted
-// again makes it new; a bill dated after the later one changes nothing of it.
+// one was stored: an earlier bill audited makes the later one a restock, un-audited again makes it
+// new (an audited bill is not deleted); a bill dated after the later one changes nothing of it.
 TEST_F(SandboxBillKinds, TheFirstOutboundMarkFollowsTheCustomersEarlierBills)
 {
     auto body = [this](const char *date) {
@@ -537,8 +537,8 @@ TEST_F(SandboxBillKinds, TheFirstOutboundMarkFollowsTheCustomersEarlierBills)
     audit(earlier, 0);
     EXPECT_EQ(marks(later), news) << "the earlier bill un-audited";
     audit(earlier, 1);
-    data("sale_outbound.del", idBody(earlier));
-    EXPECT_EQ(marks(later), news) << "the earlier bill deleted";
+    EXPECT_NE(s->client("sale_outbound.del", idBody(earlier)).value("errcode", 0), 0) << "an audited bill is not deleted";
+    EXPECT_EQ(marks(later), restocks) << "the earlier bill, audited again, still shipped first";
 }
 
 // The data set's sample bills read back with the keys the server composes on every bill of a

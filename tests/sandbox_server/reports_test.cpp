@@ -1154,24 +1154,26 @@ TEST_F(SandboxReports, TheBillReportsListTheStoredBillsOfThePeriod)
 
 // The four wholesale bill reports' row actions (".state" {id, state: 1}, ".finish" {id, finish:
 // true}, ".del" {id}) act on the bill the row's id names, of the report's kind: a draft audited, an
-// audited bill finished, a bill deleted, and the report lists them so. 配货跟踪表 lists the audited
-// distributions only: the draft PH0001 audited is tracked from then on. The report holds no record
-// of its own to read, and an id no bill of its kind has names none.
+// audited bill finished, a draft deleted, and the report lists them so. 配货跟踪表 lists the audited
+// distributions only, so it has no draft to delete: the draft PH0001 audited is tracked from then
+// on. The report holds no record of its own to read, and an id no bill of its kind has names none.
 TEST_F(SandboxReports, TheWholesaleBillReportsRowActionsActOnTheRowsBill)
 {
     const json month = {{"date_range", {{"dtype", 4}}}, {"keywords", ""}};
     struct Case {
         const char *report, *kind;
-        const char *audited, *finished, *deleted; // the bills' ids
+        const char *audited, *finished, *deleted; // the bills' ids (no draft to delete: null)
         Strings before, after;                     // the report's bills of the month
     };
     const std::vector<Case> cases = {
-        {"rpt_sale_outbound", "sale_outbound", "1", "3", "6", {"XS0004", "XS0001", "XS0003", "XS0002"}, {"XS0001", "XS0003", "XS0002"}},
+        {"rpt_sale_outbound", "sale_outbound", "1", "3", nullptr, {"XS0004", "XS0001", "XS0003", "XS0002"},
+         {"XS0004", "XS0001", "XS0003", "XS0002"}},
         {"rpt_sale_inbound_return", "sale_inbound_return", "4", "2", "1", {"XT0004", "XT0001", "XT0002", "XT0003"},
          {"XT0004", "XT0002", "XT0003"}},
         {"rpt_sale_distribute", "sale_distribute", "5", "2", "1", {"PH0001", "PH0005", "PH0002", "PH0003", "PH0004"},
          {"PH0005", "PH0002", "PH0003", "PH0004"}},
-        {"rpt_sale_distribute_track", "sale_distribute", "1", "4", "3", {"PH0002", "PH0003", "PH0004"}, {"PH0001", "PH0002", "PH0004"}},
+        {"rpt_sale_distribute_track", "sale_distribute", "1", "4", nullptr, {"PH0002", "PH0003", "PH0004"},
+         {"PH0001", "PH0002", "PH0003", "PH0004"}},
     };
     const auto bill = [&](const char *kind, const char *id) {
         for (const json &row : server.rows(kind))
@@ -1186,18 +1188,21 @@ TEST_F(SandboxReports, TheWholesaleBillReportsRowActionsActOnTheRowsBill)
         ASSERT_EQ(bill(c.kind, c.audited).value("state", json()), 0);
         ASSERT_NE(bill(c.kind, c.finished).value("finished", json(false)), true);
         const std::string report = c.report;
-        const std::vector<std::pair<std::string, json>> actions = {
+        std::vector<std::pair<std::string, json>> actions = {
             {report + ".state", {{"id", c.audited}, {"state", 1}}},
             {report + ".finish", {{"id", c.finished}, {"finish", true}}},
-            {report + ".del", {{"id", c.deleted}}},
         };
+        if (c.deleted)
+            actions.push_back({report + ".del", {{"id", c.deleted}}});
         for (const auto &[method, body] : actions) {
             const json reply = s->client(method, body);
             EXPECT_EQ(reply.value("errcode", -1), 0) << method << ": " << reply.dump();
         }
         EXPECT_EQ(bill(c.kind, c.audited).value("state", json()), 1);
         EXPECT_EQ(bill(c.kind, c.finished).value("finished", json()), true);
-        EXPECT_TRUE(bill(c.kind, c.deleted).is_null());
+        if (c.deleted) {
+            EXPECT_TRUE(bill(c.kind, c.deleted).is_null());
+        }
         EXPECT_EQ(column(list(c.report, month), "code"), c.after);
         for (const char *verb : {".state", ".finish", ".del", ".get"})
             EXPECT_EQ(s->client(report + verb, {{"id", "99"}, {"state", 1}, {"finish", true}}).value("errmsg", std::string()),
@@ -1205,6 +1210,63 @@ TEST_F(SandboxReports, TheWholesaleBillReportsRowActionsActOnTheRowsBill)
                 << verb;
         EXPECT_EQ(s->client(report + ".get", {{"id", c.audited}}).value("errmsg", std::string()), "数据不存在或已被删除");
         server.setRows(c.kind, stored);
+    }
+}
+
+// A bill of a kind audited by a step of its own (the goods bills) is deleted only as a draft, and
+// no bill is finished before it is audited: by its own methods and through a report's row alike,
+// the server refuses, says why and keeps the bill as it was. The bills saved and audited in one
+// step (the money bills, the purchase return, the shop purchase receipt) are deleted in any state.
+TEST_F(SandboxReports, AnAuditedGoodsBillIsNotDeletedNorADraftFinishedByAnyRoad)
+{
+    const auto bill = [&](const char *kind, const char *id) {
+        for (const json &row : server.rows(kind))
+            if (sandbox::jsonText(row.value("id", json())) == id)
+                return row;
+        return json();
+    };
+    struct Case {
+        const char *method;
+        json body;
+        const char *kind, *id; // the bill the request names
+        const char *refused;   // the server's words; null: done
+    };
+    const std::vector<Case> cases = {
+        {"sale_distribute.del", {{"id", "2"}}, "sale_distribute", "2", "单据[PH0002]已审核，不能删除"},
+        {"rpt_sale_distribute.del", {{"id", "2"}}, "sale_distribute", "2", "单据[PH0002]已审核，不能删除"},
+        {"rpt_sale_distribute_track.del", {{"id", "3"}}, "sale_distribute", "3", "单据[PH0003]已审核，不能删除"},
+        {"company_sale_outbound.del", {{"id", "5"}}, "company_sale_outbound", "5", "单据[GS0002]已审核，不能删除"},
+        {"rpt_purchase_inbound.del", {{"id", "2"}}, "purchase_inbound", "2", "单据[CS0002]已审核，不能删除"},
+        {"shop_retailsale.del", {{"id", "2"}}, "shop_retailsale", "2", "单据[LS0002]已审核，不能删除"},
+        {"sale_inbound_return.finish", {{"id", "1"}, {"finish", true}}, "sale_inbound_return", "1", "单据[XT0001]未审核，不能完成"},
+        {"rpt_sale_inbound_return.finish", {{"id", "1"}, {"finish", true}}, "sale_inbound_return", "1",
+         "单据[XT0001]未审核，不能完成"},
+        {"order.finish", {{"id", "1"}, {"finish", true}}, "order", "1", "单据[DH0001]未审核，不能完成"},
+        {"rpt_purchase_order.finish", {{"id", "1"}, {"finish", true}}, "purchase", "1", "单据[CG0001]未审核，不能完成"},
+        {"rpt_receipt.finish", {{"id", "2"}, {"finish", true}}, "receipt", "2", "单据[SK0002]未审核，不能完成"},
+        {"sale_distribute.del", {{"id", "5"}}, "sale_distribute", "5", nullptr},
+        {"sale_distribute.finish", {{"id", "2"}, {"finish", true}}, "sale_distribute", "2", nullptr},
+        {"rpt_receipt.del", {{"id", "1"}}, "receipt", "1", nullptr},
+        {"payment.del", {{"id", "2"}}, "payment", "2", nullptr},
+        {"rpt_purchase_outbound_return.del", {{"id", "2"}}, "purchase_outbound_return", "2", nullptr},
+        {"shop_purchase_inbound.del", {{"id", "2"}}, "shop_purchase_inbound", "2", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.method);
+        const json before = bill(c.kind, c.id);
+        ASSERT_TRUE(before.is_object());
+        const json reply = s->client(c.method, c.body);
+        if (c.refused) {
+            EXPECT_NE(reply.value("errcode", 0), 0) << reply.dump();
+            EXPECT_EQ(reply.value("errmsg", std::string()), c.refused);
+            EXPECT_EQ(bill(c.kind, c.id), before);
+        } else {
+            EXPECT_EQ(reply.value("errcode", -1), 0) << reply.dump();
+            if (std::string(c.method).ends_with(".del"))
+                EXPECT_TRUE(bill(c.kind, c.id).is_null());
+            else
+                EXPECT_EQ(bill(c.kind, c.id).value("finished", json()), true);
+        }
     }
 }
 
