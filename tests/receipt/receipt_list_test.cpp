@@ -594,6 +594,39 @@ TEST_F(ReceiptListTest, AReportRowNamingNoBillIsNotReadBackByAGuess)
     HttpUtil::resetTimeouts();
 }
 
+// A tap on a row of 收款报表 opens the bill the row names, of its kind, by the bill's id: a row
+// that names none (no bill id, or no kind the program knows) opens nothing, not a 收款单 of the
+// report row's own id (here "1", SK0001, another customer's receipt). Tapped in turn, the rows
+// that name no bill leave the one that does to open the only page.
+TEST_F(ReceiptListTest, AReportRowOpensOnlyTheBillItNames)
+{
+    ASSERT_TRUE(sandbox().loadEntity("rpt_receipt", json::parse(R"({"rows": [
+        {"id": "1", "code": "SK0002", "name": "SK0002", "customer_name": "宁波潮流前线", "bill_date": "2026-12-16", "state": 0, "amount": 350.5},
+        {"id": "R7", "code": "SK0007", "name": "SK0007", "bill_id": "1", "customer_name": "宁波潮流前线", "bill_date": "2026-12-16",
+         "state": 0, "amount": 20},
+        {"id": "R3", "code": "SK0003", "name": "SK0003", "bill_id": "3", "bill_type": "receipt", "customer_name": "苏州绣娘服装",
+         "bill_date": "2026-12-17", "state": 0, "amount": -80}],
+        "extra": {"columns": [{"field": "code", "title": "单据编号"}, {"field": "customer_name", "title": "客户"},
+        {"field": "bill_date", "title": "业务日期"}, {"field": "amount", "title": "金额", "numeric": true}]}, "sum_fields": ["amount"]})")));
+    auto page = openReport(month(), 600);
+    ASSERT_TRUE(waitFor([&] { return settled(*page, 3); }));
+    nav.clear();
+    nav.scriptResult(std::nullopt);
+    for (const char *code : {"SK0002", "SK0007", "SK0003"}) {
+        SCOPED_TRACE(code);
+        const int at = rowOf(*page, code);
+        ASSERT_GE(at, 0);
+        ASSERT_TRUE(waitFor([&] { return page->card(at) && page->card(at)->isVisible(); }));
+        QTest::mouseClick(page->card(at), Qt::LeftButton);
+    }
+    ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
+    ASSERT_EQ(nav.calls().size(), 1u);
+    EXPECT_EQ(nav.calls()[0].route, "/client_receipt_detail");
+    EXPECT_EQ(nav.calls()[0].args["id"], "3");
+    EXPECT_TRUE(ui.overlay.toasts().isEmpty()) << ui.overlay.toasts().join('|').toStdString();
+    page.reset();
+}
+
 TEST_F(ReceiptListTest, TheDailySummaryDrillsIntoTheReportWithItsSelections)
 {
     finance::RptReceiptDaySumPageState state;

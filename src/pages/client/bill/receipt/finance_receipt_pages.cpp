@@ -21,6 +21,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace finance {
 
 ReceiptListDecl receiptListDecl()
@@ -90,18 +92,20 @@ SimpleListPageStateMixin::RowOperation ReceiptListPageState::columnActionFn(cons
 
 namespace {
 
-// The bill a report's row names: its kind ("receipt" when the row names none) and its id (the
-// row's own when it names none).
+// The bill a report's row names: a kind the program knows and the bill's id. A row that names
+// none (the report's own id names no bill) is opened and read back by no guess.
 struct NamedBill {
-    QString kind;
+    const BillKind *kind = nullptr;
     QString id;
 };
 
-NamedBill billOf(const Row &row)
+std::optional<NamedBill> billOf(const Row &row)
 {
-    const QString kind = rowText(row, "bill_type");
+    const BillKind *kind = BillKinds::find(rowText(row, "bill_type"));
     const QString id = rowText(row, "bill_id");
-    return {kind.isEmpty() ? QStringLiteral("receipt") : kind, id.isEmpty() ? rowText(row, "id") : id};
+    if (!kind || id.isEmpty())
+        return std::nullopt;
+    return NamedBill{kind, id};
 }
 
 } // namespace
@@ -109,10 +113,17 @@ NamedBill billOf(const Row &row)
 QCoro::Task<void> ReceiptListPageState::gotoDetail(QString id, Row row)
 {
     if (m_decl.rowsNameTheirBill) {
-        const NamedBill bill = billOf(row);
-        m_detailRoute = bill.kind == QLatin1String("receipt_multipay") ? QStringLiteral("client_receipt_multipay")
-                                                                        : QStringLiteral("client_receipt_detail");
-        id = bill.id;
+        const std::optional<NamedBill> bill = billOf(row);
+        if (!bill)
+            co_return;
+        const QString &kind = bill->kind->appId;
+        if (kind == QLatin1String("receipt_multipay"))
+            m_detailRoute = QStringLiteral("client_receipt_multipay");
+        else if (kind == QLatin1String("receipt"))
+            m_detailRoute = QStringLiteral("client_receipt_detail");
+        else
+            co_return;
+        id = bill->id;
     }
     co_await life(SimpleListPageStateMixin::gotoDetail(std::move(id), std::move(row)));
 }
@@ -121,14 +132,11 @@ ListPageStateMixin::RowRead ReceiptListPageState::rowReadBack(const Row &row) co
 {
     if (!m_decl.rowsNameTheirBill)
         return SimpleListPageStateMixin::rowReadBack(row);
-    // Read back only through the bill the row names, of a kind the program knows: a row that names
-    // none is not read by a guess (the report's own id names no bill).
-    const QString kindName = rowText(row, "bill_type");
-    const QString id = rowText(row, "bill_id");
-    const BillKind *kind = BillKinds::find(kindName);
-    if (id.isEmpty() || !kind)
+    // Read back only through the bill the row names.
+    const std::optional<NamedBill> bill = billOf(row);
+    if (!bill)
         return {};
-    return {kind->method(QStringLiteral("get")), id};
+    return {bill->kind->method(QStringLiteral("get")), bill->id};
 }
 
 QCoro::Task<void> ReceiptListPageState::detailBack()
