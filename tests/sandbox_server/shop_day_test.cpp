@@ -72,6 +72,25 @@ TEST_F(SandboxShopDay, TheOverviewAddsUpTheShopsAuditedSalesOfTheDay)
         "brandDatas": [{"brand": "岚曜", "quantity": 7}]})"));
 }
 
+// Money given back at the till is a sale's payment below 0 (a sale of goods brought back): it
+// lowers its pay way's takings. A shop return sends goods back to a warehouse and carries no
+// money: audited, it is counted among the day's bills and moves no pay way.
+TEST_F(SandboxShopDay, ARefundAtTheTillLowersItsPayWayAndAShopReturnMovesNoMoney)
+{
+    const json refund = s->client("shop_retailsale.add", json::parse(R"({"appkey": "corvane",
+        "fields": ["shop_id", "salesman_id", "bill_date", "detail", "pay_datas", "state", "remark"],
+        "data": {"shop_id": "7", "salesman_id": "1", "bill_date": "2026-12-17", "state": 1, "remark": "",
+                 "detail": [{"goods_id": "1", "price": 129, "detail": [{"color_id": "1", "size_id": "M", "quantity": -1}]}],
+                 "pay_datas": [{"id": "1", "amount": -129, "balance": 0}]}})"));
+    ASSERT_EQ(refund.value("errcode", -1), 0) << refund.dump();
+    const json returned = s->client("shop_return.state", {{"id", "1"}, {"state", 1}});
+    ASSERT_EQ(returned.value("errcode", -1), 0) << returned.dump();
+    EXPECT_EQ(overview("7", "2026-12-17"), json::parse(R"({"shop_id": "7", "shop_name": "解放路店", "saved": false,
+        "payDatas": [{"paymentid": "现金", "amount": 358, "balance": 0, "paymoney": 358}],
+        "billDatas": [{"billtype": "零售单", "billcount": 2}, {"billtype": "退货单", "billcount": 1}],
+        "brandDatas": [{"brand": "岚曜", "quantity": 3}]})"));
+}
+
 TEST_F(SandboxShopDay, ClosingADayMarksItSavedAndIsRefusedOnceClosed)
 {
     const json closed = ask("shop_daybalance.set", "7", "2026-12-17");
