@@ -27,6 +27,14 @@ protected:
         EXPECT_EQ(r.value("errcode", -1), 0) << r.dump();
         return r;
     }
+    // The stored record of `id` of the kind `entity` (null: none).
+    json bill(const std::string &entity, const std::string &id) const
+    {
+        for (const json &row : server.rows(entity))
+            if (sandbox::jsonText(row.value("id", json())) == id)
+                return row;
+        return json();
+    }
     static std::vector<std::string> column(const json &reply, const std::string &field)
     {
         std::vector<std::string> out;

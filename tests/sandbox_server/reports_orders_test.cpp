@@ -214,12 +214,6 @@ TEST_F(SandboxOrderReports, TheReceiptReportListsTheReceiptsByPayWay)
 // receipt 1) is audited and finished, SK0001 (the 收款单 1) is left as it was; SK0002's is deleted.
 TEST_F(SandboxOrderReports, TheReceiptReportsRowActionsActOnTheBillTheRowNames)
 {
-    const auto bill = [&](const char *entity, const char *id) {
-        for (const json &row : server.rows(entity))
-            if (sandbox::jsonText(row.value("id", json())) == id)
-                return row;
-        return json();
-    };
     const auto owed = [&](const char *customer) { return bill("customer", customer).value("receivable_money", json()); };
     ASSERT_EQ(owed("1"), 12800);
     struct Case {

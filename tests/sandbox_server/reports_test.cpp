@@ -1175,12 +1175,6 @@ TEST_F(SandboxReports, TheWholesaleBillReportsRowActionsActOnTheRowsBill)
         {"rpt_sale_distribute_track", "sale_distribute", "1", "4", nullptr, {"PH0002", "PH0003", "PH0004"},
          {"PH0001", "PH0002", "PH0003", "PH0004"}},
     };
-    const auto bill = [&](const char *kind, const char *id) {
-        for (const json &row : server.rows(kind))
-            if (sandbox::jsonText(row.value("id", json())) == id)
-                return row;
-        return json();
-    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.report);
         const json stored = server.rows(c.kind);
@@ -1219,12 +1213,6 @@ TEST_F(SandboxReports, TheWholesaleBillReportsRowActionsActOnTheRowsBill)
 // step (the money bills, the purchase return, the shop purchase receipt) are deleted in any state.
 TEST_F(SandboxReports, AnAuditedGoodsBillIsNotDeletedNorADraftFinishedByAnyRoad)
 {
-    const auto bill = [&](const char *kind, const char *id) {
-        for (const json &row : server.rows(kind))
-            if (sandbox::jsonText(row.value("id", json())) == id)
-                return row;
-        return json();
-    };
     struct Case {
         const char *method;
         json body;
