@@ -54,6 +54,63 @@ protected:
         return data.is_object() ? data.value("account_bind_id", std::string()) : std::string("<no session>");
     }
 
+    // The account set the tenant server's login of the program is in, by its own "session.check"
+    // of the stored login: the one the next start opens.
+    std::string tenantSelection()
+    {
+        const std::optional<Session> stored = SessionUtil::getStoredSession();
+        if (!stored)
+            return "<no stored login>";
+        const std::string cookie = "ziruredoduridozeva=" + stored->sessionId.toStdString();
+        const wire::json checked = wire::post(sandbox().tenantPort(), "session.check", wire::json(), cookie).parsed();
+        const wire::json data = checked.value("data", wire::json());
+        return data.is_object() ? data.value("account_bind_id", std::string()) : std::string("<no login>");
+    }
+
+    // 我的 › 切换帐套, and the card of the account set `code` once the list shows it at rest; null
+    // (after a failed expectation) when it does not.
+    AccountBindCard *accountSetOnTheList(MyPage *my, const QString &code)
+    {
+        click(my->tile(QStringLiteral("切换帐套")));
+        if (!waitUntil([&] { return app->currentRoute() == QLatin1String("/account_bind_list"); })) {
+            ADD_FAILURE() << "the account-set list did not open: " << shown();
+            return nullptr;
+        }
+        auto *list = qobject_cast<AccountBindListPage *>(app->currentPage());
+        AccountBindCard *card = nullptr;
+        if (!list || !waitUntil([&] {
+                for (int i = 0; list->card(i); ++i)
+                    if (rowText(list->card(i)->row(), "account_code") == code)
+                        card = list->card(i);
+                return card && !app->overlay()->isLoadingVisible();
+            })) {
+            ADD_FAILURE() << "no " << code.toStdString() << " on the list: " << shown();
+            return nullptr;
+        }
+        return card;
+    }
+
+    // × and the program started anew: the window goes, and what the process held with it (the
+    // stored login and the cookies stay, as on disk); the start page opens what the tenant
+    // server's login names. The account set of the main page it opened, or what it shows instead.
+    std::string startAgain()
+    {
+        dropKeptToasts();
+        app.reset();
+        AppUtil::stopSessionWatch();
+        AppUtil::clearData();
+        HttpUtil::resetTimeouts();
+        app = std::make_unique<MyApp>();
+        app->resize(420, 800);
+        app->show();
+        useProgramsDialogs();
+        app->start(QStringLiteral("/start"));
+        if (!waitUntil([&] { return app->currentRoute() == QLatin1String("/main") && !app->overlay()->isLoadingVisible(); }, 15000)
+            || !AppUtil::accountBindInfo)
+            return "<" + shown() + ">";
+        return rowText(*AppUtil::accountBindInfo, "account_bind_id").toStdString();
+    }
+
     // What the window shows, for a failure's message.
     std::string shown() const
     {
@@ -78,17 +135,8 @@ TEST_F(AccountSwitchStopTest, AStoppedSwitchNeverLandsAndThePagesGoOnInTheirAcco
 {
     // Drives the switch up to the step held, the fault set before the press that starts it.
     const auto fromTheList = [&](MyPage *my, const std::function<void()> &hold) {
-        click(my->tile(QStringLiteral("切换帐套")));
-        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/account_bind_list"); })) << shown();
-        auto *list = qobject_cast<AccountBindListPage *>(app->currentPage());
-        ASSERT_NE(list, nullptr);
-        AccountBindCard *other = nullptr;
-        ASSERT_TRUE(waitUntil([&] {
-            for (int i = 0; list->card(i); ++i)
-                if (rowText(list->card(i)->row(), "account_code") == QLatin1String("LY000002"))
-                    other = list->card(i);
-            return other && !app->overlay()->isLoadingVisible();
-        })) << shown();
+        AccountBindCard *other = accountSetOnTheList(my, QStringLiteral("LY000002"));
+        ASSERT_NE(other, nullptr);
         hold();
         click(other);
         ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(QStringLiteral("确定要切换到账套[LY000002]？")); })) << shown();
@@ -126,6 +174,11 @@ TEST_F(AccountSwitchStopTest, AStoppedSwitchNeverLandsAndThePagesGoOnInTheirAcco
          "没有打开新界面：已停止等待服务器的回应。"},
     };
     sandbox().setBindingState("2", 1); // 岚曜服饰二店, approved for demo01
+    // The server answers the step it held within the program's receive time-out, however long
+    // the user takes meanwhile on a busy computer: a stopped "account.select" is still awaited.
+    HttpTimeouts timeouts = HttpUtil::timeouts();
+    timeouts.receiveMs = 300000;
+    HttpUtil::setTimeouts(timeouts);
     const std::vector<std::string> entities = {"supplier", "user"};
     std::map<std::string, sandbox::json> demoRows;
     for (const std::string &e : entities)
@@ -167,7 +220,16 @@ TEST_F(AccountSwitchStopTest, AStoppedSwitchNeverLandsAndThePagesGoOnInTheirAcco
         click(suppliers);
         ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/client_supplier_list"); })) << shown();
         Page *list = app->currentPage();
-        ASSERT_NO_FATAL_FAILURE(settle());
+        // At rest: no mask, and nothing on its way but the held request, which the program may
+        // still await (a stopped "account.select" is cut from the wait, not from the server).
+        ASSERT_TRUE(waitUntil([&] { return !app->overlay()->isLoadingVisible(); }, 15000)) << shown();
+        ASSERT_TRUE(waitUntil([&] {
+            const QString held = QStringLiteral("/corvane/") + QString::fromUtf8(c.held);
+            for (const QNetworkReply *reply : HttpUtil::httpClient()->findChildren<QNetworkReply *>())
+                if (reply->isRunning() && !reply->url().path().endsWith(held))
+                    return false;
+            return true;
+        })) << shown();
 
         const size_t answered = sandbox().answered(c.held);
         sandbox().release(c.server, c.held);
@@ -175,6 +237,8 @@ TEST_F(AccountSwitchStopTest, AStoppedSwitchNeverLandsAndThePagesGoOnInTheirAcco
         ASSERT_TRUE(waitUntilNoRequestRuns());
         testsupport::spin(300);
         EXPECT_EQ(app->currentPage(), list) << "the switch landed: " << shown();
+        // The tenant server's login is in that account set again, at once: the next start opens it.
+        EXPECT_EQ(tenantSelection(), "1") << "the next start opens another account set than the pages show";
         ASSERT_TRUE(AppUtil::accountBindInfo.has_value());
         EXPECT_EQ(rowText(*AppUtil::accountBindInfo, "account_bind_id"), QStringLiteral("1"));
         // The session held is never the other account set's: the one of before, which the server
@@ -250,34 +314,29 @@ TEST_F(AccountSwitchStopTest, ASwitchRefusedOnItsOwnPutsBackTheAccountSetAndSays
         ASSERT_NE(my, nullptr);
         keepToasts();
         auto *main = qobject_cast<MainPage *>(app->currentPage());
-        click(my->tile(QStringLiteral("切换帐套")));
-        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/account_bind_list"); })) << shown();
-        auto *accounts = qobject_cast<AccountBindListPage *>(app->currentPage());
-        ASSERT_NE(accounts, nullptr);
-        AccountBindCard *other = nullptr;
-        ASSERT_TRUE(waitUntil([&] {
-            for (int i = 0; accounts->card(i); ++i)
-                if (rowText(accounts->card(i)->row(), "account_code") == QLatin1String("LY000002"))
-                    other = accounts->card(i);
-            return other && !app->overlay()->isLoadingVisible();
-        })) << shown();
+        AccountBindCard *other = accountSetOnTheList(my, QStringLiteral("LY000002"));
+        ASSERT_NE(other, nullptr);
+        Page *accounts = app->currentPage();
         sandbox().clearRequests();
         sandbox::Fault refusal;
         refusal.errcode = 1;
         refusal.errmsg = busy;
         refusal.times = 1;
         sandbox().setFault(c.server, c.refused, refusal);
+        const size_t answered = sandbox().answered(c.refused);
         click(other);
         ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(QStringLiteral("确定要切换到账套[LY000002]？")); })) << shown();
         click(sheetButton(QStringLiteral("确定")));
-        ASSERT_TRUE(waitUntil([&] { return sandbox().answered(c.refused) > 0; }, 15000)) << shown();
+        ASSERT_TRUE(waitUntil([&] { return sandbox().answered(c.refused) > answered; }, 15000)) << shown();
         // Said: not switched, and why.
         const QString said = QStringLiteral("没有切换账套：") + QString::fromStdString(busy);
         EXPECT_TRUE(waitUntil([&] { return m_kept->toasts.contains(said); }, 15000)) << m_kept->toasts.join('|').toStdString();
         ASSERT_TRUE(waitUntil([&] { return !app->overlay()->isLoadingVisible(); }, 15000)) << shown();
         ASSERT_TRUE(waitUntilNoRequestRuns());
-        EXPECT_EQ(app->currentPage(), static_cast<Page *>(accounts)) << shown();
-        // The account set the pages show is the program's again, with its session.
+        EXPECT_EQ(app->currentPage(), accounts) << shown();
+        // The account set the pages show is the program's again, with its session, and the tenant
+        // server's login is in it again: the next start opens it.
+        EXPECT_EQ(tenantSelection(), "1") << "the next start opens another account set than the pages show";
         ASSERT_TRUE(AppUtil::accountBindInfo.has_value());
         EXPECT_EQ(rowText(*AppUtil::accountBindInfo, "account_bind_id"), QStringLiteral("1"));
         EXPECT_FALSE(AppUtil::clientSessionId.isEmpty());
@@ -330,5 +389,92 @@ TEST_F(AccountSwitchStopTest, ASwitchRefusedOnItsOwnPutsBackTheAccountSetAndSays
         EXPECT_EQ(app->currentPage(), record);
         sandbox().clearFaults();
         dropKeptToasts();
+    }
+}
+
+// 我的 › 切换帐套 › LY000002 on a server that carries out "account.select" and answers it too late:
+// the program gives up at its receive time-out, and, the server having switched, at once selects
+// the account set the pages show (LY000001) again there, so that what it says is so there too
+// ("没有切换账套：等待服务器回应超时…"): its pages go on, and after × the next start opens LY000001.
+// Where the way back is lost too (its request dropped unanswered), nothing is put back on the
+// server: the program says that it may have switched and what the next start may open, in a
+// dialog that waits to be read, and the next start opens what it said.
+TEST_F(AccountSwitchStopTest, ASwitchTheServerMadeButAnsweredTooLateIsTakenBackThereAtOnce)
+{
+    struct Case {
+        const char *name;
+        bool wayBackLost;
+        const char *said;
+        const char *nextStart; // the binding the next start opens
+    };
+    const Case cases[] = {
+        {"the way back answered", false, "没有切换账套：等待服务器回应超时（5秒）", "1"},
+        {"the way back lost too", true,
+         "可能已切换到账套[LY000002 岚曜服饰二店]：等待服务器回应超时（5秒），切换回账套[LY000001 岚曜服饰总部]也没有成功。"
+         "现在的页面仍属于账套[LY000001 岚曜服饰总部]；下次启动程序时可能会打开账套[LY000002 岚曜服饰二店]。",
+         "2"},
+    };
+    sandbox().setBindingState("2", 1); // 岚曜服饰二店, approved for demo01
+    // Its user on the account-set server (the sandbox's one store serves every account set), so
+    // that a start in LY000002 opens its main page.
+    sandbox::json users = sandbox().rows("user");
+    sandbox::json bound = users.at(0);
+    bound["id"] = "11";
+    bound["code"] = "0011";
+    users.push_back(bound);
+    sandbox().setRows("user", users);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MyPage *my = openMyTab();
+        ASSERT_NE(my, nullptr);
+        keepToasts();
+        AccountBindCard *other = accountSetOnTheList(my, QStringLiteral("LY000002"));
+        ASSERT_NE(other, nullptr);
+        Page *accounts = app->currentPage();
+        // Long enough that a busy computer answers every other call within it.
+        HttpTimeouts timeouts = HttpUtil::timeouts();
+        timeouts.receiveMs = 5000;
+        HttpUtil::setTimeouts(timeouts);
+        sandbox::Fault late;
+        late.afterHandling = true;
+        late.delayMs = 60000;
+        late.times = 1;
+        sandbox().setFault(Server::Tenant, "account.select", late);
+        const size_t handled = sandbox().handled("account.select");
+        click(other);
+        ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(QStringLiteral("确定要切换到账套[LY000002]？")); })) << shown();
+        click(sheetButton(QStringLiteral("确定")));
+        // The server switched the login, and says nothing yet.
+        ASSERT_TRUE(waitUntil([&] { return sandbox().handled("account.select") > handled; }, 15000)) << shown();
+        EXPECT_EQ(tenantSelection(), "2");
+        if (c.wayBackLost) {
+            sandbox::Fault lost;
+            lost.dropConnection = true;
+            lost.times = 1;
+            sandbox().setFault(Server::Tenant, "account.select", lost);
+        }
+
+        const QString said = QString::fromUtf8(c.said);
+        if (c.wayBackLost)
+            EXPECT_TRUE(waitUntil([&] { return sheetsSaying().contains(said); }, 30000)) << shown();
+        else
+            EXPECT_TRUE(waitUntil([&] { return m_kept->toasts.contains(said); }, 30000)) << m_kept->toasts.join('|').toStdString();
+        ASSERT_TRUE(waitUntil([&] { return !app->overlay()->isLoadingVisible(); }, 15000)) << shown();
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        // The pages stay, in the account set they show.
+        EXPECT_EQ(app->currentPage(), accounts) << shown();
+        ASSERT_TRUE(AppUtil::accountBindInfo.has_value());
+        EXPECT_EQ(rowText(*AppUtil::accountBindInfo, "account_bind_id"), QStringLiteral("1"));
+        EXPECT_EQ(PendingWrites::instance().refusal(), QString()) << "writes are still refused after the switch failed";
+        EXPECT_EQ(tenantSelection(), c.nextStart);
+        if (c.wayBackLost) {
+            QAbstractButton *read = sheetButton(QStringLiteral("确定"));
+            ASSERT_NE(read, nullptr) << shown();
+            click(read);
+            EXPECT_TRUE(waitUntil([&] { return openSheets().isEmpty(); })) << shown();
+        }
+        sandbox().clearFaults();
+
+        EXPECT_EQ(startAgain(), c.nextStart);
     }
 }

@@ -261,8 +261,10 @@ TEST_F(EscUnderAWaitTest, TheRenewalOfARefusedWriteOffersAStopThatLeavesTheWrite
     EXPECT_EQ(app->currentPage(), static_cast<Page *>(page));
     EXPECT_TRUE(PendingWrites::instance().words().isEmpty()) << PendingWrites::instance().words().join('|').toStdString();
 
+    // Counted from here: the selection of the window's opening was answered before.
+    const size_t answered = sandbox().answered("account.select");
     sandbox().release(Server::Tenant, "account.select");
-    ASSERT_TRUE(waitUntil([&] { return sandbox().answered("account.select") >= 1; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return sandbox().answered("account.select") > answered; }, 15000));
     ASSERT_TRUE(waitUntilNoRequestRuns());
     testsupport::spin(200);
     EXPECT_EQ(sandbox().requests("shop_fee.del").size(), 1u) << "the delete was sent again";

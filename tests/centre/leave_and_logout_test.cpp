@@ -1870,7 +1870,7 @@ TEST_F(SaveLeaveLogoutTest, ASwitchOfAccountSetWaitsForTheSaveOnItsWay)
     sandbox().clearRequests();
     pressSave(page);
     ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("receipt.add").empty(); })) << trail();
-    Tasks::detach(PageUtil::changeAccount(QStringLiteral("1")));
+    Tasks::detach(PageUtil::changeAccount(QStringLiteral("1"), QStringLiteral("LY000001 岚曜服饰总部")));
     ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(QStringLiteral("正在保存单据，请稍候")); })) << trail();
     EXPECT_TRUE(sandbox().requests("account.select").empty()) << "the switch went ahead of the save";
     sandbox().release(Server::Client, "receipt.add");
@@ -3174,7 +3174,7 @@ TEST_F(RecordLeaveTest, ASwitchOfAccountSetAsksThePagesAndStartsNoWriteUntilTheN
     ASSERT_NE(page, nullptr);
     const size_t before = storedOf("customer");
     const auto switchAccount = [](bool *ended) -> QCoro::Task<void> {
-        co_await PageUtil::changeAccount(QStringLiteral("1"));
+        co_await PageUtil::changeAccount(QStringLiteral("1"), QStringLiteral("LY000001 岚曜服饰总部"));
         *ended = true;
     };
 

@@ -861,8 +861,9 @@ TEST_F(FinanceCheckTest, AnExportStoppedWhileItsFileIsMadeSavesNothingAfter)
     EXPECT_FALSE(overlay.isLoadingVisible());
     EXPECT_EQ(overlay.toastText(), QStringLiteral("没有生成文件：已停止等待服务器的回应。"));
 
+    const size_t answered = sandbox().answered("receivable_check.create_file");
     sandbox().release(sandbox::Server::Client, "receivable_check.create_file");
-    ASSERT_TRUE(testsupport::waitUntil([&] { return sandbox().answered("receivable_check.create_file") >= 1; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return sandbox().answered("receivable_check.create_file") > answered; }));
     ASSERT_TRUE(waitUntilNoRequestRuns());
     testsupport::spin(200);
     EXPECT_TRUE(sandbox().requests("exports/statement.pdf").empty()) << "the file was downloaded";

@@ -176,17 +176,21 @@ TEST_F(SandboxFaults, AReleaseBeforeAHoldDoesNotUnholdIt)
     EXPECT_EQ(server.held(Server::Client, "goods.get"), 0u);
     EXPECT_EQ(server.pending("goods.get"), 0u);
 
-    // Released while the request is on its way: the release lets nothing go, and the request
-    // that comes after it is held until a release meets it.
+    // Released while the request is on its way: the release lets nothing go and waits for none,
+    // and the request, which comes a moment after the release began (while a release that waited
+    // would still be waiting), is held until a release meets it.
     server.setFault(Server::Client, "goods.get", Fault::heldOnce());
-    std::atomic<bool> sent{false};
+    const size_t asked = server.requests("goods.get").size();
+    std::atomic<bool> releasing{false};
     std::thread onItsWay([&] {
-        while (!sent.load())
+        while (!releasing.load())
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         EXPECT_EQ(s->client("goods.get", json{{"id", "1"}})["errcode"], 0);
     });
-    EXPECT_FALSE(server.release(Server::Client, "goods.get")) << "the release waited for a request to come";
-    sent = true;
+    releasing = true;
+    EXPECT_FALSE(server.release(Server::Client, "goods.get")) << "the release waited for the request on its way and let it go";
+    EXPECT_EQ(server.requests("goods.get").size(), asked) << "the release waited until the request came";
     for (int i = 0; i < 500 && server.held(Server::Client, "goods.get") < 1; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(server.held(Server::Client, "goods.get"), 1u) << "the request on its way was let by unheld";

@@ -107,7 +107,7 @@ TEST_F(AppShellTest, ChangeAccountSelectsAndOpensMainBehindTheLoadingIndicator)
     RecordingNavigator nav;
     RecordingUi recUi;
     loginAndStore(QString());
-    testsupport::runTask(PageUtil::changeAccount(QStringLiteral("1")));
+    testsupport::runTask(PageUtil::changeAccount(QStringLiteral("1"), QStringLiteral("LY000001 岚曜服饰总部")));
     ASSERT_EQ(nav.calls().size(), 1u);
     EXPECT_EQ(nav.calls().front().route, QStringLiteral("/main"));
     EXPECT_EQ(nav.calls().front().kind, QStringLiteral("pushAndRemoveUntil"));
@@ -118,7 +118,7 @@ TEST_F(AppShellTest, ChangeAccountSelectsAndOpensMainBehindTheLoadingIndicator)
     // A refused selection is a toast that says the switch was not made, and why; nothing opens
     // and nothing is raised.
     nav.clear();
-    testsupport::runTask(PageUtil::changeAccount(QStringLiteral("2")));
+    testsupport::runTask(PageUtil::changeAccount(QStringLiteral("2"), QStringLiteral("LY000002 岚曜服饰二店")));
     EXPECT_TRUE(nav.calls().empty());
     EXPECT_EQ(recUi.overlay.toasts(), QStringList{QStringLiteral("没有切换账套：此账套还未通过审核")});
 }

@@ -733,7 +733,8 @@ protected:
     // leaves through the mask with Esc next (a read of what the mask covers), so only its words are
     // looked at, at once: a wait's words are given as it is made.
     // `names`: words one of which the mask must say, naming what it waits for (a tap's label, the
-    // write's word); none given, its words must name something ("正在查询…" names nothing).
+    // write's word); given or not, its words must name something ("正在查询…" names nothing, nor
+    // does "正在读取…", which says the 重试's own word).
     QStringList maskWhileHeld(int delayMs, const QString &what, bool escLeaves = false, const QStringList &names = {})
     {
         if (!overlay.isLoadingVisible())
@@ -763,7 +764,7 @@ protected:
                     return true;
             return false;
         };
-        if (text.trimmed().isEmpty() || (names.isEmpty() && namesNothing(text)))
+        if (text.trimmed().isEmpty() || namesNothing(text))
             out << QStringLiteral("%1: its mask shows no words of its own (\"%2\")").arg(what, text);
         else if (!names.isEmpty() && !named())
             out << QStringLiteral("%1: its mask \"%2\" does not name what it waits for (%3)").arg(what, text, names.join(QStringLiteral(" or ")));

@@ -107,7 +107,7 @@ constexpr TapDef kTaps[] = {
     {Tap::RowAudit,  "a row's 审核",               Wait::Write, Met::OnRows,   "audit",  "审核", false, 3, "审核"},
     // The unfold shows a row's colours and sizes; its button is an arrow of no words.
     {Tap::Unfold,    "a row's unfold",             Wait::Read,  Met::OnRows,   nullptr,  nullptr, false, 6, "尺码"},
-    // 重试 reads again what the page failed to read.
+    // 重试 reads again what the page failed to read, and its mask names what that is.
     {Tap::Retry,     "a failed load's 重试",       Wait::Read,  Met::OnRecord, nullptr,  nullptr, false, 12, "正在读取"},
 };
 

@@ -22,9 +22,9 @@ QCoro::Task<void> gotoPageBySession(std::optional<Session> session, PageLife roa
     co_await ownerless(PageUtil::gotoPageBySession(std::move(session), QString(), road));
 }
 
-QCoro::Task<void> changeAccount(QString accountBindId)
+QCoro::Task<void> changeAccount(Row binding)
 {
-    co_await ownerless(PageUtil::changeAccount(std::move(accountBindId)));
+    co_await ownerless(PageUtil::changeAccount(rowText(binding, "account_bind_id"), PageUtil::accountSetName(binding)));
 }
 
 QCoro::Task<void> logout()

@@ -4,6 +4,7 @@
 // switch to another account set, logging out and opening a help document. Also the app-bar
 // actions these pages share when they may be the only page on the stack.
 #include "utils/page_life.h"
+#include "utils/row.h"
 #include "utils/session/session.h"
 
 #include <QCoroTask>
@@ -18,8 +19,9 @@ namespace AccountShell {
 // Replaces the route stack by the first page for the session (PageUtil::gotoPageBySession).
 // `road`: the life of the page that asked; the way stops should it go.
 QCoro::Task<void> gotoPageBySession(std::optional<Session> session, PageLife road = PageLife(CancelToken()));
-// Selects the account set and opens its main page; failures are shown (PageUtil::changeAccount).
-QCoro::Task<void> changeAccount(QString accountBindId);
+// Selects the account set of the binding row and opens its main page; failures are shown
+// (PageUtil::changeAccount).
+QCoro::Task<void> changeAccount(Row binding);
 // "您确定要退出登录吗？" and, confirmed, the logout back to "/login" (AppUtil::logout).
 QCoro::Task<void> logout();
 // The logout back to "/login" without asking (AppUtil::doLogout): the session's account set is

@@ -206,7 +206,7 @@ QCoro::Task<void> AccountBindListController::changeAccount(Row row)
     const bool ok = co_await life(DialogUtil::showConfirmDialog(question));
     if (!ok)
         co_return;
-    co_await life(AccountShell::changeAccount(rowText(row, "account_bind_id")));
+    co_await life(AccountShell::changeAccount(row));
 }
 
 QCoro::Task<void> AccountBindListController::unbindAccount(Row row)

@@ -66,9 +66,24 @@ QCoro::Task<Row> postAccountSelect(QString accountBindId, QString leftSessionId,
     Row reply = co_await HttpUtil::apiPost(QStringLiteral("account.select"), std::move(args));
     const QString url = rowText(reply, "client_http_url");
     const QUrl server(url);
+    // The server said it selected the account set, in a reply the program cannot use: it may
+    // have made the selection, as with no answer at all.
     if (!HttpUtil::isHttpUrl(url) || !server.isValid() || server.host().isEmpty())
-        throw AppError::text(HttpUtil::badReplyText());
+        throw AppError::text(HttpUtil::badReplyText()).withDelivery(AppError::Delivery::Unknown);
     co_return reply;
+}
+
+// Whether the tenant server may have made the selection of a failed "account.select": it went out
+// and no answer the program could take came back.
+bool mayHaveArrived(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const AppError &e) {
+        return e.delivery() == AppError::Delivery::Unknown;
+    } catch (...) {
+    }
+    return false;
 }
 
 // Whether the tenant server holds no login for us any more: its "session.check" answers with no
@@ -362,7 +377,8 @@ QCoro::Task<void> AppUtil::selectAccount(QString accountBindId, std::function<QC
     // The pages of the account set being left go with it: their writes on their way end first,
     // and from here until the new pages are up none starts (one that would is refused before
     // anything of it goes out, and says so on its page), as the logout holds them.
-    const PendingWrites::Closed closed(QStringLiteral("正在切换账套，这次没有发给服务器。"));
+    std::optional<PendingWrites::Closed> closed;
+    closed.emplace(QStringLiteral("正在切换账套，这次没有发给服务器。"));
     if (!(co_await cutBy(road, waitForWrites())))
         throw AppError::cancelled();
     // A logout, or a newer selection, while this one waits makes it void: it must not bring
@@ -397,59 +413,134 @@ QCoro::Task<void> AppUtil::selectAccount(QString accountBindId, std::function<QC
     const QString previousUrl = clientHttpUrl;
     const QString previousJarName =
         HttpCookieManager::clientJarCookieName(QUrl(previousUrl), HttpUtil::cookieManager().clientCookieName());
+    // The account set being left, as the tenant server is told to select it again should this
+    // selection fail once the server may have made it.
+    const QString leftBindId = accountBindInfo ? rowText(*accountBindInfo, "account_bind_id") : QString();
+    const QString leftSessionId = clientSessionId;
+    // Its answer is awaited whatever becomes of the road: a stop while it is on its way cuts the
+    // wait, not the request, so that once the server made the selection it is taken back there.
+    QCoro::Task<Row> selecting = postAccountSelect(accountBindId, leftSessionId, CancelToken());
     Row reply;
+    // Whether the tenant server may have made the selection, and the session it handed out for it.
+    bool reached = false;
+    QString handedOut;
+    std::exception_ptr failure;
     try {
-        reply = co_await postAccountSelect(accountBindId, clientSessionId, road);
+        reply = co_await PageLife(road)(selecting);
+        reached = true;
+        handedOut = rowText(reply, "client_session_id");
     } catch (...) {
-        // Nothing was changed yet: the account set being left is still the current one.
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // Nothing was changed yet: the account set being left is still the current one. Stopped
+        // while the request is on its way, its pages go on at once, writing and watched again, and
+        // what the server made of the request is awaited unseen.
+        if (road.isCancelled())
+            closed.reset();
         watchAgain();
-        throw;
+        try {
+            const Row answer = co_await selecting;
+            reached = true;
+            handedOut = rowText(answer, "client_session_id");
+        } catch (...) {
+            reached = mayHaveArrived(std::current_exception());
+        }
     }
     std::optional<AccountSetLeft> left;
     QString placedUrl;
     QString placedJarName;
-    std::exception_ptr failure;
-    try {
-        stillCurrent();
-        left.emplace();
-        // What the account set being left still has on its way ends with it: a read of its session
-        // must not fill the state of the next one, nor keep its page's mask up.
-        if (!previousUrl.isEmpty())
-            HttpUtil::endSessionRequests(previousUrl);
-        clearData();
-        co_await SessionUtil::checkSession(road);
-        stillCurrent();
-        co_await getAccountBindInfo(road);
-        stillCurrent();
-        co_await getUserInfo(true, road);
-        stillCurrent();
+    if (!failure) {
+        try {
+            stillCurrent();
+            left.emplace();
+            // What the account set being left still has on its way ends with it: a read of its
+            // session must not fill the state of the next one, nor keep its page's mask up.
+            if (!previousUrl.isEmpty())
+                HttpUtil::endSessionRequests(previousUrl);
+            clearData();
+            co_await SessionUtil::checkSession(road);
+            stillCurrent();
+            co_await getAccountBindInfo(road);
+            stillCurrent();
+            co_await getUserInfo(true, road);
+            stillCurrent();
 
-        placedUrl = rowText(reply, "client_http_url");
-        placedJarName = HttpCookieManager::clientJarCookieName(QUrl(placedUrl), rowText(reply, "client_session_name"));
-        co_await takeClientSession(std::move(reply), previousUrl, previousJarName, stillCurrent, road);
-        OptionUtil::initOptions();
-        if (openPages) {
-            QCoro::Task<void> opening = openPages();
-            co_await std::move(opening);
+            placedUrl = rowText(reply, "client_http_url");
+            placedJarName = HttpCookieManager::clientJarCookieName(QUrl(placedUrl), rowText(reply, "client_session_name"));
+            co_await takeClientSession(std::move(reply), previousUrl, previousJarName, stillCurrent, road);
+            OptionUtil::initOptions();
+            if (openPages) {
+                QCoro::Task<void> opening = openPages();
+                co_await std::move(opening);
+            }
+        } catch (...) {
+            failure = std::current_exception();
         }
-    } catch (...) {
-        failure = std::current_exception();
+        if (!failure)
+            co_return;
     }
-    if (!failure)
-        co_return;
     // Taken back before the pages went (the user stopped waiting, the page that asked went, or a
     // step of a switch from open pages failed on its own: openPages raises only before it replaced
     // the pages): the account set being left is the one the pages show, as it stood, and they go
     // on in it. Not once a logout or a newer selection took over: that one decides the state. A
     // step that failed on its own with no pages to go on leaves no account set selected.
-    if (!left) {
-        watchAgain();
-    } else if (generation == selectionGeneration && (road.isCancelled() || openPages)) {
+    const bool takenBack = generation == selectionGeneration && (road.isCancelled() || openPages);
+    if (left && takenBack) {
         stopSessionWatch();
         putBack(std::move(*left), placedUrl, placedJarName);
         watchAgain();
     }
-    std::rethrow_exception(failure);
+    // So on the tenant server too, at once, once it may have made the selection: else the next
+    // start would open the account set the user was told she did not switch to (the server's
+    // login names it), and the session of the one she is in may be gone there. The account set
+    // being left the same as the one selected, the server holds it either way.
+    bool undone = !reached;
+    if (reached && takenBack && !leftBindId.isEmpty()) {
+        undone = leftBindId == accountBindId;
+        if (!undone) {
+            closed.reset();
+            undone = co_await selectAgain(leftBindId, handedOut.isEmpty() ? leftSessionId : handedOut, generation);
+        }
+    }
+    // What the failure raised says of the server: the selection may stand there (Unknown), or the
+    // server holds what it held before it.
+    const bool mayStand = !undone && generation == selectionGeneration;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const AppError &e) {
+        if (mayStand)
+            throw e.withDelivery(AppError::Delivery::Unknown);
+        if (e.delivery() == AppError::Delivery::Unknown)
+            throw e.withDelivery(AppError::Delivery::NotSent);
+        throw;
+    }
+}
+
+QCoro::Task<bool> AppUtil::selectAgain(QString accountBindId, QString leaving, quint64 generation)
+{
+    const auto stillCurrent = [generation] {
+        if (generation != selectionGeneration)
+            throw AppError::cancelled();
+    };
+    const QString url = clientHttpUrl;
+    const QString name = HttpUtil::cookieManager().clientCookieName();
+    const QString sessionId = clientSessionId;
+    if (url.isEmpty())
+        co_return false;
+    try {
+        // Not cut by the user's stop: what is put back here is the account set she stays in.
+        Row reply = co_await postAccountSelect(accountBindId, leaving, CancelToken());
+        stillCurrent();
+        co_await takeClientSession(std::move(reply), url, HttpCookieManager::clientJarCookieName(QUrl(url), name), stillCurrent,
+                                   CancelToken());
+        co_return true;
+    } catch (const AppError &) {
+    }
+    // The session stays the one the pages had, its cookie as it was.
+    if (generation == selectionGeneration && clientSessionId == sessionId && !sessionId.isEmpty())
+        placeClientCookie(url, name, sessionId);
+    co_return false;
 }
 
 QCoro::Task<void> AppUtil::takeClientSession(Row reply, QString previousUrl, QString previousJarName,

@@ -78,7 +78,13 @@ public:
     // caches, the options, the watch), the pages left as they were. With `openPages`, a step
     // that fails on its own before then (a refused "session.check", binding or user read) puts it
     // back the same way, and its failure is raised; `openPages` raises only before it replaced the
-    // pages.
+    // pages. A stop while "account.select" is on its way cuts the wait, not the request. Once the
+    // tenant server may have made a selection taken back so (the request went out and no usable
+    // answer came, or it answered and a later step failed or was stopped), the account set being
+    // left is selected there again at once, unseen, so that its pages keep their session and the
+    // next start opens it. The failure raised says by its delivery what the server may hold:
+    // Unknown, the selection may stand there (it could not be taken back, or no account set was
+    // being left); otherwise the server holds what it held before.
     static QCoro::Task<void> selectAccount(QString accountBindId, std::function<QCoro::Task<void>()> openPages = {},
                                            CancelToken road = CancelToken(), bool askPages = true);
     // Whether the account-set session a refused call went with (`sentWith`) is lost: the current
@@ -177,6 +183,11 @@ private:
     // was made void while it waited.
     static QCoro::Task<void> takeClientSession(Row reply, QString previousUrl, QString previousJarName,
                                                std::function<void()> stillCurrent, CancelToken token);
+    // The account set being left selected again on the tenant server after a selection taken back
+    // that the server may have made ("account.select" telling it which session is left), and the
+    // session it hands out taken; not cut by any stop. False when it failed (the session the pages
+    // had stays), or when the selection `generation` is no longer the last.
+    static QCoro::Task<bool> selectAgain(QString accountBindId, QString leaving, quint64 generation);
     static void startSessionWatch(const QString &cookieName);
     static QCoro::Task<void> sessionWatchTick(quint64 generation);
     static void startExitCountdown(int seconds);

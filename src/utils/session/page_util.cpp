@@ -2,11 +2,13 @@
 
 #include "utils/session/app_util.h"
 #include "utils/http/app_error.h"
+#include "utils/messages/dialog_util.h"
 #include "utils/messages/exec_future.h"
 #include "utils/http/http_util.h"
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
 #include "utils/platform/url_launcher.h"
+#include "utils/tasks.h"
 
 #include <QCoroTimer>
 #include <memory>
@@ -34,16 +36,36 @@ QCoro::Task<void> openMainKeeping(PageLife road, std::shared_ptr<std::exception_
     }
 }
 
+// What a switch says when the tenant server may have made it and it could not be taken back
+// there (`from` empty: no account set was being left): that it may stand, why, and what the next
+// start opens, which the server's login names.
+QString mayHaveSwitchedText(const QString &to, const QString &from, QString why)
+{
+    if (why.isEmpty())
+        why = QStringLiteral("已停止等待服务器的回应");
+    if (from.isEmpty())
+        return QStringLiteral("可能已切换到账套[%1]：%2。下次启动程序时可能会打开账套[%1]。").arg(to, why);
+    return QStringLiteral("可能已切换到账套[%1]：%3，切换回账套[%2]也没有成功。现在的页面仍属于账套[%2]；下次启动程序时可能会打开账套[%1]。")
+        .arg(to, from, why);
+}
+
 // The switch to another account set from its pages, on the road of the wait the user may stop.
 // One that failed left the account set being left in place, or put it back (its pages stay, and go
-// on in it): it says it was not made, and why ("没有切换账套：服务器繁忙…").
-QCoro::Task<void> switchAccountSet(QString accountBindId, PageLife road)
+// on in it), on the tenant server too: it says it was not made, and why ("没有切换账套：服务器繁忙…").
+// One the server may have made and that could not be put back there says so in words that wait to
+// be read, also after the user stopped waiting for it: the selection is awaited to its end.
+QCoro::Task<void> switchAccountSet(QString accountBindId, QString accountName, PageLife road)
 {
+    const QString from = AppUtil::accountBindInfo ? PageUtil::accountSetName(*AppUtil::accountBindInfo) : QString();
     std::function<QCoro::Task<void>()> openMain = [road] { return PageUtil::gotoMainPage(road); };
     QCoro::Task<void> selecting = AppUtil::selectAccount(std::move(accountBindId), std::move(openMain), road.token());
     try {
-        co_await road(std::move(selecting));
+        co_await ownerless(std::move(selecting));
     } catch (const AppError &e) {
+        if (e.delivery() == AppError::Delivery::Unknown && !e.isSessionLost()) {
+            Tasks::detach(DialogUtil::showTextDialog(mayHaveSwitchedText(accountName, from, MessageUtil::errorString(e))));
+            throw AppError::cancelled();
+        }
         if (e.isCancelled() || e.isSessionLost())
             throw;
         throw AppError::text(QStringLiteral("没有切换账套：") + MessageUtil::errorString(e));
@@ -142,13 +164,18 @@ QCoro::Task<void> PageUtil::gotoMainPage(PageLife road)
     replaceAll(mainRouteFor(kind));
 }
 
-QCoro::Task<void> PageUtil::changeAccount(QString accountBindId)
+QString PageUtil::accountSetName(const Row &binding)
 {
-    // A choice: its stop cuts the selection and puts back the account set being left, so nothing
-    // of it lands later; the main page replaces the pages of the account set being left while
-    // writes are closed.
-    std::function<QCoro::Task<void>(WaitSteps)> switching = [accountBindId](WaitSteps steps) {
-        return switchAccountSet(accountBindId, steps.life);
+    return (rowText(binding, "account_code") + QLatin1Char(' ') + rowText(binding, "account_name")).trimmed();
+}
+
+QCoro::Task<void> PageUtil::changeAccount(QString accountBindId, QString accountName)
+{
+    // A choice: its stop cuts the selection and puts back the account set being left (on the
+    // tenant server too, once that may have made it), so nothing of it lands later; the main page
+    // replaces the pages of the account set being left while writes are closed.
+    std::function<QCoro::Task<void>(WaitSteps)> switching = [accountBindId, accountName](WaitSteps steps) {
+        return switchAccountSet(accountBindId, accountName, steps.life);
     };
     co_await ownerless(Util::execChoice(WaitText("正在切换账套…"), PageLife(CancelToken()), std::move(switching)));
 }

@@ -3,6 +3,7 @@
 // which first page a session leads to, which main page an interface kind opens, the switch to
 // another account set; and the two ways of opening a help document or a web address.
 #include "utils/page_life.h"
+#include "utils/row.h"
 #include "utils/session/session.h"
 
 #include <QCoroTask>
@@ -33,12 +34,18 @@ public:
     static QCoro::Task<void> gotoMainPage(PageLife road = PageLife(CancelToken()));
     // The main page's route for an interface kind.
     static QString mainRouteFor(const QString &uiKind);
-    // Selects the account set and opens its main page under a wait that the user may stop as a
-    // choice: stopped, the selection is cut and the account set being left stays as it was, its
-    // pages open. A failure is shown as an error toast that says the switch was not made, and
-    // why ("没有切换账套：" and the reason), not raised; one of the selection's own steps leaves the
-    // account set being left as it was too.
-    static QCoro::Task<void> changeAccount(QString accountBindId);
+    // An account set as the switch's words name it: its code and name ("LY000002 岚曜服饰二店"),
+    // from a binding row.
+    static QString accountSetName(const Row &binding);
+    // Selects the account set (`accountName`, as accountSetName names it) and opens its main
+    // page under a wait that the user may stop as a choice: stopped, the selection is cut and the
+    // account set being left stays as it was, its pages open. A failure is shown as an error toast
+    // that says the switch was not made, and why ("没有切换账套：" and the reason), not raised; one
+    // of the selection's own steps leaves the account set being left as it was too. Either way the
+    // tenant server, which may have made the selection, is told to select the account set being
+    // left again; where that could not be done, a dialog says "可能已切换到账套[…]" with the reason
+    // and that the next start may open it.
+    static QCoro::Task<void> changeAccount(QString accountBindId, QString accountName);
 };
 
 // A document ending in ".md" opens "/markdown" titled "使用说明" over the current page; any
