@@ -96,6 +96,7 @@ TESTS=(
   "test_bill     BillEditorPageTest.ASaveThatCameToNothing*"
   "test_bill     CustomerPickWaitTest.*:BillEditorGatesTest.APrintOfSteps*"
   "test_centre   PriceTypeStopTest.* copy_mb=320"
+  "test_centre   KeysAtASheetTest.* copy_mb=320"
   "test_centre   ScanToBarKeysTest.* copy_mb=320"
   "test_detail   DetailStateTest.AStoppedReadBack*"
   "test_account  AccountBindPageTest.ABindOnASilentServer*"

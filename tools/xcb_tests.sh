@@ -38,6 +38,7 @@ TESTS=(
   "test_centre   BillStartKeysTest.*"
   "test_centre   RetailScanKeysTest.*"
   "test_centre   ScanToBarKeysTest.*:PriceTypeStopTest.*"
+  "test_centre   KeysAtASheetTest.*"
   "test_centre   BillFillKeysTest.*"
   "test_centre   PickerKeysTest.*:RiskyQuestionsTest.*"
   "test_centre   LedgerKindsTest.ANameTyped*"

@@ -103,6 +103,15 @@ public:
     // still holds the new one, as the sign-in page names it ("店铺零售 LS0003：…"); empty when
     // nothing (the default).
     virtual QString savedWork() const { return {}; }
+    // The field a scan lands in when it is typed where no field takes it (the goods grid, a button,
+    // a sheet without a field over the page): made ready for it (shown, its text selected so that
+    // the scan replaces it), the keyboard left where it is; none where the page takes no scan that
+    // begins with `first` (the default).
+    virtual QWidget *fieldForScan(QChar first)
+    {
+        Q_UNUSED(first);
+        return nullptr;
+    }
 
     // Closes this page handing `result` to the page that opened it.
     void finish(std::optional<Row> result = std::nullopt);

@@ -3,8 +3,10 @@
 // delay cuts the read. The page then shows what it showed before the read, the choice put back,
 // and says in place what was not read, with the way to read again; the answer that comes later
 // changes nothing. In the demo window on a server-described main page with the program's own
-// dialogs, waits and toasts, keys and clicks where a person makes them.
+// dialogs, waits and toasts, keys and clicks where a person makes them. The dashboard's date range
+// is picked by keys alone too.
 #include "centre/demo_keys.h"
+#include "common/focus_checks.h"
 
 #include "pages/all_app/all_app_page.h"
 #include "pages/home/custom_home_page.h"
@@ -13,6 +15,7 @@
 #include "pages/main/my/my_page.h"
 #include "utils/http/http_util.h"
 #include "widgets/filter/calendar_picker.h"
+#include "widgets/list/list_date_pickers.h"
 #include "pages/main/main_page.h"
 #include "widgets/views/small_views.h"
 
@@ -240,6 +243,80 @@ TEST_F(MainTabReadsTest, TheDashboardsStoppedPickPutsTheOldChoiceBack)
     EXPECT_EQ(notReadShown(board), QString());
     ASSERT_EQ(sandbox().requests("pfboss.home").size(), 1u);
     EXPECT_EQ(sandbox().requests("pfboss.home")[0].jsonBody().dump(), filterBefore.dump());
+}
+
+// The dashboard's date range by keys alone: Enter on its date field opens the calendar with the
+// keyboard on today; the arrows move the ringed day (the page turns as it leaves the month), Page
+// Down goes a month on, Enter takes the day under the ring as the range's start and then its end,
+// which closes the calendar: the dashboard reads the figures of that range and shows it. Opened
+// again, Esc closes it, and nothing changes or is read.
+TEST_F(MainTabReadsTest, TheDashboardsDateRangeIsPickedByKeys)
+{
+    sandbox().setConfig("pfboss.home", dashboard("100"));
+    ASSERT_NE(openTabs(), nullptr);
+    auto *board = showTab<PfBossHomePage>(1);
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !figures(board).isEmpty() && !app->overlay()->isLoadingVisible(); })) << shown();
+    ASSERT_EQ(board->dateText().toStdString(), "2026.12.17");
+    ASSERT_TRUE(tabTo(named(QStringLiteral("pfbossDate")), true)) << focuscheck::chainOf(focused()).toStdString();
+    press(Qt::Key_Return);
+    QPointer<CalendarPicker> picker;
+    ASSERT_TRUE(waitUntil([&] { return (picker = app->findChild<CalendarPicker *>()) && picker->isVisible() && focused() == picker; }))
+        << focuscheck::chainOf(focused()).toStdString();
+    const auto title = [&picker] { return picker ? picker->title().toStdString() : std::string("(closed)"); };
+    auto *caption = app->findChild<QLabel *>(QStringLiteral("rangeCaption"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text().toStdString(), "2026-12-17 至 2026-12-17");
+    EXPECT_EQ(title(), "2026年12月");
+    sandbox().clearRequests();
+
+    // Two days back, the start.
+    press(Qt::Key_Left);
+    press(Qt::Key_Left);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(picker && picker->isVisible()) << "the first Enter closed the calendar";
+    EXPECT_EQ(caption->text().toStdString(), "2026-12-15 至 ？ 请选择结束日期");
+    testsupport::saveScreenshot(app.get(), QStringLiteral("main_tab_dashboard_range_by_keys"));
+    // Two weeks down and three days on, into January; a week up, back in December; a month on.
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    EXPECT_EQ(title(), "2026年12月");
+    for (int i = 0; i < 3; ++i)
+        press(Qt::Key_Right);
+    EXPECT_EQ(title(), "2027年1月");
+    press(Qt::Key_Up);
+    EXPECT_EQ(title(), "2026年12月");
+    press(Qt::Key_PageDown);
+    EXPECT_EQ(title(), "2027年1月");
+    EXPECT_EQ(caption->text().toStdString(), "2026-12-15 至 ？ 请选择结束日期");
+    // The end: the calendar closes on it and the figures of the range are read.
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return ListDatePickers::openPicker() == nullptr; })) << shown();
+    ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("pfboss.home").empty() && !app->overlay()->isLoadingVisible(); })) << shown();
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    // (The automatic load may have read the day before: the read of the range is the last.)
+    const auto range = [](const sandbox::RecordedRequest &r) {
+        const Row body = r.jsonBody();
+        return jsonText(body.value("begin_date", Row())) + QStringLiteral(" ~ ") + jsonText(body.value("end_date", Row()));
+    };
+    EXPECT_EQ(range(sandbox().requests("pfboss.home").back()).toStdString(), "2026-12-15 ~ 2027-01-25");
+    EXPECT_EQ(board->dateText().toStdString(), "2026.12.15 - 2027.01.25");
+
+    // Opened again and left by Esc: nothing changes, nothing is read.
+    ASSERT_TRUE(waitUntil([&] { return focused() && focused()->objectName() == QLatin1String("pfbossDate"); }))
+        << focuscheck::chainOf(focused()).toStdString();
+    sandbox().clearRequests();
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return ListDatePickers::openPicker() != nullptr && focused() == ListDatePickers::openPicker(); }));
+    press(Qt::Key_Left);
+    press(Qt::Key_Return);
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return ListDatePickers::openPicker() == nullptr; })) << shown();
+    testsupport::spin(100);
+    EXPECT_EQ(board->dateText().toStdString(), "2026.12.15 - 2027.01.25");
+    // (Only the automatic load may read, of the range shown.)
+    for (const sandbox::RecordedRequest &r : sandbox().requests("pfboss.home"))
+        EXPECT_EQ(range(r).toStdString(), "2026-12-15 ~ 2027-01-25");
 }
 
 // The app centre as a tab, read again by a double click on its title, held and stopped: it keeps

@@ -192,10 +192,12 @@ TEST_F(PriceTypeStopTest, AStoppedTypeChangeLeavesTheTypeAndItsPricesAsBeforeAnd
     }
 }
 
-// A scan whose line comes while the type's sheet is open (the sheet holds the keyboard: the
-// scanner's keys reach the barcode bar): the type chosen after it and then stopped puts back the
-// bill as it stood when the type was written onto it. The scanned line stays, priced as before,
-// and 保存 stores both lines.
+// A scan typed while the type's sheet is open, where the keyboard is (on the sheet's ticked
+// row): its keys go on to the barcode bar and its Enter looks the code up there, not choosing the
+// ticked type; the lookup, slow at the server, is on its way while the sheet stays open, and its
+// line lands under the sheet. The type chosen after it and then stopped puts back the bill as it
+// stood when the type was written onto it: the scanned line stays, priced as before, and 保存
+// stores both lines.
 TEST_F(PriceTypeStopTest, AStoppedTypeChangeKeepsTheLineScannedWhileItsSheetWasOpen)
 {
     using pricetypestop::kKinds;
@@ -221,18 +223,33 @@ TEST_F(PriceTypeStopTest, AStoppedTypeChangeKeepsTheLineScannedWhileItsSheetWasO
         ASSERT_TRUE(waitUntil([&] { return state->goods.lines().size() == 1 && !state->goods.barcodeBusy() && !editor->rebuildPending(); },
                               pricetypestop::kServerWait));
 
-        // The type's sheet opened; a scan comes meanwhile, and its line lands under the open sheet.
+        // The type's sheet opened; a scan comes meanwhile, typed where the keyboard is, and its
+        // lookup is held at the server.
         QWidget *typeField = editor->headerControl(QString::fromLatin1(k->typeKey));
         ASSERT_NE(typeField, nullptr);
         accounttest::click(typeField);
         ASSERT_TRUE(waitUntil([&] { return sheetRow(QStringLiteral("期货")) != nullptr; })) << sheetsSaying().toStdString();
-        QTest::keyClicks(editor->barcodeInput(), secondCode);
-        QTest::keyClick(editor->barcodeInput(), Qt::Key_Return);
+        ASSERT_TRUE(PickSheetDialog::current()->isAncestorOf(focused())) << chainOf(focused()).toStdString();
+        sandbox().setFault(Server::Client, "goods.get_by_barcode", sandbox::Fault::heldOnce());
+        sandbox().clearRequests();
+        typeScan(secondCode, 0);
+        ASSERT_TRUE(waitUntil([&] { return sandbox().held(Server::Client, "goods.get_by_barcode") == 1; }, pricetypestop::kServerWait))
+            << "the scan was not looked up: the bar holds \"" << editor->barcodeInput()->text().toStdString() << "\"; " << sheetsSaying().toStdString();
+        EXPECT_EQ(lookedUp(0), QStringList{secondCode});
+        ASSERT_NE(sheetRow(QStringLiteral("期货")), nullptr) << "the scan's Enter answered the sheet";
+        EXPECT_TRUE(sandbox().requests("goods.prices").empty()) << "the scan's Enter chose the ticked type";
+        EXPECT_EQ(rowText(state->dataItem, k->typeKey).toStdString(), "补货");
+        EXPECT_TRUE(PickSheetDialog::current()->isAncestorOf(focused())) << chainOf(focused()).toStdString();
+
+        // Its answer comes, and the line lands under the open sheet.
+        sandbox().release(Server::Client, "goods.get_by_barcode");
         ASSERT_TRUE(waitUntil([&] {
             return state->goods.lines().entry(QStringLiteral("2")) != nullptr && !state->goods.barcodeBusy() && !app->overlay()->isLoadingVisible();
         }, pricetypestop::kServerWait)) << sheetsSaying().toStdString();
         ASSERT_NE(sheetRow(QStringLiteral("期货")), nullptr) << "the sheet went with the scan";
         EXPECT_EQ(state->goods.lines().entry(QStringLiteral("2"))->value("price", sandbox::json()), sandbox::json(kSecondPrice));
+        EXPECT_EQ(editor->barcodeInput()->text().toStdString(), "");
+        testsupport::saveScreenshot(app.get(), QStringLiteral("price_type_stop_%1_scanned_under_the_sheet").arg(QLatin1String(k->kind)));
 
         // 期货 chosen on a server that holds its prices, and the wait stopped.
         sandbox().setFault(Server::Client, "goods.prices", sandbox::Fault::heldOnce());

@@ -431,7 +431,7 @@ void BillGoodsEditorPage::submitBarcode()
     RecordPageState::start(m_state->goods.submitBarcode(code));
 }
 
-bool BillGoodsEditorPage::barForScan()
+bool BillGoodsEditorPage::barForScan(bool takeKeyboard)
 {
     if (!m_state->editable || m_state->loading)
         return false;
@@ -441,9 +441,15 @@ bool BillGoodsEditorPage::barForScan()
     }
     if (!m_barcodeBar->isVisible())
         return false;
-    m_barcode->setFocus(Qt::OtherFocusReason);
+    if (takeKeyboard)
+        m_barcode->setFocus(Qt::OtherFocusReason);
     m_barcode->selectAll();
     return true;
+}
+
+QWidget *BillGoodsEditorPage::fieldForScan(QChar first)
+{
+    return first.isDigit() && barForScan(false) ? m_barcode : nullptr;
 }
 
 void BillGoodsEditorPage::keyPressEvent(QKeyEvent *event)
@@ -453,7 +459,7 @@ void BillGoodsEditorPage::keyPressEvent(QKeyEvent *event)
     // then its Enter, which the bar has by then.
     const bool digit = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && event->text().size() == 1
                        && event->text().at(0).isDigit();
-    if (digit && barForScan()) {
+    if (digit && barForScan(true)) {
         QKeyEvent typed(QEvent::KeyPress, event->key(), event->modifiers(), event->text());
         QCoreApplication::sendEvent(m_barcode, &typed);
         event->accept();

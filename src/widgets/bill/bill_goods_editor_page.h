@@ -115,6 +115,8 @@ protected:
     bool focusNextPrevChild(bool next) override;
     // A digit that reached the page: no field took it (the goods grid's rows, a button).
     void keyPressEvent(QKeyEvent *event) override;
+    // A scan (what begins with a digit) goes to the barcode bar, shown for it.
+    QWidget *fieldForScan(QChar first) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     // A page that is one column of cards at every window size shows its goods as cards when wide too.
     virtual bool goodsCardsAtEveryWidth() const { return false; }
@@ -141,9 +143,10 @@ private:
     void rebuildTools();
     bool offersTool(const QString &key) const;
     void showBarcodeBar();
-    // The bar shown, where the bill has one now (shown on request: asked for), with the keyboard
-    // and its text selected, so that a scan typed next replaces what it held; false without a bar.
-    bool barForScan();
+    // The bar shown, where the bill has one now (shown on request: asked for), its text selected,
+    // so that a scan typed next replaces what it held, and with the keyboard when `takeKeyboard`;
+    // false without a bar.
+    bool barForScan(bool takeKeyboard);
     void submitBarcode();
     void arrangeBody();
     void rebuildActions();

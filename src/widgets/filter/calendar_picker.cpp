@@ -36,7 +36,8 @@ QRect span(const QRect &g, int c, int r, int columns, int rows)
 } // namespace
 
 CalendarPicker::CalendarPicker(Selection selection, View pickView, QWidget *parent)
-    : QWidget(parent), m_selection(selection), m_pickView(pickView), m_view(pickView), m_display(DateRangeUtil::today())
+    : QWidget(parent), m_selection(selection), m_pickView(pickView), m_view(pickView), m_display(DateRangeUtil::today()),
+      m_cursor(m_display)
 {
     setObjectName(QStringLiteral("calendarPicker"));
     setFixedSize(300, 300);
@@ -49,6 +50,23 @@ void CalendarPicker::setDisplayDate(const QDate &date)
     if (!date.isValid())
         return;
     m_display = std::clamp(date, kMinDate, kMaxDate);
+    // The keys go on from the page shown.
+    if (!sameCell(m_cursor, m_display))
+        m_cursor = m_display;
+    update();
+}
+
+void CalendarPicker::moveCursor(const QDate &to)
+{
+    if (!to.isValid() || to < kMinDate || to > kMaxDate)
+        return;
+    m_cursor = to;
+    // The page turns with the ringed cell when it leaves it.
+    const bool shown = m_view == View::Month  ? to.year() == m_display.year() && to.month() == m_display.month()
+                       : m_view == View::Year ? to.year() == m_display.year()
+                                              : decadeStart(to.year()) == decadeStart(m_display.year());
+    if (!shown)
+        m_display = to;
     update();
 }
 
@@ -180,8 +198,12 @@ void CalendarPicker::goPrevious()
     const QDate d = m_view == View::Month ? firstOfMonth(m_display).addMonths(-1)
                   : m_view == View::Year  ? m_display.addYears(-1)
                                           : m_display.addYears(-10);
-    if (d.isValid() && d.year() >= kMinDate.year())
+    const QDate cursor = m_view == View::Month ? m_cursor.addMonths(-1) : m_cursor.addYears(m_view == View::Year ? -1 : -10);
+    if (d.isValid() && d.year() >= kMinDate.year()) {
         setDisplayDate(d);
+        if (cursor.isValid() && cursor >= kMinDate)
+            m_cursor = cursor;
+    }
 }
 
 void CalendarPicker::goNext()
@@ -189,14 +211,19 @@ void CalendarPicker::goNext()
     const QDate d = m_view == View::Month ? firstOfMonth(m_display).addMonths(1)
                   : m_view == View::Year  ? m_display.addYears(1)
                                           : m_display.addYears(10);
-    if (d.isValid() && d.year() <= kMaxDate.year())
+    const QDate cursor = m_view == View::Month ? m_cursor.addMonths(1) : m_cursor.addYears(m_view == View::Year ? 1 : 10);
+    if (d.isValid() && d.year() <= kMaxDate.year()) {
         setDisplayDate(d);
+        if (cursor.isValid() && cursor <= kMaxDate)
+            m_cursor = cursor;
+    }
 }
 
 void CalendarPicker::tapCell(const Cell &cell)
 {
     if (cell.date < kMinDate || cell.date > kMaxDate)
         return;
+    m_cursor = cell.date;
     if (m_view != m_pickView) {
         // A larger view than the one picked from: go down into the tapped month or year.
         setDisplayDate(cell.date);
@@ -250,14 +277,80 @@ void CalendarPicker::mouseReleaseEvent(QMouseEvent *event)
     }
 }
 
+bool CalendarPicker::chooseByKey()
+{
+    if (m_cursor < kMinDate || m_cursor > kMaxDate)
+        return false;
+    if (m_view != m_pickView) {
+        // Down into the ringed month or year, as a tap goes.
+        m_display = m_cursor;
+        setView(m_view == View::Decade ? View::Year : View::Month);
+        return false;
+    }
+    const QDate chosen = m_pickView == View::Month ? m_cursor
+                         : m_pickView == View::Year ? firstOfMonth(m_cursor)
+                                                    : QDate(m_cursor.year(), 1, 1);
+    if (m_selection == Selection::Single) {
+        m_start = chosen;
+    } else if (!m_start.isValid() || hasCompleteRange()) {
+        m_start = chosen;
+        m_end = QDate();
+    } else {
+        m_end = chosen;
+        if (m_end < m_start)
+            std::swap(m_start, m_end);
+    }
+    update();
+    Q_EMIT selectionChanged();
+    return m_selection == Selection::Single || hasCompleteRange();
+}
+
 void CalendarPicker::keyPressEvent(QKeyEvent *event)
 {
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // A cell of the view across, and a row down: a day and a week, or a month or year and three.
+    const auto step = [this](int cells) {
+        switch (m_view) {
+        case View::Month:
+            return m_cursor.addDays(cells);
+        case View::Year:
+            return m_cursor.addMonths(cells);
+        case View::Decade:
+            return m_cursor.addYears(cells);
+        }
+        return m_cursor;
+    };
+    const int row = m_view == View::Month ? 7 : 3;
     switch (event->key()) {
+    case Qt::Key_Left:
+        moveCursor(step(-1));
+        return;
+    case Qt::Key_Right:
+        moveCursor(step(1));
+        return;
+    case Qt::Key_Up:
+        moveCursor(step(-row));
+        return;
+    case Qt::Key_Down:
+        moveCursor(step(row));
+        return;
     case Qt::Key_PageUp:
         goPrevious();
         return;
     case Qt::Key_PageDown:
         goNext();
+        return;
+    case Qt::Key_Space:
+        chooseByKey();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // A whole choice goes on to the dialog, whose Enter presses its 确定.
+        if (chooseByKey())
+            event->ignore();
         return;
     default:
         QWidget::keyPressEvent(event);
@@ -314,6 +407,12 @@ void CalendarPicker::paintEvent(QPaintEvent *)
             p.drawRoundedRect(mark, radius, radius);
         }
         gridpaint::drawFittedText(&p, c.rect, c.text, font(), 14, 10, Qt::AlignCenter, textColor);
+        // The cell the keys are on, while they are here.
+        if (hasFocus() && sameCell(c.date, m_cursor) && !(m_view == View::Month && c.outside)) {
+            p.setPen(QPen(on, 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(mark.adjusted(-1.5, -1.5, 1.5, 1.5), radius + 1.5, radius + 1.5);
+        }
     }
 }
 

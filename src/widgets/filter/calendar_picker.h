@@ -4,6 +4,12 @@
 // The arrows page back and forth; a tap on the title goes up to the larger view, and a tap in a
 // larger view goes back down to the view that is picked from.
 //
+// The keys work it too: the arrow keys move the ringed cell (a day, or a week up and down; in the
+// larger views a month or year, or a row), Page Up and Page Down turn the page, Space chooses the
+// ringed cell as a tap does, and Enter chooses it and, once that makes the choice whole (the day,
+// or the second end of a range), answers the dialog as its 确定 does. By keys the first Enter of a
+// range starts it anew and the second ends it, on the same day too (a range of one day).
+//
 // CalendarPickerDialog shows one in a dialog with "确定" and "取消".
 #include <QCoroTask>
 #include <QDate>
@@ -48,6 +54,8 @@ public:
     void goUp();
     void goPrevious();
     void goNext();
+    // The cell the keys are on (a day, or the first day of its month or year in the larger views).
+    QDate cursorDate() const { return m_cursor; }
 
     QSize sizeHint() const override { return QSize(300, 300); }
 
@@ -70,6 +78,9 @@ private:
     QList<Cell> cells() const;
     QRect gridRect() const;
     void tapCell(const Cell &cell);
+    // Enter or Space on the ringed cell; true when that made the choice whole.
+    bool chooseByKey();
+    void moveCursor(const QDate &to);
     bool sameCell(const QDate &a, const QDate &b) const;
     bool inRange(const QDate &d) const;
     void setView(View view);
@@ -80,6 +91,7 @@ private:
     QDate m_display;
     QDate m_start;
     QDate m_end;
+    QDate m_cursor;
 };
 
 struct CalendarRange {

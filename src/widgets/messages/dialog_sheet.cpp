@@ -1,4 +1,5 @@
 #include "widgets/messages/dialog_sheet.h"
+#include "utils/messages/message_util.h"
 #include "utils/messages/open_record.h"
 #include "widgets/focus_look.h"
 #include "widgets/focus_order.h"
@@ -16,9 +17,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QAbstractScrollArea>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -43,7 +46,87 @@ QString buttonStyle(const QColor &primary)
 
 bool usable(const QWidget *w) { return w && w->isVisible() && w->isEnabled(); }
 
+// A sheet that opens within this long of the user's last act (a click, a key that is no typed
+// character) is her act's answer, also after a quick step of the server.
+constexpr qint64 kAnswerOfAnActMs = 1000;
+int g_firstMomentMs = 600;
+
+// Plain text typed with no Ctrl, Alt or Meta: what a scan and a typed name are made of.
+bool typedCharacter(const QKeyEvent &key)
+{
+    return !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && !key.text().isEmpty()
+           && key.text().at(0).isPrint();
+}
+bool plainEnter(const QKeyEvent &key)
+{
+    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+// A field that takes typed text (a read-only one does not).
+bool takesText(const QWidget *w) { return usable(w) && w->testAttribute(Qt::WA_InputMethodEnabled); }
+
+// What the user did last, seen by the application before any widget: when she last acted (a
+// press of the pointer, a key that types no text into a field) and where she last typed text.
+class UserActs : public QObject
+{
+public:
+    static UserActs &instance()
+    {
+        static UserActs *acts = [] {
+            auto *made = new UserActs;
+            made->setParent(qApp);
+            return made;
+        }();
+        return *acts;
+    }
+    UserActs()
+    {
+        m_clock.start();
+        qApp->installEventFilter(this);
+    }
+    // A sheet opening now answers her act: one came a moment ago, and she has typed no text since
+    // (typing, she went on from it, and the sheet comes into what she types).
+    bool answersAnAct(qint64 withinMs) const { return m_acted >= 0 && m_clock.elapsed() - m_acted <= withinMs && m_typed <= m_acted; }
+    // The field she typed text into within the last `ms`, if it still takes text.
+    QWidget *typingWithin(qint64 ms) const
+    {
+        return m_typed >= 0 && m_clock.elapsed() - m_typed <= ms && takesText(m_typedIn) ? m_typedIn.data() : nullptr;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+            m_acted = m_clock.elapsed();
+        } else if (type == QEvent::KeyPress && watched->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(watched);
+            if (typedCharacter(*static_cast<QKeyEvent *>(event)) && takesText(w)) {
+                m_typedIn = w;
+                m_typed = m_clock.elapsed();
+            } else {
+                m_acted = m_clock.elapsed();
+            }
+        }
+        return false;
+    }
+
+private:
+    QElapsedTimer m_clock;
+    qint64 m_acted = -1;
+    qint64 m_typed = -1;
+    QPointer<QWidget> m_typedIn;
+};
+
+// Watching from the start: the act that opens the first sheet is seen too.
+void watchUserActs() { UserActs::instance(); }
+Q_COREAPP_STARTUP_FUNCTION(watchUserActs)
+
 } // namespace
+
+int DialogSheet::firstMomentMs() { return g_firstMomentMs; }
+void DialogSheet::setFirstMomentMs(int ms) { g_firstMomentMs = ms; }
+
+bool DialogSheet::takesAnswers() const { return !m_onItsOwn || m_opened.elapsed() >= g_firstMomentMs; }
 
 QFont dialogTitleFont(const QFont &base)
 {
@@ -186,6 +269,9 @@ DialogSheet::DialogSheet(QWidget *host, const Setup &desc, QWidget *content)
 
     QWidget *focus = QApplication::focusWidget();
     m_focusBefore = (focus && host->isAncestorOf(focus)) ? focus : nullptr;
+    m_opened.start();
+    m_onItsOwn = !UserActs::instance().answersAnAct(kAnswerOfAnActMs);
+    m_typingIn = UserActs::instance().typingWithin(g_firstMomentMs);
     m_owner = pageUnder(host, m_focusBefore);
     if (m_owner)
         // Queued: the page may go with the window, which takes its sheets with it.
@@ -497,8 +583,102 @@ void DialogSheet::keyPressEvent(QKeyEvent *event)
         return;
     }
     default:
+        // Characters that a card without a field of its own did not take are not for it: a burst
+        // on its way elsewhere.
+        if (typedCharacter(*event) && event->text() != QLatin1String(" ") && !holdsAField()) {
+            beginBurst(event, burstTarget(event->text().at(0)));
+            return;
+        }
         event->accept(); // keys never reach the page under the dialog
     }
+}
+
+bool DialogSheet::holdsAField() const
+{
+    const QList<QWidget *> inside = m_panel->findChildren<QWidget *>();
+    return std::any_of(inside.cbegin(), inside.cend(), [](const QWidget *w) { return takesText(w); });
+}
+
+QWidget *DialogSheet::burstTarget(QChar first) const
+{
+    if (takesText(m_focusBefore) && !isAncestorOf(m_focusBefore))
+        return m_focusBefore;
+    // The pages from the one the keyboard was on outwards, then the page shown under the sheet.
+    QList<Page *> pages;
+    for (QWidget *w = m_focusBefore; w; w = w->parentWidget())
+        if (auto *page = qobject_cast<Page *>(w))
+            pages << page;
+    if (m_owner) {
+        const QList<Page *> inside = m_owner->findChildren<Page *>();
+        for (auto it = inside.crbegin(); it != inside.crend(); ++it)
+            if ((*it)->isVisible() && !pages.contains(*it))
+                pages << *it;
+        if (auto *page = qobject_cast<Page *>(m_owner.data()); page && !pages.contains(page))
+            pages << page;
+    }
+    for (Page *page : pages)
+        if (QWidget *field = page->fieldForScan(first))
+            return field;
+    return nullptr;
+}
+
+void DialogSheet::beginBurst(QKeyEvent *first, QWidget *to)
+{
+    m_inBurst = true;
+    m_burstTo = to;
+    if (to)
+        forward(first);
+    else
+        MessageUtil::showErrorMessage(QStringLiteral("对话框打开时不能输入：请先完成或关闭对话框，再扫码或输入"), true);
+    first->accept();
+}
+
+void DialogSheet::forward(QKeyEvent *key)
+{
+    key->accept();
+    if (!m_burstTo)
+        return;
+    // Typed anew into that field, which keeps its place behind the sheet: the keyboard stays here.
+    const QScopedValueRollback<bool> forwarding(m_forwarding, true);
+    QPointer<QWidget> to = m_burstTo;
+    QKeyEvent press(QEvent::KeyPress, key->key(), key->modifiers(), key->text(), key->isAutoRepeat());
+    QCoreApplication::sendEvent(to, &press);
+    if (to) {
+        QKeyEvent release(QEvent::KeyRelease, key->key(), key->modifiers(), key->text(), key->isAutoRepeat());
+        QCoreApplication::sendEvent(to, &release);
+    }
+}
+
+bool DialogSheet::tookKeyForElsewhere(QKeyEvent *key)
+{
+    const bool character = typedCharacter(*key);
+    const bool enter = plainEnter(*key);
+    if (m_inBurst) {
+        if (character || enter) {
+            forward(key);
+            m_inBurst = !enter;
+            return true;
+        }
+        // Another key ends the burst and goes its way.
+        m_inBurst = false;
+    }
+    if (takesAnswers())
+        return false;
+    // The first moment of a sheet that opened on its own: what the user was typing goes on into
+    // her field, a scan's Enter with it.
+    if ((character || enter) && m_typingIn && !isAncestorOf(m_typingIn)) {
+        m_burstTo = m_typingIn;
+        m_inBurst = !enter;
+        forward(key);
+        return true;
+    }
+    // A character may still go to a field of the card, or on as a burst; a key that answers
+    // answers nothing yet.
+    if (key->key() == Qt::Key_Escape || key->key() == Qt::Key_Space || enter) {
+        key->accept();
+        return true;
+    }
+    return false;
 }
 
 bool DialogSheet::event(QEvent *event)
@@ -535,6 +715,14 @@ bool DialogSheet::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_host && event->type() == QEvent::Resize)
         relayout();
+    // A key is seen here on its way to the widget of the card that has the keyboard, before that
+    // widget (a focused button presses itself on Enter) can take it as the answer.
+    if (event->type() == QEvent::KeyPress && !m_forwarding && !m_finishing && watched->isWidgetType() && isVisible() && isTopSheet()) {
+        auto *w = static_cast<QWidget *>(watched);
+        if ((w == this || isAncestorOf(w)) && w == (QApplication::focusWidget() ? QApplication::focusWidget() : w)
+            && tookKeyForElsewhere(static_cast<QKeyEvent *>(event)))
+            return true;
+    }
     // Another page shown over the one the sheet is for hides it until that page is back.
     if (watched == m_owner && !event->spontaneous()) {
         if (event->type() == QEvent::Hide && isVisible()) {

@@ -10,6 +10,16 @@
 // belongs to the page it opened over: hidden while another page is shown over that one, shown
 // again with the keyboard where it was when that page is back, and answered as cancelled when the
 // page goes.
+//
+// A key typed for another place is never its answer. Characters typed at a card that has no field
+// (a scan typed at a pick sheet or at a word) are a burst on its way elsewhere: they and the Enter
+// that ends them go where the user was typing when the sheet opened (a field behind it), else to
+// the field the page takes scans in (a bill's barcode bar), else they are refused in words; the
+// sheet stays as it was. A sheet that opens on its own (not at a key or a click of the user's: a
+// late word, a question after a slow answer, one that comes as she types) takes no key typed
+// within its first moment as its answer: what she was typing goes on into her field, and an Enter,
+// Space or Escape then answers nothing.
+#include <QElapsedTimer>
 #include <QMargins>
 #include <QPointer>
 #include <QWidget>
@@ -104,6 +114,13 @@ public:
     // The page the sheet opened over (none over a window without pages).
     QWidget *owner() const { return m_owner; }
     bool barrierDismissible() const { return m_setup.barrierDismissible; }
+    // It opened on its own, not at a key or a click of the user's.
+    bool openedOnItsOwn() const { return m_onItsOwn; }
+    // Whether a key may answer it now: past the first moment of a sheet that opened on its own.
+    bool takesAnswers() const;
+    // The first moment's length; a test lengthens it so that a busy computer keeps within it.
+    static int firstMomentMs();
+    static void setFirstMomentMs(int ms);
 
 protected:
     bool event(QEvent *event) override;
@@ -129,6 +146,17 @@ private:
     bool ownsShortcutFor(const class QKeyEvent *key) const;
     // The page the sheet opened over: the outermost page holding the focus then, else the page shown.
     static QWidget *pageUnder(QWidget *host, QWidget *focus);
+    // A key on its way to a widget of the card that is not the sheet's answer (a burst's, or one
+    // typed in the first moment) goes elsewhere or nowhere: true when it was taken so.
+    bool tookKeyForElsewhere(QKeyEvent *key);
+    // The card has a field that takes typed text.
+    bool holdsAField() const;
+    // A burst begins with `first`, for `to` (none: refused in words).
+    void beginBurst(QKeyEvent *first, QWidget *to);
+    // Where a burst that begins with `first` goes: the field the user was on when the sheet opened,
+    // else the page's field for a scan.
+    QWidget *burstTarget(QChar first) const;
+    void forward(QKeyEvent *key);
 
     QWidget *m_host;
     Setup m_setup;
@@ -152,6 +180,14 @@ private:
     // Its entry in the record of open questions and waits, from its opening to its close.
     quint64 m_recordId = 0;
     bool m_relayingOut = false;
+    // Since its opening, whether at the user's key or click, and the field she was typing in then.
+    QElapsedTimer m_opened;
+    bool m_onItsOwn = false;
+    QPointer<QWidget> m_typingIn;
+    // The burst under way and where it goes (null: nowhere, refused), and a key being handed on.
+    bool m_inBurst = false;
+    QPointer<QWidget> m_burstTo;
+    bool m_forwarding = false;
 };
 
 // Closes what is open over the program's windows when the session they belong to ends (a logout,
