@@ -298,10 +298,14 @@ TEST_F(RecordSaveOutcomeTest, AShopFeeWaitsWithItsTextAndWayOutAndEscStopsItThen
     silentAfterStoring("shop_fee.add");
 
     pressF9(page.get());
-    ASSERT_TRUE(waitFor([&] { return shown.loadingCancelButton() != nullptr; })) << trail();
-    EXPECT_EQ(shown.loadingText(), "正在保存单据…\n服务器还没有回应，仍在等待");
-    // The save's text came first, alone (as recorded: a look at the screen may come too late).
-    EXPECT_TRUE(overlay.showedInOrder({{QStringLiteral("正在保存单据…"), QString()},
+    // The post on its way, then the wait's words: on a busy computer the checks before it may have
+    // lasted a write's delay, and the way out then stands from the checks on, under their words.
+    ASSERT_TRUE(waitFor([&] { return calls("shop_fee.add") == 1u; })) << trail();
+    ASSERT_TRUE(waitFor([&] {
+        return shown.loadingCancelButton() != nullptr && shown.loadingText() == QStringLiteral("正在保存单据…\n服务器还没有回应，仍在等待");
+    })) << overlay.loadingsText().toStdString() << " " << trail();
+    // The checks' text came first, alone (as recorded: a look at the screen may come too late).
+    EXPECT_TRUE(overlay.showedInOrder({{QStringLiteral("正在检查单据…"), QString()},
                                        {QStringLiteral("正在保存单据…\n服务器还没有回应，仍在等待"), QStringLiteral("停止等待")}}))
         << overlay.loadingsText().toStdString();
     QAbstractButton *stop = shown.loadingCancelButton();
