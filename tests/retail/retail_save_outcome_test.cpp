@@ -6,6 +6,7 @@
 #include "mixins/save_outcome.h"
 #include "widgets/bill/bill_goods_grid_view.h"
 #include "common/dialog_checks.h"
+#include "common/window_mask.h"
 #include "widgets/messages/dialog_sheet.h"
 #include "widgets/messages/widget_dialogs.h"
 #include "widgets/messages/widget_overlay.h"
@@ -253,6 +254,7 @@ TEST_F(RetailSaveOutcomeTest, AnOptionTheChecksReadFromASilentOrAStoppedServerIs
 TEST_F(RetailSaveOutcomeTest, AStoppedWaitEndsTheChecksNoPaymentIsAskedOrRecordedForIt)
 {
     auto page = openSale();
+    const testsupport::WindowMask mask(overlay, page.get());
     const size_t before = sales();
     // The read of "shop_retailsale_must_salesman" answers late: once the wait was stopped.
     sandbox::Fault late;
@@ -264,7 +266,7 @@ TEST_F(RetailSaveOutcomeTest, AStoppedWaitEndsTheChecksNoPaymentIsAskedOrRecorde
     pressSave(page.get());
     ASSERT_TRUE(waitFor([&] { return overlay.loadingCancelText() == "停止等待"; })) << trail();
     EXPECT_EQ(overlay.loadingText(), "正在检查单据…\n服务器还没有回应，仍在等待");
-    overlay.pressLoadingCancel();
+    ASSERT_NO_FATAL_FAILURE(mask.pressEsc());
     ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
     EXPECT_EQ(dialogs.calls()[0].text, "单据未保存：已停止等待保存前的检查。");
     // The late answer arrives and the check it belonged to ends there: whatever it was to ask next
