@@ -108,6 +108,9 @@ TESTS=(
   "test_retail   ShopDayTest.ASilentServer*"
   "test_goods_dict OptionSettingPageTest.AStopped*"
   "test_bill     BillClosedWhileOpeningTest.*"
+  "test_warehouse_move WarehouseMoveEditorTest.TheMoveOutAuditsStockCheck*"
+  "test_shop_receive ShopReceiveTest.TheComparisonRunsUnderTheSavesWait*"
+  "test_shop_move ShopMoveTest.TheComparisonRunsUnderTheSavesWait*"
 )
 
 # --programs: the test programs the list runs, one a line (what a build for it must make).

@@ -5,6 +5,7 @@
 // changes nothing.
 #include "common/bill_editor_test_helpers.h"
 #include "common/json_text.h"
+#include "common/window_mask.h"
 #include "pages/client/bill/order/order_detail_page.h"
 #include "pages/client/bill/sale_inbound_return/sale_inbound_return_detail_page.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_page.h"
@@ -132,6 +133,7 @@ TEST_F(CustomerPickWaitTest, AStoppedPickLeavesTheBillsCustomerAndPricesAsBefore
             hold.times = 1;
             sandbox().setFault(sandbox::Server::Client, held.method, hold);
             nav.scriptResult(jsonRow(R"({"id": "C3", "name": "宁波潮流", "discount": 0.7, "salesman_id": "S5", "salesman_name": "赵六"})"));
+            const testsupport::WindowMask mask(overlay);
 
             const qint64 pickedAt = QDateTime::currentMSecsSinceEpoch();
             QCoro::Task<void> picking = page->pickHeaderField(customerField(*page));
@@ -150,7 +152,7 @@ TEST_F(CustomerPickWaitTest, AStoppedPickLeavesTheBillsCustomerAndPricesAsBefore
                     offeredAt = c.atMs;
             EXPECT_GE(offeredAt - pickedAt, kDelayMs - 50);
 
-            overlay.pressLoadingCancel();
+            ASSERT_NO_FATAL_FAILURE(mask.clickStop());
             ASSERT_TRUE(waitFor([&] { return picking.isReady(); }));
             EXPECT_FALSE(overlay.isLoadingVisible());
             EXPECT_EQ(overlay.toasts().value(overlay.toasts().size() - 1), kStopped);
@@ -223,6 +225,7 @@ TEST_F(CustomerPickWaitTest, AStoppedPickKeepsWhatCameWhileThePickerWasOpen)
         };
         nav.scriptResult(jsonRow(R"({"id": "C3", "name": "宁波潮流", "discount": 0.7, "salesman_id": "S5", "salesman_name": "赵六"})"));
         sandbox().setFault(sandbox::Server::Client, "goods_last_sale_outbound_info.get", sandbox::Fault::heldOnce());
+        const testsupport::WindowMask mask(overlay);
         QCoro::Task<void> picking = page->pickHeaderField(customerField(*page));
         nav.onPush = nullptr;
         ASSERT_TRUE(waitFor([&] { return !sandbox().requests("goods_last_sale_outbound_info.get").empty(); }));
@@ -230,7 +233,7 @@ TEST_F(CustomerPickWaitTest, AStoppedPickKeepsWhatCameWhileThePickerWasOpen)
         EXPECT_EQ(rowText(page->dataItem, "customer_id"), "C3");
         ASSERT_TRUE(waitFor([&] { return overlay.loadingCancelText() == QStringLiteral("停止等待"); }, 20000))
             << overlay.loadingsText().toStdString();
-        overlay.pressLoadingCancel();
+        ASSERT_NO_FATAL_FAILURE(mask.clickStop());
         ASSERT_TRUE(waitFor([&] { return picking.isReady(); }));
         EXPECT_EQ(overlay.toasts().value(overlay.toasts().size() - 1), kStopped);
         // Her customer and prices are gone; the line that came meanwhile is there, as it came.

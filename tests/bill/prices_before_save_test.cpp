@@ -5,6 +5,7 @@
 // "goods.prices" reply until the test lets it go; what it stored is read back.
 #include "common/bill_round_trip.h"
 #include "common/test_support.h"
+#include "common/window_mask.h"
 
 namespace {
 
@@ -212,6 +213,8 @@ TEST_P(PricesBeforeSaveTest, ASaveWaitsForThePricesOnTheirWayAndALateReplyLeaves
             ASSERT_TRUE(released());
         } else {
             pressSave(page.get());
+            // The save's wait on the page's mask, where the clerk stops it.
+            const testsupport::WindowMask mask(overlay, page.get());
             // The save waits under its own wait, which says it checks the bill (nothing is saved
             // yet), and offers its way out while the server is silent; it posts nothing meanwhile.
             ASSERT_TRUE(waitFor([&] {
@@ -220,7 +223,7 @@ TEST_P(PricesBeforeSaveTest, ASaveWaitsForThePricesOnTheirWayAndALateReplyLeaves
             EXPECT_EQ(overlay.loadingText(), QStringLiteral("正在检查单据…\n服务器还没有回应，仍在等待"));
             EXPECT_TRUE(sandbox().requests(posted()).empty());
             if (c.meanwhile == Meanwhile::StopAndSave) {
-                overlay.pressLoadingCancel();
+                ASSERT_NO_FATAL_FAILURE(mask.pressEsc());
                 ASSERT_TRUE(waitFor([&] { return !page->state()->isBusy(); }));
                 EXPECT_TRUE(sandbox().requests(posted()).empty());
                 // The prices still come to the bill being edited, and the next save takes them.

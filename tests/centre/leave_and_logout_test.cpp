@@ -270,10 +270,12 @@ protected:
         sandbox().setFault(Server::Client, "receipt.add", held);
         ui->dialogs.clear();
         ui->overlay.clear();
-        pressSave(page);
-        ASSERT_TRUE(waitUntil([&] { return ui->overlay.loadingCancelText() == "停止等待" && !sandbox().requests("receipt.add").empty(); }))
-            << trail();
-        ui->overlay.pressLoadingCancel();
+        {
+            // The wait on the window's own mask, stopped by its 停止等待.
+            const RecordingOverlay::ShowingOn showing(ui->overlay, *app->overlay());
+            pressSave(page);
+            ASSERT_NO_FATAL_FAILURE(clickStopOn(*app->overlay(), "receipt.add"));
+        }
         ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && !s->isBusy(); })) << trail();
         ASSERT_TRUE(testsupport::namesALostSave(s->unsavedWorkText()));
 
@@ -776,6 +778,8 @@ TEST_F(SaveLeaveLogoutTest, AForcedLogoutDuringASaveWaitsForItAndTheSignInPageSa
         sandbox().clearRequests();
         ui->dialogs.clear();
         ui->overlay.clear();
+        // The waits on the window's own mask too, where the clerk stops them.
+        const RecordingOverlay::ShowingOn showing(ui->overlay, *app->overlay());
         pressSave(page);
         ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("receipt.add").empty(); })) << trail();
         // Logged in elsewhere: the countdown runs out while the save waits.
@@ -786,7 +790,7 @@ TEST_F(SaveLeaveLogoutTest, AForcedLogoutDuringASaveWaitsForItAndTheSignInPageSa
             sandbox().release(Server::Client, "receipt.add");
         if (c.stop) {
             ASSERT_TRUE(waitUntil([&] { return ui->overlay.loadingCancelText() == "停止等待"; })) << trail();
-            ui->overlay.pressLoadingCancel();
+            ASSERT_NO_FATAL_FAILURE(clickStopOn(*app->overlay(), "receipt.add", false));
         }
         // What became of the bill is shown on its page before the pages go.
         bool shownOnItsPage = false;
@@ -2831,6 +2835,8 @@ TEST_F(SaveLeaveLogoutTest, StoppingASavesCountdownThatTheWindowsCloseJoinedAsks
         QPointer<BillCommonCore> s = billStateOf(page);
         ASSERT_NO_FATAL_FAILURE(saveIntoTheLooksCountdown(page, s));
         const size_t looks = sandbox().requests("receipt.list").size();
+        // The countdown on the window's own mask, where the clerk stops it.
+        const RecordingOverlay::ShowingOn showing(ui->overlay, *app->overlay());
         app->close();
         // The countdown speaks for the leave now: it promises nothing of a save. The look it
         // names is due when its seconds have run out.
@@ -2844,7 +2850,7 @@ TEST_F(SaveLeaveLogoutTest, StoppingASavesCountdownThatTheWindowsCloseJoinedAsks
             return true;
         })) << trail();
         ui->dialogs.script(c.leave ? DialogAnswer::okay() : DialogAnswer::cancel());
-        ui->overlay.pressLoadingCancel();
+        ASSERT_NO_FATAL_FAILURE(clickStopOn(*app->overlay(), "receipt.add", false));
         ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty() && (!s || !s->isBusy()); })) << trail();
         const auto asked = ui->dialogs.calls()[0];
         EXPECT_TRUE(asked.text.contains(QStringLiteral("可能已经保存在服务器上"))) << trail();

@@ -61,6 +61,19 @@ protected:
         QTest::mouseClick(ok, Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return !sheetsSaying().contains(words); })) << shown();
     }
+    // The late word `done` of a stopped write: in a dialog that stays until it is read (past a
+    // toast's time, over whatever the page shows anew), said once, and never as a toast.
+    void lateWordWaitsToBeRead(const QString &done)
+    {
+        ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(done); }, 15000)) << shown();
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        testsupport::spin(WidgetOverlay::toastDurationMs + 300);
+        EXPECT_EQ(sheetsSaying().count(done), 1) << shown();
+        ASSERT_NO_FATAL_FAILURE(readSheet(done));
+        testsupport::spin(200);
+        EXPECT_FALSE(sheetsSaying().contains(done)) << "told twice | " << shown();
+        EXPECT_FALSE(toasts().contains(done)) << "said as a toast too | " << shown();
+    }
 };
 
 } // namespace ledgerkinds
@@ -134,17 +147,11 @@ TEST_F(LedgerKindsTest, AStoppedDayCloseOrGlobalSaveIsRefusedUntilItsAnswerAndSe
         }
         EXPECT_EQ(sandbox().requests(c.method).size(), 1u);
 
-        // The answer comes: said once, as the server did it; nothing more was sent.
+        // The answer comes: said once, as the server did it, in words that wait in a dialog until
+        // they are read (a toast of two seconds passes unseen); nothing more was sent.
         const QString done = named + QStringLiteral("：服务器已完成");
         sandbox().release(Server::Client, c.method);
-        ASSERT_TRUE(waitUntil([&] { return toasts().contains(done) || sheetsSaying().contains(done); })) << shown();
-        const bool inASheet = sheetsSaying().contains(done);
-        if (inASheet)
-            readSheet(done);
-        ASSERT_TRUE(waitUntilNoRequestRuns());
-        testsupport::spin(100);
-        EXPECT_EQ(toasts().count(done) + (inASheet ? 1 : 0), 1) << shown();
-        EXPECT_FALSE(sheetsSaying().contains(done)) << "told twice";
+        ASSERT_NO_FATAL_FAILURE(lateWordWaitsToBeRead(done));
         EXPECT_EQ(sandbox().requests(c.method).size(), 1u);
         EXPECT_EQ(sandbox().answered(c.method), 1u);
         EXPECT_FALSE(toasts().contains(QStringLiteral("日结成功"))) << "a stopped 日结 claimed its success";
@@ -208,11 +215,8 @@ TEST_F(LedgerKindsTest, ANameTypedInItsDialogSaysWhatItWaitsForAndOffersTheStop)
         ASSERT_TRUE(waitUntil([&] { return !sheetsSaying().contains(QStringLiteral("输入姓名")); })) << shown();
         sandbox().release(c.server, c.method);
         if (c.method == std::string("saas_userinfo.set")) {
-            // The save's answer, when it comes, is said.
-            const QString done = QStringLiteral("保存个人信息：服务器已完成");
-            ASSERT_TRUE(waitUntil([&] { return toasts().contains(done) || sheetsSaying().contains(done); })) << shown();
-            if (sheetsSaying().contains(done))
-                readSheet(done);
+            // The save's answer, when it comes, is said once, and waits to be read.
+            ASSERT_NO_FATAL_FAILURE(lateWordWaitsToBeRead(QStringLiteral("保存个人信息：服务器已完成")));
         }
         ASSERT_TRUE(waitUntilNoRequestRuns());
         settle();

@@ -367,70 +367,119 @@ TEST_F(StoppedWriteTest, AStoppedDecisionKeepsEveryOtherDecisionOnItsRequestShut
 
 // The account set's name saved with "account.set" held at the server and stopped, then typed
 // anew and saved again: the second save is refused in words that name the save on its way, and
-// one request reaches the server, the first.
+// one request reaches the server, the first. So too for an account set the server names with no id
+// (its binding without "account_id"), whose save goes out as a new record's, with no id: its next
+// save waits for the first's answer as well, lest the server make two. The server refuses an
+// account set it cannot name: the page then still edits what was typed, and its save goes again.
 TEST_F(StoppedWriteTest, ARecordSavedStoppedRenamedAndSavedAgainSendsOneRequest)
 {
+    struct Case {
+        const char *name;
+        bool noIdYet;     // the binding as read names no account set id
+        const char *said; // what became of the first save, once answered
+    };
+    const Case cases[] = {
+        {"an account set with its id", false, "保存帐套（岚曜总部一）：服务器已完成"},
+        {"a new one, with no id yet", true, "保存帐套（岚曜总部一）：服务器没有执行。原因：没有修改该账套的权限"},
+    };
     openWindow();
-    pushAndSettle(QStringLiteral("/account_bind_detail"), Row::parse(R"({"accountBindId": "1"})"));
-    auto *detail = qobject_cast<AccountBindDetailPage *>(app->currentPage());
-    ASSERT_NE(detail, nullptr);
-    const auto action = [&](const char *name) { return detail->actions()->button(QString::fromLatin1(name)); };
-    ASSERT_TRUE(waitUntil([&] { return action("editAction") != nullptr; }));
-    QTest::mouseClick(action("editAction"), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return action("saveAction") != nullptr; }));
-    const auto name = [&]() -> FormTextField * {
-        for (FormTextField *f : detail->findChildren<FormTextField *>())
-            if (f->isVisible() && f->label()->text() == QStringLiteral("帐套名称"))
-                return f;
-        return nullptr;
-    };
-    const auto retype = [&](const QString &text) {
-        FormTextField *field = name();
-        ASSERT_NE(field, nullptr);
-        QWidget *edit = field->input();
-        QTest::mouseClick(edit, Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] { return focused() == edit; }));
-        press(Qt::Key_A, Qt::ControlModifier);
-        press(Qt::Key_Delete);
-        accounttest::typeText(edit, text);
-        ASSERT_EQ(field->text(), text);
-    };
-    ASSERT_TRUE(waitUntil([&] { return name() != nullptr; })) << [&] {
-        QStringList labels;
-        for (FormTextField *f : detail->findChildren<FormTextField *>())
-            labels << f->label()->text() + (f->isVisible() ? "" : "(hidden)");
-        return labels.join('|').toStdString();
-    }();
-    retype(QStringLiteral("岚曜总部一"));
-    ASSERT_FALSE(HasFatalFailure());
-    sandbox().setFault(Server::Tenant, "account.set", sandbox::Fault::heldOnce());
-    sandbox().clearRequests();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.noIdYet) {
+            // The binding as the server gives it, less its account set's id.
+            ApiPostArgs args;
+            args.data = Row::parse(R"({"id": "1"})");
+            Row binding = testsupport::runTask(HttpUtil::apiPost(QStringLiteral("account_bind.get"), std::move(args)));
+            ASSERT_EQ(rowText(binding, "account_id"), "101");
+            binding.erase("account_id");
+            sandbox::Fault noId;
+            noId.errcode = 0;
+            noId.data = sandbox::json::parse(binding.dump());
+            sandbox().setFault(Server::Tenant, "account_bind.get", noId);
+        }
+        pushAndSettle(QStringLiteral("/account_bind_detail"), Row::parse(R"({"accountBindId": "1"})"));
+        auto *detail = qobject_cast<AccountBindDetailPage *>(app->currentPage());
+        ASSERT_NE(detail, nullptr);
+        const auto action = [&](const char *name) { return detail->actions()->button(QString::fromLatin1(name)); };
+        ASSERT_TRUE(waitUntil([&] { return action("editAction") != nullptr; }));
+        QTest::mouseClick(action("editAction"), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return action("saveAction") != nullptr; }));
+        const auto name = [&]() -> FormTextField * {
+            for (FormTextField *f : detail->findChildren<FormTextField *>())
+                if (f->isVisible() && f->label()->text() == QStringLiteral("帐套名称"))
+                    return f;
+            return nullptr;
+        };
+        const auto retype = [&](const QString &text) {
+            FormTextField *field = name();
+            ASSERT_NE(field, nullptr);
+            QWidget *edit = field->input();
+            QTest::mouseClick(edit, Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return focused() == edit; }));
+            press(Qt::Key_A, Qt::ControlModifier);
+            press(Qt::Key_Delete);
+            accounttest::typeText(edit, text);
+            ASSERT_EQ(field->text(), text);
+        };
+        ASSERT_TRUE(waitUntil([&] { return name() != nullptr; })) << [&] {
+            QStringList labels;
+            for (FormTextField *f : detail->findChildren<FormTextField *>())
+                labels << f->label()->text() + (f->isVisible() ? "" : "(hidden)");
+            return labels.join('|').toStdString();
+        }();
+        retype(QStringLiteral("岚曜总部一"));
+        ASSERT_FALSE(HasFatalFailure());
+        sandbox().setFault(Server::Tenant, "account.set", sandbox::Fault::heldOnce());
+        sandbox().clearRequests();
 
-    QTest::mouseClick(action("saveAction"), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return sandbox().held(Server::Tenant, "account.set") == 1; }));
-    EXPECT_TRUE(app->overlay()->loadingText().startsWith(QStringLiteral("正在保存…"))) << app->overlay()->loadingText().toStdString();
-    stopWaiting();
-    readSheet(QStringLiteral("保存帐套（岚曜总部一）可能已完成：已停止等待服务器的回应。\n有了回应会再告诉您。"));
+        QTest::mouseClick(action("saveAction"), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return sandbox().held(Server::Tenant, "account.set") == 1; }));
+        EXPECT_TRUE(app->overlay()->loadingText().startsWith(QStringLiteral("正在保存…"))) << app->overlay()->loadingText().toStdString();
+        stopWaiting();
+        readSheet(QStringLiteral("保存帐套（岚曜总部一）可能已完成：已停止等待服务器的回应。\n有了回应会再告诉您。"));
 
-    retype(QStringLiteral("岚曜总部二"));
-    ASSERT_FALSE(HasFatalFailure());
-    const size_t before = toasts().size();
-    ASSERT_NE(action("saveAction"), nullptr) << "the stopped save ended the edit";
-    QTest::mouseClick(action("saveAction"), Qt::LeftButton);
-    const QString refused = QStringLiteral("上一次保存帐套（岚曜总部一）还没有收到回应，可能已完成。\n收到回应之前不能再保存。");
-    ASSERT_TRUE(waitUntil([&] { return toasts().mid(qsizetype(before)).contains(refused); })) << toasts().join('|').toStdString();
-    testsupport::spin(100);
-    EXPECT_EQ(sandbox().requests("account.set").size(), 1u) << "a second save went out";
+        retype(QStringLiteral("岚曜总部二"));
+        ASSERT_FALSE(HasFatalFailure());
+        const size_t before = toasts().size();
+        ASSERT_NE(action("saveAction"), nullptr) << "the stopped save ended the edit";
+        QTest::mouseClick(action("saveAction"), Qt::LeftButton);
+        const QString refused = QStringLiteral("上一次保存帐套（岚曜总部一）还没有收到回应，可能已完成。\n收到回应之前不能再保存。");
+        ASSERT_TRUE(waitUntil([&] { return toasts().mid(qsizetype(before)).contains(refused); })) << toasts().join('|').toStdString();
+        testsupport::spin(100);
+        EXPECT_EQ(sandbox().requests("account.set").size(), 1u) << "a second save went out";
 
-    const QString done = QStringLiteral("保存帐套（岚曜总部一）：服务器已完成");
-    sandbox().release(Server::Tenant, "account.set");
-    ASSERT_NO_FATAL_FAILURE(readSheet(done));
-    EXPECT_FALSE(toasts().mid(qsizetype(before)).contains(done)) << "said as a toast too";
-    ASSERT_TRUE(waitUntilNoRequestRuns());
-    testsupport::spin(100);
-    const auto sent = sandbox().requests("account.set");
-    ASSERT_EQ(sent.size(), 1u) << "a second save went out";
-    EXPECT_EQ(sent[0].jsonBody()["data"]["name"], "岚曜总部一");
+        const QString said = QString::fromUtf8(c.said);
+        sandbox().release(Server::Tenant, "account.set");
+        ASSERT_NO_FATAL_FAILURE(readSheet(said));
+        EXPECT_FALSE(toasts().mid(qsizetype(before)).contains(said)) << "said as a toast too";
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        testsupport::spin(100);
+        const auto sent = sandbox().requests("account.set");
+        ASSERT_EQ(sent.size(), 1u) << "a second save went out";
+        EXPECT_EQ(sent[0].jsonBody()["data"]["name"], "岚曜总部一");
+        EXPECT_EQ(sent[0].jsonBody()["id"], c.noIdYet ? "" : "101");
+
+        // Answered, the save may go again, with what is typed now, once.
+        ASSERT_NE(action("saveAction"), nullptr) << "the late answer ended the edit";
+        ASSERT_EQ(name()->text(), QStringLiteral("岚曜总部二"));
+        QTest::mouseClick(action("saveAction"), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return sandbox().requests("account.set").size() == 2u; })) << toasts().join('|').toStdString();
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        settle();
+        const sandbox::json again = sandbox().requests("account.set")[1].jsonBody();
+        EXPECT_EQ(again["data"]["name"], "岚曜总部二");
+        EXPECT_EQ(again["id"], c.noIdYet ? "" : "101");
+        if (c.noIdYet) {
+            // Refused too: the edit undone.
+            sandbox().clearFaults();
+            ASSERT_TRUE(waitUntil([&] { return openSheets().isEmpty() && action("undoAction") != nullptr; })) << sheetsSaying().toStdString();
+            QTest::mouseClick(action("undoAction"), Qt::LeftButton);
+        }
+        ASSERT_TRUE(waitUntil([&] { return action("editAction") != nullptr; })) << sheetsSaying().toStdString();
+        settle();
+        backToMain();
+        ASSERT_FALSE(HasFatalFailure());
+    }
 }
 
 // 授权通过 stopped and then done while its page stays: the page reads the request again, and when

@@ -97,13 +97,9 @@ public:
                 out << c.text + (c.cancelText.isEmpty() ? QString() : QStringLiteral(" [") + c.cancelText + QLatin1Char(']'));
         return out.join(QLatin1Char('|'));
     }
-    // The way out the loading indicator offers now (none: empty), and a press on it.
+    // The way out the loading indicator offers now (none: empty). A test stops it where the user
+    // does, on a mask that shows it (common/window_mask.h), never through this record.
     QString loadingCancelText() const { return m_onCancel ? m_cancelText : QString(); }
-    void pressLoadingCancel()
-    {
-        if (auto cancel = std::exchange(m_onCancel, nullptr))
-            cancel();
-    }
     void showToast(const QString &text) override
     {
         m_calls.push_back({QStringLiteral("showToast"), text, {}, QDateTime::currentMSecsSinceEpoch()});

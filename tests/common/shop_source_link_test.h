@@ -9,6 +9,7 @@
 #include "common/recording_ui.h"
 #include "common/sandbox_fixture.h"
 #include "common/widget_test.h"
+#include "common/window_mask.h"
 #include "mixins/save_outcome.h"
 #include "mixins/source_bill_relation.h"
 #include "utils/debounce.h"
@@ -364,6 +365,7 @@ protected:
             SCOPED_TRACE(c.name);
             reload();
             auto page = k.open(Row::parse(R"({"id": "1"})"));
+            const testsupport::WindowMask mask(overlay, page.get());
             ASSERT_TRUE(waitFor([&] { return ready(page.get()) && page->actionButton("edit") != nullptr; }));
             Util::debounceReset();
             QTest::mouseClick(page->actionButton("edit"), Qt::LeftButton);
@@ -399,7 +401,7 @@ protected:
                 ASSERT_TRUE(waitFor([&] {
                     return overlay.loadingCancelText() == "停止等待" && overlay.loadingText() == "正在检查单据…\n服务器还没有回应，仍在等待";
                 })) << overlay.loadingText().toStdString();
-                overlay.pressLoadingCancel();
+                ASSERT_NO_FATAL_FAILURE(mask.clickStop());
             }
             ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); }, 8000))
                 << overlay.toasts().join(QLatin1Char('|')).toStdString();

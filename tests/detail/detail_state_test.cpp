@@ -3,6 +3,7 @@
 #include "common/recording_navigator.h"
 #include "common/recording_ui.h"
 #include "common/sandbox_fixture.h"
+#include "common/window_mask.h"
 #include "detail_test_pages.h"
 #include "mixins/detail_change_sink.h"
 #include "utils/session/app_util.h"
@@ -848,6 +849,7 @@ TEST_F(DetailStateTest, AStoppedReadBackLeavesTheSavedRecordAsTypedAndSaysSo)
     testsupport::setWriteSilence(500);
     TestBrandState page;
     runTask(page.open(args("1", "brand_list")));
+    const testsupport::WindowMask mask(overlay);
     ASSERT_EQ(page.getFieldValue("name"), "岚曜");
     EXPECT_TRUE(runTask(page.runAction("edit")));
     page.setFieldValue("name", "新岚曜");
@@ -865,7 +867,7 @@ TEST_F(DetailStateTest, AStoppedReadBackLeavesTheSavedRecordAsTypedAndSaysSo)
     ASSERT_TRUE(testsupport::waitUntil([&] { return overlay.loadingCancelText() == QStringLiteral("停止等待"); }))
         << overlay.loadingsText().toStdString();
     EXPECT_TRUE(overlay.loadingText().startsWith(QStringLiteral("已保存，正在重新读取品牌…\n"))) << overlay.loadingText().toStdString();
-    overlay.pressLoadingCancel();
+    ASSERT_NO_FATAL_FAILURE(mask.clickStop());
     ASSERT_TRUE(testsupport::waitUntil([&] { return saving.isReady(); }));
     EXPECT_FALSE(overlay.isLoadingVisible());
     EXPECT_EQ(overlay.toasts().value(overlay.toasts().size() - 1),

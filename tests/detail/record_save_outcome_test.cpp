@@ -7,6 +7,7 @@
 #include "common/sandbox_fixture.h"
 #include "common/scripted_sheets.h"
 #include "common/widget_test.h"
+#include "common/window_mask.h"
 #include "mixins/detail_change_sink.h"
 #include "mixins/save_outcome.h"
 #include "pages/client/bill/receipt/finance_receipt_pages.h"
@@ -298,10 +299,14 @@ TEST_F(RecordSaveOutcomeTest, AShopFeeWaitsWithItsTextAndWayOutAndEscStopsItThen
     silentAfterStoring("shop_fee.add");
 
     pressF9(page.get());
-    ASSERT_TRUE(waitFor([&] { return shown.loadingCancelButton() != nullptr; })) << trail();
-    EXPECT_EQ(shown.loadingText(), "正在保存单据…\n服务器还没有回应，仍在等待");
-    // The save's text came first, alone (as recorded: a look at the screen may come too late).
-    EXPECT_TRUE(overlay.showedInOrder({{QStringLiteral("正在保存单据…"), QString()},
+    // The post on its way, then the wait's words: on a busy computer the checks before it may have
+    // lasted a write's delay, and the way out then stands from the checks on, under their words.
+    ASSERT_TRUE(waitFor([&] { return calls("shop_fee.add") == 1u; })) << trail();
+    ASSERT_TRUE(waitFor([&] {
+        return shown.loadingCancelButton() != nullptr && shown.loadingText() == QStringLiteral("正在保存单据…\n服务器还没有回应，仍在等待");
+    })) << overlay.loadingsText().toStdString() << " " << trail();
+    // The checks' text came first, alone (as recorded: a look at the screen may come too late).
+    EXPECT_TRUE(overlay.showedInOrder({{QStringLiteral("正在检查单据…"), QString()},
                                        {QStringLiteral("正在保存单据…\n服务器还没有回应，仍在等待"), QStringLiteral("停止等待")}}))
         << overlay.loadingsText().toStdString();
     QAbstractButton *stop = shown.loadingCancelButton();
@@ -341,6 +346,7 @@ TEST_F(RecordSaveOutcomeTest, ANewCustomerSavedAgainstAPausedServerShowsTheWaitA
 {
     std::unique_ptr<DetailPage> page;
     ASSERT_NO_FATAL_FAILURE(openNewCustomer(page));
+    const testsupport::WindowMask mask(overlay, page.get());
     ASSERT_EQ(field(page.get(), QStringLiteral("客户编号"))->text(), "HZXK");
     // The server is paused: it holds the check before the save (an option) until the test lets it
     // answer, and the answer to the save never comes although the customer is stored.
@@ -365,7 +371,7 @@ TEST_F(RecordSaveOutcomeTest, ANewCustomerSavedAgainstAPausedServerShowsTheWaitA
     sandbox().release(Server::Client, "option_setting.get");
     ASSERT_TRUE(waitFor([&] { return stored("customer") == before + 1; })) << trail();
     ASSERT_TRUE(waitFor([&] { return overlay.loadingCancelText() == "停止等待"; })) << trail();
-    overlay.pressLoadingCancel();
+    ASSERT_NO_FATAL_FAILURE(mask.pressEsc());
     ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
     ASSERT_EQ(dialogs.calls().size(), 1u) << trail();
     EXPECT_TRUE(dialogs.calls()[0].text.startsWith(
@@ -687,6 +693,7 @@ TEST_F(RecordSaveOutcomeTest, ACheckWhoseWaitWasStoppedTellsNothingWhenItsAnswer
     sandbox().setOption("customer_must_region", "true");
     std::unique_ptr<DetailPage> page;
     ASSERT_NO_FATAL_FAILURE(openNewCustomer(page));
+    const testsupport::WindowMask mask(overlay, page.get());
     sandbox::Fault paused;
     paused.hold = true;
     paused.times = 1;
@@ -695,7 +702,7 @@ TEST_F(RecordSaveOutcomeTest, ACheckWhoseWaitWasStoppedTellsNothingWhenItsAnswer
     pressF9(page.get());
     ASSERT_TRUE(waitFor([&] { return overlay.loadingCancelText() == "停止等待"; })) << trail();
     ASSERT_TRUE(waitForOptionRead("customer_must_region")) << trail();
-    overlay.pressLoadingCancel();
+    ASSERT_NO_FATAL_FAILURE(mask.clickStop());
     ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
     EXPECT_EQ(dialogs.calls()[0].text, "数据未保存：已停止等待保存前的检查。");
     // The server answers now: the check's read comes back to the program, which says nothing.

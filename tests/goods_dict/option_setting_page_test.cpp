@@ -5,6 +5,7 @@
 
 #include "common/recording_ui.h"
 #include "common/widget_test.h"
+#include "common/window_mask.h"
 
 #include "app/routes/register_pages.h"
 #include "pages/client/system/option_setting_page.h"
@@ -377,13 +378,14 @@ TEST_F(OptionSettingPageTest, AStoppedSaveAnsweredLaterShowsTheOptionAsTheServer
     testsupport::setWriteSilence(200);
     auto page = open();
     ASSERT_TRUE(loaded(page.get()));
+    const testsupport::WindowMask mask(ui.overlay, page.get());
     OptionRow *row = page->row(QStringLiteral("opt_on"));
     const bool before = row->switchButton()->isChecked();
     sandbox().setFault(sandbox::Server::Client, "option_setting.set", sandbox::Fault::heldOnce());
     const size_t lists = sandbox().requests("option_setting.list").size();
     QTest::mouseClick(row->switchButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return sets().size() == 1 && ui.overlay.loadingCancelText() == QStringLiteral("停止等待"); }));
-    ui.overlay.pressLoadingCancel();
+    ASSERT_NO_FATAL_FAILURE(mask.clickStop());
     ASSERT_TRUE(waitFor([&] { return !page->isSaving(); }));
     EXPECT_EQ(page->row(QStringLiteral("opt_on"))->switchButton()->isChecked(), before);
 

@@ -4,6 +4,7 @@
 #include "list/simple_list_fixture.h"
 
 #include "common/test_support.h"
+#include "common/window_mask.h"
 #include "utils/http/http_util.h"
 
 #include <QElapsedTimer>
@@ -35,6 +36,8 @@ protected:
         SimpleListFixture::TearDown();
     }
     static constexpr int kReceiveMs = 3000;
+    // What the list's writes show, on a window's mask too, where the clerk stops them.
+    const testsupport::WindowMask mask{ui.overlay};
 
     // The fee's row as the list shows it now, or null when the list has none.
     static Row shownRow(const ListPageStateMixin &state, const char *id)
@@ -68,7 +71,7 @@ protected:
         ui.dialogs.script(DialogAnswer::okay());
         QCoro::Task<void> writing = start();
         EXPECT_TRUE(waitFor([&] { return ui.overlay.loadingCancelText() == QStringLiteral("停止等待"); }));
-        ui.overlay.pressLoadingCancel();
+        mask.clickStop();
         return writing;
     }
     QStringList dialogTexts() const
@@ -189,7 +192,7 @@ TEST_F(ListRowWriteOutcomeTest, AStoppedWaitSaysWhatItDoesNotKnowAndTheListShows
     EXPECT_EQ(ui.overlay.loadingText(), QStringLiteral("正在审核单据…"));
     ASSERT_TRUE(waitFor([&] { return ui.overlay.loadingCancelText() == QStringLiteral("停止等待"); }));
     EXPECT_EQ(ui.overlay.loadingText(), QStringLiteral("正在审核单据…\n服务器还没有回应，仍在等待"));
-    ui.overlay.pressLoadingCancel();
+    ASSERT_NO_FATAL_FAILURE(mask.clickStop());
     ASSERT_TRUE(waitFor([&] { return !dialogTexts().isEmpty(); }));
     EXPECT_EQ(dialogTexts()[0], QStringLiteral("单据（DF0002）可能已审核：已停止等待，但审核请求已发给服务器，还没有收到它的回应。\n"
                                               "有了回应会再告诉您。"));
@@ -394,7 +397,7 @@ TEST_F(ListRowWriteOutcomeTest, AStoppedDeleteTheServerRefusedIsSaidAsRefusedWha
     ui.dialogs.script(DialogAnswer::okay());
     QCoro::Task<void> deleting = state.doDelete(fee);
     ASSERT_TRUE(waitFor([&] { return ui.overlay.loadingCancelText() == QStringLiteral("停止等待"); }));
-    ui.overlay.pressLoadingCancel();
+    ASSERT_NO_FATAL_FAILURE(mask.clickStop());
     ASSERT_TRUE(waitFor([&] { return dialogTexts().size() == 1 && !state.isLoading(); })) << dialogTexts().join('|').toStdString();
 
     sandbox().release(sandbox::Server::Client, "shop_fee.del");

@@ -2,6 +2,7 @@
 // recording screen services.
 #include "common/recording_ui.h"
 #include "common/test_support.h"
+#include "common/window_mask.h"
 #include "utils/http/http_util.h"
 #include "utils/http/pending_writes.h"
 #include "utils/messages/exec_future.h"
@@ -276,13 +277,15 @@ TEST_F(ExecFuture, ADroppedCallReleasesTheLoading)
 struct WaitKinds : ExecFuture {
     void SetUp() override { testsupport::setWriteSilence(50); }
     void TearDown() override { HttpUtil::resetTimeouts(); }
-    // Waits for 停止等待 and presses it.
+    // Waits for 停止等待 and clicks it on the window's mask.
     void stop()
     {
         ASSERT_TRUE(testsupport::waitUntil([&] { return ui.overlay.loadingCancelText() == QStringLiteral("停止等待"); }))
             << ui.overlay.loadingText().toStdString();
-        ui.overlay.pressLoadingCancel();
+        ASSERT_NO_FATAL_FAILURE(mask.clickStop());
     }
+    // What the waits show, on a window's mask too.
+    const testsupport::WindowMask mask{ui.overlay};
     QStringList dialogTexts() const
     {
         QStringList texts;

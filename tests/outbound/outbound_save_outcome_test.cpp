@@ -5,6 +5,7 @@
 #include "common/bill_editor_test_helpers.h"
 #include "common/busy_once_sent.h"
 #include "common/widget_test.h"
+#include "common/window_mask.h"
 #include "mixins/save_outcome.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_page.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_view.h"
@@ -774,10 +775,11 @@ TEST_F(OutboundSaveOutcomeTest, ABillTheServerStoresAfterTheClientStoppedWaiting
     late.times = 1;
     sandbox().setFault(Server::Client, "sale_outbound.add", late);
     auto page = openNewBill();
+    const testsupport::WindowMask mask(overlay, page.get());
     pressSave(page.get());
     // Stopped once the server has the bill's request, before it stores it.
     ASSERT_TRUE(waitFor([&] { return overlay.loadingCancelText() == "停止等待" && adds() == 1u; })) << trail();
-    overlay.pressLoadingCancel();
+    ASSERT_NO_FATAL_FAILURE(mask.clickStop());
     ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
     EXPECT_TRUE(dialogs.calls()[0].text.startsWith(QStringLiteral("单据可能已保存：")));
     EXPECT_EQ(storedBills(), 1u); // not yet
@@ -806,6 +808,7 @@ TEST_F(OutboundSaveOutcomeTest, ABillPostedAgainAfterARenewedSessionIsWaitedForF
     t.receiveMs = 2500; // the server's receive time-out, short here
     HttpUtil::setTimeouts(t);
     auto page = openNewBill();
+    const testsupport::WindowMask mask(overlay, page.get());
     // The add meets a session the server no longer knows, and so does the check of it; the
     // renewal takes two seconds.
     sandbox::Fault lost;
@@ -829,7 +832,7 @@ TEST_F(OutboundSaveOutcomeTest, ABillPostedAgainAfterARenewedSessionIsWaitedForF
     late.times = 1;
     sandbox().setFault(Server::Client, "sale_outbound.add", late);
     ASSERT_TRUE(waitFor([&] { return adds() == 2u && overlay.loadingCancelText() == "停止等待"; })) << trail();
-    overlay.pressLoadingCancel();
+    ASSERT_NO_FATAL_FAILURE(mask.pressEsc());
     ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
     EXPECT_TRUE(dialogs.calls()[0].text.startsWith(QStringLiteral("单据可能已保存："))) << trail();
     EXPECT_EQ(sandbox().requests("account.select").size(), 1u);
@@ -1114,6 +1117,7 @@ TEST_F(OutboundSaveOutcomeTest, AStoppedWaitAsksNoneOfTheLaterChecksQuestions)
     sandbox().setOption("sale_outbound_input_stock_type", "0");
     sandbox().setConfig("goods_warehouse_stock.get", json::parse(R"([{"goods_id": "9", "color_id": "blue", "size_id": "S", "quantity": 0}])"));
     auto page = openNewBill();
+    const testsupport::WindowMask mask(overlay, page.get());
     // The opening's last option read, left running, has come back: the held read below is the
     // checks' first.
     ASSERT_TRUE(waitForOptionAnswered("sale_outbound_price_integer"));
@@ -1126,7 +1130,7 @@ TEST_F(OutboundSaveOutcomeTest, AStoppedWaitAsksNoneOfTheLaterChecksQuestions)
     dialogs.clear();
     pressSave(page.get());
     ASSERT_TRUE(waitFor([&] { return overlay.loadingCancelText() == "停止等待"; })) << trail();
-    overlay.pressLoadingCancel();
+    ASSERT_NO_FATAL_FAILURE(mask.clickStop());
     ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
     EXPECT_EQ(dialogs.calls()[0].text, "单据未保存：已停止等待保存前的检查。");
     const size_t mark = callsEnded();
@@ -1194,6 +1198,7 @@ TEST_F(OutboundSaveOutcomeTest, TheCreditAndStockChecksRunUnderTheSavesWaitAndFa
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto page = openNewBill();
+        const testsupport::WindowMask mask(overlay, page.get());
         ASSERT_TRUE(waitForOptionAnswered("sale_outbound_price_integer"));
         // The server holds the read: until the wait is stopped, or past the client's time-out.
         sandbox::Fault silent;
@@ -1214,7 +1219,7 @@ TEST_F(OutboundSaveOutcomeTest, TheCreditAndStockChecksRunUnderTheSavesWaitAndFa
         if (c.stop) {
             ASSERT_TRUE(waitFor([&] { return overlay.loadingCancelText() == "停止等待"; })) << trail();
             EXPECT_EQ(overlay.loadingText(), "正在检查单据…\n服务器还没有回应，仍在等待");
-            overlay.pressLoadingCancel();
+            ASSERT_NO_FATAL_FAILURE(mask.pressEsc());
         }
         ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
         sandbox().release(Server::Client, c.method);
@@ -1407,6 +1412,7 @@ TEST_F(OutboundSaveOutcomeTest, TheAuditsChecksSayWhatTheyWaitForAndMayBeStopped
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(loadBills("sale_outbound", kSaveBills));
         auto page = open("1");
+        const testsupport::WindowMask mask(overlay, page.get());
         ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()) && page->actionButton(QStringLiteral("audit")); })) << trail();
         ASSERT_TRUE(waitUntilNoRequestRuns());
         sandbox::Fault silent;
@@ -1425,10 +1431,11 @@ TEST_F(OutboundSaveOutcomeTest, TheAuditsChecksSayWhatTheyWaitForAndMayBeStopped
         EXPECT_TRUE(overlay.loadingText().startsWith(QString::fromUtf8(c.waiting))) << trail();
         ASSERT_TRUE(waitFor([&] { return overlay.loadingCancelText() == QStringLiteral("停止等待"); })) << trail();
         EXPECT_EQ(overlay.loadingText(), QString::fromUtf8(c.waiting) + QStringLiteral("\n服务器还没有回应，仍在等待"));
-        if (c.stop)
-            overlay.pressLoadingCancel();
-        else
+        if (c.stop) {
+            ASSERT_NO_FATAL_FAILURE(mask.clickStop());
+        } else {
             sandbox().release(Server::Client, c.method);
+        }
         if (c.stop) {
             ASSERT_TRUE(waitFor([&] { return !page->state()->isBusy() && dialogs.calls().size() >= 2u; })) << trail();
             EXPECT_EQ(dialogs.calls()[1].text, QStringLiteral("单据没有审核：已停止等待审核前的检查。"));
@@ -1504,6 +1511,7 @@ TEST_F(OutboundSaveOutcomeTest, ASecondBillACheckRefusedLeavesThePageNamingTheKe
         ASSERT_NO_FATAL_FAILURE(loadBills("sale_outbound", kSaveBills));
         sandbox().clearFaults();
         auto page = openNewBill();
+        const testsupport::WindowMask mask(overlay, page.get());
         ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page.get()));
         ASSERT_EQ(storedBills(), 2u);
         // Changed since (three pieces), and kept beside the one found (Enter: 留在本页).
@@ -1533,7 +1541,7 @@ TEST_F(OutboundSaveOutcomeTest, ASecondBillACheckRefusedLeavesThePageNamingTheKe
         pressSave(page.get());
         if (c.refusal == Refusal::StoppedCheck) {
             ASSERT_TRUE(waitFor([&] { return overlay.loadingCancelText() == "停止等待"; })) << trail();
-            overlay.pressLoadingCancel();
+            ASSERT_NO_FATAL_FAILURE(mask.clickStop());
         }
         ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy()
                                          && (c.refusal == Refusal::NoLines || dialogs.calls().size() >= 2u); })) << trail();

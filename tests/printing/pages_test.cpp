@@ -9,7 +9,9 @@
 #include "utils/session/local_store.h"
 #include "widgets/theme_widgets.h"
 #include "widgets/views/field_rows.h"
+#include "widgets/messages/widget_overlay.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QLabel>
@@ -305,6 +307,9 @@ TEST_F(PrintPagesTest, AGlobalSaveOnASilentServerMayBeStoppedAndSaysItMayHaveSav
 {
     testsupport::setWriteSilence(300);
     auto page = openEditor("sale_outbound");
+    // The wait on the page's mask, as the user sees it, as well as recorded.
+    WidgetOverlay shown(page.get());
+    const RecordingOverlay::ShowingOn showing(ui.overlay, shown);
     sandbox::Fault held;
     held.hold = true;
     held.times = 1;
@@ -313,17 +318,25 @@ TEST_F(PrintPagesTest, AGlobalSaveOnASilentServerMayBeStoppedAndSaysItMayHaveSav
     ASSERT_TRUE(waitUntil([&] { return sandbox().requests("print_setting.set").size() == 1; }));
     EXPECT_TRUE(ui.overlay.isLoadingVisible());
     EXPECT_TRUE(ui.overlay.loadingText().startsWith(QStringLiteral("正在保存全局打印设置…"))) << ui.overlay.loadingText().toStdString();
-    ASSERT_TRUE(waitUntil([&] { return ui.overlay.loadingCancelText() == QStringLiteral("停止等待"); })) << ui.overlay.loadingsText().toStdString();
-    ui.overlay.pressLoadingCancel();
+    ASSERT_TRUE(waitUntil([&] { return shown.loadingCancelButton() && shown.loadingCancelButton()->isVisible(); }))
+        << ui.overlay.loadingsText().toStdString();
+    EXPECT_EQ(shown.loadingCancelButton()->text(), QStringLiteral("停止等待"));
+    QTest::mouseClick(shown.loadingCancelButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !ui.dialogs.calls().empty(); }));
     EXPECT_EQ(ui.dialogs.calls().back().text,
               QStringLiteral("保存全局打印设置（零售单）可能已完成：已停止等待服务器的回应。\n有了回应会再告诉您。"));
     EXPECT_FALSE(ui.overlay.isLoadingVisible());
-    sandbox().release(sandbox::Server::Client, "print_setting.set");
     const QString done = QStringLiteral("保存全局打印设置（零售单）：服务器已完成");
-    ASSERT_TRUE(waitUntil([&] { return ui.overlay.toasts().contains(done) || ui.dialogs.calls().back().text == done; }));
+    const size_t told = ui.dialogs.calls().size();
+    sandbox().release(sandbox::Server::Client, "print_setting.set");
+    // Said in a dialog that waits to be read (a toast passes unseen), once.
+    ASSERT_TRUE(waitUntil([&] { return ui.dialogs.calls().size() > told; })) << ui.overlay.toasts().join('|').toStdString();
+    EXPECT_EQ(ui.dialogs.calls()[told].kind, QStringLiteral("text"));
+    EXPECT_EQ(ui.dialogs.calls()[told].text, done);
     ASSERT_TRUE(waitUntilNoRequestRuns());
     testsupport::spin(50);
+    EXPECT_EQ(ui.dialogs.calls().size(), told + 1);
+    EXPECT_FALSE(ui.overlay.toasts().contains(done)) << "said as a toast";
     EXPECT_TRUE(nav.calls().empty()) << "the editor closed";
     EXPECT_FALSE(ui.overlay.toasts().contains(QStringLiteral("成功保存全局配置")));
 }

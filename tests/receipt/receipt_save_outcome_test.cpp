@@ -2,6 +2,7 @@
 // amount as text: 保存 again finds it by value and the page becomes that saved receipt.
 #include "common/money_bill_test_helpers.h"
 #include "common/widget_test.h"
+#include "common/window_mask.h"
 #include "mixins/save_outcome.h"
 #include "pages/client/bill/payable_fee/payable_fee_detail_page.h"
 #include "pages/client/bill/payment/payment_detail_page.h"
@@ -483,6 +484,7 @@ TEST_F(ReceiptSaveOutcomeTest, AReceiptsDeleteWhoseAnswerWasLostIsSettledByWhatT
         sandbox().setRows("receipt", rows);
         sandbox().clearFaults();
         auto page = open<BillMoneyEditorPage>(createReceiptDetailPage(false), "/client_receipt_detail", Row::parse(R"({"id": "3"})"), 800);
+        const testsupport::WindowMask mask(overlay, page.get());
         ASSERT_TRUE(waitFor([&] { return !page->state()->loading && page->actionButton(QStringLiteral("delete")); }));
         sandbox::Fault fault;
         fault.times = 1;
@@ -509,7 +511,7 @@ TEST_F(ReceiptSaveOutcomeTest, AReceiptsDeleteWhoseAnswerWasLostIsSettledByWhatT
         click(page.get(), "delete");
         if (c.fault == Fault::HeldAndStopped) {
             ASSERT_TRUE(waitFor([&] { return overlay.loadingCancelText() == "停止等待"; })) << overlay.loadingsText().toStdString();
-            overlay.pressLoadingCancel();
+            ASSERT_NO_FATAL_FAILURE(mask.clickStop());
             ASSERT_TRUE(waitFor([&] { return page->state()->billMissing(); }));
             EXPECT_TRUE(page->state()->failureInPlace().startsWith(QStringLiteral("单据（SK0003）可能已删除：已停止等待")))
                 << page->state()->failureInPlace().toStdString();

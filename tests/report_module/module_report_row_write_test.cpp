@@ -75,7 +75,8 @@ protected:
 // server holds them. The demo's month: 出货报表 XS0004, XS0001 (draft, bill 1), XS0003, XS0002;
 // 收退货报表 XT0004 (draft), XT0001 (draft, bill 1), XT0002, XT0003; 配货报表 PH0001 (draft, bill 1),
 // PH0005 (draft), PH0002, PH0003, PH0004; 配货跟踪表 the audited PH0002 (bill 2), PH0003, PH0004;
-// 采购收货报表 CS0001 (draft, bill 1), CS0002, CS0003.
+// 采购收货报表 CS0001 (draft, bill 1), CS0002, CS0003; 采购订货报表 and 采购跟踪表 CG0001 (draft, bill
+// 1), the audited CG0002 (bill 2), CG0003; 采购退货报表 CT0001 (draft, bill 1), CT0002.
 TEST_F(ReportRowWriteTest, ALostRowWriteIsReadBackThroughTheRowsBill)
 {
     struct Case {
@@ -100,6 +101,14 @@ TEST_F(ReportRowWriteTest, ALostRowWriteIsReadBackThroughTheRowsBill)
          "sale_distribute", "2", true, 3, 3, "完成时服务器没有回应。服务器上这张单据（PH0002）已完成。"},
         {"采购收货报表: 删除 of CS0001, never done", "/rpt_purchase_inbound", "rpt_purchase_inbound.del", "CS0001", "删除",
          "purchase_inbound", "1", false, 3, 3, "删除时服务器没有回应。服务器上这张单据（CS0001）现在还在，没有删除；页面显示的是它现在的样子。"},
+        {"采购订货报表: 审核 of CG0001, done", "/rpt_purchase_order", "rpt_purchase_order.state", "CG0001", "审核", "purchase", "1", true,
+         3, 3, "审核时服务器没有回应。服务器上这张单据（CG0001）已审核。"},
+        {"采购订货报表: 删除 of CG0001, never done", "/rpt_purchase_order", "rpt_purchase_order.del", "CG0001", "删除", "purchase", "1",
+         false, 3, 3, "删除时服务器没有回应。服务器上这张单据（CG0001）现在还在，没有删除；页面显示的是它现在的样子。"},
+        {"采购退货报表: 删除 of CT0001, done", "/rpt_purchase_outbound_return", "rpt_purchase_outbound_return.del", "CT0001", "删除",
+         "purchase_outbound_return", "1", true, 2, 1, "删除时服务器没有回应。这张单据（CT0001）已经不在服务器上，删除已完成。"},
+        {"采购跟踪表: 完成 of CG0002, done", "/rpt_purchase_track", "rpt_purchase_track.finish", "CG0002", "完成", "purchase", "2",
+         true, 3, 3, "完成时服务器没有回应。服务器上这张单据（CG0002）已完成。"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

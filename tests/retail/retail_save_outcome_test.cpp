@@ -6,6 +6,7 @@
 #include "mixins/save_outcome.h"
 #include "widgets/bill/bill_goods_grid_view.h"
 #include "common/dialog_checks.h"
+#include "common/window_mask.h"
 #include "widgets/messages/dialog_sheet.h"
 #include "widgets/messages/widget_dialogs.h"
 #include "widgets/messages/widget_overlay.h"
@@ -111,8 +112,12 @@ TEST_F(RetailSaveOutcomeTest, AnAnswerLostThenStopWaitingThenSaveAgainMakesOneSa
     sandbox().clearRequests();
 
     pressSave(page.get());
-    ASSERT_TRUE(waitFor([&] { return shown.loadingCancelButton() != nullptr; })) << trail();
-    EXPECT_EQ(shown.loadingText(), "正在保存单据…\n服务器还没有回应，仍在等待");
+    // The post on its way, then the wait's words: on a busy computer the checks before it may have
+    // lasted a write's delay, and the way out then stands from the checks on, under their words.
+    ASSERT_TRUE(waitFor([&] { return adds() == 1u; })) << trail();
+    ASSERT_TRUE(waitFor([&] {
+        return shown.loadingCancelButton() != nullptr && shown.loadingText() == QStringLiteral("正在保存单据…\n服务器还没有回应，仍在等待");
+    })) << shown.loadingText().toStdString() << " " << trail();
     ASSERT_TRUE(waitFor([&] { return sales() == 2u; })); // it did arrive
     testsupport::spin(100);
     testsupport::saveScreenshot(page.get(), QStringLiteral("retail_lost_answer_waiting"));
@@ -249,6 +254,7 @@ TEST_F(RetailSaveOutcomeTest, AnOptionTheChecksReadFromASilentOrAStoppedServerIs
 TEST_F(RetailSaveOutcomeTest, AStoppedWaitEndsTheChecksNoPaymentIsAskedOrRecordedForIt)
 {
     auto page = openSale();
+    const testsupport::WindowMask mask(overlay, page.get());
     const size_t before = sales();
     // The read of "shop_retailsale_must_salesman" answers late: once the wait was stopped.
     sandbox::Fault late;
@@ -260,7 +266,7 @@ TEST_F(RetailSaveOutcomeTest, AStoppedWaitEndsTheChecksNoPaymentIsAskedOrRecorde
     pressSave(page.get());
     ASSERT_TRUE(waitFor([&] { return overlay.loadingCancelText() == "停止等待"; })) << trail();
     EXPECT_EQ(overlay.loadingText(), "正在检查单据…\n服务器还没有回应，仍在等待");
-    overlay.pressLoadingCancel();
+    ASSERT_NO_FATAL_FAILURE(mask.pressEsc());
     ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
     EXPECT_EQ(dialogs.calls()[0].text, "单据未保存：已停止等待保存前的检查。");
     // The late answer arrives and the check it belonged to ends there: whatever it was to ask next
@@ -318,9 +324,12 @@ TEST_F(RetailSaveOutcomeTest, TheServersSilenceIsCountedOnlyWhileARequestIsOnIts
     EXPECT_TRUE(asked);
     // The wait stepped aside for the question.
     EXPECT_TRUE(duringQuestion.isEmpty()) << duringQuestion.toStdString();
-    // Silent for the wait's count after the post went out: both come.
-    ASSERT_TRUE(waitFor([&] { return overlay.loadingCancelText() == "停止等待"; })) << trail();
-    EXPECT_EQ(overlay.loadingText(), "正在保存单据…\n服务器还没有回应，仍在等待");
+    // Silent for the wait's count after the post went out: both come (the post on its way first,
+    // as the way out may already stand from the checks that end after the question).
+    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("shop_retailsale.add").empty(); })) << trail();
+    ASSERT_TRUE(waitFor([&] {
+        return overlay.loadingCancelText() == "停止等待" && overlay.loadingText() == QStringLiteral("正在保存单据…\n服务器还没有回应，仍在等待");
+    })) << overlay.loadingsText().toStdString() << " " << trail();
     // Read from the record of what was shown, not from a look at the screen that a busy computer
     // may make after the silence: once paid, the wait came back with no word of silence and no
     // way out, and the word and 停止等待 came only after it.

@@ -3,7 +3,9 @@
 #include "retail_fixture.h"
 
 #include "pages/client/fapp_retail/shop_day_pages.h"
+#include "widgets/messages/widget_overlay.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -147,6 +149,9 @@ TEST_F(ShopDayTest, ASilentServerOnClosingTheDaySaysWhatItWaitsForAndMayBeLeft)
 {
     testsupport::setWriteSilence(200);
     auto page = openDay(shopDaybalanceDecl(), Row::parse(R"({"shop_id": "1", "balance_date": "2026-12-17"})"));
+    // The wait on the page's mask, as the clerk sees it, as well as recorded.
+    WidgetOverlay shown(page.get());
+    const RecordingOverlay::ShowingOn showing(overlay, shown);
     ASSERT_TRUE(waitFor([&] { return page->saveButton()->isEnabled(); }));
     sandbox::Fault silent;
     silent.hold = true;
@@ -160,7 +165,10 @@ TEST_F(ShopDayTest, ASilentServerOnClosingTheDaySaysWhatItWaitsForAndMayBeLeft)
     EXPECT_EQ(overlay.loadingText(), QStringLiteral("正在日结…"));
     ASSERT_TRUE(waitFor([&] { return overlay.loadingCancelText() == QStringLiteral("停止等待"); }));
     EXPECT_EQ(overlay.loadingText(), QStringLiteral("正在日结…\n服务器还没有回应，仍在等待"));
-    overlay.pressLoadingCancel();
+    // 停止等待 clicked on the mask.
+    ASSERT_TRUE(waitFor([&] { return shown.loadingCancelButton() && shown.loadingCancelButton()->isVisible(); }));
+    EXPECT_EQ(shown.loadingCancelButton()->text(), QStringLiteral("停止等待"));
+    QTest::mouseClick(shown.loadingCancelButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return dialogs.calls().size() == 2u && !page->state()->saving(); }));
     EXPECT_EQ(dialogs.calls()[1].text, QStringLiteral("日结（解放路店 2026-12-17）可能已完成：已停止等待服务器的回应。\n有了回应会再告诉您。"));
     EXPECT_FALSE(overlay.toasts().contains(QStringLiteral("日结成功")));
@@ -168,9 +176,14 @@ TEST_F(ShopDayTest, ASilentServerOnClosingTheDaySaysWhatItWaitsForAndMayBeLeft)
     EXPECT_TRUE(sandbox().requests("shop_daybalance.overview").empty());
     sandbox().release(sandbox::Server::Client, "shop_daybalance.set");
     const QString done = QStringLiteral("日结（解放路店 2026-12-17）：服务器已完成");
-    ASSERT_TRUE(waitFor([&] { return overlay.toasts().contains(done) || (dialogs.calls().size() == 3u && dialogs.calls()[2].text == done); }));
+    // Said in a dialog that waits to be read (a toast passes unseen), once.
+    ASSERT_TRUE(waitFor([&] { return dialogs.calls().size() >= 3u; })) << overlay.toasts().join('|').toStdString();
+    EXPECT_EQ(dialogs.calls()[2].kind, QStringLiteral("text"));
+    EXPECT_EQ(dialogs.calls()[2].text, done);
     ASSERT_TRUE(waitFor([&] { return !sandbox().requests("shop_daybalance.overview").empty() && page->saveButton()->isEnabled(); }));
     EXPECT_FALSE(overlay.toasts().contains(QStringLiteral("日结成功")));
+    EXPECT_FALSE(overlay.toasts().contains(done)) << "said as a toast";
+    EXPECT_EQ(dialogs.calls().size(), 3u);
     EXPECT_EQ(sandbox().requests("shop_daybalance.set").size(), 1u);
 }
 

@@ -6,6 +6,7 @@
 #include "mixins/source_bill_relation.h"
 #include "common/bill_editor_test_helpers.h"
 #include "common/edit_price_refresh_checks.h"
+#include "common/window_mask.h"
 #include "mixins/record_page_state.h"
 #include "pages/client/bill/sale_distribute/sale_distribute_detail_page.h"
 #include "utils/debounce.h"
@@ -699,6 +700,7 @@ TEST_F(DistributeChangeOutcomeTest, APriceChangeWhoseWaitWasStoppedIsSettledOnce
         sandbox().clearFaults();
         SaleDistributeDetailPageState page;
         runTask(page.initState(args(R"({"id": "2"})")));
+        const testsupport::WindowMask mask(overlay);
         sandbox::Fault paused;
         paused.hold = true;
         paused.times = 1;
@@ -717,7 +719,7 @@ TEST_F(DistributeChangeOutcomeTest, APriceChangeWhoseWaitWasStoppedIsSettledOnce
         // The change waits as a save does: its text, then the way out.
         ASSERT_TRUE(waitFor([&] { return overlay.loadingCancelText() == "停止等待"; })) << overlay.loadingsText().toStdString();
         EXPECT_EQ(overlay.loadingText(), "正在改价单据…\n服务器还没有回应，仍在等待");
-        overlay.pressLoadingCancel();
+        ASSERT_NO_FATAL_FAILURE(mask.clickStop());
         // Unknown, said in place; nothing of the bill is offered and nothing is read meanwhile.
         ASSERT_TRUE(waitFor([&] { return page.billMissing(); }));
         EXPECT_TRUE(page.failureInPlace().startsWith(QStringLiteral("单据（PH0002）可能已改价：已停止等待，但改价请求已发给服务器，还没有收到它的回应。")))

@@ -3,6 +3,7 @@
 #include "shell_fixture.h"
 
 #include "common/recording_navigator.h"
+#include "common/window_mask.h"
 #include "utils/http/app_error.h"
 #include "utils/http/http_cookie_manager.h"
 #include "utils/session/store.h"
@@ -266,6 +267,7 @@ TEST_F(SessionWatchTest, ALogoutTheServerIsSilentOnSaysWhatItWaitsForAndMayBeSto
         recUi.overlay.clear();
         nav.clear();
         recUi.dialogs.script(DialogAnswer::okay()); // 确定 on "您确定要退出登录吗？"
+        const testsupport::WindowMask mask(recUi.overlay);
         QCoro::Task<void> leaving = AppUtil::logout();
         ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("logout").empty(); }));
         ASSERT_TRUE(waitUntil([&] { return recUi.overlay.loadingCancelText() == QStringLiteral("停止等待"); }))
@@ -277,7 +279,7 @@ TEST_F(SessionWatchTest, ALogoutTheServerIsSilentOnSaysWhatItWaitsForAndMayBeSto
             << recUi.overlay.loadingsText().toStdString();
         EXPECT_EQ(recUi.overlay.loadingText(), QStringLiteral("正在退出登录…\n服务器还没有回应，仍在等待"));
         if (stop) {
-            recUi.overlay.pressLoadingCancel();
+            ASSERT_NO_FATAL_FAILURE(mask.clickStop());
             testsupport::runTask(std::move(leaving));
             ASSERT_EQ(recUi.dialogs.calls().size(), 2u);
             EXPECT_EQ(recUi.dialogs.calls()[1].text, QStringLiteral("退出登录可能已完成：退出请求已发给服务器，但已停止等待它的回应。\n"

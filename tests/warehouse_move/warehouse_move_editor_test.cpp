@@ -10,6 +10,7 @@
 #include "common/recording_pick_sheets.h"
 #include "common/recording_ui.h"
 #include "common/sandbox_fixture.h"
+#include "common/window_mask.h"
 #include "pages/client/bill/warehouse_move/warehouse_move_detail_page.h"
 #include "utils/debounce.h"
 #include "utils/messages/sounds.h"
@@ -437,6 +438,7 @@ TEST_F(WarehouseMoveEditorTest, TheMoveOutAuditsStockCheckSaysWhatItWaitsForAndM
         WarehouseMoveOutDetailPageState page;
         runTask(page.initState(jsonRow(R"({"id": "1"})")));
         ASSERT_TRUE(page.canAudit());
+        const testsupport::WindowMask mask(overlay);
         sandbox::Fault silent;
         silent.hold = true;
         silent.times = 1;
@@ -453,7 +455,7 @@ TEST_F(WarehouseMoveEditorTest, TheMoveOutAuditsStockCheckSaysWhatItWaitsForAndM
             << overlay.loadingsText().toStdString();
         EXPECT_EQ(overlay.loadingText(), QStringLiteral("审核前，正在获取库存…\n服务器还没有回应，仍在等待"));
         if (stop) {
-            overlay.pressLoadingCancel();
+            ASSERT_NO_FATAL_FAILURE(mask.clickStop());
             runTask(std::move(auditing));
             EXPECT_EQ(dialogTexts(), (std::vector<std::string>{"confirm:确定要审核[DC0001]吗？", "text:单据没有审核：已停止等待审核前的检查。"}));
             sandbox().release(sandbox::Server::Client, "goods_warehouse_stock.get");
