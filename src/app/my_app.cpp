@@ -695,14 +695,38 @@ constexpr int kWaitLookMs = 250;
 constexpr int kWaitSaidAgainMs = 1500;
 static_assert(kWaitSaidAgainMs + kWaitLookMs < WidgetOverlay::toastDurationMs, "the toast would go before it is said again");
 
-// Until the ledger changes (a write settled, the last word known was said) or `ms` passed.
-QCoro::Task<void> untilLedgerMovesOr(std::chrono::milliseconds ms)
+// Wakes its token when one of the questions it watches goes (answered, hidden, deleted).
+class QuestionWatch : public QObject
+{
+public:
+    QuestionWatch(const QList<QWidget *> &questions, CancelTokenState *wake) : m_wake(wake)
+    {
+        for (QWidget *question : questions) {
+            question->installEventFilter(this);
+            connect(question, &QObject::destroyed, wake, [wake] { wake->cancel(); });
+        }
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            m_wake->cancel();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    CancelTokenState *m_wake;
+};
+
+// Until the ledger changes (a write settled, the last word known was said), one of `questions`
+// goes, or `ms` passed.
+QCoro::Task<void> untilLedgerMovesOr(std::chrono::milliseconds ms, QList<QWidget *> questions = {})
 {
     const CancelToken woke;
     CancelTokenState *state = woke.state();
     const PendingWrites *writes = &PendingWrites::instance();
     QObject::connect(writes, &PendingWrites::settled, state, [state] { state->cancel(); });
     QObject::connect(writes, &PendingWrites::allSaid, state, [state] { state->cancel(); });
+    const QuestionWatch watch(questions, state);
     QTimer::singleShot(ms, state, [state] { state->cancel(); });
     co_await qCoro(state, &CancelTokenState::cancelled);
 }
@@ -748,14 +772,15 @@ QCoro::Task<bool> MyApp::waitForWrites(WritesWait how, CancelToken aloneFrom)
         co_return true;
     // The page that wrote tells what became of it once its call has returned: a toast is given
     // its time, a question its answer.
-    const auto questionOpen = [this] {
+    const auto questionsOpen = [this] {
+        QList<QWidget *> open;
         for (DialogSheet *sheet : findChildren<DialogSheet *>())
             if (sheet->isVisible())
-                return true;
+                open << sheet;
         for (QDialog *dialog : findChildren<QDialog *>())
             if (dialog->isVisible())
-                return true;
-        return false;
+                open << dialog;
+        return open;
     };
     // What is waited for is said the whole time, not by one toast that goes after two seconds
     // while the wait may last the server's time-out: said again before it would go, and again
@@ -797,8 +822,16 @@ QCoro::Task<bool> MyApp::waitForWrites(WritesWait how, CancelToken aloneFrom)
             if (!unsaidFor.isValid())
                 unsaidFor.start();
             const qint64 left = HttpUtil::timeouts().silentAfterMs - unsaidFor.elapsed();
-            if (left > 0 || questionOpen()) {
-                co_await untilLedgerMovesOr(std::chrono::milliseconds(std::clamp<qint64>(left, 1, kWaitLookMs)));
+            if (left > 0) {
+                co_await untilLedgerMovesOr(std::chrono::milliseconds(std::min<qint64>(left, kWaitLookMs)));
+                looked = false;
+                continue;
+            }
+            // A question is open (its page may be saying it): until it is answered, or the ledger
+            // moves.
+            if (const QList<QWidget *> open = questionsOpen(); !open.isEmpty()) {
+                QCoro::Task<void> answered = untilLedgerMovesOr(std::chrono::milliseconds(kWaitLookMs), open);
+                co_await std::move(answered);
                 looked = false;
                 continue;
             }
@@ -814,7 +847,7 @@ QCoro::Task<bool> MyApp::waitForWrites(WritesWait how, CancelToken aloneFrom)
             looked = false;
             continue;
         }
-        if (looked && !questionOpen() && !(m_overlay && m_overlay->isToastVisible()))
+        if (looked && questionsOpen().isEmpty() && !(m_overlay && m_overlay->isToastVisible()))
             break;
         co_await QCoro::sleepFor(std::chrono::milliseconds(looked ? 100 : 50));
         looked = true;

@@ -41,6 +41,7 @@
 #include "widgets/views/picture_views.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
@@ -619,6 +620,25 @@ protected:
         EXPECT_FALSE(feeHeld(known.id, sandbox().rows("shop_fee")));
         EXPECT_EQ(dialogTexts().count(known.said), 0) << "said before the list read its rows";
         return known;
+    }
+
+    // 选项设置 pushed over the pages open, at rest, its switch 货品列表手动加载 shown; null (after a
+    // failed expectation) when it did not come.
+    OptionRow *openTheManualLoadOption()
+    {
+        pushes.push_back(app->push(QStringLiteral("/client_option_setting"), Row::object()));
+        if (!waitUntil([&] { return app->currentRoute() == QLatin1String("/client_option_setting"); })) {
+            ADD_FAILURE() << trail();
+            return nullptr;
+        }
+        auto *options = qobject_cast<OptionSettingPage *>(app->currentPage());
+        OptionRow *row = nullptr;
+        if (!options || !waitUntil([&] { return (row = options->row(QStringLiteral("goods_list_manual_load"))) && row->switchButton(); })
+            || !waitUntilNoRequestRuns()) {
+            ADD_FAILURE() << "the option did not show: " << trail();
+            return nullptr;
+        }
+        return row;
     }
 
     std::vector<QCoro::Task<std::optional<Row>>> pushes;
@@ -1551,6 +1571,54 @@ TEST_F(SaveLeaveLogoutTest, AWindowsCloseThatAPageKeepsOpenDoesNotTellTheClerkTo
     EXPECT_EQ(dialogTexts().count(said), 1) << trail();
     EXPECT_EQ(dialogTexts().count(editing), 2) << trail();
     EXPECT_EQ(windowOpenWhenSaid, std::optional<bool>(true)) << trail();
+    sandbox().setOption("goods_list_manual_load", "false");
+}
+
+// 选项设置: 货品列表手动加载 switched on with the server holding its save, the clerk stops waiting,
+// and the answer comes: its word waits in a dialog to be read. She closes the window (×) before she
+// reads it: the close waits for the word's dialog without turning the event loop over and over
+// meanwhile, and closes as soon as it is read.
+TEST_F(SaveLeaveLogoutTest, TheCloseWaitingBehindAWordsDialogWaitsForItsAnswerNotInAMillisecondLoop)
+{
+    openDemoWindow(1280, 820);
+    app->replaceAll(QStringLiteral("/main"));
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
+    OptionRow *row = openTheManualLoadOption();
+    ASSERT_NE(row, nullptr);
+    noTimeOutsMeanwhile();
+    const RealDialogs real(app.get(), &ui->dialogs);
+    sandbox().setFault(Server::Client, "option_setting.set", heldOnce());
+    QTest::mouseClick(row->switchButton(), Qt::LeftButton);
+    {
+        const RecordingOverlay::ShowingOn showing(ui->overlay, *app->overlay());
+        ASSERT_NO_FATAL_FAILURE(clickStopOn(*app->overlay(), "option_setting.set"));
+    }
+    DialogSheet *sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (sheet = real.saying(QStringLiteral("保存选项（货品列表手动加载）可能已完成"))) != nullptr; })) << real.shownTexts();
+    QTest::mouseClick(sheet->okButton(), Qt::LeftButton);
+    sandbox().release(Server::Client, "option_setting.set");
+    const QString done = QStringLiteral("保存选项（货品列表手动加载）：服务器已完成");
+    ASSERT_TRUE(waitUntil([&] { return (sheet = real.saying(done)) != nullptr; }, kSlowMs)) << real.shownTexts();
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+
+    app->close();
+    ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(QStringLiteral("正在等待%1的结果，请稍候").arg(done.section(QStringLiteral("："), 0, 0))); }))
+        << trail();
+    // The close has waited a write's delay for the word, whose dialog stands: from here it waits
+    // for that dialog.
+    testsupport::spin(HttpUtil::timeouts().silentAfterMs + 200);
+    int wakes = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [&wakes] { ++wakes; });
+    QElapsedTimer waited;
+    waited.start();
+    testsupport::spin(1000);
+    const qint64 spent = waited.elapsed();
+    QObject::disconnect(counting);
+    EXPECT_TRUE(app->isVisible());
+    EXPECT_LT(wakes, 100) << wakes << " turns of the event loop in " << spent << " ms behind the dialog";
+    QTest::mouseClick(sheet->okButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !app->isVisible(); })) << trail();
     sandbox().setOption("goods_list_manual_load", "false");
 }
 
