@@ -545,7 +545,8 @@ protected:
     // anew, which the server holds too ("shop_fee.list", released by the caller), and the delete
     // is answered meanwhile: what became of it is known, not said yet. None (after a failed
     // expectation) when it could not be brought there.
-    std::optional<RowDeleteKnown> deleteARowAnsweredWhileTheListRereads()
+    // `readBefore`: the server reads the rows at once, before the delete, and holds their answer.
+    std::optional<RowDeleteKnown> deleteARowAnsweredWhileTheListRereads(bool readBefore = false)
     {
         // A phone's width, where the list shows its rows as cards whose actions the pointer shows.
         // A window of an earlier round goes with its recorder: what showed on its mask goes first.
@@ -580,7 +581,12 @@ protected:
         known.code = rowText(fee, "code");
         known.said = QStringLiteral("服务器已回应：这张单据（%1）已删除。").arg(known.code);
         sandbox().setFault(Server::Client, "shop_fee.del", heldOnce());
-        sandbox().setFault(Server::Client, "shop_fee.list", heldOnce());
+        sandbox::Fault reread = heldOnce();
+        if (readBefore) {
+            reread.hold = false;
+            reread.answerHeld = true;
+        }
+        sandbox().setFault(Server::Client, "shop_fee.list", reread);
         sandbox().clearRequests();
         ui->dialogs.clear();
         ui->overlay.clear();
@@ -610,6 +616,10 @@ protected:
         const QString unknown = QStringLiteral("单据（%1）可能已删除：已停止等待").arg(known.code);
         if (!waitUntil([&] { return !sandbox().requests("shop_fee.list").empty() && !dialogTexts().filter(unknown).isEmpty(); }, kSlowMs)) {
             ADD_FAILURE() << "the list did not say the stop's word and read its rows anew: " << trail();
+            return std::nullopt;
+        }
+        if (readBefore && !waitUntil([&] { return sandbox().held(Server::Client, "shop_fee.list") == 1; })) {
+            ADD_FAILURE() << "the server did not read the rows: " << trail();
             return std::nullopt;
         }
         sandbox().release(Server::Client, "shop_fee.del");
@@ -1572,6 +1582,54 @@ TEST_F(SaveLeaveLogoutTest, AWindowsCloseThatAPageKeepsOpenDoesNotTellTheClerkTo
     EXPECT_EQ(dialogTexts().count(editing), 2) << trail();
     EXPECT_EQ(windowOpenWhenSaid, std::optional<bool>(true)) << trail();
     sandbox().setOption("goods_list_manual_load", "false");
+}
+
+// The fee list deletes a draft's row on a slow server; the clerk stops waiting, the list reads its
+// rows anew, which the server reads before it deletes the draft and then holds the answer, and the
+// delete is answered meanwhile. She signs out (系统设置 › 退出登录): the logout's wait, the list being
+// silent, says over the window what became of the delete; she then stops waiting at "正在退出登录…"
+// and stays signed in. The list's rows come, the draft among them: the word was said, but the
+// list still does its part and reads its rows again, so the deleted draft is not listed; nothing
+// says the delete twice.
+TEST_F(SaveLeaveLogoutTest, ADeleteSaidByTheLogoutsWaitStillLeavesItsListWhenTheLogoutStops)
+{
+    const std::optional<RowDeleteKnown> known = deleteARowAnsweredWhileTheListRereads(true);
+    ASSERT_TRUE(known);
+    QPointer<ListPage> list = qobject_cast<ListPage *>(app->currentPage());
+    ASSERT_NE(list, nullptr);
+    const auto listed = [&] {
+        for (const Row &row : list->state()->datas())
+            if (rowText(row, "id").toStdString() == known->id)
+                return true;
+        return false;
+    };
+    const QString over = QStringLiteral("删除单据（%1）：服务器已完成").arg(known->code);
+    {
+        const RealDialogs real(app.get(), &ui->dialogs);
+        sandbox().setFault(Server::Tenant, "logout", heldOnce());
+        ASSERT_NO_FATAL_FAILURE(logOutFromTheSettings(real));
+        DialogSheet *sheet = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (sheet = real.saying(over)) != nullptr; }, kSlowMs)) << real.shownTexts() << " " << trail();
+        QTest::mouseClick(sheet->okButton(), Qt::LeftButton);
+        ASSERT_NO_FATAL_FAILURE(clickStopOn(*app->overlay(), "logout"));
+        ASSERT_TRUE(waitUntil([&] { return (sheet = real.saying(QStringLiteral("退出登录可能已完成"))) != nullptr; })) << real.shownTexts();
+        QTest::mouseClick(sheet->okButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return real.saying(QString()) == nullptr; })) << real.shownTexts();
+        EXPECT_EQ(app->currentRoute(), QStringLiteral("/setting"));
+        ASSERT_TRUE(list);
+        const size_t reads = sandbox().requests("shop_fee.list").size();
+        sandbox().release(Server::Client, "shop_fee.list");
+        ASSERT_TRUE(waitUntil([&] { return sandbox().requests("shop_fee.list").size() > reads && !list->state()->isLoading(); }, kSlowMs))
+            << "the list did not read its rows again: " << trail();
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        EXPECT_FALSE(listed()) << "the deleted draft is still listed";
+        testsupport::spin(300);
+        EXPECT_EQ(real.saying(known->said), nullptr) << "said again by the list";
+    }
+    EXPECT_EQ(dialogTexts().count(known->said), 0) << "said twice: " << trail();
+    sandbox().release(Server::Tenant, "logout");
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    sandbox().setRows("shop_fee", known->fees);
 }
 
 // 选项设置: 货品列表手动加载 switched on with the server holding its save, the clerk stops waiting,
