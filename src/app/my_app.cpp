@@ -615,8 +615,10 @@ QCoro::Task<bool> MyApp::waitForWritesBeforeClosing(bool askPages)
         if (!self)
             co_return false;
         if (!agreed) {
-            // Not said to a program that stays open; said when the window really closes.
+            // Not said to a program that stays open; said when the window really closes. A write
+            // that ended the session while the close waited leaves it now.
             m_unansweredOnClose << unanswered.endings();
+            AppUtil::logoutIfEnded();
             co_return false;
         }
     }

@@ -14,6 +14,7 @@
 #include "mixins/detail_page_state_mixin.h"
 #include "mixins/leave_question.h"
 #include "mixins/list_page_state_mixin.h"
+#include "pages/account_bind_list/account_bind_list_page.h"
 #include "pages/login/login_page.h"
 #include "pages/main/my/my_page.h"
 #include "pages/setting/setting_page.h"
@@ -26,6 +27,7 @@
 #include "utils/printer/printer_util.h"
 #include "utils/session/local_store.h"
 #include "utils/session/page_util.h"
+#include "utils/session/session_util.h"
 #include "utils/tasks.h"
 #include "widgets/bill/bill_goods_editor_page.h"
 #include "widgets/bill/bill_goods_grid_view.h"
@@ -630,6 +632,44 @@ protected:
         EXPECT_FALSE(feeHeld(known.id, sandbox().rows("shop_fee")));
         EXPECT_EQ(dialogTexts().count(known.said), 0) << "said before the list read its rows";
         return known;
+    }
+
+    // A write that ends the session, as the clerk starts it over the pages open: 注销账号 on 系统设置
+    // (`logoff`), else the unbinding of the account set in use (`bindId`) on the list of sets,
+    // confirmed. `stopped`: the server holds it, and the clerk stops waiting on the window's own
+    // mask; it runs on to its answer.
+    void endTheAccountOrItsSet(bool logoff, const QString &bindId, bool stopped)
+    {
+        if (stopped)
+            sandbox().setFault(Server::Tenant, "account.unbind", heldOnce());
+        ui->dialogs.script(DialogAnswer::okay()); // 注销会删除账号信息… / 确定要解绑账套[…]？
+        if (logoff) {
+            pushes.push_back(app->push(QStringLiteral("/setting"), Row::object()));
+            ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/setting"); })) << trail();
+            QPointer<SettingPage> setting = qobject_cast<SettingPage *>(app->currentPage());
+            ASSERT_TRUE(setting && waitUntil([&] { return setting->logoffButton()->isVisible(); }));
+            QTest::mouseClick(setting->logoffButton(), Qt::LeftButton);
+        } else {
+            // (The list offers 解绑 on the sets not in use only; the set in use is unbound through the
+            // same action of the list.)
+            pushes.push_back(app->push(QStringLiteral("/account_bind_list"), Row::object()));
+            ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/account_bind_list"); })) << trail();
+            auto *binds = qobject_cast<AccountBindListPage *>(app->currentPage());
+            ASSERT_NE(binds, nullptr);
+            std::optional<Row> inUse;
+            ASSERT_TRUE(waitUntil([&] {
+                for (const Row &row : binds->controller()->rows())
+                    if (rowText(row, "account_bind_id") == bindId)
+                        inUse = row;
+                return inUse.has_value();
+            })) << trail();
+            ASSERT_TRUE(binds->controller()->isCurrentAccount(*inUse));
+            Tasks::detach(binds->controller()->unbindAccount(*inUse));
+        }
+        if (stopped) {
+            const RecordingOverlay::ShowingOn showing(ui->overlay, *app->overlay());
+            ASSERT_NO_FATAL_FAILURE(clickStopOn(*app->overlay(), "account.unbind"));
+        }
     }
 
     // 选项设置 pushed over the pages open, at rest, its switch 货品列表手动加载 shown; null (after a
@@ -1582,6 +1622,120 @@ TEST_F(SaveLeaveLogoutTest, AWindowsCloseThatAPageKeepsOpenDoesNotTellTheClerkTo
     EXPECT_EQ(dialogTexts().count(editing), 2) << trail();
     EXPECT_EQ(windowOpenWhenSaid, std::optional<bool>(true)) << trail();
     sandbox().setOption("goods_list_manual_load", "false");
+}
+
+// 注销账号 on 系统设置, or the unbinding of the account set in use, which the server carries out
+// while a receipt is being typed on a page below: the account or the set is no more, and the
+// session ends here whatever its logout does. The clerk stops waiting at "正在退出登录…", or the
+// logout's answer is lost: either way she is on the sign-in page, which says why and names the
+// receipt that went with the pages (nobody asked them), and no stored session is left to open what
+// is no more at the next start.
+TEST_F(SaveLeaveLogoutTest, AWriteThatEndedTheAccountOrItsSetSignsOutWhateverItsLogoutDoes)
+{
+    struct Case {
+        const char *name;
+        const char *bindId;
+        const char *user;
+        bool logoff;  // 注销账号; else 解绑 of the set in use
+        bool stopped; // the clerk stops waiting for the logout; else its answer is lost
+        const char *why;
+    };
+    // (Each ends a binding for good: the second case is another user's.)
+    const Case cases[] = {
+        {"注销账号, its logout stopped", "1", "demo01", true, true, "账号（demo01）已注销，已退出登录。"},
+        {"解绑 of the set in use, its logout's answer lost", "4", "boss01", false, false, "账套（LY000003）已解除绑定，已退出登录。"},
+    };
+    openDemoWindow(1280, 820);
+    WidgetOverlay *shown = app->overlay();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        selectAccount(QString::fromLatin1(c.bindId), QString::fromLatin1(c.user));
+        ASSERT_NE(openBill(kReceipt), nullptr);
+        sandbox::Fault logout = heldOnce();
+        if (!c.stopped) {
+            logout = sandbox::Fault();
+            logout.dropConnection = true;
+            logout.times = 1;
+        }
+        sandbox().setFault(Server::Tenant, "logout", logout);
+        sandbox().clearRequests();
+        ui->dialogs.clear();
+        ASSERT_NO_FATAL_FAILURE(endTheAccountOrItsSet(c.logoff, QString::fromLatin1(c.bindId), false));
+        ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("logout").empty(); }, kSlowMs)) << trail();
+        if (c.stopped) {
+            const RecordingOverlay::ShowingOn showing(ui->overlay, *shown);
+            ASSERT_NO_FATAL_FAILURE(clickStopOn(*shown, "logout"));
+        }
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); }, kSlowMs)) << trail();
+        EXPECT_EQ(signInReason(), QString::fromUtf8(c.why) + QStringLiteral("\n以下内容没有保存，或不能确定是否已保存：\n"
+                                                                          "收款单（新单据，客户 杭州衣尚服饰店，金额 30.00）：修改没有保存"))
+            << trail();
+        EXPECT_FALSE(SessionUtil::getStoredSession().has_value()) << "the session of what is no more is kept for the next start";
+        EXPECT_TRUE(dialogTexts().filter(QStringLiteral("仍在登录状态")).isEmpty()) << trail();
+        EXPECT_EQ(sandbox().requests("account.unbind").size(), 1u);
+        EXPECT_EQ(sandbox().requests("logout").size(), 1u);
+        sandbox().clearFaults();
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+    }
+}
+
+// 注销账号 held at the server, and the clerk stops waiting for it; she then closes the window (×)
+// while a receipt is typed on a page below, and the server deletes the account while the close
+// waits for it. The session ends with the account whichever way the close goes: the receipt's
+// question answered 取消 keeps the window, and she is signed out there, the sign-in page naming the
+// receipt; answered 确定, the window closes, and no stored session is left to open the deleted
+// account at the next start.
+TEST_F(SaveLeaveLogoutTest, AnAccountDeletedWhileTheWindowClosesEndsTheSessionWhicheverWayTheCloseGoes)
+{
+    struct Case {
+        const char *name;
+        const char *bindId;
+        const char *user;
+        bool stays; // the receipt's question answered 取消
+    };
+    // (Each deletes an account for good: the second case is another user's.)
+    const Case cases[] = {
+        {"a page keeps the window", "1", "demo01", true},
+        {"the window closes", "4", "boss01", false},
+    };
+    openDemoWindow(1280, 820);
+    const QString editing = QStringLiteral("数据还没有保存，确定要退出吗？");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        selectAccount(QString::fromLatin1(c.bindId), QString::fromLatin1(c.user));
+        ASSERT_NE(openBill(kReceipt), nullptr);
+        sandbox().clearRequests();
+        ui->dialogs.clear();
+        ASSERT_NO_FATAL_FAILURE(endTheAccountOrItsSet(true, QString::fromLatin1(c.bindId), true));
+        ASSERT_TRUE(SessionUtil::getStoredSession().has_value());
+        // The receipt's question, when the close asks it.
+        ui->dialogs.onOpen = [&](const RecordingDialogs::Call &call) {
+            if (call.text == editing)
+                ui->dialogs.script(c.stays ? DialogAnswer::cancel() : DialogAnswer::okay());
+        };
+        // The close waits for the deletion on its way.
+        app->close();
+        testsupport::spin(300);
+        ASSERT_TRUE(app->isVisible()) << trail();
+        sandbox().release(Server::Tenant, "account.unbind");
+        const QString deleting = QStringLiteral("注销账号（%1）").arg(QString::fromLatin1(c.user));
+        if (c.stays) {
+            ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); }, kSlowMs)) << trail();
+            EXPECT_TRUE(app->isVisible());
+            EXPECT_EQ(signInReason(), QStringLiteral("账号（%1）已注销，已退出登录。\n以下内容没有保存，或不能确定是否已保存：\n"
+                                                     "收款单（新单据，客户 杭州衣尚服饰店，金额 30.00）：修改没有保存")
+                                          .arg(QString::fromLatin1(c.user)))
+                << trail();
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return !app->isVisible(); }, kSlowMs)) << trail();
+        }
+        ui->dialogs.onOpen = nullptr;
+        EXPECT_EQ(dialogTexts().count(editing), 1) << trail();
+        EXPECT_EQ(dialogTexts().count(deleting + QStringLiteral("：服务器已完成")), 1) << trail();
+        EXPECT_FALSE(SessionUtil::getStoredSession().has_value()) << "the deleted account's session is kept for the next start";
+        EXPECT_EQ(sandbox().requests("account.unbind").size(), 1u);
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+    }
 }
 
 // The fee list deletes a draft's row on a slow server; the clerk stops waiting, the list reads its
