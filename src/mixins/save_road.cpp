@@ -390,7 +390,9 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::post(SaveSteps steps, bool besideKept)
     // The post goes out now: from here the wait is the save's, its count going on from its start.
     wait->waitAnew(steps.waitText);
     try {
-        QCoro::Task<Row> request = postWithPageToken(wait->token(), steps.method(adding), *envelope, saveNamed(m_host, adding, noun));
+        HttpOptions named = saveNamed(m_host, adding, noun);
+        named.writeFoundIn = where();
+        QCoro::Task<Row> request = postWithPageToken(wait->token(), steps.method(adding), *envelope, std::move(named));
         if (adding)
             m_unsure = std::move(unsure);
         reply = co_await life(std::move(request));
@@ -1003,6 +1005,10 @@ Verdict judge(const ChangeWords &w, const Reading &read, const QString &lost, st
     v.inPlace = w.named + QStringLiteral("可能已%1：%1请求已发给服务器，但没有收到它的回应，也无法确认。\n原因：").arg(w.verb) + cause;
     v.said = v.inPlace + (w.deleting() ? QStringLiteral("\n刷新页面可查看它是否还在。") : QStringLiteral("\n刷新页面可查看它现在的样子。"));
     v.late = v.inPlace + QStringLiteral("\n请稍后到%1里查看。").arg(w.where);
+    // While the window closes its page is about to go with it: no page to refresh, but the list
+    // to look in once the program is open again.
+    if (PendingWrites::instance().closing())
+        v.said = v.late;
     return v;
 }
 
@@ -1186,6 +1192,7 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::change(ChangeSteps steps)
     // became of it is said by the page or its teller, an answer lost included.
     auto write = std::make_shared<PendingWrites::Scope>(steps.verb, named);
     write->toldByHolder();
+    write->foundIn(where());
     told->write = write;
     // When it went out, unless the HTTP layer tells it closer.
     const qint64 startedAt = AppError::nowMs();

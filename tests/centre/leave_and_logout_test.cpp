@@ -1545,7 +1545,8 @@ TEST_F(SaveLeaveLogoutTest, TheWindowsCloseSaysThatAWriteWhoseAnswerItCouldNotWa
     ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("option_setting.set").empty(); })) << trail();
 
     app->close();
-    ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(QStringLiteral("正在保存设置，请稍候")); })) << trail();
+    ASSERT_TRUE(waitUntil([&] { return ui->overlay.loadingText().startsWith(QStringLiteral("窗口关闭前，正在等待保存选项（货品列表手动加载）的结果…")); }))
+        << ui->overlay.loadingsText().toStdString();
     const QString said = QStringLiteral("保存选项（货品列表手动加载）：已发给服务器，但没有收到它的回应，可能已保存，也可能没有："
                                         "请重新打开程序后查看，不要直接重做");
     std::optional<bool> windowOpenWhenSaid;
@@ -1598,7 +1599,8 @@ TEST_F(SaveLeaveLogoutTest, AWindowsCloseThatAPageKeepsOpenDoesNotTellTheClerkTo
                                         "请重新打开程序后查看，不要直接重做");
     ui->dialogs.script(DialogAnswer::cancel()); // the receipt's question: stay
     app->close();
-    ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(QStringLiteral("正在保存设置，请稍候")); })) << trail();
+    ASSERT_TRUE(waitUntil([&] { return ui->overlay.loadingText().startsWith(QStringLiteral("窗口关闭前，正在等待保存选项（货品列表手动加载）的结果…")); }))
+        << ui->overlay.loadingsText().toStdString();
     sandbox().release(Server::Client, "option_setting.set");
     ASSERT_TRUE(waitUntil([&] { return dialogTexts().contains(editing); }, kSlowMs)) << trail();
     testsupport::spin(300);
@@ -1736,6 +1738,142 @@ TEST_F(SaveLeaveLogoutTest, AnAccountDeletedWhileTheWindowClosesEndsTheSessionWh
         EXPECT_EQ(sandbox().requests("account.unbind").size(), 1u);
         ASSERT_TRUE(waitUntilNoRequestRuns());
     }
+}
+
+// The same close that the receipt keeps open, which keeps the word on the option for the next
+// close; the clerk then signs out herself (系统设置 › 退出登录, the receipt's question answered 确定).
+// The word was about this session's write: the sign-in page's × closes the window without it, and
+// whoever signs in next is never told it.
+TEST_F(SaveLeaveLogoutTest, WhatAKeptOpenCloseHeldToSayEndsWithTheSession)
+{
+    openDemoWindow(1280, 820);
+    ASSERT_NE(openBill(kReceipt), nullptr);
+    OptionRow *row = openTheManualLoadOption();
+    ASSERT_NE(row, nullptr);
+    noTimeOutsMeanwhile();
+    sandbox().setFault(Server::Client, "option_setting.set", heldOnce(true));
+    sandbox().clearRequests();
+    ui->dialogs.clear();
+    QTest::mouseClick(row->switchButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return sandbox().held(Server::Client, "option_setting.set") == 1; })) << trail();
+    const QString editing = QStringLiteral("数据还没有保存，确定要退出吗？");
+    ui->dialogs.script(DialogAnswer::cancel()); // the receipt's question: stay
+    // The close waits for the option's save on its way, then asks the receipt.
+    app->close();
+    sandbox().release(Server::Client, "option_setting.set");
+    ASSERT_TRUE(waitUntil([&] { return dialogTexts().contains(editing); }, kSlowMs)) << trail();
+    testsupport::spin(300);
+    ASSERT_TRUE(app->isVisible()) << trail();
+
+    ui->dialogs.script(DialogAnswer::okay()); // 您确定要退出登录吗？
+    ui->dialogs.script(DialogAnswer::okay()); // the receipt's question: leave
+    pushes.push_back(app->push(QStringLiteral("/setting"), Row::object()));
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/setting"); })) << trail();
+    QPointer<SettingPage> setting = qobject_cast<SettingPage *>(app->currentPage());
+    ASSERT_TRUE(setting && waitUntil([&] { return setting->logoutButton()->isVisible(); }));
+    QTest::mouseClick(setting->logoutButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); }, kSlowMs)) << trail();
+    EXPECT_EQ(dialogTexts().count(editing), 2) << trail();
+
+    app->close();
+    ASSERT_TRUE(waitUntil([&] { return !app->isVisible(); }, kSlowMs)) << trail();
+    EXPECT_TRUE(dialogTexts().filter(QStringLiteral("保存选项（货品列表手动加载）")).isEmpty()) << "told after the session: " << trail();
+    EXPECT_TRUE(dialogTexts().filter(QStringLiteral("重新打开程序")).isEmpty()) << trail();
+    sandbox().setOption("goods_list_manual_load", "false");
+}
+
+// The clerk audits the draft 店铺费用 DF0002 on a server that holds it and stops waiting; then she
+// leaves the program: by the window's × over the fee, or by the main page's back pressed twice.
+// Either way the close waits for the audit on a wait of its own, which says so and, once it has
+// lasted a write's delay, offers 停止等待, and Esc takes it: the window closes then, not once the
+// server's time-outs have run, and its last words say that the audit is not known yet and where to
+// find it once the program is open again (no page to refresh is left), and the program waits for
+// it no more.
+TEST_F(SaveLeaveLogoutTest, TheCloseWaitingForAStoppedAuditOffersAWayOutAndSaysWhereToLookAfterwards)
+{
+    struct Case {
+        const char *name;
+        bool back; // the main page's back, twice; else the window's × over the fee
+    };
+    const Case cases[] = {{"the window's ×", false}, {"the main page's back", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        openDemoWindow(1280, 820);
+        noTimeOutsMeanwhile();
+        const sandbox::json demoFees = sandbox().rows("shop_fee");
+        DetailPage *fee = openFee("2");
+        ASSERT_NE(fee, nullptr);
+        sandbox().setFault(Server::Client, "shop_fee.state", heldOnce());
+        ASSERT_NO_FATAL_FAILURE(auditStoppingTheWait(fee));
+        if (c.back) {
+            pressEsc();
+            ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); })) << trail();
+        }
+        WidgetOverlay *shown = app->overlay();
+        ASSERT_NE(shown, nullptr);
+        {
+            const RecordingOverlay::ShowingOn showing(ui->overlay, *shown);
+            ui->dialogs.clear();
+            if (c.back) {
+                pressEsc();
+                pressEsc();
+            } else {
+                app->close();
+            }
+            const QString waiting = QStringLiteral("窗口关闭前，正在等待审核单据（DF0002）的结果…");
+            ASSERT_TRUE(waitUntil([&] { return shown->isLoadingVisible() && shown->loadingText().startsWith(waiting); })) << trail();
+            ASSERT_TRUE(waitUntil([&] {
+                return shown->loadingText() == waiting + QStringLiteral("\n服务器还没有回应，仍在等待") && shown->loadingCancelButton()
+                    && shown->loadingCancelButton()->isVisible();
+            }, kSlowMs)) << shown->loadingText().toStdString() << " " << trail();
+            EXPECT_EQ(shown->loadingCancelButton()->text(), QStringLiteral("停止等待"));
+            EXPECT_TRUE(app->isVisible());
+            pressEsc();
+            ASSERT_TRUE(waitUntil([&] { return !app->isVisible(); }, kSlowMs)) << trail();
+        }
+        EXPECT_TRUE(app->closedWithoutWaiting());
+        EXPECT_EQ(dialogTexts(), QStringList{QStringLiteral("审核单据（DF0002）：已发给服务器，还没有收到它的回应，可能已审核，也可能没有："
+                                                            "请重新打开程序后到“店铺费用”的单据列表里查看，不要直接重做")})
+            << trail();
+        EXPECT_EQ(sandbox().requests("shop_fee.state").size(), 1u);
+        sandbox().release(Server::Client, "shop_fee.state");
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        sandbox().setRows("shop_fee", demoFees);
+        app.reset();
+    }
+}
+
+// The same audit, and the clerk waits at the window's × to the end: the audit's answer never comes
+// and the read of the fee after it fails, so nobody knows whether it was audited. The fee's page says
+// so before the window closes, and where to look for the fee, not that refreshing the page (which
+// goes with the window) shows it.
+TEST_F(SaveLeaveLogoutTest, AWordSaidWhileTheWindowClosesNamesTheListToLookInNotAPageToRefresh)
+{
+    openDemoWindow(1280, 820);
+    const sandbox::json demoFees = sandbox().rows("shop_fee");
+    DetailPage *fee = openFee("2");
+    ASSERT_NE(fee, nullptr);
+    HttpTimeouts timeouts = HttpUtil::timeouts();
+    timeouts.receiveMs = 1500;
+    HttpUtil::setTimeouts(timeouts);
+    sandbox().setFault(Server::Client, "shop_fee.state", heldOnce());
+    ASSERT_NO_FATAL_FAILURE(auditStoppingTheWait(fee));
+    sandbox::Fault readLost;
+    readLost.dropConnection = true;
+    readLost.times = 1;
+    sandbox().setFault(Server::Client, "shop_fee.get", readLost);
+    ui->dialogs.clear();
+    app->close();
+    ASSERT_TRUE(waitUntil([&] { return !app->isVisible(); }, kSlowMs)) << trail();
+    const QString unknown = QStringLiteral("单据（DF0002）可能已审核：审核请求已发给服务器，但没有收到它的回应，也无法确认。\n原因：");
+    ASSERT_EQ(dialogTexts().size(), 1) << trail();
+    EXPECT_TRUE(dialogTexts().at(0).startsWith(unknown)) << trail();
+    EXPECT_TRUE(dialogTexts().at(0).endsWith(QStringLiteral("\n请稍后到“店铺费用”的单据列表里查看。"))) << trail();
+    EXPECT_TRUE(dialogTexts().filter(QStringLiteral("刷新页面")).isEmpty()) << trail();
+    EXPECT_EQ(sandbox().requests("shop_fee.get").size(), 1u);
+    sandbox().release(Server::Client, "shop_fee.state");
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    sandbox().setRows("shop_fee", demoFees);
 }
 
 // The fee list deletes a draft's row on a slow server; the clerk stops waiting, the list reads its
@@ -3830,12 +3968,11 @@ TEST_F(SaveLeaveLogoutTest, ClosingTheWindowDuringALostDeletesReadBackWaitsForIt
 {
     struct Case {
         const char *name;
-        bool pageLeft;       // 停止等待, then Esc, before the delete ended
-        const char *waiting; // the close's toast while it waits
+        bool pageLeft; // 停止等待, then Esc, before the delete ended
     };
     const Case cases[] = {
-        {"the page's read back", false, "正在向服务器确认这张单据是否已删除，请稍候"},
-        {"the read back once the page went", true, "正在删除单据（DF0004），请稍候"},
+        {"the page's read back", false},
+        {"the read back once the page went", true},
     };
     const sandbox::json demoFees = sandbox().rows("shop_fee");
     for (const Case &c : cases) {
@@ -3872,10 +4009,10 @@ TEST_F(SaveLeaveLogoutTest, ClosingTheWindowDuringALostDeletesReadBackWaitsForIt
         ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("shop_fee.get").empty(); })) << trail();
 
         app->close();
-        const QString waiting = QString::fromUtf8(c.waiting);
-        ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(waiting) || !app->isVisible(); })) << trail();
+        // The close's own wait says it waits for the delete, whose outcome is still being read.
+        const QString waiting = QStringLiteral("窗口关闭前，正在等待删除单据（DF0004）的结果…");
+        ASSERT_TRUE(waitUntil([&] { return ui->overlay.loadingText().startsWith(waiting) || !app->isVisible(); })) << trail();
         ASSERT_TRUE(app->isVisible()) << "the window closed without a word of the delete: " << trail();
-        EXPECT_TRUE(ui->overlay.toasts().contains(waiting)) << trail();
         testsupport::spin(300);
         EXPECT_TRUE(app->isVisible()) << "the window closed while the delete's outcome was being read";
         EXPECT_EQ(ui->dialogs.calls().size(), 1u) << trail();

@@ -166,6 +166,15 @@ void PendingWrites::saidByTheWait()
         standing->m_ending.saidOverWindow = true;
 }
 
+QList<PendingWrites::Ending> PendingWrites::onItsWay() const
+{
+    QList<Ending> all;
+    for (const Scope *write : m_held)
+        if (!write->m_waiting && !write->m_standing)
+            all.append(write->m_ending);
+    return all;
+}
+
 bool PendingWrites::unresolved(const QString &named) const
 {
     if (m_words.contains(named))

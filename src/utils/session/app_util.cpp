@@ -1051,8 +1051,10 @@ QCoro::Task<void> AppUtil::doLogout(bool force)
     // What the session's last toast said (the countdown's "…1秒后退出", a write's wait) does not
     // stand over the sign-in page's fields.
     MessageUtil::hideToast();
-    if (Navigator *nav = Navigator::instance())
+    if (Navigator *nav = Navigator::instance()) {
+        nav->sessionEnded();
         nav->replaceAll(QStringLiteral("/login"), loginArgs);
+    }
 }
 
 void AppUtil::sessionEndedBy(QString why)
