@@ -95,7 +95,12 @@ int main(int argc, char **argv)
     window.show();
     const int rc = app.exec();
     // The window is gone: a write still on its way is waited for in a small window of its own,
-    // and one left unanswered is said before the program ends.
+    // and one left unanswered is said before the program ends; unless the user stopped the close's
+    // wait for it, whose last words said what is not known: the program ends now.
+    if (window.closedWithoutWaiting()) {
+        HttpUtil::shutdown({}, 0);
+        return rc;
+    }
     QLabel waiting;
     waiting.setWindowTitle(QStringLiteral("正在退出"));
     waiting.setMargin(24);

@@ -6,6 +6,7 @@
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
+#include "utils/messages/stoppable_wait.h"
 #include "utils/session/app_util.h"
 #include "utils/session/event_bus_util.h"
 #include "utils/session/option_util.h"
@@ -26,6 +27,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <algorithm>
+#include <optional>
 #include <QKeySequence>
 #include <QShortcut>
 #include <QLibraryInfo>
@@ -510,16 +512,14 @@ QCoro::Task<void> MyApp::handleBack()
         // The page may have gone while its question was open (a logout replaced the pages).
         if (!page)
             co_return;
-        // Leaving the program, as the window's close does.
-        if (mayLeave && !page->canPopByBack())
-            mayLeave = co_await waitForWritesBeforeClosing();
-        if (!self)
-            co_return;
     }
     if (!mayLeave || !page || page != currentPage())
         co_return;
     if (!page->canPopByBack()) {
-        Q_EMIT exitRequested();
+        // Leaving the program is the window's close: the writes waited for (with its way out), the
+        // pages asked, and what is still to be said said only once every page agreed.
+        QCoro::Task<void> closing = closeWhenAgreed();
+        co_await std::move(closing);
         co_return;
     }
     pop(std::nullopt);
@@ -572,13 +572,18 @@ void MyApp::closeEvent(QCloseEvent *event)
     AppUtil::stopSessionWatch();
     AppUtil::stopExitCountdown();
     QMainWindow::closeEvent(event);
+    // The window goes: so does the program, whichever way its close came (×, the main page's back).
+    Q_EMIT exitRequested();
 }
+
+void MyApp::sessionEnded() { m_unansweredOnClose.clear(); }
 
 QCoro::Task<void> MyApp::closeWhenAgreed()
 {
-    // Asked twice, the question already open is the answer: it comes to the front.
+    // Asked twice, the question already open is the answer: it comes to the front. (The close's
+    // own wait says on its mask what it waits for.)
     if (m_closeInFlight || m_backInFlight) {
-        if (PendingWrites::instance().any())
+        if (PendingWrites::instance().any() && !m_closeInFlight)
             MessageUtil::showToast(writeWaitText());
         bringQuestionToFront();
         co_return;
@@ -587,7 +592,7 @@ QCoro::Task<void> MyApp::closeWhenAgreed()
     bool agreed = false;
     {
         const InFlight closing(this, m_closeInFlight);
-        agreed = co_await waitForWritesBeforeClosing(true);
+        agreed = co_await waitForWritesBeforeClosing();
         if (!self)
             co_return;
     }
@@ -601,37 +606,6 @@ QCoro::Task<void> MyApp::closeWhenAgreed()
             close();
         },
         Qt::QueuedConnection);
-}
-
-QCoro::Task<bool> MyApp::waitForWritesBeforeClosing(bool askPages)
-{
-    QPointer<MyApp> self(this);
-    const PendingWrites::Unanswered unanswered;
-    const bool waited = co_await waitForWrites();
-    if (!waited || !self)
-        co_return false;
-    if (askPages) {
-        const bool agreed = co_await askPagesToClose();
-        if (!self)
-            co_return false;
-        if (!agreed) {
-            // Not said to a program that stays open; said when the window really closes.
-            m_unansweredOnClose << unanswered.endings();
-            co_return false;
-        }
-    }
-    QList<PendingWrites::Ending> endings = std::exchange(m_unansweredOnClose, {});
-    endings << unanswered.endings();
-    if (endings.isEmpty())
-        co_return true;
-    // The close waited for them as long as their server may answer, and no answer came: each may
-    // have been done, which nothing else says (a toast of the time-out goes with the window).
-    QStringList lines;
-    for (const PendingWrites::Ending &e : endings)
-        lines << e.named() + QStringLiteral("：已发给服务器，但没有收到它的回应，可能已%1，也可能没有：请重新打开程序后查看，不要直接重做").arg(e.word);
-    QCoro::Task<bool> telling = DialogUtil::showTextDialog(lines.join(QLatin1Char('\n')));
-    co_await std::move(telling);
-    co_return bool(self);
 }
 
 QCoro::Task<bool> MyApp::askPagesToClose()
@@ -695,14 +669,41 @@ constexpr int kWaitLookMs = 250;
 constexpr int kWaitSaidAgainMs = 1500;
 static_assert(kWaitSaidAgainMs + kWaitLookMs < WidgetOverlay::toastDurationMs, "the toast would go before it is said again");
 
-// Until the ledger changes (a write settled, the last word known was said) or `ms` passed.
-QCoro::Task<void> untilLedgerMovesOr(std::chrono::milliseconds ms)
+// Wakes its token when one of the questions it watches goes (answered, hidden, deleted).
+class QuestionWatch : public QObject
+{
+public:
+    QuestionWatch(const QList<QWidget *> &questions, CancelTokenState *wake) : m_wake(wake)
+    {
+        for (QWidget *question : questions) {
+            question->installEventFilter(this);
+            connect(question, &QObject::destroyed, wake, [wake] { wake->cancel(); });
+        }
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            m_wake->cancel();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    CancelTokenState *m_wake;
+};
+
+// Until the ledger changes (a write settled, the last word known was said), `stop` is cancelled,
+// one of `questions` goes, or `ms` passed.
+QCoro::Task<void> untilLedgerMovesOr(std::chrono::milliseconds ms, CancelToken stop = {}, QList<QWidget *> questions = {})
 {
     const CancelToken woke;
     CancelTokenState *state = woke.state();
     const PendingWrites *writes = &PendingWrites::instance();
     QObject::connect(writes, &PendingWrites::settled, state, [state] { state->cancel(); });
     QObject::connect(writes, &PendingWrites::allSaid, state, [state] { state->cancel(); });
+    if (stop.isCancelled())
+        co_return;
+    QObject::connect(stop.state(), &CancelTokenState::cancelled, state, [state] { state->cancel(); });
+    const QuestionWatch watch(questions, state);
     QTimer::singleShot(ms, state, [state] { state->cancel(); });
     co_await qCoro(state, &CancelTokenState::cancelled);
 }
@@ -739,23 +740,30 @@ QString knownLine(const PendingWrites::Ending &e)
 
 QCoro::Task<bool> MyApp::waitForWrites(WritesWait how, CancelToken aloneFrom)
 {
+    QCoro::Task<WritesWaited> waiting = waitForWritesOf(how, std::move(aloneFrom), false);
+    co_return co_await std::move(waiting) != WritesWaited::WindowGone;
+}
+
+QCoro::Task<MyApp::WritesWaited> MyApp::waitForWritesOf(WritesWait how, CancelToken aloneFrom, bool closing)
+{
     QPointer<MyApp> self(this);
     const PendingWrites &writes = PendingWrites::instance();
     // The server ended the session: nobody may be there to read what the pages tell, and a
     // dialog left open would hold them for good. The sign-in page names it instead.
     const auto writesAlone = [how, aloneFrom] { return how == WritesWait::WritesAlone || aloneFrom.isCancelled(); };
     if (!writes.any() && (writesAlone() || !writes.unsaid()))
-        co_return true;
+        co_return WritesWaited::Ended;
     // The page that wrote tells what became of it once its call has returned: a toast is given
     // its time, a question its answer.
-    const auto questionOpen = [this] {
+    const auto questionsOpen = [this] {
+        QList<QWidget *> open;
         for (DialogSheet *sheet : findChildren<DialogSheet *>())
             if (sheet->isVisible())
-                return true;
+                open << sheet;
         for (QDialog *dialog : findChildren<QDialog *>())
             if (dialog->isVisible())
-                return true;
-        return false;
+                open << dialog;
+        return open;
     };
     // What is waited for is said the whole time, not by one toast that goes after two seconds
     // while the wait may last the server's time-out: said again before it would go, and again
@@ -769,6 +777,20 @@ QCoro::Task<bool> MyApp::waitForWrites(WritesWait how, CancelToken aloneFrom)
         MessageUtil::showToast(text);
         saidFor.start();
     };
+    // The window's close says on a wait of its own what it waits for while a write is on its way,
+    // and, once that has lasted a write's delay, offers the way out (停止等待, Esc): a server that
+    // never answers would keep the window for as long as its time-outs run. Stopped, the window
+    // closes now; the writes run on unseen, and the close says what is still not known.
+    std::optional<StoppableWait> closeWait;
+    QString closeWaitSays;
+    const auto closeWaitsFor = [&closeWait, &closeWaitSays](const QString &names) {
+        if (!closeWait) {
+            closeWait.emplace(WaitKind::ReadOrChoice(), WaitText("窗口关闭前，正在等待%1的结果…", names));
+        } else if (names != closeWaitSays) {
+            closeWait->waitAnew(WaitText("窗口关闭前，正在等待%1的结果…", names));
+        }
+        closeWaitSays = names;
+    };
     // (The first look comes a moment after the last write ended: its page says what became of it
     // once its call has returned.)
     bool looked = false;
@@ -776,18 +798,28 @@ QCoro::Task<bool> MyApp::waitForWrites(WritesWait how, CancelToken aloneFrom)
     QElapsedTimer unsaidFor;
     while (self) {
         if (writes.any()) {
-            sayWhatIsWaitedFor(writeWaitText());
-            co_await untilLedgerMovesOr(std::chrono::milliseconds(kWaitLookMs));
+            if (closing) {
+                closeWaitsFor(writes.words().join(QStringLiteral("、")));
+                QCoro::Task<void> moving = untilLedgerMovesOr(std::chrono::milliseconds(kWaitLookMs), closeWait->token());
+                co_await std::move(moving);
+                if (closeWait->stoppedByUser())
+                    co_return self ? WritesWaited::Stopped : WritesWaited::WindowGone;
+            } else {
+                sayWhatIsWaitedFor(writeWaitText());
+                co_await untilLedgerMovesOr(std::chrono::milliseconds(kWaitLookMs));
+            }
             looked = false;
             continue;
         }
+        // Nothing on its way: no server is waited for now, and no way out is needed.
+        closeWait.reset();
         if (writesAlone())
             break;
         // Known and not said yet: its page says it once it is done with what it shows now (the
         // word of a stop, its rows read anew), which on a slow server may take as long as a read
         // may. What is waited for is said meanwhile, and a page that has not said it within a
         // write's delay (none of its questions open) has it said here, over the window, once:
-        // the page says it no more.
+        // the page says it no more, but still does its part.
         if (const QList<PendingWrites::Ending> known = writes.unsaidEndings(); !known.isEmpty()) {
             QStringList named;
             for (const PendingWrites::Ending &e : known)
@@ -797,8 +829,16 @@ QCoro::Task<bool> MyApp::waitForWrites(WritesWait how, CancelToken aloneFrom)
             if (!unsaidFor.isValid())
                 unsaidFor.start();
             const qint64 left = HttpUtil::timeouts().silentAfterMs - unsaidFor.elapsed();
-            if (left > 0 || questionOpen()) {
-                co_await untilLedgerMovesOr(std::chrono::milliseconds(std::clamp<qint64>(left, 1, kWaitLookMs)));
+            if (left > 0) {
+                co_await untilLedgerMovesOr(std::chrono::milliseconds(std::min<qint64>(left, kWaitLookMs)));
+                looked = false;
+                continue;
+            }
+            // A question is open (its page may be saying it): until it is answered, or the ledger
+            // moves.
+            if (const QList<QWidget *> open = questionsOpen(); !open.isEmpty()) {
+                QCoro::Task<void> answered = untilLedgerMovesOr(std::chrono::milliseconds(kWaitLookMs), CancelToken(), open);
+                co_await std::move(answered);
                 looked = false;
                 continue;
             }
@@ -814,11 +854,69 @@ QCoro::Task<bool> MyApp::waitForWrites(WritesWait how, CancelToken aloneFrom)
             looked = false;
             continue;
         }
-        if (looked && !questionOpen() && !(m_overlay && m_overlay->isToastVisible()))
+        if (looked && questionsOpen().isEmpty() && !(m_overlay && m_overlay->isToastVisible()))
             break;
         co_await QCoro::sleepFor(std::chrono::milliseconds(looked ? 100 : 50));
         looked = true;
     }
+    co_return self ? WritesWaited::Ended : WritesWaited::WindowGone;
+}
+
+namespace {
+
+// The last words of the close on a write that its close did not see end: it went out and no
+// answer came, or (`stillOnItsWay`) the user stopped waiting for it. Where to look, once the
+// program is open again, where its holder said it.
+QString unansweredOnCloseLine(const PendingWrites::Ending &e, bool stillOnItsWay)
+{
+    const QString look = e.where.isEmpty() ? QStringLiteral("请重新打开程序后查看") : QStringLiteral("请重新打开程序后到%1里查看").arg(e.where);
+    const QString state = stillOnItsWay ? QStringLiteral("已发给服务器，还没有收到它的回应") : QStringLiteral("已发给服务器，但没有收到它的回应");
+    return e.named() + QStringLiteral("：%1，可能已%2，也可能没有：%3，不要直接重做").arg(state, e.word, look);
+}
+
+} // namespace
+
+QCoro::Task<bool> MyApp::waitForWritesBeforeClosing()
+{
+    QPointer<MyApp> self(this);
+    const PendingWrites::Unanswered unanswered;
+    QCoro::Task<WritesWaited> waiting = waitForWritesOf(WritesWait::UntilTold, {}, true);
+    const WritesWaited waited = co_await std::move(waiting);
+    if (waited == WritesWaited::WindowGone || !self)
+        co_return false;
+    // The pages are asked after the wait, so that none is asked while what became of its writes
+    // is still to be said; after a stop, at once (a page's question is no server's).
+    const bool agreed = co_await askPagesToClose();
+    if (!self)
+        co_return false;
+    if (!agreed) {
+        // Not said to a program that stays open; said when the window really closes, in this
+        // session. A write that ended the session while the close waited leaves it now.
+        m_unansweredOnClose << unanswered.endings();
+        AppUtil::logoutIfEnded();
+        co_return false;
+    }
+    QStringList lines;
+    // The close waited for them as long as their server may answer, and no answer came: each may
+    // have been done, which nothing else says (a toast of the time-out goes with the window).
+    const QList<PendingWrites::Ending> unansweredEndings = std::exchange(m_unansweredOnClose, {}) + unanswered.endings();
+    for (const PendingWrites::Ending &e : unansweredEndings)
+        lines << unansweredOnCloseLine(e, false);
+    if (waited == WritesWaited::Stopped) {
+        // The user stopped waiting: the window closes now, and its last words say what is still
+        // not known and where to find it once the program is open again, and what became known
+        // that its page did not say yet.
+        for (const PendingWrites::Ending &e : PendingWrites::instance().onItsWay())
+            lines << unansweredOnCloseLine(e, true);
+        for (const PendingWrites::Ending &e : PendingWrites::instance().unsaidEndings())
+            lines << knownLine(e);
+        PendingWrites::instance().saidByTheWait();
+        m_closedWithoutWaiting = true;
+    }
+    if (lines.isEmpty())
+        co_return true;
+    QCoro::Task<bool> telling = DialogUtil::showTextDialog(lines.join(QLatin1Char('\n')));
+    co_await std::move(telling);
     co_return bool(self);
 }
 

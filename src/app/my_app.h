@@ -87,6 +87,10 @@ public:
     QStringList unsavedWork() const override;
     QStringList savedWork() const override;
     QCoro::Task<bool> askPagesToLeave() override;
+    void sessionEnded() override;
+    // The user stopped the close's wait for the writes on their way: the program ends without
+    // waiting for them again (its last words said what is not known).
+    bool closedWithoutWaiting() const { return m_closedWithoutWaiting; }
 
     // The text scale: the system's when the local flag "use_system_font_scale" is on, else 1.0.
     // The system's is the platform's UI font size over the standard 9 points.
@@ -160,14 +164,22 @@ private:
     // What each page on the stack, and each page it holds (a tab's editor), says by `say`, in
     // their order; the empty ones left out.
     QStringList pagesSay(const std::function<QString(const Page *)> &say) const;
-    // The wait for the writes before the program closes (the window's ×, the main page's back):
-    // and then, before the window goes, the word that the writes which ended without an answer
-    // meanwhile (and whose holders say nothing of it) may have been done. False when the window
-    // went meanwhile, or when `askPages` and a page kept the window open: the word that the
-    // program must be opened again to see belongs to a program that really closes, so it is said
-    // only once every page agreed (the pages are asked after the wait, so that none is asked
-    // while what became of its writes is still to be said).
-    QCoro::Task<bool> waitForWritesBeforeClosing(bool askPages = false);
+    // The wait for the writes before the program closes (the window's ×, the main page's back),
+    // the pages asked, and then, before the window goes, the word that the writes which ended
+    // without an answer meanwhile (and whose holders say nothing of it) may have been done. The
+    // wait offers its way out once a write on its way has kept it a write's delay; stopped, the
+    // pages are asked at once and the last words say too what is still not known and where to
+    // find it once the program is open again. False when the window went meanwhile, or when a page
+    // kept the window open: the word that the program must be opened again to see belongs to a
+    // program that really closes, so it is said only once every page agreed (the pages are asked
+    // after the wait, so that none is asked while what became of its writes is still to be said).
+    QCoro::Task<bool> waitForWritesBeforeClosing();
+    // How a wait for the writes ended: all waited for, its way out taken (the close's alone), or
+    // the window went meanwhile.
+    enum class WritesWaited { Ended, Stopped, WindowGone };
+    // waitForWrites; `closing`: the window's close, which says what it waits for on a wait of its
+    // own with a way out, while a write is on its way.
+    QCoro::Task<WritesWaited> waitForWritesOf(WritesWait how, CancelToken aloneFrom, bool closing);
     // A question the user must answer first (back's or close's, a sheet or a window-modal
     // dialog) comes to the front with the keyboard.
     void bringQuestionToFront();
@@ -179,8 +191,9 @@ private:
     bool m_closeInFlight = false;
     bool m_closeAgreed = false;
     // The writes that ended without an answer while a close waited which a page then kept open:
-    // the next close that the pages agree to says that they may have been done.
+    // the next close of the same session that the pages agree to says that they may have been done.
     QList<PendingWrites::Ending> m_unansweredOnClose;
+    bool m_closedWithoutWaiting = false;
     // Set while the window is being activated: Qt then hands the focus back to the widget that
     // had it, which is no fall.
     bool m_activating = false;

@@ -390,7 +390,9 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::post(SaveSteps steps, bool besideKept)
     // The post goes out now: from here the wait is the save's, its count going on from its start.
     wait->waitAnew(steps.waitText);
     try {
-        QCoro::Task<Row> request = postWithPageToken(wait->token(), steps.method(adding), *envelope, saveNamed(m_host, adding, noun));
+        HttpOptions named = saveNamed(m_host, adding, noun);
+        named.writeFoundIn = where();
+        QCoro::Task<Row> request = postWithPageToken(wait->token(), steps.method(adding), *envelope, std::move(named));
         if (adding)
             m_unsure = std::move(unsure);
         reply = co_await life(std::move(request));
@@ -842,6 +844,14 @@ struct SaveRoad::ChangeTold {
         const std::shared_ptr<PendingWrites::Scope> held = write.lock();
         return held && held->ending().namedOnSignIn;
     }
+    // The wait for the pages' words (the window's close, a logout) said it over the window, as
+    // the page did not in time: the page says it no more, but still does its part, should the
+    // window stay.
+    bool saidOverWindow() const
+    {
+        const std::shared_ptr<PendingWrites::Scope> held = write.lock();
+        return held && held->ending().saidOverWindow;
+    }
     // Known: what the page makes of it, and says.
     Fate fate = Fate::Unknown;
     Row record;
@@ -995,6 +1005,10 @@ Verdict judge(const ChangeWords &w, const Reading &read, const QString &lost, st
     v.inPlace = w.named + QStringLiteral("可能已%1：%1请求已发给服务器，但没有收到它的回应，也无法确认。\n原因：").arg(w.verb) + cause;
     v.said = v.inPlace + (w.deleting() ? QStringLiteral("\n刷新页面可查看它是否还在。") : QStringLiteral("\n刷新页面可查看它现在的样子。"));
     v.late = v.inPlace + QStringLiteral("\n请稍后到%1里查看。").arg(w.where);
+    // While the window closes its page is about to go with it: no page to refresh, but the list
+    // to look in once the program is open again.
+    if (PendingWrites::instance().closing())
+        v.said = v.late;
     return v;
 }
 
@@ -1143,8 +1157,9 @@ QCoro::Task<void> tell(std::shared_ptr<RunToEnd<Row>> run, CancelToken page, Cha
         if (told->claimed.isCancelled())
             co_return;
     }
-    // A forced logout named it as it stood, on the sign-in page the user is on now.
-    if (write->ending().namedOnSignIn)
+    // A forced logout named it as it stood, on the sign-in page the user is on now, or the wait
+    // for the pages' words said it over the window.
+    if (write->ending().namedOnSignIn || write->ending().saidOverWindow)
         co_return;
     // Under a logout it is said where the user ends up: on the sign-in page, or over the window
     // once more should the logout leave the user signed in.
@@ -1177,6 +1192,7 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::change(ChangeSteps steps)
     // became of it is said by the page or its teller, an answer lost included.
     auto write = std::make_shared<PendingWrites::Scope>(steps.verb, named);
     write->toldByHolder();
+    write->foundIn(where());
     told->write = write;
     // When it went out, unless the HTTP layer tells it closer.
     const qint64 startedAt = AppError::nowMs();
@@ -1302,7 +1318,7 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::handOver(ChangeSteps steps, std::shared_pt
         // yet: it shows the one written to as the read found it, or says in its place why it
         // could not be read, as a load that failed, with its 重试.
         told->claimed.cancel();
-        if (!told->said.isEmpty())
+        if (!told->said.isEmpty() && !told->saidOverWindow())
             DialogUtil::showTextDialog(told->said);
         if (told->record.is_object()) {
             QCoro::Task<void> showing = m_host.roadShowHeld(told->record);
@@ -1338,10 +1354,15 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::settleChange(ChangeSteps steps, Fate fate,
     // after the page's own step: a delete done closes the page.
     if (m_host.roadPageToken().isCancelled())
         co_return Fate::Failed;
-    // The page says what became of the write from here: the teller of the window does not.
+    // The page says what became of the write from here: the teller of the window does not. Named
+    // on the sign-in page by a forced logout, the page goes with the rest; said over the window by
+    // the wait for the pages' words, it is not said again, but the page, which may stay (a page
+    // kept the window, the logout did not go), shows what the server holds.
     if (told) {
         if (told->namedOnSignIn())
             co_return Fate::Failed;
+        if (told->saidOverWindow())
+            said.clear();
         told->claimed.cancel();
     }
     const PageLife life(m_host.roadPageToken());

@@ -14,6 +14,7 @@
 #include "mixins/detail_page_state_mixin.h"
 #include "mixins/leave_question.h"
 #include "mixins/list_page_state_mixin.h"
+#include "pages/account_bind_list/account_bind_list_page.h"
 #include "pages/login/login_page.h"
 #include "pages/main/my/my_page.h"
 #include "pages/setting/setting_page.h"
@@ -26,6 +27,7 @@
 #include "utils/printer/printer_util.h"
 #include "utils/session/local_store.h"
 #include "utils/session/page_util.h"
+#include "utils/session/session_util.h"
 #include "utils/tasks.h"
 #include "widgets/bill/bill_goods_editor_page.h"
 #include "widgets/bill/bill_goods_grid_view.h"
@@ -41,6 +43,7 @@
 #include "widgets/views/picture_views.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
@@ -546,7 +549,8 @@ protected:
     // anew, which the server holds too ("shop_fee.list", released by the caller), and the delete
     // is answered meanwhile: what became of it is known, not said yet. None (after a failed
     // expectation) when it could not be brought there.
-    std::optional<RowDeleteKnown> deleteARowAnsweredWhileTheListRereads()
+    // `readBefore`: the server reads the rows at once, before the delete, and holds their answer.
+    std::optional<RowDeleteKnown> deleteARowAnsweredWhileTheListRereads(bool readBefore = false)
     {
         // A phone's width, where the list shows its rows as cards whose actions the pointer shows.
         // A window of an earlier round goes with its recorder: what showed on its mask goes first.
@@ -581,7 +585,12 @@ protected:
         known.code = rowText(fee, "code");
         known.said = QStringLiteral("服务器已回应：这张单据（%1）已删除。").arg(known.code);
         sandbox().setFault(Server::Client, "shop_fee.del", heldOnce());
-        sandbox().setFault(Server::Client, "shop_fee.list", heldOnce());
+        sandbox::Fault reread = heldOnce();
+        if (readBefore) {
+            reread.hold = false;
+            reread.answerHeld = true;
+        }
+        sandbox().setFault(Server::Client, "shop_fee.list", reread);
         sandbox().clearRequests();
         ui->dialogs.clear();
         ui->overlay.clear();
@@ -613,6 +622,10 @@ protected:
             ADD_FAILURE() << "the list did not say the stop's word and read its rows anew: " << trail();
             return std::nullopt;
         }
+        if (readBefore && !waitUntil([&] { return sandbox().held(Server::Client, "shop_fee.list") == 1; })) {
+            ADD_FAILURE() << "the server did not read the rows: " << trail();
+            return std::nullopt;
+        }
         sandbox().release(Server::Client, "shop_fee.del");
         if (!waitUntil([&] { return !PendingWrites::instance().any(); }, kSlowMs)) {
             ADD_FAILURE() << "the delete was not answered: " << trail();
@@ -621,6 +634,63 @@ protected:
         EXPECT_FALSE(feeHeld(known.id, sandbox().rows("shop_fee")));
         EXPECT_EQ(dialogTexts().count(known.said), 0) << "said before the list read its rows";
         return known;
+    }
+
+    // A write that ends the session, as the clerk starts it over the pages open: 注销账号 on 系统设置
+    // (`logoff`), else the unbinding of the account set in use (`bindId`) on the list of sets,
+    // confirmed. `stopped`: the server holds it, and the clerk stops waiting on the window's own
+    // mask; it runs on to its answer.
+    void endTheAccountOrItsSet(bool logoff, const QString &bindId, bool stopped)
+    {
+        if (stopped)
+            sandbox().setFault(Server::Tenant, "account.unbind", heldOnce());
+        ui->dialogs.script(DialogAnswer::okay()); // 注销会删除账号信息… / 确定要解绑账套[…]？
+        if (logoff) {
+            pushes.push_back(app->push(QStringLiteral("/setting"), Row::object()));
+            ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/setting"); })) << trail();
+            QPointer<SettingPage> setting = qobject_cast<SettingPage *>(app->currentPage());
+            ASSERT_TRUE(setting && waitUntil([&] { return setting->logoffButton()->isVisible(); }));
+            QTest::mouseClick(setting->logoffButton(), Qt::LeftButton);
+        } else {
+            // (The list offers 解绑 on the sets not in use only; the set in use is unbound through the
+            // same action of the list.)
+            pushes.push_back(app->push(QStringLiteral("/account_bind_list"), Row::object()));
+            ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/account_bind_list"); })) << trail();
+            auto *binds = qobject_cast<AccountBindListPage *>(app->currentPage());
+            ASSERT_NE(binds, nullptr);
+            std::optional<Row> inUse;
+            ASSERT_TRUE(waitUntil([&] {
+                for (const Row &row : binds->controller()->rows())
+                    if (rowText(row, "account_bind_id") == bindId)
+                        inUse = row;
+                return inUse.has_value();
+            })) << trail();
+            ASSERT_TRUE(binds->controller()->isCurrentAccount(*inUse));
+            Tasks::detach(binds->controller()->unbindAccount(*inUse));
+        }
+        if (stopped) {
+            const RecordingOverlay::ShowingOn showing(ui->overlay, *app->overlay());
+            ASSERT_NO_FATAL_FAILURE(clickStopOn(*app->overlay(), "account.unbind"));
+        }
+    }
+
+    // 选项设置 pushed over the pages open, at rest, its switch 货品列表手动加载 shown; null (after a
+    // failed expectation) when it did not come.
+    OptionRow *openTheManualLoadOption()
+    {
+        pushes.push_back(app->push(QStringLiteral("/client_option_setting"), Row::object()));
+        if (!waitUntil([&] { return app->currentRoute() == QLatin1String("/client_option_setting"); })) {
+            ADD_FAILURE() << trail();
+            return nullptr;
+        }
+        auto *options = qobject_cast<OptionSettingPage *>(app->currentPage());
+        OptionRow *row = nullptr;
+        if (!options || !waitUntil([&] { return (row = options->row(QStringLiteral("goods_list_manual_load"))) && row->switchButton(); })
+            || !waitUntilNoRequestRuns()) {
+            ADD_FAILURE() << "the option did not show: " << trail();
+            return nullptr;
+        }
+        return row;
     }
 
     std::vector<QCoro::Task<std::optional<Row>>> pushes;
@@ -1479,7 +1549,8 @@ TEST_F(SaveLeaveLogoutTest, TheWindowsCloseSaysThatAWriteWhoseAnswerItCouldNotWa
     ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("option_setting.set").empty(); })) << trail();
 
     app->close();
-    ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(QStringLiteral("正在保存设置，请稍候")); })) << trail();
+    ASSERT_TRUE(waitUntil([&] { return ui->overlay.loadingText().startsWith(QStringLiteral("窗口关闭前，正在等待保存选项（货品列表手动加载）的结果…")); }))
+        << ui->overlay.loadingsText().toStdString();
     const QString said = QStringLiteral("保存选项（货品列表手动加载）：已发给服务器，但没有收到它的回应，可能已保存，也可能没有："
                                         "请重新打开程序后查看，不要直接重做");
     std::optional<bool> windowOpenWhenSaid;
@@ -1532,7 +1603,8 @@ TEST_F(SaveLeaveLogoutTest, AWindowsCloseThatAPageKeepsOpenDoesNotTellTheClerkTo
                                         "请重新打开程序后查看，不要直接重做");
     ui->dialogs.script(DialogAnswer::cancel()); // the receipt's question: stay
     app->close();
-    ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(QStringLiteral("正在保存设置，请稍候")); })) << trail();
+    ASSERT_TRUE(waitUntil([&] { return ui->overlay.loadingText().startsWith(QStringLiteral("窗口关闭前，正在等待保存选项（货品列表手动加载）的结果…")); }))
+        << ui->overlay.loadingsText().toStdString();
     sandbox().release(Server::Client, "option_setting.set");
     ASSERT_TRUE(waitUntil([&] { return dialogTexts().contains(editing); }, kSlowMs)) << trail();
     testsupport::spin(300);
@@ -1555,6 +1627,352 @@ TEST_F(SaveLeaveLogoutTest, AWindowsCloseThatAPageKeepsOpenDoesNotTellTheClerkTo
     EXPECT_EQ(dialogTexts().count(said), 1) << trail();
     EXPECT_EQ(dialogTexts().count(editing), 2) << trail();
     EXPECT_EQ(windowOpenWhenSaid, std::optional<bool>(true)) << trail();
+    sandbox().setOption("goods_list_manual_load", "false");
+}
+
+// 注销账号 on 系统设置, or the unbinding of the account set in use, which the server carries out
+// while a receipt is being typed on a page below: the account or the set is no more, and the
+// session ends here whatever its logout does. The clerk stops waiting at "正在退出登录…", or the
+// logout's answer is lost: either way she is on the sign-in page, which says why and names the
+// receipt that went with the pages (nobody asked them), and no stored session is left to open what
+// is no more at the next start.
+TEST_F(SaveLeaveLogoutTest, AWriteThatEndedTheAccountOrItsSetSignsOutWhateverItsLogoutDoes)
+{
+    struct Case {
+        const char *name;
+        const char *bindId;
+        const char *user;
+        bool logoff;  // 注销账号; else 解绑 of the set in use
+        bool stopped; // the clerk stops waiting for the logout; else its answer is lost
+        const char *why;
+    };
+    // (Each ends a binding for good: the second case is another user's.)
+    const Case cases[] = {
+        {"注销账号, its logout stopped", "1", "demo01", true, true, "账号（demo01）已注销，已退出登录。"},
+        {"解绑 of the set in use, its logout's answer lost", "4", "boss01", false, false, "账套（LY000003）已解除绑定，已退出登录。"},
+    };
+    openDemoWindow(1280, 820);
+    WidgetOverlay *shown = app->overlay();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        selectAccount(QString::fromLatin1(c.bindId), QString::fromLatin1(c.user));
+        ASSERT_NE(openBill(kReceipt), nullptr);
+        sandbox::Fault logout = heldOnce();
+        if (!c.stopped) {
+            logout = sandbox::Fault();
+            logout.dropConnection = true;
+            logout.times = 1;
+        }
+        sandbox().setFault(Server::Tenant, "logout", logout);
+        sandbox().clearRequests();
+        ui->dialogs.clear();
+        ASSERT_NO_FATAL_FAILURE(endTheAccountOrItsSet(c.logoff, QString::fromLatin1(c.bindId), false));
+        ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("logout").empty(); }, kSlowMs)) << trail();
+        if (c.stopped) {
+            const RecordingOverlay::ShowingOn showing(ui->overlay, *shown);
+            ASSERT_NO_FATAL_FAILURE(clickStopOn(*shown, "logout"));
+        }
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); }, kSlowMs)) << trail();
+        EXPECT_EQ(signInReason(), QString::fromUtf8(c.why) + QStringLiteral("\n以下内容没有保存，或不能确定是否已保存：\n"
+                                                                          "收款单（新单据，客户 杭州衣尚服饰店，金额 30.00）：修改没有保存"))
+            << trail();
+        EXPECT_FALSE(SessionUtil::getStoredSession().has_value()) << "the session of what is no more is kept for the next start";
+        EXPECT_TRUE(dialogTexts().filter(QStringLiteral("仍在登录状态")).isEmpty()) << trail();
+        EXPECT_EQ(sandbox().requests("account.unbind").size(), 1u);
+        EXPECT_EQ(sandbox().requests("logout").size(), 1u);
+        sandbox().clearFaults();
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+    }
+}
+
+// 注销账号 held at the server, and the clerk stops waiting for it; she then closes the window (×)
+// while a receipt is typed on a page below, and the server deletes the account while the close
+// waits for it. The session ends with the account whichever way the close goes: the receipt's
+// question answered 取消 keeps the window, and she is signed out there, the sign-in page naming the
+// receipt; answered 确定, the window closes, and no stored session is left to open the deleted
+// account at the next start.
+TEST_F(SaveLeaveLogoutTest, AnAccountDeletedWhileTheWindowClosesEndsTheSessionWhicheverWayTheCloseGoes)
+{
+    struct Case {
+        const char *name;
+        const char *bindId;
+        const char *user;
+        bool stays; // the receipt's question answered 取消
+    };
+    // (Each deletes an account for good: the second case is another user's.)
+    const Case cases[] = {
+        {"a page keeps the window", "1", "demo01", true},
+        {"the window closes", "4", "boss01", false},
+    };
+    openDemoWindow(1280, 820);
+    const QString editing = QStringLiteral("数据还没有保存，确定要退出吗？");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        selectAccount(QString::fromLatin1(c.bindId), QString::fromLatin1(c.user));
+        ASSERT_NE(openBill(kReceipt), nullptr);
+        sandbox().clearRequests();
+        ui->dialogs.clear();
+        ASSERT_NO_FATAL_FAILURE(endTheAccountOrItsSet(true, QString::fromLatin1(c.bindId), true));
+        ASSERT_TRUE(SessionUtil::getStoredSession().has_value());
+        // The receipt's question, when the close asks it.
+        ui->dialogs.onOpen = [&](const RecordingDialogs::Call &call) {
+            if (call.text == editing)
+                ui->dialogs.script(c.stays ? DialogAnswer::cancel() : DialogAnswer::okay());
+        };
+        // The close waits for the deletion on its way.
+        app->close();
+        testsupport::spin(300);
+        ASSERT_TRUE(app->isVisible()) << trail();
+        sandbox().release(Server::Tenant, "account.unbind");
+        const QString deleting = QStringLiteral("注销账号（%1）").arg(QString::fromLatin1(c.user));
+        if (c.stays) {
+            ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); }, kSlowMs)) << trail();
+            EXPECT_TRUE(app->isVisible());
+            EXPECT_EQ(signInReason(), QStringLiteral("账号（%1）已注销，已退出登录。\n以下内容没有保存，或不能确定是否已保存：\n"
+                                                     "收款单（新单据，客户 杭州衣尚服饰店，金额 30.00）：修改没有保存")
+                                          .arg(QString::fromLatin1(c.user)))
+                << trail();
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return !app->isVisible(); }, kSlowMs)) << trail();
+        }
+        ui->dialogs.onOpen = nullptr;
+        EXPECT_EQ(dialogTexts().count(editing), 1) << trail();
+        EXPECT_EQ(dialogTexts().count(deleting + QStringLiteral("：服务器已完成")), 1) << trail();
+        EXPECT_FALSE(SessionUtil::getStoredSession().has_value()) << "the deleted account's session is kept for the next start";
+        EXPECT_EQ(sandbox().requests("account.unbind").size(), 1u);
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+    }
+}
+
+// The same close that the receipt keeps open, which keeps the word on the option for the next
+// close; the clerk then signs out herself (系统设置 › 退出登录, the receipt's question answered 确定).
+// The word was about this session's write: the sign-in page's × closes the window without it, and
+// whoever signs in next is never told it.
+TEST_F(SaveLeaveLogoutTest, WhatAKeptOpenCloseHeldToSayEndsWithTheSession)
+{
+    openDemoWindow(1280, 820);
+    ASSERT_NE(openBill(kReceipt), nullptr);
+    OptionRow *row = openTheManualLoadOption();
+    ASSERT_NE(row, nullptr);
+    noTimeOutsMeanwhile();
+    sandbox().setFault(Server::Client, "option_setting.set", heldOnce(true));
+    sandbox().clearRequests();
+    ui->dialogs.clear();
+    QTest::mouseClick(row->switchButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return sandbox().held(Server::Client, "option_setting.set") == 1; })) << trail();
+    const QString editing = QStringLiteral("数据还没有保存，确定要退出吗？");
+    ui->dialogs.script(DialogAnswer::cancel()); // the receipt's question: stay
+    // The close waits for the option's save on its way, then asks the receipt.
+    app->close();
+    sandbox().release(Server::Client, "option_setting.set");
+    ASSERT_TRUE(waitUntil([&] { return dialogTexts().contains(editing); }, kSlowMs)) << trail();
+    testsupport::spin(300);
+    ASSERT_TRUE(app->isVisible()) << trail();
+
+    ui->dialogs.script(DialogAnswer::okay()); // 您确定要退出登录吗？
+    ui->dialogs.script(DialogAnswer::okay()); // the receipt's question: leave
+    pushes.push_back(app->push(QStringLiteral("/setting"), Row::object()));
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/setting"); })) << trail();
+    QPointer<SettingPage> setting = qobject_cast<SettingPage *>(app->currentPage());
+    ASSERT_TRUE(setting && waitUntil([&] { return setting->logoutButton()->isVisible(); }));
+    QTest::mouseClick(setting->logoutButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); }, kSlowMs)) << trail();
+    EXPECT_EQ(dialogTexts().count(editing), 2) << trail();
+
+    app->close();
+    ASSERT_TRUE(waitUntil([&] { return !app->isVisible(); }, kSlowMs)) << trail();
+    EXPECT_TRUE(dialogTexts().filter(QStringLiteral("保存选项（货品列表手动加载）")).isEmpty()) << "told after the session: " << trail();
+    EXPECT_TRUE(dialogTexts().filter(QStringLiteral("重新打开程序")).isEmpty()) << trail();
+    sandbox().setOption("goods_list_manual_load", "false");
+}
+
+// The clerk audits the draft 店铺费用 DF0002 on a server that holds it and stops waiting; then she
+// leaves the program: by the window's × over the fee, or by the main page's back pressed twice.
+// Either way the close waits for the audit on a wait of its own, which says so and, once it has
+// lasted a write's delay, offers 停止等待, and Esc takes it: the window closes then, not once the
+// server's time-outs have run, and its last words say that the audit is not known yet and where to
+// find it once the program is open again (no page to refresh is left), and the program waits for
+// it no more.
+TEST_F(SaveLeaveLogoutTest, TheCloseWaitingForAStoppedAuditOffersAWayOutAndSaysWhereToLookAfterwards)
+{
+    struct Case {
+        const char *name;
+        bool back; // the main page's back, twice; else the window's × over the fee
+    };
+    const Case cases[] = {{"the window's ×", false}, {"the main page's back", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        openDemoWindow(1280, 820);
+        noTimeOutsMeanwhile();
+        const sandbox::json demoFees = sandbox().rows("shop_fee");
+        DetailPage *fee = openFee("2");
+        ASSERT_NE(fee, nullptr);
+        sandbox().setFault(Server::Client, "shop_fee.state", heldOnce());
+        ASSERT_NO_FATAL_FAILURE(auditStoppingTheWait(fee));
+        if (c.back) {
+            pressEsc();
+            ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); })) << trail();
+        }
+        WidgetOverlay *shown = app->overlay();
+        ASSERT_NE(shown, nullptr);
+        {
+            const RecordingOverlay::ShowingOn showing(ui->overlay, *shown);
+            ui->dialogs.clear();
+            if (c.back) {
+                pressEsc();
+                pressEsc();
+            } else {
+                app->close();
+            }
+            const QString waiting = QStringLiteral("窗口关闭前，正在等待审核单据（DF0002）的结果…");
+            ASSERT_TRUE(waitUntil([&] { return shown->isLoadingVisible() && shown->loadingText().startsWith(waiting); })) << trail();
+            ASSERT_TRUE(waitUntil([&] {
+                return shown->loadingText() == waiting + QStringLiteral("\n服务器还没有回应，仍在等待") && shown->loadingCancelButton()
+                    && shown->loadingCancelButton()->isVisible();
+            }, kSlowMs)) << shown->loadingText().toStdString() << " " << trail();
+            EXPECT_EQ(shown->loadingCancelButton()->text(), QStringLiteral("停止等待"));
+            EXPECT_TRUE(app->isVisible());
+            pressEsc();
+            ASSERT_TRUE(waitUntil([&] { return !app->isVisible(); }, kSlowMs)) << trail();
+        }
+        EXPECT_TRUE(app->closedWithoutWaiting());
+        EXPECT_EQ(dialogTexts(), QStringList{QStringLiteral("审核单据（DF0002）：已发给服务器，还没有收到它的回应，可能已审核，也可能没有："
+                                                            "请重新打开程序后到“店铺费用”的单据列表里查看，不要直接重做")})
+            << trail();
+        EXPECT_EQ(sandbox().requests("shop_fee.state").size(), 1u);
+        sandbox().release(Server::Client, "shop_fee.state");
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        sandbox().setRows("shop_fee", demoFees);
+        app.reset();
+    }
+}
+
+// The same audit, and the clerk waits at the window's × to the end: the audit's answer never comes
+// and the read of the fee after it fails, so nobody knows whether it was audited. The fee's page says
+// so before the window closes, and where to look for the fee, not that refreshing the page (which
+// goes with the window) shows it.
+TEST_F(SaveLeaveLogoutTest, AWordSaidWhileTheWindowClosesNamesTheListToLookInNotAPageToRefresh)
+{
+    openDemoWindow(1280, 820);
+    const sandbox::json demoFees = sandbox().rows("shop_fee");
+    DetailPage *fee = openFee("2");
+    ASSERT_NE(fee, nullptr);
+    HttpTimeouts timeouts = HttpUtil::timeouts();
+    timeouts.receiveMs = 1500;
+    HttpUtil::setTimeouts(timeouts);
+    sandbox().setFault(Server::Client, "shop_fee.state", heldOnce());
+    ASSERT_NO_FATAL_FAILURE(auditStoppingTheWait(fee));
+    sandbox::Fault readLost;
+    readLost.dropConnection = true;
+    readLost.times = 1;
+    sandbox().setFault(Server::Client, "shop_fee.get", readLost);
+    ui->dialogs.clear();
+    app->close();
+    ASSERT_TRUE(waitUntil([&] { return !app->isVisible(); }, kSlowMs)) << trail();
+    const QString unknown = QStringLiteral("单据（DF0002）可能已审核：审核请求已发给服务器，但没有收到它的回应，也无法确认。\n原因：");
+    ASSERT_EQ(dialogTexts().size(), 1) << trail();
+    EXPECT_TRUE(dialogTexts().at(0).startsWith(unknown)) << trail();
+    EXPECT_TRUE(dialogTexts().at(0).endsWith(QStringLiteral("\n请稍后到“店铺费用”的单据列表里查看。"))) << trail();
+    EXPECT_TRUE(dialogTexts().filter(QStringLiteral("刷新页面")).isEmpty()) << trail();
+    EXPECT_EQ(sandbox().requests("shop_fee.get").size(), 1u);
+    sandbox().release(Server::Client, "shop_fee.state");
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    sandbox().setRows("shop_fee", demoFees);
+}
+
+// The fee list deletes a draft's row on a slow server; the clerk stops waiting, the list reads its
+// rows anew, which the server reads before it deletes the draft and then holds the answer, and the
+// delete is answered meanwhile. She signs out (系统设置 › 退出登录): the logout's wait, the list being
+// silent, says over the window what became of the delete; she then stops waiting at "正在退出登录…"
+// and stays signed in. The list's rows come, the draft among them: the word was said, but the
+// list still does its part and reads its rows again, so the deleted draft is not listed; nothing
+// says the delete twice.
+TEST_F(SaveLeaveLogoutTest, ADeleteSaidByTheLogoutsWaitStillLeavesItsListWhenTheLogoutStops)
+{
+    const std::optional<RowDeleteKnown> known = deleteARowAnsweredWhileTheListRereads(true);
+    ASSERT_TRUE(known);
+    QPointer<ListPage> list = qobject_cast<ListPage *>(app->currentPage());
+    ASSERT_NE(list, nullptr);
+    const auto listed = [&] {
+        for (const Row &row : list->state()->datas())
+            if (rowText(row, "id").toStdString() == known->id)
+                return true;
+        return false;
+    };
+    const QString over = QStringLiteral("删除单据（%1）：服务器已完成").arg(known->code);
+    {
+        const RealDialogs real(app.get(), &ui->dialogs);
+        sandbox().setFault(Server::Tenant, "logout", heldOnce());
+        ASSERT_NO_FATAL_FAILURE(logOutFromTheSettings(real));
+        DialogSheet *sheet = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (sheet = real.saying(over)) != nullptr; }, kSlowMs)) << real.shownTexts() << " " << trail();
+        QTest::mouseClick(sheet->okButton(), Qt::LeftButton);
+        ASSERT_NO_FATAL_FAILURE(clickStopOn(*app->overlay(), "logout"));
+        ASSERT_TRUE(waitUntil([&] { return (sheet = real.saying(QStringLiteral("退出登录可能已完成"))) != nullptr; })) << real.shownTexts();
+        QTest::mouseClick(sheet->okButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return real.saying(QString()) == nullptr; })) << real.shownTexts();
+        EXPECT_EQ(app->currentRoute(), QStringLiteral("/setting"));
+        ASSERT_TRUE(list);
+        const size_t reads = sandbox().requests("shop_fee.list").size();
+        sandbox().release(Server::Client, "shop_fee.list");
+        ASSERT_TRUE(waitUntil([&] { return sandbox().requests("shop_fee.list").size() > reads && !list->state()->isLoading(); }, kSlowMs))
+            << "the list did not read its rows again: " << trail();
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        EXPECT_FALSE(listed()) << "the deleted draft is still listed";
+        testsupport::spin(300);
+        EXPECT_EQ(real.saying(known->said), nullptr) << "said again by the list";
+    }
+    EXPECT_EQ(dialogTexts().count(known->said), 0) << "said twice: " << trail();
+    sandbox().release(Server::Tenant, "logout");
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    sandbox().setRows("shop_fee", known->fees);
+}
+
+// 选项设置: 货品列表手动加载 switched on with the server holding its save, the clerk stops waiting,
+// and the answer comes: its word waits in a dialog to be read. She closes the window (×) before she
+// reads it: the close waits for the word's dialog without turning the event loop over and over
+// meanwhile, and closes as soon as it is read.
+TEST_F(SaveLeaveLogoutTest, TheCloseWaitingBehindAWordsDialogWaitsForItsAnswerNotInAMillisecondLoop)
+{
+    openDemoWindow(1280, 820);
+    app->replaceAll(QStringLiteral("/main"));
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
+    OptionRow *row = openTheManualLoadOption();
+    ASSERT_NE(row, nullptr);
+    noTimeOutsMeanwhile();
+    const RealDialogs real(app.get(), &ui->dialogs);
+    sandbox().setFault(Server::Client, "option_setting.set", heldOnce());
+    QTest::mouseClick(row->switchButton(), Qt::LeftButton);
+    {
+        const RecordingOverlay::ShowingOn showing(ui->overlay, *app->overlay());
+        ASSERT_NO_FATAL_FAILURE(clickStopOn(*app->overlay(), "option_setting.set"));
+    }
+    DialogSheet *sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (sheet = real.saying(QStringLiteral("保存选项（货品列表手动加载）可能已完成"))) != nullptr; })) << real.shownTexts();
+    QTest::mouseClick(sheet->okButton(), Qt::LeftButton);
+    sandbox().release(Server::Client, "option_setting.set");
+    const QString done = QStringLiteral("保存选项（货品列表手动加载）：服务器已完成");
+    ASSERT_TRUE(waitUntil([&] { return (sheet = real.saying(done)) != nullptr; }, kSlowMs)) << real.shownTexts();
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+
+    app->close();
+    ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(QStringLiteral("正在等待%1的结果，请稍候").arg(done.section(QStringLiteral("："), 0, 0))); }))
+        << trail();
+    // The close has waited a write's delay for the word, whose dialog stands: from here it waits
+    // for that dialog.
+    testsupport::spin(HttpUtil::timeouts().silentAfterMs + 200);
+    int wakes = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [&wakes] { ++wakes; });
+    QElapsedTimer waited;
+    waited.start();
+    testsupport::spin(1000);
+    const qint64 spent = waited.elapsed();
+    QObject::disconnect(counting);
+    EXPECT_TRUE(app->isVisible());
+    EXPECT_LT(wakes, 100) << wakes << " turns of the event loop in " << spent << " ms behind the dialog";
+    QTest::mouseClick(sheet->okButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !app->isVisible(); })) << trail();
     sandbox().setOption("goods_list_manual_load", "false");
 }
 
@@ -3556,12 +3974,11 @@ TEST_F(SaveLeaveLogoutTest, ClosingTheWindowDuringALostDeletesReadBackWaitsForIt
 {
     struct Case {
         const char *name;
-        bool pageLeft;       // 停止等待, then Esc, before the delete ended
-        const char *waiting; // the close's toast while it waits
+        bool pageLeft; // 停止等待, then Esc, before the delete ended
     };
     const Case cases[] = {
-        {"the page's read back", false, "正在向服务器确认这张单据是否已删除，请稍候"},
-        {"the read back once the page went", true, "正在删除单据（DF0004），请稍候"},
+        {"the page's read back", false},
+        {"the read back once the page went", true},
     };
     const sandbox::json demoFees = sandbox().rows("shop_fee");
     for (const Case &c : cases) {
@@ -3598,10 +4015,10 @@ TEST_F(SaveLeaveLogoutTest, ClosingTheWindowDuringALostDeletesReadBackWaitsForIt
         ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("shop_fee.get").empty(); })) << trail();
 
         app->close();
-        const QString waiting = QString::fromUtf8(c.waiting);
-        ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(waiting) || !app->isVisible(); })) << trail();
+        // The close's own wait says it waits for the delete, whose outcome is still being read.
+        const QString waiting = QStringLiteral("窗口关闭前，正在等待删除单据（DF0004）的结果…");
+        ASSERT_TRUE(waitUntil([&] { return ui->overlay.loadingText().startsWith(waiting) || !app->isVisible(); })) << trail();
         ASSERT_TRUE(app->isVisible()) << "the window closed without a word of the delete: " << trail();
-        EXPECT_TRUE(ui->overlay.toasts().contains(waiting)) << trail();
         testsupport::spin(300);
         EXPECT_TRUE(app->isVisible()) << "the window closed while the delete's outcome was being read";
         EXPECT_EQ(ui->dialogs.calls().size(), 1u) << trail();

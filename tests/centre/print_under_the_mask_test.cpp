@@ -539,8 +539,8 @@ TEST_F(PrintUnderTheMaskTest, TheWindowsCloseWaitsForAStoppedJobAndSaysWhatBecam
         ASSERT_NO_FATAL_FAILURE(printStoppingAtTheJob(heldJob(c.refusal, false)));
 
         app->close();
-        ASSERT_TRUE(waitUntil([&] { return m_kept->toasts.contains(QStringLiteral("正在打印单据（订货 DH0001），请稍候")); }))
-            << m_kept->toasts.join('|').toStdString();
+        ASSERT_TRUE(waitUntil([&] { return app->overlay()->loadingText().startsWith(QStringLiteral("窗口关闭前，正在等待打印单据（订货 DH0001）的结果…")); }))
+            << app->overlay()->loadingText().toStdString();
         testsupport::spin(100);
         EXPECT_TRUE(app->isVisible()) << "the window closed on a job in flight";
         sandbox().release(Server::Tenant, "cloud_print");

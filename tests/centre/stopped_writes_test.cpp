@@ -526,7 +526,7 @@ TEST_F(StoppedWriteTest, AStoppedDecisionWhoseReadAgainFailsOffersNoDecisionUnti
 }
 // 注销账号 held at the server and stopped: the user is told it may have been done. When the server
 // then deletes the account, the program does not stay signed in to an account that no longer is:
-// it signs out, and the sign-in page says what the server did.
+// it signs out, and the sign-in page says why and what the server did.
 TEST_F(StoppedWriteTest, AStoppedDeletionOfTheAccountSignsOutWhenTheServerDidIt)
 {
     openWindow();
@@ -537,7 +537,7 @@ TEST_F(StoppedWriteTest, AStoppedDeletionOfTheAccountSignsOutWhenTheServerDidIt)
                                           QStringLiteral("注销会删除账号信息，下次登录需要重新注册，确认要注销账号？"), Server::Tenant,
                                           "account.unbind",
                                           QStringLiteral("注销账号（demo01）可能已完成：已停止等待服务器的回应。\n有了回应会再告诉您。")));
-    signedOutSaying(QStringLiteral("退出登录前正在进行的操作：\n注销账号（demo01）：服务器已完成"));
+    signedOutSaying(QStringLiteral("账号（demo01）已注销，已退出登录。\n退出登录前正在进行的操作：\n注销账号（demo01）：服务器已完成"));
     EXPECT_EQ(sandbox().requests("account.unbind").size(), 1u);
 }
 
@@ -557,7 +557,7 @@ TEST_F(StoppedWriteTest, AStoppedUnbindingOfTheSetInUseSignsOutWhenTheServerDidI
     ASSERT_NO_FATAL_FAILURE(stopAndAnswer([&] { Tasks::detach(binds->controller()->unbindAccount(inUse)); },
                                           QStringLiteral("确定要解绑账套[LY000001]？"), Server::Tenant, "account.unbind",
                                           QStringLiteral("解除绑定账套（LY000001）可能已完成：已停止等待服务器的回应。\n有了回应会再告诉您。")));
-    signedOutSaying(QStringLiteral("退出登录前正在进行的操作：\n解除绑定账套（LY000001）：服务器已完成"));
+    signedOutSaying(QStringLiteral("账套（LY000001）已解除绑定，已退出登录。\n退出登录前正在进行的操作：\n解除绑定账套（LY000001）：服务器已完成"));
     EXPECT_EQ(sandbox().requests("account.unbind").size(), 1u);
 }
 

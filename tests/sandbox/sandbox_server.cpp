@@ -445,6 +445,14 @@ void SandboxServer::Impl::handle(Server server, const httplib::Request &req, htt
         }
         handledCv.notify_all();
     }
+    if (fault && fault->answerHeld) {
+        {
+            std::lock_guard held(waitMu);
+            ++heldCounts[heldKey];
+        }
+        waitCv.notify_all();
+        awaitRelease(false);
+    }
     if (handledFirst) {
         if (fault->delayMs > 0)
             sleepMs(fault->delayMs);

@@ -65,6 +65,11 @@ struct Fault {
     // server slow for exactly as long as a test needs, whatever the computer's speed. The rest
     // of the fault (its delay, its answer, or the work) follows the release.
     bool hold = false;
+    // The server does the work at once and holds its answer until the test releases it
+    // (release()): an answer that tells how the server stood before what happened meanwhile (a
+    // list read before a delete the server did next), reaching the client after it. Held from
+    // when the work is done; the rest of the fault (a delay, a dropped connection) follows.
+    bool answerHeld = false;
     // The server takes the request up only once the test releases it (release()), as a server
     // busy elsewhere reads what came in late: until then it is not among requests(), and a
     // client that gave up on it meanwhile cannot take back what it sent. Then it is heard, and

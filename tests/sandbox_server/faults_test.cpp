@@ -217,6 +217,31 @@ TEST_F(SandboxFaults, AReleaseBeforeAHoldDoesNotUnholdIt)
     EXPECT_TRUE(server.unmetReleases().empty());
 }
 
+// An answer held after its work: the server reads at once and holds what it read until the test
+// releases it, so what the server did meanwhile is not in it (a list read before a delete whose
+// rows reach the client after the delete).
+TEST_F(SandboxFaults, AnAnswerHeldAfterItsWorkSaysHowTheServerStoodWhenItWasRead)
+{
+    Fault later;
+    later.answerHeld = true;
+    later.times = 1;
+    server.setFault(Server::Client, "customer.get", later);
+    json read;
+    std::thread reader([&] { read = s->client("customer.get", json{{"id", "1"}}); });
+    for (int i = 0; i < 500 && server.held(Server::Client, "customer.get") < 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(server.held(Server::Client, "customer.get"), 1u);
+    EXPECT_EQ(server.handled("customer.get"), 1u) << "held before its work";
+    const json renamed = s->client(
+        "customer.set", json::parse(R"({"appkey": "corvane", "fields": ["name"], "id": "1", "data": {"name": "杭州衣尚新店"}})"));
+    EXPECT_EQ(renamed["errcode"], 0) << renamed.dump();
+    EXPECT_TRUE(server.release(Server::Client, "customer.get"));
+    reader.join();
+    EXPECT_EQ(read["data"]["name"], "杭州衣尚服饰店") << read.dump();
+    EXPECT_EQ(server.held(Server::Client, "customer.get"), 0u);
+    EXPECT_EQ(s->client("customer.get", json{{"id", "1"}})["data"]["name"], "杭州衣尚新店");
+}
+
 TEST_F(SandboxFaults, DelayAndDroppedConnection)
 {
     Fault slow;

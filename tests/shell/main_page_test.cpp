@@ -240,9 +240,10 @@ TEST_F(MainPageTest, SecondBackPressWithinOneSecondLeavesTheProgram)
     QTest::keyClick(app.get(), Qt::Key_Escape);
     EXPECT_EQ(ui->overlay.toasts(), (QStringList{"再按一次退出", "再按一次退出"}));
     EXPECT_EQ(exits.count(), 0);
-    now += 900'000; // 0.9 s later: leaves
+    now += 900'000; // 0.9 s later: leaves, as the window's close does
     QTest::keyClick(app.get(), Qt::Key_Escape);
-    EXPECT_EQ(exits.count(), 1);
+    EXPECT_TRUE(waitUntil([&] { return exits.count() == 1; }));
+    EXPECT_FALSE(app->isVisible());
     EXPECT_EQ(ui->overlay.toasts().size(), 2);
     EXPECT_EQ(app->currentRoute(), QStringLiteral("/main"));
 }

@@ -104,9 +104,9 @@ protected:
     }
 };
 
-// The save runs on a page of the stack, or on a tab of one: the × says what is waited for, the
-// save gets its answer (the server stored the bill, which the page shows), and only then the
-// window closes. A second × while waiting says it again and changes nothing.
+// The save runs on a page of the stack, or on a tab of one: the × says on its wait what is waited
+// for, the save gets its answer (the server stored the bill, which the page shows), and only then
+// the window closes. A second × while waiting changes nothing.
 TEST_F(WindowCloseTest, ClosingDuringASaveWaitsForItsAnswerAndShowsIt)
 {
     for (const bool inTab : {false, true}) {
@@ -134,8 +134,8 @@ TEST_F(WindowCloseTest, ClosingDuringASaveWaitsForItsAnswerAndShowsIt)
         ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("sale_outbound.add").empty(); }));
 
         window.close();
-        ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(QStringLiteral("正在保存单据，请稍候")); }))
-            << ui->overlay.toasts().join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(waitUntil([&] { return ui->overlay.loadingText() == QStringLiteral("窗口关闭前，正在等待保存的结果…"); }))
+            << ui->overlay.loadingsText().toStdString();
         EXPECT_TRUE(window.isVisible());
         window.close();
         EXPECT_TRUE(window.isVisible());

@@ -32,10 +32,7 @@ QCoro::Task<void> logout()
     co_await ownerless(AppUtil::logout());
 }
 
-QCoro::Task<void> logoutNow()
-{
-    co_await ownerless(AppUtil::doLogout());
-}
+void sessionEndedBy(QString why) { AppUtil::sessionEndedBy(std::move(why)); }
 
 QCoro::Task<void> openHelp(QString path)
 {

@@ -24,9 +24,9 @@ QCoro::Task<void> gotoPageBySession(std::optional<Session> session, PageLife roa
 QCoro::Task<void> changeAccount(Row binding);
 // "您确定要退出登录吗？" and, confirmed, the logout back to "/login" (AppUtil::logout).
 QCoro::Task<void> logout();
-// The logout back to "/login" without asking (AppUtil::doLogout): the session's account set is
-// no longer the user's.
-QCoro::Task<void> logoutNow();
+// The session ends without asking, whatever its logout does (AppUtil::sessionEndedBy): the
+// session's account set is no longer the user's; `why` heads the sign-in page.
+void sessionEndedBy(QString why);
 // A ".md" document on "/markdown" titled "使用说明", anything else in the browser (gotoWebOrMdPage).
 QCoro::Task<void> openHelp(QString path);
 

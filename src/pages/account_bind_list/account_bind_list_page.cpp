@@ -223,10 +223,13 @@ QCoro::Task<void> AccountBindListController::unbindAccount(Row row)
     unbinding.thenShowAnew(life, [this] { Tasks::detach(reload(false)); });
     const bool current = isCurrentAccount(row);
     // Unbound, the account set in use may be used no more: the session ends, whether the user
-    // waited for the answer or stopped waiting (the sign-in page then says what the server did).
-    // Not asked first: a user who declined would stay in a set the server no longer binds.
-    if (current)
-        unbinding.thenOnSuccess([] { Tasks::detach(AccountShell::logoutNow()); });
+    // waited for the answer or stopped waiting, and whatever its logout does (the sign-in page
+    // then says what the server did). Not asked first: a user who declined would stay in a set
+    // the server no longer binds.
+    if (current) {
+        const QString ended = QStringLiteral("账套（%1）已解除绑定，已退出登录。").arg(rowText(row, "account_code"));
+        unbinding.thenOnSuccess([ended] { AccountShell::sessionEndedBy(ended); });
+    }
     // An unbound account set is gone from the list until it is bound again by its code.
     const QString question = QStringLiteral("确定要解绑账套[%1]？").arg(rowText(row, "account_code"));
     const bool ok = co_await life(DialogUtil::showRiskyConfirmDialog(question));

@@ -12,7 +12,6 @@
 #include "utils/session/app_util.h"
 #include "utils/session/event_bus_util.h"
 #include "utils/session/option_util.h"
-#include "utils/tasks.h"
 #include "utils/theme/theme_util.h"
 #include "widgets/form/form_util.h"
 #include "widgets/theme_widgets.h"
@@ -232,8 +231,10 @@ QCoro::Task<void> SettingPage::logoff()
     if (!Util::mayWrite(closing))
         co_return;
     // Done, the account is no more: the session ends, whether the user waited for the answer or
-    // stopped waiting (the sign-in page then says what the server did).
-    closing.thenOnSuccess([] { Tasks::detach(AppUtil::doLogout()); });
+    // stopped waiting, and whatever its logout does (the sign-in page then says what the server
+    // did and names the typed work that went with the pages).
+    const QString ended = user.isEmpty() ? QStringLiteral("账号已注销，已退出登录。") : QStringLiteral("账号（%1）已注销，已退出登录。").arg(user);
+    closing.thenOnSuccess([ended] { AppUtil::sessionEndedBy(ended); });
     const QString question = QStringLiteral("注销会删除账号信息，下次登录需要重新注册，确认要注销账号？");
     if (!co_await life(DialogUtil::showRiskyConfirmDialog(question)))
         co_return;

@@ -20,6 +20,8 @@ struct HttpOptions {
     // What a write writes to, as whoever says what became of it names it ("单据（DF0002）"); none:
     // its word alone.
     QString writeOf{};
+    // Where its user finds what it writes to ("“收款单”的单据列表"); may be empty.
+    QString writeFoundIn{};
     // The write this call is part of, held by whoever learns its outcome after the call (a change
     // whose lost answer is read back): the call takes it instead of one of its own, and notes in
     // it what its answer said.

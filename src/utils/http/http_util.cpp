@@ -952,6 +952,7 @@ std::shared_ptr<PendingWrites::Scope> writeFor(const QString &method, const Http
     if (options.write)
         return options.write;
     auto own = std::make_shared<PendingWrites::Scope>(word, options.writeOf);
+    own->foundIn(options.writeFoundIn);
     if (options.toldByCaller)
         own->toldByHolder();
     return own;

@@ -155,7 +155,7 @@ QList<PendingWrites::Ending> PendingWrites::unsaidEndings() const
 {
     QList<Ending> all;
     for (const Scope *standing : m_standing)
-        if (!standing->m_ending.namedOnSignIn)
+        if (!standing->m_ending.namedOnSignIn && !standing->m_ending.saidOverWindow)
             all.append(standing->m_ending);
     return all;
 }
@@ -163,7 +163,16 @@ QList<PendingWrites::Ending> PendingWrites::unsaidEndings() const
 void PendingWrites::saidByTheWait()
 {
     for (Scope *standing : std::as_const(m_standing))
-        standing->m_ending.namedOnSignIn = true;
+        standing->m_ending.saidOverWindow = true;
+}
+
+QList<PendingWrites::Ending> PendingWrites::onItsWay() const
+{
+    QList<Ending> all;
+    for (const Scope *write : m_held)
+        if (!write->m_waiting && !write->m_standing)
+            all.append(write->m_ending);
+    return all;
 }
 
 bool PendingWrites::unresolved(const QString &named) const

@@ -40,6 +40,13 @@ public:
         // A forced logout named it on the sign-in page as it stood, known but not said yet:
         // whoever would say it later (its page went with the rest) says nothing more.
         bool namedOnSignIn = false;
+        // The wait for the pages' words (the window's close, the user's own logout) said it over
+        // the window, as it stood, when its holder could not in time: its holder says nothing more,
+        // but its page, should it stay, still does what the outcome means (a row deleted leaves its
+        // list, a bill deleted closes its page, one not done shows as the server holds it).
+        bool saidOverWindow = false;
+        // Where its user finds the one it wrote to ("“店铺费用”的单据列表"); may be empty.
+        QString where;
         // Its holder says what became of it, an answer lost included (a save's "可能已保存" and
         // its look, a change read back, a print's words): the window's close does not name it.
         bool toldByHolder = false;
@@ -75,6 +82,8 @@ public:
         void toldByHolder() { m_ending.toldByHolder = true; }
         // What became of it so far, in its own words (see Ending::outcome).
         void setOutcome(QString words) { m_ending.outcome = std::move(words); }
+        // Where its user finds the one it wrote to (see Ending::where).
+        void foundIn(QString where) { m_ending.where = std::move(where); }
         // What it changes, as a refusal of another write on the same thing knows it (see
         // unresolvedOn): unless told otherwise, what it writes to (Ending::what).
         void keyedBy(QString thing) { m_key = std::move(thing); }
@@ -198,12 +207,16 @@ public:
     // when the last such is said.
     bool unsaid() const { return !m_standing.isEmpty(); }
     // The writes whose outcome is known but not said yet (Scope::standBy), as they stand, but for
-    // those that a wait which could not wait longer for their holders said itself (saidByTheWait).
+    // those that a wait which could not wait longer for their holders said itself (saidByTheWait)
+    // and those a forced logout named on the sign-in page.
     QList<Ending> unsaidEndings() const;
     // The wait for the pages' words (the window's close, the user's own logout) said what became
-    // of unsaidEndings() itself, over the window: their holders say nothing more, as after a
-    // forced logout named them on the sign-in page (Ending::namedOnSignIn, which they heed).
+    // of unsaidEndings() itself, over the window: their holders say nothing more, but their pages
+    // still do their part should the window stay (Ending::saidOverWindow, which they heed).
     void saidByTheWait();
+    // The writes on their way now (neither standing by nor waiting to be sent again), oldest
+    // first, as they stand: what a close that stopped waiting leaves unknown.
+    QList<Ending> onItsWay() const;
     // Whether the write so named (Ending::named) is on the ledger: on its way, waiting to be sent
     // again, or ended with its outcome not told yet. Its action is refused meanwhile (a notice to a
     // customer, a binding), lest one sent twice reach the server twice.

@@ -157,8 +157,9 @@ QCoro::Task<void> tellEnded(std::shared_ptr<Run> run)
     if (!write)
         co_return;
     // Done, it first does what it means (a logout after the account was closed), so that its word
-    // is said where the user then is: a logout it began takes the word to the sign-in page.
-    if (!run->failure && !PendingWrites::instance().closing())
+    // is said where the user then is: a logout it began takes the word to the sign-in page. Also
+    // while the window closes: the window may stay (a page keeps it), the session may not.
+    if (!run->failure)
         if (const std::function<void()> means = std::exchange(run->onSuccess, nullptr))
             means();
     // A step of a save that the stop ended, which said what matters: the ledger keeps the rest.

@@ -135,8 +135,8 @@ struct WriteWait : FailureTold {
     // for the answer or stopped waiting: a logout once the account was closed or the account set
     // in use unbound, the dialog of a password that was changed closed. Run before its late word is
     // said, so that the word is said where the user then is (the sign-in page under the logout it
-    // began); it holds nothing of the page, which may have gone by then. Not run while the window
-    // closes: the session goes with it.
+    // began); it holds nothing of the page, which may have gone by then. Run while the window
+    // closes too, which may yet stay open (a page keeps it): what it means knows the close.
     std::function<void()> onSuccess;
     WriteWait &thenOnSuccess(std::function<void()> means)
     {

@@ -84,6 +84,9 @@ public:
     // as the window's close asks them (a page with a save whose answer was lost looks for it, one
     // with edits asks); true when all agreed. By default every page agrees.
     virtual QCoro::Task<bool> askPagesToLeave() { co_return true; }
+    // The session ended here (a logout), just before the sign-in page replaces the pages: what the
+    // window kept to say of that session's writes goes with it, never told to whoever signs in next.
+    virtual void sessionEnded() {}
 
     static Navigator *instance();
     // The installer keeps ownership; passing nullptr uninstalls.

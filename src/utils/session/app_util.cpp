@@ -28,6 +28,10 @@
 
 namespace {
 
+// A write the server did ended the account or the account set in use (sessionEndedBy): what the
+// sign-in page says first, until the session has ended here.
+std::optional<QString> g_endedBy;
+
 ApiPostArgs withBody(Row body)
 {
     ApiPostArgs args;
@@ -171,6 +175,7 @@ void AppUtil::clearData()
     ClientConfig::configLoaded = false;
     clearCacheStoredData();
     HttpUtil::setClientSessionCookieName({});
+    g_endedBy.reset();
 }
 
 QString AppUtil::currentClientHttpUrl(const QString &path)
@@ -1070,55 +1075,62 @@ QCoro::Task<void> AppUtil::doLogout(bool force)
         }
         stopped = wait.stoppedByUser();
     }
+    // A write ended the account or the account set in use, before this began or meanwhile: there is
+    // nothing left to stay signed in to, whatever became of the request, and its failure is no word.
+    const std::optional<QString> endedBy = g_endedBy;
     // Stopped, the user's own logout is not known to be done: the user stays signed in here and is
     // told what may have happened (a logout the server did take shows at the next call, which
     // asks to sign in again). A forced one goes on: the server ended the session.
-    if (!done && stopped && !force)
-        DialogUtil::showTextDialog(mayHaveArrived ? QStringLiteral("退出登录可能已完成：退出请求已发给服务器，但已停止等待它的回应。\n"
-                                                                   "本程序仍在登录状态；如果服务器已退出登录，之后的操作会要求重新登录。")
-                                                  : QStringLiteral("没有退出登录：已停止等待服务器的回应，现在仍是登录状态。"));
-    else if (!done && !stopped)
-        MessageUtil::showErrorMessage(failure);
-    if (!done && !force) {
+    if (!endedBy) {
+        if (!done && stopped && !force)
+            DialogUtil::showTextDialog(mayHaveArrived ? QStringLiteral("退出登录可能已完成：退出请求已发给服务器，但已停止等待它的回应。\n"
+                                                                       "本程序仍在登录状态；如果服务器已退出登录，之后的操作会要求重新登录。")
+                                                      : QStringLiteral("没有退出登录：已停止等待服务器的回应，现在仍是登录状态。"));
+        else if (!done && !stopped)
+            MessageUtil::showErrorMessage(failure);
+    }
+    if (!done && !force && !endedBy) {
         // The user stays signed in, on the pages: what the teller left to the sign-in page is
         // said over the window instead, once.
         for (const QString &word : ends.overWindow())
             DialogUtil::showTextDialog(word);
         co_return;
     }
-    // The server ended the session: the sign-in page says why, and what the pages going now lose.
-    Row loginArgs = Row::object();
-    if (force) {
-        QStringList reason{QStringLiteral("账号在其他设备登录，已退出登录。")};
-        if (const Navigator *nav = Navigator::instance()) {
-            const QStringList unsaved = nav->unsavedWork();
-            // A line may say that its save may have arrived: the header claims no more than
-            // every line does.
-            if (!unsaved.isEmpty())
-                reason << QStringLiteral("以下内容没有保存，或不能确定是否已保存：") << unsaved;
-            // What a lost save made, found while its page still held it as new: the user must
-            // not type it again.
-            if (const QStringList saved = nav->savedWork(); !saved.isEmpty())
-                reason << QStringLiteral("以下内容已保存在服务器上，不要重新录入：") << saved;
-        }
-        if (const QList<PendingWrites::Ending> ended = ends.endings(); !ended.isEmpty())
-            reason << QStringLiteral("退出登录前正在进行的操作：") << endingLines(ended);
-        // A write known but not said yet is said here, as it stood; its page goes now.
-        ends.namedOnSignIn();
-        loginArgs["reason"] = toStd(reason.join(QLatin1Char('\n')));
-    } else {
-        // The pages stood until they had said what became of their writes; a write whose page
-        // went before it ended had its word left here by the logout.
-        QList<PendingWrites::Ending> untold;
-        for (const PendingWrites::Ending &e : ends.endings())
-            if (e.untold)
-                untold << e;
-        if (!untold.isEmpty()) {
-            const QStringList reason = QStringList{QStringLiteral("退出登录前正在进行的操作：")} + endingLines(untold);
-            loginArgs["reason"] = toStd(reason.join(QLatin1Char('\n')));
-        }
+    // The server ended the session, or the write that ended the account did: the sign-in page says
+    // why, and what the pages going now lose, as nobody asked them.
+    QStringList reason;
+    if (endedBy)
+        reason << *endedBy;
+    if (force)
+        reason << QStringLiteral("账号在其他设备登录，已退出登录。");
+    if (const Navigator *nav = Navigator::instance(); nav && (force || endedBy)) {
+        const QStringList unsaved = nav->unsavedWork();
+        // A line may say that its save may have arrived: the header claims no more than every
+        // line does.
+        if (!unsaved.isEmpty())
+            reason << QStringLiteral("以下内容没有保存，或不能确定是否已保存：") << unsaved;
+        // What a lost save made, found while its page still held it as new: the user must not
+        // type it again.
+        if (const QStringList saved = nav->savedWork(); !saved.isEmpty())
+            reason << QStringLiteral("以下内容已保存在服务器上，不要重新录入：") << saved;
     }
+    // A forced one names every write that was on its way (the pages went with the dialogs that
+    // told them); otherwise the pages stood until they had said what became of their writes, and
+    // a write whose page went before it ended had its word left here by the logout.
+    QList<PendingWrites::Ending> named;
+    for (const PendingWrites::Ending &e : ends.endings())
+        if (force || e.untold)
+            named << e;
+    if (!named.isEmpty())
+        reason << QStringLiteral("退出登录前正在进行的操作：") << endingLines(named);
+    // A write known but not said yet is said here, as it stood; its page goes now.
+    if (force)
+        ends.namedOnSignIn();
+    Row loginArgs = Row::object();
+    if (!reason.isEmpty())
+        loginArgs["reason"] = toStd(reason.join(QLatin1Char('\n')));
     ++g_sessionsEnded;
+    g_endedBy.reset();
     stopSessionWatch();
     stopExitCountdown();
     ++selectionGeneration; // a selection still on its way must not log back in
@@ -1130,8 +1142,30 @@ QCoro::Task<void> AppUtil::doLogout(bool force)
     // What the session's last toast said (the countdown's "…1秒后退出", a write's wait) does not
     // stand over the sign-in page's fields.
     MessageUtil::hideToast();
-    if (Navigator *nav = Navigator::instance())
+    if (Navigator *nav = Navigator::instance()) {
+        nav->sessionEnded();
         nav->replaceAll(QStringLiteral("/login"), loginArgs);
+    }
+}
+
+void AppUtil::sessionEndedBy(QString why)
+{
+    if (!g_endedBy)
+        g_endedBy = std::move(why);
+    // Whatever comes next (the logout's request lost, the window closed meanwhile), the next start
+    // does not open an account or a set that no longer is.
+    Tasks::detach(SessionUtil::clearStoredSession());
+    // The window's close waits and asks the pages: it closes with the session, or, should a page
+    // keep the window, the session ends then (logoutIfEnded).
+    if (PendingWrites::instance().closing())
+        return;
+    Tasks::detach(doLogout());
+}
+
+void AppUtil::logoutIfEnded()
+{
+    if (g_endedBy)
+        Tasks::detach(doLogout());
 }
 
 QCoro::Task<bool> AppUtil::waitForWrites(bool forced, CancelToken aloneFrom)

@@ -142,12 +142,23 @@ public:
     // with its text; their pages show what became of them), then "logout" behind the loading
     // indicator, the watch stopped, the stored session removed, the state cleared and "/login"
     // opened. A failed "logout" leaves everything as it is, unless `force` (the session was ended
-    // elsewhere): then the local session is dropped all the same, and the sign-in page says why,
+    // elsewhere) or a write ended the account (sessionEndedBy): then the local session is dropped
+    // all the same, and the sign-in page says why,
     // names the bills of the pages that went with edits not saved (or a save unsure) and what
     // became of the writes that were on their way. A forced one that comes while the user's own
     // waits for the pages' word on the writes makes that one forced (the writes alone, each in its
     // own bound), and has nothing left to do once it ended the session.
     static QCoro::Task<void> doLogout(bool force = false);
+    // A write the server did ended the account or the account set in use (注销, the unbinding of
+    // the set in use): the session is over, whatever its logout does. The stored session goes at
+    // once, so that no later start opens what is no more, and doLogout ends the session here even
+    // when its request is stopped, lost or refused; the sign-in page says `why` first and names,
+    // as after a forced logout, the typed work that went with the pages, which nobody asked. While
+    // the window's close waits for the writes the close goes on; should a page then keep the
+    // window, the session ends (logoutIfEnded).
+    static void sessionEndedBy(QString why);
+    // The window stays after a close during which a write ended the session: it ends now.
+    static void logoutIfEnded();
     // "您确定要退出登录吗？" and, confirmed, doLogout.
     static QCoro::Task<void> logout();
 
