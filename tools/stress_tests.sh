@@ -66,7 +66,7 @@ TESTS=(
   "test_shop_purchase ShopPurchaseLostSaveTest.*"
   "test_centre   PermRoleSaveOutcomeTest.* copy_mb=320"
   "test_list     ListReloadScrolledTest.* copy_mb=320"
-  "test_list     ListRowWriteOutcomeTest.*:ListTest.OneDeleteAtATime*"
+  "test_list     ListRowWriteOutcomeTest.*:ListTest.OneDeleteOfARowAtATime*"
   "test_shell    SessionWatchTest.*"
   "test_sweep    GonePageRequests.*"
   "test_bill     TypedFiguresTest.*"
@@ -107,6 +107,7 @@ TESTS=(
   "test_retail   ShopDayTest.ASilentServer*"
   "test_goods_dict OptionSettingPageTest.AStopped*"
   "test_bill     BillClosedWhileOpeningTest.*"
+  "test_centre   KeyedWriteTest.* copy_mb=320"
 )
 
 # --programs: the test programs the list runs, one a line (what a build for it must make).

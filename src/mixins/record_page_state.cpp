@@ -740,6 +740,8 @@ QCoro::Task<void> RecordPageState::shownAnew()
 QCoro::Task<void> RecordPageState::doDelete()
 {
     const PageLife self = life;
+    if (!m_road.mayWriteOnHeld(QStringLiteral("删除")))
+        co_return;
     if (!(co_await life(DialogUtil::showRiskyConfirmDialog(deleteConfirmText()))) || !self)
         co_return;
     const Row recordId = rowValue(data, "id");
@@ -755,6 +757,8 @@ QCoro::Task<void> RecordPageState::doAudit()
         co_return;
     const Util::DebounceScope end(QStringLiteral("audit"), life.token());
     const PageLife self = life;
+    if (!m_road.mayWriteOnHeld(QStringLiteral("审核")))
+        co_return;
     const QString text = QStringLiteral("确定要审核[") + rowText(data, toStd(displayKey())) + QStringLiteral("]吗？");
     if (!(co_await life(DialogUtil::showConfirmDialog(text))) || !self)
         co_return;

@@ -20,6 +20,9 @@ struct HttpOptions {
     // What a write writes to, as whoever says what became of it names it ("单据（DF0002）"); none:
     // its word alone.
     QString writeOf{};
+    // What it changes, where its name does not key it (PendingWrites::recordKey of the bill an
+    // edit is posted to): while it is on its way, no other write on that thing may go.
+    QString writeKey{};
     // The write this call is part of, held by whoever learns its outcome after the call (a change
     // whose lost answer is read back): the call takes it instead of one of its own, and notes in
     // it what its answer said.

@@ -952,6 +952,8 @@ std::shared_ptr<PendingWrites::Scope> writeFor(const QString &method, const Http
     if (options.write)
         return options.write;
     auto own = std::make_shared<PendingWrites::Scope>(word, options.writeOf);
+    if (!options.writeKey.isEmpty())
+        own->keyedBy(options.writeKey);
     if (options.toldByCaller)
         own->toldByHolder();
     return own;
