@@ -699,7 +699,7 @@ QCoro::Task<void> BillCommonCore::retryLoad()
     // A write still on its way (a change whose wait was stopped) reads the bill itself once it
     // ended: the tap is not dropped without a word.
     if (isBusy()) {
-        MessageUtil::showToast(RecordPageState::busyText());
+        MessageUtil::showToast(RecordPageState::busyTextOn(m_road, QStringLiteral("retry"), billMissing()));
         co_return;
     }
     co_await life(reload(false));

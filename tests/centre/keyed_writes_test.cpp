@@ -3,7 +3,8 @@
 // answer, and every other write on that bill (from its row, a report's row, its own page, its
 // print) is refused meanwhile in words that name the write on its way, asks nothing and reaches no
 // server, while a write on another bill goes. So are the user's own: 切换界面 is keyed by her user
-// record, 绑定邮箱 by her account.
+// record, 绑定邮箱 by her account. A page blanked by such a stop offers nothing that does nothing:
+// what it offers works, or says why not.
 #include "centre/demo_keys.h"
 #include "common/list_card_rows.h"
 
@@ -85,6 +86,89 @@ protected:
 } // namespace keyedwrites
 
 using keyedwrites::KeyedWriteTest;
+
+// 审核 held at the server and stopped, on the record page of the draft fee DF0008 and on the bill
+// editor of the draft purchase order CG0001: each page shows in place that its bill may be
+// audited, with its retry (F5), and the fee's bar still offers 新增. None does nothing: each says
+// that the audit on its way has no answer yet, asks nothing and reaches no server; once the answer
+// came and was said, the page shows its bill audited, and the fee's 新增 starts a new fee.
+TEST_F(KeyedWriteTest, ABlankedPageSaysWhyItsButtonsWaitForTheStoppedWrite)
+{
+    struct Case {
+        const char *name;
+        const char *list, *route, *id;
+        const char *entity, *code;
+        bool offersAdd; // the blank page's bar offers 新增
+    };
+    const Case cases[] = {
+        {"店铺费用 DF0008 on its record page", "/shop_fee_list", "/shop_fee_detail", "8", "shop_fee", "DF0008", true},
+        {"采购单 CG0001 on its bill editor", "/client_purchase_list", "/client_purchase_detail", "1", "purchase", "CG0001", false},
+    };
+    openWindow();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        app->replaceAll(QStringLiteral("/main"));
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
+        pushAndSettle(QString::fromLatin1(c.list));
+        Row args = Row::object();
+        args["id"] = c.id;
+        pushAndSettle(QString::fromLatin1(c.route), args);
+        QPointer<Page> page = app->currentPage();
+        const auto action = [&](const char *key) { return actionOf(page.data(), QString::fromLatin1(key)); };
+        ASSERT_TRUE(waitUntil([&] { return action("audit") && action("audit")->isVisible(); })) << c.route;
+        const std::string state = std::string(c.entity) + ".state";
+        sandbox().setFault(Server::Client, state, sandbox::Fault::heldOnce());
+        sandbox().clearRequests();
+        const QString code = QString::fromLatin1(c.code);
+
+        clickAndConfirm(action("audit"), QStringLiteral("确定要审核[%1]吗？").arg(code));
+        ASSERT_TRUE(waitUntil([&] { return sandbox().held(Server::Client, state) == 1; }))
+            << sheetsSaying().toStdString() << " | " << app->overlay()->loadingText().toStdString() << " | " << toasts().join('|').toStdString();
+        ASSERT_NO_FATAL_FAILURE(stopWaiting());
+        ASSERT_TRUE(waitUntil([&] { return failureShown(page) != nullptr; })) << sheetsSaying().toStdString();
+        EXPECT_TRUE(failureShown(page)->text().startsWith(QStringLiteral("单据（%1）可能已审核").arg(code))) << failureShown(page)->text().toStdString();
+        EXPECT_TRUE(failureShown(page)->text().endsWith(QStringLiteral("点击重试（F5）"))) << failureShown(page)->text().toStdString();
+        EXPECT_EQ(action("audit"), nullptr);
+        ASSERT_EQ(action("add") != nullptr, c.offersAdd);
+
+        const QString refused = QStringLiteral("上一次审核单据（%1）还没有收到回应，可能已完成。\n收到回应之前不能%2。");
+        qsizetype before = toasts().size();
+        if (c.offersAdd) {
+            QTest::mouseClick(action("add"), Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return toastsSince(before).contains(refused.arg(code, QStringLiteral("新增"))); }))
+                << toastsSince(before).join('|').toStdString();
+            EXPECT_NE(failureShown(page), nullptr) << "新增 left the bill that may be audited unsaid";
+            before = toasts().size();
+        }
+        press(Qt::Key_F5);
+        ASSERT_TRUE(waitUntil([&] { return toastsSince(before).contains(refused.arg(code, QStringLiteral("重新读取"))); }))
+            << toastsSince(before).join('|').toStdString();
+        QTest::mouseClick(failureShown(page)->button(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return toastsSince(before).count(refused.arg(code, QStringLiteral("重新读取"))) == 2; }))
+            << toastsSince(before).join('|').toStdString();
+        testsupport::spin(100);
+        EXPECT_TRUE(openSheets().isEmpty()) << sheetsSaying().toStdString();
+        const std::string get = std::string(c.entity) + ".get";
+        EXPECT_TRUE(sandbox().requests(get).empty()) << "the bill was read before the audit's answer";
+        EXPECT_EQ(sandbox().requests(state).size(), 1u);
+
+        sandbox().release(Server::Client, state);
+        ASSERT_NO_FATAL_FAILURE(readSheet(QStringLiteral("服务器已回应：这张单据（%1）已审核。").arg(code)));
+        ASSERT_TRUE(waitUntil([&] { return failureShown(page) == nullptr && !app->overlay()->isLoadingVisible(); }));
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        EXPECT_TRUE(storedInState(c.entity, c.id, 1));
+        EXPECT_EQ(sandbox().requests(state).size(), 1u);
+        if (auto *record = qobject_cast<DetailPage *>(page.data())) {
+            EXPECT_EQ(record->state()->state, 1) << "the page does not show its bill audited";
+            ASSERT_TRUE(waitUntil([&] { return action("add") != nullptr; }));
+            QTest::mouseClick(action("add"), Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return record->state()->editable && record->state()->id.isEmpty(); })) << "新增 started no new fee";
+        } else if (auto *bill = qobject_cast<BillGoodsEditorPage *>(page.data())) {
+            EXPECT_EQ(rowInt(bill->state()->dataItem, "state"), 1) << "the page does not show its bill audited";
+        }
+        sandbox().clearFaults();
+    }
+}
 
 // 删除 of the draft fee DF0008 from its row on the 店铺费用 list, held at the server and stopped:
 // until its answer came, every other write on DF0008 is refused at once, in words that name the

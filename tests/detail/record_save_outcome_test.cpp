@@ -927,11 +927,13 @@ TEST_F(RecordSaveOutcomeTest, ADeleteWhoseWaitWasStoppedIsSettledOnceItsRequestE
         EXPECT_EQ(calls("shop_fee.get"), 0u) << trail();
         EXPECT_TRUE(nav.calls().empty() || nav.calls().back().kind != QLatin1String("pop"));
         EXPECT_FALSE(storedRow("shop_fee", "2").is_null()); // the server has not acted yet
-        // F5 meanwhile reads nothing either, and says why.
+        // F5 meanwhile reads nothing either, and says why: the delete on its way has no answer yet.
         overlay.clear();
         page->setFocus();
         QTest::keyClick(page.get(), Qt::Key_F5);
-        ASSERT_TRUE(waitFor([&] { return overlay.toasts().contains(QStringLiteral("正在处理，请稍候")); })) << trail();
+        ASSERT_TRUE(waitFor([&] {
+            return overlay.toasts().contains(QStringLiteral("上一次删除单据（DF1002）还没有收到回应，可能已完成。\n收到回应之前不能重新读取。"));
+        })) << trail();
         EXPECT_EQ(calls("shop_fee.get"), 0u) << trail();
 
         // The server goes on: the page learns what became of the fee.
