@@ -108,6 +108,7 @@ TESTS=(
   "test_goods_dict OptionSettingPageTest.AStopped*"
   "test_bill     BillClosedWhileOpeningTest.*"
   "test_centre   KeyedWriteTest.* copy_mb=320"
+  "test_report_retail OrderReportRowWriteTest.*"
 )
 
 # --programs: the test programs the list runs, one a line (what a build for it must make).

@@ -1,6 +1,7 @@
 #include "mixins/simple_list_page_state_mixin.h"
 
 #include "datasource/json_list_data_grid_source.h"
+#include "mixins/bill_kind.h"
 #include "mixins/save_outcome.h"
 #include "utils/clock.h"
 #include "utils/http/app_error.h"
@@ -405,6 +406,17 @@ QCoro::Task<Row> SimpleListPageStateMixin::fetchFilterItems()
 }
 
 // ---------------------------------------------------------------- row operations and actions
+
+ListPageStateMixin::RowRead SimpleListPageStateMixin::billRowReadBack(const Row &row, const QString &kind) const
+{
+    const QString named = rowText(results().extra(), "bill_id_field");
+    const Row &value = rowValue(row, toStd(named.isEmpty() ? QStringLiteral("bill_id") : named));
+    const QString id = value.is_string() || value.is_number() ? jsonText(value) : QString();
+    const BillKind *bills = BillKinds::find(kind);
+    if (id.isEmpty() || !bills)
+        return {};
+    return {bills->method(QStringLiteral("get")), id};
+}
 
 namespace {
 
