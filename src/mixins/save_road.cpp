@@ -637,19 +637,21 @@ QCoro::Task<SaveRoad::Beside> SaveRoad::besideKept(Row extra)
         act = QStringLiteral("显示这%2%1").arg(noun.noun, noun.measure);
     }
     // The second one's sentence begins with its button, as the others do, so that it cannot be
-    // read as what any save does; it names what clashes then.
-    const QString second = QStringLiteral("另存为新") + noun.noun;
-    if (clash)
-        // A server keeps one of a code: it refuses a second one of the same (编号[…]已存在).
-        text += QStringLiteral("选“%1”，本页的内容另存为一%3新%2；但本页的编码 %4 就是服务器上这%3%2的编码，"
-                               "服务器不接受编码相同的两%3%2，会拒绝保存：要另存，请先改本页的编码。")
+    // read as what any save does. A server keeps one of a code and refuses a second one of the
+    // same (编号[…]已存在): while the page's code is the stored one's, no second one is offered, and
+    // the user is told what lets her make one.
+    QString second = QStringLiteral("另存为新") + noun.noun;
+    if (clash) {
+        text += QStringLiteral("本页的编码 %4 就是服务器上这%3%2的编码，服务器不接受编码相同的两%3%2：要%1，请先改本页的编码。")
                     .arg(second, noun.noun, noun.measure, storedCode);
-    else
+        second.clear();
+    } else {
         text += QStringLiteral("选“%1”，本页的内容另存为一%3新%2，服务器上会有两%3%2。").arg(second, noun.noun, noun.measure);
+    }
     // The one kept is what the act button, one Tab from the default, goes to: Tab, Enter saves no
-    // second one and discards nothing. The second one is the extra at the card's left, picked
-    // only on purpose (no single Tab or Shift+Tab from the default reaches it); Enter, Esc and
-    // the first focus post nothing.
+    // second one and discards nothing. The second one (none while the codes clash) is the extra at
+    // the card's left, picked only on purpose (no single Tab or Shift+Tab from the default reaches
+    // it); Enter, Esc and the first focus post nothing.
     QCoro::Task<Choice> dialog = askSafeByDefault(text, act, second, QStringLiteral("取消"));
     const Choice chosen = co_await life(std::move(dialog));
     if (page.isCancelled())
