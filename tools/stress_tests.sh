@@ -66,7 +66,7 @@ TESTS=(
   "test_shop_purchase ShopPurchaseLostSaveTest.*"
   "test_centre   PermRoleSaveOutcomeTest.* copy_mb=320"
   "test_list     ListReloadScrolledTest.* copy_mb=320"
-  "test_list     ListRowWriteOutcomeTest.*:ListTest.OneDeleteAtATime*"
+  "test_list     ListRowWriteOutcomeTest.*:ListTest.OneDeleteOfARowAtATime*"
   "test_shell    SessionWatchTest.*"
   "test_sweep    GonePageRequests.*"
   "test_bill     TypedFiguresTest.*"
@@ -111,6 +111,8 @@ TESTS=(
   "test_warehouse_move WarehouseMoveEditorTest.TheMoveOutAuditsStockCheck*"
   "test_shop_receive ShopReceiveTest.TheComparisonRunsUnderTheSavesWait*"
   "test_shop_move ShopMoveTest.TheComparisonRunsUnderTheSavesWait*"
+  "test_centre   KeyedWriteTest.* copy_mb=320"
+  "test_report_retail OrderReportRowWriteTest.*"
 )
 
 # --programs: the test programs the list runs, one a line (what a build for it must make).

@@ -699,7 +699,7 @@ QCoro::Task<void> BillCommonCore::retryLoad()
     // A write still on its way (a change whose wait was stopped) reads the bill itself once it
     // ended: the tap is not dropped without a word.
     if (isBusy()) {
-        MessageUtil::showToast(RecordPageState::busyText());
+        MessageUtil::showToast(RecordPageState::busyTextOn(m_road, QStringLiteral("retry"), billMissing()));
         co_return;
     }
     co_await life(reload(false));
@@ -814,6 +814,8 @@ QCoro::Task<void> BillCommonCore::confirmAndPost(QString question, QString verb,
                                                  std::function<bool(const Row &)> done)
 {
     const CancelToken token = pageToken();
+    if (!mayWriteBill(word))
+        co_return;
     // 作废 cannot be undone: Enter leaves its question by 取消.
     QCoro::Task<bool> asked = verb == QLatin1String("cancel") ? DialogUtil::showRiskyConfirmDialog(question) : DialogUtil::showConfirmDialog(question);
     if (!(co_await life(std::move(asked))) || token.isCancelled())
@@ -826,6 +828,8 @@ QCoro::Task<void> BillCommonCore::confirmAndPost(QString question, QString verb,
 QCoro::Task<void> BillCommonCore::deleteBill()
 {
     const CancelToken token = pageToken();
+    if (!mayWriteBill(QStringLiteral("删除")))
+        co_return;
     const QString question = QStringLiteral("确定要删除[") + rowText(dataItem, "code") + QStringLiteral("]吗？");
     if (!(co_await life(DialogUtil::showRiskyConfirmDialog(question))) || token.isCancelled())
         co_return;
@@ -1063,6 +1067,8 @@ QCoro::Task<void> BillCommonMixinEx::doAudit()
         co_return;
     const Util::DebounceScope window(QStringLiteral("audit"), pageToken());
     const CancelToken token = pageToken();
+    if (!mayWriteBill(QStringLiteral("审核")))
+        co_return;
     const QString question = QStringLiteral("确定要审核[") + rowText(dataItem, "code") + QStringLiteral("]吗？");
     if (!(co_await life(DialogUtil::showConfirmDialog(question))) || token.isCancelled())
         co_return;

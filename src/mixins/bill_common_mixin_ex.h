@@ -169,6 +169,10 @@ public:
     // 请稍候"). Failures are shown by the action.
     QCoro::Task<bool> runAction(QString key);
     bool isBusy() const { return m_gate.isRunning(QStringLiteral("page")); }
+    // Tells why `verb` may not be done on the bill now (a write on it still on the ledger, from
+    // this page, its row, a report's row of it or its print) and gives false; asked before the
+    // question that precedes the write.
+    bool mayWriteBill(const QString &verb) const { return m_road.mayWriteOnHeld(verb); }
     // A page opened for a saved bill whose load has not succeeded (it failed, or is still on its
     // way): it holds no bill to edit, audit, delete, print or copy, offers none of these (every
     // action is refused), and its view shows loadFailure() in place of the bill with a retry (a

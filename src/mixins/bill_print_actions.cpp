@@ -7,6 +7,7 @@
 #include "utils/debounce.h"
 #include "utils/http/app_error.h"
 #include "utils/messages/dialog_util.h"
+#include "utils/messages/exec_future.h"
 #include "utils/messages/stoppable_wait.h"
 #include "utils/messages/message_util.h"
 #include "utils/printer/printer_util.h"
@@ -104,6 +105,9 @@ QString printedBill(const BillPrintActions::PrintJob &job)
     const QString id = rowText(job.params, "id");
     return id.isEmpty() ? QString() : job.markMethod + QLatin1Char('#') + id;
 }
+
+// The bill of `job` as the ledger keys every write on it (its delete, its audit from its row).
+QString printedKey(const BillPrintActions::PrintJob &job) { return PendingWrites::recordKey(job.markMethod, rowText(job.params, "id")); }
 
 // Holds a print on its way (above) for the life of its job and its mark.
 class PrintOnItsWay
@@ -210,6 +214,10 @@ QCoro::Task<bool> printAndMark(BillPrintActions::PrintJob job, PrintTeller telle
     using Kind = PendingWrites::Ending::Kind;
     const PrintOnItsWay onItsWay(printedBill(job), run);
     const auto writing = std::make_shared<PendingWrites::Scope>(QStringLiteral("打印"), QStringLiteral("单据（%1）").arg(teller.bill));
+    // A write on its bill, as the bill's other writes are keyed: no delete or audit of it goes
+    // while its job and its mark are on their way.
+    if (const QString key = printedKey(job); !key.isEmpty())
+        writing->keyedBy(key);
     // Its teller says every step of it, a job or a mark left unanswered included.
     writing->toldByHolder();
     teller.job = writing;
@@ -428,6 +436,13 @@ QCoro::Task<void> BillPrintActions::print(QString bill, ReadJob read, PageLife l
 
     // One print of a bill at a time from its job's send to its mark's end.
     if (const QString refusal = secondPrintRefusal(bill, *job); !refusal.isEmpty()) {
+        wait.reset();
+        DialogUtil::showTextDialog(refusal);
+        co_return;
+    }
+    // Nor while another write on the bill has no answer yet (a delete whose wait was stopped):
+    // printed then, the receipt may be of a bill that is no more.
+    if (const QString refusal = Util::writeRefusalOn(printedKey(*job), QStringLiteral("打印")); !refusal.isEmpty()) {
         wait.reset();
         DialogUtil::showTextDialog(refusal);
         co_return;

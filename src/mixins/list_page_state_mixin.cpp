@@ -1222,7 +1222,6 @@ void ListPageStateMixin::replaceReportedRow(const Row &change)
 QCoro::Task<void> ListPageStateMixin::doDelete(Row row)
 {
     RowChange change;
-    change.gateKey = QStringLiteral("delete");
     change.confirmText = QStringLiteral("确定要删除[") + rowName(row) + QStringLiteral("]吗？");
     change.verb = QStringLiteral("删除");
     change.method = appId() + QStringLiteral(".del");
@@ -1233,14 +1232,30 @@ QCoro::Task<void> ListPageStateMixin::doDelete(Row row)
 
 QCoro::Task<void> ListPageStateMixin::rowOperation(RowChange change)
 {
-    // One of a kind at a time on the page; a write whose wait was stopped runs on to its end (up to
-    // its time-out) and holds it meanwhile: a tap then is told why nothing happens.
-    if (m_gate.isRunning(change.gateKey)) {
+    SaveRoad::ChangeSteps steps;
+    steps.verb = change.verb;
+    steps.method = change.method;
+    steps.body = change.body;
+    const RowRead read = rowReadBack(change.row);
+    steps.getMethod = read.method;
+    steps.recordId = read.id;
+    steps.record = change.row;
+    steps.done = change.done;
+    // Keyed by the row's bill, as its own page and a report's row of it are: a write on it whose
+    // wait was stopped runs on to its end (up to its time-out) and shuts every other write on it,
+    // in words, before its question is asked; a write on another row goes.
+    if (!SaveRoad::mayChange(steps))
+        return ActionGate::done();
+    const QString key = SaveRoad::keyOf(steps);
+    const QString gate = key.isEmpty() ? change.method : key;
+    // One write on a row at a time while its question is asked: a second tap is told why nothing
+    // happens.
+    if (m_gate.isRunning(gate)) {
         MessageUtil::showToast(QStringLiteral("正在处理，请稍候"));
         return ActionGate::done();
     }
     QPointer<ListPageStateMixin> self(this);
-    return m_gate.guarded(change.gateKey, [self, change]() -> QCoro::Task<void> {
+    return m_gate.guarded(gate, [self, change, steps]() mutable -> QCoro::Task<void> {
         if (!self || self->m_disposed)
             co_return;
         const PageLife life = self->life;
@@ -1252,15 +1267,6 @@ QCoro::Task<void> ListPageStateMixin::rowOperation(RowChange change)
             if (!ok)
                 co_return;
         }
-        SaveRoad::ChangeSteps steps;
-        steps.verb = change.verb;
-        steps.method = change.method;
-        steps.body = change.body;
-        const RowRead read = self->rowReadBack(change.row);
-        steps.getMethod = read.method;
-        steps.recordId = read.id;
-        steps.record = change.row;
-        steps.done = change.done;
         // Done, also when that is learnt only from reading back: the rows as the server holds
         // them now.
         steps.afterDone = [self]() -> QCoro::Task<void> {

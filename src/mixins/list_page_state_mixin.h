@@ -309,7 +309,6 @@ public:
     virtual QCoro::Task<void> doDelete(Row row);
     // A write to one row: 删除, 审核, 完成.
     struct RowChange {
-        QString gateKey;     // "delete", "audit", "finish": one of a kind at a time on the page
         QString confirmText; // asked first (none when empty); a delete's is left by 取消 on Enter
         QString verb;        // "删除", "审核", "完成"
         QString method;      // "shop_fee.del"
@@ -321,9 +320,10 @@ public:
     // Asks, then writes through the save road's change step, as the record pages and the bill
     // editors write to a saved one: its wait says what it waits for and offers 停止等待, an answer
     // lost is read back and said, and the list then shows the rows as the server holds them. A
-    // refusal is shown and nothing reloads. A second start of the same gate key while the first
-    // runs (its wait stopped, its request still on its way) does nothing and says so:
-    // "正在处理，请稍候".
+    // refusal is shown and nothing reloads. Keyed by the row's bill (SaveRoad::keyOf): while a
+    // write on it is on the ledger (its wait stopped, its request still on its way, here, on a
+    // report's row or on the bill's own page) every other write on it is refused before its
+    // question, in words that name the one on its way; a write on another row goes.
     QCoro::Task<void> rowOperation(RowChange change);
     // The "delete" row action of bill lists (rows in state 0 when canDel).
     SlidableActionDesc deleteSlidableAction(const Row &row);

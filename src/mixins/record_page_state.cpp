@@ -207,6 +207,21 @@ QCoro::Task<void> RecordPageState::refresh()
     co_await life(reload(false));
 }
 
+QString RecordPageState::busyTextOn(const SaveRoad &road, const QString &key, bool blank)
+{
+    if (!blank)
+        return busyText();
+    static const QHash<QString, QString> words = {
+        {QStringLiteral("add"), QStringLiteral("新增")},    {QStringLiteral("edit"), QStringLiteral("编辑")},
+        {QStringLiteral("save"), QStringLiteral("保存")},   {QStringLiteral("delete"), QStringLiteral("删除")},
+        {QStringLiteral("audit"), QStringLiteral("审核")},  {QStringLiteral("finish"), QStringLiteral("完成")},
+        {QStringLiteral("cancelBill"), QStringLiteral("作废")}, {QStringLiteral("copy"), QStringLiteral("复制")},
+        {QStringLiteral("print"), QStringLiteral("打印")},  {QStringLiteral("retry"), QStringLiteral("重新读取")},
+    };
+    const QString why = road.refusalOnHeld(words.value(key, QStringLiteral("操作")));
+    return why.isEmpty() ? busyText() : why;
+}
+
 QCoro::Task<bool> RecordPageState::runAction(QString key)
 {
     // Nothing of a record that is not there can be edited, saved, deleted, audited or copied.
@@ -215,7 +230,7 @@ QCoro::Task<bool> RecordPageState::runAction(QString key)
     if (recordMissing() && needRecord.contains(key))
         co_return false;
     if (!m_running.isEmpty()) {
-        MessageUtil::showToast(busyText());
+        MessageUtil::showToast(busyTextOn(m_road, key, recordMissing()));
         co_return false;
     }
     m_running.insert(key);
@@ -468,7 +483,7 @@ QCoro::Task<void> RecordPageState::retryOpen()
     // A write still on its way (a delete whose wait was stopped) reads the record itself once it
     // ended: the tap is not dropped without a word.
     if (isBusy()) {
-        MessageUtil::showToast(busyText());
+        MessageUtil::showToast(busyTextOn(m_road, QStringLiteral("retry"), recordMissing()));
         co_return;
     }
     // Under the mask, as at the opening.
@@ -740,6 +755,8 @@ QCoro::Task<void> RecordPageState::shownAnew()
 QCoro::Task<void> RecordPageState::doDelete()
 {
     const PageLife self = life;
+    if (!m_road.mayWriteOnHeld(QStringLiteral("删除")))
+        co_return;
     if (!(co_await life(DialogUtil::showRiskyConfirmDialog(deleteConfirmText()))) || !self)
         co_return;
     const Row recordId = rowValue(data, "id");
@@ -755,6 +772,8 @@ QCoro::Task<void> RecordPageState::doAudit()
         co_return;
     const Util::DebounceScope end(QStringLiteral("audit"), life.token());
     const PageLife self = life;
+    if (!m_road.mayWriteOnHeld(QStringLiteral("审核")))
+        co_return;
     const QString text = QStringLiteral("确定要审核[") + rowText(data, toStd(displayKey())) + QStringLiteral("]吗？");
     if (!(co_await life(DialogUtil::showConfirmDialog(text))) || !self)
         co_return;

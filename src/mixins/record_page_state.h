@@ -212,6 +212,12 @@ public:
     QCoro::Task<bool> runAction(QString key);
     // The toast of an action refused because another one is still running.
     static QString busyText() { return QStringLiteral("正在处理，请稍候"); }
+    // What a press of `key` ("add", "retry" …) is told while the page is at another action:
+    // busyText(); on a page blanked by a write whose wait was stopped (`blank`: it shows nothing of
+    // the one it holds until the outcome is known), that the write on it has no answer yet, naming
+    // it, while it is on `road`'s ledger. A page left with nothing but its 新增 and its retry says
+    // why neither goes.
+    static QString busyTextOn(const SaveRoad &road, const QString &key, bool blank);
     bool isActionRunning(const QString &key) const { return m_running.contains(key); }
     bool isBusy() const { return !m_running.isEmpty(); }
 

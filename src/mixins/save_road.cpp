@@ -5,6 +5,7 @@
 #include "utils/http/app_error.h"
 #include "utils/http/pending_writes.h"
 #include "utils/messages/dialog_util.h"
+#include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
 #include "utils/tasks.h"
@@ -91,7 +92,10 @@ bool refusedForLogout()
 // A save as whoever says what became of it names it: a new one by its kind and what it is found
 // by ("收款单（新单据，客户 杭州衣尚服饰店，金额 30.00）"), a saved one as its changes' outcomes name it
 // ("单据（XS0009）"); the page that showed it may go.
-HttpOptions saveNamed(const SaveRoadHost &host, bool adding, const SaveNoun &noun);
+HttpOptions saveNamed(const SaveRoadHost &host, bool adding, const SaveNoun &noun, const QString &key);
+
+// The entity of the page's kind, as its methods begin ("shop_fee" of "shop_fee.set").
+QString entityOf(const AddFinder &finder) { return finder.kind ? finder.kind->appId : finder.entity; }
 
 // The one found on a page of its own, over the page that asked about it (living by `page`): that
 // page's own route with the arguments its opener gave it, the id the found one's, so that what is
@@ -210,6 +214,10 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::save(SaveSteps steps)
     const CancelToken page = m_host.roadPageToken();
     const PageLife life(page);
     if (refusedForLogout())
+        co_return Saved{};
+    // A write on the saved one still on its way (a delete or an audit whose wait was stopped, on
+    // this page or from its row): its edit does not go beside it.
+    if (refused(refusalOnHeld(QStringLiteral("保存"))))
         co_return Saved{};
     co_await life(joinIdle());
     const Busy busy(m_busy);
@@ -386,11 +394,15 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::post(SaveSteps steps, bool besideKept)
     // The look and the fence asked and read for a while too.
     if (refusedForLogout())
         co_return saved;
+    // The checks asked for a while: a write on the saved one may have begun meanwhile, from its row.
+    const QString key = adding ? QString() : PendingWrites::recordKey(entityOf(finder), rowText(*envelope, "id"));
+    if (refused(Util::writeRefusalOn(key, QStringLiteral("保存"))))
+        co_return saved;
     Row reply;
     // The post goes out now: from here the wait is the save's, its count going on from its start.
     wait->waitAnew(steps.waitText);
     try {
-        HttpOptions named = saveNamed(m_host, adding, noun);
+        HttpOptions named = saveNamed(m_host, adding, noun, key);
         named.writeFoundIn = where();
         QCoro::Task<Row> request = postWithPageToken(wait->token(), steps.method(adding), *envelope, std::move(named));
         if (adding)
@@ -627,19 +639,21 @@ QCoro::Task<SaveRoad::Beside> SaveRoad::besideKept(Row extra)
         act = QStringLiteral("显示这%2%1").arg(noun.noun, noun.measure);
     }
     // The second one's sentence begins with its button, as the others do, so that it cannot be
-    // read as what any save does; it names what clashes then.
-    const QString second = QStringLiteral("另存为新") + noun.noun;
-    if (clash)
-        // A server keeps one of a code: it refuses a second one of the same (编号[…]已存在).
-        text += QStringLiteral("选“%1”，本页的内容另存为一%3新%2；但本页的编码 %4 就是服务器上这%3%2的编码，"
-                               "服务器不接受编码相同的两%3%2，会拒绝保存：要另存，请先改本页的编码。")
+    // read as what any save does. A server keeps one of a code and refuses a second one of the
+    // same (编号[…]已存在): while the page's code is the stored one's, no second one is offered, and
+    // the user is told what lets her make one.
+    QString second = QStringLiteral("另存为新") + noun.noun;
+    if (clash) {
+        text += QStringLiteral("本页的编码 %4 就是服务器上这%3%2的编码，服务器不接受编码相同的两%3%2：要%1，请先改本页的编码。")
                     .arg(second, noun.noun, noun.measure, storedCode);
-    else
+        second.clear();
+    } else {
         text += QStringLiteral("选“%1”，本页的内容另存为一%3新%2，服务器上会有两%3%2。").arg(second, noun.noun, noun.measure);
+    }
     // The one kept is what the act button, one Tab from the default, goes to: Tab, Enter saves no
-    // second one and discards nothing. The second one is the extra at the card's left, picked
-    // only on purpose (no single Tab or Shift+Tab from the default reaches it); Enter, Esc and
-    // the first focus post nothing.
+    // second one and discards nothing. The second one (none while the codes clash) is the extra at
+    // the card's left, picked only on purpose (no single Tab or Shift+Tab from the default reaches
+    // it); Enter, Esc and the first focus post nothing.
     QCoro::Task<Choice> dialog = askSafeByDefault(text, act, second, QStringLiteral("取消"));
     const Choice chosen = co_await life(std::move(dialog));
     if (page.isCancelled())
@@ -810,10 +824,13 @@ QString namedNoun(const SaveNoun &noun, const QString &name)
     return name.isEmpty() ? noun.noun : noun.noun + QStringLiteral("（") + name + QStringLiteral("）");
 }
 
-HttpOptions saveNamed(const SaveRoadHost &host, bool adding, const SaveNoun &noun)
+HttpOptions saveNamed(const SaveRoadHost &host, bool adding, const SaveNoun &noun, const QString &key)
 {
     HttpOptions options;
     options.writeOf = adding ? newOneOf(host, noun) : namedNoun(noun, host.roadNameOf(host.roadHeld()));
+    // An edit is a write on the saved one: no change of it (a delete, an audit from its row) goes
+    // beside it.
+    options.writeKey = key;
     // The road says what a lost answer may have saved, and looks for it.
     options.toldByCaller = true;
     return options;
@@ -1179,10 +1196,40 @@ struct Releasing {
 
 } // namespace
 
+QString SaveRoad::keyOf(const ChangeSteps &steps)
+{
+    if (!steps.getMethod.isEmpty() && !steps.recordId.isEmpty())
+        return PendingWrites::recordKey(steps.getMethod, steps.recordId);
+    const QString id = steps.recordId.isEmpty() ? rowText(steps.body, "id") : steps.recordId;
+    return PendingWrites::recordKey(steps.method, id);
+}
+
+bool SaveRoad::refused(const QString &why)
+{
+    if (why.isEmpty())
+        return false;
+    MessageUtil::showErrorMessage(why);
+    return true;
+}
+
+bool SaveRoad::mayChange(const ChangeSteps &steps) { return !refused(Util::writeRefusalOn(keyOf(steps), steps.verb)); }
+
+QString SaveRoad::heldKey() const
+{
+    if (m_host.roadAdding())
+        return {};
+    return PendingWrites::recordKey(entityOf(m_host.roadFinder()), rowText(m_host.roadHeld(), "id"));
+}
+
+QString SaveRoad::refusalOnHeld(const QString &action) const { return Util::writeRefusalOn(heldKey(), action); }
+
 QCoro::Task<SaveRoad::Fate> SaveRoad::change(ChangeSteps steps)
 {
     const CancelToken page = m_host.roadPageToken();
     const PageLife life(page);
+    // Its question may have been open while a write on the same one began elsewhere.
+    if (!mayChange(steps))
+        co_return Fate::Failed;
     const SaveNoun noun = m_host.roadFinder().noun;
     const QString named = namedNoun(noun, m_host.roadNameOf(steps.record));
     const auto run = std::make_shared<RunToEnd<Row>>();
@@ -1191,6 +1238,8 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::change(ChangeSteps steps)
     // The write from its post to what its read back found, named as its outcomes name it. What
     // became of it is said by the page or its teller, an answer lost included.
     auto write = std::make_shared<PendingWrites::Scope>(steps.verb, named);
+    if (const QString key = keyOf(steps); !key.isEmpty())
+        write->keyedBy(key);
     write->toldByHolder();
     write->foundIn(where());
     told->write = write;

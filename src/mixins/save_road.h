@@ -228,6 +228,27 @@ public:
     // What one write shares between the road and the teller that says what became of it.
     struct ChangeTold;
 
+    // ---- one thing, one write ----
+    // What a write of `steps` changes, as the ledger keys it (PendingWrites::recordKey): the one
+    // its lost answer is read back from (a report's row: the bill the row names), else the one its
+    // own method and body name. change() holds it so from its post until its outcome is said.
+    static QString keyOf(const ChangeSteps &steps);
+    // Tells why `steps` may not go now and gives false: a write on the same one is still on the
+    // ledger (from this page, a list's or a report's row, its print), its answer not come or not
+    // said yet. Asked before the question that precedes the write, so that nobody answers it for a
+    // write that will be refused; change() asks again.
+    static bool mayChange(const ChangeSteps &steps);
+    // Says `why` a write may not go and gives true; false for an empty `why`.
+    static bool refused(const QString &why);
+    // The saved one the page holds, as the ledger keys the writes on it; empty for a new one.
+    QString heldKey() const;
+    // Why `action` ("保存", "新增", "重新读取") may not be done on the page now: a write on the one
+    // it holds is still on the ledger; empty: it may.
+    QString refusalOnHeld(const QString &action) const;
+    // Tells refusalOnHeld(verb) and gives false, or gives true: asked before the question that
+    // precedes a write on the one the page holds (删除, 审核 …).
+    bool mayWriteOnHeld(const QString &verb) const { return !refused(refusalOnHeld(verb)); }
+
 private:
     // The page holds a new one whose last save went out without an answer: the next save and
     // every leave look for it first, and the sign-in page names it.

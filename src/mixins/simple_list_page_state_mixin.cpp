@@ -1,6 +1,7 @@
 #include "mixins/simple_list_page_state_mixin.h"
 
 #include "datasource/json_list_data_grid_source.h"
+#include "mixins/bill_kind.h"
 #include "mixins/save_outcome.h"
 #include "utils/clock.h"
 #include "utils/http/app_error.h"
@@ -406,13 +407,23 @@ QCoro::Task<Row> SimpleListPageStateMixin::fetchFilterItems()
 
 // ---------------------------------------------------------------- row operations and actions
 
+ListPageStateMixin::RowRead SimpleListPageStateMixin::billRowReadBack(const Row &row, const QString &kind) const
+{
+    const QString named = rowText(results().extra(), "bill_id_field");
+    const Row &value = rowValue(row, toStd(named.isEmpty() ? QStringLiteral("bill_id") : named));
+    const QString id = value.is_string() || value.is_number() ? jsonText(value) : QString();
+    const BillKind *bills = BillKinds::find(kind);
+    if (id.isEmpty() || !bills)
+        return {};
+    return {bills->method(QStringLiteral("get")), id};
+}
+
 namespace {
 
 // A write to the row: its body names the row's id.
-ListPageStateMixin::RowChange rowChangeOf(QString gateKey, QString confirmText, QString verb, QString method, const Row &row)
+ListPageStateMixin::RowChange rowChangeOf(QString confirmText, QString verb, QString method, const Row &row)
 {
     ListPageStateMixin::RowChange change;
-    change.gateKey = std::move(gateKey);
     change.confirmText = std::move(confirmText);
     change.verb = std::move(verb);
     change.method = std::move(method);
@@ -426,15 +437,13 @@ ListPageStateMixin::RowChange rowChangeOf(QString gateKey, QString confirmText, 
 
 QCoro::Task<void> SimpleListPageStateMixin::doDelete(Row row)
 {
-    return rowOperation(rowChangeOf(QStringLiteral("delete"),
-                                    QStringLiteral("确定要删除[") + rowName(row) + QStringLiteral("]吗？"),
+    return rowOperation(rowChangeOf(QStringLiteral("确定要删除[") + rowName(row) + QStringLiteral("]吗？"),
                                     QStringLiteral("删除"), delApiUrl(), row));
 }
 
 QCoro::Task<void> SimpleListPageStateMixin::doAudit(Row row)
 {
-    RowChange change = rowChangeOf(QStringLiteral("audit"),
-                                   QStringLiteral("确定要审核[") + rowName(row) + QStringLiteral("]吗？"),
+    RowChange change = rowChangeOf(QStringLiteral("确定要审核[") + rowName(row) + QStringLiteral("]吗？"),
                                    QStringLiteral("审核"), stateApiUrl(), row);
     change.body["state"] = 1;
     change.done = [](const Row &record) { return SaveOutcome::isAudited(record); };
@@ -443,7 +452,7 @@ QCoro::Task<void> SimpleListPageStateMixin::doAudit(Row row)
 
 QCoro::Task<void> SimpleListPageStateMixin::doFinish(Row row, bool confirm, bool finish)
 {
-    RowChange change = rowChangeOf(QStringLiteral("finish"), confirm ? QStringLiteral("确定要把当前单据设置为完成吗？") : QString(),
+    RowChange change = rowChangeOf(confirm ? QStringLiteral("确定要把当前单据设置为完成吗？") : QString(),
                                    finish ? QStringLiteral("完成") : QStringLiteral("取消完成"), finishApiUrl(), row);
     change.body["finish"] = finish;
     change.done = [finish](const Row &record) {

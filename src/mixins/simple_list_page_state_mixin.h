@@ -64,6 +64,11 @@ public:
     // A list that names its rows by their code lists bills.
     bool rowsAreBills() const override { return shownField() == QLatin1String("code"); }
     QString rowName(const Row &row) const override { return rowText(row, toStd(shownField())); }
+    // The read back of a row of a report whose rows are bills of the kind `kind` ("sale_outbound",
+    // "order"): the bill the row names (the key the reply's "extra" names as "bill_id_field", else
+    // its "bill_id") by its kind's own read; a report holds no record of its own. Nothing for a row
+    // that names no bill, or an unknown kind: it is read back by no guess.
+    RowRead billRowReadBack(const Row &row, const QString &kind) const;
     // The operation behind a column action id of the "操作" column; none: no button.
     using RowOperation = std::function<QCoro::Task<void>(Row row)>;
     virtual RowOperation columnActionFn(const QString &id) { Q_UNUSED(id); return {}; }

@@ -6,9 +6,11 @@
 #include "utils/debounce.h"
 #include "widgets/bill/bill_goods_editor_page.h"
 #include "widgets/bill/goods_entry_panel.h"
+#include "widgets/detail/detail_page.h"
 #include "widgets/messages/dialog_sheet.h"
 #include "widgets/messages/widget_dialogs.h"
 #include "widgets/messages/widget_overlay.h"
+#include "widgets/views/small_views.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -231,6 +233,42 @@ protected:
                 if (l->isVisible() && !l->text().isEmpty())
                     said << l->text();
         return said.join(QLatin1Char('|'));
+    }
+    // The sheet that says `words` read and closed with its 确定.
+    void readSheet(const QString &words)
+    {
+        ASSERT_TRUE(accounttest::waitUntil([&] { return sheetsSaying().contains(words); }, 15000)) << sheetsSaying().toStdString();
+        QAbstractButton *ok = sheetButton(QStringLiteral("确定"));
+        ASSERT_NE(ok, nullptr) << sheetsSaying().toStdString();
+        QTest::mouseClick(ok, Qt::LeftButton);
+        ASSERT_TRUE(accounttest::waitUntil([&] { return !sheetsSaying().contains(words); })) << sheetsSaying().toStdString();
+    }
+    // A click on `button`, and 确定 on the question it asks.
+    void clickAndConfirm(QAbstractButton *button, const QString &question)
+    {
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(accounttest::waitUntil([&] { return sheetsSaying().contains(question); })) << sheetsSaying().toStdString();
+        QTest::mouseClick(sheetButton(QStringLiteral("确定")), Qt::LeftButton);
+    }
+    // The failure of its read that `page` shows in place; null when it shows none.
+    static LoadFailureView *failureShown(const QPointer<Page> &page)
+    {
+        if (page)
+            for (LoadFailureView *v : page->findChildren<LoadFailureView *>())
+                if (v->isVisible())
+                    return v;
+        return nullptr;
+    }
+    // The action button `key` ("audit", "add" …) of a record page or a goods bill editor; null
+    // where it offers none.
+    static QAbstractButton *actionOf(Page *page, const QString &key)
+    {
+        if (auto *bill = qobject_cast<BillGoodsEditorPage *>(page))
+            return bill->actionButton(key);
+        if (auto *record = qobject_cast<DetailPage *>(page))
+            return record->actionButton(key);
+        return nullptr;
     }
     // A button of a sheet open over the window, by its text; null when none shows it.
     QAbstractButton *sheetButton(const QString &text) const

@@ -154,13 +154,7 @@ TEST_F(EscUnderAWaitTest, ALateOutcomeIsSaidBeforeThePageShowsItAnewSoEscDuringT
         pushAndSettle(QString::fromLatin1(c.route), Row::parse(R"({"id": "2"})"));
         Page *page = app->currentPage();
         const QString key = QString::fromLatin1(c.button);
-        const auto button = [&]() -> QAbstractButton * {
-            if (auto *bill = qobject_cast<BillGoodsEditorPage *>(page))
-                return bill->actionButton(key);
-            if (auto *record = qobject_cast<DetailPage *>(page))
-                return record->actionButton(key);
-            return nullptr;
-        };
+        const auto button = [&] { return actionOf(page, key); };
         ASSERT_TRUE(waitUntil([&] { return button() && button()->isVisible(); })) << app->currentRoute().toStdString();
         sandbox().setFault(Server::Client, c.write, sandbox::Fault::answerLostOnce());
         // The read-back answers; the page's read after it is held.

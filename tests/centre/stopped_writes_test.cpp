@@ -49,23 +49,6 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return app->overlay()->loadingCancelButton() != nullptr; })) << app->overlay()->loadingText().toStdString();
         press(Qt::Key_Escape);
     }
-    // The sheet that says `words` read and closed with its 确定.
-    void readSheet(const QString &words)
-    {
-        ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(words); })) << sheetsSaying().toStdString();
-        QAbstractButton *ok = sheetButton(QStringLiteral("确定"));
-        ASSERT_NE(ok, nullptr) << sheetsSaying().toStdString();
-        QTest::mouseClick(ok, Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] { return !sheetsSaying().contains(words); })) << sheetsSaying().toStdString();
-    }
-    // A click on `button`, and 确定 on the question it asks.
-    void clickAndConfirm(QAbstractButton *button, const QString &question)
-    {
-        ASSERT_NE(button, nullptr);
-        QTest::mouseClick(button, Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(question); })) << sheetsSaying().toStdString();
-        QTest::mouseClick(sheetButton(QStringLiteral("确定")), Qt::LeftButton);
-    }
     // The visible button of `page` that says `text`; null when there is none.
     static QPushButton *buttonOf(const QPointer<Page> &page, const QString &text)
     {
@@ -73,15 +56,6 @@ protected:
             for (QPushButton *b : page->findChildren<QPushButton *>())
                 if (b->isVisible() && b->text() == text)
                     return b;
-        return nullptr;
-    }
-    // The failure of its read that `page` shows in place; null when it shows none.
-    static LoadFailureView *failureShown(const QPointer<Page> &page)
-    {
-        if (page)
-            for (LoadFailureView *v : page->findChildren<LoadFailureView *>())
-                if (v->isVisible())
-                    return v;
         return nullptr;
     }
     // The mini-program user's request 1 of 王丽 (等待授权), opened from its list.

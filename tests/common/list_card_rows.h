@@ -18,10 +18,10 @@
 namespace listcards {
 
 // The place of the list's row of `code` (-1: none).
-inline int rowOf(SimpleListPage &page, const char *code)
+inline int rowOf(ListPage &page, const char *code)
 {
-    for (int i = 0; i < page.simpleState()->rowCount(); ++i)
-        if (rowText(page.simpleState()->datas()[size_t(i)], "code") == QLatin1String(code))
+    for (int i = 0; i < page.state()->rowCount(); ++i)
+        if (rowText(page.state()->datas()[size_t(i)], "code") == QLatin1String(code))
             return i;
     return -1;
 }
@@ -36,7 +36,7 @@ inline bool settled(SimpleListPage &page, int rows)
 
 // Clicks the action `label` of the card of `code`. A card that came under the pointer at rest shows
 // no actions until the pointer moves on it.
-inline void clickRowAction(SimpleListPage &page, const char *code, const char *label)
+inline void clickRowAction(ListPage &page, const char *code, const char *label)
 {
     ASSERT_GE(rowOf(page, code), 0) << code;
     SlidableRow *row = nullptr;

@@ -195,6 +195,15 @@ public:
     std::function<void(const Call &)> onOpen;
 
     const std::vector<Call> &calls() const { return m_calls; }
+    // The words of the text dialogs ("提示信息") shown, in order.
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const auto &c : m_calls)
+            if (c.kind == QLatin1String("text"))
+                out << c.text;
+        return out;
+    }
     std::vector<QString> kinds() const
     {
         std::vector<QString> k;

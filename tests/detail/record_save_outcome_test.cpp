@@ -474,23 +474,25 @@ TEST_F(RecordSaveOutcomeTest, AfterALostAnswerTheNextSavePostsOnlyWhatTheServerD
 }
 
 // After 留在本页 over the customer a lost add made, the page remembers it: the next 保存 offers to
-// save onto it again (the act, beside 取消, which Enter takes), and apart from them 另存为新数据,
-// whose sentence begins with its name and says that the page's 客户编号 is the stored customer's,
-// which the server refuses a second time, as it does when picked. Saved onto it, the server holds
-// that one customer with the page's content, and no second of its code.
+// save onto it again (the act, beside 取消, which Enter takes). While the page's 客户编号 is the
+// stored customer's, which the server would refuse a second time, it offers no 另存为新数据 and says
+// that the code must change first; once the code was changed, 另存为新数据 stands apart from them,
+// its sentence beginning with its name. Saved onto it, the server holds that one customer with the
+// page's content, and no second of its code.
 TEST_F(RecordSaveOutcomeTest, AfterStayingBesideAFoundCustomerTheNextSaveOffersToSaveOntoIt)
 {
     struct Case {
         const char *name;
+        const char *code; // typed into 客户编号 before the 保存; none: the page keeps HZXK
         DialogAnswer answer;
         size_t adds;
         size_t sets;
         std::optional<size_t> customers; // of the code HZXK on the server afterwards
     };
     const Case cases[] = {
-        {"保存到这条数据", DialogAnswer::okay(), 0, 1, 1},
-        {"Enter: 取消", DialogAnswer::cancel(), 0, 0, 1},
-        {"另存为新数据, told that the server refuses the code", DialogAnswer::pressExtra(), 1, 0, 1},
+        {"保存到这条数据", nullptr, DialogAnswer::okay(), 0, 1, 1},
+        {"Enter: 取消", nullptr, DialogAnswer::cancel(), 0, 0, 1},
+        {"另存为新数据, once the page's code differs", "HZXK02", DialogAnswer::pressExtra(), 1, 0, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -508,6 +510,9 @@ TEST_F(RecordSaveOutcomeTest, AfterStayingBesideAFoundCustomerTheNextSaveOffersT
         ASSERT_EQ(dialogs.calls()[0].cancelText, "留在本页");
         ASSERT_TRUE(page->state()->id.isEmpty());
 
+        if (c.code) {
+            ASSERT_NO_FATAL_FAILURE(type(page.get(), "客户编号", c.code));
+        }
         sandbox().clearRequests();
         dialogs.clear();
         dialogs.script(c.answer);
@@ -517,13 +522,20 @@ TEST_F(RecordSaveOutcomeTest, AfterStayingBesideAFoundCustomerTheNextSaveOffersT
         EXPECT_TRUE(asked.text.startsWith(QStringLiteral("服务器上已有 编码 HZXK，名称 杭州新客（上次保存的这条数据），本页的内容没有保存到它上面。")))
             << trail();
         EXPECT_EQ(asked.okText, "保存到这条数据");
-        EXPECT_EQ(asked.extraText, "另存为新数据");
         EXPECT_EQ(asked.cancelText, "取消");
         EXPECT_TRUE(asked.cancelIsDefault);
-        EXPECT_TRUE(asked.text.endsWith(QStringLiteral("。\n选“保存到这条数据”，本页现在的内容保存到它上面，服务器上仍只有这一条数据。\n"
-                                                       "选“另存为新数据”，本页的内容另存为一条新数据；但本页的编码 HZXK 就是服务器上这条数据的编码，"
-                                                       "服务器不接受编码相同的两条数据，会拒绝保存：要另存，请先改本页的编码。")))
-            << asked.text.toStdString();
+        const QString onto = QStringLiteral("。\n选“保存到这条数据”，本页现在的内容保存到它上面，服务器上仍只有这一条数据。\n");
+        if (c.code) {
+            EXPECT_EQ(asked.extraText, "另存为新数据");
+            EXPECT_TRUE(asked.text.endsWith(onto + QStringLiteral("选“另存为新数据”，本页的内容另存为一条新数据，服务器上会有两条数据。")))
+                << asked.text.toStdString();
+        } else {
+            // The server keeps one customer of a code: a second of HZXK is not offered.
+            EXPECT_EQ(asked.extraText, "");
+            EXPECT_TRUE(asked.text.endsWith(onto + QStringLiteral("本页的编码 HZXK 就是服务器上这条数据的编码，服务器不接受编码相同的两条数据："
+                                                                  "要另存为新数据，请先改本页的编码。")))
+                << asked.text.toStdString();
+        }
         if (c.sets) {
             ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
         } else if (c.adds) {
@@ -536,6 +548,12 @@ TEST_F(RecordSaveOutcomeTest, AfterStayingBesideAFoundCustomerTheNextSaveOffersT
             ofTheCode += row.value("code", std::string()) == "HZXK" ? 1 : 0;
         if (c.customers) {
             EXPECT_EQ(ofTheCode, *c.customers);
+        }
+        if (c.code && c.adds) {
+            size_t ofTheNewCode = 0;
+            for (const auto &row : sandbox().rows("customer"))
+                ofTheNewCode += row.value("code", std::string()) == c.code ? 1 : 0;
+            EXPECT_EQ(ofTheNewCode, 1u) << "the second customer is not stored under the code typed";
         }
         const json stored = storedRow("customer", arrived.value("id", std::string()));
         if (c.sets) {
@@ -934,11 +952,13 @@ TEST_F(RecordSaveOutcomeTest, ADeleteWhoseWaitWasStoppedIsSettledOnceItsRequestE
         EXPECT_EQ(calls("shop_fee.get"), 0u) << trail();
         EXPECT_TRUE(nav.calls().empty() || nav.calls().back().kind != QLatin1String("pop"));
         EXPECT_FALSE(storedRow("shop_fee", "2").is_null()); // the server has not acted yet
-        // F5 meanwhile reads nothing either, and says why.
+        // F5 meanwhile reads nothing either, and says why: the delete on its way has no answer yet.
         overlay.clear();
         page->setFocus();
         QTest::keyClick(page.get(), Qt::Key_F5);
-        ASSERT_TRUE(waitFor([&] { return overlay.toasts().contains(QStringLiteral("正在处理，请稍候")); })) << trail();
+        ASSERT_TRUE(waitFor([&] {
+            return overlay.toasts().contains(QStringLiteral("上一次删除单据（DF1002）还没有收到回应，可能已完成。\n收到回应之前不能重新读取。"));
+        })) << trail();
         EXPECT_EQ(calls("shop_fee.get"), 0u) << trail();
 
         // The server goes on: the page learns what became of the fee.

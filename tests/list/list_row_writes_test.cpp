@@ -74,14 +74,6 @@ protected:
         mask.clickStop();
         return writing;
     }
-    QStringList dialogTexts() const
-    {
-        QStringList out;
-        for (const auto &c : ui.dialogs.calls())
-            if (c.kind == QLatin1String("text"))
-                out << c.text;
-        return out;
-    }
 };
 
 } // namespace
@@ -147,7 +139,7 @@ TEST_F(ListRowWriteOutcomeTest, ALostAnswerIsReadBackAndTheListShowsTheRowAsTheS
             EXPECT_GE(reads, 1u);
             EXPECT_LE(reads, 2u);
         }
-        const QStringList said = dialogTexts();
+        const QStringList said = ui.dialogs.texts();
         ASSERT_EQ(said.size(), 1) << said.join('|').toStdString();
         if (c.said) {
             EXPECT_EQ(said[0], QString::fromUtf8(c.said));
@@ -171,8 +163,8 @@ TEST_F(ListRowWriteOutcomeTest, ALostAnswerIsReadBackAndTheListShowsTheRowAsTheS
 
 // The server is slow with a row's audit: after the same silence as a save the wait offers
 // 停止等待; stopped, it says that the audit may have been done and that the list will ask again
-// once the request ended, and it does: the audit the server then did is said and shown. Another
-// audit tapped meanwhile says why nothing happens; once the first ended, it goes.
+// once the request ended, and it does: the audit the server then did is said and shown. An audit
+// of the same row tapped meanwhile says why nothing happens; one of another row goes.
 TEST_F(ListRowWriteOutcomeTest, AStoppedWaitSaysWhatItDoesNotKnowAndTheListShowsTheOutcomeOnceTheRequestEnded)
 {
     ShopFeeListPageState state;
@@ -193,42 +185,37 @@ TEST_F(ListRowWriteOutcomeTest, AStoppedWaitSaysWhatItDoesNotKnowAndTheListShows
     ASSERT_TRUE(waitFor([&] { return ui.overlay.loadingCancelText() == QStringLiteral("停止等待"); }));
     EXPECT_EQ(ui.overlay.loadingText(), QStringLiteral("正在审核单据…\n服务器还没有回应，仍在等待"));
     ASSERT_NO_FATAL_FAILURE(mask.clickStop());
-    ASSERT_TRUE(waitFor([&] { return !dialogTexts().isEmpty(); }));
-    EXPECT_EQ(dialogTexts()[0], QStringLiteral("单据（DF0002）可能已审核：已停止等待，但审核请求已发给服务器，还没有收到它的回应。\n"
+    ASSERT_TRUE(waitFor([&] { return !ui.dialogs.texts().isEmpty(); }));
+    EXPECT_EQ(ui.dialogs.texts()[0], QStringLiteral("单据（DF0002）可能已审核：已停止等待，但审核请求已发给服务器，还没有收到它的回应。\n"
                                               "有了回应会再告诉您。"));
     EXPECT_TRUE(waitFor([&] { return !state.isLoading() && !ui.overlay.isLoadingVisible(); }, 5000)) << "the list stayed covered after 停止等待";
-    // Another audit while this one runs on, of the same row or of another (DF0004, a draft too):
-    // nothing is asked or posted, and the tap is told why.
+    // Another audit while this one runs on: of the same row, nothing is asked or posted, and the
+    // tap is told why, naming the audit on its way; of another row (DF0004, a draft too), it goes:
+    // asked, posted, shown done.
     const Row other = shownRow(state, "4");
     ASSERT_TRUE(other.is_object());
     ASSERT_EQ(rowInt(other, "state"), 0);
-    for (const Row &row : {fee, other}) {
-        SCOPED_TRACE(rowText(row, "code").toStdString());
-        const size_t asked = ui.dialogs.calls().size();
-        ui.overlay.clear();
-        runTask(state.doAudit(row));
-        EXPECT_EQ(ui.overlay.toasts(), QStringList{QStringLiteral("正在处理，请稍候")});
-        EXPECT_EQ(ui.dialogs.calls().size(), asked);
-        EXPECT_EQ(sandbox().requests("shop_fee.state").size(), 1u);
-    }
+    size_t asked = ui.dialogs.calls().size();
+    ui.overlay.clear();
+    runTask(state.doAudit(fee));
+    EXPECT_EQ(ui.overlay.toasts(), QStringList{QStringLiteral("上一次审核单据（DF0002）还没有收到回应，可能已完成。\n收到回应之前不能再审核。")});
+    EXPECT_EQ(ui.dialogs.calls().size(), asked);
+    EXPECT_EQ(sandbox().requests("shop_fee.state").size(), 1u);
+    ui.dialogs.script(DialogAnswer::okay());
+    runTask(state.doAudit(other));
+    ASSERT_EQ(ui.dialogs.calls().size(), asked + 1);
+    EXPECT_EQ(ui.dialogs.calls()[asked].text, QStringLiteral("确定要审核[DF0004]吗？"));
+    ASSERT_EQ(sandbox().requests("shop_fee.state").size(), 2u);
+    EXPECT_EQ(sandbox().requests("shop_fee.state")[1].jsonBody(), sandbox::json::parse(R"({"id": "4", "state": 1})"));
+    EXPECT_TRUE(waitFor([&] { return !state.isLoading() && rowInt(shownRow(state, "4"), "state") == 1; }));
 
     sandbox().release(sandbox::Server::Client, "shop_fee.state");
     runTask(std::move(auditing));
     ASSERT_TRUE(waitFor([&] { return !state.isLoading(); }));
-    ASSERT_EQ(dialogTexts().size(), 2) << dialogTexts().join('|').toStdString();
-    EXPECT_EQ(dialogTexts()[1], QStringLiteral("服务器已回应：这张单据（DF0002）已审核。"));
-    EXPECT_EQ(sandbox().requests("shop_fee.state").size(), 1u);
+    ASSERT_EQ(ui.dialogs.texts().size(), 2) << ui.dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(ui.dialogs.texts()[1], QStringLiteral("服务器已回应：这张单据（DF0002）已审核。"));
+    EXPECT_EQ(sandbox().requests("shop_fee.state").size(), 2u);
     EXPECT_EQ(rowInt(shownRow(state, kFeeId), "state"), 1);
-
-    // Once it ended, the other row's audit goes: asked, posted, shown done.
-    ui.dialogs.clear();
-    ui.dialogs.script(DialogAnswer::okay());
-    runTask(state.doAudit(other));
-    ASSERT_EQ(ui.dialogs.calls().size(), 1u);
-    EXPECT_EQ(ui.dialogs.calls()[0].text, QStringLiteral("确定要审核[DF0004]吗？"));
-    ASSERT_EQ(sandbox().requests("shop_fee.state").size(), 2u);
-    EXPECT_EQ(sandbox().requests("shop_fee.state")[1].jsonBody(), sandbox::json::parse(R"({"id": "4", "state": 1})"));
-    EXPECT_TRUE(waitFor([&] { return !state.isLoading() && rowInt(shownRow(state, "4"), "state") == 1; }));
     state.dispose();
 }
 
@@ -246,8 +233,8 @@ TEST_F(ListRowWriteOutcomeTest, ALateOutcomeOfARowsDeleteNamesItsBill)
     ASSERT_TRUE(other.is_object());
     ASSERT_EQ(rowInt(other, "state"), 0);
     QCoro::Task<void> deleting = startedAndStopped("shop_fee.del", true, [&] { return state.doDelete(fee); });
-    ASSERT_TRUE(waitFor([&] { return !dialogTexts().isEmpty(); }));
-    EXPECT_EQ(dialogTexts()[0], QStringLiteral("单据（DF0002）可能已删除：已停止等待，但删除请求已发给服务器，还没有收到它的回应。\n"
+    ASSERT_TRUE(waitFor([&] { return !ui.dialogs.texts().isEmpty(); }));
+    EXPECT_EQ(ui.dialogs.texts()[0], QStringLiteral("单据（DF0002）可能已删除：已停止等待，但删除请求已发给服务器，还没有收到它的回应。\n"
                                               "有了回应会再告诉您。"));
     ASSERT_TRUE(waitFor([&] { return !state.isLoading() && !ui.overlay.isLoadingVisible(); }, 5000)) << "the list stayed covered after 停止等待";
 
@@ -255,13 +242,13 @@ TEST_F(ListRowWriteOutcomeTest, ALateOutcomeOfARowsDeleteNamesItsBill)
     ui.dialogs.script(DialogAnswer::okay());
     runTask(state.doAudit(other));
     ASSERT_TRUE(waitFor([&] { return !state.isLoading() && rowInt(shownRow(state, "4"), "state") == 1; }));
-    ASSERT_EQ(dialogTexts().size(), 1) << dialogTexts().join('|').toStdString();
+    ASSERT_EQ(ui.dialogs.texts().size(), 1) << ui.dialogs.texts().join('|').toStdString();
 
     sandbox().release(sandbox::Server::Client, "shop_fee.del");
     runTask(std::move(deleting));
     ASSERT_TRUE(waitFor([&] { return !state.isLoading() && !ui.overlay.isLoadingVisible(); }));
-    ASSERT_EQ(dialogTexts().size(), 2) << dialogTexts().join('|').toStdString();
-    EXPECT_EQ(dialogTexts()[1], QStringLiteral("删除时服务器没有回应。这张单据（DF0002）已经不在服务器上，删除已完成。"));
+    ASSERT_EQ(ui.dialogs.texts().size(), 2) << ui.dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(ui.dialogs.texts()[1], QStringLiteral("删除时服务器没有回应。这张单据（DF0002）已经不在服务器上，删除已完成。"));
     EXPECT_EQ(sandbox().requests("shop_fee.del").size(), 1u);
     EXPECT_FALSE(held(kFeeId, sandbox().rows("shop_fee")));
     EXPECT_FALSE(shownRow(state, kFeeId).is_object());
@@ -291,15 +278,15 @@ TEST_F(ListRowWriteOutcomeTest, ALateOutcomeIsSaidBeforeTheListReadsItsRowsAgain
     ui.dialogs.clear();
     ui.dialogs.script(DialogAnswer::okay());
     QCoro::Task<void> auditing = state.doAudit(fee);
-    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("shop_fee.list").empty() || dialogTexts().size() > 0; }));
-    EXPECT_EQ(dialogTexts(), QStringList{QStringLiteral("审核时服务器没有回应。服务器上这张单据（DF0002）已审核。")})
+    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("shop_fee.list").empty() || ui.dialogs.texts().size() > 0; }));
+    EXPECT_EQ(ui.dialogs.texts(), QStringList{QStringLiteral("审核时服务器没有回应。服务器上这张单据（DF0002）已审核。")})
         << "not said before the list read its rows again";
     ASSERT_TRUE(waitFor([&] { return !sandbox().requests("shop_fee.list").empty(); }));
     state.dispose();
     sandbox().release(sandbox::Server::Client, "shop_fee.list");
     ASSERT_TRUE(waitUntilNoRequestRuns());
     testsupport::spin(100);
-    EXPECT_EQ(dialogTexts(), QStringList{QStringLiteral("审核时服务器没有回应。服务器上这张单据（DF0002）已审核。")});
+    EXPECT_EQ(ui.dialogs.texts(), QStringList{QStringLiteral("审核时服务器没有回应。服务器上这张单据（DF0002）已审核。")});
     EXPECT_EQ(sandbox().requests("shop_fee.state").size(), 1u);
 }
 
@@ -326,15 +313,15 @@ TEST_F(ListRowWriteOutcomeTest, TheOutcomeOfAWriteWhoseListWentIsSaidOverTheWind
         const Row fee = shownRow(state, kFeeId);
         ASSERT_TRUE(fee.is_object());
         QCoro::Task<void> auditing = startedAndStopped("shop_fee.state", c.lost, [&] { return state.doAudit(fee); });
-        ASSERT_TRUE(waitFor([&] { return dialogTexts().size() == 1 && !state.isLoading(); }));
-        ASSERT_TRUE(dialogTexts()[0].startsWith(QStringLiteral("单据（DF0002）可能已审核：已停止等待"))) << dialogTexts().join('|').toStdString();
+        ASSERT_TRUE(waitFor([&] { return ui.dialogs.texts().size() == 1 && !state.isLoading(); }));
+        ASSERT_TRUE(ui.dialogs.texts()[0].startsWith(QStringLiteral("单据（DF0002）可能已审核：已停止等待"))) << ui.dialogs.texts().join('|').toStdString();
         state.dispose();
         sandbox().release(sandbox::Server::Client, "shop_fee.state");
-        ASSERT_TRUE(waitFor([&] { return dialogTexts().size() >= 2; })) << "nothing said once the write ended";
+        ASSERT_TRUE(waitFor([&] { return ui.dialogs.texts().size() >= 2; })) << "nothing said once the write ended";
         ASSERT_TRUE(waitUntilNoRequestRuns());
         testsupport::spin(100);
-        EXPECT_EQ(dialogTexts().size(), 2) << dialogTexts().join('|').toStdString();
-        EXPECT_EQ(dialogTexts().value(1), QString::fromUtf8(c.said));
+        EXPECT_EQ(ui.dialogs.texts().size(), 2) << ui.dialogs.texts().join('|').toStdString();
+        EXPECT_EQ(ui.dialogs.texts().value(1), QString::fromUtf8(c.said));
         EXPECT_EQ(sandbox().requests("shop_fee.state").size(), 1u);
         EXPECT_EQ(sandbox().requests("shop_fee.get").size(), c.lost ? 1u : 0u);
     }
@@ -356,19 +343,19 @@ TEST_F(ListRowWriteOutcomeTest, AStoppedDeleteAnsweredWhileTheListReadsItsRowsIs
     sandbox().setFault(sandbox::Server::Client, "shop_fee.list", slow);
     QCoro::Task<void> deleting = startedAndStopped("shop_fee.del", false, [&] { return state.doDelete(fee); });
     ASSERT_TRUE(waitFor([&] { return !sandbox().requests("shop_fee.list").empty(); }));
-    ASSERT_EQ(dialogTexts().size(), 1) << dialogTexts().join('|').toStdString();
-    EXPECT_TRUE(dialogTexts()[0].startsWith(QStringLiteral("单据（DF0004）可能已删除：已停止等待"))) << dialogTexts()[0].toStdString();
+    ASSERT_EQ(ui.dialogs.texts().size(), 1) << ui.dialogs.texts().join('|').toStdString();
+    EXPECT_TRUE(ui.dialogs.texts()[0].startsWith(QStringLiteral("单据（DF0004）可能已删除：已停止等待"))) << ui.dialogs.texts()[0].toStdString();
 
     sandbox().release(sandbox::Server::Client, "shop_fee.del");
     ASSERT_TRUE(sandbox().waitUntilHandled("shop_fee.del", 1, 5000));
     testsupport::spin(200);
-    EXPECT_EQ(dialogTexts().size(), 1) << "said while the list, which says it, still stands: " << dialogTexts().join('|').toStdString();
+    EXPECT_EQ(ui.dialogs.texts().size(), 1) << "said while the list, which says it, still stands: " << ui.dialogs.texts().join('|').toStdString();
     state.dispose();
     sandbox().release(sandbox::Server::Client, "shop_fee.list");
-    ASSERT_TRUE(waitFor([&] { return dialogTexts().size() >= 2; })) << "nothing said once the list went";
+    ASSERT_TRUE(waitFor([&] { return ui.dialogs.texts().size() >= 2; })) << "nothing said once the list went";
     ASSERT_TRUE(waitUntilNoRequestRuns());
     testsupport::spin(200);
-    EXPECT_EQ(dialogTexts(), (QStringList{dialogTexts().value(0), QStringLiteral("服务器已回应：这张单据（DF0004）已删除。")}));
+    EXPECT_EQ(ui.dialogs.texts(), (QStringList{ui.dialogs.texts().value(0), QStringLiteral("服务器已回应：这张单据（DF0004）已删除。")}));
     EXPECT_FALSE(held("4", sandbox().rows("shop_fee")));
     EXPECT_EQ(sandbox().requests("shop_fee.del").size(), 1u);
 }
@@ -398,14 +385,14 @@ TEST_F(ListRowWriteOutcomeTest, AStoppedDeleteTheServerRefusedIsSaidAsRefusedWha
     QCoro::Task<void> deleting = state.doDelete(fee);
     ASSERT_TRUE(waitFor([&] { return ui.overlay.loadingCancelText() == QStringLiteral("停止等待"); }));
     ASSERT_NO_FATAL_FAILURE(mask.clickStop());
-    ASSERT_TRUE(waitFor([&] { return dialogTexts().size() == 1 && !state.isLoading(); })) << dialogTexts().join('|').toStdString();
+    ASSERT_TRUE(waitFor([&] { return ui.dialogs.texts().size() == 1 && !state.isLoading(); })) << ui.dialogs.texts().join('|').toStdString();
 
     sandbox().release(sandbox::Server::Client, "shop_fee.del");
-    ASSERT_TRUE(waitFor([&] { return dialogTexts().size() >= 2; })) << "nothing said once the delete was refused";
+    ASSERT_TRUE(waitFor([&] { return ui.dialogs.texts().size() >= 2; })) << "nothing said once the delete was refused";
     ASSERT_TRUE(waitUntilNoRequestRuns());
     testsupport::spin(200);
-    ASSERT_EQ(dialogTexts().size(), 2) << dialogTexts().join('|').toStdString();
-    EXPECT_EQ(dialogTexts()[1], QStringLiteral("单据（DF0002）没有删除：服务器繁忙，请稍后再试"));
+    ASSERT_EQ(ui.dialogs.texts().size(), 2) << ui.dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(ui.dialogs.texts()[1], QStringLiteral("单据（DF0002）没有删除：服务器繁忙，请稍后再试"));
     EXPECT_TRUE(held(kFeeId, sandbox().rows("shop_fee")));
     state.dispose();
 }

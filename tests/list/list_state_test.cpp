@@ -703,7 +703,7 @@ TEST_F(ListTest, DeleteAsksWithTheCodeThenPostsAndReloads)
     EXPECT_EQ(ui.overlay.toasts().back(), "单据已审核，不能删除");
 }
 
-TEST_F(ListTest, OneDeleteAtATimeWhicheverRowsAndNoneAfterThePageWent)
+TEST_F(ListTest, OneDeleteOfARowAtATimeAndNoneAfterThePageWent)
 {
     auto *state = new TestBillListPageState;
     startAndWait(*state);
@@ -716,11 +716,12 @@ TEST_F(ListTest, OneDeleteAtATimeWhicheverRowsAndNoneAfterThePageWent)
     ui.dialogs.script(DialogAnswer::okay());
     QCoro::Task<void> first = state->doDelete(state->datas()[1]);
     ASSERT_TRUE(waitFor([&] { return !sandbox().requests("test_bill.del").empty(); }));
-    // Another row's delete while the first runs asks nothing and posts nothing, and says why.
+    // The same row's delete while the first runs asks nothing and posts nothing, and says why.
     ui.overlay.clear();
-    runTask(state->doDelete(state->datas()[4]));
+    runTask(state->doDelete(state->datas()[1]));
     EXPECT_EQ(ui.dialogs.calls().size(), 1u);
-    EXPECT_EQ(ui.overlay.toasts(), QStringList{QStringLiteral("正在处理，请稍候")});
+    EXPECT_EQ(ui.overlay.toasts(), QStringList{QStringLiteral("上一次删除数据（%1）还没有收到回应，可能已完成。\n收到回应之前不能再删除。")
+                                                   .arg(rowText(state->datas()[1], "code"))});
     ui.overlay.clear();
     // The page goes while its delete travels: the delete ends with it, as cancelled; the request
     // is cancelled, nothing is shown, no reload follows.

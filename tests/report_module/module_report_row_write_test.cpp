@@ -60,14 +60,6 @@ protected:
                 return row;
         return json();
     }
-    QStringList textDialogs() const
-    {
-        QStringList out;
-        for (const auto &c : ui.dialogs.calls())
-            if (c.kind == QLatin1String("text"))
-                out << c.text;
-        return out;
-    }
 };
 
 // Each write's answer lost, after the server did it or before it got it: the page reads the bill
@@ -125,9 +117,9 @@ TEST_F(ReportRowWriteTest, ALostRowWriteIsReadBackThroughTheRowsBill)
         ui.overlay.clear();
         ui.dialogs.script(DialogAnswer::okay()); // its question
         ASSERT_NO_FATAL_FAILURE(clickRowAction(*page, c.code, c.label));
-        ASSERT_TRUE(waitFor([&] { return textDialogs().size() == 1 && !page->simpleState()->isLoading() && !ui.overlay.isLoadingVisible(); }))
-            << textDialogs().join('|').toStdString();
-        EXPECT_EQ(textDialogs()[0].toStdString(), c.said);
+        ASSERT_TRUE(waitFor([&] { return ui.dialogs.texts().size() == 1 && !page->simpleState()->isLoading() && !ui.overlay.isLoadingVisible(); }))
+            << ui.dialogs.texts().join('|').toStdString();
+        EXPECT_EQ(ui.dialogs.texts()[0].toStdString(), c.said);
         EXPECT_EQ(sandbox().requests(c.method).size(), 1u);
         // Read back from the bill, never from the report.
         const std::string read = std::string(c.kind) + ".get";
@@ -242,8 +234,8 @@ TEST_F(ReportRowWriteTest, ALostWriteOfARowNamingNoBillIsSaidUnknownAndTheReport
     sandbox().setFault(sandbox::Server::Client, "rpt_sale_outbound.del", sandbox::Fault::answerLostOnce());
     ui.dialogs.script(DialogAnswer::okay()); // its question
     ASSERT_NO_FATAL_FAILURE(clickRowAction(*page, "XS0001", "删除"));
-    ASSERT_TRUE(waitFor([&] { return textDialogs().size() == 1; })) << textDialogs().join('|').toStdString();
-    EXPECT_EQ(textDialogs()[0].toStdString(),
+    ASSERT_TRUE(waitFor([&] { return ui.dialogs.texts().size() == 1; })) << ui.dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(ui.dialogs.texts()[0].toStdString(),
               "单据（XS0001）可能已删除：删除请求已发给服务器，但没有收到它的回应，也无法确认。\n原因：没有指明是哪张单据，无法向服务器查询\n"
               "刷新页面可查看它是否还在。");
     ASSERT_TRUE(waitFor([&] { return sandbox().requests("rpt_sale_outbound.list").size() > loads && settled(*page, 1); }));

@@ -115,7 +115,7 @@ QCoro::Task<void> TenantDecisionPage::runAction(DecisionAction action)
                                                who.isEmpty() ? QString() : QStringLiteral("（%1）").arg(who));
     // Keyed by the request (its kind and id), not by the button: while one decision of it is on
     // its way, no other may go (删除申请 while 授权通过 may have been done).
-    deciding.keyedBy(QStringLiteral("%1（%2）").arg(getMethod().section(QLatin1Char('.'), 0, 0), m_id));
+    deciding.keyedBy(PendingWrites::recordKey(getMethod(), m_id));
     if (!Util::mayWrite(deciding))
         co_return;
     // Stopped and answered later while the page stays, the request is read again: its buttons

@@ -7,6 +7,7 @@
 #include "utils/http/http_util.h"
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
+#include "utils/session/app_util.h"
 #include "utils/page_life.h"
 #include "widgets/form/form_util.h"
 #include "widgets/views/small_views.h"
@@ -44,9 +45,13 @@ QCoro::Task<void> BindEmailController::sendBindEmail()
     if (m_busy || (validate && !validate()))
         co_return;
     m_busy = true;
-    // "绑定邮箱（a@b.cn）": the server mails the address as often as it is asked.
+    // "绑定邮箱（a@b.cn）": the server mails the address as often as it is asked. Keyed by the
+    // account it binds, as the account's own writes are ("注销账号（demo01）"): another address typed
+    // after a stop is no other binding, and would send a second mail while the first may bind.
     const Row body = bindBody(m_email.text());
     Util::WriteWait sending = Util::writeWait("正在发送绑定邮件…", QStringLiteral("绑定"), QStringLiteral("邮箱（%1）").arg(rowText(body, "email")));
+    const QString account = AppUtil::saasUserInfo ? rowText(*AppUtil::saasUserInfo, "code").trimmed() : QString();
+    sending.keyedBy(account.isEmpty() ? QStringLiteral("账号") : QStringLiteral("账号（%1）").arg(account));
     QCoro::Task<std::optional<Row>> sent = Util::execWrite(std::move(sending), Util::tenantPost(QStringLiteral("bind_by_email"), body));
     const bool ok = (co_await life(std::move(sent))).has_value();
     if (!ok) {

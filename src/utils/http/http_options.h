@@ -22,6 +22,9 @@ struct HttpOptions {
     QString writeOf{};
     // Where its user finds what it writes to ("“收款单”的单据列表"); may be empty.
     QString writeFoundIn{};
+    // What it changes, where its name does not key it (PendingWrites::recordKey of the bill an
+    // edit is posted to): while it is on its way, no other write on that thing may go.
+    QString writeKey{};
     // The write this call is part of, held by whoever learns its outcome after the call (a change
     // whose lost answer is read back): the call takes it instead of one of its own, and notes in
     // it what its answer said.

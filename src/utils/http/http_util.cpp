@@ -953,6 +953,8 @@ std::shared_ptr<PendingWrites::Scope> writeFor(const QString &method, const Http
         return options.write;
     auto own = std::make_shared<PendingWrites::Scope>(word, options.writeOf);
     own->foundIn(options.writeFoundIn);
+    if (!options.writeKey.isEmpty())
+        own->keyedBy(options.writeKey);
     if (options.toldByCaller)
         own->toldByHolder();
     return own;

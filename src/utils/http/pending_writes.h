@@ -18,6 +18,12 @@ public:
     // call that is no write (see the .cpp for what a write is). The verb is the method's last
     // part ("sale_outbound.add" -> "add"), query cut off.
     static QString wordOf(const QString &method);
+    // What a write on one record of the account set changes, as the ledger keys it (Scope::keyedBy):
+    // the record's entity, as the methods that read and write it begin ("sale_outbound" of
+    // "sale_outbound.del" and of "sale_outbound.get"), and its id: "sale_outbound（9）". Every write
+    // on a bill is keyed so, from its row, a report's row, its page or its print, so that each
+    // of them meets the others. Empty without an id.
+    static QString recordKey(const QString &method, const QString &id);
 
     // How a write ended: the server did it, or said no (`why`: its words); it went out and no
     // answer came (cut, silent until its time-out, the connection dropped), so the server may

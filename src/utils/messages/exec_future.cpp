@@ -36,6 +36,17 @@ QCoro::Task<Row> PostOnLedger::operator()(HttpOptions onLedger) const
     return HttpUtil::apiPost(method, std::move(args));
 }
 
+namespace {
+
+QString refusalOf(const PendingWrites::Ending &onItsWay, const QString &word)
+{
+    // Another action on the same thing (删除申请 while 授权通过 is on its way) is named as itself.
+    const QString refused = onItsWay.word == word ? QStringLiteral("再%1").arg(word) : word;
+    return QStringLiteral("上一次%1还没有收到回应，可能已完成。\n收到回应之前不能%2。").arg(onItsWay.named(), refused);
+}
+
+} // namespace
+
 QString writeRefusal(const WriteWait &write)
 {
     const PendingWrites &ledger = PendingWrites::instance();
@@ -45,11 +56,13 @@ QString writeRefusal(const WriteWait &write)
         onItsWay.emplace();
         onItsWay->word = write.word;
     }
-    if (!onItsWay)
-        return QString();
-    // Another action on the same thing (删除申请 while 授权通过 is on its way) is named as itself.
-    const QString refused = onItsWay->word == write.word ? QStringLiteral("再%1").arg(write.word) : write.word;
-    return QStringLiteral("上一次%1还没有收到回应，可能已完成。\n收到回应之前不能%2。").arg(onItsWay->named(), refused);
+    return onItsWay ? refusalOf(*onItsWay, write.word) : QString();
+}
+
+QString writeRefusalOn(const QString &thing, const QString &word)
+{
+    const std::optional<PendingWrites::Ending> onItsWay = PendingWrites::instance().unresolvedOn(thing);
+    return onItsWay ? refusalOf(*onItsWay, word) : QString();
 }
 
 bool mayWrite(const WriteWait &write)

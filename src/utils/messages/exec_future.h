@@ -161,6 +161,10 @@ inline PostOnLedger clientPost(QString method, Row body) { return {std::move(met
 // Why `write` may not go now (a write on the same thing still on the ledger, named in the words);
 // empty: it may.
 QString writeRefusal(const WriteWait &write);
+// Why an action doing `word` ("审核", "新增") on `thing` (a key of the ledger, Scope::keyedBy) may
+// not go now: a write on it is still on the ledger, its answer not come or not said yet; empty:
+// it may, or `thing` is empty. "上一次删除单据（XS0009）还没有收到回应，可能已完成。\n收到回应之前不能审核。"
+QString writeRefusalOn(const QString &thing, const QString &word);
 // Tells why `write` may not go now and gives false, or gives true: asked before a question that
 // precedes the write, so that nobody answers a question for a write that will be refused.
 bool mayWrite(const WriteWait &write);

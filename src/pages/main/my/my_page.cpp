@@ -11,6 +11,7 @@
 #include "utils/session/app_util.h"
 #include "utils/session/page_util.h"
 #include "utils/session/session_util.h"
+#include "utils/tasks.h"
 #include "utils/theme/icon_util.h"
 #include "utils/theme/theme_util.h"
 #include "utils/http/app_error.h"
@@ -38,6 +39,17 @@ QCoro::Task<void> openChosenUi(PageLife life)
 {
     std::optional<Session> session = co_await life(SessionUtil::checkSession(life.token()));
     co_await life(PageUtil::gotoPageBySession(std::move(session), QString(), life));
+}
+
+// The interface the server holds now opened: the account set selected again, a choice the user
+// may stop (the old interface and its session then stay as they were), whose failure is told
+// (else the old interface would stay without a word). It belongs to no page: the pages it opens
+// take the place of the old main page.
+QCoro::Task<void> reopenUi()
+{
+    std::function<QCoro::Task<void>(WaitSteps)> reselect = [](WaitSteps steps) { return openChosenUi(steps.life); };
+    QCoro::Task<bool> reopening = Util::execChoice(WaitText("正在打开新界面…"), PageLife(CancelToken()), std::move(reselect));
+    co_await ownerless(std::move(reopening));
 }
 
 void openRoute(const QString &route, const Row &args = Row::object())
@@ -204,6 +216,14 @@ QList<MyPage::UiChoice> MyPage::uiChoices() const
 
 QCoro::Task<void> MyPage::switchUi()
 {
+    // The interface is a field of the signed-in user's record: one switch at a time, whatever
+    // interface each chose, asked before the choice is offered.
+    const QString userId = AppUtil::clientUserInfo ? rowText(*AppUtil::clientUserInfo, "id") : QString();
+    const QString user = PendingWrites::recordKey(QStringLiteral("user.set"), userId);
+    if (const QString why = Util::writeRefusalOn(user, QStringLiteral("切换界面")); !why.isEmpty()) {
+        MessageUtil::showErrorMessage(why);
+        co_return;
+    }
     const QList<UiChoice> choices = uiChoices();
     QList<ListTileItem> items;
     for (const UiChoice &c : choices) {
@@ -221,7 +241,7 @@ QCoro::Task<void> MyPage::switchUi()
     if (id == currentUiId())
         co_return;
     Row body = Row::object();
-    body["id"] = toStd(AppUtil::clientUserInfo ? rowText(*AppUtil::clientUserInfo, "id") : QString());
+    body["id"] = toStd(userId);
     body["appkey"] = "corvane";
     body["fields"] = Row::array({"custom_ui_id"});
     body["data"] = Row::object();
@@ -229,15 +249,21 @@ QCoro::Task<void> MyPage::switchUi()
     const QString uiName = chosen->name.value_or(id);
     // "保存界面（批发界面）"
     Util::WriteWait saving = Util::writeWait("正在切换界面…", QStringLiteral("保存"), QStringLiteral("界面（%1）").arg(uiName));
+    saving.keyedBy(user);
+    // Stopped and then done by the server, it still opens the interface chosen, once its word was
+    // read (opened before, the new main page would take the word's dialog away with the old one).
+    auto landed = std::make_shared<bool>(false);
+    saving.thenOnSuccess([landed] { *landed = true; });
+    saving.thenShowAnew(life, [landed] {
+        if (*landed)
+            Tasks::detach(reopenUi());
+    });
     QCoro::Task<std::optional<Row>> saved = Util::execWrite(std::move(saving), Util::clientPost(QStringLiteral("user.set"), std::move(body)));
     if (!co_await life(std::move(saved)))
         co_return;
-    // The server holds the new interface now: the account set is selected again to open it, a
-    // choice the user may stop (the old interface and its session then stay as they were), and a
-    // failure is told (else the old interface would stay without a word). This page goes with the
-    // old main page; nothing of it is touched after.
-    std::function<QCoro::Task<void>(WaitSteps)> reselect = [](WaitSteps steps) { return openChosenUi(steps.life); };
-    co_await life(Util::execChoice(WaitText("正在打开新界面…"), PageLife(CancelToken()), std::move(reselect)));
+    // The server holds the new interface now: it opens. This page goes with the old main page;
+    // nothing of it is touched after.
+    co_await life(reopenUi());
 }
 
 QCoro::Task<void> MyPage::shareApp()

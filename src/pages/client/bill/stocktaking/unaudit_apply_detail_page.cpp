@@ -225,6 +225,8 @@ QCoro::Task<void> UnauditApplyDetailPageState::doUnaudit()
         co_return;
     const Util::DebounceScope window(QStringLiteral("unaudit"), pageToken());
     const CancelToken token = pageToken();
+    if (!mayWriteBill(QStringLiteral("反审核")))
+        co_return;
     const QString related = co_await life(getConfirmMessage());
     const QString question = related.isEmpty()
         ? QStringLiteral("确定要反审核[") + name + code + QStringLiteral("]吗？")

@@ -203,23 +203,11 @@ std::optional<ModuleReportPageState::BillLink> ModuleReportPageState::billLink(c
     return BillLink{page, id};
 }
 
-QString ModuleReportPageState::billIdOf(const Row &row) const
-{
-    const QString named = rowText(results().extra(), "bill_id_field");
-    const Row &value = rowValue(row, toStd(named.isEmpty() ? QStringLiteral("bill_id") : named));
-    return value.is_string() || value.is_number() ? jsonText(value) : QString();
-}
-
 ListPageStateMixin::RowRead ModuleReportPageState::rowReadBack(const Row &row) const
 {
     if (m_decl.billKind.isEmpty())
         return SimpleListPageStateMixin::rowReadBack(row);
-    // A row that names no bill is not read back by a guess: nothing is read.
-    const QString id = billIdOf(row);
-    const BillKind *kind = BillKinds::find(m_decl.billKind);
-    if (id.isEmpty() || !kind)
-        return {};
-    return {kind->method(QStringLiteral("get")), id};
+    return billRowReadBack(row, m_decl.billKind);
 }
 
 QCoro::Task<void> ModuleReportPageState::gotoDetail(QString id, Row row)

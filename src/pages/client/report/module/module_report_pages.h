@@ -82,9 +82,6 @@ public:
         QString id;
     };
     std::optional<BillLink> billLink(const Row &row) const;
-    // The id of the bill a row names: the field the reply's "extra" names ("bill_id_field"), else
-    // its "bill_id"; empty when the row names none.
-    QString billIdOf(const Row &row) const;
 
 private:
     ModuleReportDecl m_decl;

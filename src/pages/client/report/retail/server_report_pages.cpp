@@ -85,7 +85,9 @@ ServerReportDecl rptShopPerfDecl()
 
 ServerReportDecl rptOrderDecl()
 {
-    return withOutputs("rpt_order", QStringLiteral("订货报表"), QStringLiteral("输入订货单号、客户编号、客户名称"), Drill::BillLink);
+    ServerReportDecl d = withOutputs("rpt_order", QStringLiteral("订货报表"), QStringLiteral("输入订货单号、客户编号、客户名称"), Drill::BillLink);
+    d.billKind = QStringLiteral("order");
+    return d;
 }
 
 ServerReportDecl rptRetailIncomeV2Decl(const QString &title, const QString &id, const QString &listUrl, const QString &filterUrl,
@@ -207,6 +209,13 @@ std::optional<std::pair<QString, Row>> ServerReportPageState::billLink(const Row
     Row args = Row::object();
     args["id"] = toStd(id);
     return std::make_pair(page, args);
+}
+
+ListPageStateMixin::RowRead ServerReportPageState::rowReadBack(const Row &row) const
+{
+    if (m_decl.billKind.isEmpty())
+        return SimpleListPageStateMixin::rowReadBack(row);
+    return billRowReadBack(row, m_decl.billKind);
 }
 
 QCoro::Task<void> ServerReportPageState::gotoDetail(QString id, Row row)

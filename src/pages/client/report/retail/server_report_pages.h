@@ -55,6 +55,9 @@ struct ServerReportDecl {
     bool pageBar = false; // a bar of output items, display toggle and filter in place of the search bar
     DateDefault dateDefault = DateDefault::TodayRange;
     std::optional<TotalsStripDecl> strip;
+    // The kind of the bill each row names (订货报表: "order"): a write on a row (审核, 完成, 删除) acts
+    // on that bill and a lost one is read back through it. Empty: the rows are no bills.
+    QString billKind;
 };
 
 // The settings rows of the pages, by route.
@@ -96,6 +99,9 @@ public:
     bool autoReload() const override;
     QCoro::Task<void> extraInitState() override;
     QCoro::Task<void> gotoDetail(QString id = {}, Row row = Row()) override;
+    bool rowsAreBills() const override { return !m_decl.billKind.isEmpty() || SimpleListPageStateMixin::rowsAreBills(); }
+    // A row of bills is read back through its bill: the report holds no record of its own.
+    RowRead rowReadBack(const Row &row) const override;
 
 protected:
     void commonInitState(const Row &args) override;
