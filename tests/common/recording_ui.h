@@ -15,6 +15,7 @@
 #include "utils/messages/dialogs.h"
 #include "utils/messages/overlay.h"
 #include "utils/messages/sounds.h"
+#include "utils/messages/stoppable_wait.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -279,7 +280,7 @@ public:
         c.items = Rows{Row(toStd(reason))};
         TextOkAction withCode;
         if (onOk)
-            withCode = [onOk, userCode](QString password) { return onOk(userCode, password); };
+            withCode = [onOk, userCode](QString password, WaitSteps) { return onOk(userCode, password); };
         co_return co_await answerText(std::move(c), QString(), std::move(withCode));
     }
     QCoro::Task<bool> showReleaseNoteDialog(Rows notes) override
@@ -307,7 +308,7 @@ public:
             value["id"] = rowValue(items[selected], "id");
             value["value"] = toStd(a.text.value_or(rowText(items[0], "value")));
             m_calls[index].okValues.push_back(value);
-            if (!onOk || co_await onOk(value))
+            if (!onOk || co_await onOk(value, unwaited()))
                 co_return true;
         }
     }
@@ -332,9 +333,16 @@ public:
                 if (rowIsTrue(item, "checked"))
                     checked.push_back(item);
             m_calls[index].okValues.push_back(Row(checked));
-            if (!onOk || co_await onOk(checked))
+            if (!onOk || co_await onOk(checked, unwaited()))
                 co_return true;
         }
+    }
+
+    // The steps an OK action is handed here, where it runs under no wait: a life that never ends,
+    // and nothing to name the steps on.
+    static WaitSteps unwaited()
+    {
+        return {PageLife(), [](const WaitText &) {}, [](const WaitText &, const QString &) {}};
     }
 
 private:
@@ -350,7 +358,7 @@ private:
                 co_return false;
             const QString text = a.text.value_or(initial);
             m_calls[index].okValues.push_back(Row(toStd(text)));
-            if (!onOk || co_await onOk(text))
+            if (!onOk || co_await onOk(text, unwaited()))
                 co_return true;
         }
     }

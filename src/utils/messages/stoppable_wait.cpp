@@ -83,9 +83,16 @@ void StoppableWait::waitAnew(const WaitText &text)
 WaitSteps StoppableWait::steps() const
 {
     const std::weak_ptr<StoppableWait *> wait = m_self;
-    return {PageLife(m_token), [wait](const WaitText &text) {
+    return {PageLife(m_token),
+            [wait](const WaitText &text) {
                 if (const std::shared_ptr<StoppableWait *> w = wait.lock(); w && *w)
                     (*w)->waitAnew(text);
+            },
+            [wait](const WaitText &text, const QString &stopped) {
+                if (const std::shared_ptr<StoppableWait *> w = wait.lock(); w && *w && !(*w)->m_stopped) {
+                    (*w)->m_afterDone = stopped;
+                    (*w)->waitAnew(text);
+                }
             }};
 }
 

@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 
+class PageLife;
+
 // The application as the version check names it.
 struct PackageInfo {
     QString appName;
@@ -60,6 +62,9 @@ public:
     // version, 1 declined (or its address is no web address and was not opened), 2 accepted and
     // its download address opened.
     static QCoro::Task<int> checkVersion();
+    // The same with its awaits through `life` and its request carrying that life's token: a check
+    // under a wait (系统设置's 版本信息) is cut at its stop, and offers nothing later.
+    static QCoro::Task<int> checkVersion(PageLife life);
 
     // Makes the binding's account set current (once the writes on their way ended, as a logout
     // waits for them): "account.select", the per-account state cleared,
