@@ -1096,12 +1096,13 @@ QCoro::Task<bool> BillCommonMixinEx::checkBeforeAudit(WaitText text, std::functi
     std::exception_ptr failure;
     {
         // The check is a step of the 审核 pressed: its words say so, for nothing is audited yet.
-        SaveOutcome::RequestWait wait(WaitText("审核前，%1…", text.text()));
+        // A read, whose stop cuts it: its requests carry the wait's token.
+        StoppableWait wait(WaitKind::ReadOrChoice(), WaitText("审核前，%1…", text.text()));
         wait.follow(token);
+        const WaitSteps steps = wait.steps();
         try {
-            QCoro::Task<bool> checking = check(wait.token());
-            QCoro::Task<std::optional<bool>> racing = wait.race(std::move(checking));
-            passed = co_await life(std::move(racing));
+            QCoro::Task<bool> checking = check(steps.life.token());
+            passed = co_await steps.life(std::move(checking));
         } catch (...) {
             life.rethrowIfGone();
             failure = std::current_exception();

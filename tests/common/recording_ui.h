@@ -41,12 +41,6 @@ public:
             Overlay::install(nullptr);
     }
 
-    void showLoading(const QString &text) override
-    {
-        record(text);
-        if (m_shownOn)
-            m_shownOn->showLoading(text);
-    }
     void showCancellableLoading(const QString &text, const QString &cancelText, std::function<void()> onCancel) override
     {
         record(text);
@@ -54,7 +48,7 @@ public:
         m_cancelText = cancelText;
         m_onCancel = onCancel;
         if (m_shownOn)
-            m_shownOn->showCancellableLoading(text, cancelText, std::move(onCancel));
+            showLoadingOn(*m_shownOn, text, cancelText, std::move(onCancel));
     }
     void hideLoading() override
     {
@@ -62,7 +56,7 @@ public:
         m_loading = false;
         m_onCancel = nullptr;
         if (m_shownOn)
-            m_shownOn->hideLoading();
+            hideLoadingOn(*m_shownOn);
     }
     // While it lives, everything is also shown on `real` (the widgets a user sees), so a test
     // reads the screen and the record of what it showed, with times, side by side: a look at the

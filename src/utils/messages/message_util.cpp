@@ -12,6 +12,20 @@
 #include <string>
 #include <vector>
 
+// The message layer's hold of the overlay's mask: the waits open show through it alone.
+struct OverlayMask {
+    static void show(const QString &text, const QString &cancelText, std::function<void()> onCancel)
+    {
+        if (Overlay *overlay = Overlay::instance())
+            overlay->showCancellableLoading(text, cancelText, std::move(onCancel));
+    }
+    static void hide()
+    {
+        if (Overlay *overlay = Overlay::instance())
+            overlay->hideLoading();
+    }
+};
+
 namespace {
 
 // Open loading scopes, oldest first, with their texts: the newest text is the one shown.
@@ -41,8 +55,7 @@ void overlayHideLoading();
 
 void overlayShowLoading(const QString &text)
 {
-    if (Overlay *overlay = Overlay::instance())
-        overlay->showLoading(text);
+    OverlayMask::show(text, QString(), {});
     g_loadingShown = true;
 }
 
@@ -57,15 +70,13 @@ void overlayShowScope(const OpenScope &scope)
         overlayShowLoading(scope.text);
         return;
     }
-    if (Overlay *overlay = Overlay::instance())
-        overlay->showCancellableLoading(scope.text, scope.cancelText, scope.onCancel);
+    OverlayMask::show(scope.text, scope.cancelText, scope.onCancel);
     g_loadingShown = true;
 }
 
 void overlayHideLoading()
 {
-    if (Overlay *overlay = Overlay::instance())
-        overlay->hideLoading();
+    OverlayMask::hide();
     g_loadingShown = false;
 }
 
