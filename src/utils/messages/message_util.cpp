@@ -41,6 +41,8 @@ struct OpenScope {
     QPointer<CancelTokenState> readOf;
     // The object that read's life serves, when it has one (a panel of the page, a sheet's part).
     QPointer<const QObject> within;
+    // The token the requests of a stoppable wait carry (StoppableWait::token()).
+    QPointer<CancelTokenState> serves;
 };
 std::vector<OpenScope> g_scopes;
 // Whether the overlay shows a loading indicator (from a scope or from showLoading).
@@ -318,6 +320,16 @@ QString waitedForNow()
     return {};
 }
 
+QString waitedFor(const CancelTokenState *token)
+{
+    if (!token)
+        return {};
+    for (auto it = g_scopes.rbegin(); it != g_scopes.rend(); ++it)
+        if (it->readOf.data() == token || it->serves.data() == token)
+            return firstLineOf(it->text);
+    return {};
+}
+
 QString waitSentence(const QString &verb)
 {
     const QStringList said = doingNow();
@@ -379,7 +391,7 @@ LoadingPause::~LoadingPause()
 LoadingScope::LoadingScope(const WaitText &text, const QObject *within)
 {
     const QString words = text.text();
-    g_scopes.push_back({this, words, {}, {}, OpenRecord::begin(OpenRecord::Kind::Wait, this), {}, false, {}, within});
+    g_scopes.push_back({this, words, {}, {}, OpenRecord::begin(OpenRecord::Kind::Wait, this), {}, false, {}, within, {}});
     overlayShowLoading(words);
 }
 
@@ -401,6 +413,13 @@ LoadingScope::LoadingScope(const WaitText &text, const PageLife &readOf) : Loadi
 }
 
 LoadingScope::~LoadingScope() { release(); }
+
+void LoadingScope::serves(const CancelToken &token)
+{
+    for (OpenScope &s : g_scopes)
+        if (s.scope == this)
+            s.serves = token.state();
+}
 
 namespace {
 

@@ -21,6 +21,7 @@ StoppableWait::StoppableWait(const WaitText &text, std::unique_ptr<LoadingScope>
     : m_scope(std::move(scope)), m_text(text), m_silentAfterMs(HttpUtil::timeouts().silentAfterMs),
       m_self(std::make_shared<StoppableWait *>(this))
 {
+    m_scope->serves(m_token);
     m_silence.setSingleShot(true);
     QObject::connect(&m_silence, &QTimer::timeout, [this] {
         m_scope->setText(silentText());

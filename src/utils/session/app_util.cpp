@@ -500,7 +500,7 @@ QCoro::Task<bool> AppUtil::clientSessionLost(QString sentWith)
     co_return refused || clientSessionId != sentWith;
 }
 
-QCoro::Task<AppUtil::Renewal> AppUtil::renewClientSession(QString lostSessionId)
+QCoro::Task<AppUtil::Renewal> AppUtil::renewClientSession(QString lostSessionId, QString forWhat)
 {
     // A selection under way decides the session instead: the call goes on with its outcome.
     if (g_selection) {
@@ -533,8 +533,8 @@ QCoro::Task<AppUtil::Renewal> AppUtil::renewClientSession(QString lostSessionId)
     const QString previousJarName = HttpCookieManager::clientJarCookieName(QUrl(previousUrl), previousName);
     bool stopped = false;
     // The renewal's mask stands over the wait of the call that met the lost session: it keeps
-    // saying what that call is doing, so the user knows what the renewal holds up (a 删除).
-    const QString forWhat = MessageUtil::waitedForNow();
+    // saying what that call is doing (`forWhat`), so the user knows what the renewal holds up (a
+    // 删除), and not what another page's wait begun since says.
     const auto renewing = [&forWhat](bool lost) {
         if (forWhat.isEmpty())
             return lost ? WaitText("账套会话已失效，正在重新连接账套…") : WaitText("正在重新连接账套…");

@@ -97,9 +97,11 @@ public:
     // is gone too, the user is asked to sign in again over the page (the user code filled in),
     // and the selection follows. Renewed when a new session is in place (also when another call
     // renewed it already). Calls that meet the lost session at once share one renewal, whose wait
-    // offers 停止等待: stopped, its requests are cut and the lost session stays as it was.
+    // offers 停止等待: stopped, its requests are cut and the lost session stays as it was. Its
+    // words begin with `forWhat`, what the call that met the lost session does ("正在删除单据
+    // （DF0004）"), when it says.
     enum class Renewal { Renewed, Failed, Stopped };
-    static QCoro::Task<Renewal> renewClientSession(QString lostSessionId);
+    static QCoro::Task<Renewal> renewClientSession(QString lostSessionId, QString forWhat = {});
     // The sign-in over the page for a tenant login that went: the signed-in user's code shown and
     // only the password asked (another user signs in after 退出登录); true once the user signed in
     // again (the new tenant session stored), false when they declined or no user code is known.
