@@ -1,6 +1,7 @@
 #include "mixins/bill_common_goods_mixin.h"
 
 #include "mixins/bill_common_mixin_ex.h"
+#include "mixins/page_post.h"
 #include "utils/http/app_error.h"
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/exec_future.h"
@@ -69,11 +70,11 @@ Row goodsGetBody(const QString &id, Row context)
 
 } // namespace
 
-QCoro::Task<Row> BillCommonGoodsMixin::getGoodsDataByGoodsId(QString goodsId, Row lookupContext)
+QCoro::Task<Row> BillCommonGoodsMixin::getGoodsDataByGoodsId(QString goodsId, Row lookupContext, PageLife life)
 {
     const QString id = goodsId.trimmed();
-    QCoro::Task<Row> request = m_host.post(QStringLiteral("goods.get"), goodsGetBody(id, std::move(lookupContext)));
-    Row reply = co_await m_host.life(std::move(request));
+    QCoro::Task<Row> request = postWithPageToken(life.token(), QStringLiteral("goods.get"), goodsGetBody(id, std::move(lookupContext)));
+    Row reply = co_await life(std::move(request));
     if (!reply.is_object())
         reply = Row::object();
     // The entry as it is when the reply comes (the user may have typed meanwhile).
@@ -199,20 +200,22 @@ QCoro::Task<bool> BillCommonGoodsMixin::refreshAllPrice(std::optional<QString> c
                && !(forBillCustomer && rowText(m_host.dataItem, "customer_id") != *customerId);
     };
     Row body = pricesBody(m_host.appId(), m_lines, customerId, priceMode, context);
-    QCoro::Task<Row> request = m_host.post(QStringLiteral("goods.prices"), std::move(body));
     const WaitText refreshing("正在刷新价格…");
     std::optional<Row> reply;
     std::exception_ptr failure;
     try {
         if (within) {
+            QCoro::Task<Row> request = m_host.post(QStringLiteral("goods.prices"), std::move(body));
             Util::ExecOptions step = Util::stepOf(*within, refreshing);
             step.throwError = true;
             reply = co_await life(Util::execFuture(std::move(request), step));
         } else {
-            // Stopped, the lines keep their prices: nothing on the server changed.
+            // Stopped, the lines keep their prices: nothing on the server changed, and the stop
+            // cuts the request.
             Util::ReadWait read = Util::readWait(refreshing);
             read.throwError = true;
-            reply = co_await life(Util::execRead(std::move(request), read));
+            auto asking = [body](const WaitSteps &steps) { return postWithPageToken(steps.life.token(), QStringLiteral("goods.prices"), body); };
+            reply = co_await life(Util::execChoice(std::move(read), std::move(asking)));
         }
     } catch (...) {
         life.rethrowIfGone();

@@ -45,8 +45,9 @@ public:
     // The record's lines as they are now (copies).
     Row detailDatas() const { return m_lines.detail(); }
     // "goods.get" of one goods into the map; an entry already there keeps its rows, price,
-    // remark and delivery date. A failure reaches the caller and leaves the map as it was.
-    QCoro::Task<Row> getGoodsDataByGoodsId(QString goodsId, Row lookupContext);
+    // remark and delivery date. A failure reaches the caller and leaves the map as it was. Read
+    // through `life`: a stop of the wait it is read under leaves the map as it was too.
+    QCoro::Task<Row> getGoodsDataByGoodsId(QString goodsId, Row lookupContext, PageLife life);
     // The picker's map replaces the goods; the bill has changed.
     void setSelectedDatasMapData(const Row &orderedMap);
     // A loaded record's lines replace the goods (no change of the bill).
@@ -152,7 +153,8 @@ public:
     static QString batchLeftAloneText(int lines);
 
     // ---- copy into another kind ----
-    QCoro::Task<Rows> initCopyBillItems();
+    // The kinds a bill copies into, read through `life` (a read of the page's wait).
+    QCoro::Task<Rows> initCopyBillItems(PageLife life);
     QCoro::Task<void> doCopy();
     // How a copy target is chosen; the view installs the dialog (tests script it).
     std::function<QCoro::Task<std::optional<Row>>(Rows targets)> copyTargetChooser;
@@ -207,7 +209,8 @@ public:
     std::function<QObject *(const SourceBillLink &link, Rows differences)> differenceGridView;
 
 private:
-    QCoro::Task<bool> lookupBarcode(Row filter);
+    // The goods of a code onto the lines, read through `life` (a read of the page's wait).
+    QCoro::Task<bool> lookupBarcode(Row filter, PageLife life);
     // The server's order of a size group whose columns are in doubt ("goods_base_size_group.get"),
     // given to the lines; without an answer the lines keep their guess.
     QCoro::Task<void> readGroupOrder(QString groupId);

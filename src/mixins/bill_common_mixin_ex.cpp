@@ -148,8 +148,7 @@ QCoro::Task<void> BillCommonCore::initState(Row args)
     id = rowText(routeArgs, "id");
     co_await life(extraInitState());
     if (!id.isEmpty()) {
-        const WaitText words("正在读取单据…");
-        co_await life(Util::execRead(reload(true), life, words));
+        co_await life(readBillAnew());
         co_return;
     }
     co_await life(setUpNewBill());
@@ -184,7 +183,23 @@ QCoro::Task<void> BillCommonCore::retrySetup()
     co_await life(setUpNewBill());
 }
 
-QCoro::Task<void> BillCommonCore::reload(bool throwError)
+QCoro::Task<void> BillCommonCore::readBillAnew()
+{
+    auto read = [this](const PageLife &through) { return reload(true, through); };
+    // A bill never shown says in place what was not read, the stop's words included.
+    Util::ExecOptions told;
+    told.callbackError = [this](const std::exception_ptr &failure) {
+        if (billMissing()) {
+            m_loadFailure = SaveOutcome::readFailureText(failure);
+            repaint();
+        }
+    };
+    co_await life(Util::execRead(life, "正在读取单据…", std::move(read), {}, told));
+}
+
+QCoro::Task<void> BillCommonCore::reload(bool throwError) { co_await life(reload(throwError, life)); }
+
+QCoro::Task<void> BillCommonCore::reload(bool throwError, PageLife life)
 {
     const CancelToken token = pageToken();
     const quint64 generation = ++m_loadGeneration;
@@ -196,7 +211,7 @@ QCoro::Task<void> BillCommonCore::reload(bool throwError)
         co_await life(initPerms());
         Row record = Row::object();
         if (!id.isEmpty()) {
-            QCoro::Task<Row> request = post(kind().method(QStringLiteral("get")), idBody(id));
+            QCoro::Task<Row> request = postWithPageToken(life.token(), kind().method(QStringLiteral("get")), idBody(id));
             record = co_await life(std::move(request));
             if (!record.is_object())
                 throw AppError::text(HttpUtil::badReplyText());
@@ -211,7 +226,8 @@ QCoro::Task<void> BillCommonCore::reload(bool throwError)
             co_await life(afterReload(dataItem));
         }
     } catch (...) {
-        life.rethrowIfGone();
+        // A stop of the read's wait ends it here as any failure, the page still standing.
+        this->life.rethrowIfGone();
         failure = std::current_exception();
     }
     if (token.isCancelled())
@@ -462,8 +478,7 @@ QCoro::Task<void> BillCommonCore::cancel()
         co_return;
     }
     setEditable(false);
-    const WaitText words("正在读取单据…");
-    co_await life(Util::execRead(reload(true), life, words));
+    co_await life(readBillAnew());
 }
 
 QCoro::Task<bool> BillCommonCore::onWillPop()
@@ -806,8 +821,7 @@ QCoro::Task<void> BillCommonCore::shownAnew(bool leaveEditing)
 {
     if (leaveEditing)
         setEditable(false);
-    const WaitText words("正在读取单据…");
-    co_await life(Util::execRead(reload(true), life, words));
+    co_await life(readBillAnew());
 }
 
 QCoro::Task<void> BillCommonCore::confirmAndPost(QString question, QString verb, QString word, Row body, bool leaveEditing,
@@ -1088,12 +1102,13 @@ QCoro::Task<bool> BillCommonMixinEx::checkBeforeAudit(WaitText text, std::functi
     std::exception_ptr failure;
     {
         // The check is a step of the 审核 pressed: its words say so, for nothing is audited yet.
-        SaveOutcome::RequestWait wait(WaitText("审核前，%1…", text.text()));
+        // A read, whose stop cuts it: its requests carry the wait's token.
+        StoppableWait wait(WaitKind::ReadOrChoice(), WaitText("审核前，%1…", text.text()));
         wait.follow(token);
+        const WaitSteps steps = wait.steps();
         try {
-            QCoro::Task<bool> checking = check(wait.token());
-            QCoro::Task<std::optional<bool>> racing = wait.race(std::move(checking));
-            passed = co_await life(std::move(racing));
+            QCoro::Task<bool> checking = check(steps.life.token());
+            passed = co_await steps.life(std::move(checking));
         } catch (...) {
             life.rethrowIfGone();
             failure = std::current_exception();

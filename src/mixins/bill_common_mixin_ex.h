@@ -109,6 +109,12 @@ public:
     // The set-up of the new bill again; a failure stays in place.
     QCoro::Task<void> retrySetup();
     QCoro::Task<void> reload(bool throwError = false);
+    // The same with its awaits through `through` and its request carrying that life's token: the
+    // read of the page's wait (readBillAnew) is cut at its stop.
+    QCoro::Task<void> reload(bool throwError, PageLife through);
+    // The bill read anew under the page's wait, "正在读取单据…" (a read of the page, of one kind
+    // wherever it stands); a failure is shown.
+    QCoro::Task<void> readBillAnew();
     QCoro::Task<void> initPerms();
     void setEditable(bool value);
     bool isDraft() const { return rowInt(dataItem, "state") == 0; }

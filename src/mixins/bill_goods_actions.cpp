@@ -19,10 +19,10 @@
 
 // ---- barcodes ----
 
-QCoro::Task<bool> BillCommonGoodsMixin::lookupBarcode(Row filter)
+QCoro::Task<bool> BillCommonGoodsMixin::lookupBarcode(Row filter, PageLife life)
 {
-    QCoro::Task<Row> request = m_host.post(QStringLiteral("goods.get_by_barcode"), std::move(filter));
-    const Row reply = co_await m_host.life(std::move(request));
+    QCoro::Task<Row> request = postWithPageToken(life.token(), QStringLiteral("goods.get_by_barcode"), std::move(filter));
+    const Row reply = co_await life(std::move(request));
     if (!reply.is_object() || reply.empty())
         throw AppError::text(QStringLiteral("无效的条形码"));
     const QString goodsId = GoodsLines::trimmedId(rowValue(reply, "id"));
@@ -38,14 +38,13 @@ QCoro::Task<bool> BillCommonGoodsMixin::lookupBarcode(Row filter)
     // show) comes first, so the line enters the bill with its size positions and its stock;
     // without it, or when that fails, the line is what the code gave.
     Row entry = Row::object();
-    const PageLife life = m_host.life;
     const std::optional<Row> context = co_await life(m_host.barcodeGoodsReadContext());
     if (context) {
         try {
             Row body = Row::object();
             body["id"] = toStd(goodsId);
             body["extra"] = context->is_object() ? *context : Row::object();
-            QCoro::Task<Row> request = m_host.post(QStringLiteral("goods.get"), std::move(body));
+            QCoro::Task<Row> request = postWithPageToken(life.token(), QStringLiteral("goods.get"), std::move(body));
             const Row record = co_await life(std::move(request));
             if (record.is_object()) {
                 entry = record;
@@ -150,7 +149,8 @@ QCoro::Task<std::optional<bool>> BillCommonGoodsMixin::inputByBarcode(QString co
     Util::ExecOptions options;
     options.sound = true;
     const WaitText words("正在查找条码…");
-    const std::optional<bool> added = co_await m_host.life(Util::execRead(lookupBarcode(std::move(filter)), m_host.life, words, options));
+    auto lookUp = [this, filter = std::move(filter)](const PageLife &through) { return lookupBarcode(filter, through); };
+    const std::optional<bool> added = co_await m_host.life(Util::execRead(m_host.life, words, std::move(lookUp), {}, options));
     co_return added;
 }
 
@@ -266,7 +266,7 @@ QCoro::Task<void> BillCommonGoodsMixin::showBatchEditDialog()
     // is shared with it and the page is looked at first.
     const PageLife life = m_host.life;
     const auto leftAlone = std::make_shared<std::optional<int>>();
-    RowOkAction onOk = [this, life, whole, leftAlone](Row value) -> QCoro::Task<bool> {
+    RowOkAction onOk = [this, life, whole, leftAlone](Row value, WaitSteps) -> QCoro::Task<bool> {
         const QString text = rowText(value, "value").trimmed();
         if (text.isEmpty() || !life)
             co_return true;
@@ -284,10 +284,10 @@ QCoro::Task<void> BillCommonGoodsMixin::showBatchEditDialog()
 
 // ---- copy ----
 
-QCoro::Task<Rows> BillCommonGoodsMixin::initCopyBillItems()
+QCoro::Task<Rows> BillCommonGoodsMixin::initCopyBillItems(PageLife life)
 {
-    QCoro::Task<Row> request = m_host.post(QStringLiteral("copy_bill.list"), Row());
-    const Row reply = co_await m_host.life(std::move(request));
+    QCoro::Task<Row> request = postWithPageToken(life.token(), QStringLiteral("copy_bill.list"), Row());
+    const Row reply = co_await life(std::move(request));
     Rows targets;
     if (reply.is_array())
         for (const Row &e : reply) {
@@ -304,7 +304,8 @@ QCoro::Task<Rows> BillCommonGoodsMixin::initCopyBillItems()
 QCoro::Task<void> BillCommonGoodsMixin::doCopy()
 {
     const WaitText words("正在获取复制到的模块信息");
-    const std::optional<Rows> targets = co_await m_host.life(Util::execRead(initCopyBillItems(), m_host.life, words));
+    auto read = [this](const PageLife &through) { return initCopyBillItems(through); };
+    const std::optional<Rows> targets = co_await m_host.life(Util::execRead(m_host.life, words, std::move(read)));
     if (!targets || !copyTargetChooser)
         co_return;
     const std::optional<Row> chosen = co_await m_host.life(copyTargetChooser(*targets));
@@ -358,8 +359,8 @@ QCoro::Task<bool> BillCommonGoodsMixin::fillGoodsStock(int stockType, Row extra,
         reply = co_await m_host.life(std::move(request));
     } else {
         const WaitText words("正在获取%1", stockTitle(stockType));
-        QCoro::Task<Row> request = m_host.post(stockApiUrl, std::move(body));
-        reply = co_await m_host.life(Util::execRead(std::move(request), m_host.life, words));
+        auto read = [stockApiUrl, body](const PageLife &through) { return postWithPageToken(through.token(), stockApiUrl, body); };
+        reply = co_await m_host.life(Util::execRead(m_host.life, words, std::move(read)));
     }
     if (!reply || token.isCancelled())
         co_return false;

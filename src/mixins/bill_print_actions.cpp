@@ -15,6 +15,7 @@
 #include "utils/session/option_util.h"
 
 #include <QCoroSignal>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QTimer>
 #include <algorithm>
@@ -45,6 +46,15 @@ public:
         m_step = step;
         m_wait.waitAnew(BillPrintActions::stepText(step));
     }
+    // Names a phase of the mark on the wait ("正在向服务器确认…"); `now`: one known to be long (a
+    // count of seconds), shown with the way out at once.
+    void say(const WaitText &text, bool now)
+    {
+        if (now)
+            m_wait.offerStopNow(text);
+        else
+            m_wait.waitAnew(text);
+    }
     Step step() const { return m_step; }
     const CancelToken &token() const { return m_wait.token(); }
     bool stoppedByUser() const { return m_wait.stoppedByUser(); }
@@ -58,6 +68,8 @@ private:
 struct PrintRun {
     bool marking = false;             // the job printed; its mark is on its way
     std::function<void()> markBegins; // names the mark on the print's wait, while there is one
+    // Names a phase of the mark after its answer was lost (PrintWait::say), while there is a wait.
+    std::function<void(const WaitText &text, bool now)> markSays;
     CancelToken stopped;              // the user stopped waiting (the teller's)
     bool stoppedWhileMarking = false; // and was told that the bill was not marked yet
 };
@@ -203,6 +215,36 @@ QCoro::Task<std::optional<bool>> markReadBack(BillPrintActions::PrintJob job)
     co_return std::nullopt;
 }
 
+// The read of a lost mark back through its bill, named on the print's wait as the save road names
+// its own ("正在向服务器确认…").
+QCoro::Task<std::optional<bool>> confirmMark(BillPrintActions::PrintJob job, std::shared_ptr<PrintRun> run)
+{
+    if (run->markSays)
+        run->markSays("正在向服务器确认单据是否已标记为已打印…", false);
+    QCoro::Task<std::optional<bool>> reading = markReadBack(std::move(job));
+    co_return co_await ownerless(std::move(reading));
+}
+
+// A wait of `ms` before the bill is read back again, which the print's wait counts down in
+// seconds, as the save road counts down its own.
+QCoro::Task<void> countDownToConfirm(qint64 ms, std::shared_ptr<PrintRun> run)
+{
+    QElapsedTimer waited;
+    waited.start();
+    const auto tell = [&waited, ms, run] {
+        const qint64 left = std::max<qint64>(1, (ms - waited.elapsed() + 999) / 1000);
+        if (run->markSays)
+            run->markSays(WaitText("服务器上单据还没有标记为已打印，但标记请求可能仍在处理。\n%1 秒后再向服务器确认一次。", QString::number(left)),
+                          true);
+    };
+    tell();
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, tell);
+    tick.start(1000);
+    QCoro::Task<void> sleeping = sleepFor(ms);
+    co_await ownerless(std::move(sleeping));
+}
+
 // The job and its mark, waiting for no page: the page that asked may go meanwhile, or its user
 // stop waiting, and what they say then goes to the window by the bill's name. True once the
 // receipt printed. From the job's send to the mark's end the print is on the ledger of writes,
@@ -286,15 +328,15 @@ QCoro::Task<bool> printAndMark(BillPrintActions::PrintJob job, PrintTeller telle
     }
     // An answer lost may have left the server after it marked the bill: the bill tells, as a
     // lost write is read back through its bill before anyone is told that it is not known.
-    QCoro::Task<std::optional<bool>> reading = markReadBack(job);
+    QCoro::Task<std::optional<bool>> reading = confirmMark(job, run);
     std::optional<bool> marked = co_await ownerless(std::move(reading));
     // Not marked yet proves nothing while the mark may still reach the server: once it no longer
     // can, the bill is read again, and that read tells.
     if (marked && !*marked) {
         if (const qint64 left = SaveOutcome::stillArrivingMs(SaveOutcome::sentAtOf(markFailure).value_or(markSentAt)); left > 0) {
-            QCoro::Task<void> sleeping = sleepFor(left);
-            co_await ownerless(std::move(sleeping));
-            QCoro::Task<std::optional<bool>> again = markReadBack(job);
+            QCoro::Task<void> counting = countDownToConfirm(left, run);
+            co_await ownerless(std::move(counting));
+            QCoro::Task<std::optional<bool>> again = confirmMark(job, run);
             marked = co_await ownerless(std::move(again));
         }
     }
@@ -454,6 +496,10 @@ QCoro::Task<void> BillPrintActions::print(QString bill, ReadJob read, PageLife l
     run->markBegins = [shown] {
         if (const std::shared_ptr<PrintWait> w = shown.lock())
             w->begin(Step::Mark);
+    };
+    run->markSays = [shown](const WaitText &text, bool now) {
+        if (const std::shared_ptr<PrintWait> w = shown.lock())
+            w->say(text, now);
     };
     PrintTeller teller;
     teller.page = life;

@@ -78,8 +78,7 @@ QCoro::Task<void> receiveForBill(BillCommonCore &page, QString linkKey, QString 
         args[toStd(codeKey)] = toStd(rowText(page.dataItem, "code"));
     co_await page.life(nav->push(QStringLiteral("/client_receipt_multipay"), std::move(args)));
     if (!page.id.isEmpty()) {
-        const WaitText words("正在读取单据…");
-        co_await page.life(Util::execRead(page.reload(true), page.life, words));
+        co_await page.life(page.readBillAnew());
     }
 }
 

@@ -73,8 +73,7 @@ QCoro::Task<void> FilterPanelState::refreshDatas()
     if (url.isEmpty())
         co_return;
     QPointer<FilterPanelState> self(this);
-    auto fetch = [self, url]() -> QCoro::Task<void> {
-        const PageLife life = self->life;
+    auto fetch = [self, url](PageLife life) -> QCoro::Task<void> {
         const Row items = co_await life(getStoredFilterItems(url));
         self->m_items = items.is_array() ? items : Row::array();
         self->initContentItems();
@@ -82,7 +81,7 @@ QCoro::Task<void> FilterPanelState::refreshDatas()
         Q_EMIT self->changed();
     };
     const WaitText words("正在读取筛选条件…");
-    co_await life(Util::execRead(fetch(), life, words));
+    co_await life(Util::execRead(life, words, std::move(fetch)));
 }
 
 void FilterPanelState::initContentItems()

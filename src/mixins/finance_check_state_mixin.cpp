@@ -325,11 +325,13 @@ Row FinanceCheckStateMixin::getQueryFilter() const
 
 QCoro::Task<void> FinanceCheckStateMixin::reloadBehindOverlay()
 {
-    const WaitText words("正在查询对账数据…");
-    co_await life(Util::execRead(reload(), life, words));
+    auto read = [this](const PageLife &through) { return reload(through); };
+    co_await life(Util::execRead(life, "正在查询对账数据…", std::move(read)));
 }
 
-QCoro::Task<void> FinanceCheckStateMixin::reload()
+QCoro::Task<void> FinanceCheckStateMixin::reload() { co_await life(reload(life)); }
+
+QCoro::Task<void> FinanceCheckStateMixin::reload(PageLife life)
 {
     QPointer<FinanceCheckStateMixin> self(this);
     struct Underway {
@@ -348,10 +350,10 @@ QCoro::Task<void> FinanceCheckStateMixin::reload()
         self->m_perms = perms.is_object() ? perms : Row::object();
         Q_EMIT self->changed();
     }
-    co_await life(self->loadFirstPage());
+    co_await life(self->loadFirstPage(life));
 }
 
-QCoro::Task<void> FinanceCheckStateMixin::loadFirstPage()
+QCoro::Task<void> FinanceCheckStateMixin::loadFirstPage(PageLife life)
 {
     if (!beforeLoadData())
         co_return;
@@ -371,17 +373,22 @@ QCoro::Task<void> FinanceCheckStateMixin::loadFirstPage()
     try {
         applied = co_await life(m_rows.fetch(*ticket, query));
     } catch (const AppError &e) {
-        life.rethrowIfGone();
+        this->life.rethrowIfGone();
         if (!self)
             throw;
         --self->m_loading;
+        // The read's wait was stopped: what the fetch brings later is dropped, and the statement
+        // stays as it was read, as after a failure.
+        const bool stopped = !life.alive() && ticket->generation == self->m_rows.generation();
+        if (stopped)
+            self->m_rows.cancel();
         // A failed reload leaves the statement as it was: the rows and totals stayed, and the
         // period and parties go back to the ones those rows belong to.
-        if (e.kind() != AppError::Kind::Cancelled && ticket->generation == self->m_rows.generation())
+        if (stopped || (e.kind() != AppError::Kind::Cancelled && ticket->generation == self->m_rows.generation()))
             self->restoreShown();
         throw;
     } catch (...) {
-        life.rethrowIfGone();
+        this->life.rethrowIfGone();
         if (self) {
             --self->m_loading;
             if (ticket->generation == self->m_rows.generation())

@@ -118,8 +118,10 @@ public:
     // ---- loading ----
     Row getQueryFilter() const;
     Row dateFilter() const;
-    // Cancels what is in flight, looks up the permissions once, loads the first page.
+    // Cancels what is in flight, looks up the permissions once, loads the first page; its awaits go
+    // through `life` (the page's, or the life of a wait whose stop cuts the read).
     QCoro::Task<void> reload();
+    QCoro::Task<void> reload(PageLife life);
     // The next page. False: no more rows (also without a party); a failure is raised.
     QCoro::Task<bool> loadMore();
     bool hasMore() const;
@@ -172,7 +174,7 @@ Q_SIGNALS:
     void listReset();
 
 private:
-    QCoro::Task<void> loadFirstPage();
+    QCoro::Task<void> loadFirstPage(PageLife life);
     QCoro::Task<void> reloadBehindOverlay();
     // Puts back the period and parties of the rows shown (after a failed reload).
     void restoreShown();

@@ -14,24 +14,24 @@ namespace {
 
 using LookupContext = std::function<QCoro::Task<Row>(int)>;
 
-// "goods.get" of one goods with the kind's context of the moment.
-QCoro::Task<Row> fetchGoods(QPointer<BillCommonMixinEx> page, QString goodsId, LookupContext context, int stockType)
-{
-    if (!page)
-        co_return Row::object();
-    const PageLife life = page->life;
-    Row extra = co_await life(context(stockType));
-    co_return co_await life(page->goods.getGoodsDataByGoodsId(goodsId, std::move(extra)));
-}
-
-// The panel's title tap: the same read again while the page lives.
-QCoro::Task<std::optional<Row>> reloadGoods(QPointer<BillCommonMixinEx> page, QString goodsId, LookupContext context, int stockType)
+// "goods.get" of one goods with the kind's context of the moment: the context first (under the
+// kind's own wait for it, when it has one), then the goods under the page's wait saying "正在读取货
+// 品…", read through the life it hands (cut at its stop). A failure is told; none is yielded then.
+QCoro::Task<std::optional<Row>> readGoods(QPointer<BillCommonMixinEx> page, QString goodsId, LookupContext context, int stockType)
 {
     if (!page)
         co_return std::nullopt;
     const PageLife life = page->life;
-    const WaitText words("正在读取货品…");
-    co_return co_await life(Util::execRead(fetchGoods(page, std::move(goodsId), std::move(context), stockType), life, words));
+    Row extra;
+    try {
+        extra = co_await life(context(stockType));
+    } catch (...) {
+        life.rethrowIfGone();
+        MessageUtil::showErrorMessage(std::current_exception());
+        co_return std::nullopt;
+    }
+    auto read = [page, goodsId, extra](const PageLife &through) { return page->goods.getGoodsDataByGoodsId(goodsId, extra, through); };
+    co_return co_await life(Util::execRead(life, "正在读取货品…", std::move(read)));
 }
 
 } // namespace
@@ -70,7 +70,7 @@ QCoro::Task<void> openGoodsEntryStep(BillCommonMixinEx &page, QString goodsId, G
         std::optional<LoadingScope> loading;
         if (step.loadingWhileLookup)
             loading.emplace(words, life);
-        const std::optional<Row> fetched = co_await life(Util::execRead(fetchGoods(self, gid, step.lookupContext, lookupStock), life, words));
+        const std::optional<Row> fetched = co_await life(readGoods(self, gid, step.lookupContext, lookupStock));
         if (!fetched && !page.goods.lines().entry(gid))
             co_return;
     }
@@ -88,7 +88,8 @@ QCoro::Task<void> openGoodsEntryStep(BillCommonMixinEx &page, QString goodsId, G
     args.checkEntry = page.goods.entryCheck(gid);
     if (stockType)
         args.inputStockType = *stockType;
-    args.reloadData = [self, gid, context = step.lookupContext, lookupStock] { return reloadGoods(self, gid, context, lookupStock); };
+    // The panel's title tap: the same read again while the page lives.
+    args.reloadData = [self, gid, context = step.lookupContext, lookupStock] { return readGoods(self, gid, context, lookupStock); };
     const std::optional<Row> confirmed = co_await life(GoodsEntryPanel::open(std::move(args)));
     if (!confirmed || !confirmed->is_object())
         co_return;

@@ -419,9 +419,9 @@ QCoro::Task<void> goodsFillUnfoldData(QString method, std::shared_ptr<Row> row, 
     Row body = Row::object();
     body["goods_id"] = rowValue(*row, "goods_id");
     body["rpttag"] = rowValue(*row, "_rpttag_");
-    QCoro::Task<Row> request = postUnfold(method, std::move(body), life.token());
+    auto read = [method, body](const PageLife &through) { return postUnfold(method, body, through.token()); };
     const WaitText words("正在读取尺码明细…");
-    std::optional<Row> reply = co_await life(Util::execRead(std::move(request), life, words));
+    std::optional<Row> reply = co_await life(Util::execRead(life, words, std::move(read)));
     if (reply)
         applyUnfoldReply(*row, *reply, detailField);
 }

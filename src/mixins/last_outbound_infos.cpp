@@ -1,6 +1,7 @@
 #include "mixins/last_outbound_infos.h"
 
 #include "mixins/bill_common_mixin_ex.h"
+#include "mixins/page_post.h"
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
 #include "utils/session/option_util.h"
@@ -142,7 +143,8 @@ QCoro::Task<Row> LastOutboundInfos::load(QString goodsId)
     }
     const quint64 generation = m_generation;
     const WaitText words("正在获取最近出库信息…");
-    const std::optional<Row> info = co_await m_host.life(Util::execRead(m_host.post(kMethod, requestBody(gid)), m_host.life, words));
+    auto read = [body = requestBody(gid)](const PageLife &through) { return postWithPageToken(through.token(), kMethod, body); };
+    const std::optional<Row> info = co_await m_host.life(Util::execRead(m_host.life, words, std::move(read)));
     // Asked for a customer or bill the page has left: not kept.
     if (info && generation == m_generation) {
         infos[key] = info->is_object() ? *info : Row::object();

@@ -464,6 +464,8 @@ QCoro::Task<void> ListPageStateMixin::startLoad(Row args)
     }
     if (!self || self->m_disposed)
         co_return;
+    // The choices the page opens with are those a failed first read leaves.
+    self->m_choicesOfRows = self->choicesKept();
     if (self->autoReload()) {
         co_await life(self->reloadWithOverlay());
         co_return;
@@ -516,17 +518,63 @@ QCoro::Task<bool> ListPageStateMixin::reloadWithOverlay(std::optional<Row> extra
     ReloadArgs a;
     a.throwError = true;
     a.extraOrderBy = std::move(extraOrderBy);
-    bool toldInPlace = false;
+    const auto toldInPlace = std::make_shared<bool>(false);
     // The wait names the list by the title its page shows.
     const QString shown = (appTitle().isEmpty() ? title() : appTitle()).trimmed();
     const WaitText words = shown.isEmpty() ? WaitText("正在查询…") : WaitText("正在查询“%1”…", shown);
-    const bool done = co_await life(Util::execRead(reloadOrTellInPlace(std::move(a), &toldInPlace), life, words));
-    co_return done && !toldInPlace;
+    auto read = [this, a, toldInPlace](const PageLife &through) {
+        ReloadArgs cut = a;
+        cut.through = through;
+        return reloadOrTellInPlace(std::move(cut), toldInPlace);
+    };
+    Util::ExecOptions told;
+    told.callbackError = [this](const std::exception_ptr &failure) { readNotDone(failure); };
+    const bool done = co_await life(Util::execRead(life, words, std::move(read), {}, told));
+    co_return done && !*toldInPlace;
 }
 
-QCoro::Task<void> ListPageStateMixin::reloadOrTellInPlace(ReloadArgs a, bool *toldInPlace)
+void ListPageStateMixin::putChoicesBack()
+{
+    // The rows shown were read with these: a query that was not read is no query of theirs.
+    if (!m_choicesOfRows || m_disposed)
+        return;
+    m_choicesOfRows();
+    Q_EMIT choicesPutBack();
+    Q_EMIT viewChoiceChanged();
+    emitChanged();
+}
+
+void ListPageStateMixin::readNotDone(const std::exception_ptr &failure)
+{
+    if (m_disposed)
+        return;
+    putChoicesBack();
+    // A read the stop cut ended at its step, saying nothing: the list says it now, where the rows
+    // would be, as any failed reload does.
+    m_isLoading = false;
+    m_refreshIndicator = ListIndicator::Failed;
+    m_loadErrorText = MessageUtil::errorString(failure);
+    emitChanged();
+}
+
+ListPageStateMixin::PutBack ListPageStateMixin::choicesKept()
+{
+    return [this, searchText = m_searchText, searchResult = m_searchResult, header = m_headerItems, begin = m_beginDate,
+            end = m_endDate, order = m_orderItems, dataItem = m_dataItem] {
+        m_searchText = searchText;
+        m_searchResult = searchResult;
+        m_headerItems = header;
+        m_beginDate = begin;
+        m_endDate = end;
+        m_orderItems = order;
+        m_dataItem = dataItem;
+    };
+}
+
+QCoro::Task<void> ListPageStateMixin::reloadOrTellInPlace(ReloadArgs a, std::shared_ptr<bool> toldInPlace)
 {
     QPointer<ListPageStateMixin> self(this);
+    const PageLife life = a.through.value_or(this->life);
     std::exception_ptr failure;
     try {
         co_await life(reload(std::move(a)));
@@ -539,6 +587,7 @@ QCoro::Task<void> ListPageStateMixin::reloadOrTellInPlace(ReloadArgs a, bool *to
     // The view shows the error where the rows would be: only the sound goes with it.
     if (self && self->m_errorShownInPlace && self->rowCount() == 0) {
         MessageUtil::playErrorSound();
+        self->putChoicesBack();
         *toldInPlace = true;
         co_return;
     }
@@ -550,6 +599,9 @@ QCoro::Task<void> ListPageStateMixin::reload(ReloadArgs a)
     QPointer<ListPageStateMixin> self(this);
     if (m_disposed)
         co_return;
+    // Through the life of the read's wait when it has one: its stop cuts the reload at its next
+    // step.
+    const PageLife life = a.through.value_or(this->life);
     // The rows of the running query are no longer wanted: whatever is still travelling is
     // cancelled and its replies dropped.
     m_results.cancel();
@@ -577,12 +629,23 @@ QCoro::Task<void> ListPageStateMixin::reload(ReloadArgs a)
             LoadArgs load;
             load.reset = true;
             load.extraOrderBy = a.extraOrderBy;
+            load.through = a.through;
             const PageApplied applied = co_await life(self->loadData(std::move(load)));
-            if (!applied.stale && serial == self->m_reloadSerial && self->m_results.hasMore())
-                detach(self->runNextPage(self->m_results.pageNumber() + 1, self->m_results.generation()));
+            if (!applied.stale && serial == self->m_reloadSerial) {
+                self->m_choicesOfRows = self->choicesKept();
+                if (self->m_results.hasMore())
+                    detach(self->runNextPage(self->m_results.pageNumber() + 1, self->m_results.generation()));
+            }
         }
     } catch (...) {
-        life.rethrowIfGone();
+        this->life.rethrowIfGone();
+        // Cut by the stop of its wait: what is still travelling is dropped and nothing of it is
+        // shown; the wait's holder says what was not read (readNotDone).
+        if (!life.alive()) {
+            if (serial == self->m_reloadSerial)
+                self->m_results.cancel();
+            throw;
+        }
         failure = std::current_exception();
     }
     if (!self || self->m_disposed)
@@ -611,6 +674,7 @@ QCoro::Task<void> ListPageStateMixin::reload(ReloadArgs a)
 QCoro::Task<PageApplied> ListPageStateMixin::loadData(LoadArgs a)
 {
     QPointer<ListPageStateMixin> self(this);
+    const PageLife life = a.through.value_or(this->life);
     beforeLoadData();
     const quint64 generation = m_results.generation();
     const quint64 reloadSerial = m_reloadSerial;

@@ -271,17 +271,25 @@ public:
     struct ReloadArgs {
         bool throwError = false;
         std::optional<Row> extraOrderBy;
+        // The life its awaits go through and whose token its requests carry (none: the page's):
+        // the life of the wait of reloadWithOverlay, whose stop cuts it.
+        std::optional<PageLife> through;
     };
     struct LoadArgs {
         int pageNumber = 0;
         bool reset = false;
         std::optional<Row> extraOrderBy;
+        std::optional<PageLife> through;
     };
 
     QCoro::Task<void> reload(ReloadArgs args);
     QCoro::Task<void> reload() { return reload(ReloadArgs{}); }
-    // reload({throwError: true}) behind the loading overlay; a failure shows as a toast, unless
-    // the view shows it in place of the rows (setErrorShownInPlace) and no rows are shown.
+    // reload({throwError: true}) behind the page's wait, a read of the page of one kind wherever
+    // the page stands: a failure shows as a toast, unless the view shows it in place of the rows
+    // (setErrorShownInPlace) and no rows are shown. Stopped (a tab of the main page, which any list
+    // may be), the read is cut at its next step, nothing of it lands later, and the list says in
+    // place what was not read. After a failure, the stop included, the choices go back to those
+    // the rows shown were read with (choicesKept).
     QCoro::Task<bool> reloadWithOverlay(std::optional<Row> extraOrderBy = std::nullopt);
     QCoro::Task<PageApplied> loadData(LoadArgs args);
     // Starts the next page when rows remain (a scroll near the end); failures are not shown.
@@ -441,6 +449,9 @@ public:
 Q_SIGNALS:
     // Anything shown changed: titles, header, footer, marks, indicators.
     void stateChanged();
+    // The choices went back to those the rows shown were read with (a read they asked for failed
+    // or was stopped): a view that holds one of them itself (the search field) shows it anew.
+    void choicesPutBack();
     // The rows were replaced as a whole (a reset): cards and the grid are built anew.
     void rowsReset();
     // The rows shown went (a reload emptied them), sent at once: a view lets go of every card and
@@ -459,6 +470,11 @@ Q_SIGNALS:
 
 protected:
     void emitChanged();
+    // The choices that ask for the rows as they are now (the search, the header's choices, the
+    // dates, the order, the filter page's values), as the way to put them back. A page with
+    // choices of its own adds them, calling this first.
+    using PutBack = std::function<void()>;
+    virtual PutBack choicesKept();
     PagedResultSet &mutableResults() { return m_results; }
     // Fills the header items, checking the date, state and stored order-type arguments.
     void initHeaderItems(const Row &args);
@@ -478,7 +494,11 @@ protected:
 private:
     // The row state whose colours a grid row takes (none: the default colours).
     std::optional<QString> rowColourState(int index) const;
-    QCoro::Task<void> reloadOrTellInPlace(ReloadArgs a, bool *toldInPlace);
+    QCoro::Task<void> reloadOrTellInPlace(ReloadArgs a, std::shared_ptr<bool> toldInPlace);
+    // A read of reloadWithOverlay that failed or was stopped (`failure`): the list says in place
+    // what was not read, its choices put back.
+    void readNotDone(const std::exception_ptr &failure);
+    void putChoicesBack();
     QCoro::Task<void> startLoad(Row args);
     QCoro::Task<void> runNextPage(int pageNumber, quint64 generation);
     void finishLoadMoreLater();
@@ -490,6 +510,8 @@ private:
     std::unique_ptr<RowRoad> m_rowRoad;
 
     PagedResultSet m_results;
+    // The choices the rows shown were read with (choicesKept), put back after a failed read.
+    PutBack m_choicesOfRows;
     // The request of the running query's first page: its later pages ask with its filter and
     // order (a header sort's order included), never with what the header shows by then.
     std::optional<PagedQuery> m_query;

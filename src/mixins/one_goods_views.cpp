@@ -300,16 +300,32 @@ Row OneGoodsRetailState::filterItems()
 
 QCoro::Task<void> OneGoodsRetailState::applyFilter(Row selected, Row custom, QString text, Row keywords)
 {
+    // Stopped, the filter goes back to the one the figures shown were read with, and the
+    // overview says in place what was not read.
+    auto putBack = [this, rows = chosenRows, values = customValues, said = filterText, words = keywordsMap] {
+        chosenRows = rows;
+        customValues = values;
+        filterText = said;
+        keywordsMap = words;
+        Q_EMIT changed();
+    };
     chosenRows = selected.is_object() ? selected : Row::object();
     customValues = custom.is_object() ? custom : Row::object();
     filterText = text;
     keywordsMap = keywords.is_object() ? keywords : Row::object();
     Q_EMIT changed();
-    const WaitText words("正在查询零售概况…");
-    co_await life(Util::execRead(reloadData(), life, words));
+    auto read = [this](const PageLife &through) { return reloadData(through); };
+    Util::ExecOptions told;
+    told.callbackError = [this](const std::exception_ptr &failure) {
+        m_error = MessageUtil::errorString(failure);
+        Q_EMIT changed();
+    };
+    co_await life(Util::execRead(life, "正在查询零售概况…", std::move(read), std::move(putBack), told));
 }
 
-QCoro::Task<Row> OneGoodsRetailState::reloadData()
+QCoro::Task<Row> OneGoodsRetailState::reloadData() { co_return co_await life(reloadData(life)); }
+
+QCoro::Task<Row> OneGoodsRetailState::reloadData(PageLife life)
 {
     QPointer<OneGoodsRetailState> self(this);
     const quint64 serial = ++m_serial;
@@ -326,7 +342,15 @@ QCoro::Task<Row> OneGoodsRetailState::reloadData()
     try {
         data = co_await life(HttpUtil::apiClientPost(QStringLiteral("goods.overview.retail"), a));
     } catch (...) {
-        life.rethrowIfGone();
+        this->life.rethrowIfGone();
+        // Cut by the stop of its wait: nothing of it is shown, and it ends as cancelled.
+        if (!life.alive()) {
+            if (serial == m_serial) {
+                m_loading = false;
+                Q_EMIT changed();
+            }
+            throw;
+        }
         failure = std::current_exception();
     }
     if (!self || m_disposed)

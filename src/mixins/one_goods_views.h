@@ -106,6 +106,9 @@ public:
     // Starts the first load (the view is created showing it).
     void start();
     QCoro::Task<Row> reloadData() override;
+    // The same, its awaits through `life` and its request carrying that life's token: the read of
+    // a filter's wait (applyFilter) is cut at its stop, and then fails as cancelled.
+    QCoro::Task<Row> reloadData(PageLife life);
     bool isFirstLoaded() const override { return m_loaded; }
 
     // {"date_range": {"dtype": 0}} at first; the filter panel replaces the custom values.

@@ -346,8 +346,7 @@ QCoro::Task<void> RecordPageState::cancel()
         co_return;
     }
     setEditable(false);
-    const WaitText words = readingText();
-    co_await life(Util::execRead(reload(true), life, words));
+    co_await life(readRecordAnew());
 }
 
 
@@ -376,13 +375,27 @@ std::optional<QString> RecordPageState::savedId(const Row &reply)
     return std::nullopt;
 }
 
-QCoro::Task<void> RecordPageState::reload(bool throwError)
+QCoro::Task<void> RecordPageState::readRecordAnew()
 {
-    const PageLife self = life;
+    auto read = [this](const PageLife &through) { return reload(true, through); };
+    // A record never shown says in place what was not read, the stop's words included.
+    Util::ExecOptions told;
+    told.callbackError = [this](const std::exception_ptr &failure) {
+        if (!id.isEmpty() && m_load.fail(failure))
+            rebuild();
+    };
+    co_await life(Util::execRead(life, readingText(), std::move(read), {}, told));
+}
+
+QCoro::Task<void> RecordPageState::reload(bool throwError) { co_await life(reload(throwError, life)); }
+
+QCoro::Task<void> RecordPageState::reload(bool throwError, PageLife life)
+{
+    const PageLife self = this->life;
     const quint64 generation = ++m_loadGeneration;
     try {
         co_await life(initPerms());
-        QCoro::Task<Row> request = post(getApiUrl(), idMap(id));
+        QCoro::Task<Row> request = postWithPageToken(life.token(), getApiUrl(), idMap(id));
         Row reply = co_await life(std::move(request));
         if (!reply.is_object())
             throw AppError::text(HttpUtil::badReplyText());
@@ -395,7 +408,8 @@ QCoro::Task<void> RecordPageState::reload(bool throwError)
         if (self)
             Q_EMIT refreshFinished(true);
     } catch (...) {
-        life.rethrowIfGone();
+        // A stop of the read's wait ends it here as any failure, the page still standing.
+        this->life.rethrowIfGone();
         if (self) {
             if (!id.isEmpty() && m_load.fail(std::current_exception()))
                 rebuild();
@@ -748,8 +762,7 @@ QCoro::Task<void> RecordPageState::recordDeleted(Row recordId)
 
 QCoro::Task<void> RecordPageState::shownAnew()
 {
-    const WaitText words = readingText();
-    co_await life(Util::execRead(reload(true), life, words));
+    co_await life(readRecordAnew());
 }
 
 QCoro::Task<void> RecordPageState::doDelete()

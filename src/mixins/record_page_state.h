@@ -108,6 +108,12 @@ public:
     // older load stale: it is dropped, so a late reply never overwrites what the user typed nor
     // shows the record as it was before a save.
     QCoro::Task<void> reload(bool throwError = false);
+    // The same with its awaits through `life` and its request carrying that life's token: the read
+    // of the page's wait (readRecordAnew) is cut at its stop.
+    QCoro::Task<void> reload(bool throwError, PageLife life);
+    // The record read anew under the page's wait, saying readingText() (a read of the page, of one
+    // kind wherever it stands); a failure is shown.
+    QCoro::Task<void> readRecordAnew();
     QCoro::Task<void> initPerms();
     virtual QCoro::Task<void> doAdd() = 0;
     // Validates, runs the checks and posts ".add" or ".set" on the save road (SaveRoad: its wait

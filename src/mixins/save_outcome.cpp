@@ -220,7 +220,7 @@ QCoro::Task<WaitedPost> postUnderWait(WaitText text, CancelToken page, QString m
     WaitedPost posted;
     // The page's life, not the wait's: a stopped wait's failure says what the server may have got.
     const PageLife life(page);
-    RequestWait wait(text);
+    RequestWait wait({}, text);
     wait.follow(page);
     try {
         QCoro::Task<Row> request = postWithPageToken(wait.token(), std::move(method), std::move(body));
@@ -244,7 +244,7 @@ QCoro::Task<bool> countDown(qint64 leftMs, std::function<WaitText(qint64 seconds
     QElapsedTimer waited;
     waited.start();
     const auto secondsLeft = [&waited, leftMs] { return std::max<qint64>(1, (leftMs - waited.elapsed() + 999) / 1000); };
-    RequestWait wait(say(secondsLeft()));
+    RequestWait wait({}, say(secondsLeft()));
     wait.follow(page);
     const auto tell = [&wait, &say, &secondsLeft] { wait.offerStopNow(say(secondsLeft())); };
     tell();
@@ -862,7 +862,7 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
         std::exception_ptr failure;
         bool stopped = false;
         {
-            RequestWait wait(lookText);
+            RequestWait wait({}, lookText);
             wait.follow(page);
             try {
                 QCoro::Task<LookResult> look = findArrived(steps.finder, sent, wait.token());

@@ -26,6 +26,8 @@
 #include <memory>
 #include <optional>
 
+class SaveRoad;
+
 namespace SaveOutcome {
 
 // How the texts of a save's outcome name what was saved: a bill ("单据", counted "张") on the
@@ -109,15 +111,34 @@ QCoro::Task<void> runToEnd(QCoro::Task<T> task, std::shared_ptr<RunToEnd<T>> run
     run->done = true;
 }
 
+struct WaitedPost;
+struct Settlement;
+struct SettleSteps;
+struct UnsureAdd;
+QCoro::Task<WaitedPost> postUnderWait(WaitText text, CancelToken page, QString method, Row body);
+QCoro::Task<bool> countDown(qint64 leftMs, std::function<WaitText(qint64 secondsLeft)> say, CancelToken page);
+QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, CancelToken page);
+
 // The loading indicator of a request on the save road (a save, a check before it, the look for a
 // lost one, a write to a saved one, its read-back): `text` ("正在保存单据…"), and after
 // the server's silence the way out, as every StoppableWait offers it (停止等待, Esc), which aborts
 // the request through token(). A question asked over the wait (a check's) stops that count and
-// takes the way out back; its answer starts the count anew. The wait ends with the object.
+// takes the way out back; its answer starts the count anew. The wait ends with the object. It is
+// a wait of no kind, whose every stop the road says the meaning of: the road's alone, made by no
+// one else (a read or a choice off the road is a StoppableWait of its kind).
 class RequestWait : public StoppableWait
 {
 public:
-    explicit RequestWait(const WaitText &text) : StoppableWait(text) {}
+    // What makes one: the road's alone (RequestWait({}, text) there).
+    class Key
+    {
+        Key() = default;
+        friend class ::SaveRoad;
+        friend QCoro::Task<WaitedPost> postUnderWait(WaitText text, CancelToken page, QString method, Row body);
+        friend QCoro::Task<bool> countDown(qint64 leftMs, std::function<WaitText(qint64 secondsLeft)> say, CancelToken page);
+        friend QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, CancelToken page);
+    };
+    RequestWait(Key, const WaitText &text) : StoppableWait(text) {}
 
     // Awaits `check` under this wait: its value, or none once the wait was stopped (the check
     // itself runs to its end unseen, and whatever it yields then is dropped). Its failure is

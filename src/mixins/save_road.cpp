@@ -268,7 +268,7 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::post(SaveSteps steps, bool besideKept)
     // Until the post goes out nothing is being saved: the wait says what it does then (the checks,
     // the read of what the server held before), and the save's own words only from the post on.
     std::optional<RequestWait> wait;
-    wait.emplace(checkingText(noun));
+    wait.emplace(RequestWait::Key{}, checkingText(noun));
     wait->follow(page);
 
     // The checks before the save may ask the server too: the save's wait, its way out.
@@ -323,7 +323,7 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::post(SaveSteps steps, bool besideKept)
         if (settled != Outcome::Carry && settled != Outcome::PostNew)
             co_return saved;
         carried = settled == Outcome::Carry;
-        wait.emplace(checkingText(noun));
+        wait.emplace(RequestWait::Key{}, checkingText(noun));
         wait->follow(page);
     }
 
@@ -1247,7 +1247,7 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::change(ChangeSteps steps)
     const qint64 startedAt = AppError::nowMs();
     bool stopped = false;
     {
-        RequestWait wait(WaitText("正在%1%2…", steps.verb, noun.noun));
+        RequestWait wait({}, WaitText("正在%1%2…", steps.verb, noun.noun));
         wait.follow(page);
         QCoro::Task<void> writing = runWrite(steps.method, steps.body, write, run);
         Q_UNUSED(writing);
@@ -1303,7 +1303,7 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::readBack(ChangeSteps steps, QString lost, 
         told->read = asked;
         bool stopped = false;
         {
-            RequestWait wait(WaitText("正在向服务器确认这%1%2是否已%3…", noun.measure, noun.noun, steps.verb));
+            RequestWait wait({}, WaitText("正在向服务器确认这%1%2是否已%3…", noun.measure, noun.noun, steps.verb));
             wait.follow(page);
             if (!asked->done) {
                 QCoro::Task<void> until = untilEither(asked->ended, wait.token());

@@ -778,6 +778,19 @@ void SimpleListPageStateMixin::setFilterResult(Row selectedDatas, Row customSele
     detach(reloadWithOverlay());
 }
 
+SimpleListPageStateMixin::PutBack SimpleListPageStateMixin::choicesKept()
+{
+    return [this, base = ListPageStateMixin::choicesKept(), selected = m_filterSelectedDatas, custom = m_filterCustomSelectedDatas,
+            isOr = m_filterIsOr, text = m_filterText, keywords = m_filterKeywordsMap] {
+        base();
+        m_filterSelectedDatas = selected;
+        m_filterCustomSelectedDatas = custom;
+        m_filterIsOr = isOr;
+        m_filterText = text;
+        m_filterKeywordsMap = keywords;
+    };
+}
+
 void SimpleListPageStateMixin::setFilterState(Row selectedDatas, Row customSelectedDatas, bool isOr, QString text,
                                               Row keywordsMap)
 {

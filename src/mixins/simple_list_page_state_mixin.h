@@ -195,6 +195,8 @@ public:
 
 protected:
     void commonInitState(const Row &args) override;
+    // The filter panel's choices too.
+    PutBack choicesKept() override;
     QCoro::Task<void> startUpSteps() override;
     bool beforeLoadData() override;
     PagedQuery listQuery(const Row &filter, const Row &orderBy) const override;

@@ -2,6 +2,7 @@
 
 #include "mixins/bill_common_mixin_ex.h"
 #include "mixins/goods_lines.h"
+#include "mixins/page_post.h"
 #include "mixins/record_page_state.h"
 #include "utils/http/app_error.h"
 #include "utils/messages/exec_future.h"
@@ -135,12 +136,12 @@ struct SourceRead {
 };
 
 QCoro::Task<SourceRead> readSource(QPointer<BillCommonMixinEx> page, SourceBillDecl::ReadBody form, QString kind,
-                                   QString method, QString importOption, QString priceOption, QString sourceId, bool import)
+                                   QString method, QString importOption, QString priceOption, QString sourceId, bool import,
+                                   PageLife life)
 {
     SourceRead r;
     if (!page)
         throw AppError::cancelled();
-    const PageLife life = page->life;
     Row body = Row::object();
     body["id"] = toStd(sourceId);
     if (form == SourceBillDecl::ReadBody::ForAndExclude) {
@@ -150,7 +151,7 @@ QCoro::Task<SourceRead> readSource(QPointer<BillCommonMixinEx> page, SourceBillD
     } else if (form == SourceBillDecl::ReadBody::Target) {
         body["target"] = toStd(kind);
     }
-    QCoro::Task<Row> request = page->post(method, std::move(body));
+    QCoro::Task<Row> request = postWithPageToken(life.token(), method, std::move(body));
     r.source = co_await life(std::move(request));
     if (!r.source.is_object())
         r.source = Row::object();
@@ -174,12 +175,13 @@ QCoro::Task<bool> SourceBillRelation::load(QString sourceId, bool import)
     const quint64 serial = ++m_serial;
     const QString priceOption =
         m_decl.refreshPriceOption.isEmpty() ? QString() : m_page->kind().option(m_decl.refreshPriceOption.toLatin1().constData());
-    QCoro::Task<SourceRead> reading =
-        readSource(QPointer<BillCommonMixinEx>(m_page), m_decl.readBody, kindNamed(m_decl, *m_page),
-                   m_decl.sourceAppId + QStringLiteral(".get"), m_page->kind().option("relate_import_detail"), priceOption,
-                   std::move(sourceId), import);
+    auto reading = [page = QPointer<BillCommonMixinEx>(m_page), form = m_decl.readBody, kind = kindNamed(m_decl, *m_page),
+                    method = m_decl.sourceAppId + QStringLiteral(".get"), importOption = m_page->kind().option("relate_import_detail"),
+                    priceOption, sourceId, import](const PageLife &through) {
+        return readSource(page, form, kind, method, importOption, priceOption, sourceId, import, through);
+    };
     const WaitText words("正在读取来源单据…");
-    std::optional<SourceRead> got = co_await life(Util::execRead(std::move(reading), life, words));
+    std::optional<SourceRead> got = co_await life(Util::execRead(life, words, std::move(reading)));
     // A reply for a bill the page no longer holds, or overtaken by a later load, is dropped.
     if (!got || !self || serial != m_serial)
         co_return false;

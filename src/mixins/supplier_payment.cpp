@@ -20,7 +20,6 @@ QCoro::Task<void> paySupplier(BillCommonCore &page, Row moreArgs)
     args.update(moreArgs);
     co_await page.life(nav->push(QStringLiteral("/client_payment_detail"), std::move(args)));
     if (!page.id.isEmpty()) {
-        const WaitText words("正在读取单据…");
-        co_await page.life(Util::execRead(page.reload(true), page.life, words));
+        co_await page.life(page.readBillAnew());
     }
 }

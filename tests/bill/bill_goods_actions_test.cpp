@@ -250,7 +250,7 @@ TEST_F(BillGoodsActionsTest, ABatchEditConfirmedAfterItsBillWentTouchesNothing)
     Row price = Row::object();
     price["id"] = "price";
     price["value"] = "66";
-    EXPECT_TRUE(runTask(held.onOk(price)));
+    EXPECT_TRUE(runTask(held.onOk(price, RecordingDialogs::unwaited())));
     held.closed.cancel();
     testsupport::spin(20);
     EXPECT_EQ(ended, QStringLiteral("cancelled"));

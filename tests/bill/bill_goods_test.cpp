@@ -46,7 +46,7 @@ protected:
 TEST_F(BillGoodsTest, NewGoodsIsLookedUpUnderItsTrimmedIdWithAnEmptyRemarkAndDate)
 {
     Row context = json::parse(R"({"warehouse_id": "W1", "price_type": "customer_return_notice", "show_stock": true})");
-    const Row entry = runTask(page.goods.getGoodsDataByGoodsId(QStringLiteral(" 12 "), context));
+    const Row entry = runTask(page.goods.getGoodsDataByGoodsId(QStringLiteral(" 12 "), context, page.life));
     EXPECT_EQ(body("goods.get"), json::parse(R"({"id": "12", "extra": {"warehouse_id": "W1",
         "price_type": "customer_return_notice", "show_stock": true}})"));
     EXPECT_EQ(page.goods.lines().ids(), QStringList{"12"});
@@ -61,7 +61,7 @@ TEST_F(BillGoodsTest, KnownGoodsKeepsItsRowsPriceRemarkAndDate)
 {
     putLine("12", 10, 2);
     page.goods.setBillGoodsRemarkContent(QStringLiteral("12"), QStringLiteral("刚输入的"));
-    const Row entry = runTask(page.goods.getGoodsDataByGoodsId(QStringLiteral("12"), Row::object()));
+    const Row entry = runTask(page.goods.getGoodsDataByGoodsId(QStringLiteral("12"), Row::object(), page.life));
     EXPECT_EQ(entry["price"], 10);
     EXPECT_EQ(entry["remark"], "刚输入的");
     EXPECT_TRUE(entry["delivery_date"].is_null());
@@ -78,7 +78,7 @@ TEST_F(BillGoodsTest, FailedLookupLeavesTheEntryAsItWas)
     down.errcode = 1;
     down.errmsg = "货品不存在";
     sandbox().setFault(sandbox::Server::Client, "goods.get", down);
-    EXPECT_THROW(runTask(page.goods.getGoodsDataByGoodsId(QStringLiteral("12"), Row::object())), AppError);
+    EXPECT_THROW(runTask(page.goods.getGoodsDataByGoodsId(QStringLiteral("12"), Row::object(), page.life)), AppError);
     EXPECT_FALSE(page.goods.lines().entry("12")->contains("colors"));
     EXPECT_EQ(page.goods.totalDatas().quantity, 2);
 }
@@ -134,7 +134,7 @@ TEST_F(BillGoodsTest, OneLineOpensAtATimeAndAFailureIsShown)
     page.onChangeDetail = [&](QString goodsId) -> QCoro::Task<void> {
         if (goodsId == QLatin1String("bad"))
             throw AppError::text(QStringLiteral("货品已停用"));
-        co_await page.goods.getGoodsDataByGoodsId(goodsId, Row::object());
+        co_await page.goods.getGoodsDataByGoodsId(goodsId, Row::object(), page.life);
     };
     sandbox::Fault slow;
     slow.delayMs = 200;

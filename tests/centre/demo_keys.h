@@ -25,12 +25,11 @@ class ToastsKept : public Overlay
 {
 public:
     explicit ToastsKept(Overlay *shown) : m_shown(shown) {}
-    void showLoading(const QString &text) override { m_shown->showLoading(text); }
     void showCancellableLoading(const QString &text, const QString &cancelText, std::function<void()> onCancel) override
     {
-        m_shown->showCancellableLoading(text, cancelText, std::move(onCancel));
+        showLoadingOn(*m_shown, text, cancelText, std::move(onCancel));
     }
-    void hideLoading() override { m_shown->hideLoading(); }
+    void hideLoading() override { hideLoadingOn(*m_shown); }
     void showToast(const QString &text) override
     {
         toasts << text;

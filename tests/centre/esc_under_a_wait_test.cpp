@@ -244,8 +244,8 @@ TEST_F(EscUnderAWaitTest, TheRenewalOfARefusedWriteOffersAStopThatLeavesTheWrite
     const QString lost = AppUtil::clientSessionId;
     confirmDelete(page);
     ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("account.select").empty(); }, 15000)) << sheetsSaying().toStdString();
-    // The renewal's words keep naming the write it holds up.
-    EXPECT_EQ(app->overlay()->loadingText().toStdString(), "正在删除单据：账套会话已失效，正在重新连接账套…");
+    // The renewal's words keep naming the write it holds up, by its bill.
+    EXPECT_EQ(app->overlay()->loadingText().toStdString(), "正在删除单据（DF0002）：账套会话已失效，正在重新连接账套…");
     ASSERT_TRUE(waitUntil([&] { return app->overlay()->loadingCancelButton() != nullptr; })) << app->overlay()->loadingText().toStdString();
     escape();
     const QString said = QStringLiteral("没有重新连接账套：已停止等待服务器的回应。\n账套会话已失效，这次操作没有再次发给服务器，服务器没有执行。");
@@ -265,6 +265,51 @@ TEST_F(EscUnderAWaitTest, TheRenewalOfARefusedWriteOffersAStopThatLeavesTheWrite
     EXPECT_TRUE(feeStored());
     EXPECT_EQ(AppUtil::clientSessionId, lost);
     EXPECT_EQ(app->currentPage(), static_cast<Page *>(page));
+}
+
+// A stopped 删除 of DF0002 runs on while the user opens 客户, whose read is slow. The account-set
+// server then forgets its sessions, and the delete, heard only now, is refused for the lost
+// session: the renewal that holds it up names the delete, not the read of 客户, whose wait is the
+// newest on the window. Renewed, the delete goes again and is done.
+TEST_F(EscUnderAWaitTest, TheRenewalNamesTheCallItHoldsUpNotTheNewestWait)
+{
+    DetailPage *page = openDraftFee();
+    ASSERT_NE(page, nullptr);
+    sandbox().clearRequests();
+    sandbox().setFault(Server::Client, "shop_fee.del", sandbox::Fault::heldOnce());
+    confirmDelete(page);
+    ASSERT_TRUE(waitUntil([&] { return sandbox().held(Server::Client, "shop_fee.del") == 1; })) << sheetsSaying().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return app->overlay()->loadingCancelButton() != nullptr; })) << app->overlay()->loadingText().toStdString();
+    escape();
+    ASSERT_TRUE(waitUntil([&] { return !app->overlay()->isLoadingVisible(); })) << app->overlay()->loadingText().toStdString();
+    for (int i = 0; i < 3 && !openSheets().isEmpty(); ++i) {
+        QTest::mouseClick(sheetButton(QStringLiteral("确定")), Qt::LeftButton);
+        testsupport::spin(50);
+    }
+
+    // 客户, its read held: its wait is the newest.
+    sandbox().setFault(Server::Client, "customer.list", sandbox::Fault::heldOnce());
+    m_pushed.push_back(app->push(QStringLiteral("/client_customer_list"), Row::object()));
+    ASSERT_TRUE(waitUntil([&] { return sandbox().held(Server::Client, "customer.list") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return app->overlay()->loadingText().startsWith(QStringLiteral("正在查询")); }))
+        << app->overlay()->loadingText().toStdString();
+
+    // The server forgets its sessions; the renewal is held where it selects the account set anew.
+    sandbox().setFault(Server::Tenant, "account.select", sandbox::Fault::heldOnce());
+    sandbox().restartClosingLate(Server::Client);
+    ASSERT_TRUE(sandbox().release(Server::Client, "shop_fee.del"));
+    ASSERT_TRUE(waitUntil([&] { return sandbox().held(Server::Tenant, "account.select") == 1; }, 15000))
+        << app->overlay()->loadingText().toStdString();
+    EXPECT_EQ(app->overlay()->loadingText().toStdString(), "正在删除单据（DF0002）：账套会话已失效，正在重新连接账套…");
+
+    sandbox().release(Server::Tenant, "account.select");
+    sandbox().release(Server::Client, "customer.list");
+    ASSERT_TRUE(waitUntil([&] { return sandbox().requests("shop_fee.del").size() == 2u && !feeStored(); }, 15000));
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    for (int i = 0; i < 3 && !openSheets().isEmpty(); ++i) {
+        QTest::mouseClick(sheetButton(QStringLiteral("确定")), Qt::LeftButton);
+        testsupport::spin(50);
+    }
 }
 
 // A tap's read (a row's colour and size detail of the stock report, over 客户): Esc leaves the

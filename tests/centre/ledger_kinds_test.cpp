@@ -6,10 +6,12 @@
 // 姓名, its save and the read after it) says what it waits for over the dialog and offers
 // 停止等待 once the server has been silent a write's delay.
 #include "centre/demo_keys.h"
+#include "common/widget_test.h"
 
 #include "pages/client/fapp_retail/shop_day_pages.h"
 #include "pages/client/system/print_setting/print_setting_page.h"
 #include "pages/saas_userinfo/saas_userinfo_page.h"
+#include "widgets/views/field_rows.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
@@ -164,8 +166,9 @@ TEST_F(LedgerKindsTest, AStoppedDayCloseOrGlobalSaveIsRefusedUntilItsAnswerAndSe
 
 // 个人信息 › 姓名, a new name typed and Enter, with the server silent on the save or on the read
 // of the user after it: over the dialog the wait says what it waits for at once and offers
-// 停止等待 once the server has been silent a write's delay; Esc stops the wait, and the dialog
-// then takes its keys again, 取消 closing it.
+// 停止等待 once the server has been silent a write's delay; Esc stops the wait. A stopped save
+// leaves the dialog taking its keys again, 取消 closing it; a stopped read after the save closes
+// it, the name saved.
 TEST_F(LedgerKindsTest, ANameTypedInItsDialogSaysWhatItWaitsForAndOffersTheStop)
 {
     struct Case {
@@ -176,7 +179,7 @@ TEST_F(LedgerKindsTest, ANameTypedInItsDialogSaysWhatItWaitsForAndOffersTheStop)
     };
     const Case cases[] = {
         {"the save held", Server::Tenant, "saas_userinfo.set", "正在保存姓名…"},
-        {"the read after it held", Server::Tenant, "saas_userinfo.get", "正在处理“输入姓名”…"},
+        {"the read after it held", Server::Tenant, "saas_userinfo.get", "已保存，正在重新读取…"},
     };
     openWindow();
     pushAndSettle(QStringLiteral("/saas_userinfo"));
@@ -207,11 +210,12 @@ TEST_F(LedgerKindsTest, ANameTypedInItsDialogSaysWhatItWaitsForAndOffersTheStop)
         press(Qt::Key_Escape);
         ASSERT_TRUE(waitUntil([&] { return !app->overlay()->isLoadingVisible(); })) << shown();
         // A stopped save says so in a sheet over the name's dialog: read, it leaves the dialog.
-        if (c.method == std::string("saas_userinfo.set"))
+        if (c.method == std::string("saas_userinfo.set")) {
             readSheet(QStringLiteral("保存个人信息可能已完成：已停止等待服务器的回应。\n有了回应会再告诉您。"));
-        QAbstractButton *cancel = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (cancel = sheetButton(QStringLiteral("取消"))) && cancel->isEnabled(); })) << shown();
-        QTest::mouseClick(cancel, Qt::LeftButton);
+            QAbstractButton *cancel = nullptr;
+            ASSERT_TRUE(waitUntil([&] { return (cancel = sheetButton(QStringLiteral("取消"))) && cancel->isEnabled(); })) << shown();
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        }
         ASSERT_TRUE(waitUntil([&] { return !sheetsSaying().contains(QStringLiteral("输入姓名")); })) << shown();
         sandbox().release(c.server, c.method);
         if (c.method == std::string("saas_userinfo.set")) {
@@ -221,4 +225,75 @@ TEST_F(LedgerKindsTest, ANameTypedInItsDialogSaysWhatItWaitsForAndOffersTheStop)
         ASSERT_TRUE(waitUntilNoRequestRuns());
         settle();
     }
+}
+
+// 个人信息 › 姓名 on a slow server, a new name typed and Enter, as a person does. The read after the
+// save held and stopped: the name is saved, and so the user is told ("已保存，但没有重新读取"), the
+// dialog closes and the 姓名 row shows the new name; what the read brings later (a refusal here)
+// changes nothing. The save itself held and stopped: nobody knows yet whether the name is saved,
+// and the dialog stays with it; once the server's 服务器已完成 is read, the dialog closes and the
+// row shows the saved name.
+TEST_F(LedgerKindsTest, TheNameDialogClosesOnceTheNameIsKnownSavedAndSaysWhatItDidNotRead)
+{
+    openWindow();
+    pushAndSettle(QStringLiteral("/saas_userinfo"));
+    auto *info = qobject_cast<SaasUserInfoPage *>(app->currentPage());
+    ASSERT_NE(info, nullptr) << shown();
+    const auto nameShown = [&] {
+        auto *row = qobject_cast<ListTileRow *>(info->row(QStringLiteral("姓名")));
+        return row ? row->textWidget()->text() : QString();
+    };
+    const auto dialogOpen = [&] { return sheetsSaying().contains(QStringLiteral("输入姓名")); };
+    // The name typed into its dialog, and Enter, with `method` held by `fault`.
+    const auto typeName = [&](const QString &name, const char *method, const sandbox::Fault &fault) {
+        ASSERT_TRUE(waitUntil([&] { return info->row(QStringLiteral("姓名")) != nullptr && !app->overlay()->isLoadingVisible(); }))
+            << shown();
+        QTest::mouseClick(info->row(QStringLiteral("姓名")), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil(dialogOpen)) << shown();
+        auto *field = qobject_cast<QLineEdit *>(focused());
+        ASSERT_NE(field, nullptr) << shown();
+        press(Qt::Key_A, Qt::ControlModifier);
+        uitest::typeText(field, name);
+        sandbox().clearRequests();
+        sandbox().setFault(Server::Tenant, method, fault);
+        press(Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return sandbox().held(Server::Tenant, method) == 1; })) << shown();
+        ASSERT_TRUE(waitUntil([&] { return app->overlay()->loadingCancelButton() != nullptr; })) << shown();
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return !app->overlay()->isLoadingVisible(); })) << shown();
+    };
+
+    // The read after the save stopped; once let go, the server refuses it.
+    sandbox::Fault refusedLater = sandbox::Fault::heldOnce();
+    refusedLater.errcode = 1;
+    refusedLater.errmsg = "读取用户信息失败";
+    ASSERT_NO_FATAL_FAILURE(typeName(QStringLiteral("李明"), "saas_userinfo.get", refusedLater));
+    const QString notRead = QStringLiteral("已保存，但没有重新读取：已停止等待服务器的回应。");
+    ASSERT_TRUE(waitUntil([&] { return toasts().contains(notRead); })) << shown();
+    EXPECT_FALSE(toasts().contains(QStringLiteral("没有处理“输入姓名”：已停止等待服务器的回应。"))) << shown();
+    EXPECT_TRUE(waitUntil([&] { return !dialogOpen(); })) << "the dialog of a saved name stays: " << shown();
+    EXPECT_EQ(nameShown(), QStringLiteral("李明"));
+    testsupport::saveScreenshot(app.get(), QStringLiteral("name_dialog_read_stopped"));
+    ASSERT_TRUE(sandbox().release(Server::Tenant, "saas_userinfo.get"));
+    ASSERT_TRUE(waitUntil([&] { return sandbox().answered("saas_userinfo.get") >= 1; })) << shown();
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    testsupport::spin(200);
+    EXPECT_FALSE(toasts().contains(QStringLiteral("读取用户信息失败"))) << "the stopped read was told later: " << shown();
+    EXPECT_EQ(nameShown(), QStringLiteral("李明"));
+    EXPECT_FALSE(dialogOpen());
+
+    // The save stopped: the dialog stays until the server's answer says the name is saved.
+    ASSERT_NO_FATAL_FAILURE(typeName(QStringLiteral("王芳"), "saas_userinfo.set", sandbox::Fault::heldOnce()));
+    readSheet(QStringLiteral("保存个人信息可能已完成：已停止等待服务器的回应。\n有了回应会再告诉您。"));
+    EXPECT_TRUE(dialogOpen()) << shown();
+    EXPECT_EQ(nameShown(), QStringLiteral("李明"));
+    ASSERT_TRUE(sandbox().release(Server::Tenant, "saas_userinfo.set"));
+    ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(QStringLiteral("保存个人信息：服务器已完成")); })) << shown();
+    testsupport::saveScreenshot(app.get(), QStringLiteral("name_dialog_saved_late"));
+    readSheet(QStringLiteral("保存个人信息：服务器已完成"));
+    EXPECT_TRUE(waitUntil([&] { return !dialogOpen(); })) << "the dialog of a saved name stays: " << shown();
+    EXPECT_TRUE(waitUntil([&] { return nameShown() == QStringLiteral("王芳") && !app->overlay()->isLoadingVisible(); }))
+        << nameShown().toStdString() << " | " << shown();
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    testsupport::saveScreenshot(app.get(), QStringLiteral("name_dialog_saved_late_read"));
 }

@@ -7,8 +7,11 @@
 // is picked by keys alone too.
 #include "centre/demo_keys.h"
 #include "common/focus_checks.h"
+#include "common/widget_test.h"
 
 #include "pages/all_app/all_app_page.h"
+#include "pages/all_app_card/all_app_card_page.h"
+#include "pages/client/report/retail/goods_stock_v2_pages.h"
 #include "pages/home/custom_home_page.h"
 #include "pages/home/custom_main_page.h"
 #include "pages/home/pfboss_home_page.h"
@@ -20,6 +23,7 @@
 #include "widgets/views/small_views.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -34,6 +38,10 @@ const char *const kTabs = R"({"nav_items": [{"icon": "home", "name": "首页", "
     {"icon": "bar_chart", "name": "批发看板", "page": "/pfboss_home"},
     {"icon": "apps", "name": "应用", "page": "/all_app"},
     {"icon": "person", "name": "我的", "page": "/client_main_my"}], "to_page_index": -1})";
+
+// The tabs of a user whose main page is a report and the card centre.
+const char *const kReportTabs = R"({"nav_items": [{"icon": "inventory", "name": "库存", "page": "/client_rpt_goods_stock_v2"},
+    {"icon": "dashboard", "name": "卡片", "page": "/all_app_card"}], "to_page_index": -1})";
 
 // The dashboard's figures as the server lays them out: one card of one figure.
 Row dashboard(const char *figure)
@@ -54,14 +62,14 @@ class MainTabReadsTest : public DemoKeysTest
 protected:
     CustomMainPage *mainPage() const { return qobject_cast<CustomMainPage *>(app->currentPage()); }
 
-    // The demo window on the server-described main page of kTabs; null after a failed expectation.
-    CustomMainPage *openTabs(int width = 1000)
+    // The demo window on the server-described main page of `tabs`; null after a failed expectation.
+    CustomMainPage *openTabs(int width = 1000, const char *tabs = kTabs)
     {
         openActiveWindow(width);
         if (HasFatalFailure())
             return nullptr;
         Row bind = AppUtil::accountBindInfo.value_or(Row::object());
-        bind["custom_mobile_ui"] = Row::parse(kTabs);
+        bind["custom_mobile_ui"] = Row::parse(tabs);
         AppUtil::accountBindInfo = bind;
         app->replaceAll(QStringLiteral("/custom_main"));
         if (!waitUntil([&] { return mainPage() && mainPage()->bottomBar(); })) {
@@ -137,6 +145,7 @@ protected:
 } // namespace maintabreads
 
 using maintabreads::dashboard;
+using maintabreads::kReportTabs;
 using maintabreads::MainTabReadsTest;
 
 // 首页 whose first read failed offers to read again on its error line; that read held and stopped,
@@ -381,4 +390,81 @@ TEST_F(MainTabReadsTest, TheMyTabsStoppedReadSaysSoWithTheWayToReadAgain)
     ASSERT_TRUE(waitUntil([&] { return my->loaded() && !app->overlay()->isLoadingVisible(); })) << shown();
     EXPECT_EQ(notReadShown(my), QString());
     EXPECT_NE(my->userCard(), nullptr);
+}
+
+// The stock report as the first tab of the main page, its rows read; a search typed and Enter,
+// held at the server and stopped: the search field and the page's query go back to what the rows
+// were read with, the page says in place what was not read, and the rows the server then sends
+// never fill in. A read asked again reads with the old query.
+TEST_F(MainTabReadsTest, AReportTabsStoppedSearchPutsItsQueryBackAndNothingOfItLands)
+{
+    sandbox().setPerm("app_rpt_goods_stock_v2", sandbox::json::parse(R"({"isadmin":true})"));
+    ASSERT_NE(openTabs(1000, kReportTabs), nullptr);
+    auto *report = qobject_cast<RptGoodsStockV2Page *>(mainPage()->tabPage(0));
+    ASSERT_NE(report, nullptr);
+    auto *state = report->stockState();
+    ASSERT_TRUE(waitUntil([&] { return state->rowCount() > 0 && !state->isLoading() && !app->overlay()->isLoadingVisible(); }))
+        << shown();
+    const int rowsBefore = state->rowCount();
+    QLineEdit *search = report->searchEdit();
+    ASSERT_NE(search, nullptr);
+    ASSERT_TRUE(search->text().isEmpty());
+    const Row filterBefore = state->getRequestFilter();
+    const char *method = "rpt_goods_stock_v2.list";
+
+    sandbox().clearRequests();
+    ASSERT_NO_FATAL_FAILURE(stopAHeldRead(method, QStringLiteral("正在查询“%1”…").arg(state->appTitle()), [&] {
+        search->setFocus(Qt::MouseFocusReason);
+        uitest::typeText(search, QStringLiteral("T恤"));
+        press(Qt::Key_Return);
+    }));
+    ASSERT_EQ(sandbox().requests(method).size(), 1u);
+    EXPECT_EQ(sandbox().requests(method)[0].jsonBody()["filter"]["keywords"], "T恤");
+    const QString stopped = QStringLiteral("没有查询“%1”：已停止等待服务器的回应。").arg(state->appTitle());
+    EXPECT_EQ(search->text(), QString()) << "the stopped search stays typed";
+    EXPECT_EQ(state->getRequestFilter().dump(), filterBefore.dump());
+    EXPECT_EQ(state->loadErrorText(), stopped) << shown();
+    EXPECT_FALSE(state->isLoading());
+    ASSERT_NO_FATAL_FAILURE(answerTheHeldRead(method));
+    EXPECT_EQ(state->rowCount(), 0) << "the stopped search filled the page";
+    EXPECT_EQ(state->loadErrorText(), stopped);
+    EXPECT_EQ(search->text(), QString());
+    EXPECT_EQ(report->emptyView()->label()->text(), stopped);
+    testsupport::saveScreenshot(app.get(), QStringLiteral("main_tab_report_search_stopped"));
+
+    // Read again (刷新): the rows of the query they were read with.
+    sandbox().clearRequests();
+    click(report->refreshButton());
+    ASSERT_TRUE(waitUntil([&] { return state->rowCount() == rowsBefore && !app->overlay()->isLoadingVisible(); })) << shown();
+    ASSERT_FALSE(sandbox().requests(method).empty());
+    EXPECT_EQ(sandbox().requests(method).back().jsonBody()["filter"]["keywords"], "");
+    EXPECT_EQ(state->loadErrorText(), QString());
+}
+
+// The card centre as a tab, its first read held and stopped: it says in place what was not read,
+// with the way to read again; the cards the server then sends are not drawn. Read again, they are.
+TEST_F(MainTabReadsTest, TheCardCentresStoppedReadDrawsNoCardsLater)
+{
+    sandbox().setPerm("app_rpt_goods_stock_v2", sandbox::json::parse(R"({"isadmin":true})"));
+    ASSERT_NE(openTabs(1000, kReportTabs), nullptr);
+    // The report on the first tab has read its rows.
+    auto *report = qobject_cast<RptGoodsStockV2Page *>(mainPage()->tabPage(0));
+    ASSERT_NE(report, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return report->stockState()->rowCount() > 0 && !app->overlay()->isLoadingVisible(); })) << shown();
+    AllAppCardPage *cards = nullptr;
+    ASSERT_NO_FATAL_FAILURE(stopAHeldRead("app.list", QStringLiteral("正在读取首页卡片…"), [&] { cards = showTab<AllAppCardPage>(1); }));
+    ASSERT_NE(cards, nullptr);
+    const QString stopped = QStringLiteral("没有读取首页卡片：已停止等待服务器的回应。\n点击重试（F5）");
+    EXPECT_EQ(notReadShown(cards), stopped) << shown();
+    ASSERT_NO_FATAL_FAILURE(answerTheHeldRead("app.list"));
+    EXPECT_FALSE(cards->loaded()) << "the stopped read filled the page";
+    EXPECT_TRUE(cards->cardIds().isEmpty());
+    EXPECT_EQ(notReadShown(cards), stopped);
+
+    const LoadFailureView *again = cards->findChild<LoadFailureView *>();
+    ASSERT_NE(again, nullptr);
+    click(again->button());
+    ASSERT_TRUE(waitUntil([&] { return cards->loaded() && !app->overlay()->isLoadingVisible(); })) << shown();
+    EXPECT_FALSE(cards->cardIds().isEmpty());
+    EXPECT_EQ(notReadShown(cards), QString());
 }

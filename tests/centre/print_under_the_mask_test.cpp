@@ -602,9 +602,11 @@ TEST_F(PrintUnderTheMaskTest, ALogoutThatLeavesTheClerkSignedInSaysWhatBecameOfT
 
 // 打印小票 (Ctrl+P) of the audited 订货 DH0004, not yet printed, with the mark's connection dropped
 // before its answer: once after the server marked the bill, once before it acted. Before it says
-// anything of the mark the print reads the bill back, and says what the server holds: marked,
-// or not marked, never that nobody knows while the bill tells; and says it while the clerk still
-// waits on the print's mask, long before a write's 30-s time-out.
+// anything of the mark the print reads the bill back, its mask saying so, and says what the server
+// holds: marked, or not marked, never that nobody knows while the bill tells; and says it while the
+// clerk still waits on the print's mask, long before a write's 30-s time-out. A bill found unmarked
+// while the mark may still reach the server is read again once it no longer can, the mask counting
+// the seconds down to it.
 TEST_F(PrintUnderTheMaskTest, AMarkWhoseAnswerWasLostIsReadBackThroughItsBill)
 {
     // A server silent for less than a write's wait allows: the clerk waits, with no 停止等待.
@@ -654,9 +656,24 @@ TEST_F(PrintUnderTheMaskTest, AMarkWhoseAnswerWasLostIsReadBackThroughItsBill)
         lost.dropConnection = true;
         lost.times = 1;
         sandbox().setFault(Server::Client, "order.print", lost);
+        sandbox().setFault(Server::Client, "order.get", sandbox::Fault::heldOnce());
         m_kept->toasts.clear();
         Util::debounceReset();
         press(Qt::Key_P, Qt::ControlModifier);
+
+        // The read of the bill after the lost mark, held: the mask says what is waited for now.
+        ASSERT_TRUE(waitUntil([&] { return sandbox().held(Server::Client, "order.get") == 1; }, 20000))
+            << app->overlay()->loadingText().toStdString();
+        EXPECT_EQ(app->overlay()->loadingText(), QStringLiteral("正在向服务器确认单据是否已标记为已打印…"));
+        ASSERT_TRUE(sandbox().release(Server::Client, "order.get"));
+        if (c.reads == 2) {
+            const auto counting = [&] {
+                const QString text = app->overlay()->loadingText();
+                return text.startsWith(QStringLiteral("服务器上单据还没有标记为已打印，但标记请求可能仍在处理。\n"))
+                    && text.endsWith(QStringLiteral(" 秒后再向服务器确认一次。"));
+            };
+            ASSERT_TRUE(waitUntil(counting, 20000)) << app->overlay()->loadingText().toStdString();
+        }
 
         const auto told = [&] { return m_kept->toasts.join('|') + QLatin1Char('|') + sheetsSaying(); };
         ASSERT_TRUE(waitUntil([&] { return told().contains(c.said) || told().contains(unknown); }, 20000)) << told().toStdString();

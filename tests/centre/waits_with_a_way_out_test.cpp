@@ -276,3 +276,44 @@ TEST_F(WaitsWithAWayOutTest, TheReportTabsReadOffersAStopAndEscThereNeverQuits)
     EXPECT_EQ(said(), QString()) << shown();
     EXPECT_EQ(quits.count(), 0);
 }
+
+// 系统设置 › 版本信息 on a silent server that has a newer version: the check says what it waits
+// for, offers 停止等待 once the server has been silent a write's delay, and Esc stops it: the user is
+// told it was not done, and the update the server then offers is not put before her.
+TEST_F(WaitsWithAWayOutTest, AStoppedVersionCheckOffersNoUpdateWhenItsAnswerComes)
+{
+    Row newer = Row::object();
+    newer["download_url"] = "http://127.0.0.1/download/corvane.apk";
+    newer["version_name"] = "9.0.0";
+    newer["release_date"] = "2026-12-01";
+    newer["change_log"] = "新增盘点";
+    sandbox().setTenantConfig("install_file.get", newer);
+    openOnMain(420);
+    ASSERT_NE(mainPage(), nullptr);
+    pushAndSettle(QStringLiteral("/setting"));
+    auto *setting = qobject_cast<SettingPage *>(app->currentPage());
+    ASSERT_NE(setting, nullptr);
+    ASSERT_NE(setting->row(QStringLiteral("版本信息")), nullptr);
+    sandbox().setFault(Server::Tenant, "install_file.get", sandbox::Fault::heldOnce());
+    click(setting->row(QStringLiteral("版本信息")));
+    ASSERT_TRUE(waitUntil([&] { return sandbox().held(Server::Tenant, "install_file.get") == 1; })) << shown();
+    EXPECT_EQ(app->overlay()->loadingText(), QStringLiteral("正在检测新版本...")) << shown();
+    ASSERT_TRUE(waitUntil([&] { return app->overlay()->loadingCancelButton() != nullptr; })) << shown();
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !app->overlay()->isLoadingVisible(); })) << shown();
+    EXPECT_EQ(app->overlay()->toastText(), QStringLiteral("没有检测新版本：已停止等待服务器的回应。")) << shown();
+
+    const size_t answered = sandbox().answered("install_file.get");
+    sandbox().release(Server::Tenant, "install_file.get");
+    ASSERT_TRUE(waitUntil([&] { return sandbox().answered("install_file.get") > answered; })) << shown();
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    testsupport::spin(300);
+    EXPECT_TRUE(openSheets().isEmpty()) << "the stopped check offered its update: " << sheetsSaying().toStdString();
+    EXPECT_EQ(app->currentPage(), static_cast<Page *>(setting));
+
+    // Asked again and answered: the update is offered.
+    click(setting->row(QStringLiteral("版本信息")));
+    ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(QStringLiteral("9.0.0")); })) << shown();
+    QTest::mouseClick(sheetButton(QStringLiteral("取消")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return openSheets().isEmpty(); })) << shown();
+}

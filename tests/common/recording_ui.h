@@ -15,6 +15,7 @@
 #include "utils/messages/dialogs.h"
 #include "utils/messages/overlay.h"
 #include "utils/messages/sounds.h"
+#include "utils/messages/stoppable_wait.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -40,12 +41,6 @@ public:
             Overlay::install(nullptr);
     }
 
-    void showLoading(const QString &text) override
-    {
-        record(text);
-        if (m_shownOn)
-            m_shownOn->showLoading(text);
-    }
     void showCancellableLoading(const QString &text, const QString &cancelText, std::function<void()> onCancel) override
     {
         record(text);
@@ -53,7 +48,7 @@ public:
         m_cancelText = cancelText;
         m_onCancel = onCancel;
         if (m_shownOn)
-            m_shownOn->showCancellableLoading(text, cancelText, std::move(onCancel));
+            showLoadingOn(*m_shownOn, text, cancelText, std::move(onCancel));
     }
     void hideLoading() override
     {
@@ -61,7 +56,7 @@ public:
         m_loading = false;
         m_onCancel = nullptr;
         if (m_shownOn)
-            m_shownOn->hideLoading();
+            hideLoadingOn(*m_shownOn);
     }
     // While it lives, everything is also shown on `real` (the widgets a user sees), so a test
     // reads the screen and the record of what it showed, with times, side by side: a look at the
@@ -284,7 +279,7 @@ public:
         c.items = Rows{Row(toStd(reason))};
         TextOkAction withCode;
         if (onOk)
-            withCode = [onOk, userCode](QString password) { return onOk(userCode, password); };
+            withCode = [onOk, userCode](QString password, WaitSteps) { return onOk(userCode, password); };
         co_return co_await answerText(std::move(c), QString(), std::move(withCode));
     }
     QCoro::Task<bool> showReleaseNoteDialog(Rows notes) override
@@ -312,7 +307,7 @@ public:
             value["id"] = rowValue(items[selected], "id");
             value["value"] = toStd(a.text.value_or(rowText(items[0], "value")));
             m_calls[index].okValues.push_back(value);
-            if (!onOk || co_await onOk(value))
+            if (!onOk || co_await onOk(value, unwaited()))
                 co_return true;
         }
     }
@@ -337,9 +332,16 @@ public:
                 if (rowIsTrue(item, "checked"))
                     checked.push_back(item);
             m_calls[index].okValues.push_back(Row(checked));
-            if (!onOk || co_await onOk(checked))
+            if (!onOk || co_await onOk(checked, unwaited()))
                 co_return true;
         }
+    }
+
+    // The steps an OK action is handed here, where it runs under no wait: a life that never ends,
+    // and nothing to name the steps on.
+    static WaitSteps unwaited()
+    {
+        return {PageLife(), [](const WaitText &) {}, [](const WaitText &, const QString &) {}};
     }
 
 private:
@@ -355,7 +357,7 @@ private:
                 co_return false;
             const QString text = a.text.value_or(initial);
             m_calls[index].okValues.push_back(Row(toStd(text)));
-            if (!onOk || co_await onOk(text))
+            if (!onOk || co_await onOk(text, unwaited()))
                 co_return true;
         }
     }

@@ -9,6 +9,7 @@
 #include "utils/http/app_error.h"
 #include "utils/http/pending_writes.h"
 #include "utils/messages/message_util.h"
+#include "utils/messages/stoppable_wait.h"
 #include "utils/session/app_util.h"
 #include "utils/image/image_util.h"
 #include "widgets/detail/detail_page.h"
@@ -366,19 +367,24 @@ TEST_F(DetailViewTest, NoWindowShortcutActsWhileTheLoadingMaskIsUp)
         QObject::connect(s, &QShortcut::activated, &window, [&fired] { ++fired; });
     }
     auto *mask = new WidgetOverlay(&window);
+    // The wait below shows on this window's mask, as on the program's.
+    Overlay::install(mask);
+    const auto restore = qScopeGuard([this] { Overlay::install(&overlay); });
     window.show();
     QApplication::setActiveWindow(&window);
     edit->setFocus();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 
-    mask->showLoading(QStringLiteral("保存中"));
+    const WaitText words("保存中");
+    std::optional<LoadingScope> saving;
+    saving.emplace(WaitKind::LocalWork(), words);
     for (auto [key, mod] : {std::pair{Qt::Key_Escape, Qt::NoModifier}, std::pair{Qt::Key_Left, Qt::AltModifier},
                             std::pair{Qt::Key_F5, Qt::NoModifier}}) {
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, key, mod);
         QTest::keyClick(edit, key, mod);
     }
     EXPECT_EQ(fired, 0);
-    mask->hideLoading();
+    saving.reset();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
     EXPECT_EQ(fired, 2);
@@ -469,10 +475,12 @@ TEST_F(DetailViewTest, BackGoesThroughTheMaskOnlyOfTheTopPagesOwnReads)
         delete leaving;
     }
     // A wait with its own way out takes Esc for it.
-    bool stopped = false;
-    mask->showCancellableLoading(QStringLiteral("正在获取库存"), QStringLiteral("停止等待"), [&stopped] { stopped = true; });
-    press(Qt::Key_Escape);
-    EXPECT_TRUE(stopped);
-    EXPECT_EQ(fired["Esc"], 3);
-    mask->hideLoading();
+    {
+        StoppableWait stock(WaitKind::ReadOrChoice(), "正在获取库存");
+        stock.offerStopNow("正在获取库存");
+        press(Qt::Key_Escape);
+        EXPECT_TRUE(stock.stoppedByUser());
+        EXPECT_EQ(fired["Esc"], 3);
+    }
+    EXPECT_FALSE(mask->isLoadingVisible());
 }

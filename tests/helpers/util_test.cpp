@@ -180,7 +180,7 @@ TEST(UtilText, JsonDataToObject)
 namespace {
 struct RecordingOverlay : Overlay {
     QStringList toasts;
-    void showLoading(const QString &) override {}
+    void showCancellableLoading(const QString &, const QString &, std::function<void()>) override {}
     void hideLoading() override {}
     void showToast(const QString &text) override { toasts << text; }
 };

@@ -43,7 +43,7 @@ TEST(DialogUtilRecorded, InputKeepsOpenUntilTheActionAgrees)
     QStringList seen;
     const bool ok = runTask(DialogUtil::showInputDialog(
         QStringLiteral("李四"),
-        [&](QString text) -> QCoro::Task<bool> {
+        [&](QString text, WaitSteps) -> QCoro::Task<bool> {
             seen << text;
             co_return !text.isEmpty();
         },
@@ -90,7 +90,7 @@ TEST(DialogUtilRecorded, BatchInputHandsTheChosenIdAndText)
     items.push_back(Row::parse(R"({"id":"discount","name":"批量修改折扣","type":"numeric2"})"));
     ui.dialogs.script(DialogAnswer::choose(1, QStringLiteral("0.85")));
     Row handed;
-    EXPECT_TRUE(runTask(DialogUtil::showDropdownDialog(items, [&](Row value) -> QCoro::Task<bool> {
+    EXPECT_TRUE(runTask(DialogUtil::showDropdownDialog(items, [&](Row value, WaitSteps) -> QCoro::Task<bool> {
         handed = value;
         co_return true;
     })));

@@ -141,7 +141,7 @@ QCoro::Task<bool> quantityDialogSavingUntil(Pending &pending)
 {
     return DialogUtil::showInputDialog(
         QStringLiteral("12"),
-        [&pending](QString) -> QCoro::Task<bool> {
+        [&pending](QString, WaitSteps) -> QCoro::Task<bool> {
             LoadingScope saving(WaitKind::LocalWork(), "正在保存...");
             co_return co_await pending.wait();
         },
@@ -316,7 +316,7 @@ TEST_F(WidgetDialogTest, InputStartsSelectedAndClosesOnlyWhenTheActionAgrees)
     Pending pending;
     auto task = DialogUtil::showInputDialog(
         QStringLiteral("88.0"),
-        [&](QString text) -> QCoro::Task<bool> {
+        [&](QString text, WaitSteps) -> QCoro::Task<bool> {
             seen << text;
             co_return co_await pending.wait();
         },
@@ -362,7 +362,7 @@ TEST_F(WidgetDialogTest, ADialogWhoseActionWaitsGoesWithItsPage)
     page->show();
     QObject never; // what the action waits for: it never comes
     bool ranOn = false;
-    TextOkAction onOk = [life = page->life, &never, &ranOn](QString) -> QCoro::Task<bool> {
+    TextOkAction onOk = [life = page->life, &never, &ranOn](QString, WaitSteps) -> QCoro::Task<bool> {
         co_await life(qCoro(&never, &QObject::objectNameChanged));
         ranOn = true;
         co_return true;
@@ -403,7 +403,7 @@ TEST_F(WidgetDialogTest, InputCancelAndItsOwnButtonTexts)
     options.barrierDismissible = true;
     bool called = false;
     auto task = DialogUtil::showInputDialog(
-        QString(), [&](QString) -> QCoro::Task<bool> { called = true; co_return true; }, QStringLiteral("新增尺码"), options);
+        QString(), [&](QString, WaitSteps) -> QCoro::Task<bool> { called = true; co_return true; }, QStringLiteral("新增尺码"), options);
     EXPECT_EQ(sheet()->cancelButton()->text(), QStringLiteral("退出"));
     EXPECT_EQ(sheet()->okButton()->text(), QStringLiteral("确定并新增"));
     clickBeside();
@@ -549,7 +549,7 @@ TEST_F(WidgetDialogTest, BatchInputKeepsTheTextAndFollowsTheChosenRule)
     items.push_back(Row::parse(R"({"id":"price","name":"批量修改价格","type":"numeric2","value":"12"})"));
     items.push_back(Row::parse(R"({"id":"qty","name":"批量修改数量","type":"int2"})"));
     std::vector<Row> values;
-    auto task = DialogUtil::showDropdownDialog(items, [&](Row value) -> QCoro::Task<bool> {
+    auto task = DialogUtil::showDropdownDialog(items, [&](Row value, WaitSteps) -> QCoro::Task<bool> {
         values.push_back(value);
         co_return true;
     });
@@ -622,7 +622,7 @@ TEST_F(WidgetDialogTest, BatchInputWaitsForItsActionAndCancels)
     Rows items;
     items.push_back(Row::parse(R"({"id":"discount","name":"批量修改折扣","type":"numeric2"})"));
     int calls = 0;
-    auto task = DialogUtil::showDropdownDialog(items, [&](Row) -> QCoro::Task<bool> {
+    auto task = DialogUtil::showDropdownDialog(items, [&](Row, WaitSteps) -> QCoro::Task<bool> {
         ++calls;
         co_return false;
     });
@@ -646,7 +646,7 @@ TEST_F(WidgetDialogTest, MultiCheckWritesTapsIntoTheCallersItems)
     items.push_back(Row::parse(R"({"id":2,"name":"批发"})"));
     items.push_back(Row::parse(R"({"id":3,"name":"订货","checked":false})"));
     std::vector<Rows> handed;
-    auto task = DialogUtil::showMultiCheckListDialog(items, [&](Rows checked) -> QCoro::Task<bool> {
+    auto task = DialogUtil::showMultiCheckListDialog(items, [&](Rows checked, WaitSteps) -> QCoro::Task<bool> {
         handed.push_back(checked);
         co_return true;
     });
@@ -667,7 +667,7 @@ TEST_F(WidgetDialogTest, MultiCheckWritesTapsIntoTheCallersItems)
     EXPECT_EQ(rowInt(handed[0][0], "id"), 2);
 
     // Cancelling keeps the taps in the caller's items.
-    auto cancelled = DialogUtil::showMultiCheckListDialog(items, [](Rows) -> QCoro::Task<bool> { co_return true; });
+    auto cancelled = DialogUtil::showMultiCheckListDialog(items, [](Rows, WaitSteps) -> QCoro::Task<bool> { co_return true; });
     click(sheet()->panel()->findChildren<QCheckBox *>()[2]);
     click(sheet()->cancelButton());
     EXPECT_FALSE(runTask(std::move(cancelled)));

@@ -42,9 +42,9 @@ Rows items(std::initializer_list<const char *> names)
     return out;
 }
 
-QCoro::Task<bool> okay(QString) { co_return true; }
-QCoro::Task<bool> okayRow(Row) { co_return true; }
-QCoro::Task<bool> okayRows(Rows) { co_return true; }
+QCoro::Task<bool> okay(QString, WaitSteps) { co_return true; }
+QCoro::Task<bool> okayRow(Row, WaitSteps) { co_return true; }
+QCoro::Task<bool> okayRows(Rows, WaitSteps) { co_return true; }
 
 // A kind of in-window sheet: opens it (the task runs until it is answered).
 struct SheetKind {

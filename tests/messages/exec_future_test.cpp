@@ -75,7 +75,7 @@ struct ExecFuture : ::testing::Test {
 
 TEST_F(ExecFuture, SuccessShowsLoadingWhileRunningAndYieldsTheValue)
 {
-    auto task = Util::execRead(valueAfter(gate, 7), Util::readWait("保存中..."));
+    auto task = Util::execChoice(Util::readWait("保存中..."), [&](const WaitSteps &) { return valueAfter(gate, 7); });
     EXPECT_TRUE(ui.overlay.isLoadingVisible());
     EXPECT_EQ(ui.overlay.loadingText(), QStringLiteral("保存中..."));
     gate.open();
@@ -99,7 +99,8 @@ TEST_F(ExecFuture, NonLoadingSuccessShowsNothingAtAll)
 
 TEST_F(ExecFuture, FailureIsToastedBeforeTheLoadingGoesAndYieldsNothing)
 {
-    auto task = Util::execRead(failAfter(gate, AppError::server(1, QStringLiteral("单据已审核"))), Util::readWait("正在读取单据…"));
+    auto task = Util::execChoice(Util::readWait("正在读取单据…"),
+                                 [&](const WaitSteps &) { return failAfter(gate, AppError::server(1, QStringLiteral("单据已审核"))); });
     gate.open();
     EXPECT_EQ(runTask(std::move(task)), std::nullopt);
     EXPECT_EQ(kinds(ui.overlay), (std::vector<QString>{QStringLiteral("showLoading"), QStringLiteral("showToast:单据已审核"),
@@ -211,7 +212,8 @@ TEST_F(ExecFuture, AFailingCallbackStillRemovesTheLoadingAndReachesTheCaller)
 
 TEST_F(ExecFuture, VoidCallsYieldWhetherTheySucceeded)
 {
-    auto ok = Util::execRead(nothingAfter(gate), Util::readWait("正在读取…"));
+    const PageLife page;
+    auto ok = Util::execRead(page, "正在读取…", [&](const PageLife &) { return nothingAfter(gate); });
     EXPECT_TRUE(ui.overlay.isLoadingVisible());
     gate.open();
     EXPECT_TRUE(runTask(std::move(ok)));
@@ -226,8 +228,9 @@ TEST_F(ExecFuture, VoidCallsYieldWhetherTheySucceeded)
 TEST_F(ExecFuture, OverlappingCallsKeepTheLoadingUntilTheLastEnds)
 {
     Gate second;
-    auto a = Util::execRead(failAfter(gate, AppError::text(QStringLiteral("列表失败"))), Util::readWait("加载列表"));
-    auto b = Util::execRead(valueAfter(second, 2), Util::readWait("保存中"));
+    auto a = Util::execChoice(Util::readWait("加载列表"),
+                              [&](const WaitSteps &) { return failAfter(gate, AppError::text(QStringLiteral("列表失败"))); });
+    auto b = Util::execChoice(Util::readWait("保存中"), [&](const WaitSteps &) { return valueAfter(second, 2); });
     EXPECT_EQ(ui.overlay.loadingText(), QStringLiteral("保存中"));
     EXPECT_EQ(MessageUtil::pendingLoadingCount(), 2);
 
@@ -251,8 +254,8 @@ TEST_F(ExecFuture, OverlappingCallsKeepTheLoadingUntilTheLastEnds)
 TEST_F(ExecFuture, WhenTheNewestCallEndsFirstTheOlderTextReturns)
 {
     Gate second;
-    auto a = Util::execRead(valueAfter(gate, 1), Util::readWait("加载列表"));
-    auto b = Util::execRead(valueAfter(second, 2), Util::readWait("保存中"));
+    auto a = Util::execChoice(Util::readWait("加载列表"), [&](const WaitSteps &) { return valueAfter(gate, 1); });
+    auto b = Util::execChoice(Util::readWait("保存中"), [&](const WaitSteps &) { return valueAfter(second, 2); });
     second.open();
     EXPECT_EQ(runTask(std::move(b)), std::optional<int>(2));
     EXPECT_TRUE(ui.overlay.isLoadingVisible());
@@ -265,7 +268,7 @@ TEST_F(ExecFuture, WhenTheNewestCallEndsFirstTheOlderTextReturns)
 TEST_F(ExecFuture, ADroppedCallReleasesTheLoading)
 {
     {
-        auto abandoned = Util::execRead(valueAfter(gate, 1), Util::readWait("正在读取…"));
+        auto abandoned = Util::execChoice(Util::readWait("正在读取…"), [&](const WaitSteps &) { return valueAfter(gate, 1); });
         EXPECT_TRUE(ui.overlay.isLoadingVisible());
     }
     // The task object is gone but the call still runs; when it ends the loading goes.

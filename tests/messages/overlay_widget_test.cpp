@@ -65,14 +65,22 @@ TEST_F(OverlayWidgetTest, LoadingCoversTheWindowAndTakesEveryClickAndKey)
     EXPECT_EQ(clicked.count(), 1);
 }
 
+namespace {
+// The widget's own mask shown bare, as no wait of the program can show it.
+struct BareMask : Overlay {
+    static void show(Overlay &shown, const QString &text) { showLoadingOn(shown, text, QString(), {}); }
+    static void hide(Overlay &shown) { hideLoadingOn(shown); }
+};
+} // namespace
+
 TEST_F(OverlayWidgetTest, LoadingWithoutText)
 {
     // (Every wait of the program has its words; the box stays whole without them.)
-    overlay->showLoading(QString());
+    BareMask::show(*overlay, QString());
     EXPECT_TRUE(overlay->isLoadingVisible());
     EXPECT_EQ(overlay->loadingText(), QString());
     saveScreenshot(&host, QStringLiteral("overlay_loading_no_text"));
-    overlay->hideLoading();
+    BareMask::hide(*overlay);
     EXPECT_FALSE(overlay->isLoadingVisible());
 }
 

@@ -3,10 +3,9 @@
 // shown. And the window's back and close stay alive whatever a page's guard does.
 #include "shell_fixture.h"
 
-#include "mixins/save_outcome.h"
-#include "mixins/page_post.h"
 #include "utils/http/app_error.h"
 #include "utils/messages/dialog_util.h"
+#include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
 #include "utils/tasks.h"
 #include "widgets/messages/dialog_sheet.h"
@@ -24,25 +23,24 @@ using shelltest::waitUntil;
 
 namespace {
 
-// A page that saves a bill as the bill editors do: under the save's wait, with the page's token,
-// and tells what became of it.
+// A page that saves a bill as a write on the ledger, under its wait, its request running to its
+// answer whatever becomes of the page, and tells what became of it.
 class SavingPage : public Page
 {
 public:
-    CancelToken token;
     std::optional<QString> outcome;
 
     QCoro::Task<void> save(QString method)
     {
         QPointer<SavingPage> self(this);
-        SaveOutcome::RequestWait wait("正在保存单据…");
-        wait.follow(token);
         Row bill = Row::object();
         bill["data"] = Row::object();
         bill["data"]["remark"] = "关窗时正在保存";
+        Util::WriteWait saving = Util::writeWait("正在保存单据…", QStringLiteral("保存"), QStringLiteral("单据"));
+        saving.throwError = true;
         QString said;
         try {
-            co_await postWithPageToken(wait.token(), method, bill);
+            co_await Util::execWrite(std::move(saving), Util::clientPost(method, std::move(bill)));
             said = QStringLiteral("保存成功");
         } catch (const AppError &e) {
             said = e.isCancelled() ? QStringLiteral("已取消") : e.message();
@@ -52,7 +50,6 @@ public:
         outcome = said;
         MessageUtil::showToast(said);
     }
-    void onClose() override { token.cancel(); }
 };
 
 // A page whose back and close guards run a script: throw, or ask.

@@ -3,6 +3,7 @@
 #include "common/focus_checks.h"
 #include "theme/theme_test_support.h"
 
+#include "utils/messages/message_util.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/list/list_card.h"
 #include "widgets/messages/dialog_sheet.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
@@ -179,12 +181,16 @@ TEST_F(FocusLookTest, AWaitAndAQuestionsCardHoldingTheKeyboardShowNoRing)
     save->setFocus(Qt::TabFocusReason);
     EXPECT_GT(ringShare(save), 0.5) << "the ring this test looks for is not seen on a button";
 
-    overlay->showLoading(QStringLiteral("正在保存单据..."));
-    QWidget *mask = overlay->loadingWidget();
-    ASSERT_TRUE(mask->hasFocus());
-    EXPECT_LT(ringShare(mask), 0.05) << "a ring round the window over the wait";
-    testsupport::saveScreenshot(&window, QStringLiteral("focus_look_wait"));
-    overlay->hideLoading();
+    {
+        // The wait shows on this window's mask, as on the program's.
+        Overlay::install(overlay);
+        const auto uninstall = qScopeGuard([] { Overlay::install(nullptr); });
+        const LoadingScope saving(WaitKind::LocalWork(), "正在保存单据...");
+        QWidget *mask = overlay->loadingWidget();
+        ASSERT_TRUE(mask->hasFocus());
+        EXPECT_LT(ringShare(mask), 0.05) << "a ring round the window over the wait";
+        testsupport::saveScreenshot(&window, QStringLiteral("focus_look_wait"));
+    }
     ASSERT_TRUE(save->hasFocus());
     EXPECT_GT(ringShare(save), 0.5) << "the button the keyboard came back to shows no ring";
 

@@ -35,8 +35,9 @@ QCoro::Task<void> share(QWidget *anchor, QString downloadBaseUrl)
 QCoro::Task<void> checkVersion()
 {
     const Util::ReadWait options = Util::readWait("正在检测新版本...");
-    QCoro::Task<int> check = AppUtil::checkVersion();
-    const std::optional<int> result = co_await ownerless(Util::execRead(std::move(check), options));
+    // Stopped, the check is cut: the newer version it would have found is not offered later.
+    auto check = [](const WaitSteps &steps) { return AppUtil::checkVersion(steps.life); };
+    const std::optional<int> result = co_await ownerless(Util::execChoice(options, std::move(check)));
     if (result && *result == 0)
         MessageUtil::showToast(QStringLiteral("已经是最新版本了"));
 }

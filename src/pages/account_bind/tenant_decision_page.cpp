@@ -56,11 +56,19 @@ void TenantDecisionPage::onReady()
 {
     m_id = rowText(routeArgs(), "id");
     rebuild();
-    const WaitText words("正在读取申请…");
-    Tasks::detach(Util::execRead(reload(true), life, words));
+    auto read = [this](const PageLife &through) { return reload(true, through); };
+    // A request never shown says in place what was not read, the stop's words included.
+    Util::ExecOptions told;
+    told.callbackError = [this](const std::exception_ptr &failure) {
+        if (m_load.fail(MessageUtil::errorString(failure)))
+            rebuild();
+    };
+    Tasks::detach(Util::execRead(life, "正在读取申请…", std::move(read), {}, told));
 }
 
-QCoro::Task<void> TenantDecisionPage::reload(bool throwError)
+QCoro::Task<void> TenantDecisionPage::reload(bool throwError) { co_await life(reload(throwError, life)); }
+
+QCoro::Task<void> TenantDecisionPage::reload(bool throwError, PageLife life)
 {
     QPointer<TenantDecisionPage> self(this);
     std::exception_ptr failure;
@@ -84,7 +92,8 @@ QCoro::Task<void> TenantDecisionPage::reload(bool throwError)
         m_list->finishRefresh(true);
         co_return;
     } catch (...) {
-        life.rethrowIfGone();
+        // A stop of the read's wait ends it here as any failure, the page still standing.
+        this->life.rethrowIfGone();
         failure = std::current_exception();
     }
     if (!self)

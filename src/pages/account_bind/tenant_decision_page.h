@@ -61,6 +61,9 @@ public:
     // what is shown; raised with `throwError`, else shown. Until a record has loaded the footer
     // offers nothing and the failure is shown in place with its retry.
     QCoro::Task<void> reload(bool throwError = false);
+    // The same with its awaits through `life` and its requests carrying that life's token: the read
+    // of the page's wait is cut at its stop.
+    QCoro::Task<void> reload(bool throwError, PageLife life);
     // Asks the action's question, posts it behind the loading overlay and closes or reloads.
     QCoro::Task<void> runAction(DecisionAction action);
     // The request read again after a decision of it was done (its answer awaited, or told after a

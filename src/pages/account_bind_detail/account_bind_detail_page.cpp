@@ -77,7 +77,20 @@ AccountBindDetailController::AccountBindDetailController(Page *page)
     };
 }
 
-QCoro::Task<void> AccountBindDetailController::reload(bool throwError)
+QCoro::Task<void> AccountBindDetailController::readUnderItsWait()
+{
+    auto read = [this](const PageLife &through) { return reload(true, through); };
+    Util::ExecOptions told;
+    told.callbackError = [this](const std::exception_ptr &failure) {
+        if (m_load.fail(failure))
+            Q_EMIT changed();
+    };
+    co_await life(Util::execRead(life, "正在读取账套信息…", std::move(read), {}, told));
+}
+
+QCoro::Task<void> AccountBindDetailController::reload(bool throwError) { co_await life(reload(throwError, life)); }
+
+QCoro::Task<void> AccountBindDetailController::reload(bool throwError, PageLife life)
 {
     QPointer<AccountBindDetailController> self(this);
     std::exception_ptr failure;
@@ -109,7 +122,8 @@ QCoro::Task<void> AccountBindDetailController::reload(bool throwError)
         Q_EMIT refreshFinished(true);
         co_return;
     } catch (...) {
-        life.rethrowIfGone();
+        // A stop of the read's wait ends it here as any failure, the page still standing.
+        this->life.rethrowIfGone();
         failure = std::current_exception();
     }
     if (!self)
@@ -122,8 +136,7 @@ QCoro::Task<void> AccountBindDetailController::reload(bool throwError)
 
 QCoro::Task<void> AccountBindDetailController::onReady()
 {
-    const WaitText words("正在读取账套信息…");
-    co_await life(Util::execRead(reload(true), life, words));
+    co_await life(readUnderItsWait());
 }
 
 FormFieldModels AccountBindDetailController::formFields()
@@ -166,8 +179,7 @@ void AccountBindDetailController::setEditable() { m_editor->setEditing(true); }
 QCoro::Task<void> AccountBindDetailController::cancel()
 {
     m_editor->setEditing(false);
-    const WaitText words("正在读取账套信息…");
-    co_await life(Util::execRead(reload(true), life, words));
+    co_await life(readUnderItsWait());
 }
 
 QCoro::Task<void> AccountBindDetailController::save()

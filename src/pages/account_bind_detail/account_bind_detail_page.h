@@ -30,6 +30,12 @@ public:
     // "account_bind.get" {id: the route argument accountBindId}: the binding, its picture and
     // the field texts. A failure keeps the texts; raised with `throwError`, else shown.
     QCoro::Task<void> reload(bool throwError = false);
+    // The same with its awaits through `life` and its requests carrying that life's token: the read
+    // of the page's wait is cut at its stop.
+    QCoro::Task<void> reload(bool throwError, PageLife life);
+    // The reload under the page's wait saying "正在读取账套信息…" (a read of the page, cut at its stop); a
+    // record never shown says in place what was not read.
+    QCoro::Task<void> readUnderItsWait();
     QCoro::Task<void> onReady();
     FormFieldModels formFields();
     void setEditable();

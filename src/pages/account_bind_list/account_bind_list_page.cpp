@@ -159,7 +159,9 @@ bool AccountBindListController::isCurrentAccount(const Row &row) const
     return !current.isEmpty() && !id.isEmpty() && current == id;
 }
 
-QCoro::Task<void> AccountBindListController::reload(bool throwError)
+QCoro::Task<void> AccountBindListController::reload(bool throwError) { co_await life(reload(throwError, life)); }
+
+QCoro::Task<void> AccountBindListController::reload(bool throwError, PageLife life)
 {
     const quint64 generation = ++m_generation;
     QPointer<AccountBindListController> self(this);
@@ -172,7 +174,8 @@ QCoro::Task<void> AccountBindListController::reload(bool throwError)
         if (!data.is_null() && !data.is_array())
             throw AppError::text(HttpUtil::badReplyText());
     } catch (...) {
-        life.rethrowIfGone();
+        // A stop of the read's wait ends it here as any failure, the page still standing.
+        this->life.rethrowIfGone();
         failure = std::current_exception();
     }
     // A reload that a newer one overtook (or whose page closed) changes nothing.
@@ -190,8 +193,8 @@ QCoro::Task<void> AccountBindListController::reload(bool throwError)
 
 QCoro::Task<void> AccountBindListController::onReady()
 {
-    const WaitText words("正在读取账套列表…");
-    co_await life(Util::execRead(reload(true), life, words));
+    auto read = [this](const PageLife &through) { return reload(true, through); };
+    co_await life(Util::execRead(life, "正在读取账套列表…", std::move(read)));
 }
 
 QCoro::Task<void> AccountBindListController::changeAccount(Row row)

@@ -28,6 +28,9 @@ public:
     // rows; it is raised with `throwError`, else shown. A reply that an newer reload overtook is
     // dropped.
     QCoro::Task<void> reload(bool throwError = false);
+    // The same with its awaits through `life` and its requests carrying that life's token: the read
+    // of the page's wait is cut at its stop.
+    QCoro::Task<void> reload(bool throwError, PageLife life);
     // The first load, behind the loading indicator; its failure is shown once.
     QCoro::Task<void> onReady();
 

@@ -6,6 +6,7 @@
 #include "utils/http/http_util.h"
 #include "utils/messages/exec_future.h"
 #include "utils/session/event_bus_util.h"
+#include "utils/tasks.h"
 #include "utils/theme/icon_util.h"
 #include "utils/theme/theme_util.h"
 #include "widgets/page.h"
@@ -28,7 +29,9 @@ HomeListEditor::HomeListEditor(HomeListSettings settings, Page *page)
 {
 }
 
-QCoro::Task<void> HomeListEditor::reload()
+QCoro::Task<void> HomeListEditor::reload() { co_await life(reload(life)); }
+
+QCoro::Task<void> HomeListEditor::reload(PageLife life)
 {
     QPointer<HomeListEditor> self(this);
     Row groups = co_await life(AppCatalogue::load(m_settings.kind, life.token()));
@@ -234,7 +237,11 @@ HomeListEditorPage::HomeListEditorPage(HomeListSettings settings, QWidget *paren
     rebuild();
 }
 
-void HomeListEditorPage::onReady() { Util::execRead(m_editor->reload(), life, "正在读取首页应用…"); }
+void HomeListEditorPage::onReady()
+{
+    auto read = [this](const PageLife &through) { return m_editor->reload(through); };
+    Tasks::detach(Util::execRead(life, "正在读取首页应用…", std::move(read)));
+}
 
 void HomeListEditorPage::resizeEvent(QResizeEvent *event)
 {

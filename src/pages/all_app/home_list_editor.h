@@ -29,8 +29,10 @@ public:
     HomeListEditor(HomeListSettings settings, Page *page = nullptr);
     const HomeListSettings &settings() const { return m_settings; }
 
-    // The catalogue and the home list taken from it.
+    // The catalogue and the home list taken from it, its awaits through `life` (the page's, or the
+    // life of a wait whose stop cuts the read) and its request carrying that life's token.
     QCoro::Task<void> reload();
+    QCoro::Task<void> reload(PageLife life);
     const Row &groups() const { return m_groups; }
     // The home list's entries in order.
     Rows homeList() const;

@@ -6,6 +6,8 @@
 #include "pages/all_app_card/card_widget.h"
 #include "utils/messages/exec_future.h"
 #include "utils/messages/navigator.h"
+#include "utils/tasks.h"
+#include "widgets/views/small_views.h"
 #include "widgets/views/view_style.h"
 #include "widgets/wrap_layout.h"
 
@@ -33,15 +35,28 @@ void AllAppCardPage::onReady()
                                                                    if (Navigator *nav = Navigator::instance())
                                                                        nav->push(QStringLiteral("/home_app_card"), Row::object());
                                                                }, this));
-    const WaitText words("正在读取首页卡片…");
-    Util::execRead(reload(), life, words);
+    Tasks::detach(readUnderItsWait());
 }
 
-QCoro::Task<void> AllAppCardPage::reload()
+QCoro::Task<void> AllAppCardPage::readUnderItsWait()
+{
+    auto read = [this](const PageLife &through) { return reload(through); };
+    QCoro::Task<std::optional<QString>> reading = Util::readOrSayWhatWasNot(life, "正在读取首页卡片…", std::move(read));
+    // What the page showed stays (nothing was read), under the words of what was not.
+    if (const std::optional<QString> notRead = co_await life(std::move(reading))) {
+        m_notRead = *notRead;
+        rebuild();
+    }
+}
+
+QCoro::Task<void> AllAppCardPage::reload() { co_await life(reload(life)); }
+
+QCoro::Task<void> AllAppCardPage::reload(PageLife life)
 {
     Row groups = co_await life(AppCatalogue::load(AppCatalogue::Kind::Cards, life.token()));
     m_groups = std::move(groups);
     m_loaded = true;
+    m_notRead.clear();
     rebuild();
 }
 
@@ -107,5 +122,12 @@ void AllAppCardPage::rebuild()
         col->addWidget(box);
     }
     col->addStretch(1);
-    m_list->setRows({column});
+    QList<QWidget *> rows;
+    if (!m_notRead.isEmpty()) {
+        auto *notRead = new LoadFailureView(m_notRead);
+        connect(notRead, &LoadFailureView::retryRequested, this, [this] { Tasks::detach(readUnderItsWait()); });
+        rows << notRead;
+    }
+    rows << column;
+    m_list->setRows(rows);
 }

@@ -14,7 +14,13 @@ class AllAppCardPage : public Page
 public:
     explicit AllAppCardPage(QWidget *parent = nullptr);
     void onReady() override;
+    // The catalogue's cards read under the page's wait saying "正在读取首页卡片…" (a read of the
+    // page, cut at its stop wherever the page stands, a tab of the main page too); what was not
+    // read is said in place, with the way to read again.
+    QCoro::Task<void> readUnderItsWait();
     QCoro::Task<void> reload();
+    // The same, its awaits through `life` and its request carrying that life's token.
+    QCoro::Task<void> reload(PageLife life);
 
     const Row &groups() const { return m_groups; }
     bool onlyOneGroup() const { return m_groups.size() == 1; }
@@ -31,6 +37,7 @@ private:
 
     Row m_groups = Row::array();
     bool m_loaded = false;
+    QString m_notRead; // the words of what was not read, with the way to read again
     int m_sizeClass = -1;
     PullRefreshList *m_list;
 };

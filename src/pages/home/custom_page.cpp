@@ -61,6 +61,21 @@ void CustomPage::onReady()
     reload();
 }
 
+namespace {
+
+// The tree a server describes the page with, from an address of the account set's own server.
+QCoro::Task<Row> readTree(QString api, ApiPostArgs args)
+{
+    if (!CustomPage::allowedApiUrl(api, AppUtil::clientHttpUrl))
+        throw AppError::text(QStringLiteral("拒绝访问其他服务器的地址: ") + QUrl(api).host());
+    Row tree = co_await ownerless(HttpUtil::apiClientPost(api, std::move(args)));
+    if (!tree.is_object())
+        throw AppError::text(QStringLiteral("数据格式错误"));
+    co_return tree;
+}
+
+} // namespace
+
 QCoro::Task<void> CustomPage::reload()
 {
     QPointer<CustomPage> self(this);
@@ -68,16 +83,13 @@ QCoro::Task<void> CustomPage::reload()
     m_loading = true;
     rebuild();
     const QString api = m_apiUrl;
-    ApiPostArgs args;
-    args.data = m_params;
-    args.cancelToken = life.token();
-    auto load = [](QString api, ApiPostArgs args) -> QCoro::Task<Row> {
-        if (!allowedApiUrl(api, AppUtil::clientHttpUrl))
-            throw AppError::text(QStringLiteral("拒绝访问其他服务器的地址: ") + QUrl(api).host());
-        Row tree = co_await ownerless(HttpUtil::apiClientPost(api, std::move(args)));
-        if (!tree.is_object())
-            throw AppError::text(QStringLiteral("数据格式错误"));
-        co_return tree;
+    // The request carries the token of the life it is read through: the stop of its wait (a tab
+    // of the main page) aborts it.
+    auto load = [api, params = m_params](const PageLife &through) -> QCoro::Task<Row> {
+        ApiPostArgs args;
+        args.data = params;
+        args.cancelToken = through.token();
+        return readTree(api, std::move(args));
     };
     std::optional<Row> tree;
     QString failure;
@@ -86,7 +98,7 @@ QCoro::Task<void> CustomPage::reload()
     options.throwError = true;
     try {
         const WaitText words("正在读取页面…");
-        tree = co_await life(Util::execRead(load(api, std::move(args)), life, words, options));
+        tree = co_await life(Util::execRead(life, words, std::move(load), {}, options));
     } catch (...) {
         life.rethrowIfGone();
         failure = MessageUtil::errorString(std::current_exception());

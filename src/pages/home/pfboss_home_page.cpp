@@ -222,7 +222,7 @@ QCoro::Task<void> PfBossHomePage::showSetting()
     options.barrierDismissible = true;
     options.keyboardType = KeyboardType::Number;
     // A named action: GCC 12 destroys a capturing temporary of a co_await expression twice.
-    TextOkAction onOk = [self](QString text) -> QCoro::Task<bool> {
+    TextOkAction onOk = [self](QString text, WaitSteps) -> QCoro::Task<bool> {
         if (self)
             self->applyIntervalText(text);
         co_return true;

@@ -373,12 +373,15 @@ QCoro::Task<void> LoginPage::doTrialLogin()
 
 QCoro::Task<void> LoginPage::doLogin(QString userCode, QString password, QString accountBindId, bool remember)
 {
-    ApiPostArgs args;
-    args.data = loginBody(userCode, password, accountBindId);
-    // Stopped, the user is not signed in: the session the reply brings is never stored.
+    // Stopped, the request is cut and the user is not signed in: no session is stored.
     const Util::ReadWait signingIn = Util::readWait("正在登录…");
-    QCoro::Task<Row> request = HttpUtil::apiPost(QStringLiteral("login"), std::move(args));
-    const std::optional<Row> reply = co_await life(Util::execRead(std::move(request), signingIn));
+    auto signIn = [body = loginBody(userCode, password, accountBindId)](const WaitSteps &steps) {
+        ApiPostArgs args;
+        args.data = body;
+        args.cancelToken = steps.life.token();
+        return HttpUtil::apiPost(QStringLiteral("login"), std::move(args));
+    };
+    const std::optional<Row> reply = co_await life(Util::execChoice(signingIn, std::move(signIn)));
     if (!reply)
         co_return;
     // Every write is attempted and a failure is told once; then the login stops here. Going on

@@ -68,13 +68,26 @@ SaasCustomerController::SaasCustomerController(Page *page)
     };
 }
 
-QCoro::Task<void> SaasCustomerController::reload(bool throwError)
+QCoro::Task<void> SaasCustomerController::readUnderItsWait()
+{
+    auto read = [this](const PageLife &through) { return reload(true, through); };
+    Util::ExecOptions told;
+    told.callbackError = [this](const std::exception_ptr &failure) {
+        if (m_load.fail(failure))
+            Q_EMIT changed();
+    };
+    co_await life(Util::execRead(life, "正在读取客户信息…", std::move(read), {}, told));
+}
+
+QCoro::Task<void> SaasCustomerController::reload(bool throwError) { co_await life(reload(throwError, life)); }
+
+QCoro::Task<void> SaasCustomerController::reload(bool throwError, PageLife life)
 {
     QPointer<SaasCustomerController> self(this);
     std::exception_ptr failure;
     try {
         QString id = rowText(m_page->routeArgs(), "id");
-        const std::optional<Row> binding = co_await life(AppUtil::getAccountBindInfo());
+        const std::optional<Row> binding = co_await life(AppUtil::getAccountBindInfo(life.token()));
         if (!binding)
             throw AppError::text(QStringLiteral("没有选择账套"));
         m_binding = AccountBindInfo::fromJson(*binding);
@@ -105,7 +118,8 @@ QCoro::Task<void> SaasCustomerController::reload(bool throwError)
         Q_EMIT refreshFinished(true);
         co_return;
     } catch (...) {
-        life.rethrowIfGone();
+        // A stop of the read's wait ends it here as any failure, the page still standing.
+        this->life.rethrowIfGone();
         failure = std::current_exception();
     }
     if (!self)
@@ -118,8 +132,7 @@ QCoro::Task<void> SaasCustomerController::reload(bool throwError)
 
 QCoro::Task<void> SaasCustomerController::onReady()
 {
-    const WaitText words("正在读取客户信息…");
-    co_await life(Util::execRead(reload(true), life, words));
+    co_await life(readUnderItsWait());
 }
 
 FormFieldModels SaasCustomerController::formFields()
@@ -182,8 +195,7 @@ void SaasCustomerController::setEditable()
 QCoro::Task<void> SaasCustomerController::cancel()
 {
     m_editor->setEditing(false);
-    const WaitText words("正在读取客户信息…");
-    co_await life(Util::execRead(reload(true), life, words));
+    co_await life(readUnderItsWait());
 }
 
 QCoro::Task<void> SaasCustomerController::save()

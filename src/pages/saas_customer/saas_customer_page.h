@@ -34,6 +34,12 @@ public:
     // The binding in use and "saas_customer.get" {id: the route argument id, else the binding's
     // customer_id}; the fields filled. A failure keeps the texts; raised with `throwError`.
     QCoro::Task<void> reload(bool throwError = false);
+    // The same with its awaits through `life` and its requests carrying that life's token: the read
+    // of the page's wait is cut at its stop.
+    QCoro::Task<void> reload(bool throwError, PageLife life);
+    // The reload under the page's wait saying "正在读取客户信息…" (a read of the page, cut at its stop); a
+    // record never shown says in place what was not read.
+    QCoro::Task<void> readUnderItsWait();
     QCoro::Task<void> onReady();
     FormFieldModels formFields();
     // Only while editing: the region picker at the stored location code, or "110000".

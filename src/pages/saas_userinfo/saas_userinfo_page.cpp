@@ -9,6 +9,7 @@
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
 #include "utils/page_life.h"
+#include "utils/tasks.h"
 #include "utils/platform/wechat_util.h"
 #include "utils/session/app_util.h"
 #include "utils/util.h"
@@ -35,10 +36,13 @@ Row setBody(const QStringList &fields, const Row &data)
     return body;
 }
 
-// "保存个人信息": one save of the user's record at a time, until its answer came.
-QCoro::Task<bool> postSet(Row body, WaitText text)
+// "保存个人信息": one save of the user's record at a time, until its answer came. `late` adds what
+// the save does once the server saved it after its wait was stopped.
+QCoro::Task<bool> postSet(Row body, WaitText text, std::function<void(Util::WriteWait &)> late = {})
 {
     Util::WriteWait saving = Util::writeWait(text, QStringLiteral("保存"), QStringLiteral("个人信息"));
+    if (late)
+        late(saving);
     QCoro::Task<std::optional<Row>> saved = Util::execWrite(std::move(saving), Util::tenantPost(QStringLiteral("saas_userinfo.set"), std::move(body)));
     co_return (co_await ownerless(std::move(saved))).has_value();
 }
@@ -77,11 +81,13 @@ void SaasUserInfoPage::onReady()
     }(self);
 }
 
-QCoro::Task<void> SaasUserInfoPage::reloadData()
+QCoro::Task<void> SaasUserInfoPage::reloadData() { co_await life(reloadData(life)); }
+
+QCoro::Task<void> SaasUserInfoPage::reloadData(PageLife life)
 {
     // The binding first: the tenant user is read for the binding in use.
-    const std::optional<Row> binding = co_await life(AppUtil::getAccountBindInfo());
-    const std::optional<Row> user = co_await life(AppUtil::getUserInfo(true));
+    const std::optional<Row> binding = co_await life(AppUtil::getAccountBindInfo(life.token()));
+    const std::optional<Row> user = co_await life(AppUtil::getUserInfo(true, life.token()));
     if (!user || !binding)
         throw AppError::text(QStringLiteral("没有选择账套"));
     m_user = SaasUserInfo::fromJson(*user);
@@ -270,21 +276,53 @@ QCoro::Task<void> SaasUserInfoPage::tapUserName()
     QPointer<SaasUserInfoPage> self(this);
     const QString current = m_user ? m_user->name : QString();
     const QString title = QStringLiteral("输入姓名");
-    // The dialog's OK is the page's: it waits through the page's life, taken here.
-    TextOkAction onOk = [self, pageLife = life](QString text) -> QCoro::Task<bool> {
+    // Once the server saved the name the dialog has done its work: it closes, also when the wait
+    // of the save was stopped and its answer came later.
+    const CancelToken saved;
+    InputDialogOptions options;
+    options.closeWhen = saved;
+    // The dialog's OK is the page's: the save waits through the page's life, taken here; the read
+    // that shows the saved record is a step of the OK's wait, whose stop cuts it.
+    TextOkAction onOk = [self, pageLife = life, saved](QString text, WaitSteps steps) -> QCoro::Task<bool> {
             const PageLife life = pageLife;
-            const QPointer<SaasUserInfoPage> page = self;
+            const QString name = text.trimmed();
             Row data = Row::object();
-            data["name"] = toStd(text.trimmed());
+            data["name"] = toStd(name);
             QStringList fields;
             fields << QStringLiteral("name");
-            QCoro::Task<bool> saving = postSet(setBody(fields, data), "正在保存姓名…");
-            const bool ok = co_await life(std::move(saving));
-            if (ok && page)
-                co_await life(page->reload());
-            co_return ok;
+            // Stopped, and then saved by the server: the dialog closes, and once that is read the
+            // page shows the record as the server holds it.
+            const auto late = [self, saved](Util::WriteWait &saving) {
+                saving.thenOnSuccess([saved] { saved.cancel(); });
+                if (self)
+                    saving.thenShowAnew(self->life, [self] {
+                        if (self)
+                            Tasks::detach(self->reload());
+                    });
+            };
+            QCoro::Task<bool> saving = postSet(setBody(fields, data), "正在保存姓名…", late);
+            if (!(co_await life(std::move(saving))) || !self)
+                co_return false;
+            // Saved: its row says so at once, whatever becomes of the read after it.
+            self->showSavedName(name);
+            steps.beginAfterDone("已保存，正在重新读取…", QStringLiteral("已保存，但没有重新读取：已停止等待服务器的回应。"));
+            try {
+                co_await steps.life(self->reloadData(steps.life));
+            } catch (...) {
+                steps.life.rethrowIfGone();
+                MessageUtil::showErrorMessage(QStringLiteral("已保存，但没有重新读取：") + MessageUtil::errorString(std::current_exception()));
+            }
+            co_return true;
         };
-    co_await life(DialogUtil::showInputDialog(current, onOk, title));
+    co_await life(DialogUtil::showInputDialog(current, onOk, title, options));
+}
+
+void SaasUserInfoPage::showSavedName(const QString &name)
+{
+    if (!m_user)
+        return;
+    m_user->name = name;
+    rebuild();
 }
 
 QCoro::Task<void> SaasUserInfoPage::setAllowNumberCodeLogin(bool allow)

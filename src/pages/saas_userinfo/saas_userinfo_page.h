@@ -22,8 +22,10 @@ public:
     explicit SaasUserInfoPage(QWidget *parent = nullptr);
     void onReady() override;
 
-    // Fresh "saas_userinfo.get" and "account_bind.get"; the rows rebuilt. Raises the failure.
+    // Fresh "saas_userinfo.get" and "account_bind.get"; the rows rebuilt. Raises the failure. The
+    // awaits go through `life` (the page's, or the life of a wait whose stop cuts the read).
     QCoro::Task<void> reloadData();
+    QCoro::Task<void> reloadData(PageLife life);
     // reloadData with the refresh line; a failure is shown.
     QCoro::Task<void> reload();
     QCoro::Task<void> tapUserAvatar();
@@ -44,6 +46,8 @@ private:
     QList<QList<ListTileModel>> rowGroups();
     QWidget *avatarView();
     QCoro::Task<void> postUserInfo(QStringList fields, Row data);
+    // The name the server saved, on its row until the record is read anew.
+    void showSavedName(const QString &name);
 
     std::optional<SaasUserInfo> m_user;
     std::optional<AccountBindInfo> m_binding;

@@ -186,7 +186,7 @@ QCoro::Task<void> SettingPage::cancelCloudPrintTasks()
 {
     InputDialogOptions options;
     options.barrierDismissible = true;
-    TextOkAction onOk = [](QString text) -> QCoro::Task<bool> {
+    TextOkAction onOk = [](QString text, WaitSteps) -> QCoro::Task<bool> {
         if (text.isEmpty())
             co_return true;
         const Row b = binding();

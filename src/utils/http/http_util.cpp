@@ -9,6 +9,7 @@
 #include "utils/session/perm_util.h"
 #include "utils/http/pending_writes.h"
 #include "utils/http/reply_finished.h"
+#include "utils/messages/message_util.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -1065,6 +1066,20 @@ QString currentAccountSet()
     return AppUtil::clientHttpUrl + QLatin1Char('#') + binding;
 }
 
+// What the call is, as the renewal of the session it met names it: a write by what it does and to
+// what ("正在删除单据（DF0004）"), a read by the words of the wait whose token it carries (none when
+// that wait is gone), a read that carries none (a read shared by the pages, an option) by the
+// newest wait, whose work asked it. A write or a read of a wait of its own is never named by
+// another page's wait begun since.
+QString callNamed(const std::shared_ptr<PendingWrites::Scope> &writing, const std::optional<CancelToken> &token)
+{
+    if (writing) {
+        const QString named = writing->ending().named();
+        return named.isEmpty() ? QString() : QStringLiteral("正在") + named;
+    }
+    return token ? MessageUtil::waitedFor(token->state()) : MessageUtil::waitedForNow();
+}
+
 // Whether a reply body is the server's refusal (an envelope whose errcode is not 0).
 bool isRefusalBody(const QByteArray &body)
 {
@@ -1119,7 +1134,7 @@ QCoro::Task<QByteArray> HttpBody::apiClientPost(QString method, ApiPostArgs args
     // hold the logout behind a dialog nobody may be there to answer.
     if (!writing && PendingWrites::instance().watched())
         throw AppError::sessionLost(HttpUtil::sessionLostDuringLogoutText());
-    const AppUtil::Renewal renewal = co_await AppUtil::renewClientSession(sentWith);
+    const AppUtil::Renewal renewal = co_await AppUtil::renewClientSession(sentWith, callNamed(writing, again.cancelToken));
     // The user stopped waiting for the new session: the call is not sent again, and says so.
     if (renewal == AppUtil::Renewal::Stopped) {
         const QString why = HttpUtil::renewalStoppedText();

@@ -193,7 +193,7 @@ QCoro::Task<bool> showChangePasswordDialog()
     options.mismatchText = QStringLiteral("两次输入的密码不一致");
     const CancelToken changed;
     options.closeWhen = changed;
-    TextOkAction change = [changed](QString text) { return changePasswordIn(std::move(text), changed); };
+    TextOkAction change = [changed](QString text, WaitSteps) { return changePasswordIn(std::move(text), changed); };
     return showInputDialog(QString(), std::move(change), QStringLiteral("修改密码"), std::move(options));
 }
 

@@ -14,6 +14,8 @@
 #include <optional>
 #include <vector>
 
+struct WaitSteps;
+
 // The content of a base dialog: a text, or a view built by `view` when the dialog opens (a QWidget
 // returned as QObject so that logic headers stay free of widgets; the dialog takes ownership).
 struct DialogContent {
@@ -69,10 +71,13 @@ struct InputDialogOptions {
 };
 
 // The OK action of a dialog: the dialog closes with true only when it completes with true; the
-// dialog's buttons wait while it runs.
-using TextOkAction = std::function<QCoro::Task<bool>(QString text)>;
-using RowOkAction = std::function<QCoro::Task<bool>(Row value)>;
-using RowsOkAction = std::function<QCoro::Task<bool>(Rows checked)>;
+// dialog's buttons wait while it runs. It runs under the wait of the dialog's OK, a read or a
+// choice, whose steps it is handed: what it awaits goes through `steps.life`, and the requests it
+// makes carry its token, so that the wait's 停止等待 cuts it at its next step and nothing of it
+// lands later. A write it makes is on the ledger under a wait of its own.
+using TextOkAction = std::function<QCoro::Task<bool>(QString text, WaitSteps steps)>;
+using RowOkAction = std::function<QCoro::Task<bool>(Row value, WaitSteps steps)>;
+using RowsOkAction = std::function<QCoro::Task<bool>(Rows checked, WaitSteps steps)>;
 // The sign-in of a dialog: true when it succeeded (the dialog closes then).
 using SignInAction = std::function<QCoro::Task<bool>(QString userCode, QString password)>;
 

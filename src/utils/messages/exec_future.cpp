@@ -6,14 +6,6 @@
 
 namespace Util {
 
-ExecOptions pageRead(const PageLife &page, const WaitText &text, ExecOptions told)
-{
-    told.m_wait = ExecOptions::Wait::PageRead;
-    told.m_text = text;
-    told.m_page = page;
-    return told;
-}
-
 ExecOptions stepOf(const WaitSteps &within, const WaitText &text, ExecOptions told)
 {
     told.m_wait = ExecOptions::Wait::Step;
@@ -46,6 +38,15 @@ QString refusalOf(const PendingWrites::Ending &onItsWay, const QString &word)
 }
 
 } // namespace
+
+QCoro::Task<Row> ClientRead::operator()(const PageLife &through) const
+{
+    ApiPostArgs args;
+    args.data = body;
+    args.allRes = allRes;
+    args.cancelToken = through.token();
+    return HttpUtil::apiClientPost(method, std::move(args));
+}
 
 QString writeRefusal(const WriteWait &write)
 {
@@ -133,12 +134,6 @@ std::exception_ptr readStopped(const WaitText &text)
     return std::make_exception_ptr(AppError::text(readStoppedText(actionOf(text))));
 }
 
-bool toldTo(const ExecOptions &options)
-{
-    // A read of a page that went is nobody's to hear: the page below never asked it.
-    return !(options.page() && !options.page()->alive());
-}
-
 void reportFailure(const std::exception_ptr &failure, const FailureTold &told)
 {
     const QString lost = told.lostText.isEmpty() ? QString() : lostAnswerText(failure, told.lostText);
@@ -155,12 +150,6 @@ void reportFailure(const std::exception_ptr &failure, const FailureTold &told)
     }
     if (told.callbackError)
         told.callbackError(failure);
-}
-
-void openLoading(std::optional<LoadingScope> &loading, const ExecOptions &options)
-{
-    if (options.wait() == ExecOptions::Wait::PageRead)
-        loading.emplace(*options.text(), *options.page());
 }
 
 QCoro::Task<void> tellEnded(std::shared_ptr<Run> run)
@@ -258,13 +247,6 @@ QCoro::Task<bool> execFuture(QCoro::Task<void> task, ExecOptions options)
 {
     QCoro::Task<bool> valued = detail::toTrue(std::move(task));
     QCoro::Task<std::optional<bool>> done = execFuture(std::move(valued), std::move(options));
-    co_return co_await detail::ended(std::move(done));
-}
-
-QCoro::Task<bool> execRead(QCoro::Task<void> task, ReadWait read)
-{
-    QCoro::Task<bool> valued = detail::toTrue(std::move(task));
-    QCoro::Task<std::optional<bool>> done = execRead(std::move(valued), std::move(read));
     co_return co_await detail::ended(std::move(done));
 }
 

@@ -2,18 +2,18 @@
 // Runs a server call behind its wait and turns its failure into a message for the user. A wait
 // that holds every key offers 停止等待 once it has lasted a write's delay, and is made as one of two
 // kinds, each by its own name:
-//  - a read (execRead under a readWait) or a choice (execChoice): a read's stop drops its answer,
-//    a choice's work takes the wait's life and is cut at its next step; the user is told what was
-//    not done, and the caller puts back what the choice changed;
+//  - a read or a choice (execChoice under a readWait, execRead of a page): its work is made inside
+//    the wait, of the life it is handed, so a stop cuts it at its next step and aborts what it
+//    asked: nothing of it is applied later, and the user is told what was not done; what a choice
+//    changed is put back;
 //  - a write on the ledger (execWrite under a writeWait): it is on the ledger (PendingWrites) from before its request
 //    goes out until what became of it is told; its request is awaited whatever becomes of the page,
 //    its stop hands what became of it to the teller (in a dialog that waits to be read once it is
 //    known, on the sign-in page under a logout), and the same write is refused, with words, until
 //    then; what its success means beyond its page (a logout after the account was closed) is done
 //    when it lands, whether its wait was stopped or not.
-// Besides these, execFuture runs a call under the ExecOptions it is given: no wait at all (made
-// plainly), a read of a page (pageRead, or execRead of the page: the page's mask, which goes with
-// it) or a step of a longer wait (stepOf).
+// No form takes a task already started: its work could not be cut. Besides these, execFuture runs
+// a call under no wait at all (made plainly) or as a step of a longer wait (stepOf).
 #include "utils/http/http_options.h"
 #include "utils/http/pending_writes.h"
 #include "utils/messages/message_util.h"
@@ -49,8 +49,8 @@ struct FailureTold {
     QString lostText;
 };
 
-// A call's options: how its failure is told, and the wait it runs under, which only the makers
-// below give it. Made plainly, a call runs under no wait (no indicator, no key held).
+// A call's options: how its failure is told, and the wait it runs under, which only the maker
+// below gives it. Made plainly, a call runs under no wait (no indicator, no key held).
 class ExecOptions : public FailureTold
 {
 public:
@@ -58,36 +58,27 @@ public:
 
     enum class Wait {
         None,
-        // A read of a page (pageRead): its mask is the page's and ends with it, the back keys may
-        // leave the page through it, and a failure that comes after the page went is told to
-        // nobody.
-        PageRead,
         // A step of a longer wait (stepOf, StoppableWait::steps()): named on that wait, whose
         // stop ends it, with no wait of its own; the wait's holder says what a stop left undone.
         Step,
     };
     Wait wait() const { return m_wait; }
     const std::optional<WaitText> &text() const { return m_text; }
-    const std::optional<PageLife> &page() const { return m_page; }
     const std::optional<WaitSteps> &step() const { return m_step; }
 
 private:
-    friend ExecOptions pageRead(const PageLife &page, const WaitText &text, ExecOptions told);
     friend ExecOptions stepOf(const WaitSteps &within, const WaitText &text, ExecOptions told);
     Wait m_wait = Wait::None;
     std::optional<WaitText> m_text;
-    std::optional<PageLife> m_page;
     std::optional<WaitSteps> m_step;
 };
 
-// A read of the page whose life is `page`, saying `text` ("正在读取客户资料…"), with `told`'s way of
-// telling a failure.
-ExecOptions pageRead(const PageLife &page, const WaitText &text, ExecOptions told = {});
 // A step of the wait `within`, named `text` on it.
 ExecOptions stepOf(const WaitSteps &within, const WaitText &text, ExecOptions told = {});
 
-// A read or a choice under a wait that holds the keys, saying `text`: stopped, nothing of it is
-// applied, and the user is told it was not done ("没有读取账套：已停止等待服务器的回应。").
+// A read or a choice under a wait that holds the keys, saying `text` (execChoice): stopped, its
+// work is cut and nothing of it is applied, and the user is told it was not done ("没有读取账套：
+// 已停止等待服务器的回应。").
 struct ReadWait : FailureTold {
     explicit ReadWait(const WaitText &text) : text(text) {}
     WaitText text;
@@ -158,6 +149,17 @@ struct PostOnLedger {
 inline PostOnLedger tenantPost(QString method, Row body) { return {std::move(method), std::move(body), false}; }
 inline PostOnLedger clientPost(QString method, Row body) { return {std::move(method), std::move(body), true}; }
 
+// What reads a method of the account set's server for a page's read (execRead(page, text, read)):
+// its request carries the token of the life it is read through, so the read's stop cuts it.
+// `allRes`: the whole reply (data and extra).
+struct ClientRead {
+    QString method;
+    Row body;
+    bool allRes = false;
+    QCoro::Task<Row> operator()(const PageLife &through) const;
+};
+inline ClientRead clientRead(QString method, Row body, bool allRes = false) { return {std::move(method), std::move(body), allRes}; }
+
 // Why `write` may not go now (a write on the same thing still on the ledger, named in the words);
 // empty: it may.
 QString writeRefusal(const WriteWait &write);
@@ -200,10 +202,6 @@ bool readWithoutABackWay(const PageLife &page);
 std::exception_ptr readStopped(const WaitText &text);
 // Shows the failure as `told` says and calls its callback; may raise what those raise.
 void reportFailure(const std::exception_ptr &failure, const FailureTold &told);
-// Whether a failure of a read of the page is told: not once the page went.
-bool toldTo(const ExecOptions &options);
-// Opens the loading indicator the options ask for (a read of the page); none for a step.
-void openLoading(std::optional<LoadingScope> &loading, const ExecOptions &options);
 
 // A call under a wait that holds the keys, run to its end whoever still waits for it.
 struct Run {
@@ -287,8 +285,12 @@ QCoro::Task<std::optional<T>> underKeys(Start start, std::shared_ptr<RunOf<T>> r
     // A work that takes the wait's life ends as cancelled at the stop: that was the user's stop.
     const bool stopped = wait->stoppedByUser() && (!run->done || PageLife::isCancellation(run->failure));
     if (stopped) {
+        const QString afterDone = wait->stoppedAfterDone();
         wait.reset();
-        tellStopped(run, text, read);
+        if (read && !afterDone.isEmpty())
+            MessageUtil::showToast(afterDone);
+        else
+            tellStopped(run, text, read);
         failure = std::make_exception_ptr(AppError::cancelled());
     } else {
         failure = run->failure;
@@ -314,13 +316,6 @@ struct TaskValue<QCoro::Task<T>> {
 // A call that ends without a value yields true.
 QCoro::Task<bool> toTrue(QCoro::Task<void> task);
 QCoro::Task<bool> ended(QCoro::Task<std::optional<bool>> task);
-// A call whose value is not asked for yields true.
-template<typename T>
-QCoro::Task<bool> anyToTrue(QCoro::Task<T> task)
-{
-    co_await ownerless(std::move(task));
-    co_return true;
-}
 } // namespace detail
 
 template<typename T>
@@ -333,8 +328,12 @@ QCoro::Task<std::optional<T>> execChoice(WaitText text, PageLife page, std::func
         co_return std::move(end.value);
     std::exception_ptr failure = end.failure;
     if (end.stopped) {
-        const auto run = std::make_shared<detail::Run>();
-        detail::tellStopped(run, text, true);
+        if (!end.afterDone.isEmpty()) {
+            MessageUtil::showToast(end.afterDone);
+        } else {
+            const auto run = std::make_shared<detail::Run>();
+            detail::tellStopped(run, text, true);
+        }
         failure = std::make_exception_ptr(AppError::cancelled());
     }
     if (page.alive())
@@ -345,26 +344,35 @@ QCoro::Task<std::optional<T>> execChoice(WaitText text, PageLife page, std::func
 }
 
 namespace detail {
-// A read of the page `options` names, whose work `start` makes of the life its awaits go through
-// and whose token its requests carry: on a page that back never leaves, the life of the page's
-// stoppable wait, which its stop (and the page's going) ends, so the work is cut at its next step
-// and its requests aborted, and nothing of it lands later; else the page's own, under the page's
-// mask. `putBack` undoes what the choice that asked for the read changed (a filter, a date range),
-// after any failure, the stop included, while the page stands, before the failure is told.
+// The work `maker` makes of `through`, both held by the work's own frame until it ends: a stop
+// wakes its holder at once, while the work still unwinds from its step.
+template<typename Read>
+auto readHeld(std::shared_ptr<Read> maker, PageLife through) -> std::invoke_result_t<Read &, const PageLife &>
+{
+    co_return co_await ownerless((*maker)(through));
+}
+
+// A read of the page whose life is `page`, saying `text`, whose work `start` makes of the life its
+// awaits go through and whose token its requests carry: on a page that back never leaves, the life
+// of the page's stoppable wait, which its stop (and the page's going) ends, so the work is cut at
+// its next step and its requests aborted, and nothing of it lands later; else the page's own, under
+// the page's mask, which its going ends. `putBack` undoes what the choice that asked for the read
+// changed (a filter, a date range), after any failure, the stop included, while the page stands,
+// before the failure is told (to nobody once the page went).
 template<typename T, typename Start>
-QCoro::Task<std::optional<T>> pageReadThrough(Start start, ExecOptions options, std::function<void()> putBack)
+QCoro::Task<std::optional<T>> pageReadThrough(Start start, PageLife page, WaitText text, ExecOptions told,
+                                              std::function<void()> putBack)
 {
     std::exception_ptr failure;
-    const PageLife page = *options.page();
     {
         std::optional<StoppableWait> stoppable;
         std::optional<LoadingScope> mask;
         PageLife through = page;
         if (readWithoutABackWay(page)) {
-            stoppable.emplace(*options.text(), page);
+            stoppable.emplace(text, page);
             through = stoppable->steps().life;
         } else {
-            mask.emplace(*options.text(), page);
+            mask.emplace(text, page);
         }
         try {
             QCoro::Task<T> work = start(through);
@@ -374,59 +382,38 @@ QCoro::Task<std::optional<T>> pageReadThrough(Start start, ExecOptions options, 
             failure = std::current_exception();
         }
         if (stoppable && stoppable->stoppedByUser() && page.alive())
-            failure = readStopped(*options.text());
+            failure = readStopped(text);
         if (putBack && page.alive())
             putBack();
         // Told while the wait still stands: a toast never uncovers a running call's mask.
-        if (toldTo(options))
-            reportFailure(failure, options);
+        if (page.alive())
+            reportFailure(failure, told);
     }
-    if (options.throwError)
+    if (told.throwError)
         std::rethrow_exception(failure);
     co_return std::nullopt;
 }
-
-// A read of a page that back never leaves, under its page's mask with its own way out: a read
-// whose value is all it brings (nothing of it is applied but by its caller), its answer dropped
-// at the stop.
-template<typename T>
-QCoro::Task<std::optional<T>> stoppablePageRead(QCoro::Task<T> task, ExecOptions options)
-{
-    auto start = [work = std::make_shared<QCoro::Task<T>>(std::move(task))](const PageLife &) { return std::move(*work); };
-    QCoro::Task<std::optional<T>> reading = pageReadThrough<T>(std::move(start), std::move(options), {});
-    co_return co_await ownerless(std::move(reading));
-}
 } // namespace detail
 
-// Awaits `task` behind the wait `options` names (counted: overlapping waits keep the mask until the
-// last ends) and yields its value; on failure shows it and yields std::nullopt, or raises it again
-// with `throwError`. The wait is removed on every path. Made plainly, the options hold no wait.
+// Awaits `task` under no wait of its own, or as the step of a longer wait `options` names (whose
+// stop ends it), and yields its value; on failure shows it and yields std::nullopt, or raises it
+// again with `throwError`. Made plainly, the options hold no wait.
 template<typename T>
 QCoro::Task<std::optional<T>> execFuture(QCoro::Task<T> task, ExecOptions options = {})
 {
-    if (options.wait() == ExecOptions::Wait::PageRead && detail::readWithoutABackWay(*options.page())) {
-        QCoro::Task<std::optional<T>> reading = detail::stoppablePageRead<T>(std::move(task), std::move(options));
-        co_return co_await std::move(reading);
-    }
     std::exception_ptr failure;
-    {
-        std::optional<LoadingScope> loading;
-        detail::openLoading(loading, options);
-        try {
-            if (const std::optional<WaitSteps> &within = options.step()) {
-                within->begin(*options.text());
-                T value = co_await within->life(std::move(task));
-                co_return std::optional<T>(std::move(value));
-            }
-            T value = co_await task;
-            loading.reset();
+    try {
+        if (const std::optional<WaitSteps> &within = options.step()) {
+            within->begin(*options.text());
+            T value = co_await within->life(std::move(task));
             co_return std::optional<T>(std::move(value));
-        } catch (...) {
-            failure = std::current_exception();
         }
-        if (detail::toldTo(options))
-            detail::reportFailure(failure, options);
+        T value = co_await task;
+        co_return std::optional<T>(std::move(value));
+    } catch (...) {
+        failure = std::current_exception();
     }
+    detail::reportFailure(failure, options);
     if (options.throwError)
         std::rethrow_exception(failure);
     co_return std::nullopt;
@@ -434,18 +421,6 @@ QCoro::Task<std::optional<T>> execFuture(QCoro::Task<T> task, ExecOptions option
 
 // The same for a call without a value: true on success, false after a failure was shown.
 QCoro::Task<bool> execFuture(QCoro::Task<void> task, ExecOptions options = {});
-
-// A read under a wait that holds the keys (readWait): stopped, its answer is dropped.
-template<typename T>
-QCoro::Task<std::optional<T>> execRead(QCoro::Task<T> task, ReadWait read)
-{
-    auto run = std::make_shared<detail::RunOf<T>>();
-    auto start = [work = std::move(task)](const WaitSteps &) mutable { return std::move(work); };
-    const FailureTold told = read;
-    QCoro::Task<std::optional<T>> waiting = detail::underKeys<T>(std::move(start), run, read.text, true, told);
-    co_return co_await ownerless(std::move(waiting));
-}
-QCoro::Task<bool> execRead(QCoro::Task<void> task, ReadWait read);
 
 // A read or a choice (readWait) whose work `start` makes of the wait's steps: the work awaits
 // through `steps.life` and hands its requests `steps.life.token()`, so that a stop cuts it at its
@@ -509,40 +484,39 @@ auto execWrite(WriteWait write, Send send)
     }
 }
 
-// A read of the page whose life is `page` (execFuture under pageRead): what a page reads for itself,
-// which it drops as it goes; `text` says what it reads ("正在读取客户资料…").
-template<typename T>
-auto execRead(QCoro::Task<T> task, const PageLife &page, const WaitText &text, ExecOptions told = {})
-{
-    return execFuture(std::move(task), pageRead(page, text, std::move(told)));
-}
-
-// A page's read of what it shows, asked for by its user (a read again, the read a filter's or a
-// date range's pick asks for), under the page's mask saying `text` ("正在读取首页数据…"): `read`
-// is handed the life `through` that its awaits go through and whose token its requests carry, and
-// sets what the page shows only as its last step. On a page that back never leaves (a tab of the
-// main page) that life is the life of the wait, whose 停止等待 cuts the read at its next step and
-// aborts its requests: nothing of it lands later. `putBack` restores what the pick changed before
-// the read (the old filter, the old dates), after any failure, the stop included. True once read;
-// a failure (the stop's: "没有读取首页数据：已停止等待服务器的回应。") is told as `told` says, and
-// raised again with its throwError, so that the page says in place what was not read.
+// A page's read of what it shows, under the page's mask saying `text` ("正在读取客户资料…"): the
+// read at its opening, and one its user asked for (a read again, the read a filter's or a date
+// range's pick asks for). `read` is handed the life `through` that its awaits go through and whose
+// token its requests carry, and sets what the page shows only as its last step; it is of one kind
+// wherever the page stands. On the stack that life is the page's, which back through the mask
+// ends. On a page that back never leaves (a tab of the main page, which any page may be) it is the
+// life of the wait, whose 停止等待 cuts the read at its next step and aborts its requests: nothing
+// of it lands later. `putBack` restores what the pick changed before the read (the old filter,
+// the old dates), after any failure, the stop included. Yields the read's value (true for a read
+// of none) once read; a failure (the stop's: "没有读取首页数据：已停止等待服务器的回应。") is told as
+// `told` says while the page stands, and raised again with its throwError, so that the page can
+// say in place what was not read.
 template<typename Read>
     requires std::is_invocable_v<Read &, const PageLife &>
-QCoro::Task<bool> execRead(PageLife page, WaitText text, Read read, std::function<void()> putBack = {}, ExecOptions told = {})
+auto execRead(PageLife page, WaitText text, Read read, std::function<void()> putBack = {}, ExecOptions told = {})
 {
+    using Made = std::invoke_result_t<Read &, const PageLife &>;
+    using T = typename detail::TaskValue<Made>::type;
     auto maker = std::make_shared<Read>(std::move(read));
-    auto start = [maker](const PageLife &through) {
-        using Made = std::invoke_result_t<Read &, const PageLife &>;
-        if constexpr (std::is_same_v<Made, QCoro::Task<void>>)
-            return detail::toTrue((*maker)(through));
-        else
-            return detail::anyToTrue((*maker)(through));
-    };
-    QCoro::Task<std::optional<bool>> reading =
-        detail::pageReadThrough<bool>(std::move(start), pageRead(page, text, std::move(told)), std::move(putBack));
-    const std::optional<bool> done = co_await ownerless(std::move(reading));
-    co_return done.has_value();
+    if constexpr (std::is_void_v<T>) {
+        auto start = [maker](const PageLife &through) { return detail::toTrue(detail::readHeld(maker, through)); };
+        return detail::ended(detail::pageReadThrough<bool>(std::move(start), std::move(page), std::move(text), std::move(told),
+                                                           std::move(putBack)));
+    } else {
+        auto start = [maker](const PageLife &through) { return detail::readHeld(maker, through); };
+        return detail::pageReadThrough<T>(std::move(start), std::move(page), std::move(text), std::move(told), std::move(putBack));
+    }
 }
+
+// No form of a page's read takes a task already started: its work could not be cut where back
+// leaves no page (a tab of the main page), and would land after the stop.
+template<typename T>
+void execRead(QCoro::Task<T> task, const PageLife &page, const WaitText &text, ExecOptions told = {}) = delete;
 
 // execRead of a read its user asked for on a page that says in place what it did not read (a tab
 // of the main page): the words of what was not read (its failure's, the stop's included), which the
@@ -556,7 +530,7 @@ QCoro::Task<std::optional<QString>> readOrSayWhatWasNot(PageLife page, WaitText 
     told.throwError = true;
     std::exception_ptr failure;
     try {
-        QCoro::Task<bool> reading = execRead(page, text, std::move(read), std::move(putBack), std::move(told));
+        auto reading = execRead(page, text, std::move(read), std::move(putBack), std::move(told));
         co_await page(std::move(reading));
     } catch (...) {
         page.rethrowIfGone();

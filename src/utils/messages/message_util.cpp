@@ -12,6 +12,20 @@
 #include <string>
 #include <vector>
 
+// The message layer's hold of the overlay's mask: the waits open show through it alone.
+struct OverlayMask {
+    static void show(const QString &text, const QString &cancelText, std::function<void()> onCancel)
+    {
+        if (Overlay *overlay = Overlay::instance())
+            overlay->showCancellableLoading(text, cancelText, std::move(onCancel));
+    }
+    static void hide()
+    {
+        if (Overlay *overlay = Overlay::instance())
+            overlay->hideLoading();
+    }
+};
+
 namespace {
 
 // Open loading scopes, oldest first, with their texts: the newest text is the one shown.
@@ -27,6 +41,8 @@ struct OpenScope {
     QPointer<CancelTokenState> readOf;
     // The object that read's life serves, when it has one (a panel of the page, a sheet's part).
     QPointer<const QObject> within;
+    // The token the requests of a stoppable wait carry (StoppableWait::token()).
+    QPointer<CancelTokenState> serves;
 };
 std::vector<OpenScope> g_scopes;
 // Whether the overlay shows a loading indicator (from a scope or from showLoading).
@@ -41,8 +57,7 @@ void overlayHideLoading();
 
 void overlayShowLoading(const QString &text)
 {
-    if (Overlay *overlay = Overlay::instance())
-        overlay->showLoading(text);
+    OverlayMask::show(text, QString(), {});
     g_loadingShown = true;
 }
 
@@ -57,15 +72,13 @@ void overlayShowScope(const OpenScope &scope)
         overlayShowLoading(scope.text);
         return;
     }
-    if (Overlay *overlay = Overlay::instance())
-        overlay->showCancellableLoading(scope.text, scope.cancelText, scope.onCancel);
+    OverlayMask::show(scope.text, scope.cancelText, scope.onCancel);
     g_loadingShown = true;
 }
 
 void overlayHideLoading()
 {
-    if (Overlay *overlay = Overlay::instance())
-        overlay->hideLoading();
+    OverlayMask::hide();
     g_loadingShown = false;
 }
 
@@ -307,6 +320,16 @@ QString waitedForNow()
     return {};
 }
 
+QString waitedFor(const CancelTokenState *token)
+{
+    if (!token)
+        return {};
+    for (auto it = g_scopes.rbegin(); it != g_scopes.rend(); ++it)
+        if (it->readOf.data() == token || it->serves.data() == token)
+            return firstLineOf(it->text);
+    return {};
+}
+
 QString waitSentence(const QString &verb)
 {
     const QStringList said = doingNow();
@@ -368,7 +391,7 @@ LoadingPause::~LoadingPause()
 LoadingScope::LoadingScope(const WaitText &text, const QObject *within)
 {
     const QString words = text.text();
-    g_scopes.push_back({this, words, {}, {}, OpenRecord::begin(OpenRecord::Kind::Wait, this), {}, false, {}, within});
+    g_scopes.push_back({this, words, {}, {}, OpenRecord::begin(OpenRecord::Kind::Wait, this), {}, false, {}, within, {}});
     overlayShowLoading(words);
 }
 
@@ -390,6 +413,13 @@ LoadingScope::LoadingScope(const WaitText &text, const PageLife &readOf) : Loadi
 }
 
 LoadingScope::~LoadingScope() { release(); }
+
+void LoadingScope::serves(const CancelToken &token)
+{
+    for (OpenScope &s : g_scopes)
+        if (s.scope == this)
+            s.serves = token.state();
+}
 
 namespace {
 

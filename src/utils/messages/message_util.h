@@ -15,6 +15,7 @@
 #include <exception>
 #include <functional>
 
+class CancelToken;
 class CancelTokenState;
 class PageLife;
 
@@ -66,8 +67,12 @@ int pendingLoadingCount();
 // the verb of `verb` ("正在保存单据…" for "保存收款单（…）" gives "正在保存单据，请稍候"), else the
 // newest wait's own words when they say it, else "正在" `verb` "，请稍候".
 QString waitSentence(const QString &verb);
-// What the newest wait says, as a part of a sentence: its first line without the "…"
-// ("正在删除单据（DF0004）"); empty when no wait is open.
+// What the wait of the requests that carry `token` says (a read of a page, whose page's token they
+// carry, or a stoppable wait's), as a part of a sentence: the newest such wait's first line without
+// the "…" ("正在查询“销售出库单”"); empty when none is open.
+QString waitedFor(const CancelTokenState *token);
+// What the newest wait says, as waitedFor does: the wait of a call that carries no token (a read
+// shared by the pages, an option) is the one whose work asked it, which stood when it went out.
 QString waitedForNow();
 
 } // namespace MessageUtil
@@ -118,6 +123,8 @@ private:
     // A scope of no kind: a StoppableWait's own, which is made as one of the kinds.
     friend class StoppableWait;
     explicit LoadingScope(const WaitText &text, const QObject *within = nullptr);
+    // The wait it shows is the one of the requests that carry `token` (waitedFor).
+    void serves(const CancelToken &token);
     bool m_open = true;
     std::vector<QMetaObject::Connection> m_ends; // a read's: its page's life ending ends it
 };

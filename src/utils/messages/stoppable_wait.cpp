@@ -21,6 +21,7 @@ StoppableWait::StoppableWait(const WaitText &text, std::unique_ptr<LoadingScope>
     : m_scope(std::move(scope)), m_text(text), m_silentAfterMs(HttpUtil::timeouts().silentAfterMs),
       m_self(std::make_shared<StoppableWait *>(this))
 {
+    m_scope->serves(m_token);
     m_silence.setSingleShot(true);
     QObject::connect(&m_silence, &QTimer::timeout, [this] {
         m_scope->setText(silentText());
@@ -83,9 +84,16 @@ void StoppableWait::waitAnew(const WaitText &text)
 WaitSteps StoppableWait::steps() const
 {
     const std::weak_ptr<StoppableWait *> wait = m_self;
-    return {PageLife(m_token), [wait](const WaitText &text) {
+    return {PageLife(m_token),
+            [wait](const WaitText &text) {
                 if (const std::shared_ptr<StoppableWait *> w = wait.lock(); w && *w)
                     (*w)->waitAnew(text);
+            },
+            [wait](const WaitText &text, const QString &stopped) {
+                if (const std::shared_ptr<StoppableWait *> w = wait.lock(); w && *w && !(*w)->m_stopped) {
+                    (*w)->m_afterDone = stopped;
+                    (*w)->waitAnew(text);
+                }
             }};
 }
 

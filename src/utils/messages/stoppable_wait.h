@@ -27,10 +27,15 @@ class RequestWait;
 
 // What a step of a longer wait is handed (a price refresh run as part of a customer's pick): the
 // wait's life, which 停止等待 ends as the page's going does, and a way to name the step on that
-// wait; the step opens no wait of its own. Both stay safe to use once the wait ended.
+// wait; the step opens no wait of its own. All stay safe to use once the wait ended.
 struct WaitSteps {
     PageLife life;
     std::function<void(const WaitText &text)> begin;
+    // Names the step that follows a part of the work that stays done whatever comes next (a name
+    // the server saved, before the read that shows it): a stop from here on says `stopped` ("已保
+    // 存，但没有重新读取：已停止等待服务器的回应。") in place of what the wait's words would make of
+    // it, for the work was done but for this step.
+    std::function<void(const WaitText &text, const QString &stopped)> beginAfterDone;
 };
 
 class StoppableWait
@@ -65,6 +70,9 @@ public:
     // once offered, stays; the line saying that the server is silent comes back only once the
     // new step has been waited for that long.
     void waitAnew(const WaitText &text);
+    // What a stop says now, when a part of the work done before it stays done (WaitSteps::
+    // beginAfterDone); empty: what was not done, as its holder says it.
+    const QString &stoppedAfterDone() const { return m_afterDone; }
 
 private:
     // A wait of no kind, whose stop means what its holder makes of it: the save road's alone,
@@ -84,6 +92,7 @@ private:
     bool m_stopOfferedNow = false;
     bool m_stopOffered = false;
     bool m_paused = false;
+    QString m_afterDone;
     // What the steps handed out reach the wait through: null once it ended.
     std::shared_ptr<StoppableWait *> m_self;
 };
@@ -95,11 +104,14 @@ struct StepEnd {
     std::optional<T> value;
     std::exception_ptr failure;
     bool stopped = false;
+    // Stopped after a part of the work that stays done: what the stop says (stoppedAfterDone).
+    QString afterDone;
 };
 template<>
 struct StepEnd<void> {
     std::exception_ptr failure;
     bool stopped = false;
+    QString afterDone;
 };
 
 // Runs the step `start` makes of the wait's steps (a read after a write, what a customer's pick
@@ -126,6 +138,8 @@ QCoro::Task<StepEnd<T>> waitForStep(WaitText text, PageLife page, std::function<
             end.failure = std::current_exception();
         }
         end.stopped = end.failure && wait.stoppedByUser();
+        if (end.stopped)
+            end.afterDone = wait.stoppedAfterDone();
     }
     co_return end;
 }

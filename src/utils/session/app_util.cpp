@@ -135,11 +135,15 @@ QCoro::Task<bool> signInWith(QString userCode, QString password, QString account
         MessageUtil::showErrorMessage(QStringLiteral("用户密码不正确"));
         co_return false;
     }
-    ApiPostArgs args = withBody(SessionUtil::loginBody(code, password, accountBindId));
-    // Stopped, nobody is signed in: the sign-in stays open to try again.
+    const ApiPostArgs args = withBody(SessionUtil::loginBody(code, password, accountBindId));
+    // Stopped, the request is cut and nobody is signed in: the sign-in stays open to try again.
     const Util::ReadWait signingIn = Util::readWait("正在登录…");
-    QCoro::Task<Row> request = HttpUtil::apiPost(QStringLiteral("login"), std::move(args));
-    const std::optional<Row> reply = co_await Util::execRead(std::move(request), signingIn);
+    auto signIn = [args](const WaitSteps &steps) {
+        ApiPostArgs cut = args;
+        cut.cancelToken = steps.life.token();
+        return HttpUtil::apiPost(QStringLiteral("login"), std::move(cut));
+    };
+    const std::optional<Row> reply = co_await Util::execChoice(signingIn, std::move(signIn));
     if (!reply)
         co_return false;
     Row map = reply->is_object() ? *reply : Row::object();
@@ -222,22 +226,26 @@ QCoro::Task<PackageInfo> AppUtil::getPackageInfo()
     co_return info;
 }
 
-QCoro::Task<int> AppUtil::checkVersion()
+QCoro::Task<int> AppUtil::checkVersion() { co_return co_await checkVersion(PageLife()); }
+
+QCoro::Task<int> AppUtil::checkVersion(PageLife life)
 {
-    const PackageInfo info = co_await getPackageInfo();
+    const PackageInfo info = co_await life(getPackageInfo());
     Row body = Row::object();
     body["id"] = toStd(info.packageName);
     body["version_code"] = toStd(info.buildNumber);
     body["version_name"] = toStd(info.version);
-    const Row data = co_await HttpUtil::apiPost(QStringLiteral("install_file.get"), withBody(std::move(body)));
+    ApiPostArgs args = withBody(std::move(body));
+    args.cancelToken = life.token();
+    const Row data = co_await life(HttpUtil::apiPost(QStringLiteral("install_file.get"), std::move(args)));
     const Row &url = rowValue(data, "download_url");
     if (!url.is_string() || url.get<std::string>().empty())
         co_return 0;
     std::optional<QString> releaseDate;
     if (const Row &d = rowValue(data, "release_date"); !d.is_null())
         releaseDate = jsonText(d);
-    const bool accepted = co_await DialogUtil::showVersionLogDialog(rowText(data, "version_name"), releaseDate,
-                                                                    rowText(data, "change_log"));
+    const bool accepted = co_await life(DialogUtil::showVersionLogDialog(rowText(data, "version_name"), releaseDate,
+                                                                         rowText(data, "change_log")));
     if (!accepted)
         co_return 1;
     const QString address = toQ(url.get<std::string>());
@@ -588,7 +596,7 @@ QCoro::Task<bool> AppUtil::clientSessionLost(QString sentWith)
     co_return refused || clientSessionId != sentWith;
 }
 
-QCoro::Task<AppUtil::Renewal> AppUtil::renewClientSession(QString lostSessionId)
+QCoro::Task<AppUtil::Renewal> AppUtil::renewClientSession(QString lostSessionId, QString forWhat)
 {
     // A selection under way decides the session instead: the call goes on with its outcome.
     if (g_selection) {
@@ -621,8 +629,8 @@ QCoro::Task<AppUtil::Renewal> AppUtil::renewClientSession(QString lostSessionId)
     const QString previousJarName = HttpCookieManager::clientJarCookieName(QUrl(previousUrl), previousName);
     bool stopped = false;
     // The renewal's mask stands over the wait of the call that met the lost session: it keeps
-    // saying what that call is doing, so the user knows what the renewal holds up (a 删除).
-    const QString forWhat = MessageUtil::waitedForNow();
+    // saying what that call is doing (`forWhat`), so the user knows what the renewal holds up (a
+    // 删除), and not what another page's wait begun since says.
     const auto renewing = [&forWhat](bool lost) {
         if (forWhat.isEmpty())
             return lost ? WaitText("账套会话已失效，正在重新连接账套…") : WaitText("正在重新连接账套…");
@@ -1246,6 +1254,10 @@ QCoro::Task<void> AppUtil::openQyWxService()
 QCoro::Task<std::optional<Row>> AppUtil::getWxUserInfo(QString openId)
 {
     const Util::ReadWait reading = Util::readWait("正在读取微信用户信息…");
-    QCoro::Task<Row> request = HttpUtil::apiPost(QStringLiteral("wechat_userinfo.get"), withBody(idBody("open_id", openId)));
-    co_return co_await Util::execRead(std::move(request), reading);
+    auto read = [args = withBody(idBody("open_id", openId))](const WaitSteps &steps) {
+        ApiPostArgs cut = args;
+        cut.cancelToken = steps.life.token();
+        return HttpUtil::apiPost(QStringLiteral("wechat_userinfo.get"), std::move(cut));
+    };
+    co_return co_await Util::execChoice(reading, std::move(read));
 }

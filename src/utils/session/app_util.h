@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 
+class PageLife;
+
 // The application as the version check names it.
 struct PackageInfo {
     QString appName;
@@ -60,6 +62,9 @@ public:
     // version, 1 declined (or its address is no web address and was not opened), 2 accepted and
     // its download address opened.
     static QCoro::Task<int> checkVersion();
+    // The same with its awaits through `life` and its request carrying that life's token: a check
+    // under a wait (系统设置's 版本信息) is cut at its stop, and offers nothing later.
+    static QCoro::Task<int> checkVersion(PageLife life);
 
     // Makes the binding's account set current (once the writes on their way ended, as a logout
     // waits for them): "account.select", the per-account state cleared,
@@ -98,9 +103,11 @@ public:
     // is gone too, the user is asked to sign in again over the page (the user code filled in),
     // and the selection follows. Renewed when a new session is in place (also when another call
     // renewed it already). Calls that meet the lost session at once share one renewal, whose wait
-    // offers 停止等待: stopped, its requests are cut and the lost session stays as it was.
+    // offers 停止等待: stopped, its requests are cut and the lost session stays as it was. Its
+    // words begin with `forWhat`, what the call that met the lost session does ("正在删除单据
+    // （DF0004）"), when it says.
     enum class Renewal { Renewed, Failed, Stopped };
-    static QCoro::Task<Renewal> renewClientSession(QString lostSessionId);
+    static QCoro::Task<Renewal> renewClientSession(QString lostSessionId, QString forWhat = {});
     // The sign-in over the page for a tenant login that went: the signed-in user's code shown and
     // only the password asked (another user signs in after 退出登录); true once the user signed in
     // again (the new tenant session stored), false when they declined or no user code is known.

@@ -717,7 +717,7 @@ void GoodsEntryTableView::fill(std::optional<QString> colorId, std::optional<QSt
         items.push_back(std::move(item));
     }
     QPointer<GoodsEntryTableModel> table(m_model);
-    auto onOk = [table, colorId, sizeId](Row value) -> QCoro::Task<bool> {
+    auto onOk = [table, colorId, sizeId](Row value, WaitSteps) -> QCoro::Task<bool> {
         if (!table)
             co_return true;
         // A value the operation does not take ("1.5", ".", a divisor of 0) is refused instead of
@@ -1289,7 +1289,7 @@ void GoodsEntryPanelView::editPrice()
     options.keyboardType = KeyboardType::NumberDecimal;
     options.barrierDismissible = true;
     options.refusal = [rule](const QString &typed) { return readTypedNumber(typed, rule).refusal; };
-    auto onOk = [self, rule](QString typed) -> QCoro::Task<bool> {
+    auto onOk = [self, rule](QString typed, WaitSteps) -> QCoro::Task<bool> {
         const TypedNumber read = readTypedNumber(typed, rule);
         if (!read.value)
             co_return false;

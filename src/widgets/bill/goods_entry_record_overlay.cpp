@@ -27,12 +27,8 @@ Row idOrNull(const QString &id)
 // A read of the overlay's: cut, its mask gone and its failure untold, as the overlay goes.
 QCoro::Task<std::optional<Row>> postForWholeReply(QString method, Row body, PageLife life, WaitText words)
 {
-    ApiPostArgs post;
-    post.data = std::move(body);
-    post.allRes = true;
-    post.cancelToken = life.token();
-    QCoro::Task<Row> request = HttpUtil::apiClientPost(std::move(method), std::move(post));
-    std::optional<Row> reply = co_await life(Util::execRead(std::move(request), life, words));
+    const Util::ClientRead read = Util::clientRead(std::move(method), std::move(body), true);
+    std::optional<Row> reply = co_await life(Util::execRead(life, words, read));
     co_return reply;
 }
 

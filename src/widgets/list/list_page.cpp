@@ -249,6 +249,10 @@ ListPage::ListPage(ListPageStateMixin *state, QWidget *parent) : Page(parent), m
         }
     });
 
+    // A query that was not read gave way to the one the rows were read with: the search field
+    // says that one again.
+    connect(m_state, &ListPageStateMixin::choicesPutBack, this, [this] { showSearchOfRows(); });
+
     // App bar actions.
     m_refreshButton = iconButton(QStringLiteral("refresh"), QStringLiteral("刷新"), 22, appBar());
     m_refreshButton->setObjectName(QStringLiteral("listRefresh"));
@@ -446,6 +450,23 @@ double ListPage::windowWidth() const
 }
 
 void ListPage::submitSearch(const QString &text) { m_state->searchTextSubmittedText(text); }
+
+void ListPage::showSearchOfRows()
+{
+    const QString text = m_state->searchText().value_or(QString());
+    if (m_searchModes) {
+        const std::optional<CommonInputBarResult> &asked = m_state->searchResult();
+        const QList<MenuItemType> types = m_state->searchItemTypes();
+        for (int i = 0; asked && asked->itemType && i < types.size(); ++i)
+            if (types[i].key == asked->itemType->key)
+                m_searchModes->setCurrentItemType(i);
+        m_searchModes->lineEdit()->setText(text);
+        m_searchModes->autoSubmitTimer()->cancel();
+    } else if (m_searchInput) {
+        m_searchInput->lineEdit()->setText(text);
+        m_searchInput->autoSubmitTimer()->cancel();
+    }
+}
 
 QLineEdit *ListPage::searchEdit() const
 {

@@ -192,6 +192,8 @@ private:
     void openHeaderItem(int index, QToolButton *button);
     void selectDateRange();
     void submitSearch(const QString &text);
+    // The search field shows the search the rows were read with (its text and mode).
+    void showSearchOfRows();
     double windowWidth() const;
     // The keyboard from the search field down into the rows (the first card, the grid's first
     // row); up from a column's first card it goes back to the search field (m_cardKeys).

@@ -56,30 +56,34 @@ struct BusyScope {
 
 // The sheet's OK action, a read or a choice under a wait over the sheet that says what it waits
 // for ("正在处理“输入姓名”…") and, once the server has been silent a write's delay, offers 停止等待:
-// the stop cuts the action at its next wait, and the sheet takes its keys again. A write the action
-// makes is on the ledger under a wait of its own, shown above this one while it lasts. Yields
-// whether the action accepted the sheet; none when it was stopped or failed (told, a failure the
-// action did not show included). The page's going goes on up.
-QCoro::Task<std::optional<bool>> okUnderItsWait(QPointer<DialogSheet> sheet, PageLife life, std::function<QCoro::Task<bool>()> onOk)
+// the action is handed the wait's steps, so the stop cuts it at its next wait and nothing of it
+// lands later, and the sheet takes its keys again. A write the action makes is on the ledger under
+// a wait of its own, shown above this one while it lasts. Yields whether the action accepted the
+// sheet; none when it was stopped or failed (told, a failure the action did not show included).
+// A stop after a part of the action that stays done (a name saved, before the read that shows it)
+// says what is so, and the sheet's work is done: it closes. The page's going goes on up.
+QCoro::Task<std::optional<bool>> okUnderItsWait(QPointer<DialogSheet> sheet, PageLife life, std::function<QCoro::Task<bool>(WaitSteps)> onOk)
 {
     const QString title = sheet && sheet->titleLabel() ? sheet->titleLabel()->text().trimmed() : QString();
     const WaitText words = title.isEmpty() ? WaitText("正在处理…") : WaitText("正在处理“%1”…", title);
-    Util::FailureTold told;
-    told.throwError = true;
-    std::function<QCoro::Task<bool>(WaitSteps)> start = [onOk = std::move(onOk)](WaitSteps) { return onOk(); };
-    QCoro::Task<std::optional<bool>> running = Util::execChoice<bool>(words, life, std::move(start), std::move(told));
-    try {
-        co_return co_await ownerless(std::move(running));
-    } catch (...) {
-        life.rethrowIfGone();
+    QCoro::Task<StepEnd<bool>> running = waitForStep<bool>(words, life, std::move(onOk));
+    const StepEnd<bool> end = co_await ownerless(std::move(running));
+    if (!life.alive())
+        throw AppError::cancelled();
+    if (!end.failure)
+        co_return end.value;
+    if (end.stopped && !end.afterDone.isEmpty()) {
+        MessageUtil::showToast(end.afterDone);
+        co_return true;
     }
+    MessageUtil::showErrorMessage(end.stopped ? Util::detail::readStopped(words) : end.failure);
     co_return std::nullopt;
 }
 
 // Runs one dialog to its end: links are followed with the sheet hidden, OK runs `onOk` (the
 // dialog waits, its buttons disabled) and closes only when it yields true. The dialog's own loop
 // is no page's; the actions it runs are the page's, which await through the page's life.
-QCoro::Task<bool> runSheet(QPointer<DialogSheet> sheet, std::function<QCoro::Task<bool>()> onOk = {},
+QCoro::Task<bool> runSheet(QPointer<DialogSheet> sheet, std::function<QCoro::Task<bool>(WaitSteps)> onOk = {},
                            std::function<QCoro::Task<void>(QString)> onLink = {})
 {
     const PageLife life = sheet ? ownerLife(sheet) : PageLife();
@@ -257,7 +261,7 @@ protected:
 // The OK of an input dialog: a text typed twice goes on only when both agree. Arguments by
 // value: the coroutine outlives the lambda that starts it.
 // No action: the text was refused (its reason stands under the field) and the dialog stays open.
-QCoro::Task<bool> repeatedOk(TextOkAction onOk, QString text, std::optional<QString> again, QString mismatch)
+QCoro::Task<bool> repeatedOk(TextOkAction onOk, QString text, std::optional<QString> again, QString mismatch, WaitSteps steps)
 {
     if (!onOk)
         co_return false;
@@ -265,7 +269,7 @@ QCoro::Task<bool> repeatedOk(TextOkAction onOk, QString text, std::optional<QStr
         MessageUtil::showToast(mismatch);
         co_return false;
     }
-    co_return co_await ownerless(onOk(text));
+    co_return co_await ownerless(onOk(text, std::move(steps)));
 }
 
 } // namespace
@@ -471,13 +475,13 @@ QCoro::Task<bool> WidgetDialogs::showInputDialog(QString initialText, TextOkActi
     };
     if (options.closeWhen)
         connect(options.closeWhen->state(), &CancelTokenState::cancelled, sheet, doneElsewhere);
-    std::function<QCoro::Task<bool>()> ok;
+    std::function<QCoro::Task<bool>(WaitSteps)> ok;
     if (onOk)
         ok = [onOk, text = QPointer<QLineEdit>(edit), again = QPointer<QLineEdit>(repeat), mismatch = options.mismatchText,
-              refusal = options.refusal] {
+              refusal = options.refusal](WaitSteps steps) {
             const QString typed = text ? text->text() : QString();
             return repeatedOk(refusal && !refusal(typed).isEmpty() ? TextOkAction() : onOk, typed,
-                              again ? std::optional<QString>(again->text()) : std::nullopt, mismatch);
+                              again ? std::optional<QString>(again->text()) : std::nullopt, mismatch, std::move(steps));
         };
     co_return co_await ownerless(runSheet(sheet, std::move(ok)));
 }
@@ -535,9 +539,11 @@ QCoro::Task<bool> WidgetDialogs::showSignInDialog(QString userCode, QString reas
             guard->deliver({AnswerKind::Cancel, {}});
     };
     connect(until.state(), &CancelTokenState::cancelled, sheet, decline);
-    std::function<QCoro::Task<bool>()> ok;
+    // The sign-in is a choice under a wait of its own ("正在登录…"), which stands above this one
+    // from its start and whose stop cuts it.
+    std::function<QCoro::Task<bool>(WaitSteps)> ok;
     if (onOk)
-        ok = [onOk, userCode, passwordField, until, guard] {
+        ok = [onOk, userCode, passwordField, until, guard](WaitSteps) {
             return signInOrDecline(onOk, userCode, passwordField ? passwordField->text() : QString(), until, guard);
         };
     if (until.isCancelled())
@@ -660,7 +666,7 @@ QCoro::Task<bool> WidgetDialogs::showDropdownDialog(Rows items, RowOkAction onOk
     });
     QPointer<QLineEdit> field(edit);
     // 确定 applies only a text the selected item takes: a refused one stays, its reason shown.
-    std::function<QCoro::Task<bool>()> ok = [onOk, field, selected, items]() -> QCoro::Task<bool> {
+    std::function<QCoro::Task<bool>(WaitSteps)> ok = [onOk, field, selected, items](WaitSteps steps) -> QCoro::Task<bool> {
         if (field && !ctl::typedRefusal(field).isEmpty()) {
             field->setFocus(Qt::OtherFocusReason);
             co_return false;
@@ -671,7 +677,7 @@ QCoro::Task<bool> WidgetDialogs::showDropdownDialog(Rows items, RowOkAction onOk
         Row value = Row::object();
         value["id"] = rowValue(items[*selected], "id");
         value["value"] = toStd(field ? field->text() : QString());
-        co_return co_await ownerless(action(std::move(value)));
+        co_return co_await ownerless(action(std::move(value), std::move(steps)));
     };
     co_return co_await ownerless(runSheet(sheet, std::move(ok)));
 }
@@ -714,14 +720,14 @@ QCoro::Task<bool> WidgetDialogs::showMultiCheckListDialog(Rows &items, RowsOkAct
     desc.okText = QStringLiteral("确定");
     desc.cancelText = QStringLiteral("取消");
     desc.minContentWidth = 300;
-    std::function<QCoro::Task<bool>()> ok;
+    std::function<QCoro::Task<bool>(WaitSteps)> ok;
     if (onOk) {
-        ok = [onOk, list] {
+        ok = [onOk, list](WaitSteps steps) {
             Rows checked;
             for (const Row &item : *list)
                 if (rowIsTrue(item, "checked"))
                     checked.push_back(item);
-            return onOk(std::move(checked));
+            return onOk(std::move(checked), std::move(steps));
         };
     }
     co_return co_await ownerless(runSheet(new DialogSheet(host, desc, scroll), std::move(ok)));

@@ -265,11 +265,6 @@ WidgetOverlay::~WidgetOverlay()
         Overlay::install(nullptr);
 }
 
-void WidgetOverlay::showLoading(const QString &text)
-{
-    showCancellableLoading(text, QString(), {});
-}
-
 void WidgetOverlay::showCancellableLoading(const QString &text, const QString &cancelText, std::function<void()> onCancel)
 {
     m_mask->setCancel(cancelText, std::move(onCancel));

@@ -28,9 +28,6 @@ public:
     explicit WidgetOverlay(QWidget *host);
     ~WidgetOverlay() override;
 
-    void showLoading(const QString &text) override;
-    void showCancellableLoading(const QString &text, const QString &cancelText, std::function<void()> onCancel) override;
-    void hideLoading() override;
     void showToast(const QString &text) override;
     void hideToast() override;
 
@@ -52,6 +49,9 @@ public:
     std::function<bool(const QKeySequence &)> passesKey;
 
 protected:
+    // The mask, the message layer's alone (Overlay).
+    void showCancellableLoading(const QString &text, const QString &cancelText, std::function<void()> onCancel) override;
+    void hideLoading() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

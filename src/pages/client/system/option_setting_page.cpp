@@ -510,7 +510,7 @@ QCoro::Task<void> OptionSettingPage::inputText(QString id, bool number)
     }
     // The dialog stays open while the save runs and closes afterwards, taken or not. (Named
     // locals: a capturing temporary inside a co_await expression is destroyed twice by GCC 12.)
-    TextOkAction onOk = [self, id](QString text) -> QCoro::Task<bool> {
+    TextOkAction onOk = [self, id](QString text, WaitSteps) -> QCoro::Task<bool> {
         if (!self)
             co_return true;
         const PageLife life = self->life;
@@ -559,7 +559,7 @@ QCoro::Task<void> OptionSettingPage::typeColour(QString id)
     const OptionSettingsModel::Option option = *m_model.option(id);
     InputDialogOptions dialog;
     dialog.barrierDismissible = true;
-    TextOkAction onOk = [self, id](QString text) -> QCoro::Task<bool> {
+    TextOkAction onOk = [self, id](QString text, WaitSteps) -> QCoro::Task<bool> {
         if (!self)
             co_return true;
         const std::optional<QString> colour = OptionSettingsModel::typedColour(text);

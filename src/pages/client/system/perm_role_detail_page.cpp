@@ -193,8 +193,7 @@ QCoro::Task<void> PermRoleDetailController::onReady()
     m_openedForAdd = m_roleId.isEmpty();
     Q_EMIT changed();
     if (!m_roleId.isEmpty()) {
-        const WaitText words("正在读取角色权限…");
-        co_await life(Util::execRead(reload(), life, words));
+        co_await life(readUnderItsWait());
         co_return;
     }
     QPointer<PermRoleDetailController> self(this);
@@ -218,7 +217,20 @@ QCoro::Task<void> PermRoleDetailController::initPerms()
     Q_EMIT changed();
 }
 
-QCoro::Task<void> PermRoleDetailController::reload()
+QCoro::Task<void> PermRoleDetailController::readUnderItsWait()
+{
+    auto read = [this](const PageLife &through) { return reload(through); };
+    Util::ExecOptions told;
+    told.callbackError = [this](const std::exception_ptr &failure) {
+        if (!m_roleId.isEmpty() && m_load.fail(failure))
+            Q_EMIT changed();
+    };
+    co_await life(Util::execRead(life, "正在读取角色权限…", std::move(read), {}, told));
+}
+
+QCoro::Task<void> PermRoleDetailController::reload() { co_await life(reload(life)); }
+
+QCoro::Task<void> PermRoleDetailController::reload(PageLife life)
 {
     QPointer<PermRoleDetailController> self(this);
     Row data;
@@ -232,7 +244,8 @@ QCoro::Task<void> PermRoleDetailController::reload()
         if (!data.is_object())
             throw AppError::text(HttpUtil::badReplyText());
     } catch (...) {
-        life.rethrowIfGone();
+        // A stop of the read's wait ends it here as any failure, the page still standing.
+        this->life.rethrowIfGone();
         failure = std::current_exception();
     }
     if (!self)
@@ -299,8 +312,7 @@ QCoro::Task<void> PermRoleDetailController::doAdd()
     m_editable = true;
     Q_EMIT changed();
     QPointer<PermRoleDetailController> self(this);
-    const WaitText words("正在读取角色权限…");
-    co_await life(Util::execRead(reload(), life, words));
+    co_await life(readUnderItsWait());
     if (self)
         markEditStart();
 }
@@ -480,8 +492,7 @@ QCoro::Task<void> PermRoleDetailController::cancel()
     }
     m_editable = false;
     Q_EMIT changed();
-    const WaitText words("正在读取角色权限…");
-    co_await life(Util::execRead(reload(), life, words));
+    co_await life(readUnderItsWait());
 }
 
 QCoro::Task<bool> PermRoleDetailController::onWillPop()
@@ -736,7 +747,7 @@ QList<LabelCheckbox *> PermRoleDetailPage::ruleCheckboxes(int entry) const
 void PermRoleDetailPage::retryLoad()
 {
     if (m_controller->recordMissing())
-        Tasks::detach(Util::execRead(m_controller->reload(), life, "正在读取角色权限…"));
+        Tasks::detach(m_controller->readUnderItsWait());
 }
 
 void PermRoleDetailPage::keyPressEvent(QKeyEvent *event)
@@ -744,7 +755,7 @@ void PermRoleDetailPage::keyPressEvent(QKeyEvent *event)
     // The desktop's pull-to-refresh, as on the other record pages (off while editing).
     if (LoadFailureView::handleRefreshKey(event, m_controller->recordMissing(), [this] { retryLoad(); }, [this] {
             if (!m_controller->isEditable() && !m_controller->isAdd())
-                Tasks::detach(Util::execRead(m_controller->reload(), life, "正在读取角色权限…"));
+                Tasks::detach(m_controller->readUnderItsWait());
         }))
         return;
     Page::keyPressEvent(event);

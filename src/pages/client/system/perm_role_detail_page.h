@@ -71,6 +71,11 @@ public:
     QCoro::Task<void> initPerms();
     // "perm_role.get" {id}; reports {type, id, data} to the list. Failures are raised.
     QCoro::Task<void> reload();
+    // The same with its awaits through `life` and its request carrying that life's token.
+    QCoro::Task<void> reload(PageLife life);
+    // The role read anew under the page's wait saying "正在读取角色权限…" (a read of the page, cut
+    // at its stop); a role never shown says in place what was not read.
+    QCoro::Task<void> readUnderItsWait();
     void setEditable();
     void setNewState(bool on);
     QCoro::Task<void> doAdd();

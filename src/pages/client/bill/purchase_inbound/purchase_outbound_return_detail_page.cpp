@@ -3,6 +3,7 @@
 #include "mixins/bill_header_picks.h"
 #include "mixins/bill_presets.h"
 #include "mixins/bill_save_checks.h"
+#include "mixins/page_post.h"
 #include "mixins/record_page_state.h"
 #include "utils/messages/exec_future.h"
 #include "utils/session/app_util.h"
@@ -27,12 +28,12 @@ QCoro::Task<void> takeOrder(PurchaseOutboundReturnDetailPageState *page, QString
         Row bill;
         bool importDetail = false;
     };
-    auto read = [](PurchaseOutboundReturnDetailPageState *p, QString id) -> QCoro::Task<Read> {
-        const PageLife life = p->life;
+    // Through the life of the read's wait, whose stop cuts it.
+    auto read = [](QString id, PageLife life) -> QCoro::Task<Read> {
         Read r;
         Row body = Row::object();
         body["id"] = toStd(id);
-        QCoro::Task<Row> request = p->post(QStringLiteral("purchase.get"), std::move(body));
+        QCoro::Task<Row> request = postWithPageToken(life.token(), QStringLiteral("purchase.get"), std::move(body));
         r.bill = co_await life(std::move(request));
         if (!r.bill.is_object())
             r.bill = Row::object();
@@ -44,7 +45,8 @@ QCoro::Task<void> takeOrder(PurchaseOutboundReturnDetailPageState *page, QString
     const PageLife life = page->life;
     const WaitText words("正在读取采购单…");
     const LoadingScope loading(words, life);
-    const std::optional<Read> got = co_await life(Util::execRead(read(page, std::move(purchaseId)), life, words));
+    auto reading = [read, purchaseId](const PageLife &through) { return read(purchaseId, through); };
+    const std::optional<Read> got = co_await life(Util::execRead(life, words, std::move(reading)));
     if (!got)
         co_return;
     for (const char *key : {"supplier_id", "supplier_code", "supplier_name"})

@@ -123,9 +123,8 @@ void BillReceiptPreviewPage::onReady()
 QCoro::Task<void> BillReceiptPreviewPage::loadDataByApiUrl()
 {
     QPointer<BillReceiptPreviewPage> self(this);
-    QCoro::Task<Row> request = postClient(m_apiUrl, m_apiParams, life.token());
-    const WaitText words("正在读取小票数据…");
-    const std::optional<Row> reply = co_await life(Util::execRead(std::move(request), life, words));
+    auto read = [url = m_apiUrl, params = m_apiParams](const PageLife &through) { return postClient(url, params, through.token()); };
+    const std::optional<Row> reply = co_await life(Util::execRead(life, "正在读取小票数据…", std::move(read)));
     if (!self || !reply)
         co_return;
     m_dataItem = reply->is_object() ? *reply : Row::object();

@@ -221,7 +221,7 @@ QCoro::Task<void> SaleDistributeDetailPageState::showChangePrice(QString goodsId
     options.refusal = [rule](const QString &text) { return readTypedNumber(text, rule).refusal; };
     QPointer<SaleDistributeDetailPageState> self(this);
     // A refused entry keeps the dialog open for another try.
-    TextOkAction onOk = [self, goodsId, rule](QString text) -> QCoro::Task<bool> {
+    TextOkAction onOk = [self, goodsId, rule](QString text, WaitSteps) -> QCoro::Task<bool> {
         if (!self)
             co_return true;
         const TypedNumber read = readTypedNumber(text, rule);

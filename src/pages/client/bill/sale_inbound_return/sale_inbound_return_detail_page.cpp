@@ -196,8 +196,7 @@ QCoro::Task<void> SaleInboundReturnDetailPageState::doPayMoney()
     if (!nav)
         co_return;
     co_await life(nav->push(QStringLiteral("/client_receipt_detail"), restPaymentArgs()));
-    const WaitText words("正在读取单据…");
-    co_await life(Util::execRead(reload(true), life, words));
+    co_await life(readBillAnew());
 }
 
 QList<BillMenuItem> SaleInboundReturnDetailPageState::printRowExtraButtons()

@@ -229,8 +229,7 @@ QCoro::Task<void> SaleOutboundDetailPageState::doReceiveMoney()
         args[key] = rowValue(dataItem, key);
     co_await life(nav->push(QStringLiteral("/client_receipt_detail"), std::move(args)));
     if (!token.isCancelled()) {
-        const WaitText words("正在读取单据…");
-        co_await life(Util::execRead(reload(true), life, words));
+        co_await life(readBillAnew());
     }
 }
 

@@ -38,6 +38,9 @@ public:
     // none or it lacks colours or sizes. The lines typed so far (detail, price, remark, delivery
     // date) stay with the fetched entry.
     QCoro::Task<Row> getGoodsData(QString goodsId, bool reload = false);
+    // The same read through `life` (a read of the page's wait, cut at its stop: what it brings
+    // then is not taken).
+    QCoro::Task<Row> getGoodsData(QString goodsId, bool reload, PageLife life);
     // Opens the entry panel of one goods; a second call while one is open does nothing.
     QCoro::Task<void> showInputGoodsPanel(QString goodsId);
     bool panelOpening() const { return m_panelOpening; }

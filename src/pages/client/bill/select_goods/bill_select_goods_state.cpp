@@ -165,6 +165,11 @@ void BillSelectGoodsPageState::tapItem(int index)
 
 QCoro::Task<Row> BillSelectGoodsPageState::getGoodsData(QString goodsId, bool reload)
 {
+    co_return co_await life(getGoodsData(std::move(goodsId), reload, life));
+}
+
+QCoro::Task<Row> BillSelectGoodsPageState::getGoodsData(QString goodsId, bool reload, PageLife life)
+{
     const QString id = goodsId.trimmed();
     const std::string key = toStd(id);
     const Row old = m_working.contains(key) ? m_working[key] : Row();
@@ -187,7 +192,7 @@ QCoro::Task<Row> BillSelectGoodsPageState::getGoodsData(QString goodsId, bool re
     QPointer<BillSelectGoodsPageState> self(this);
     ApiPostArgs post;
     post.data = goodsGetBody(id, extra);
-    post.cancelToken = pageToken();
+    post.cancelToken = life.token();
     Row reply = co_await life(HttpUtil::apiClientPost(QStringLiteral("goods.get"), std::move(post)));
     if (!reply.is_object())
         reply = Row::object();
@@ -246,9 +251,8 @@ QCoro::Task<void> BillSelectGoodsPageState::showInputGoodsPanel(QString goodsId)
             if (!self)
                 co_return std::nullopt;
             const PageLife life = self->life;
-            QCoro::Task<Row> fetch = self->getGoodsData(id, true);
-            const WaitText words("正在读取货品…");
-            std::optional<Row> fresh = co_await life(Util::execRead(std::move(fetch), life, words));
+            auto fetch = [self, id](const PageLife &through) { return self->getGoodsData(id, true, through); };
+            std::optional<Row> fresh = co_await life(Util::execRead(life, "正在读取货品…", std::move(fetch)));
             co_return fresh;
         };
         const std::optional<Row> confirmed = co_await life(GoodsEntryPanel::open(std::move(args)));

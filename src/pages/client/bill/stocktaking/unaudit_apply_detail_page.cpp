@@ -168,7 +168,8 @@ QCoro::Task<QString> UnauditApplyDetailPageState::getConfirmMessage(std::optiona
         Util::ExecOptions options;
         options.throwError = true;
         const WaitText words("正在读取反审核明细…");
-        reply = co_await life(Util::execRead(post(QStringLiteral("unaudit_bill_detail.get"), std::move(body)), life, words, options));
+        auto read = [body](const PageLife &through) { return postWithPageToken(through.token(), QStringLiteral("unaudit_bill_detail.get"), body); };
+        reply = co_await life(Util::execRead(life, words, std::move(read), {}, options));
     }
     const Row related = reply ? *reply : Row::object();
     QString text;

@@ -319,7 +319,7 @@ namespace {
 
 // The OK step only judges the ticks; the page takes them from the rows once the dialog closed
 // with OK, so the step needs nothing of the page.
-QCoro::Task<bool> billTypesAcceptable(Rows ticked) { co_return WholesaleBillListPageState::acceptsBillTypes(ticked); }
+QCoro::Task<bool> billTypesAcceptable(Rows ticked, WaitSteps) { co_return WholesaleBillListPageState::acceptsBillTypes(ticked); }
 
 Rows tickedOf(const Rows &items)
 {

@@ -292,7 +292,7 @@ QCoro::Task<void> NameDictRecordPageState::openAddSizeDialog()
     options.okText = QStringLiteral("确定并新增");
     // Each OK adds the text and keeps the dialog open for the next size. The arguments are named
     // locals: a temporary handed straight to an awaited call may be destroyed twice.
-    TextOkAction onOk = [self](QString text) -> QCoro::Task<bool> {
+    TextOkAction onOk = [self](QString text, WaitSteps) -> QCoro::Task<bool> {
         if (self)
             self->addSize(text);
         co_return false;

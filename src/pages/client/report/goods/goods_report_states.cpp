@@ -47,8 +47,9 @@ QCoro::Task<void> RptGoodsListPageState::extraInitState()
 QCoro::Task<void> RptGoodsListPageState::retryUser()
 {
     QPointer<RptGoodsListPageState> self(this);
-    const WaitText words("正在读取用户信息…");
-    std::optional<std::optional<Row>> user = co_await life(Util::execRead(AppUtil::getClientUserInfo(), life, words));
+    // A read shared by the pages (the user record): its stop ends this page's wait for it.
+    auto read = [](const PageLife &) { return AppUtil::getClientUserInfo(); };
+    std::optional<std::optional<Row>> user = co_await life(Util::execRead(life, "正在读取用户信息…", std::move(read)));
     if (!user)
         co_return;
     self->m_userError.clear();
@@ -196,11 +197,9 @@ QCoro::Task<void> OneItemGoodsStockPageState::toggleFold(int index)
     QPointer<OneItemGoodsStockPageState> self(this);
     const quint64 generation = results().generation();
     if (!isUnfolded(index) && !stockOf(index)) {
-        ApiPostArgs post;
-        post.data = GoodsReports::oneGoodsStockBody(datas()[size_t(index)], m_kind, currentItemId);
-        post.cancelToken = pageToken();
-        const WaitText words("正在读取库存…");
-        std::optional<Row> reply = co_await life(Util::execRead(HttpUtil::apiClientPost(QStringLiteral("one_goods_stock.get"), post), life, words));
+        const Util::ClientRead read =
+            Util::clientRead(QStringLiteral("one_goods_stock.get"), GoodsReports::oneGoodsStockBody(datas()[size_t(index)], m_kind, currentItemId));
+        std::optional<Row> reply = co_await life(Util::execRead(life, "正在读取库存…", read));
         if (self->results().generation() != generation || index >= self->rowCount())
             co_return;
         if (reply && reply->is_object())

@@ -118,11 +118,8 @@ QCoro::Task<void> RptGoodsOverviewRetailPage::reloadData()
             Tasks::detach(tab->reloadData());
     Row body = Row::object();
     body["id"] = toStd(m_goodsId);
-    ApiPostArgs post;
-    post.data = std::move(body);
-    post.cancelToken = life.token();
-    const WaitText words("正在读取货品概况…");
-    std::optional<Row> reply = co_await life(Util::execRead(HttpUtil::apiClientPost(QStringLiteral("goods.overview"), std::move(post)), life, words));
+    const Util::ClientRead read = Util::clientRead(QStringLiteral("goods.overview"), std::move(body));
+    std::optional<Row> reply = co_await life(Util::execRead(life, "正在读取货品概况…", read));
     if (!reply)
         co_return;
     if (!reply->is_object()) {

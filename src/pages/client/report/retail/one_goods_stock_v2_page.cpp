@@ -123,8 +123,8 @@ QCoro::Task<void> RptOneGoodsStockV2Page::start()
 {
     if (m_perms.empty() || !m_perms.is_object()) {
         const QString appId = QStringLiteral("app_") + m_permAppId;
-        const WaitText words("正在读取权限…");
-        std::optional<Row> perms = co_await life(Util::execRead(AppUtil::getClientAppUserPerms(appId, life.token()), life, words));
+        auto read = [appId](const PageLife &through) { return AppUtil::getClientAppUserPerms(appId, through.token()); };
+        std::optional<Row> perms = co_await life(Util::execRead(life, "正在读取权限…", std::move(read)));
         if (perms && perms->is_object())
             m_perms = *perms;
     }

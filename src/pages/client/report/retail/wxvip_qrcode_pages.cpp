@@ -69,15 +69,12 @@ QCoro::Task<void> WxVipQrcodeState::reloadData()
     // the read would outlive the frame of a page that went while the read ran on.
     Util::ExecOptions options;
     options.throwError = true;
-    ApiPostArgs post;
-    post.data = std::move(body);
-    post.cancelToken = life.token();
-    const QString method = m_twin.readMethod;
+    const Util::ClientRead read = Util::clientRead(m_twin.readMethod, std::move(body));
     std::optional<Row> record;
     QString failure;
     try {
         const WaitText words("正在读取二维码…");
-        record = co_await life(Util::execRead(HttpUtil::apiClientPost(method, std::move(post)), life, words, options));
+        record = co_await life(Util::execRead(life, words, read, {}, options));
     } catch (...) {
         PageLife::rethrowCancelled();
         failure = MessageUtil::errorString(std::current_exception());

@@ -582,7 +582,7 @@ QCoro::Task<void> PrintSettingDetailPage::input(QString key, QString title, QStr
     }
     const bool port = key == QLatin1String("printer_server_port");
     const bool host = key == QLatin1String("printer_server_ip");
-    TextOkAction onOk = [self, key, number, fallback, port, host](QString text) -> QCoro::Task<bool> {
+    TextOkAction onOk = [self, key, number, fallback, port, host](QString text, WaitSteps) -> QCoro::Task<bool> {
         if (!self)
             co_return true;
         Row value;
