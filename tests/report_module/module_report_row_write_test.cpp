@@ -206,7 +206,7 @@ TEST_F(ReportRowWriteTest, ARowWriteTheServerRefusesSaysItsWordsAndChangesNothin
                    && !page->simpleState()->isLoading();
         }));
         EXPECT_EQ(ui.overlay.toasts().join('|').toStdString(), c.said);
-        EXPECT_TRUE(textDialogs().isEmpty()) << textDialogs().join('|').toStdString();
+        EXPECT_TRUE(ui.dialogs.texts().isEmpty()) << ui.dialogs.texts().join('|').toStdString();
         EXPECT_EQ(sandbox().requests(c.method).size(), 1u);
         // Nothing changed on the server, and the rows stay as they were.
         EXPECT_EQ(stored(c.kind, c.billId), before);
