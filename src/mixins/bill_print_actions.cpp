@@ -510,11 +510,12 @@ QCoro::Task<void> BillPrintActions::print(QString bill, ReadJob read, PageLife l
     QCoro::Task<void> running = SaveOutcome::runToEnd(std::move(printing), end);
     Q_UNUSED(running);
     if (!end->done) {
-        // Woken by the end of the job and its mark, or by 停止等待.
+        // Woken by the end of the job and its mark, or by 停止等待; the page's going ends the
+        // wait too, so that nothing is left waiting for a signal that no longer can come.
         const CancelToken over;
-        for (const CancelToken &either : {end->ended, wait->token()})
+        for (const CancelToken &either : {end->ended, wait->token(), life.token()})
             QObject::connect(either.state(), &CancelTokenState::cancelled, over.state(), [over] { over.cancel(); });
-        co_await life(qCoro(over.state(), &CancelTokenState::cancelled));
+        co_await ownerless(qCoro(over.state(), &CancelTokenState::cancelled));
     }
     if (end->done || !wait->stoppedByUser())
         co_return;

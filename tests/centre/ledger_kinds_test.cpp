@@ -164,6 +164,34 @@ TEST_F(LedgerKindsTest, AStoppedDayCloseOrGlobalSaveIsRefusedUntilItsAnswerAndSe
     }
 }
 
+// 全局保存 stopped, and its answer come while the stop's own words are still open: what became of
+// it is said once those were read, never over them to be read first (it then read "…服务器已完成"
+// and, under it, "…可能已完成…有了回应会再告诉您").
+TEST_F(LedgerKindsTest, ALateWordIsSaidAfterTheStopsOwnWordsWereRead)
+{
+    openWindow();
+    pushAndSettle(QStringLiteral("/client_print_setting_detail"), Row::parse(R"({"id": "shop_retailsale", "title": "零售单"})"));
+    auto *setting = qobject_cast<PrintSettingDetailPage *>(app->currentPage());
+    ASSERT_NE(setting, nullptr) << shown();
+    sandbox().setFault(Server::Client, "print_setting.set", sandbox::Fault::heldOnce());
+    QTest::mouseClick(setting->saveGlobalButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return sandbox().held(Server::Client, "print_setting.set") == 1; })) << shown();
+    ASSERT_TRUE(waitUntil([&] { return app->overlay()->loadingCancelButton() != nullptr; })) << shown();
+    press(Qt::Key_Escape);
+    const QString stopped = QStringLiteral("保存全局打印设置（零售单）可能已完成：已停止等待服务器的回应。\n有了回应会再告诉您。");
+    ASSERT_TRUE(waitUntil([&] { return sheetSaying(stopped) != nullptr; })) << shown();
+
+    const QString done = QStringLiteral("保存全局打印设置（零售单）：服务器已完成");
+    sandbox().release(Server::Client, "print_setting.set");
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    testsupport::spin(300);
+    EXPECT_FALSE(sheetsSaying().contains(done)) << "the outcome stood over the stop's words | " << shown();
+    ASSERT_NO_FATAL_FAILURE(readSheet(stopped));
+    ASSERT_NO_FATAL_FAILURE(lateWordWaitsToBeRead(done));
+    EXPECT_EQ(sandbox().requests("print_setting.set").size(), 1u);
+    settle();
+}
+
 // 个人信息 › 姓名, a new name typed and Enter, with the server silent on the save or on the read
 // of the user after it: over the dialog the wait says what it waits for at once and offers
 // 停止等待 once the server has been silent a write's delay; Esc stops the wait. A stopped save

@@ -390,6 +390,9 @@ TEST_F(WidgetDialogTest, ADialogWhoseActionWaitsGoesWithItsPage)
     page->deleteLater();
     EXPECT_TRUE(testsupport::waitUntil([&] { return host.findChildren<DialogSheet *>().isEmpty(); }, 3000))
         << "the dialog stays over a page that went";
+    // What the action waited for comes after all: it still runs no further (and its wait ends).
+    never.setObjectName(QStringLiteral("came"));
+    testsupport::spin(50);
     EXPECT_FALSE(ranOn) << "the action ran on after its page went";
     EXPECT_TRUE(outcome.ended);
     EXPECT_TRUE(outcome.cancelled) << "the dialog's wait ends as its page's did";

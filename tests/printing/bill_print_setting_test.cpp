@@ -148,6 +148,7 @@ TEST_F(BillPrintSettingTest, AWholesaleBillSetToANetworkPrinterInPrintSettingsPr
         << ui.overlay.toasts().join(QLatin1Char('|')).toStdString();
     for (const auto &call : nav.calls())
         EXPECT_NE(call.route, QStringLiteral("/client_bluetooth_printer"));
-    // The bill is marked printed.
+    // The bill is marked printed, and the mark's answer comes back before the page goes.
     ASSERT_TRUE(waitOn([&] { return !sandbox().requests("sale_outbound.print").empty(); }));
+    EXPECT_TRUE(waitUntilNoRequestRuns());
 }

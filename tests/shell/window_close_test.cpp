@@ -131,7 +131,7 @@ TEST_F(WindowCloseTest, ClosingDuringASaveWaitsForItsAnswerAndShowsIt)
         ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("sale_outbound.add").empty(); }));
 
         window.close();
-        ASSERT_TRUE(waitUntil([&] { return ui->overlay.loadingText() == QStringLiteral("窗口关闭前，正在等待保存的结果…"); }))
+        ASSERT_TRUE(waitUntil([&] { return ui->overlay.loadingText() == QStringLiteral("窗口关闭前，正在等待保存单据的结果…"); }))
             << ui->overlay.loadingsText().toStdString();
         EXPECT_TRUE(window.isVisible());
         window.close();

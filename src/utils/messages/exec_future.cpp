@@ -202,6 +202,11 @@ QCoro::Task<void> tellEnded(std::shared_ptr<Run> run)
     // while it is being read (known, not said yet).
     write->toldByHolder();
     write->standBy();
+    if (run->stopNotice) {
+        QCoro::Task<bool> notice = std::move(*run->stopNotice);
+        run->stopNotice.reset();
+        co_await std::move(notice);
+    }
     // A dialog that waits to be read, a done one too: the stop promised to tell it, and a toast
     // passes unseen by whoever looked away meanwhile (and would go unread with a closing window).
     QCoro::Task<bool> telling = DialogUtil::showTextDialog(text);
@@ -221,7 +226,7 @@ void tellStopped(const std::shared_ptr<Run> &run, const WaitText &text, bool rea
     QString said = run->stoppedText;
     if (said.isEmpty())
         said = run->stopWords.isEmpty() ? writeStoppedText(run->named) : run->stopWords;
-    DialogUtil::showTextDialog(said);
+    run->stopNotice.emplace(DialogUtil::showTextDialog(said));
     // (Ended in the same moment: what became of it is told now.)
     if (run->done)
         Tasks::detach(tellEnded(run));

@@ -23,6 +23,7 @@
 #include "utils/row.h"
 
 #include <QCoroTask>
+#include <optional>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -221,6 +222,9 @@ struct Run {
     std::function<void()> onSuccess;
     // What made the work (its captures), kept while the work runs.
     std::shared_ptr<void> maker;
+    // The stop's own words ("…可能已完成…有了回应会再告诉您"), open until read: what became of the
+    // write is said after them, never under them to be read first.
+    std::optional<QCoro::Task<bool>> stopNotice;
     virtual ~Run() = default;
 };
 template<typename T>
