@@ -11,6 +11,8 @@
 #include "pages/client/fapp_retail/shop_day_pages.h"
 #include "pages/client/system/print_setting/print_setting_page.h"
 #include "pages/saas_userinfo/saas_userinfo_page.h"
+#include "utils/session/app_util.h"
+#include "utils/tasks.h"
 #include "widgets/views/field_rows.h"
 
 #include <QAbstractButton>
@@ -166,30 +168,47 @@ TEST_F(LedgerKindsTest, AStoppedDayCloseOrGlobalSaveIsRefusedUntilItsAnswerAndSe
 
 // 全局保存 stopped, and its answer come while the stop's own words are still open: what became of
 // it is said once those were read, never over them to be read first (it then read "…服务器已完成"
-// and, under it, "…可能已完成…有了回应会再告诉您").
-TEST_F(LedgerKindsTest, ALateWordIsSaidAfterTheStopsOwnWordsWereRead)
+// and, under it, "…可能已完成…有了回应会再告诉您"); and said once: a forced logout that comes while
+// they are open names it on the sign-in page, and nothing says it again over that page.
+TEST_F(LedgerKindsTest, ALateWordIsSaidAfterTheStopsOwnWordsWereReadAndOnce)
 {
+    const QString stopped = QStringLiteral("保存全局打印设置（零售单）可能已完成：已停止等待服务器的回应。\n有了回应会再告诉您。");
+    const QString done = QStringLiteral("保存全局打印设置（零售单）：服务器已完成");
     openWindow();
     pushAndSettle(QStringLiteral("/client_print_setting_detail"), Row::parse(R"({"id": "shop_retailsale", "title": "零售单"})"));
-    auto *setting = qobject_cast<PrintSettingDetailPage *>(app->currentPage());
-    ASSERT_NE(setting, nullptr) << shown();
-    sandbox().setFault(Server::Client, "print_setting.set", sandbox::Fault::heldOnce());
-    QTest::mouseClick(setting->saveGlobalButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return sandbox().held(Server::Client, "print_setting.set") == 1; })) << shown();
-    ASSERT_TRUE(waitUntil([&] { return app->overlay()->loadingCancelButton() != nullptr; })) << shown();
-    press(Qt::Key_Escape);
-    const QString stopped = QStringLiteral("保存全局打印设置（零售单）可能已完成：已停止等待服务器的回应。\n有了回应会再告诉您。");
-    ASSERT_TRUE(waitUntil([&] { return sheetSaying(stopped) != nullptr; })) << shown();
+    // (The logout last: it ends the window's session.)
+    for (const bool loggedOut : {false, true}) {
+        SCOPED_TRACE(loggedOut ? "a forced logout while the stop's words are open" : "the stop's words read");
+        auto *setting = qobject_cast<PrintSettingDetailPage *>(app->currentPage());
+        ASSERT_NE(setting, nullptr) << shown();
+        sandbox().clearRequests();
+        sandbox().setFault(Server::Client, "print_setting.set", sandbox::Fault::heldOnce());
+        QTest::mouseClick(setting->saveGlobalButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return sandbox().held(Server::Client, "print_setting.set") == 1; })) << shown();
+        ASSERT_TRUE(waitUntil([&] { return app->overlay()->loadingCancelButton() != nullptr; })) << shown();
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return sheetSaying(stopped) != nullptr; })) << shown();
 
-    const QString done = QStringLiteral("保存全局打印设置（零售单）：服务器已完成");
-    sandbox().release(Server::Client, "print_setting.set");
-    ASSERT_TRUE(waitUntilNoRequestRuns());
-    testsupport::spin(300);
-    EXPECT_FALSE(sheetsSaying().contains(done)) << "the outcome stood over the stop's words | " << shown();
-    ASSERT_NO_FATAL_FAILURE(readSheet(stopped));
-    ASSERT_NO_FATAL_FAILURE(lateWordWaitsToBeRead(done));
-    EXPECT_EQ(sandbox().requests("print_setting.set").size(), 1u);
-    settle();
+        sandbox().release(Server::Client, "print_setting.set");
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        testsupport::spin(300);
+        EXPECT_FALSE(sheetsSaying().contains(done)) << "the outcome stood over the stop's words | " << shown();
+        if (!loggedOut) {
+            ASSERT_NO_FATAL_FAILURE(readSheet(stopped));
+            ASSERT_NO_FATAL_FAILURE(lateWordWaitsToBeRead(done));
+        } else {
+            Tasks::detach(AppUtil::doLogout(true));
+            ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); })) << shown();
+            auto *reason = app->currentPage()->findChild<QLabel *>(QStringLiteral("loginReason"));
+            ASSERT_NE(reason, nullptr);
+            EXPECT_TRUE(reason->text().contains(done)) << reason->text().toStdString();
+            testsupport::spin(WidgetOverlay::toastDurationMs + 300);
+            EXPECT_FALSE(sheetsSaying().contains(done)) << "said again over the sign-in page | " << shown();
+            EXPECT_FALSE(toasts().contains(done)) << shown();
+        }
+        EXPECT_EQ(sandbox().requests("print_setting.set").size(), 1u);
+        settle();
+    }
 }
 
 // 个人信息 › 姓名, a new name typed and Enter, with the server silent on the save or on the read

@@ -198,15 +198,30 @@ QCoro::Task<void> tellEnded(std::shared_ptr<Run> run)
         write->leaveUntold(text);
         co_return;
     }
+    if (run->stopNotice) {
+        // Known, not said yet while the stop's own words are read: the close and the user's logout
+        // wait for it. Whoever says it meanwhile says it once: a forced logout on the sign-in page,
+        // the close's wait over the window (its page still does its part), a logout begun since.
+        write->standBy();
+        QCoro::Task<bool> notice = std::move(*run->stopNotice);
+        run->stopNotice.reset();
+        co_await std::move(notice);
+        if (write->ending().namedOnSignIn)
+            co_return;
+        if (write->ending().saidOverWindow) {
+            if (run->showAnew && run->page && run->page->alive())
+                run->showAnew();
+            co_return;
+        }
+        if (PendingWrites::instance().watched()) {
+            write->leaveUntold(text);
+            co_return;
+        }
+    }
     // Said here, a lost answer included: the window's close does not name it again, and waits
     // while it is being read (known, not said yet).
     write->toldByHolder();
     write->standBy();
-    if (run->stopNotice) {
-        QCoro::Task<bool> notice = std::move(*run->stopNotice);
-        run->stopNotice.reset();
-        co_await std::move(notice);
-    }
     // A dialog that waits to be read, a done one too: the stop promised to tell it, and a toast
     // passes unseen by whoever looked away meanwhile (and would go unread with a closing window).
     QCoro::Task<bool> telling = DialogUtil::showTextDialog(text);
