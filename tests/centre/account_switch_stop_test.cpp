@@ -287,6 +287,54 @@ TEST_F(AccountSwitchStopTest, AStoppedSwitchNeverLandsAndThePagesGoOnInTheirAcco
     }
 }
 
+// 切换帐套 to LY000002 stopped while its "account.select" is held, and pressed again at once: the
+// second selection goes to the tenant server only once the first was answered, so the selection
+// the server holds at the end is the one the user made last, and the pages are in it.
+TEST_F(AccountSwitchStopTest, ASwitchPressedAgainAfterAStopGoesOnceTheStoppedOneWasAnswered)
+{
+    sandbox().setBindingState("2", 1); // 岚曜服饰二店, approved for demo01
+    sandbox::json users = sandbox().rows("user");
+    sandbox::json bound = users.at(0);
+    bound["id"] = "11";
+    bound["code"] = "0011";
+    users.push_back(bound);
+    sandbox().setRows("user", users);
+    HttpTimeouts timeouts = HttpUtil::timeouts();
+    timeouts.receiveMs = 300000;
+    HttpUtil::setTimeouts(timeouts);
+    MyPage *my = openMyTab();
+    ASSERT_NE(my, nullptr);
+    AccountBindCard *other = accountSetOnTheList(my, QStringLiteral("LY000002"));
+    ASSERT_NE(other, nullptr);
+    Page *list = app->currentPage();
+    sandbox().clearRequests();
+    sandbox().setFault(Server::Tenant, "account.select", sandbox::Fault::heldOnce());
+    const auto pressSwitch = [&] {
+        click(other);
+        ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(QStringLiteral("确定要切换到账套[LY000002]？")); })) << shown();
+        click(sheetButton(QStringLiteral("确定")));
+    };
+    ASSERT_NO_FATAL_FAILURE(pressSwitch());
+    ASSERT_TRUE(waitUntil([&] { return sandbox().held(Server::Tenant, "account.select") == 1; }, 15000)) << shown();
+    ASSERT_TRUE(waitUntil([&] { return app->overlay()->loadingCancelButton() != nullptr; }, 15000)) << shown();
+    click(app->overlay()->loadingCancelButton());
+    ASSERT_TRUE(waitUntil([&] { return !app->overlay()->isLoadingVisible(); })) << shown();
+    ASSERT_EQ(app->currentPage(), list) << shown();
+
+    ASSERT_NO_FATAL_FAILURE(pressSwitch());
+    ASSERT_TRUE(waitUntil([&] { return app->overlay()->isLoadingVisible(); })) << shown();
+    testsupport::spin(500);
+    EXPECT_EQ(sandbox().requests("account.select").size(), 1u) << "a second selection went while the first was on its way";
+    sandbox().release(Server::Tenant, "account.select");
+    ASSERT_TRUE(waitUntil([&] {
+        return app->currentRoute() == QLatin1String("/main") && !app->overlay()->isLoadingVisible() && AppUtil::accountBindInfo
+            && rowText(*AppUtil::accountBindInfo, "account_bind_id") == QLatin1String("2");
+    }, 30000)) << shown();
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    EXPECT_EQ(sandbox().requests("account.select").size(), 2u);
+    EXPECT_EQ(tenantSelection(), "2");
+}
+
 // A switch whose step after the session was cleared is refused by the server (the tenant
 // server's "session.check" of the new session, its "account_bind.get", its "saas_userinfo.get", the
 // new account set's "user.get" of its main page): the account set the pages show is put back as a

@@ -402,6 +402,12 @@ QCoro::Task<void> AppUtil::selectAccount(QString accountBindId, std::function<QC
         if (generation != selectionGeneration || road.isCancelled())
             throw AppError::cancelled();
     };
+    // A selection stopped while its "account.select" was on its way still awaits that answer,
+    // and may take it back there: the tenant server holds the selection answered last, so this
+    // one goes once that one ended (void now: the generation moved on).
+    if (g_selection)
+        co_await cutBy(road, awaitEnd(*g_selection));
+    stillCurrent();
     const SelectionRunning running;
     // A renewal already on its way may still select the account set being left on the tenant
     // server; it ends first (void now: the generation moved on), so this selection is the last.
