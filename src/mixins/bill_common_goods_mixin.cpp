@@ -211,11 +211,13 @@ QCoro::Task<bool> BillCommonGoodsMixin::refreshAllPrice(std::optional<QString> c
             reply = co_await life(Util::execFuture(std::move(request), step));
         } else {
             // Stopped, the lines keep their prices: nothing on the server changed, and the stop
-            // cuts the request.
-            Util::ReadWait read = Util::readWait(refreshing);
-            read.throwError = true;
-            auto asking = [body](const WaitSteps &steps) { return postWithPageToken(steps.life.token(), QStringLiteral("goods.prices"), body); };
-            reply = co_await life(Util::execChoice(std::move(read), std::move(asking)));
+            // cuts the request; so does the page's going, after which nothing is told.
+            Util::FailureTold told;
+            told.throwError = true;
+            std::function<QCoro::Task<Row>(WaitSteps)> asking = [body](WaitSteps steps) {
+                return postWithPageToken(steps.life.token(), QStringLiteral("goods.prices"), body);
+            };
+            reply = co_await life(Util::execChoice<Row>(refreshing, life, std::move(asking), told));
         }
     } catch (...) {
         life.rethrowIfGone();

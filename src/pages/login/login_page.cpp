@@ -374,14 +374,14 @@ QCoro::Task<void> LoginPage::doTrialLogin()
 QCoro::Task<void> LoginPage::doLogin(QString userCode, QString password, QString accountBindId, bool remember)
 {
     // Stopped, the request is cut and the user is not signed in: no session is stored.
-    const Util::ReadWait signingIn = Util::readWait("正在登录…");
-    auto signIn = [body = loginBody(userCode, password, accountBindId)](const WaitSteps &steps) {
+    // So does the page's going, after which nothing of it is told.
+    std::function<QCoro::Task<Row>(WaitSteps)> signIn = [body = loginBody(userCode, password, accountBindId)](WaitSteps steps) {
         ApiPostArgs args;
         args.data = body;
         args.cancelToken = steps.life.token();
         return HttpUtil::apiPost(QStringLiteral("login"), std::move(args));
     };
-    const std::optional<Row> reply = co_await life(Util::execChoice(signingIn, std::move(signIn)));
+    const std::optional<Row> reply = co_await life(Util::execChoice<Row>(WaitText("正在登录…"), life, std::move(signIn)));
     if (!reply)
         co_return;
     // Every write is attempted and a failure is told once; then the login stops here. Going on
