@@ -29,7 +29,6 @@ HomeListEditor::HomeListEditor(HomeListSettings settings, Page *page)
 {
 }
 
-QCoro::Task<void> HomeListEditor::reload() { co_await life(reload(life)); }
 
 QCoro::Task<void> HomeListEditor::reload(PageLife life)
 {

@@ -31,7 +31,6 @@ public:
 
     // The catalogue and the home list taken from it, its awaits through `life` (the page's, or the
     // life of a wait whose stop cuts the read) and its request carrying that life's token.
-    QCoro::Task<void> reload();
     QCoro::Task<void> reload(PageLife life);
     const Row &groups() const { return m_groups; }
     // The home list's entries in order.

@@ -49,7 +49,6 @@ QCoro::Task<void> AllAppCardPage::readUnderItsWait()
     }
 }
 
-QCoro::Task<void> AllAppCardPage::reload() { co_await life(reload(life)); }
 
 QCoro::Task<void> AllAppCardPage::reload(PageLife life)
 {

@@ -18,8 +18,7 @@ public:
     // page, cut at its stop wherever the page stands, a tab of the main page too); what was not
     // read is said in place, with the way to read again.
     QCoro::Task<void> readUnderItsWait();
-    QCoro::Task<void> reload();
-    // The same, its awaits through `life` and its request carrying that life's token.
+    // The cards read, its awaits through `life` and its request carrying that life's token.
     QCoro::Task<void> reload(PageLife life);
 
     const Row &groups() const { return m_groups; }

@@ -289,12 +289,8 @@ QCoro::Task<std::optional<T>> underKeys(Start start, std::shared_ptr<RunOf<T>> r
     // A work that takes the wait's life ends as cancelled at the stop: that was the user's stop.
     const bool stopped = wait->stoppedByUser() && (!run->done || PageLife::isCancellation(run->failure));
     if (stopped) {
-        const QString afterDone = wait->stoppedAfterDone();
         wait.reset();
-        if (read && !afterDone.isEmpty())
-            MessageUtil::showToast(afterDone);
-        else
-            tellStopped(run, text, read);
+        tellStopped(run, text, read);
         failure = std::make_exception_ptr(AppError::cancelled());
     } else {
         failure = run->failure;
@@ -332,12 +328,8 @@ QCoro::Task<std::optional<T>> execChoice(WaitText text, PageLife page, std::func
         co_return std::move(end.value);
     std::exception_ptr failure = end.failure;
     if (end.stopped) {
-        if (!end.afterDone.isEmpty()) {
-            MessageUtil::showToast(end.afterDone);
-        } else {
-            const auto run = std::make_shared<detail::Run>();
-            detail::tellStopped(run, text, true);
-        }
+        const auto run = std::make_shared<detail::Run>();
+        detail::tellStopped(run, text, true);
         failure = std::make_exception_ptr(AppError::cancelled());
     }
     if (page.alive())

@@ -54,8 +54,6 @@ public:
     void goUp();
     void goPrevious();
     void goNext();
-    // The cell the keys are on (a day, or the first day of its month or year in the larger views).
-    QDate cursorDate() const { return m_cursor; }
 
     QSize sizeHint() const override { return QSize(300, 300); }
 
