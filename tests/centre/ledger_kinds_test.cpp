@@ -321,8 +321,9 @@ TEST_F(LedgerKindsTest, TheNameDialogClosesOnceTheNameIsKnownSavedAndSaysWhatItD
     EXPECT_TRUE(waitUntil([&] { return !dialogOpen(); })) << "the dialog of a saved name stays: " << shown();
     EXPECT_EQ(nameShown(), QStringLiteral("李明"));
     testsupport::saveScreenshot(app.get(), QStringLiteral("name_dialog_read_stopped"));
+    const size_t readsAnswered = sandbox().answered("saas_userinfo.get");
     ASSERT_TRUE(sandbox().release(Server::Tenant, "saas_userinfo.get"));
-    ASSERT_TRUE(waitUntil([&] { return sandbox().answered("saas_userinfo.get") >= 1; })) << shown();
+    ASSERT_TRUE(waitUntil([&] { return sandbox().answered("saas_userinfo.get") > readsAnswered; })) << shown();
     ASSERT_TRUE(waitUntilNoRequestRuns());
     testsupport::spin(200);
     EXPECT_FALSE(toasts().contains(QStringLiteral("读取用户信息失败"))) << "the stopped read was told later: " << shown();
