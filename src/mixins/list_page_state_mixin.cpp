@@ -603,9 +603,11 @@ QCoro::Task<void> ListPageStateMixin::reload(ReloadArgs a)
     // step.
     const PageLife life = a.through.value_or(this->life);
     // The rows of the running query are no longer wanted: whatever is still travelling is
-    // cancelled and its replies dropped.
-    m_results.cancel();
+    // cancelled and its replies dropped. The serial moves first: an aborted request may end its
+    // read inside cancel(), and that read, still taking itself for the newest, would fail and put
+    // back the choices this one was asked with.
     const quint64 serial = ++m_reloadSerial;
+    m_results.cancel();
     m_loadErrorText.clear();
 
     const bool go = co_await life(beforeReload());

@@ -6,6 +6,7 @@
 #include "common/dialog_checks.h"
 #include "common/test_support.h"
 #include "utils/messages/dialog_util.h"
+#include "utils/messages/stoppable_wait.h"
 #include "widgets/controls/pick_sheet.h"
 #include "widgets/copy_util.h"
 #include "widgets/image_widgets.h"

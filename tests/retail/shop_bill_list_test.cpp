@@ -92,6 +92,30 @@ TEST_F(ShopBillListTest, TheFilterPageRoundTripAndTheHeaderShopWins)
     EXPECT_EQ(headerTexts(page.get())[0], "解放路店");
 }
 
+// The filter's read still travels when a shop is picked in the header: the new read aborts it,
+// and the aborted read must not take the pick back as a failed read would.
+TEST_F(ShopBillListTest, AHeaderPickWhileTheFilterReadTravelsIsTheOneRead)
+{
+    auto page = openList(true, Row::parse(R"({"state": "^#_all_#^"})"));
+    nav.scriptResult(Row::parse(R"({"code": "LS0001", "shop_id": "2", "shop_name": "湖滨银泰店"})"));
+    sandbox().setFault(sandbox::Server::Client, "shop_retailsale.list", sandbox::Fault::heldOnce());
+    sandbox().clearRequests();
+    QTest::mouseClick(page->searchFilterButton() ? page->searchFilterButton() : page->filterButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !bodies("shop_retailsale.list").empty(); }));
+    ASSERT_TRUE(page->state()->isLoading());
+
+    nav.scriptResult(Row::parse(R"({"id": "1", "name": "解放路店"})"));
+    QTest::mouseClick(page->headerItemButtons()[0], Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return bodies("shop_retailsale.list").size() == 2 && !page->state()->isLoading(); }));
+    sandbox().release(sandbox::Server::Client, "shop_retailsale.list");
+    testsupport::spin(100);
+    json filter = bodies("shop_retailsale.list").back()["filter"];
+    EXPECT_EQ(filter["shop_id"], "1") << filter.dump();
+    EXPECT_EQ(filter["code"], "LS0001") << filter.dump();
+    EXPECT_EQ(headerTexts(page.get())[0], "解放路店");
+    EXPECT_TRUE(page->state()->loadErrorText().isEmpty()) << page->state()->loadErrorText().toStdString();
+}
+
 TEST_F(ShopBillListTest, FilterPagesShowTheirFieldsInOrder)
 {
     struct Case {

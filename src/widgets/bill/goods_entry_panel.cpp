@@ -4,6 +4,7 @@
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
+#include "utils/messages/stoppable_wait.h"
 #include "utils/session/client_config.h"
 #include "utils/session/option_util.h"
 #include "utils/tasks.h"
