@@ -8,10 +8,14 @@
 #include "common/focus_checks.h"
 
 #include "pages/client/system/print_setting/print_setting_page.h"
+#include "utils/messages/dialog_util.h"
+#include "utils/tasks.h"
 #include "widgets/controls/pick_sheet.h"
 #include "widgets/views/field_rows.h"
 
 #include <QTimer>
+#include <memory>
+#include <optional>
 
 using accounttest::waitUntil;
 using focuscheck::chainOf;
@@ -246,5 +250,72 @@ TEST_F(KeysAtASheetTest, ALateWordThatOpensAsTheClerkScansTakesNeitherTheScanNor
         EXPECT_SOON_EQ(focused(), editor->barcodeInput()) << chainOf(focused()).toStdString();
         EXPECT_EQ(toasts().count(done), 0) << "said as a toast too";
         EXPECT_EQ(state->goods.lines().size(), 2);
+    }
+}
+
+// A question opens at the clerk's act while the keyboard is in a new 订货's barcode bar: a card with
+// no field. A scan typed at it goes on into the bar and its line comes, the question still open. A
+// digit struck by mistake goes into the bar too, but the Enter she presses once she has read the
+// question, a moment later, is no part of it: it answers the question and looks nothing up.
+TEST_F(KeysAtASheetTest, AScanAtAQuestionGoesToTheBarAndAnEnterAfterAPauseAnswersIt)
+{
+    struct Case {
+        const char *name;
+        QString typed;       // typed at once, Enter included where it ends so
+        int pauseMs;         // then, after this pause, Enter (none: no Enter of its own)
+        bool answered;       // the question was answered 确定
+        QStringList lookedUp;
+        QString barAfter;
+        int lines;
+    };
+    const QString code = QStringLiteral("6900000000021");
+    const Case cases[] = {
+        {"a scan", code + QLatin1Char('\r'), -1, false, {code}, QString(), 2},
+        {"a stray digit, then Enter after a pause", QStringLiteral("5"), 800, true, {}, QStringLiteral("5"), 1},
+    };
+    ASSERT_NO_FATAL_FAILURE(openOnMain(1280));
+    keepToasts();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BillGoodsEditorPage *editor = orderWithALine();
+        ASSERT_NE(editor, nullptr);
+        BillCommonMixinEx *state = editor->state();
+        const size_t asked = sandbox().requests("goods.get_by_barcode").size();
+        auto answer = std::make_shared<std::optional<bool>>();
+        Tasks::detach([](std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<void> {
+            *out = co_await DialogUtil::showConfirmDialog(QStringLiteral("要打印这张订货单吗？"));
+        }(answer));
+        ASSERT_TRUE(waitUntil([&] { return topSheet() && topSheet()->isAncestorOf(focused()) && topSheet()->takesAnswers(); }));
+
+        for (const QChar ch : c.typed) {
+            if (ch == QLatin1Char('\r'))
+                QTest::keyClick(focused(), Qt::Key_Return);
+            else
+                QTest::keyClick(focused(), ch.toLatin1());
+        }
+        if (c.pauseMs >= 0) {
+            testsupport::spin(c.pauseMs);
+            QTest::keyClick(focused(), Qt::Key_Return);
+        }
+        ASSERT_TRUE(waitUntil([&] {
+            return state->goods.lines().size() == c.lines && !state->goods.barcodeBusy() && !editor->rebuildPending()
+                   && answer->has_value() == c.answered;
+        }, keysatasheet::kServerWait))
+            << "lines " << state->goods.lines().size() << "; " << sheetsSaying().toStdString();
+        testsupport::spin(100);
+        EXPECT_EQ(lookedUp(asked), c.lookedUp);
+        EXPECT_EQ(editor->barcodeInput()->text(), c.barAfter);
+        EXPECT_EQ(state->goods.lines().size(), c.lines);
+        if (c.answered) {
+            ASSERT_TRUE(answer->has_value());
+            EXPECT_TRUE(**answer) << "Enter presses 确定";
+            EXPECT_EQ(sheetsSaying().contains(QStringLiteral("要打印这张订货单吗？")), false);
+        } else {
+            EXPECT_FALSE(answer->has_value()) << "the scan answered the question";
+            press(Qt::Key_Escape);
+            ASSERT_TRUE(waitUntil([&] { return answer->has_value(); }));
+            EXPECT_FALSE(**answer);
+        }
+        EXPECT_SOON_EQ(focused(), editor->barcodeInput()) << chainOf(focused()).toStdString();
     }
 }

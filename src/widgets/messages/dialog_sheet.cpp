@@ -50,6 +50,9 @@ bool usable(const QWidget *w) { return w && w->isVisible() && w->isEnabled(); }
 // character) is her act's answer, also after a quick step of the server.
 constexpr qint64 kAnswerOfAnActMs = 1000;
 int g_firstMomentMs = 600;
+// A scanner's keys, and a hand typing on, follow each other closer than this: a key after such a
+// pause is a new act at the sheet (a stray digit, then the Enter that answers it).
+constexpr qint64 kBurstPauseMs = 500;
 
 // Plain text typed with no Ctrl, Alt or Meta: what a scan and a typed name are made of.
 bool typedCharacter(const QKeyEvent &key)
@@ -626,6 +629,7 @@ void DialogSheet::beginBurst(QKeyEvent *first, QWidget *to)
 {
     m_inBurst = true;
     m_burstTo = to;
+    m_burstKey.start();
     if (to)
         forward(first);
     else
@@ -653,9 +657,12 @@ bool DialogSheet::tookKeyForElsewhere(QKeyEvent *key)
 {
     const bool character = typedCharacter(*key);
     const bool enter = plainEnter(*key);
+    if (m_inBurst && m_burstKey.elapsed() > kBurstPauseMs)
+        m_inBurst = false;
     if (m_inBurst) {
         if (character || enter) {
             forward(key);
+            m_burstKey.start();
             m_inBurst = !enter;
             return true;
         }
@@ -669,6 +676,7 @@ bool DialogSheet::tookKeyForElsewhere(QKeyEvent *key)
     if ((character || enter) && m_typingIn && !isAncestorOf(m_typingIn)) {
         m_burstTo = m_typingIn;
         m_inBurst = !enter;
+        m_burstKey.start();
         forward(key);
         return true;
     }

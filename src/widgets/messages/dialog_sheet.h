@@ -184,9 +184,11 @@ private:
     QElapsedTimer m_opened;
     bool m_onItsOwn = false;
     QPointer<QWidget> m_typingIn;
-    // The burst under way and where it goes (null: nowhere, refused), and a key being handed on.
+    // The burst under way and where it goes (null: nowhere, refused), since its last key, and a
+    // key being handed on.
     bool m_inBurst = false;
     QPointer<QWidget> m_burstTo;
+    QElapsedTimer m_burstKey;
     bool m_forwarding = false;
 };
 
