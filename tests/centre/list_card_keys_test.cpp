@@ -392,9 +392,14 @@ TEST_F(ListCardKeysTest, TheMainPagesGoodsTabKeepsTheKeyboardOnTheCardOfTheGoods
             auto *goods = app->currentRoute() == QLatin1String("/client_goods_detail") ? qobject_cast<DetailPage *>(app->currentPage()) : nullptr;
             return goods && rowText(goods->state()->data, "code") == opened && goods->isAncestorOf(focused());
         }, kListServerWait)) << app->currentRoute().toStdString();
+        const size_t beforeBack = sandbox().requests("goods.list").size();
         press(Qt::Key_Escape);
         ASSERT_TRUE(waitUntil([&] { return app->currentPage() == main; }));
-        // Back, the list read again: the keyboard ends on the card, and stays there.
+        // Back, the list read again: the keyboard ends on the card, and stays there. The read may
+        // begin only after the page is back, and its wait holds the keyboard while it lasts.
+        ASSERT_TRUE(waitUntil([&] {
+            return sandbox().requests("goods.list").size() > beforeBack && !list->state()->isLoading() && !app->overlay()->isLoadingVisible();
+        }, kListServerWait)) << chainOf(focused()).toStdString();
         EXPECT_TRUE(keyboardOnCardOf(opened)) << "back: " << chainOf(focused()).toStdString();
         testsupport::spin(300);
         EXPECT_EQ(focusedCardCode(), opened) << "back: " << chainOf(focused()).toStdString();
