@@ -391,7 +391,7 @@ TEST_F(ListCardKeysTest, TheMainPagesGoodsTabKeepsTheKeyboardOnTheCardOfTheGoods
         ASSERT_TRUE(waitUntil([&] {
             auto *goods = app->currentRoute() == QLatin1String("/client_goods_detail") ? qobject_cast<DetailPage *>(app->currentPage()) : nullptr;
             return goods && rowText(goods->state()->data, "code") == opened && goods->isAncestorOf(focused());
-        }, kListServerWait)) << app->currentRoute().toStdString();
+        }, kListServerWait)) << app->currentRoute().toStdString() << "; the keyboard on " << chainOf(focused()).toStdString() << "; waiting: " << app->overlay()->loadingText().toStdString() << "; shown: " << (qobject_cast<DetailPage *>(app->currentPage()) ? rowText(qobject_cast<DetailPage *>(app->currentPage())->state()->data, "code").toStdString() : std::string("-"));
         const size_t beforeBack = sandbox().requests("goods.list").size();
         press(Qt::Key_Escape);
         ASSERT_TRUE(waitUntil([&] { return app->currentPage() == main; }));
