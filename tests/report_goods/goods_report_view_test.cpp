@@ -397,6 +397,57 @@ TEST_F(GoodsReportViewTest, StructureChipsToggleAndMoveByMouse)
     saveScreenshot(&below, QStringLiteral("goods_structure_level2_420"));
 }
 
+// A chip clicked or dragged whose read fails: the failure is said where the cards were, the chips
+// show again the items the rows were read with, and 刷新 reads years again, whose cards say so.
+TEST_F(GoodsReportViewTest, StructureChipsOfAFailedReadGoBack)
+{
+    // The chips in their order, a chosen one in brackets.
+    const std::string read = "供应商|[年份]|[季节]|[分类]|[品牌]|[性别]";
+    enum class Change { Click, Drag };
+    for (const Change change : {Change::Click, Change::Drag}) {
+        SCOPED_TRACE(change == Change::Click ? "a click on 年份" : "品牌 dragged onto 供应商");
+        RptGoodsStructureAnalysePage page;
+        openPage(page, QStringLiteral("/client_rpt_goods_structure_analyse_page"), QSize(900, 800));
+        settleView(&page);
+        const auto chipsShown = [&] {
+            QStringList shown;
+            for (QAbstractButton *chip : page.chips())
+                shown << (chip->isChecked() ? QStringLiteral("[%1]").arg(chip->text()) : chip->text());
+            return shown.join(QLatin1Char('|')).toStdString();
+        };
+        ASSERT_EQ(chipsShown(), read);
+        ASSERT_GT(page.state()->rowCount(), 0);
+
+        sandbox().setFault(sandbox::Server::Client, "rpt_goods_structure_analyse.list", errorFault("结构分析失败", 1));
+        sandbox().clearRequests();
+        if (change == Change::Click) {
+            clickCenter(page.chips()[1]);
+        } else {
+            QAbstractButton *brand = page.chips()[4];
+            QAbstractButton *supplier = page.chips()[0];
+            const QPoint onto = brand->mapFromGlobal(supplier->mapToGlobal(supplier->rect().center()));
+            QTest::mousePress(brand, Qt::LeftButton, {}, brand->rect().center());
+            QTest::mouseMove(brand, onto);
+            QTest::mouseRelease(brand, Qt::LeftButton, {}, onto);
+        }
+        // Said where the cards were, with 刷新 to read again.
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] { return page.emptyView()->label()->text() == "结构分析失败" && page.refreshButton()->isEnabled(); }));
+        ASSERT_EQ(sent("rpt_goods_structure_analyse.list").size(), 1u);
+        EXPECT_EQ(sent("rpt_goods_structure_analyse.list")[0]["filter"]["target"], change == Change::Click ? "season" : "brand");
+        EXPECT_EQ(chipsShown(), read);
+
+        clickCenter(page.refreshButton());
+        ASSERT_TRUE(testsupport::waitUntil([&] { return sent("rpt_goods_structure_analyse.list").size() == 2u; }));
+        settleView(&page);
+        EXPECT_EQ(sent("rpt_goods_structure_analyse.list")[1]["filter"]["target"], "year");
+        ASSERT_GT(page.state()->rowCount(), 0);
+        ASSERT_NE(page.goodsCard(0), nullptr);
+        EXPECT_TRUE(labelTexts(page.goodsCard(0), QString()).contains(QStringLiteral("年份: ")))
+            << labelTexts(page.goodsCard(0), QString()).join('|').toStdString();
+    }
+}
+
 TEST_F(GoodsReportViewTest, DetailPageRequestsFiguresAndTabs)
 {
     for (const QSize size : kSizes) {
