@@ -369,19 +369,23 @@ TEST_F(GoodsReportViewTest, StructureChipsToggleAndMoveByMouse)
     QTest::mousePress(brand, Qt::LeftButton, {}, brand->rect().center());
     QTest::mouseMove(brand, brand->mapFromGlobal(supplier->mapToGlobal(supplier->rect().center())));
     QTest::mouseRelease(brand, Qt::LeftButton, {}, brand->mapFromGlobal(supplier->mapToGlobal(supplier->rect().center())));
+    // The move is taken on a later turn of the loop, and the chip bar built anew on one after it.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !sent("rpt_goods_structure_analyse.list").empty(); }));
     settleView(&page);
-    ASSERT_FALSE(sent("rpt_goods_structure_analyse.list").empty());
     EXPECT_EQ(sent("rpt_goods_structure_analyse.list").back()["filter"]["target"], "brand");
+    testsupport::waitUntil([&] { return page.chips()[0]->text() == QStringLiteral("品牌"); });
     EXPECT_EQ(page.chips()[0]->text(), QStringLiteral("品牌"));
 
     // A click flips a chip: 品牌 off, years again.
     sandbox().clearRequests();
     clickCenter(page.chips()[0]);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !sent("rpt_goods_structure_analyse.list").empty(); }));
     settleView(&page);
     EXPECT_EQ(sent("rpt_goods_structure_analyse.list").back()["filter"]["target"], "year");
 
     // A card tap opens the next level without waiting.
     nav.clear();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return page.goodsCard(0) != nullptr; }));
     clickCenter(page.goodsCard(0));
     QTest::qWait(20);
     ASSERT_EQ(nav.calls().size(), 1u);
@@ -442,7 +446,7 @@ TEST_F(GoodsReportViewTest, StructureChipsOfAFailedReadGoBack)
         settleView(&page);
         EXPECT_EQ(sent("rpt_goods_structure_analyse.list")[1]["filter"]["target"], "year");
         ASSERT_GT(page.state()->rowCount(), 0);
-        ASSERT_NE(page.goodsCard(0), nullptr);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return page.goodsCard(0) != nullptr; }));
         EXPECT_TRUE(labelTexts(page.goodsCard(0), QString()).contains(QStringLiteral("年份: ")))
             << labelTexts(page.goodsCard(0), QString()).join('|').toStdString();
     }
