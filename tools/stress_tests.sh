@@ -113,6 +113,7 @@ TESTS=(
   "test_shop_move ShopMoveTest.TheComparisonRunsUnderTheSavesWait*"
   "test_centre   KeyedWriteTest.* copy_mb=320"
   "test_report_retail OrderReportRowWriteTest.*"
+  "test_report_retail GoodsStockV2Test.TheItemTypeOfAFailedRead*"
 )
 
 # --programs: the test programs the list runs, one a line (what a build for it must make).

@@ -325,11 +325,24 @@ Row FinanceCheckStateMixin::getQueryFilter() const
 
 QCoro::Task<void> FinanceCheckStateMixin::reloadBehindOverlay()
 {
+    // Whichever step of the read fails or is stopped (the permissions, the page size, the rows),
+    // the statement stays as it was read, and the period and parties go back to those its rows
+    // belong to; unless a newer read took over, which answers for itself.
+    const quint64 serial = ++m_readSerial;
+    auto putBack = [this, serial] {
+        if (serial == m_readSerial)
+            restoreShown();
+    };
     auto read = [this](const PageLife &through) { return reload(through); };
-    co_await life(Util::execRead(life, "正在查询对账数据…", std::move(read)));
+    co_await life(Util::execRead(life, "正在查询对账数据…", std::move(read), std::move(putBack)));
 }
 
-QCoro::Task<void> FinanceCheckStateMixin::reload() { co_await life(reload(life)); }
+QCoro::Task<void> FinanceCheckStateMixin::reload()
+{
+    // A read of its own: one behind the overlay that it cuts short puts nothing back over it.
+    ++m_readSerial;
+    co_await life(reload(life));
+}
 
 QCoro::Task<void> FinanceCheckStateMixin::reload(PageLife life)
 {
@@ -372,28 +385,15 @@ QCoro::Task<void> FinanceCheckStateMixin::loadFirstPage(PageLife life)
     PageApplied applied;
     try {
         applied = co_await life(m_rows.fetch(*ticket, query));
-    } catch (const AppError &e) {
+    } catch (...) {
         this->life.rethrowIfGone();
         if (!self)
             throw;
         --self->m_loading;
-        // The read's wait was stopped: what the fetch brings later is dropped, and the statement
-        // stays as it was read, as after a failure.
-        const bool stopped = !life.alive() && ticket->generation == self->m_rows.generation();
-        if (stopped)
+        // The read's wait was stopped: what the fetch brings later is dropped. The rows and totals
+        // shown stay; the read's holder puts back the period and parties they belong to.
+        if (!life.alive() && ticket->generation == self->m_rows.generation())
             self->m_rows.cancel();
-        // A failed reload leaves the statement as it was: the rows and totals stayed, and the
-        // period and parties go back to the ones those rows belong to.
-        if (stopped || (e.kind() != AppError::Kind::Cancelled && ticket->generation == self->m_rows.generation()))
-            self->restoreShown();
-        throw;
-    } catch (...) {
-        this->life.rethrowIfGone();
-        if (self) {
-            --self->m_loading;
-            if (ticket->generation == self->m_rows.generation())
-                self->restoreShown();
-        }
         throw;
     }
     if (!self)

@@ -176,7 +176,7 @@ Q_SIGNALS:
 private:
     QCoro::Task<void> loadFirstPage(PageLife life);
     QCoro::Task<void> reloadBehindOverlay();
-    // Puts back the period and parties of the rows shown (after a failed reload).
+    // Puts back the period and parties of the rows shown (after a read that failed or was stopped).
     void restoreShown();
     // Opens the exported file; where none opens it, says where it is, with the way to its
     // folder and to its path.
@@ -200,4 +200,5 @@ private:
     std::optional<Shown> m_shown;
     int m_loading = 0;
     int m_reloading = 0; // reloads underway: the rows shown are about to give way
+    quint64 m_readSerial = 0; // of the newest read: only a failure of the newest puts back
 };

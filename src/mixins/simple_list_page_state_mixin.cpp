@@ -153,7 +153,9 @@ QCoro::Task<void> SimpleListPageStateMixin::refreshUiDatas(bool throwError)
     auto fetch = [self, url]() -> QCoro::Task<void> {
         const PageLife life = self->life;
         const Row reply = co_await life(getStoredUI(url));
-        if (self->isDisposed())
+        // Asked for choices no longer made (another stock type, other columns): a newer one is
+        // asked for those in force.
+        if (self->isDisposed() || url != self->getUiApiUrl())
             co_return;
         self->m_uiDatas = reply.is_object() ? reply : Row::object();
         self->refreshOrderBarItems();

@@ -1,13 +1,16 @@
-// The goods picture list: its first request and checkbox states, uploads and their bodies, the
-// scan, and the grid's columns and paging on wide windows.
+// The goods picture list: its first request and checkbox states, a failed read's boxes put back,
+// uploads and their bodies, the scan, and the grid's columns and paging on wide windows.
 #include "goods_fixture.h"
 
 #include "pages/client/goods/goods_picture/goods_picture_list_page.h"
 #include "utils/session/app_util.h"
+#include "widgets/views/small_views.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolButton>
 
 using namespace goodstest;
 using testsupport::runTask;
@@ -72,6 +75,51 @@ TEST_F(GoodsTest, PictureListFirstRequestAndCheckboxes)
         (state.*s.set)(s.on);
         ASSERT_TRUE(waitFor([&] { return !bodies("goods_picture.list").empty() && !state.isLoading(); }));
         EXPECT_EQ(bodies("goods_picture.list").back()["filter"].dump(), s.filter);
+    }
+}
+
+// A checkbox ticked whose read fails: the failure is said where the cards were, every box shows
+// again what the rows were read with (ticking none of them anew, so no read follows), and 刷新
+// reads with those.
+TEST_F(GoodsTest, PictureListCheckboxOfAFailedReadGoesBack)
+{
+    sandbox().setRows("goods_picture", pictureRows());
+    const Row shownFilter = Row::parse(R"({"out_color":false,"image_state":0,"keywords":""})");
+    for (int index : {0, 1, 2}) {
+        SCOPED_TRACE(index);
+        GoodsPictureListPage page;
+        page.resize(1000, 700);
+        page.setRoute(QStringLiteral("/client_goods_picture_list"), Row::object());
+        page.show();
+        page.onReady();
+        GoodsPictureListPageState *state = page.pictureState();
+        ASSERT_TRUE(waitFor([&] { return state->rowCount() == 2 && !state->isLoading(); }));
+        const auto ticks = [&] {
+            QList<bool> on;
+            for (int i = 0; i < 3; ++i)
+                on << (page.checkBox(i) && page.checkBox(i)->isChecked());
+            return on;
+        };
+        ASSERT_EQ(ticks(), (QList<bool>{false, true, false}));
+
+        sandbox().setFault(sandbox::Server::Client, "goods_picture.list", sandbox::Fault::refusedOnce("图片查询失败"));
+        sandbox().clearRequests();
+        QCheckBox *box = page.checkBox(index);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+        // Said where the cards were, with 刷新 to read again.
+        ASSERT_TRUE(waitFor([&] { return page.emptyView()->label()->text() == "图片查询失败" && page.refreshButton()->isEnabled(); }));
+        ASSERT_EQ(bodies("goods_picture.list").size(), 1u);
+        EXPECT_NE(bodies("goods_picture.list")[0]["filter"], shownFilter);
+        EXPECT_EQ(ticks(), (QList<bool>{false, true, false}));
+        EXPECT_EQ((QList<bool>{state->byColor(), state->noImage(), state->hasImage()}), (QList<bool>{false, true, false}));
+
+        QTest::mouseClick(page.refreshButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return state->rowCount() == 2 && !state->isLoading(); }));
+        const auto sent = bodies("goods_picture.list");
+        ASSERT_EQ(sent.size(), 2u) << "a box set back set off a read of its own";
+        EXPECT_EQ(sent[1]["filter"], shownFilter);
+        EXPECT_EQ(ticks(), (QList<bool>{false, true, false}));
+        page.close();
     }
 }
 

@@ -293,6 +293,15 @@ protected:
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
     }
 
+    // The date bar's cells as shown, left to right.
+    static QStringList dateCellTexts(const FinanceCheckPage *page)
+    {
+        QStringList cells;
+        for (QAbstractButton *b : page->dateCells())
+            cells << b->text();
+        return cells;
+    }
+
     RecordingUi ui;
     RecordingNavigator nav;
     QTemporaryDir m_dir;
@@ -334,10 +343,7 @@ TEST_F(FinanceCheckTest, WithoutAPartyOnlyThePermissionsAreAskedFor)
         EXPECT_FALSE(page->exportButton()->isVisible()) << c.what;
         EXPECT_TRUE(page->footerText().isEmpty()) << c.what;
         // The month around the fixed Sunday, the current one in the middle.
-        QStringList cells;
-        for (QAbstractButton *b : page->dateCells())
-            cells << b->text();
-        EXPECT_EQ(cells, (QStringList{"2024.04", "2024.05", "2024.06"})) << c.what;
+        EXPECT_EQ(dateCellTexts(page), (QStringList{"2024.04", "2024.05", "2024.06"})) << c.what;
         // Paging without a party ends as "no more" rather than spinning for ever.
         EXPECT_FALSE(testsupport::runTask(page->state()->loadMore())) << c.what;
     }
@@ -935,30 +941,24 @@ TEST(FinanceCheckProgress, EscapeAndCloseCannotEndTheDownloadDialog)
 TEST_F(FinanceCheckTest, DateCellsMoveTheWindowAndTheKindBringsItBack)
 {
     ReceivableCheckPage *page = open<ReceivableCheckPage>(Row::object({{"customer_id", "1"}}));
-    const auto cellTexts = [&] {
-        QStringList cells;
-        for (QAbstractButton *b : page->dateCells())
-            cells << b->text();
-        return cells;
-    };
     const auto lastDates = [&] {
         const Row f = bodies("receivable_check.list").back()["filter"];
         return QStringList{jsonText(rowValue(f, "date_begin")), jsonText(rowValue(f, "date_end"))};
     };
     // The month before becomes the middle of the window.
     click(page->dateCells().at(0));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return cellTexts() == QStringList{"2024.03", "2024.04", "2024.05"}; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return dateCellTexts(page) == QStringList{"2024.03", "2024.04", "2024.05"}; }));
     settle(page);
     EXPECT_EQ(lastDates(), (QStringList{"2024-04-01", "2024-04-30"}));
     // 本月 again returns to the current month.
     testsupport::runTask(page->state()->chooseKind(Month));
     settle(page);
-    EXPECT_EQ(cellTexts(), (QStringList{"2024.04", "2024.05", "2024.06"}));
+    EXPECT_EQ(dateCellTexts(page), (QStringList{"2024.04", "2024.05", "2024.06"}));
     EXPECT_EQ(lastDates(), (QStringList{"2024-05-01", "2024-05-31"}));
     // 全部: one cell, no dates in the filter; tapping it reloads the same.
     testsupport::runTask(page->state()->chooseKind(All));
     settle(page);
-    EXPECT_EQ(cellTexts(), QStringList{"全部"});
+    EXPECT_EQ(dateCellTexts(page), QStringList{"全部"});
     EXPECT_EQ(bodies("receivable_check.list").back()["filter"], Row::object({{"customer_id", "1"}}));
     const size_t before = bodies("receivable_check.list").size();
     click(page->dateCells().at(0));
@@ -968,7 +968,7 @@ TEST_F(FinanceCheckTest, DateCellsMoveTheWindowAndTheKindBringsItBack)
     EXPECT_EQ(page->state()->customPickerInitialRange(), std::make_pair(QDate(2024, 5, 1), QDate(2024, 5, 31)));
     testsupport::runTask(page->state()->setCustomRange(QDate(2024, 1, 2), QDate(2024, 2, 3)));
     settle(page);
-    EXPECT_EQ(cellTexts(), QStringList{"2024.01.02 - 2024.02.03"});
+    EXPECT_EQ(dateCellTexts(page), QStringList{"2024.01.02 - 2024.02.03"});
     EXPECT_EQ(lastDates(), (QStringList{"2024-01-02", "2024-02-03"}));
     EXPECT_EQ(page->state()->customPickerInitialRange(), std::make_pair(QDate(2024, 5, 1), QDate(2024, 5, 31)));
 }
@@ -977,12 +977,6 @@ TEST_F(FinanceCheckTest, WhatWasShownStaysWhileAReloadRunsAndAfterItFails)
 {
     ASSERT_TRUE(sandbox().loadEntity("receivable_check", statementEntity(statementRows("customer_id", "7", 3))));
     ReceivableCheckPage *page = open<ReceivableCheckPage>(Row::object({{"customer_id", "7"}, {"customer_name", "七号客户"}}));
-    const auto cellTexts = [&] {
-        QStringList cells;
-        for (QAbstractButton *b : page->dateCells())
-            cells << b->text();
-        return cells;
-    };
     ASSERT_EQ(page->cards().size(), 3);
     const QStringList balances = page->balanceTexts();
     ASSERT_EQ(balances, (QStringList{"12500.50", "1234567.13"}));
@@ -1004,7 +998,7 @@ TEST_F(FinanceCheckTest, WhatWasShownStaysWhileAReloadRunsAndAfterItFails)
     EXPECT_EQ(page->footerText(), "共3条记录");
     testsupport::saveScreenshot(page, QStringLiteral("statement_slow_reload"));
     settle(page);
-    EXPECT_EQ(cellTexts(), (QStringList{"2024.03", "2024.04", "2024.05"}));
+    EXPECT_EQ(dateCellTexts(page), (QStringList{"2024.03", "2024.04", "2024.05"}));
     EXPECT_EQ(page->cards().size(), 5);
     EXPECT_EQ(page->footerText(), "共5条记录");
 
@@ -1022,13 +1016,67 @@ TEST_F(FinanceCheckTest, WhatWasShownStaysWhileAReloadRunsAndAfterItFails)
     EXPECT_EQ(page->cards().size(), 5);
     EXPECT_EQ(page->balanceTexts(), balances);
     EXPECT_EQ(page->footerText(), "共5条记录");
-    EXPECT_EQ(cellTexts(), (QStringList{"2024.03", "2024.04", "2024.05"}));
+    EXPECT_EQ(dateCellTexts(page), (QStringList{"2024.03", "2024.04", "2024.05"}));
     // The next choice loads as ever: May, its three bills.
     ASSERT_TRUE(sandbox().loadEntity("receivable_check", statementEntity(statementRows("customer_id", "7", 3))));
     click(page->dateCells().at(2));
     settle(page);
-    EXPECT_EQ(cellTexts(), (QStringList{"2024.04", "2024.05", "2024.06"}));
+    EXPECT_EQ(dateCellTexts(page), (QStringList{"2024.04", "2024.05", "2024.06"}));
     EXPECT_EQ(page->cards().size(), 3);
+}
+
+// A new period or customer whose read fails at any of its steps (the rights, the page size, the
+// rows): the failure is told, the statement shows what it showed with the period and the customer
+// those rows belong to, and the next choice is made from them.
+TEST_F(FinanceCheckTest, AReadFailedAtAnyStepShowsThePeriodAndPartyOfItsRowsAgain)
+{
+    enum class Change { Period, Party };
+    struct Case {
+        const char *step;
+        Change change;
+    };
+    const Case cases[] = {
+        {"app_user_perm.get", Change::Period}, {"app_user_perm.get", Change::Party},
+        {"option_setting.get", Change::Period}, {"option_setting.get", Change::Party},
+        {"receivable_check.list", Change::Period}, {"receivable_check.list", Change::Party},
+    };
+    ASSERT_TRUE(sandbox().loadEntity("receivable_check", statementEntity(statementRows("customer_id", "7", 3))));
+    // Rights that grant nothing are asked for again at every read.
+    sandbox().setPerm("app_receivable_check", Row::object());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.step) + (c.change == Change::Period ? ", the month before" : ", another customer"));
+        ReceivableCheckPage *page = open<ReceivableCheckPage>(
+            Row::object({{"customer_id", "7"}, {"customer_code", "K7"}, {"customer_name", "七号客户"}}));
+            ASSERT_EQ(page->cards().size(), 3);
+        ASSERT_EQ(dateCellTexts(page), (QStringList{"2024.04", "2024.05", "2024.06"}));
+
+        sandbox().setFault(sandbox::Server::Client, c.step, sandbox::Fault::refusedOnce("对账单查询失败"));
+        sandbox().clearRequests();
+        ui.overlay.clear();
+        if (c.change == Change::Period) {
+            click(page->dateCells().at(0));
+        } else {
+            nav.scriptResult(Row::object({{"id", "9"}, {"code", "K9"}, {"name", "九号客户"}}));
+            click(page->partyButtons().at(0));
+        }
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !sandbox().requests(c.step).empty(); }));
+        settle(page);
+        EXPECT_EQ(ui.overlay.toasts(), QStringList{QStringLiteral("对账单查询失败")});
+        EXPECT_EQ(dateCellTexts(page), (QStringList{"2024.04", "2024.05", "2024.06"}));
+        EXPECT_EQ(page->partyButtons().at(0)->text(), "K7 七号客户");
+        EXPECT_EQ(page->cards().size(), 3);
+
+        // The month after the one shown, for the customer shown.
+        sandbox().clearRequests();
+        click(page->dateCells().at(2));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !sandbox().requests("receivable_check.list").empty(); }));
+        settle(page);
+        EXPECT_EQ(bodies("receivable_check.list").back()["filter"],
+                  Row::object({{"customer_id", "7"}, {"date_begin", "2024-06-01"}, {"date_end", "2024-06-30"}}));
+        EXPECT_EQ(dateCellTexts(page), (QStringList{"2024.05", "2024.06", "2024.07"}));
+        EXPECT_EQ(page->partyButtons().at(0)->text(), "K7 七号客户");
+        m_pages.clear();
+    }
 }
 
 TEST_F(FinanceCheckTest, WithoutAViewerTheExportDialogShowsWhereTheFileIsAndItsButtonsWork)

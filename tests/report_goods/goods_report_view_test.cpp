@@ -369,19 +369,23 @@ TEST_F(GoodsReportViewTest, StructureChipsToggleAndMoveByMouse)
     QTest::mousePress(brand, Qt::LeftButton, {}, brand->rect().center());
     QTest::mouseMove(brand, brand->mapFromGlobal(supplier->mapToGlobal(supplier->rect().center())));
     QTest::mouseRelease(brand, Qt::LeftButton, {}, brand->mapFromGlobal(supplier->mapToGlobal(supplier->rect().center())));
+    // The move is taken on a later turn of the loop, and the chip bar built anew on one after it.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !sent("rpt_goods_structure_analyse.list").empty(); }));
     settleView(&page);
-    ASSERT_FALSE(sent("rpt_goods_structure_analyse.list").empty());
     EXPECT_EQ(sent("rpt_goods_structure_analyse.list").back()["filter"]["target"], "brand");
+    testsupport::waitUntil([&] { return page.chips()[0]->text() == QStringLiteral("品牌"); });
     EXPECT_EQ(page.chips()[0]->text(), QStringLiteral("品牌"));
 
     // A click flips a chip: 品牌 off, years again.
     sandbox().clearRequests();
     clickCenter(page.chips()[0]);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !sent("rpt_goods_structure_analyse.list").empty(); }));
     settleView(&page);
     EXPECT_EQ(sent("rpt_goods_structure_analyse.list").back()["filter"]["target"], "year");
 
     // A card tap opens the next level without waiting.
     nav.clear();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return page.goodsCard(0) != nullptr; }));
     clickCenter(page.goodsCard(0));
     QTest::qWait(20);
     ASSERT_EQ(nav.calls().size(), 1u);
@@ -395,6 +399,57 @@ TEST_F(GoodsReportViewTest, StructureChipsToggleAndMoveByMouse)
     EXPECT_EQ(below.state()->appTitle(), QStringLiteral("货品结构-2025"));
     EXPECT_TRUE(below.chips().isEmpty());
     saveScreenshot(&below, QStringLiteral("goods_structure_level2_420"));
+}
+
+// A chip clicked or dragged whose read fails: the failure is said where the cards were, the chips
+// show again the items the rows were read with, and 刷新 reads years again, whose cards say so.
+TEST_F(GoodsReportViewTest, StructureChipsOfAFailedReadGoBack)
+{
+    // The chips in their order, a chosen one in brackets.
+    const std::string read = "供应商|[年份]|[季节]|[分类]|[品牌]|[性别]";
+    enum class Change { Click, Drag };
+    for (const Change change : {Change::Click, Change::Drag}) {
+        SCOPED_TRACE(change == Change::Click ? "a click on 年份" : "品牌 dragged onto 供应商");
+        RptGoodsStructureAnalysePage page;
+        openPage(page, QStringLiteral("/client_rpt_goods_structure_analyse_page"), QSize(900, 800));
+        settleView(&page);
+        const auto chipsShown = [&] {
+            QStringList shown;
+            for (QAbstractButton *chip : page.chips())
+                shown << (chip->isChecked() ? QStringLiteral("[%1]").arg(chip->text()) : chip->text());
+            return shown.join(QLatin1Char('|')).toStdString();
+        };
+        ASSERT_EQ(chipsShown(), read);
+        ASSERT_GT(page.state()->rowCount(), 0);
+
+        sandbox().setFault(sandbox::Server::Client, "rpt_goods_structure_analyse.list", errorFault("结构分析失败", 1));
+        sandbox().clearRequests();
+        if (change == Change::Click) {
+            clickCenter(page.chips()[1]);
+        } else {
+            QAbstractButton *brand = page.chips()[4];
+            QAbstractButton *supplier = page.chips()[0];
+            const QPoint onto = brand->mapFromGlobal(supplier->mapToGlobal(supplier->rect().center()));
+            QTest::mousePress(brand, Qt::LeftButton, {}, brand->rect().center());
+            QTest::mouseMove(brand, onto);
+            QTest::mouseRelease(brand, Qt::LeftButton, {}, onto);
+        }
+        // Said where the cards were, with 刷新 to read again.
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] { return page.emptyView()->label()->text() == "结构分析失败" && page.refreshButton()->isEnabled(); }));
+        ASSERT_EQ(sent("rpt_goods_structure_analyse.list").size(), 1u);
+        EXPECT_EQ(sent("rpt_goods_structure_analyse.list")[0]["filter"]["target"], change == Change::Click ? "season" : "brand");
+        EXPECT_EQ(chipsShown(), read);
+
+        clickCenter(page.refreshButton());
+        ASSERT_TRUE(testsupport::waitUntil([&] { return sent("rpt_goods_structure_analyse.list").size() == 2u; }));
+        settleView(&page);
+        EXPECT_EQ(sent("rpt_goods_structure_analyse.list")[1]["filter"]["target"], "year");
+        ASSERT_GT(page.state()->rowCount(), 0);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return page.goodsCard(0) != nullptr; }));
+        EXPECT_TRUE(labelTexts(page.goodsCard(0), QString()).contains(QStringLiteral("年份: ")))
+            << labelTexts(page.goodsCard(0), QString()).join('|').toStdString();
+    }
 }
 
 TEST_F(GoodsReportViewTest, DetailPageRequestsFiguresAndTabs)

@@ -1,6 +1,7 @@
 // The goods stock report against the sandbox: which stock item types a user and a route get, the
-// queries and list filters per type and route, the default shop/warehouse preset, the switch to
-// the twin report, row taps, "明细" and the descriptions of a main-screen tab.
+// queries and list filters per type and route, a failed read's type put back, the default
+// shop/warehouse preset, the switch to the twin report, row taps, "明细" and the descriptions of a
+// main-screen tab.
 #include "report_retail/retail_fixture.h"
 
 #include "pages/client/report/retail/goods_stock_v2_pages.h"
@@ -9,8 +10,10 @@
 #include "utils/http/http_util.h"
 #include "widgets/grid/data_grid_view.h"
 #include "widgets/list/list_grid.h"
+#include "widgets/views/small_views.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QTableView>
 #include "common/json_text.h"
 
@@ -275,6 +278,71 @@ TEST_F(GoodsStockV2Test, ChoosingATypeAsksAgainAndReloadsWithIt)
         EXPECT_EQ(bodies("rpt_goods_stock_v2.list").at(0)["filter"]["stock_item_type"], s.itemType);
         EXPECT_EQ(box->currentText(), box->itemText(s.index));
     }
+}
+
+// 仓库 chosen with the keys, its read refused: the selector shows 全部 again, the rows' type, and
+// its configuration is asked for again; the one 仓库 asked for, answered late, is not taken (its
+// sort entry never shows). 刷新 reads 全部.
+TEST_F(GoodsStockV2Test, TheItemTypeOfAFailedReadGoesBackWithItsConfiguration)
+{
+    sandbox().setPerm("app_rpt_goods_stock_v2", jsonRow(R"({"isadmin":true})"));
+    RptGoodsStockV2Page *p = openStock(QStringLiteral("/client_rpt_goods_stock_v2"));
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    RptGoodsStockV2PageState *state = p->stockState();
+    QComboBox *box = p->itemTypeBox();
+    ASSERT_EQ(boxItems(p), (QStringList{"全部", "仓库", "店铺"}));
+    ASSERT_EQ(box->currentText(), "全部");
+    ASSERT_GT(state->rowCount(), 0);
+    // The sort bar as the configuration in use lays it out.
+    const auto sortEntries = [&] {
+        QStringList names;
+        if (p->orderBar())
+            for (const QLabel *name : p->orderBar()->findChildren<QLabel *>(QStringLiteral("listOrderName")))
+                names << name->text();
+        return names.join(QLatin1Char('|')).toStdString();
+    };
+    const std::string sorts = sortEntries();
+    ASSERT_EQ(sorts.find("仓库排序"), std::string::npos);
+
+    const std::string all = "rpt_goods_stock_ui_v2.get?stock_type=0&app_id=rpt_goods_stock_v2&contain_warehouse=true&contain_shop=true";
+    const std::string warehouses = "rpt_goods_stock_ui_v2.get?stock_type=0&app_id=rpt_goods_stock_v2&contain_warehouse=true";
+    sandbox::Fault warehouseUi = sandbox::Fault::heldOnce();
+    warehouseUi.errcode = 0;
+    warehouseUi.data = jsonRow(R"({"orderby":[{"field":"warehouse_name","name":"仓库排序","order":0}]})");
+    sandbox().setFault(sandbox::Server::Client, "rpt_goods_stock_ui_v2.get", warehouseUi);
+    sandbox().setFault(sandbox::Server::Client, "rpt_goods_stock_v2.list", sandbox::Fault::refusedOnce("库存查询失败"));
+    sandbox().clearRequests();
+    const std::size_t uisAnswered = sandbox().answered("rpt_goods_stock_ui_v2.get");
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(box, Qt::Key_Down);
+    // Said where the rows were, with 刷新 to read again.
+    ASSERT_TRUE(waitUntil([&] { return p->emptyView()->label()->text() == "库存查询失败" && p->refreshButton()->isEnabled(); }, 15000));
+    ASSERT_EQ(bodies("rpt_goods_stock_v2.list").size(), 1u);
+    EXPECT_EQ(bodies("rpt_goods_stock_v2.list")[0]["filter"]["stock_item_type"], 1);
+    EXPECT_EQ(box->currentText(), "全部");
+    EXPECT_EQ(state->selectedItemTypeId(), 0);
+    // 全部's configuration asked for after 仓库's, and answered; then 仓库's lands.
+    ASSERT_TRUE(waitUntil([&] { return sandbox().answered("rpt_goods_stock_ui_v2.get") == uisAnswered + 1; }, 15000));
+    std::vector<std::string> uis;
+    for (const std::string &m : clientMethods())
+        if (m.starts_with("rpt_goods_stock_ui_v2.get"))
+            uis.push_back(m);
+    EXPECT_EQ(uis, (std::vector<std::string>{warehouses, all}));
+    ASSERT_TRUE(sandbox().release(sandbox::Server::Client, "rpt_goods_stock_ui_v2.get"));
+    ASSERT_TRUE(waitUntil([&] { return sandbox().answered("rpt_goods_stock_ui_v2.get") == uisAnswered + 2; }, 15000));
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    spin(50);
+    EXPECT_EQ(sortEntries(), sorts) << "the configuration of 仓库 was taken";
+
+    sandbox().clearRequests();
+    click(p->refreshButton());
+    ASSERT_TRUE(waitUntil([&] { return !bodies("rpt_goods_stock_v2.list").empty(); }, 15000));
+    settle(p);
+    EXPECT_EQ(bodies("rpt_goods_stock_v2.list").at(0)["filter"]["stock_item_type"], 0);
+    EXPECT_GT(state->rowCount(), 0);
+    EXPECT_EQ(box->currentText(), "全部");
+    EXPECT_EQ(sortEntries(), sorts);
 }
 
 TEST_F(GoodsStockV2Test, TheDefaultShopAndWarehouseArePresetByName)

@@ -103,6 +103,15 @@ struct Fault {
         f.times = 1;
         return f;
     }
+    // The next request refused with errcode 1 and `errmsg`, before any work.
+    static Fault refusedOnce(std::string errmsg)
+    {
+        Fault f;
+        f.errcode = 1;
+        f.errmsg = std::move(errmsg);
+        f.times = 1;
+        return f;
+    }
     // The next request done by the server, and its connection dropped before the answer.
     static Fault answerLostOnce()
     {

@@ -26,6 +26,22 @@
 
 using Tasks::detach;
 
+namespace {
+
+// The header's checkboxes in their order: the label, the choice each shows and sets.
+struct PictureChoiceBox {
+    const char *label;
+    bool (GoodsPictureListPageState::*on)() const;
+    void (GoodsPictureListPageState::*set)(bool);
+};
+constexpr PictureChoiceBox kPictureBoxes[] = {
+    {"按颜色", &GoodsPictureListPageState::byColor, &GoodsPictureListPageState::setByColor},
+    {"无图片", &GoodsPictureListPageState::noImage, &GoodsPictureListPageState::setNoImage},
+    {"有图片", &GoodsPictureListPageState::hasImage, &GoodsPictureListPageState::setHasImage},
+};
+
+} // namespace
+
 GoodsPictureListPageState::GoodsPictureListPageState(bool inner, QObject *parent)
     : ListPageStateMixin(parent), m_inner(inner)
 {
@@ -91,6 +107,16 @@ void GoodsPictureListPageState::setHasImage(bool on)
     detach(reloadWithOverlay());
 }
 
+ListPageStateMixin::PutBack GoodsPictureListPageState::choicesKept()
+{
+    return [this, base = ListPageStateMixin::choicesKept(), byColor = m_byColor, noImage = m_noImage, hasImage = m_hasImage] {
+        base();
+        m_byColor = byColor;
+        m_noImage = noImage;
+        m_hasImage = hasImage;
+    };
+}
+
 QCoro::Task<void> GoodsPictureListPageState::uploadImage(int index)
 {
     if (index < 0 || index >= rowCount())
@@ -149,6 +175,20 @@ GoodsPictureListPage::GoodsPictureListPage(bool inner, QWidget *parent)
 
 GoodsPictureListPage::GoodsPictureListPage(GoodsPictureListPageState *state, QWidget *parent) : ListPage(state, parent)
 {
+    // A read that was not done put the state's choices back: the boxes say them again, setting off
+    // no read of their own.
+    connect(state, &ListPageStateMixin::choicesPutBack, this, [this] {
+        const GoodsPictureListPageState *s = pictureState();
+        qsizetype i = 0;
+        for (const PictureChoiceBox &b : kPictureBoxes) {
+            QCheckBox *box = m_boxes.value(i++);
+            const bool on = (s->*b.on)();
+            if (box && box->isChecked() != on) {
+                const QSignalBlocker quiet(box);
+                box->setChecked(on);
+            }
+        }
+    });
 }
 
 GoodsPictureListPageState *GoodsPictureListPage::pictureState() const
@@ -167,17 +207,11 @@ QWidget *GoodsPictureListPage::headerExtraWidget()
     h->setContentsMargins(10, 0, 10, 0);
     auto *s = pictureState();
     m_boxes.clear();
-    const std::tuple<const char *, bool, void (GoodsPictureListPageState::*)(bool)> boxes[] = {
-        {"按颜色", s->byColor(), &GoodsPictureListPageState::setByColor},
-        {"无图片", s->noImage(), &GoodsPictureListPageState::setNoImage},
-        {"有图片", s->hasImage(), &GoodsPictureListPageState::setHasImage},
-    };
     h->addStretch(1);
-    for (const auto &[label, on, set] : boxes) {
-        auto *box = new QCheckBox(QString::fromUtf8(label), row);
-        box->setChecked(on);
-        auto setter = set;
-        connect(box, &QCheckBox::toggled, this, [s, setter](bool value) { (s->*setter)(value); });
+    for (const PictureChoiceBox &b : kPictureBoxes) {
+        auto *box = new QCheckBox(QString::fromUtf8(b.label), row);
+        box->setChecked((s->*b.on)());
+        connect(box, &QCheckBox::toggled, this, [s, set = b.set](bool value) { (s->*set)(value); });
         h->addWidget(box);
         h->addStretch(1);
         m_boxes << box;

@@ -50,6 +50,11 @@ public:
     QCoro::Task<void> uploadImage(int index);
     std::function<QCoro::Task<std::optional<QString>>()> pictureChooser;
 
+protected:
+    // The checkboxes too: a read they asked for that failed or was stopped leaves them as the rows
+    // shown were read.
+    PutBack choicesKept() override;
+
 private:
     bool m_inner;
     bool m_autoLoad = true;
@@ -69,6 +74,7 @@ public:
     QCheckBox *checkBox(int index) const;
 
 protected:
+    // The checkboxes, built with the state's choices and set again when the state puts them back.
     QWidget *headerExtraWidget() override;
     QWidget *itemBuilder(int index) override;
     int cardColumnsFor(double bodyWidth, double windowWidth) const override;

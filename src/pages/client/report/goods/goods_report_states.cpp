@@ -309,6 +309,14 @@ void RptGoodsStructureAnalysePageState::moveItem(int from, int to)
     Tasks::detach(reloadWithOverlay());
 }
 
+ListPageStateMixin::PutBack RptGoodsStructureAnalysePageState::choicesKept()
+{
+    return [this, base = ReportPageState::choicesKept(), items = m_items] {
+        base();
+        m_items = items;
+    };
+}
+
 std::optional<Row> RptGoodsStructureAnalysePageState::drillArgs(int index) const
 {
     if (index < 0 || index >= rowCount())

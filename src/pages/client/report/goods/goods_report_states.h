@@ -130,6 +130,11 @@ public:
     // A grid row goes where its card goes: the next level, or nowhere on the last one.
     void tapItem(int index) override;
 
+protected:
+    // The analysis items too (which are chosen, in which order): on the first level they name the
+    // target the rows were read for and the level a card opens.
+    PutBack choicesKept() override;
+
 private:
     Row m_items;
     Row m_level = Row::object();

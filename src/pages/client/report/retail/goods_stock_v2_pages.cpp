@@ -213,6 +213,19 @@ void RptGoodsStockV2PageState::selectItemType(int index)
     });
 }
 
+SimpleListPageStateMixin::PutBack RptGoodsStockV2PageState::choicesKept()
+{
+    return [this, base = SimpleListPageStateMixin::choicesKept(), selected = m_selected] {
+        base();
+        if (m_selected == selected)
+            return;
+        m_selected = selected;
+        // The configuration the new type's choice asked for is not the rows' (one still on its way
+        // is dropped as it lands): that of the type put back is asked for, not waited for.
+        Tasks::detach(Tasks::quietly(refreshUiDatas(false)));
+    };
+}
+
 std::optional<std::pair<QString, QString>> RptGoodsStockV2PageState::switchTarget() const
 {
     if (m_decl.stockType == 0 && permCanShowUsableStock(perms()))

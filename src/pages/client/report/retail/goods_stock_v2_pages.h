@@ -93,6 +93,8 @@ public:
 protected:
     void commonInitState(const Row &args) override;
     QCoro::Task<void> extraInitState() override;
+    // The item type too; put back, its configuration is asked for again, as a choice of it asks.
+    PutBack choicesKept() override;
 
 private:
     void initItemTypeMaps();
