@@ -321,13 +321,18 @@ TEST_F(SummaryTest, PageShowsItsFieldsAndSwitchesBetweenTableAndCards)
         ASSERT_NE(mode, nullptr);
         EXPECT_EQ(mode->text(), c.first == ListPage::Body::Grid ? QStringLiteral("卡片样式") : QStringLiteral("表格样式"));
         QTest::mouseClick(mode, Qt::LeftButton);
-        testsupport::spin(150);
-        EXPECT_NE(page->shownBody(), c.first);
+        EXPECT_TRUE(waitFor([&] { return page->shownBody() != c.first; }));
+        // The footer built for the other body; the old one's labels go at the next turns.
+        const auto footerTexts = [&] {
+            QStringList texts;
+            for (QLabel *l : page->findChildren<QLabel *>(QStringLiteral("summaryFooterItem")))
+                texts << l->text();
+            return texts;
+        };
+        waitFor([&] { return footerTexts().size() == 3; });
         saveScreenshot(page.get(), QStringLiteral("summary_%1_%2_switched").arg(c.decl.entity).arg(c.width));
-        QStringList footer;
-        for (QLabel *l : page->findChildren<QLabel *>(QStringLiteral("summaryFooterItem")))
-            footer << l->text();
-        ASSERT_EQ(footer.size(), 3);
+        const QStringList footer = footerTexts();
+        ASSERT_EQ(footer.size(), 3) << footer.join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(footer[0].startsWith(QStringLiteral("记录数: ")));
         page->close();
         testsupport::spin(50);
