@@ -513,7 +513,8 @@ TEST_F(GoodsReportViewTest, DetailTabAppliesTheNewestRequestOfATab)
                        dataFault(Row::parse(R"({"sizes":[{"id":"S"}],"detail":[{"warehouse_id":"old","warehouse_name":"旧","color_id":"1","size_id":"S","stock":1,"usable_stock":1}]})"),
                                  400, 1));
     Tasks::detach(tabs.reloadStock(QStringLiteral("old")));
-    QTest::qWait(50);
+    // The slow answer is the first request's: the newer one goes out once it has arrived.
+    ASSERT_TRUE(waitFor([&] { return sandbox().requests("rpt_goods_stock.list").size() == 1; }));
     testsupport::runTask(tabs.reloadStock(QStringLiteral("CK01")));
     ASSERT_TRUE(waitFor([&] { return sandbox().requests("rpt_goods_stock.list").size() == 2; }));
     QTest::qWait(600);
