@@ -24,6 +24,19 @@ namespace switchstop {
 class AccountSwitchStopTest : public DemoKeysTest
 {
 protected:
+    // 岚曜服饰二店 (LY000002) approved for demo01, with its user on the account-set server (the
+    // sandbox's one store serves every account set), so that a start in it opens its main page.
+    void approveSecondSet()
+    {
+        sandbox().setBindingState("2", 1);
+        sandbox::json users = sandbox().rows("user");
+        sandbox::json bound = users.at(0);
+        bound["id"] = "11";
+        bound["code"] = "0011";
+        users.push_back(bound);
+        sandbox().setRows("user", users);
+    }
+
     // The demo window on the main page, narrow (lists show cards), its 我的 tab shown and read.
     MyPage *openMyTab()
     {
@@ -292,13 +305,7 @@ TEST_F(AccountSwitchStopTest, AStoppedSwitchNeverLandsAndThePagesGoOnInTheirAcco
 // the server holds at the end is the one the user made last, and the pages are in it.
 TEST_F(AccountSwitchStopTest, ASwitchPressedAgainAfterAStopGoesOnceTheStoppedOneWasAnswered)
 {
-    sandbox().setBindingState("2", 1); // 岚曜服饰二店, approved for demo01
-    sandbox::json users = sandbox().rows("user");
-    sandbox::json bound = users.at(0);
-    bound["id"] = "11";
-    bound["code"] = "0011";
-    users.push_back(bound);
-    sandbox().setRows("user", users);
+    approveSecondSet();
     HttpTimeouts timeouts = HttpUtil::timeouts();
     timeouts.receiveMs = 300000;
     HttpUtil::setTimeouts(timeouts);
@@ -462,15 +469,7 @@ TEST_F(AccountSwitchStopTest, ASwitchTheServerMadeButAnsweredTooLateIsTakenBackT
          "现在的页面仍属于账套[LY000001 岚曜服饰总部]；下次启动程序时可能会打开账套[LY000002 岚曜服饰二店]。",
          "2"},
     };
-    sandbox().setBindingState("2", 1); // 岚曜服饰二店, approved for demo01
-    // Its user on the account-set server (the sandbox's one store serves every account set), so
-    // that a start in LY000002 opens its main page.
-    sandbox::json users = sandbox().rows("user");
-    sandbox::json bound = users.at(0);
-    bound["id"] = "11";
-    bound["code"] = "0011";
-    users.push_back(bound);
-    sandbox().setRows("user", users);
+    approveSecondSet();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         MyPage *my = openMyTab();
