@@ -114,6 +114,9 @@ TESTS=(
   "test_centre   KeyedWriteTest.* copy_mb=320"
   "test_report_retail OrderReportRowWriteTest.*"
   "test_report_retail GoodsStockV2Test.TheItemTypeOfAFailedRead*"
+  "test_centre   ListCardKeysTest.TheMainPagesGoodsTabKeepsTheKeyboard* copy_mb=320"
+  "test_report_finance SummaryTest.PageShowsItsFieldsAndSwitches*"
+  "test_report_goods GoodsReportViewTest.StructureChipsToggle*:GoodsReportViewTest.DetailTabAppliesTheNewest*"
 )
 
 # --programs: the test programs the list runs, one a line (what a build for it must make).
