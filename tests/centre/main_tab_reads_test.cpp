@@ -328,6 +328,67 @@ TEST_F(MainTabReadsTest, TheDashboardsDateRangeIsPickedByKeys)
         EXPECT_EQ(range(r).toStdString(), "2026-12-15 ~ 2027-01-25");
 }
 
+// The calendar opens on the range the dashboard shows, whole: Enter at once takes that range as it
+// stands (a second Enter, habitual, would have confirmed one day of it). A new range begins with
+// Space or the arrows: then Enter takes the ringed day as its start and the next Enter its end.
+// Each row starts from the range the row before left; what is shown and read is that range.
+TEST_F(MainTabReadsTest, TheCalendarsEnterTakesTheRangeItOpenedWith)
+{
+    sandbox().setConfig("pfboss.home", dashboard("100"));
+    ASSERT_NE(openTabs(), nullptr);
+    auto *board = showTab<PfBossHomePage>(1);
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !figures(board).isEmpty() && !app->overlay()->isLoadingVisible(); })) << shown();
+    ASSERT_EQ(board->dateText().toStdString(), "2026.12.17");
+    const auto range = [](const sandbox::RecordedRequest &r) {
+        const Row body = r.jsonBody();
+        return jsonText(body.value("begin_date", Row())) + QStringLiteral(" ~ ") + jsonText(body.value("end_date", Row()));
+    };
+    struct Case {
+        const char *name;
+        std::vector<Qt::Key> keys; // typed in the open calendar; the last closes it
+        const char *opensWith;     // the calendar's caption as it opens
+        const char *shown;         // the dashboard's range once it closed
+        const char *read;          // the range the figures are read for
+    } cases[] = {
+        // Two days back and Enter, three on and Enter: 15 to 18 December.
+        {"a new range by the arrows", {Qt::Key_Left, Qt::Key_Left, Qt::Key_Return, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Return},
+         "2026-12-17 至 2026-12-17", "2026.12.15 - 2026.12.18", "2026-12-15 ~ 2026-12-18"},
+        {"Enter at once: the range it opened with", {Qt::Key_Return}, "2026-12-15 至 2026-12-18", "2026.12.15 - 2026.12.18",
+         "2026-12-15 ~ 2026-12-18"},
+        // Space starts on the ringed day, the range's first; a day on, Enter ends it.
+        {"a new range begun by Space", {Qt::Key_Space, Qt::Key_Right, Qt::Key_Return}, "2026-12-15 至 2026-12-18",
+         "2026.12.15 - 2026.12.16", "2026-12-15 ~ 2026-12-16"},
+        // A day on, Enter starts there and Enter again ends it on the same day.
+        {"an arrow, then Enter twice: one day", {Qt::Key_Right, Qt::Key_Return, Qt::Key_Return}, "2026-12-15 至 2026-12-16",
+         "2026.12.16", "2026-12-16 ~ 2026-12-16"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(tabTo(named(QStringLiteral("pfbossDate")), true)) << focuscheck::chainOf(focused()).toStdString();
+        sandbox().clearRequests();
+        press(Qt::Key_Return);
+        QPointer<CalendarPicker> picker;
+        ASSERT_TRUE(waitUntil([&] { return (picker = ListDatePickers::openPicker()) && picker->isVisible() && focused() == picker; }))
+            << focuscheck::chainOf(focused()).toStdString();
+        auto *caption = app->findChild<QLabel *>(QStringLiteral("rangeCaption"));
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->text().toStdString(), c.opensWith);
+        for (size_t i = 0; i + 1 < c.keys.size(); ++i) {
+            press(c.keys[i]);
+            ASSERT_TRUE(picker && picker->isVisible()) << "closed by key " << i;
+        }
+        press(c.keys.back());
+        ASSERT_TRUE(waitUntil([&] { return ListDatePickers::openPicker() == nullptr; }))
+            << "still open, saying " << (caption ? caption->text().toStdString() : std::string("(gone)"));
+        ASSERT_TRUE(waitUntil([&] { return board->dateText() == QString::fromUtf8(c.shown) && !app->overlay()->isLoadingVisible(); }))
+            << board->dateText().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("pfboss.home").empty(); })) << shown();
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        EXPECT_EQ(range(sandbox().requests("pfboss.home").back()).toStdString(), c.read);
+    }
+}
+
 // The app centre as a tab, read again by a double click on its title, held and stopped: it keeps
 // the groups it showed and says above them what was not read; the answer changes nothing.
 TEST_F(MainTabReadsTest, TheAppCentresReadAgainStoppedKeepsItsGroups)
