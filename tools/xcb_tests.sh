@@ -67,6 +67,7 @@ TESTS=(
   "test_list     ListReloadScrolledTest.*"
   "test_controls_form PickSheetTest.ASheetAskedWhileTheUserIsElsewhereWaitsOverTheMainWindow"
   "test_shop_purchase ShopPurchaseLostSaveTest.TheQuestionAndTheSheetOfALookWaitOverThePageWhileTheClerkIsInAnotherProgram"
+  "test_centre   KeyedWriteTest.ACompanyBillIsOneBillForItsPageAndAPlainReportsRow"
 )
 
 for n in $(seq 90 200); do [[ -e /tmp/.X$n-lock ]] || { disp=:$n; break; }; done
