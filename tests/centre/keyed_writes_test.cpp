@@ -73,6 +73,20 @@ protected:
         ASSERT_NO_FATAL_FAILURE(readSheet(QStringLiteral("单据（%1）可能已删除：已停止等待，但删除请求已发给服务器，还没有收到它的回应。\n有了回应会再告诉您。")
                                               .arg(QString::fromLatin1(code))));
     }
+    // 出货报表 of this month on a narrow window, settled with its `rows` cards; null after a failed
+    // expectation.
+    SimpleListPage *openOutboundReport(int rows)
+    {
+        openWindow(420);
+        pushAndSettle(QStringLiteral("/rpt_sale_outbound"),
+                      Row::parse(R"({"filterCustomSelectedDatas": {"base": {"date_range": {"dtype": 4}}}, "filterText": "日期:本月"})"));
+        auto *report = qobject_cast<SimpleListPage *>(app->currentPage());
+        if (!report || !waitUntil([&] { return listcards::settled(*report, rows); }, 15000)) {
+            ADD_FAILURE() << "出货报表 not settled with " << rows << " rows: " << (report ? report->simpleState()->rowCount() : -1);
+            return nullptr;
+        }
+        return report;
+    }
     // Whether the server holds the bill `id` of `entity` in state `state`.
     bool storedInState(const char *entity, const char *id, int state)
     {
@@ -258,12 +272,8 @@ TEST_F(KeyedWriteTest, AStoppedRowWriteShutsEveryOtherWriteOnItsBillAndLetsAnoth
 // XS0002, goes meanwhile.
 TEST_F(KeyedWriteTest, AStoppedReportRowWriteShutsTheWritesOnItsBillFromItsOwnPageToo)
 {
-    openWindow(420);
-    pushAndSettle(QStringLiteral("/rpt_sale_outbound"),
-                  Row::parse(R"({"filterCustomSelectedDatas": {"base": {"date_range": {"dtype": 4}}}, "filterText": "日期:本月"})"));
-    auto *report = qobject_cast<SimpleListPage *>(app->currentPage());
+    SimpleListPage *report = openOutboundReport(4);
     ASSERT_NE(report, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return listcards::settled(*report, 4); }, 15000)) << report->simpleState()->rowCount();
     ASSERT_NO_FATAL_FAILURE(deleteHeldAndStopped(*report, "XS0001", "rpt_sale_outbound.del"));
     ASSERT_TRUE(waitUntil([&] { return listcards::settled(*report, 4) && !app->overlay()->isLoadingVisible(); }, 15000));
 
@@ -322,12 +332,8 @@ TEST_F(KeyedWriteTest, ACompanyBillIsOneBillForItsPageAndAPlainReportsRow)
                               {"field": "bill_date", "title": "日期"}],
                   "showSn": true, "bill_id_field": "bill_id", "detail_page": "client_company_sale_outbound_detail",
                   "bills_of": "sale_outbound"}})")));
-    openWindow(420);
-    pushAndSettle(QStringLiteral("/rpt_sale_outbound"),
-                  Row::parse(R"({"filterCustomSelectedDatas": {"base": {"date_range": {"dtype": 4}}}, "filterText": "日期:本月"})"));
-    auto *report = qobject_cast<SimpleListPage *>(app->currentPage());
+    SimpleListPage *report = openOutboundReport(1);
     ASSERT_NE(report, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return listcards::settled(*report, 1); }, 15000)) << report->simpleState()->rowCount();
     sandbox().setFault(Server::Client, "rpt_sale_outbound.state", sandbox::Fault::heldOnce());
     sandbox().clearRequests();
     ASSERT_NO_FATAL_FAILURE(clickRowAction(*report, "GS0001", "审核"));
@@ -349,8 +355,9 @@ TEST_F(KeyedWriteTest, ACompanyBillIsOneBillForItsPageAndAPlainReportsRow)
         const auto button = [&] { return bill->actionButton(QString::fromLatin1(action)); };
         ASSERT_TRUE(waitUntil([&] { return button() && button()->isVisible() && !app->overlay()->isLoadingVisible(); }))
             << bill->actionKeys().join(',').toStdString();
+        // (The same verb is refused "again".)
         const QString refused = QStringLiteral("上一次审核单据（GS0001）还没有收到回应，可能已完成。\n收到回应之前不能%1。")
-                                    .arg(QString::fromUtf8(std::string_view(action) == "audit" ? "审核" : "删除"));
+                                    .arg(QString::fromUtf8(std::string_view(action) == "audit" ? "再审核" : "删除"));
         const qsizetype before = toasts().size();
         QTest::mouseClick(button(), Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return toastsSince(before).contains(refused); }))

@@ -57,6 +57,13 @@ Row dashboard(const char *figure)
     return items;
 }
 
+// The range a dashboard read asks for: "2026-12-15 ~ 2027-01-25".
+QString rangeRead(const sandbox::RecordedRequest &r)
+{
+    const Row body = r.jsonBody();
+    return jsonText(body.value("begin_date", Row())) + QStringLiteral(" ~ ") + jsonText(body.value("end_date", Row()));
+}
+
 class MainTabReadsTest : public DemoKeysTest
 {
 protected:
@@ -88,6 +95,22 @@ protected:
         if (!page || !waitUntil([&] { return mainPage()->shownPage() == index; }))
             ADD_FAILURE() << "tab " << index << " not shown: " << shown();
         return page;
+    }
+
+    // The wholesale owner's dashboard shown as its tab, with its figures of the server's day (17
+    // December); null after a failed expectation.
+    PfBossHomePage *openDashboard()
+    {
+        sandbox().setConfig("pfboss.home", dashboard("100"));
+        if (!openTabs())
+            return nullptr;
+        auto *board = showTab<PfBossHomePage>(1);
+        if (!board || !waitUntil([&] { return !figures(board).isEmpty() && !app->overlay()->isLoadingVisible(); })) {
+            ADD_FAILURE() << "no dashboard figures: " << shown();
+            return nullptr;
+        }
+        EXPECT_EQ(board->dateText().toStdString(), "2026.12.17");
+        return board;
     }
 
     // `ask` asks for a read whose request `method` the server holds: its words at once, 停止等待
@@ -261,12 +284,8 @@ TEST_F(MainTabReadsTest, TheDashboardsStoppedPickPutsTheOldChoiceBack)
 // again, Esc closes it, and nothing changes or is read.
 TEST_F(MainTabReadsTest, TheDashboardsDateRangeIsPickedByKeys)
 {
-    sandbox().setConfig("pfboss.home", dashboard("100"));
-    ASSERT_NE(openTabs(), nullptr);
-    auto *board = showTab<PfBossHomePage>(1);
+    auto *board = openDashboard();
     ASSERT_NE(board, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return !figures(board).isEmpty() && !app->overlay()->isLoadingVisible(); })) << shown();
-    ASSERT_EQ(board->dateText().toStdString(), "2026.12.17");
     ASSERT_TRUE(tabTo(named(QStringLiteral("pfbossDate")), true)) << focuscheck::chainOf(focused()).toStdString();
     press(Qt::Key_Return);
     QPointer<CalendarPicker> picker;
@@ -304,11 +323,7 @@ TEST_F(MainTabReadsTest, TheDashboardsDateRangeIsPickedByKeys)
     ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("pfboss.home").empty() && !app->overlay()->isLoadingVisible(); })) << shown();
     ASSERT_TRUE(waitUntilNoRequestRuns());
     // (The automatic load may have read the day before: the read of the range is the last.)
-    const auto range = [](const sandbox::RecordedRequest &r) {
-        const Row body = r.jsonBody();
-        return jsonText(body.value("begin_date", Row())) + QStringLiteral(" ~ ") + jsonText(body.value("end_date", Row()));
-    };
-    EXPECT_EQ(range(sandbox().requests("pfboss.home").back()).toStdString(), "2026-12-15 ~ 2027-01-25");
+    EXPECT_EQ(rangeRead(sandbox().requests("pfboss.home").back()).toStdString(), "2026-12-15 ~ 2027-01-25");
     EXPECT_EQ(board->dateText().toStdString(), "2026.12.15 - 2027.01.25");
 
     // Opened again and left by Esc: nothing changes, nothing is read.
@@ -325,7 +340,7 @@ TEST_F(MainTabReadsTest, TheDashboardsDateRangeIsPickedByKeys)
     EXPECT_EQ(board->dateText().toStdString(), "2026.12.15 - 2027.01.25");
     // (Only the automatic load may read, of the range shown.)
     for (const sandbox::RecordedRequest &r : sandbox().requests("pfboss.home"))
-        EXPECT_EQ(range(r).toStdString(), "2026-12-15 ~ 2027-01-25");
+        EXPECT_EQ(rangeRead(r).toStdString(), "2026-12-15 ~ 2027-01-25");
 }
 
 // The calendar opens on the range the dashboard shows, whole: Enter at once takes that range as it
@@ -334,16 +349,8 @@ TEST_F(MainTabReadsTest, TheDashboardsDateRangeIsPickedByKeys)
 // Each row starts from the range the row before left; what is shown and read is that range.
 TEST_F(MainTabReadsTest, TheCalendarsEnterTakesTheRangeItOpenedWith)
 {
-    sandbox().setConfig("pfboss.home", dashboard("100"));
-    ASSERT_NE(openTabs(), nullptr);
-    auto *board = showTab<PfBossHomePage>(1);
+    auto *board = openDashboard();
     ASSERT_NE(board, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return !figures(board).isEmpty() && !app->overlay()->isLoadingVisible(); })) << shown();
-    ASSERT_EQ(board->dateText().toStdString(), "2026.12.17");
-    const auto range = [](const sandbox::RecordedRequest &r) {
-        const Row body = r.jsonBody();
-        return jsonText(body.value("begin_date", Row())) + QStringLiteral(" ~ ") + jsonText(body.value("end_date", Row()));
-    };
     struct Case {
         const char *name;
         std::vector<Qt::Key> keys; // typed in the open calendar; the last closes it
@@ -385,7 +392,7 @@ TEST_F(MainTabReadsTest, TheCalendarsEnterTakesTheRangeItOpenedWith)
             << board->dateText().toStdString();
         ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("pfboss.home").empty(); })) << shown();
         ASSERT_TRUE(waitUntilNoRequestRuns());
-        EXPECT_EQ(range(sandbox().requests("pfboss.home").back()).toStdString(), c.read);
+        EXPECT_EQ(rangeRead(sandbox().requests("pfboss.home").back()).toStdString(), c.read);
     }
 }
 
