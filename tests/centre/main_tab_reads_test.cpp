@@ -57,13 +57,6 @@ Row dashboard(const char *figure)
     return items;
 }
 
-// The range a dashboard read asks for: "2026-12-15 ~ 2027-01-25".
-QString rangeRead(const sandbox::RecordedRequest &r)
-{
-    const Row body = r.jsonBody();
-    return jsonText(body.value("begin_date", Row())) + QStringLiteral(" ~ ") + jsonText(body.value("end_date", Row()));
-}
-
 class MainTabReadsTest : public DemoKeysTest
 {
 protected:
@@ -97,6 +90,12 @@ protected:
         return page;
     }
 
+    // The range a dashboard read asks for: "2026-12-15 ~ 2027-01-25".
+    static QString rangeRead(const sandbox::RecordedRequest &r)
+    {
+        const Row body = r.jsonBody();
+        return jsonText(body.value("begin_date", Row())) + QStringLiteral(" ~ ") + jsonText(body.value("end_date", Row()));
+    }
     // The wholesale owner's dashboard shown as its tab, with its figures of the server's day (17
     // December); null after a failed expectation.
     PfBossHomePage *openDashboard()
