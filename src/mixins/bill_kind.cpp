@@ -2,6 +2,7 @@
 
 #include "mixins/outbound_mode.h"
 #include "utils/http/app_error.h"
+#include "utils/http/pending_writes.h"
 
 #include <map>
 
@@ -519,6 +520,7 @@ BillKind BillKind::companyVariant() const
         if (companyReadsPlainOptions)
             c.optionAppId = appId;
         c.appId = QStringLiteral("company_") + appId;
+        c.plainAppId = appId;
         // The company page's rights follow the same rule as its warehouse page's.
         if (!nodeAppId.isEmpty())
             c.nodeAppId = QStringLiteral("app_") + c.appId + QStringLiteral("_detail");
@@ -596,6 +598,14 @@ const BillKind &companyPage(const QString &appId)
     if (it == pages.end())
         throw AppError::text(QStringLiteral("未知的单据类型[%1]").arg(appId));
     return it->second;
+}
+
+QString recordKey(const QString &method, const QString &id)
+{
+    QString entity = PendingWrites::entityOf(method);
+    if (const BillKind *kind = find(entity); kind && !kind->plainAppId.isEmpty())
+        entity = kind->plainAppId;
+    return PendingWrites::recordKey(entity, id);
 }
 
 } // namespace BillKinds

@@ -191,6 +191,9 @@ struct BillKind {
     bool companyReadsPlainOptions = false;
     // Set on such company pages: the plain kind whose options they read.
     QString optionAppId;
+    // Set on every company page with an entity of its own: the plain kind whose table holds its
+    // bills, one id space (a company bill's id names the one bill through either kind's methods).
+    QString plainAppId;
 
     // What the editor tells the list that opened it, as a change of type 0, so that the list asks
     // again on return whatever "list_requery_when_detailback" says: nothing; its deletion only (a
@@ -229,5 +232,10 @@ const BillKind &get(const QString &appId);
 // The company page of the kind with that id (the kind itself when it has none), kept for the
 // program's life; raises AppError for an unknown id.
 const BillKind &companyPage(const QString &appId);
+// What the ledger keys a write on the record `id` of `method`'s entity by (PendingWrites::
+// recordKey): a company bill by its plain kind's table, as the one bill it is, so that its page, a
+// report's row of the plain kind and its print meet whichever kind's methods name it; any other
+// record by its own entity.
+QString recordKey(const QString &method, const QString &id);
 
 } // namespace BillKinds

@@ -119,7 +119,7 @@ QString printedBill(const BillPrintActions::PrintJob &job)
 }
 
 // The bill of `job` as the ledger keys every write on it (its delete, its audit from its row).
-QString printedKey(const BillPrintActions::PrintJob &job) { return PendingWrites::recordKey(job.markMethod, rowText(job.params, "id")); }
+QString printedKey(const BillPrintActions::PrintJob &job) { return BillKinds::recordKey(job.markMethod, rowText(job.params, "id")); }
 
 // Holds a print on its way (above) for the life of its job and its mark.
 class PrintOnItsWay

@@ -1,5 +1,6 @@
 #include "mixins/save_road.h"
 
+#include "mixins/bill_kind.h"
 #include "mixins/leave_question.h"
 #include "mixins/page_post.h"
 #include "utils/http/app_error.h"
@@ -395,7 +396,7 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::post(SaveSteps steps, bool besideKept)
     if (refusedForLogout())
         co_return saved;
     // The checks asked for a while: a write on the saved one may have begun meanwhile, from its row.
-    const QString key = adding ? QString() : PendingWrites::recordKey(entityOf(finder), rowText(*envelope, "id"));
+    const QString key = adding ? QString() : BillKinds::recordKey(entityOf(finder), rowText(*envelope, "id"));
     if (refused(Util::writeRefusalOn(key, QStringLiteral("保存"))))
         co_return saved;
     Row reply;
@@ -1199,9 +1200,9 @@ struct Releasing {
 QString SaveRoad::keyOf(const ChangeSteps &steps)
 {
     if (!steps.getMethod.isEmpty() && !steps.recordId.isEmpty())
-        return PendingWrites::recordKey(steps.getMethod, steps.recordId);
+        return BillKinds::recordKey(steps.getMethod, steps.recordId);
     const QString id = steps.recordId.isEmpty() ? rowText(steps.body, "id") : steps.recordId;
-    return PendingWrites::recordKey(steps.method, id);
+    return BillKinds::recordKey(steps.method, id);
 }
 
 bool SaveRoad::refused(const QString &why)
@@ -1218,7 +1219,7 @@ QString SaveRoad::heldKey() const
 {
     if (m_host.roadAdding())
         return {};
-    return PendingWrites::recordKey(entityOf(m_host.roadFinder()), rowText(m_host.roadHeld(), "id"));
+    return BillKinds::recordKey(entityOf(m_host.roadFinder()), rowText(m_host.roadHeld(), "id"));
 }
 
 QString SaveRoad::refusalOnHeld(const QString &action) const { return Util::writeRefusalOn(heldKey(), action); }

@@ -229,7 +229,7 @@ public:
     struct ChangeTold;
 
     // ---- one thing, one write ----
-    // What a write of `steps` changes, as the ledger keys it (PendingWrites::recordKey): the one
+    // What a write of `steps` changes, as the ledger keys it (BillKinds::recordKey): the one
     // its lost answer is read back from (a report's row: the bill the row names), else the one its
     // own method and body name. change() holds it so from its post until its outcome is said.
     static QString keyOf(const ChangeSteps &steps);

@@ -73,6 +73,20 @@ protected:
         ASSERT_NO_FATAL_FAILURE(readSheet(QStringLiteral("单据（%1）可能已删除：已停止等待，但删除请求已发给服务器，还没有收到它的回应。\n有了回应会再告诉您。")
                                               .arg(QString::fromLatin1(code))));
     }
+    // 出货报表 of this month on a narrow window, settled with its `rows` cards; null after a failed
+    // expectation.
+    SimpleListPage *openOutboundReport(int rows)
+    {
+        openWindow(420);
+        pushAndSettle(QStringLiteral("/rpt_sale_outbound"),
+                      Row::parse(R"({"filterCustomSelectedDatas": {"base": {"date_range": {"dtype": 4}}}, "filterText": "日期:本月"})"));
+        auto *report = qobject_cast<SimpleListPage *>(app->currentPage());
+        if (!report || !waitUntil([&] { return listcards::settled(*report, rows); }, 15000)) {
+            ADD_FAILURE() << "出货报表 not settled with " << rows << " rows: " << (report ? report->simpleState()->rowCount() : -1);
+            return nullptr;
+        }
+        return report;
+    }
     // Whether the server holds the bill `id` of `entity` in state `state`.
     bool storedInState(const char *entity, const char *id, int state)
     {
@@ -258,12 +272,8 @@ TEST_F(KeyedWriteTest, AStoppedRowWriteShutsEveryOtherWriteOnItsBillAndLetsAnoth
 // XS0002, goes meanwhile.
 TEST_F(KeyedWriteTest, AStoppedReportRowWriteShutsTheWritesOnItsBillFromItsOwnPageToo)
 {
-    openWindow(420);
-    pushAndSettle(QStringLiteral("/rpt_sale_outbound"),
-                  Row::parse(R"({"filterCustomSelectedDatas": {"base": {"date_range": {"dtype": 4}}}, "filterText": "日期:本月"})"));
-    auto *report = qobject_cast<SimpleListPage *>(app->currentPage());
+    SimpleListPage *report = openOutboundReport(4);
     ASSERT_NE(report, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return listcards::settled(*report, 4); }, 15000)) << report->simpleState()->rowCount();
     ASSERT_NO_FATAL_FAILURE(deleteHeldAndStopped(*report, "XS0001", "rpt_sale_outbound.del"));
     ASSERT_TRUE(waitUntil([&] { return listcards::settled(*report, 4) && !app->overlay()->isLoadingVisible(); }, 15000));
 
@@ -306,6 +316,63 @@ TEST_F(KeyedWriteTest, AStoppedReportRowWriteShutsTheWritesOnItsBillFromItsOwnPa
     EXPECT_TRUE(sandbox().requests("rpt_sale_outbound.state").empty()) << "XS0001 was audited from its row while its delete was on its way";
     EXPECT_TRUE(sandbox().requests("sale_outbound.state").empty()) << "XS0001 was audited on its page while its delete was on its way";
     EXPECT_EQ(sandbox().requests("rpt_sale_outbound.del").size(), 1u);
+}
+
+// A company bill is a row of its plain kind's table (one id space): 出货报表, whose rows are plain
+// outbounds, lists the company bill GS0001 (bill 4) as a server keeping both in one table would.
+// 审核 of it from the report's row, held at the server and stopped: its own page, the company
+// page of the bill, refuses 审核 and 删除 in words that name the audit on its way, asks nothing and
+// sends nothing, until the answer came.
+TEST_F(KeyedWriteTest, ACompanyBillIsOneBillForItsPageAndAPlainReportsRow)
+{
+    ASSERT_TRUE(sandbox().loadEntity("rpt_sale_outbound", sandbox::json::parse(R"({
+        "rows": [{"id": "4", "bill_id": "4", "code": "GS0001", "name": "GS0001", "customer_name": "苏州绣娘服装",
+                  "bill_date": "2026-12-14", "state": 0, "quantity": 10, "amount": 1000}],
+        "extra": {"columns": [{"field": "code", "title": "单号"}, {"field": "customer_name", "title": "客户"},
+                              {"field": "bill_date", "title": "日期"}],
+                  "showSn": true, "bill_id_field": "bill_id", "detail_page": "client_company_sale_outbound_detail",
+                  "bills_of": "sale_outbound"}})")));
+    SimpleListPage *report = openOutboundReport(1);
+    ASSERT_NE(report, nullptr);
+    sandbox().setFault(Server::Client, "rpt_sale_outbound.state", sandbox::Fault::heldOnce());
+    sandbox().clearRequests();
+    ASSERT_NO_FATAL_FAILURE(clickRowAction(*report, "GS0001", "审核"));
+    ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(QStringLiteral("确定要审核[GS0001]吗？")); })) << sheetsSaying().toStdString();
+    QTest::mouseClick(sheetButton(QStringLiteral("确定")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return sandbox().held(Server::Client, "rpt_sale_outbound.state") == 1; }));
+    ASSERT_NO_FATAL_FAILURE(stopWaiting());
+    ASSERT_NO_FATAL_FAILURE(readSheet(QStringLiteral("单据（GS0001）可能已审核：已停止等待，但审核请求已发给服务器，还没有收到它的回应。\n有了回应会再告诉您。")));
+    ASSERT_TRUE(waitUntil([&] { return !app->overlay()->isLoadingVisible(); }, 15000));
+
+    Row args = Row::object();
+    args["id"] = "4";
+    m_pushed.push_back(app->push(QStringLiteral("/client_company_sale_outbound_detail"), args));
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/client_company_sale_outbound_detail"); }));
+    auto *bill = qobject_cast<BillGoodsEditorPage *>(app->currentPage());
+    ASSERT_NE(bill, nullptr);
+    for (const char *action : {"audit", "delete"}) {
+        SCOPED_TRACE(action);
+        const auto button = [&] { return bill->actionButton(QString::fromLatin1(action)); };
+        ASSERT_TRUE(waitUntil([&] { return button() && button()->isVisible() && !app->overlay()->isLoadingVisible(); }))
+            << bill->actionKeys().join(',').toStdString();
+        // (The same verb is refused "again".)
+        const QString refused = QStringLiteral("上一次审核单据（GS0001）还没有收到回应，可能已完成。\n收到回应之前不能%1。")
+                                    .arg(QString::fromUtf8(std::string_view(action) == "audit" ? "再审核" : "删除"));
+        const qsizetype before = toasts().size();
+        QTest::mouseClick(button(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return toastsSince(before).contains(refused); }))
+            << toastsSince(before).join('|').toStdString() << " | " << sheetsSaying().toStdString();
+        testsupport::spin(100);
+        EXPECT_TRUE(openSheets().isEmpty()) << "a refused write asks: " << sheetsSaying().toStdString();
+    }
+    EXPECT_TRUE(sandbox().requests("company_sale_outbound.state").empty()) << "GS0001 was audited on its page beside the report's audit";
+    EXPECT_TRUE(sandbox().requests("company_sale_outbound.del").empty()) << "GS0001 was deleted on its page beside the report's audit";
+
+    sandbox().release(Server::Client, "rpt_sale_outbound.state");
+    ASSERT_NO_FATAL_FAILURE(readSheet(QStringLiteral("服务器已回应：这张单据（GS0001）已审核。")));
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    EXPECT_TRUE(storedInState("company_sale_outbound", "4", 1));
+    EXPECT_EQ(sandbox().requests("rpt_sale_outbound.state").size(), 1u);
 }
 
 // 我的 › 切换界面 to 销售界面 with "user.set" held at the server and stopped: a second 切换界面 before

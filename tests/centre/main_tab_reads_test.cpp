@@ -90,6 +90,28 @@ protected:
         return page;
     }
 
+    // The range a dashboard read asks for: "2026-12-15 ~ 2027-01-25".
+    static QString rangeRead(const sandbox::RecordedRequest &r)
+    {
+        const Row body = r.jsonBody();
+        return jsonText(body.value("begin_date", Row())) + QStringLiteral(" ~ ") + jsonText(body.value("end_date", Row()));
+    }
+    // The wholesale owner's dashboard shown as its tab, with its figures of the server's day (17
+    // December); null after a failed expectation.
+    PfBossHomePage *openDashboard()
+    {
+        sandbox().setConfig("pfboss.home", dashboard("100"));
+        if (!openTabs())
+            return nullptr;
+        auto *board = showTab<PfBossHomePage>(1);
+        if (!board || !waitUntil([&] { return !figures(board).isEmpty() && !app->overlay()->isLoadingVisible(); })) {
+            ADD_FAILURE() << "no dashboard figures: " << shown();
+            return nullptr;
+        }
+        EXPECT_EQ(board->dateText().toStdString(), "2026.12.17");
+        return board;
+    }
+
     // `ask` asks for a read whose request `method` the server holds: its words at once, 停止等待
     // within the write's delay (plus 2 s) from then, and Esc stops it.
     void stopAHeldRead(const char *method, const QString &words, const std::function<void()> &ask, Server server = Server::Client)
@@ -261,12 +283,8 @@ TEST_F(MainTabReadsTest, TheDashboardsStoppedPickPutsTheOldChoiceBack)
 // again, Esc closes it, and nothing changes or is read.
 TEST_F(MainTabReadsTest, TheDashboardsDateRangeIsPickedByKeys)
 {
-    sandbox().setConfig("pfboss.home", dashboard("100"));
-    ASSERT_NE(openTabs(), nullptr);
-    auto *board = showTab<PfBossHomePage>(1);
+    auto *board = openDashboard();
     ASSERT_NE(board, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return !figures(board).isEmpty() && !app->overlay()->isLoadingVisible(); })) << shown();
-    ASSERT_EQ(board->dateText().toStdString(), "2026.12.17");
     ASSERT_TRUE(tabTo(named(QStringLiteral("pfbossDate")), true)) << focuscheck::chainOf(focused()).toStdString();
     press(Qt::Key_Return);
     QPointer<CalendarPicker> picker;
@@ -304,11 +322,7 @@ TEST_F(MainTabReadsTest, TheDashboardsDateRangeIsPickedByKeys)
     ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("pfboss.home").empty() && !app->overlay()->isLoadingVisible(); })) << shown();
     ASSERT_TRUE(waitUntilNoRequestRuns());
     // (The automatic load may have read the day before: the read of the range is the last.)
-    const auto range = [](const sandbox::RecordedRequest &r) {
-        const Row body = r.jsonBody();
-        return jsonText(body.value("begin_date", Row())) + QStringLiteral(" ~ ") + jsonText(body.value("end_date", Row()));
-    };
-    EXPECT_EQ(range(sandbox().requests("pfboss.home").back()).toStdString(), "2026-12-15 ~ 2027-01-25");
+    EXPECT_EQ(rangeRead(sandbox().requests("pfboss.home").back()).toStdString(), "2026-12-15 ~ 2027-01-25");
     EXPECT_EQ(board->dateText().toStdString(), "2026.12.15 - 2027.01.25");
 
     // Opened again and left by Esc: nothing changes, nothing is read.
@@ -325,7 +339,60 @@ TEST_F(MainTabReadsTest, TheDashboardsDateRangeIsPickedByKeys)
     EXPECT_EQ(board->dateText().toStdString(), "2026.12.15 - 2027.01.25");
     // (Only the automatic load may read, of the range shown.)
     for (const sandbox::RecordedRequest &r : sandbox().requests("pfboss.home"))
-        EXPECT_EQ(range(r).toStdString(), "2026-12-15 ~ 2027-01-25");
+        EXPECT_EQ(rangeRead(r).toStdString(), "2026-12-15 ~ 2027-01-25");
+}
+
+// The calendar opens on the range the dashboard shows, whole: Enter at once takes that range as it
+// stands (a second Enter, habitual, would have confirmed one day of it). A new range begins with
+// Space or the arrows: then Enter takes the ringed day as its start and the next Enter its end.
+// Each row starts from the range the row before left; what is shown and read is that range.
+TEST_F(MainTabReadsTest, TheCalendarsEnterTakesTheRangeItOpenedWith)
+{
+    auto *board = openDashboard();
+    ASSERT_NE(board, nullptr);
+    struct Case {
+        const char *name;
+        std::vector<Qt::Key> keys; // typed in the open calendar; the last closes it
+        const char *opensWith;     // the calendar's caption as it opens
+        const char *shown;         // the dashboard's range once it closed
+        const char *read;          // the range the figures are read for
+    } cases[] = {
+        // Two days back and Enter, three on and Enter: 15 to 18 December.
+        {"a new range by the arrows", {Qt::Key_Left, Qt::Key_Left, Qt::Key_Return, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Return},
+         "2026-12-17 至 2026-12-17", "2026.12.15 - 2026.12.18", "2026-12-15 ~ 2026-12-18"},
+        {"Enter at once: the range it opened with", {Qt::Key_Return}, "2026-12-15 至 2026-12-18", "2026.12.15 - 2026.12.18",
+         "2026-12-15 ~ 2026-12-18"},
+        // Space starts on the ringed day, the range's first; a day on, Enter ends it.
+        {"a new range begun by Space", {Qt::Key_Space, Qt::Key_Right, Qt::Key_Return}, "2026-12-15 至 2026-12-18",
+         "2026.12.15 - 2026.12.16", "2026-12-15 ~ 2026-12-16"},
+        // A day on, Enter starts there and Enter again ends it on the same day.
+        {"an arrow, then Enter twice: one day", {Qt::Key_Right, Qt::Key_Return, Qt::Key_Return}, "2026-12-15 至 2026-12-16",
+         "2026.12.16", "2026-12-16 ~ 2026-12-16"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(tabTo(named(QStringLiteral("pfbossDate")), true)) << focuscheck::chainOf(focused()).toStdString();
+        sandbox().clearRequests();
+        press(Qt::Key_Return);
+        QPointer<CalendarPicker> picker;
+        ASSERT_TRUE(waitUntil([&] { return (picker = ListDatePickers::openPicker()) && picker->isVisible() && focused() == picker; }))
+            << focuscheck::chainOf(focused()).toStdString();
+        auto *caption = app->findChild<QLabel *>(QStringLiteral("rangeCaption"));
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->text().toStdString(), c.opensWith);
+        for (size_t i = 0; i + 1 < c.keys.size(); ++i) {
+            press(c.keys[i]);
+            ASSERT_TRUE(picker && picker->isVisible()) << "closed by key " << i;
+        }
+        press(c.keys.back());
+        ASSERT_TRUE(waitUntil([&] { return ListDatePickers::openPicker() == nullptr; }))
+            << "still open, saying " << (caption ? caption->text().toStdString() : std::string("(gone)"));
+        ASSERT_TRUE(waitUntil([&] { return board->dateText() == QString::fromUtf8(c.shown) && !app->overlay()->isLoadingVisible(); }))
+            << board->dateText().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("pfboss.home").empty(); })) << shown();
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        EXPECT_EQ(rangeRead(sandbox().requests("pfboss.home").back()).toStdString(), c.read);
+    }
 }
 
 // The app centre as a tab, read again by a double click on its title, held and stopped: it keeps

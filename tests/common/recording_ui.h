@@ -83,6 +83,17 @@ public:
                 ++next;
         return next == shown.size();
     }
+    // Whether the loading indicator showed each of `texts` in this order, whatever way out it
+    // offered with each (a busy computer may have reached a write's delay before a later one),
+    // other loadings between them allowed.
+    bool showedTextsInOrder(const QStringList &texts) const
+    {
+        qsizetype next = 0;
+        for (const Call &c : m_calls)
+            if (next < texts.size() && c.kind == QLatin1String("showLoading") && c.text == texts[next])
+                ++next;
+        return next == texts.size();
+    }
     // The loading indicator's texts so far, for a failure's message.
     QString loadingsText() const
     {

@@ -309,6 +309,12 @@ TEST_F(RecordSaveOutcomeTest, AShopFeeWaitsWithItsTextAndWayOutAndEscStopsItThen
     EXPECT_TRUE(overlay.showedInOrder({{QStringLiteral("正在检查单据…"), QString()},
                                        {QStringLiteral("正在保存单据…\n服务器还没有回应，仍在等待"), QStringLiteral("停止等待")}}))
         << overlay.loadingsText().toStdString();
+    // After the checks the wait went on as the save's own, in its words, before the server had been
+    // silent: the post was said to be saving before it was said to be silent (with the way out
+    // already, where the checks lasted a write's delay on a busy computer).
+    EXPECT_TRUE(overlay.showedTextsInOrder({QStringLiteral("正在检查单据…"), QStringLiteral("正在保存单据…"),
+                                            QStringLiteral("正在保存单据…\n服务器还没有回应，仍在等待")}))
+        << overlay.loadingsText().toStdString();
     QAbstractButton *stop = shown.loadingCancelButton();
     EXPECT_EQ(stop->text(), "停止等待");
     EXPECT_TRUE(stop->isVisible());

@@ -6,6 +6,8 @@
 #include "common/sandbox_fixture.h"
 #include "utils/http/app_error.h"
 #include "utils/http/http_body.h"
+#include "utils/messages/message_util.h"
+#include "utils/messages/wait_kind.h"
 #include "utils/session/app_util.h"
 #include "utils/session/local_store.h"
 #include "utils/session/session_util.h"
@@ -352,6 +354,33 @@ TEST_F(SessionRenewalTest, ARenewalOnItsWayWhenTheUserSwitchesAccountSetsEndsBef
     // The session kept is the chosen account set's own: a call goes straight through.
     EXPECT_EQ(rowText(runTask(HttpUtil::apiClientPost(QStringLiteral("customer.get"), withBody(idBody("1")))), "id"), "1");
     EXPECT_EQ(sandbox().requests("account.select").size(), 2u);
+}
+
+// A read that carries no wait's token (an option, a read shared by the pages) is named by the
+// work that asked it, the wait that stood when it went out: a wait begun while it was on its way
+// (another page's read) is not what the renewal holds up, and its words are not the renewal's.
+TEST_F(SessionRenewalTest, TheRenewalOfAReadOfNoWaitOfItsOwnNamesTheWorkItWentOutFor)
+{
+    sandbox().setFault(Server::Client, "customer.get", sandbox::Fault::heldOnce());
+    auto asking = std::make_unique<LoadingScope>(WaitKind::LocalWork(), WaitText("审核前，正在获取库存…"));
+    const auto read = runOnItsOwn(HttpUtil::apiClientPost(QStringLiteral("customer.get"), withBody(idBody("1"))));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return sandbox().held(Server::Client, "customer.get") == 1; }));
+    // Its work is done waiting; another one begins while the read is on its way.
+    asking.reset();
+    const LoadingScope other(WaitKind::LocalWork(), WaitText("正在查询“客户管理”…"));
+    // The server forgets its sessions and refuses the read; the renewal is held where it selects
+    // the account set anew.
+    sandbox().setFault(Server::Tenant, "account.select", sandbox::Fault::heldOnce());
+    sandbox().restartClosingLate(Server::Client);
+    ASSERT_TRUE(sandbox().release(Server::Client, "customer.get"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return sandbox().held(Server::Tenant, "account.select") == 1; }, 15000))
+        << ui.overlay.loadingText().toStdString();
+    EXPECT_EQ(ui.overlay.loadingText().toStdString(), "审核前，正在获取库存：账套会话已失效，正在重新连接账套…");
+
+    ASSERT_TRUE(sandbox().release(Server::Tenant, "account.select"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return read->ended; }, 15000));
+    EXPECT_FALSE(read->failure.has_value()) << read->failure->message().toStdString();
+    EXPECT_EQ(sandbox().requests("customer.get").size(), 2u); // refused, then sent again
 }
 
 // The servers name no code they refuse a lost session with: the session is known lost when

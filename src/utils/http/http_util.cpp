@@ -1068,16 +1068,17 @@ QString currentAccountSet()
 
 // What the call is, as the renewal of the session it met names it: a write by what it does and to
 // what ("正在删除单据（DF0004）"), a read by the words of the wait whose token it carries (none when
-// that wait is gone), a read that carries none (a read shared by the pages, an option) by the
-// newest wait, whose work asked it. A write or a read of a wait of its own is never named by
-// another page's wait begun since.
-QString callNamed(const std::shared_ptr<PendingWrites::Scope> &writing, const std::optional<CancelToken> &token)
+// that wait is gone), a read that carries none (a read shared by the pages, an option) by the work
+// that asked it: `askedBy`, the newest wait as the read went out. No call is named by a wait begun
+// while it was on its way (another page's read), which is not what the renewal holds up.
+QString callNamed(const std::shared_ptr<PendingWrites::Scope> &writing, const std::optional<CancelToken> &token,
+                  const QString &askedBy)
 {
     if (writing) {
         const QString named = writing->ending().named();
         return named.isEmpty() ? QString() : QStringLiteral("正在") + named;
     }
-    return token ? MessageUtil::waitedFor(token->state()) : MessageUtil::waitedForNow();
+    return token ? MessageUtil::waitedFor(token->state()) : askedBy;
 }
 
 // Whether a reply body is the server's refusal (an envelope whose errcode is not 0).
@@ -1102,6 +1103,7 @@ QCoro::Task<QByteArray> HttpBody::apiClientPost(QString method, ApiPostArgs args
     args.options.write = writing;
     // Kept for a second try: the first goes out with a copy.
     ApiPostArgs again = args;
+    const QString askedBy = writing || args.cancelToken ? QString() : MessageUtil::waitedForNow();
     const QString sentWith = AppUtil::clientSessionId;
     const QString sentTo = currentAccountSet();
     QByteArray body = co_await apiPost(clientMethodUrl(method), std::move(args));
@@ -1134,7 +1136,7 @@ QCoro::Task<QByteArray> HttpBody::apiClientPost(QString method, ApiPostArgs args
     // hold the logout behind a dialog nobody may be there to answer.
     if (!writing && PendingWrites::instance().watched())
         throw AppError::sessionLost(HttpUtil::sessionLostDuringLogoutText());
-    const AppUtil::Renewal renewal = co_await AppUtil::renewClientSession(sentWith, callNamed(writing, again.cancelToken));
+    const AppUtil::Renewal renewal = co_await AppUtil::renewClientSession(sentWith, callNamed(writing, again.cancelToken, askedBy));
     // The user stopped waiting for the new session: the call is not sent again, and says so.
     if (renewal == AppUtil::Renewal::Stopped) {
         const QString why = HttpUtil::renewalStoppedText();

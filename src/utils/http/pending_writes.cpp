@@ -53,15 +53,19 @@ QString PendingWrites::wordOf(const QString &method)
     return words.value(name.mid(name.lastIndexOf(QLatin1Char('.')) + 1));
 }
 
+QString PendingWrites::entityOf(const QString &method)
+{
+    QString entity = method;
+    if (const qsizetype query = entity.indexOf(QLatin1Char('?')); query >= 0)
+        entity.truncate(query);
+    return entity.mid(entity.lastIndexOf(QLatin1Char('/')) + 1).section(QLatin1Char('.'), 0, 0);
+}
+
 QString PendingWrites::recordKey(const QString &method, const QString &id)
 {
     if (id.isEmpty())
         return {};
-    QString entity = method;
-    if (const qsizetype query = entity.indexOf(QLatin1Char('?')); query >= 0)
-        entity.truncate(query);
-    entity = entity.mid(entity.lastIndexOf(QLatin1Char('/')) + 1).section(QLatin1Char('.'), 0, 0);
-    return QStringLiteral("%1（%2）").arg(entity, id);
+    return QStringLiteral("%1（%2）").arg(entityOf(method), id);
 }
 
 PendingWrites::Scope::Scope(QString word, QString what)

@@ -22,8 +22,12 @@ public:
     // the record's entity, as the methods that read and write it begin ("sale_outbound" of
     // "sale_outbound.del" and of "sale_outbound.get"), and its id: "sale_outbound（9）". Every write
     // on a bill is keyed so, from its row, a report's row, its page or its print, so that each
-    // of them meets the others. Empty without an id.
+    // of them meets the others (a bill's writes key it through BillKinds::recordKey, which names a
+    // company bill by its plain kind's table). Empty without an id.
     static QString recordKey(const QString &method, const QString &id);
+    // The entity a method reads or writes, as recordKey takes it ("sale_outbound" of
+    // "corvane/sale_outbound.del?x=1").
+    static QString entityOf(const QString &method);
 
     // How a write ended: the server did it, or said no (`why`: its words); it went out and no
     // answer came (cut, silent until its time-out, the connection dropped), so the server may

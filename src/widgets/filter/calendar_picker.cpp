@@ -56,6 +56,12 @@ void CalendarPicker::setDisplayDate(const QDate &date)
     update();
 }
 
+void CalendarPicker::moveByKey(const QDate &to)
+{
+    m_keysMoved = true;
+    moveCursor(to);
+}
+
 void CalendarPicker::moveCursor(const QDate &to)
 {
     if (!to.isValid() || to < kMinDate || to > kMaxDate)
@@ -83,6 +89,7 @@ void CalendarPicker::setSelectedRange(const QDate &start, const QDate &end)
 {
     m_start = start;
     m_end = end;
+    m_keysMoved = false;
     if (m_start.isValid() && m_end.isValid() && m_end < m_start)
         std::swap(m_start, m_end);
     if (!m_start.isValid() && m_end.isValid())
@@ -247,6 +254,8 @@ void CalendarPicker::tapCell(const Cell &cell)
     }
     if (cell.outside)
         setDisplayDate(cell.date);
+    if (hasCompleteRange())
+        m_keysMoved = false;
     update();
     Q_EMIT selectionChanged();
 }
@@ -300,6 +309,8 @@ bool CalendarPicker::chooseByKey()
         if (m_end < m_start)
             std::swap(m_start, m_end);
     }
+    if (hasCompleteRange())
+        m_keysMoved = false;
     update();
     Q_EMIT selectionChanged();
     return m_selection == Selection::Single || hasCompleteRange();
@@ -326,21 +337,23 @@ void CalendarPicker::keyPressEvent(QKeyEvent *event)
     const int row = m_view == View::Month ? 7 : 3;
     switch (event->key()) {
     case Qt::Key_Left:
-        moveCursor(step(-1));
+        moveByKey(step(-1));
         return;
     case Qt::Key_Right:
-        moveCursor(step(1));
+        moveByKey(step(1));
         return;
     case Qt::Key_Up:
-        moveCursor(step(-row));
+        moveByKey(step(-row));
         return;
     case Qt::Key_Down:
-        moveCursor(step(row));
+        moveByKey(step(row));
         return;
     case Qt::Key_PageUp:
+        m_keysMoved = true;
         goPrevious();
         return;
     case Qt::Key_PageDown:
+        m_keysMoved = true;
         goNext();
         return;
     case Qt::Key_Space:
@@ -348,8 +361,11 @@ void CalendarPicker::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // A whole choice goes on to the dialog, whose Enter presses its 确定.
-        if (chooseByKey())
+        // A whole range she has not moved the keys from since it became whole (the one the
+        // calendar opened with among them) is her answer as it stands: taken as the start of a
+        // new range, a habitual second Enter would confirm one day of it. A whole choice goes on
+        // to the dialog, whose Enter presses its 确定.
+        if ((m_selection == Selection::Range && m_view == m_pickView && hasCompleteRange() && !m_keysMoved) || chooseByKey())
             event->ignore();
         return;
     default:

@@ -7,8 +7,10 @@
 // The keys work it too: the arrow keys move the ringed cell (a day, or a week up and down; in the
 // larger views a month or year, or a row), Page Up and Page Down turn the page, Space chooses the
 // ringed cell as a tap does, and Enter chooses it and, once that makes the choice whole (the day,
-// or the second end of a range), answers the dialog as its 确定 does. By keys the first Enter of a
-// range starts it anew and the second ends it, on the same day too (a range of one day).
+// or the second end of a range), answers the dialog as its 确定 does. A whole range the keys have
+// not moved from (the one it opened with, or one just made whole) is answered by Enter as it
+// stands; a new range begins with the arrows or Space: then the first Enter (or Space) starts it
+// and the next Enter ends it, on the same day too (a range of one day).
 //
 // CalendarPickerDialog shows one in a dialog with "确定" and "取消".
 #include <QCoroTask>
@@ -79,6 +81,8 @@ private:
     // Enter or Space on the ringed cell; true when that made the choice whole.
     bool chooseByKey();
     void moveCursor(const QDate &to);
+    // The arrows' move: a new pick begins (see m_keysMoved).
+    void moveByKey(const QDate &to);
     bool sameCell(const QDate &a, const QDate &b) const;
     bool inRange(const QDate &d) const;
     void setView(View view);
@@ -90,6 +94,9 @@ private:
     QDate m_start;
     QDate m_end;
     QDate m_cursor;
+    // The keys moved the ringed cell since the range shown became whole: Enter picks the ringed
+    // day rather than answering with that range.
+    bool m_keysMoved = false;
 };
 
 struct CalendarRange {
