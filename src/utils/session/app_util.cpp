@@ -792,7 +792,7 @@ QCoro::Task<void> readUserRecord()
 
 } // namespace
 
-QCoro::Task<std::optional<Row>> AppUtil::getClientUserInfo(bool reload)
+QCoro::Task<std::optional<Row>> AppUtil::getClientUserInfo(bool reload, std::optional<CancelToken> token)
 {
     if (clientUserInfo && !reload) {
         std::optional<Row> cached = clientUserInfo;
@@ -810,13 +810,14 @@ QCoro::Task<std::optional<Row>> AppUtil::getClientUserInfo(bool reload)
     // A switch or a logout while this waits makes the reply another account set's: it must not
     // become the user record of the one selected now.
     const quint64 generation = selectionGeneration;
-    const std::optional<Row> user = co_await getUserInfo();
+    const std::optional<Row> user = co_await getUserInfo(false, token);
     if (generation != selectionGeneration)
         throw AppError::cancelled();
     if (!user)
         co_return std::nullopt;
-    Row data = co_await HttpUtil::apiClientPost(QStringLiteral("user.get"),
-                                                withBody(idBody("id", rowText(*user, "bind_user_id"))));
+    ApiPostArgs args = withBody(idBody("id", rowText(*user, "bind_user_id")));
+    args.cancelToken = std::move(token);
+    Row data = co_await HttpUtil::apiClientPost(QStringLiteral("user.get"), std::move(args));
     if (generation != selectionGeneration)
         throw AppError::cancelled();
     if (data.is_object()) {

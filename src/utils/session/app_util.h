@@ -124,8 +124,9 @@ public:
     static QCoro::Task<std::optional<Row>> getUserInfo(bool reload = false, std::optional<CancelToken> token = std::nullopt);
     // The account-set server's record of the user ("user.get"), cached unless `reload`. Without
     // `reload` and without a cached one, every caller joins the one read on its way: a page that
-    // waits for it does so through its own life, and its going ends nobody else's wait.
-    static QCoro::Task<std::optional<Row>> getClientUserInfo(bool reload = false);
+    // waits for it does so through its own life, and its going ends nobody else's wait. `token`
+    // cuts a read of its own (`reload`).
+    static QCoro::Task<std::optional<Row>> getClientUserInfo(bool reload = false, std::optional<CancelToken> token = std::nullopt);
 
     // The session watch: every sessionCheckPeriodMs a "session.check" on the account-set
     // server; a reply with exit_timeout N starts the countdown toast and logs out after N

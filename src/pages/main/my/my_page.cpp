@@ -161,6 +161,9 @@ QCoro::Task<void> MyPage::loadUser(PageLife life)
     if (!user)
         throw AppError::text(QStringLiteral("没有登录用户"));
     m_user = SaasUserInfo::fromJson(*user);
+    // The interfaces she may switch between are the account-set user's: read with the binding, so
+    // that 切换界面 stands after a sign-in, a restart or a switch, when no other page read it yet.
+    co_await life(AppUtil::getClientUserInfo(true, life.token()));
     if (m_binding.isAdmin)
         m_adminApps = getAppItems();
     m_loaded = true;
