@@ -769,6 +769,8 @@ TEST_F(AccountSwitchStopTest, ALateInterfaceSwitchAsksThePagesAndOneThatKeepsHer
         ASSERT_NO_FATAL_FAILURE(readSheet(QStringLiteral("保存界面（销售界面）：服务器已完成")));
         ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(QStringLiteral("确定要退出吗？")); }, 15000))
             << "the pages were not asked: " << shown();
+        EXPECT_FALSE(app->overlay()->isToastVisible() && app->overlay()->toastText().contains(QStringLiteral("正在保存界面")))
+            << "the save the server did is said to be on its way: " << shown();
         EXPECT_TRUE(sandbox().requests("account.select").empty()) << "the interface opened before the pages answered";
         EXPECT_EQ(interfaceStored(), "sales");
         if (keeps) {

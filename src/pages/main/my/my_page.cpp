@@ -23,6 +23,7 @@
 #include "widgets/views/small_views.h"
 #include "widgets/views/view_style.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -287,9 +288,11 @@ QCoro::Task<void> MyPage::switchUi()
     // read (opened before, the new main page would take the word's dialog away with the old one).
     auto landed = std::make_shared<bool>(false);
     saving.thenOnSuccess([landed] { *landed = true; });
+    // (Once its teller is done with it: until then the write is still on the ledger, and the pages'
+    // question would wait for it, saying "正在保存界面…" of a save the server has done.)
     saving.thenShowAnew(life, [landed, uiName] {
         if (*landed)
-            Tasks::detach(reopenUi(uiName));
+            QMetaObject::invokeMethod(qApp, [uiName] { Tasks::detach(reopenUi(uiName)); }, Qt::QueuedConnection);
     });
     QCoro::Task<std::optional<Row>> saved = Util::execWrite(std::move(saving), Util::clientPost(QStringLiteral("user.set"), std::move(body)));
     if (!co_await life(std::move(saved)))
