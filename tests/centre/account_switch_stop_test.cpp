@@ -166,6 +166,28 @@ protected:
         return card;
     }
 
+    // The card `other` of the list tapped and its switch confirmed, on a server that carries out
+    // its "account.select" and answers it long after the program's receive time-out (5 s, long
+    // enough that a busy computer answers every other call within it): once the server switched
+    // the login, which it says nothing of yet.
+    void switchAnsweredTooLate(AccountBindCard *other)
+    {
+        HttpTimeouts timeouts = HttpUtil::timeouts();
+        timeouts.receiveMs = 5000;
+        HttpUtil::setTimeouts(timeouts);
+        sandbox::Fault late;
+        late.afterHandling = true;
+        late.delayMs = 60000;
+        late.times = 1;
+        sandbox().setFault(Server::Tenant, "account.select", late);
+        const size_t handled = sandbox().handled("account.select");
+        click(other);
+        ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(QStringLiteral("确定要切换到账套[LY000002]？")); })) << shown();
+        click(sheetButton(QStringLiteral("确定")));
+        ASSERT_TRUE(waitUntil([&] { return sandbox().handled("account.select") > handled; }, 15000)) << shown();
+        EXPECT_EQ(tenantSelection(), "2");
+    }
+
     // × and the program started anew: the window goes, and what the process held with it (the
     // stored login and the cookies stay, as on disk); the start page opens what the tenant
     // server's login names. The account set of the main page it opened, or what it shows instead.
@@ -557,22 +579,7 @@ TEST_F(AccountSwitchStopTest, ASwitchTheServerMadeButAnsweredTooLateIsTakenBackT
         AccountBindCard *other = accountSetOnTheList(my, QStringLiteral("LY000002"));
         ASSERT_NE(other, nullptr);
         Page *accounts = app->currentPage();
-        // Long enough that a busy computer answers every other call within it.
-        HttpTimeouts timeouts = HttpUtil::timeouts();
-        timeouts.receiveMs = 5000;
-        HttpUtil::setTimeouts(timeouts);
-        sandbox::Fault late;
-        late.afterHandling = true;
-        late.delayMs = 60000;
-        late.times = 1;
-        sandbox().setFault(Server::Tenant, "account.select", late);
-        const size_t handled = sandbox().handled("account.select");
-        click(other);
-        ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(QStringLiteral("确定要切换到账套[LY000002]？")); })) << shown();
-        click(sheetButton(QStringLiteral("确定")));
-        // The server switched the login, and says nothing yet.
-        ASSERT_TRUE(waitUntil([&] { return sandbox().handled("account.select") > handled; }, 15000)) << shown();
-        EXPECT_EQ(tenantSelection(), "2");
+        ASSERT_NO_FATAL_FAILURE(switchAnsweredTooLate(other));
         if (c.wayBackLost) {
             sandbox::Fault lost;
             lost.dropConnection = true;
@@ -640,21 +647,7 @@ TEST_F(AccountSwitchStopTest, ASwitchBackAnsweredAfterTheSwitchGaveUpOnItIsToldO
         AccountBindCard *other = accountSetOnTheList(my, QStringLiteral("LY000002"));
         ASSERT_NE(other, nullptr);
         Page *accounts = app->currentPage();
-        // Long enough that a busy computer answers every other call within it.
-        HttpTimeouts timeouts = HttpUtil::timeouts();
-        timeouts.receiveMs = 5000;
-        HttpUtil::setTimeouts(timeouts);
-        sandbox::Fault late;
-        late.afterHandling = true;
-        late.delayMs = 60000;
-        late.times = 1;
-        sandbox().setFault(Server::Tenant, "account.select", late);
-        const size_t handled = sandbox().handled("account.select");
-        click(other);
-        ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(QStringLiteral("确定要切换到账套[LY000002]？")); })) << shown();
-        click(sheetButton(QStringLiteral("确定")));
-        ASSERT_TRUE(waitUntil([&] { return sandbox().handled("account.select") > handled; }, 15000)) << shown();
-        EXPECT_EQ(tenantSelection(), "2");
+        ASSERT_NO_FATAL_FAILURE(switchAnsweredTooLate(other));
         // The switch back, held at the server.
         sandbox::Fault held = sandbox::Fault::heldOnce();
         if (c.refused) {
