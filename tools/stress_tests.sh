@@ -100,6 +100,7 @@ TESTS=(
   "test_centre   ScanToBarKeysTest.* copy_mb=320"
   "test_detail   DetailStateTest.AStoppedReadBack*"
   "test_account  AccountBindPageTest.ABindOnASilentServer*"
+  "test_account  AccountFlowTest.ALogout*"
   "test_sandbox_server SandboxFaults.AReleaseBeforeAHold*"
   "test_centre   BillFillKeysTest.*DigitsTypedAtOnceAfterNewOnAReceipt* copy_mb=320"
   "test_messages WaitKinds.*"

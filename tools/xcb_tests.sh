@@ -44,6 +44,7 @@ TESTS=(
   "test_centre   LedgerKindsTest.ANameTyped*"
   "test_centre   WaitsWithAWayOutTest.AChangeOfPassword*"
   "test_centre   StoppedWriteTest.*"
+  "test_centre   AccountSwitchStopTest.*"
   "test_centre   SaveLeaveLogoutTest.ALogoutThatLeavesTheUserSignedIn*:SaveLeaveLogoutTest.TheWindowsCloseWaitsForTheWordOfARowDelete*"
   "test_centre   SaveLeaveLogoutTest.BesideAKeptBill*:SaveLeaveLogoutTest.TheLooksFirstQuestion*"
   "test_centre   GoodsPickerKeysTest.*"

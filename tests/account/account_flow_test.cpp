@@ -44,7 +44,35 @@ using accounttest::waitUntil;
 class AccountFlowTest : public AccountPageTest
 {
 protected:
+    void TearDown() override
+    {
+        AppUtil::stopSessionWatch();
+        AppUtil::sessionCheckPeriodMs = m_checkPeriodMs;
+        AppUtil::exitCountdownPeriodMs = m_countdownPeriodMs;
+        AccountPageTest::TearDown();
+    }
     void openSignedInMain(MyApp &app);
+    // The session selected as the program selects it, its watch asking the server often.
+    void watchTheSession()
+    {
+        AppUtil::sessionCheckPeriodMs = 50;
+        AppUtil::exitCountdownPeriodMs = 100;
+        selectAsTheProgramDoes();
+        ASSERT_TRUE(AppUtil::isSessionWatchRunning());
+    }
+    // The server ends the session as it does when the user signs in on another device: the
+    // session watch hears it, and once its countdown ran out the program signs out (the one way a
+    // user meets a logout she did not ask for), the sign-in page alone on the window.
+    void serverEndsTheSession(MyApp &app)
+    {
+        sandbox().setExitTimeout(1);
+        ASSERT_TRUE(waitUntil([&] { return app.currentRoute() == QLatin1String("/login") && app.depth() == 1; }, 15000));
+        sandbox().setExitTimeout(std::nullopt);
+    }
+
+private:
+    const int m_checkPeriodMs = AppUtil::sessionCheckPeriodMs;
+    const int m_countdownPeriodMs = AppUtil::exitCountdownPeriodMs;
 };
 
 TEST_F(AccountFlowTest, FromLoginToANewBindingRequest)
@@ -425,13 +453,15 @@ void AccountFlowTest::openSignedInMain(MyApp &app)
     ASSERT_TRUE(waitUntil([&] { return app.currentRoute() == QLatin1String("/main"); }));
 }
 
-// 退出登录 drops the whole session: its pages go, a page it waits on hands back nothing, a dialog
-// or picker still open over the window is closed as cancelled (a choice made in it later would
-// reach a page of the session left), and the sign-in page is all that remains.
+// The server ends the session (a sign-in on another device) while a picker and a question stand
+// over the main page: the whole session goes: its pages go, a page it waits on hands back
+// nothing, a dialog or picker still open over the window is closed as cancelled (a choice made in
+// it later would reach a page of the session left), and the sign-in page is all that remains.
 TEST_F(AccountFlowTest, ALogoutDropsThePagesDialogsAndWaitsOfTheSession)
 {
     MyApp app;
     ASSERT_NO_FATAL_FAILURE(openSignedInMain(app));
+    ASSERT_NO_FATAL_FAILURE(watchTheSession());
     QPointer<Page> main = app.currentPage();
 
     // A goods picker the main page waits on, and a question open over it.
@@ -444,8 +474,7 @@ TEST_F(AccountFlowTest, ALogoutDropsThePagesDialogsAndWaitsOfTheSession)
     ASSERT_TRUE(waitUntil([&] { return openSheet(app) != nullptr; }));
     QPointer<DialogSheet> question = openSheet(app);
 
-    testsupport::runTask(AppUtil::doLogout(true));
-    ASSERT_TRUE(waitUntil([&] { return app.currentRoute() == QLatin1String("/login") && app.depth() == 1; }));
+    ASSERT_NO_FATAL_FAILURE(serverEndsTheSession(app));
     EXPECT_TRUE(waitUntil([&] { return !main && !picker; })) << "a page of the session is left";
     EXPECT_TRUE(waitUntil([&] { return picked.has_value(); })) << "the wait on the picker never ended";
     EXPECT_FALSE(picked && picked->has_value()) << "the picker handed a result to the session left";
@@ -511,11 +540,13 @@ TEST_F(AccountFlowTest, ALogoutEndsTheSessionsLoadsAndTheSignInTakesKeysAtOnce)
 }
 
 // The dialogs that are windows of their own (a picker opened with open()) and the sheets inside
-// the window both close when the session ends, by the one rule the logout and the account pages use.
+// the window both close when the session ends (the server ends it, as a sign-in on another device
+// does), by the one rule the logout and the account pages use.
 TEST_F(AccountFlowTest, ALogoutClosesWindowModalDialogsAndSheetsAlike)
 {
     MyApp app;
     ASSERT_NO_FATAL_FAILURE(openSignedInMain(app));
+    ASSERT_NO_FATAL_FAILURE(watchTheSession());
     // The main page's home tab shows its apps before the dialogs open over it.
     auto *main = qobject_cast<MainPage *>(app.currentPage());
     ASSERT_NE(main, nullptr);
@@ -535,7 +566,7 @@ TEST_F(AccountFlowTest, ALogoutClosesWindowModalDialogsAndSheetsAlike)
         if (byAccountPages)
             AccountShell::closeOpenDialogs();
         else
-            testsupport::runTask(AppUtil::doLogout(true));
+            ASSERT_NO_FATAL_FAILURE(serverEndsTheSession(app));
         EXPECT_TRUE(waitUntil([&] { return !picker || !picker->isVisible(); })) << "the picker stays open";
         EXPECT_TRUE(waitUntil([&] { return answered.has_value(); })) << "the sheet stays open";
         EXPECT_FALSE(answered.value_or(true));

@@ -126,7 +126,9 @@ protected:
     {
         auto *list = qobject_cast<ListPage *>(app->currentPage());
         if (!list || !accounttest::waitUntil([&] { return !list->state()->isLoading() && list->state()->rowCount() > 0; }, 15000)) {
-            ADD_FAILURE() << "no list rows";
+            ADD_FAILURE() << "no list rows"
+                          << (list ? (list->state()->isLoading() ? ": still reading" : ": at rest, saying " + list->state()->loadErrorText().toStdString())
+                                   : std::string(": no list page"));
             return false;
         }
         testsupport::spin(150);

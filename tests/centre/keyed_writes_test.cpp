@@ -15,6 +15,7 @@
 #include "widgets/controls/pick_sheet.h"
 #include "widgets/detail/detail_page.h"
 #include "widgets/list/simple_list_page.h"
+#include "widgets/views/field_rows.h"
 #include "widgets/views/small_views.h"
 
 #include <QAbstractButton>
@@ -431,6 +432,16 @@ TEST_F(KeyedWriteTest, AStoppedInterfaceSwitchShutsTheNextAndOpensTheChosenOneWh
     EXPECT_EQ(chosen, "sales");
     EXPECT_EQ(sandbox().requests("user.set").size(), 1u);
     EXPECT_TRUE(openSheets().isEmpty()) << sheetsSaying().toStdString();
+    // The interface that opened is the one chosen: the new main page's 我的 names it.
+    auto *opened = qobject_cast<MainPage *>(app->currentPage());
+    ASSERT_NE(opened, nullptr);
+    accounttest::click(opened->bottomBar()->button(4));
+    auto *myNow = qobject_cast<MyPage *>(opened->tabPage(3));
+    ASSERT_NE(myNow, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return myNow->loaded() && !app->overlay()->isLoadingVisible(); }, 15000));
+    auto *ui = qobject_cast<CustomTile *>(myNow->tile(QStringLiteral("切换界面")));
+    ASSERT_NE(ui, nullptr) << myNow->tileLabels().join('|').toStdString();
+    EXPECT_EQ(ui->settings().value, QStringLiteral("销售界面"));
 }
 
 // 绑定邮箱 of one address with "bind_by_email" held at the server and stopped, then another address

@@ -652,21 +652,29 @@ protected:
             ASSERT_TRUE(setting && waitUntil([&] { return setting->logoffButton()->isVisible(); }));
             QTest::mouseClick(setting->logoffButton(), Qt::LeftButton);
         } else {
-            // (The list offers 解绑 on the sets not in use only; the set in use is unbound through the
-            // same action of the list.)
             pushes.push_back(app->push(QStringLiteral("/account_bind_list"), Row::object()));
             ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/account_bind_list"); })) << trail();
             auto *binds = qobject_cast<AccountBindListPage *>(app->currentPage());
             ASSERT_NE(binds, nullptr);
-            std::optional<Row> inUse;
+            int inUse = -1;
             ASSERT_TRUE(waitUntil([&] {
-                for (const Row &row : binds->controller()->rows())
-                    if (rowText(row, "account_bind_id") == bindId)
-                        inUse = row;
-                return inUse.has_value();
+                const Rows rows = binds->controller()->rows();
+                for (size_t i = 0; i < rows.size(); ++i)
+                    if (rowText(rows[i], "account_bind_id") == bindId)
+                        inUse = int(i);
+                return inUse >= 0 && binds->rowWidgets().size() == qsizetype(rows.size());
             })) << trail();
-            ASSERT_TRUE(binds->controller()->isCurrentAccount(*inUse));
-            Tasks::detach(binds->controller()->unbindAccount(*inUse));
+            const Row row = binds->controller()->rows().at(size_t(inUse));
+            ASSERT_TRUE(binds->controller()->isCurrentAccount(row));
+            // No user reaches this unbinding: the list is the one place that offers 解绑, and its row
+            // of the set in use offers 详情 alone (every switch of set replaces the pages, so no list
+            // stays open with the marks of another set). The list's own action is run as a 解绑 on
+            // that row would run it: what the program does should the server unbind the set anyway.
+            QStringList offered;
+            for (SlidableActionButton *b : binds->rowWidgets().at(inUse)->actions())
+                offered << b->action().label;
+            ASSERT_EQ(offered, QStringList{QStringLiteral("详情")}) << trail();
+            Tasks::detach(binds->controller()->unbindAccount(row));
         }
         if (stopped) {
             const RecordingOverlay::ShowingOn showing(ui->overlay, *app->overlay());
@@ -1646,10 +1654,11 @@ TEST_F(SaveLeaveLogoutTest, AWriteThatEndedTheAccountOrItsSetSignsOutWhateverIts
         bool stopped; // the clerk stops waiting for the logout; else its answer is lost
         const char *why;
     };
-    // (Each ends a binding for good: the second case is another user's.)
+    // (Each ends a binding for good: the later cases are another user's, in two of her sets.)
     const Case cases[] = {
         {"注销账号, its logout stopped", "1", "demo01", true, true, "账号（demo01）已注销，已退出登录。"},
         {"解绑 of the set in use, its logout's answer lost", "4", "boss01", false, false, "账套（LY000003）已解除绑定，已退出登录。"},
+        {"注销账号, its logout's answer lost", "5", "boss01", true, false, "账号（boss01）已注销，已退出登录。"},
     };
     openDemoWindow(1280, 820);
     WidgetOverlay *shown = app->overlay();

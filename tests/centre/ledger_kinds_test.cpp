@@ -11,6 +11,8 @@
 #include "pages/client/fapp_retail/shop_day_pages.h"
 #include "pages/client/system/print_setting/print_setting_page.h"
 #include "pages/saas_userinfo/saas_userinfo_page.h"
+#include "sandbox_server/wire.h"
+#include "utils/session/session_util.h"
 #include "utils/session/app_util.h"
 #include "utils/tasks.h"
 #include "widgets/views/field_rows.h"
@@ -37,6 +39,17 @@ protected:
         keepToasts();
     }
     QStringList toasts() const { return m_kept ? m_kept->toasts : QStringList(); }
+    // The signed-in user's name as the tenant server holds it: its own "saas_userinfo.get" with the
+    // program's login.
+    std::string storedName()
+    {
+        const std::optional<Session> stored = SessionUtil::getStoredSession();
+        if (!stored)
+            return "<no stored login>";
+        const std::string cookie = std::string(HttpUtil::tenantSessionCookieName) + "=" + stored->sessionId.toStdString();
+        const wire::json data = wire::post(sandbox().tenantPort(), "saas_userinfo.get", wire::json::object(), cookie).parsed().value("data", wire::json());
+        return data.is_object() ? data.value("name", std::string()) : std::string("<no user>");
+    }
     std::string shown() const
     {
         return app->currentRoute().toStdString() + " | " + sheetsSaying().toStdString() + " | "
@@ -157,7 +170,7 @@ TEST_F(LedgerKindsTest, AStoppedDayCloseOrGlobalSaveIsRefusedUntilItsAnswerAndSe
         sandbox().release(Server::Client, c.method);
         ASSERT_NO_FATAL_FAILURE(lateWordWaitsToBeRead(done));
         EXPECT_EQ(sandbox().requests(c.method).size(), 1u);
-        EXPECT_EQ(sandbox().answered(c.method), 1u);
+        EXPECT_EQ(sandbox().handled(c.method), 1u) << "the server did not carry it out";
         EXPECT_FALSE(toasts().contains(QStringLiteral("日结成功"))) << "a stopped 日结 claimed its success";
         settle();
         app->pop(std::nullopt);
@@ -320,6 +333,7 @@ TEST_F(LedgerKindsTest, TheNameDialogClosesOnceTheNameIsKnownSavedAndSaysWhatItD
     EXPECT_FALSE(toasts().contains(QStringLiteral("没有处理“输入姓名”：已停止等待服务器的回应。"))) << shown();
     EXPECT_TRUE(waitUntil([&] { return !dialogOpen(); })) << "the dialog of a saved name stays: " << shown();
     EXPECT_EQ(nameShown(), QStringLiteral("李明"));
+    EXPECT_EQ(storedName(), "李明");
     testsupport::saveScreenshot(app.get(), QStringLiteral("name_dialog_read_stopped"));
     const size_t readsAnswered = sandbox().answered("saas_userinfo.get");
     ASSERT_TRUE(sandbox().release(Server::Tenant, "saas_userinfo.get"));
@@ -335,6 +349,7 @@ TEST_F(LedgerKindsTest, TheNameDialogClosesOnceTheNameIsKnownSavedAndSaysWhatItD
     readSheet(QStringLiteral("保存个人信息可能已完成：已停止等待服务器的回应。\n有了回应会再告诉您。"));
     EXPECT_TRUE(dialogOpen()) << shown();
     EXPECT_EQ(nameShown(), QStringLiteral("李明"));
+    EXPECT_EQ(storedName(), "李明") << "the held save was stored before the server answered it";
     ASSERT_TRUE(sandbox().release(Server::Tenant, "saas_userinfo.set"));
     ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(QStringLiteral("保存个人信息：服务器已完成")); })) << shown();
     testsupport::saveScreenshot(app.get(), QStringLiteral("name_dialog_saved_late"));
@@ -343,5 +358,6 @@ TEST_F(LedgerKindsTest, TheNameDialogClosesOnceTheNameIsKnownSavedAndSaysWhatItD
     EXPECT_TRUE(waitUntil([&] { return nameShown() == QStringLiteral("王芳") && !app->overlay()->isLoadingVisible(); }))
         << nameShown().toStdString() << " | " << shown();
     ASSERT_TRUE(waitUntilNoRequestRuns());
+    EXPECT_EQ(storedName(), "王芳");
     testsupport::saveScreenshot(app.get(), QStringLiteral("name_dialog_saved_late_read"));
 }

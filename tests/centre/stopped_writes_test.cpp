@@ -177,7 +177,8 @@ TEST_F(StoppedWriteTest, AStoppedNoticeIsNotSentTwiceAndItsAnswerIsSaidWhenItCom
     testsupport::spin(100);
     EXPECT_FALSE(sheetsSaying().contains(done)) << "said twice";
     EXPECT_FALSE(toasts().contains(done));
-    EXPECT_EQ(sandbox().answered("mpsendmessage"), 2u);
+    // Carried out twice: the notice sent at first, and the one stopped, once let go.
+    EXPECT_EQ(sandbox().handled("mpsendmessage"), 2u);
 
     clickAndConfirm(send(), question);
     ASSERT_TRUE(waitUntil([&] { return toasts().count(QStringLiteral("发送成功")) == 2; })) << toasts().join('|').toStdString();
@@ -517,8 +518,10 @@ TEST_F(StoppedWriteTest, AStoppedDeletionOfTheAccountSignsOutWhenTheServerDidIt)
 
 // The unbinding of the account set in use, held at the server and stopped: when the server then
 // unbinds it, the program leaves the set it no longer may use: it signs out, and the sign-in page
-// says what the server did. (The list offers 解绑 on the other sets only; the set in use is
-// unbound through the same action of the list.)
+// says what the server did. No user reaches this unbinding: the list is the one place that offers
+// 解绑, and its row of the set in use offers 详情 alone (checked here; every switch of set replaces
+// the pages, so no list stays open with the marks of another set). The list's own action is run
+// as a 解绑 on that row would run it: what the program does should the server unbind it anyway.
 TEST_F(StoppedWriteTest, AStoppedUnbindingOfTheSetInUseSignsOutWhenTheServerDidIt)
 {
     openWindow();
@@ -528,6 +531,10 @@ TEST_F(StoppedWriteTest, AStoppedUnbindingOfTheSetInUseSignsOutWhenTheServerDidI
     ASSERT_TRUE(waitUntil([&] { return binds->rowWidgets().size() == 2; }));
     const Row inUse = binds->controller()->rows().at(0);
     ASSERT_TRUE(binds->controller()->isCurrentAccount(inUse));
+    QStringList offered;
+    for (SlidableActionButton *b : binds->rowWidgets().at(0)->actions())
+        offered << b->action().label;
+    ASSERT_EQ(offered, QStringList{QStringLiteral("详情")});
     ASSERT_NO_FATAL_FAILURE(stopAndAnswer([&] { Tasks::detach(binds->controller()->unbindAccount(inUse)); },
                                           QStringLiteral("确定要解绑账套[LY000001]？"), Server::Tenant, "account.unbind",
                                           QStringLiteral("解除绑定账套（LY000001）可能已完成：已停止等待服务器的回应。\n有了回应会再告诉您。")));
@@ -591,6 +598,6 @@ TEST_F(StoppedWriteTest, AStoppedWritesLateWordWaitsToBeReadAndIsSaidOnce)
         EXPECT_FALSE(sheetsSaying().contains(done)) << "said twice";
         EXPECT_FALSE(toasts().mid(toastsBefore).contains(done)) << "said as a toast too";
         EXPECT_EQ(sandbox().requests(c.method).size(), 1u);
-        EXPECT_EQ(sandbox().answered(c.method), 1u);
+        EXPECT_EQ(sandbox().handled(c.method), 1u) << "said done, and not carried out";
     }
 }

@@ -60,13 +60,15 @@ QString buildNumberOf(const QString &version)
 // "account.select" of a binding, telling the tenant server which session is being left. Without
 // a server to go to in the reply, the checks after it would go to the tenant server and the
 // watch would poll it.
-QCoro::Task<Row> postAccountSelect(QString accountBindId, QString leftSessionId, CancelToken token)
+QCoro::Task<Row> postAccountSelect(QString accountBindId, QString leftSessionId, CancelToken token,
+                                   std::optional<int> receiveTimeoutMs = std::nullopt)
 {
     Row body = Row::object();
     body["account_bind_id"] = toStd(accountBindId);
     body["client_session_id"] = toStd(leftSessionId);
     ApiPostArgs args = withBody(std::move(body));
     args.cancelToken = std::move(token);
+    args.options.receiveTimeoutMs = receiveTimeoutMs;
     Row reply = co_await HttpUtil::apiPost(QStringLiteral("account.select"), std::move(args));
     const QString url = rowText(reply, "client_http_url");
     const QUrl server(url);
@@ -171,6 +173,7 @@ void AppUtil::clearData()
     accountBindInfo.reset();
     saasUserInfo.reset();
     clientUserInfo.reset();
+    openedUiId.reset();
     clientAppPerms.clear();
     // The allowed ids come from the interface of the account set being left; kept, they would
     // filter the next account set's grid by the wrong list.
@@ -280,6 +283,10 @@ std::shared_ptr<Renewing> g_renewal;
 // account set's. So each waits for the other to end.
 std::optional<CancelToken> g_selection;
 
+// How long a switch back is awaited, unseen, once the selection it belongs to went on without it:
+// a server that was only slow (paused, overloaded) answers within it.
+constexpr int kSwitchBackAwaitedMs = 10 * 60 * 1000;
+
 // Ends the selection it was made for when the selection's coroutine ends, however it ends.
 struct SelectionRunning {
     CancelToken done;
@@ -300,6 +307,18 @@ QCoro::Task<void> awaitEnd(CancelToken token)
         co_await qCoro(token.state(), &CancelTokenState::cancelled);
 }
 
+// Until `token` is cancelled, or `ms` passed.
+QCoro::Task<void> awaitEndOr(CancelToken token, int ms)
+{
+    if (token.isCancelled())
+        co_return;
+    const CancelToken woke;
+    CancelTokenState *state = woke.state();
+    QObject::connect(token.state(), &CancelTokenState::cancelled, state, [state] { state->cancel(); });
+    QTimer::singleShot(ms, state, [state] { state->cancel(); });
+    co_await qCoro(state, &CancelTokenState::cancelled);
+}
+
 } // namespace
 
 namespace {
@@ -312,6 +331,7 @@ struct AccountSetLeft {
     std::optional<Row> accountBindInfo = AppUtil::accountBindInfo;
     std::optional<Row> saasUserInfo = AppUtil::saasUserInfo;
     std::optional<Row> clientUserInfo = AppUtil::clientUserInfo;
+    std::optional<QString> openedUiId = AppUtil::openedUiId;
     QHash<QString, Row> clientAppPerms = AppUtil::clientAppPerms;
     QStringList appIds = AppUtil::appIds;
     QStringList cardIds = AppUtil::cardIds;
@@ -347,6 +367,7 @@ void putBack(AccountSetLeft left, const QString &placedUrl, const QString &place
     AppUtil::accountBindInfo = std::move(left.accountBindInfo);
     AppUtil::saasUserInfo = std::move(left.saasUserInfo);
     AppUtil::clientUserInfo = std::move(left.clientUserInfo);
+    AppUtil::openedUiId = std::move(left.openedUiId);
     AppUtil::clientAppPerms = std::move(left.clientAppPerms);
     AppUtil::appIds = std::move(left.appIds);
     AppUtil::cardIds = std::move(left.cardIds);
@@ -376,17 +397,9 @@ QCoro::Task<T> cutBy(CancelToken road, QCoro::Task<T> task)
 QCoro::Task<void> AppUtil::selectAccount(QString accountBindId, std::function<QCoro::Task<void>()> openPages, CancelToken road,
                                          bool askPages)
 {
-    // A switch from open pages is a way off every page, as the user's logout is: the writes on
-    // their way end first (their pages show what became of them), then each page is asked (a bill
-    // whose save is unsure is looked for, one being edited asks), and any one may stay.
-    if (openPages && askPages) {
-        if (!(co_await cutBy(road, waitForWrites())))
-            throw AppError::cancelled();
-        if (Navigator *nav = Navigator::instance()) {
-            if (!(co_await nav->askPagesToLeave()))
-                throw AppError::cancelled();
-        }
-    }
+    // A switch from open pages is a way off every page, as the user's logout is: any one may stay.
+    if (openPages && askPages && !(co_await pagesAgreeToLeave(road)))
+        throw AppError::cancelled();
     // The pages of the account set being left go with it: their writes on their way end first,
     // and from here until the new pages are up none starts (one that would is refused before
     // anything of it goes out, and says so on its page), as the logout holds them.
@@ -405,7 +418,8 @@ QCoro::Task<void> AppUtil::selectAccount(QString accountBindId, std::function<QC
     // A selection stopped while its "account.select" was on its way still awaits that answer,
     // and may take it back there: the tenant server holds the selection answered last, so this
     // one goes once that one ended (void now: the generation moved on).
-    if (g_selection)
+    // (A switch back of one taken back that is still on its way holds the place after it.)
+    while (g_selection)
         co_await cutBy(road, awaitEnd(*g_selection));
     stillCurrent();
     const SelectionRunning running;
@@ -536,8 +550,46 @@ QCoro::Task<void> AppUtil::selectAccount(QString accountBindId, std::function<QC
     }
 }
 
+QCoro::Task<bool> AppUtil::pagesAgreeToLeave(CancelToken road)
+{
+    // The writes on their way end first (their pages show what became of them), then each page is
+    // asked (a bill whose save is unsure is looked for, one being edited asks).
+    if (!(co_await cutBy(road, waitForWrites())))
+        co_return false;
+    Navigator *nav = Navigator::instance();
+    co_return !nav || co_await nav->askPagesToLeave();
+}
+
+// The switch back of a selection taken back (selectAgain), awaited to its answer: how it ended.
+struct AppUtil::SwitchBackRun {
+    CancelToken done; // cancelled as it ends
+    SwitchBack outcome = SwitchBack::Void;
+    QString why;
+};
+
 QCoro::Task<bool> AppUtil::selectAgain(QString accountBindId, QString leaving, quint64 generation)
 {
+    if (clientHttpUrl.isEmpty())
+        co_return false;
+    const auto run = std::make_shared<SwitchBackRun>();
+    Tasks::detach(switchBack(run, accountBindId, leaving, generation));
+    // Awaited as any request is; past that the selection says what it knows, and the switch back
+    // goes on to its answer, which is told then (a paused server answers both selections once it
+    // resumes, and the one answered last is the one the next start opens).
+    QCoro::Task<void> answered = awaitEndOr(run->done, HttpUtil::timeouts().receiveMs);
+    co_await std::move(answered);
+    if (!run->done.isCancelled()) {
+        switchBackRunning = run;
+        co_return false;
+    }
+    co_return run->outcome == SwitchBack::Done;
+}
+
+QCoro::Task<void> AppUtil::switchBack(std::shared_ptr<SwitchBackRun> run, QString accountBindId, QString leaving, quint64 generation)
+{
+    // The tenant server holds the selection answered last: until this one is answered no other
+    // selection nor renewal goes there.
+    const SelectionRunning running;
     const auto stillCurrent = [generation] {
         if (generation != selectionGeneration)
             throw AppError::cancelled();
@@ -545,21 +597,37 @@ QCoro::Task<bool> AppUtil::selectAgain(QString accountBindId, QString leaving, q
     const QString url = clientHttpUrl;
     const QString name = HttpUtil::cookieManager().clientCookieName();
     const QString sessionId = clientSessionId;
-    if (url.isEmpty())
-        co_return false;
     try {
         // Not cut by the user's stop: what is put back here is the account set she stays in.
-        Row reply = co_await postAccountSelect(accountBindId, leaving, CancelToken());
+        Row reply = co_await postAccountSelect(accountBindId, leaving, CancelToken(), kSwitchBackAwaitedMs);
         stillCurrent();
         co_await takeClientSession(std::move(reply), url, HttpCookieManager::clientJarCookieName(QUrl(url), name), stillCurrent,
                                    CancelToken());
-        co_return true;
-    } catch (const AppError &) {
+        run->outcome = SwitchBack::Done;
+    } catch (const AppError &e) {
+        if (generation != selectionGeneration || e.isCancelled())
+            run->outcome = SwitchBack::Void;
+        else
+            run->outcome = e.isRefusal() ? SwitchBack::Refused : SwitchBack::NoAnswer;
+        run->why = MessageUtil::errorString(e);
     }
-    // The session stays the one the pages had, its cookie as it was.
-    if (generation == selectionGeneration && clientSessionId == sessionId && !sessionId.isEmpty())
+    // Not done, the session stays the one the pages had, its cookie as it was.
+    if (run->outcome != SwitchBack::Done && generation == selectionGeneration && clientSessionId == sessionId && !sessionId.isEmpty())
         placeClientCookie(url, name, sessionId);
-    co_return false;
+    if (switchBackRunning == run)
+        switchBackRunning.reset();
+    run->done.cancel();
+}
+
+bool AppUtil::switchBackOnItsWay() { return bool(switchBackRunning); }
+
+QCoro::Task<std::pair<AppUtil::SwitchBack, QString>> AppUtil::switchBackAnswered()
+{
+    const std::shared_ptr<SwitchBackRun> run = switchBackRunning;
+    if (!run)
+        co_return std::make_pair(SwitchBack::Void, QString());
+    co_await awaitEnd(run->done);
+    co_return std::make_pair(run->outcome, run->why);
 }
 
 QCoro::Task<void> AppUtil::takeClientSession(Row reply, QString previousUrl, QString previousJarName,
@@ -792,7 +860,7 @@ QCoro::Task<void> readUserRecord()
 
 } // namespace
 
-QCoro::Task<std::optional<Row>> AppUtil::getClientUserInfo(bool reload)
+QCoro::Task<std::optional<Row>> AppUtil::getClientUserInfo(bool reload, std::optional<CancelToken> token)
 {
     if (clientUserInfo && !reload) {
         std::optional<Row> cached = clientUserInfo;
@@ -810,13 +878,14 @@ QCoro::Task<std::optional<Row>> AppUtil::getClientUserInfo(bool reload)
     // A switch or a logout while this waits makes the reply another account set's: it must not
     // become the user record of the one selected now.
     const quint64 generation = selectionGeneration;
-    const std::optional<Row> user = co_await getUserInfo();
+    const std::optional<Row> user = co_await getUserInfo(false, token);
     if (generation != selectionGeneration)
         throw AppError::cancelled();
     if (!user)
         co_return std::nullopt;
-    Row data = co_await HttpUtil::apiClientPost(QStringLiteral("user.get"),
-                                                withBody(idBody("id", rowText(*user, "bind_user_id"))));
+    ApiPostArgs args = withBody(idBody("id", rowText(*user, "bind_user_id")));
+    args.cancelToken = std::move(token);
+    Row data = co_await HttpUtil::apiClientPost(QStringLiteral("user.get"), std::move(args));
     if (generation != selectionGeneration)
         throw AppError::cancelled();
     if (data.is_object()) {

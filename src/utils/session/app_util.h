@@ -35,6 +35,10 @@ public:
     static inline std::optional<Row> saasUserInfo;
     // The account-set server's "user.get" record of the user.
     static inline std::optional<Row> clientUserInfo;
+    // The interface (the user record's custom_ui_id as the main page read it, "" for none) the
+    // main page now open was opened with: the server may hold another since (a switch that landed
+    // while a page kept her where she was, or one made on another device). None while not known.
+    static inline std::optional<QString> openedUiId;
     // App id -> the last permission map received for it.
     static inline QHash<QString, Row> clientAppPerms;
     // Set by the server-described main screen for the current account set.
@@ -92,6 +96,22 @@ public:
     // being left); otherwise the server holds what it held before.
     static QCoro::Task<void> selectAccount(QString accountBindId, std::function<QCoro::Task<void>()> openPages = {},
                                            CancelToken road = CancelToken(), bool askPages = true);
+    // Whether every page agrees to go, asked as a way off all of them is (a logout, a switch):
+    // once the writes on their way ended and their pages said what became of them, each page is
+    // asked (a bill being edited asks), and any one may keep her where she is. True without a
+    // navigator; false when a page kept her or the window went; a `road` cut meanwhile raises.
+    static QCoro::Task<bool> pagesAgreeToLeave(CancelToken road = CancelToken());
+    // The switch back of a selection taken back once the tenant server may have made it (the
+    // account set being left selected there again), when it was not answered within the receive
+    // time-out: the selection raised its failure as one that may stand, and the switch back goes
+    // on, unseen, to its answer (no other selection goes meanwhile). Done: the server holds the
+    // account set being left again, and its new session is taken; refused; no answer after all;
+    // void (a logout or a newer selection took over, which decides).
+    enum class SwitchBack { Done, Refused, NoAnswer, Void };
+    static bool switchBackOnItsWay();
+    // What became of the switch back on its way, once it ended, with the failure's words (void
+    // when none is on its way).
+    static QCoro::Task<std::pair<SwitchBack, QString>> switchBackAnswered();
     // Whether the account-set session a refused call went with (`sentWith`) is lost: the current
     // session's "session.check" is refused too (the server answered and does not know it), or
     // the session was renewed (or is being renewed) since the call left. False when the server
@@ -124,8 +144,9 @@ public:
     static QCoro::Task<std::optional<Row>> getUserInfo(bool reload = false, std::optional<CancelToken> token = std::nullopt);
     // The account-set server's record of the user ("user.get"), cached unless `reload`. Without
     // `reload` and without a cached one, every caller joins the one read on its way: a page that
-    // waits for it does so through its own life, and its going ends nobody else's wait.
-    static QCoro::Task<std::optional<Row>> getClientUserInfo(bool reload = false);
+    // waits for it does so through its own life, and its going ends nobody else's wait. `token`
+    // cuts a read of its own (`reload`).
+    static QCoro::Task<std::optional<Row>> getClientUserInfo(bool reload = false, std::optional<CancelToken> token = std::nullopt);
 
     // The session watch: every sessionCheckPeriodMs a "session.check" on the account-set
     // server; a reply with exit_timeout N starts the countdown toast and logs out after N
@@ -206,6 +227,12 @@ private:
     // session it hands out taken; not cut by any stop. False when it failed (the session the pages
     // had stays), or when the selection `generation` is no longer the last.
     static QCoro::Task<bool> selectAgain(QString accountBindId, QString leaving, quint64 generation);
+    // That selection's request and the session taken from its answer, into `run`.
+    struct SwitchBackRun;
+    static QCoro::Task<void> switchBack(std::shared_ptr<SwitchBackRun> run, QString accountBindId, QString leaving,
+                                        quint64 generation);
+    // The switch back the selection it belonged to stopped waiting for, while it is on its way.
+    static inline std::shared_ptr<SwitchBackRun> switchBackRunning;
     static void startSessionWatch(const QString &cookieName);
     static QCoro::Task<void> sessionWatchTick(quint64 generation);
     static void startExitCountdown(int seconds);

@@ -38,15 +38,52 @@ QCoro::Task<void> openMainKeeping(PageLife road, std::shared_ptr<std::exception_
 
 // What a switch says when the tenant server may have made it and it could not be taken back
 // there (`from` empty: no account set was being left): that it may stand, why, and what the next
-// start opens, which the server's login names.
-QString mayHaveSwitchedText(const QString &to, const QString &from, QString why)
+// start opens, which the server's login names. `backOnItsWay`: the switch back has no answer yet.
+QString mayHaveSwitchedText(const QString &to, const QString &from, QString why, bool backOnItsWay)
 {
     if (why.isEmpty())
         why = QStringLiteral("已停止等待服务器的回应");
     if (from.isEmpty())
         return QStringLiteral("可能已切换到账套[%1]：%2。下次启动程序时可能会打开账套[%1]。").arg(to, why);
-    return QStringLiteral("可能已切换到账套[%1]：%3，切换回账套[%2]也没有成功。现在的页面仍属于账套[%2]；下次启动程序时可能会打开账套[%1]。")
-        .arg(to, from, why);
+    const QString back = backOnItsWay ? QStringLiteral("切换回账套[%1]的请求还没有收到服务器的回应，有了回应会再告诉您").arg(from)
+                                      : QStringLiteral("切换回账套[%1]也没有成功").arg(from);
+    return QStringLiteral("可能已切换到账套[%1]：%3，%4。现在的页面仍属于账套[%2]；下次启动程序时可能会打开账套[%1]。")
+        .arg(to, from, why, back);
+}
+
+// What became of the switch back to `from` that the words above promised to tell, once it ended:
+// the next start's account set is the one the server's login names. Nothing when a logout or a
+// newer selection took over (that one decides, and says so).
+QString switchBackText(const QString &to, const QString &from, AppUtil::SwitchBack outcome, const QString &why)
+{
+    switch (outcome) {
+    case AppUtil::SwitchBack::Done:
+        return QStringLiteral("已切换回账套[%1]：服务器已回应。现在的页面属于账套[%1]，下次启动程序时也会打开账套[%1]。").arg(from);
+    case AppUtil::SwitchBack::Refused:
+        return QStringLiteral("切换回账套[%1]没有成功：服务器没有执行，原因：%3。现在的页面仍属于账套[%1]；下次启动程序时可能会打开账套[%2]。")
+            .arg(from, to, why);
+    case AppUtil::SwitchBack::NoAnswer:
+        return QStringLiteral("切换回账套[%1]没有收到服务器的回应：%3。现在的页面仍属于账套[%1]；下次启动程序时可能会打开账套[%2]。")
+            .arg(from, to, why);
+    case AppUtil::SwitchBack::Void:
+        break;
+    }
+    return {};
+}
+
+// The words of a switch that may stand, read; then, when its switch back was still on its way,
+// what became of that, once, when it comes.
+QCoro::Task<void> tellMayHaveSwitched(QString to, QString from, QString why)
+{
+    const bool backOnItsWay = AppUtil::switchBackOnItsWay();
+    QCoro::Task<std::pair<AppUtil::SwitchBack, QString>> answered = AppUtil::switchBackAnswered();
+    QCoro::Task<bool> telling = DialogUtil::showTextDialog(mayHaveSwitchedText(to, from, why, backOnItsWay));
+    co_await std::move(telling);
+    if (!backOnItsWay)
+        co_return;
+    const auto [outcome, failure] = co_await std::move(answered);
+    if (const QString text = switchBackText(to, from, outcome, failure); !text.isEmpty())
+        co_await DialogUtil::showTextDialog(text);
 }
 
 // The switch to another account set from its pages, on the road of the wait the user may stop.
@@ -63,7 +100,7 @@ QCoro::Task<void> switchAccountSet(QString accountBindId, QString accountName, P
         co_await ownerless(std::move(selecting));
     } catch (const AppError &e) {
         if (e.delivery() == AppError::Delivery::Unknown && !e.isSessionLost()) {
-            Tasks::detach(DialogUtil::showTextDialog(mayHaveSwitchedText(accountName, from, MessageUtil::errorString(e))));
+            Tasks::detach(tellMayHaveSwitched(accountName, from, MessageUtil::errorString(e)));
             throw AppError::cancelled();
         }
         if (e.isCancelled() || e.isSessionLost())
@@ -156,6 +193,7 @@ QCoro::Task<void> PageUtil::gotoMainPage(PageLife road)
     args.data = userGetBody();
     args.cancelToken = road.token();
     const Row user = co_await road(HttpUtil::apiClientPost(QStringLiteral("user.get"), std::move(args)));
+    AppUtil::openedUiId = rowText(user, "custom_ui_id");
     QString kind = rowText(user, "mobile_ui_id");
     const Row bind = AppUtil::accountBindInfo.value_or(Row::object());
     const Row &list = rowValue(bind, "mobile_ui_list");

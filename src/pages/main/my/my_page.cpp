@@ -3,6 +3,7 @@
 #include "pages/about/about_page.h"
 #include "pages/account_bind_list/pull_refresh_list.h"
 #include "utils/http/http_util.h"
+#include "utils/messages/dialog_util.h"
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
@@ -22,6 +23,7 @@
 #include "widgets/views/small_views.h"
 #include "widgets/views/view_style.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -41,12 +43,33 @@ QCoro::Task<void> openChosenUi(PageLife life)
     co_await life(PageUtil::gotoPageBySession(std::move(session), QString(), life));
 }
 
-// The interface the server holds now opened: the account set selected again, a choice the user
-// may stop (the old interface and its session then stay as they were), whose failure is told
-// (else the old interface would stay without a word). It belongs to no page: the pages it opens
-// take the place of the old main page.
-QCoro::Task<void> reopenUi()
+// What she is told when the server holds the interface `uiName` and a page kept her where she is:
+// what kept her, and the way to open it once she is done there.
+QString keptOnThePagesText(const QString &uiName)
 {
+    QString text = QStringLiteral("服务器已切换到界面（%1），但现在的页面没有离开，新界面还没有打开。").arg(uiName);
+    if (const Navigator *nav = Navigator::instance())
+        if (const QStringList unsaved = nav->unsavedWork(); !unsaved.isEmpty())
+            text += QStringLiteral("\n没有保存的内容：\n") + unsaved.join(QLatin1Char('\n'));
+    return text + QStringLiteral("\n处理完这些页面后，在“我的”里点“切换界面”，选择“%1”即可打开；下次启动程序时也会打开它。").arg(uiName);
+}
+
+// The interface the server holds now opened: the pages asked first, as any way off them (the
+// switch may land long after she pressed it, with a bill typed since), and one that keeps her
+// keeps her where she is, told how to open it later; then the account set selected again, a choice
+// the user may stop (the old interface and its session then stay as they were), whose failure is
+// told (else the old interface would stay without a word). It belongs to no page: the pages it
+// opens take the place of the old main page.
+QCoro::Task<void> reopenUi(QString uiName)
+{
+    QCoro::Task<bool> asking = AppUtil::pagesAgreeToLeave();
+    if (!(co_await ownerless(std::move(asking)))) {
+        if (Navigator::instance()) {
+            QCoro::Task<bool> telling = DialogUtil::showTextDialog(keptOnThePagesText(uiName));
+            co_await ownerless(std::move(telling));
+        }
+        co_return;
+    }
     std::function<QCoro::Task<void>(WaitSteps)> reselect = [](WaitSteps steps) { return openChosenUi(steps.life); };
     QCoro::Task<bool> reopening = Util::execChoice(WaitText("正在打开新界面…"), PageLife(CancelToken()), std::move(reselect));
     co_await ownerless(std::move(reopening));
@@ -161,6 +184,9 @@ QCoro::Task<void> MyPage::loadUser(PageLife life)
     if (!user)
         throw AppError::text(QStringLiteral("没有登录用户"));
     m_user = SaasUserInfo::fromJson(*user);
+    // The interfaces she may switch between are the account-set user's: read with the binding, so
+    // that 切换界面 stands after a sign-in, a restart or a switch, when no other page read it yet.
+    co_await life(AppUtil::getClientUserInfo(true, life.token()));
     if (m_binding.isAdmin)
         m_adminApps = getAppItems();
     m_loaded = true;
@@ -238,15 +264,23 @@ QCoro::Task<void> MyPage::switchUi()
     if (!chosen || !chosen->id.is_string())
         co_return;
     const QString id = toQ(chosen->id.get<std::string>());
-    if (id == currentUiId())
+    // The interface the pages show: the server may hold the one chosen already (a switch that
+    // landed while a page kept her), which then only opens.
+    const QString opened = AppUtil::openedUiId.value_or(currentUiId());
+    const QString shown = opened.isEmpty() ? QStringLiteral("default") : opened;
+    if (id == shown)
         co_return;
+    const QString uiName = chosen->name.value_or(id);
+    if (id == currentUiId()) {
+        co_await life(reopenUi(uiName));
+        co_return;
+    }
     Row body = Row::object();
     body["id"] = toStd(userId);
     body["appkey"] = "corvane";
     body["fields"] = Row::array({"custom_ui_id"});
     body["data"] = Row::object();
     body["data"]["custom_ui_id"] = toStd(id);
-    const QString uiName = chosen->name.value_or(id);
     // "保存界面（批发界面）"
     Util::WriteWait saving = Util::writeWait("正在切换界面…", QStringLiteral("保存"), QStringLiteral("界面（%1）").arg(uiName));
     saving.keyedBy(user);
@@ -254,16 +288,18 @@ QCoro::Task<void> MyPage::switchUi()
     // read (opened before, the new main page would take the word's dialog away with the old one).
     auto landed = std::make_shared<bool>(false);
     saving.thenOnSuccess([landed] { *landed = true; });
-    saving.thenShowAnew(life, [landed] {
+    // (Once its teller is done with it: until then the write is still on the ledger, and the pages'
+    // question would wait for it, saying "正在保存界面…" of a save the server has done.)
+    saving.thenShowAnew(life, [landed, uiName] {
         if (*landed)
-            Tasks::detach(reopenUi());
+            QMetaObject::invokeMethod(qApp, [uiName] { Tasks::detach(reopenUi(uiName)); }, Qt::QueuedConnection);
     });
     QCoro::Task<std::optional<Row>> saved = Util::execWrite(std::move(saving), Util::clientPost(QStringLiteral("user.set"), std::move(body)));
     if (!co_await life(std::move(saved)))
         co_return;
     // The server holds the new interface now: it opens. This page goes with the old main page;
     // nothing of it is touched after.
-    co_await life(reopenUi());
+    co_await life(reopenUi(uiName));
 }
 
 QCoro::Task<void> MyPage::shareApp()
