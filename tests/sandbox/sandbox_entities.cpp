@@ -808,6 +808,8 @@ Reply EntityStore::save(const std::string &entity, const json &body, bool adding
         row = find(entity, id);
         if (!row)
             return noSuchRecordReply();
+        if (const std::string refused = kind ? stateRefusal(*kind, "set", *row, body) : std::string(); !refused.empty())
+            return failReply(1, refused);
         if (const std::string refused = givesCode ? heldCode(storageName(entity), jsonText(data["code"]), row) : std::string();
             !refused.empty())
             return failReply(1, refused);
@@ -1175,8 +1177,8 @@ Reply EntityStore::del(const std::string &entity, const json &body)
             if (jsonText(rows[i]["id"]) == id) {
                 const BillKindDecl *kind = billKindDecl(it->first);
                 // An audited bill of a kind audited apart is taken back only by its un-audit.
-                if (kind && kind->auditsApart && truthy(rows[i].value("state", json())))
-                    return failReply(1, "单据[" + jsonText(rows[i].value("code", json())) + "]已审核，不能删除");
+                if (const std::string refused = kind ? stateRefusal(*kind, "del", rows[i], body) : std::string(); !refused.empty())
+                    return failReply(1, refused);
                 // A deleted receipt or payment no longer settles its bill.
                 if (kind) {
                     const json gone = rows[i];
@@ -1246,9 +1248,8 @@ Reply EntityStore::flag(const std::string &entity, const json &body, const std::
     const json before = *row;
     const json value = body.contains(bodyKey) && !body[bodyKey].is_null() ? body[bodyKey] : defaultValue;
     const BillKindDecl *billKind = billKindDecl(storageName(entity));
-    // Only an audited bill is finished: a draft has not yet taken effect.
-    if (billKind && rowKey == "finished" && truthy(value) && !truthy(row->value("state", json())))
-        return failReply(1, "单据[" + jsonText(row->value("code", json())) + "]未审核，不能完成");
+    if (const std::string refused = billKind ? stateRefusal(*billKind, bodyKey, *row, body) : std::string(); !refused.empty())
+        return failReply(1, refused);
     (*row)[rowKey] = value;
     if (const BillKindDecl *kind = billKind) {
         if (rowKey == "state") {

@@ -256,13 +256,16 @@ TEST_F(SandboxBillKinds, ANewBillIsADraftOfTheSignedInUser)
     const json audited = data("sale_outbound.add", saveBody(json::parse(R"({"customer_id": "1", "state": true})")));
     EXPECT_EQ(data("sale_outbound.get", idBody(audited["id"])).value("state", json()), 1);
 
+    // The draft outbound edited (the order, audited, takes no edit).
     server.loadEntity("user", json::parse(R"([{"id": "1", "name": "林晓岚（改名）"}])"));
     json body = json::object();
-    body["id"] = order["id"];
+    body["id"] = outbound["id"];
     body["fields"] = json::parse(R"(["remark"])");
     body["data"] = json::parse(R"({"remark": "改备注"})");
-    data("order.set", body);
-    EXPECT_EQ(data("order.get", idBody(order["id"])).value("cuser_name", json()), "林晓岚");
+    data("sale_outbound.set", body);
+    const json edited = data("sale_outbound.get", idBody(outbound["id"]));
+    EXPECT_EQ(edited.value("remark", json()), "改备注");
+    EXPECT_EQ(edited.value("cuser_name", json()), "林晓岚");
 }
 
 // A barcode names one goods in one colour and size; the lookup answers that goods with the price
