@@ -114,6 +114,7 @@ TESTS=(
   "test_centre   KeyedWriteTest.* copy_mb=320"
   "test_report_retail OrderReportRowWriteTest.*"
   "test_report_retail GoodsStockV2Test.TheItemTypeOfAFailedRead*"
+  "test_shop_fee ShopFeeTest.AFeeAuditedWhileItsPageShowsADraft*"
 )
 
 # --programs: the test programs the list runs, one a line (what a build for it must make).
