@@ -118,6 +118,7 @@ TESTS=(
   "test_centre   ListCardKeysTest.TheMainPagesGoodsTabKeepsTheKeyboard* copy_mb=320"
   "test_report_finance SummaryTest.PageShowsItsFieldsAndSwitches*"
   "test_report_goods GoodsReportViewTest.StructureChipsToggle*:GoodsReportViewTest.DetailTabAppliesTheNewest*"
+  "test_shop_fee ShopFeeTest.AFeeAuditedWhileItsPageShowsADraft*"
 )
 
 # --programs: the test programs the list runs, one a line (what a build for it must make).

@@ -52,6 +52,8 @@ TESTS=(
   "test_centre   AppCentreDemoTest.TheCentresTabs*:AppCentreDemoTest.PrintSettingRows*:AppCentreDemoTest.AHeaderFilter*:AppCentreDemoTest.ListFilterRows*"
   "test_receipt  ReceiptViewTest.TheMultipayPayWaysNamesFocusTheirFields"
   "test_report_module ReportRowWriteTest.*"
+  "test_shop_fee ShopFeeTest.AFeeAuditedWhileItsPageShowsADraft*"
+  "test_outbound OutboundSaveOutcomeTest.ASaveOfABillAuditedElsewhere*"
   "test_chart    CommonFlChartView.PointsAndDayLabels*"
   "test_outbound OutboundSaveOutcomeTest.TheWaitAndWhatBecameOfTheBillAsTheScreenShowsThem"
   "test_retail   RetailSaveOutcomeTest.AnAnswerLostThenStopWaitingThenSaveAgainMakesOneSaleShownAsSaved"

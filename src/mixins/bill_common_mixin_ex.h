@@ -591,6 +591,9 @@ private:
     QCoro::Task<void> followChoice(WaitText words, BeforeChoice before, std::function<QCoro::Task<void>(WaitSteps)> step,
                                    QString stoppedText);
 
+    // Its 取消 of an edit of a saved bill shows the bill as the server holds it.
+    QString roadHeldWay() const override { return QStringLiteral("按“取消”"); }
+
     QString m_unpricedSupplier; // the supplier whose prices could not be read for the lines
     mutable SourceBillRelation *m_sourceBill = nullptr;
     mutable bool m_sourceBillMade = false;

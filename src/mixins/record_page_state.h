@@ -349,6 +349,8 @@ private:
     QString roadNameOf(const Row &record) const override;
     Row roadHeld() const override { return data; }
     QString roadFoundBy() const override;
+    // Its 取消 of an edit of a saved record reads it anew.
+    QString roadHeldWay() const override { return QStringLiteral("按“取消”"); }
     // A write to the record that is no save (删除, 审核) on the road; `afterDone` once the server
     // did it.
     QCoro::Task<SaveRoad::Fate> changeOnRoad(QString verb, QString method, Row body, std::function<bool(const Row &)> done,

@@ -430,12 +430,19 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::post(SaveSteps steps, bool besideKept)
             m_unsure.reset();
         else if (adding && m_unsure)
             m_unsure->sentAtMs = sentAtOf(failure).value_or(m_unsure->sentAtMs);
+        // An edit of a saved bill the server refused (the bill has moved on: another hand audited
+        // it): the page keeps what was typed, and the user learns how to see the bill the server
+        // holds. A record has no state that refuses its edits: its refusal is of what was typed.
+        const bool editRefused = !adding && finder.kind && refusedByServer(failure) && !saysNoSuchRecord(failure);
         if (steps.refusalAsToast && !toldInADialog(failure, stopped)) {
-            MessageUtil::showErrorMessage(failure);
+            if (editRefused)
+                MessageUtil::showErrorMessage(refusedEditText(MessageUtil::errorString(failure), noun));
+            else
+                MessageUtil::showErrorMessage(failure);
         } else {
             // Not awaited: the page goes on while the dialog is open, which stays until it is read.
             if (const QString text = failureText(failure, stopped, adding, noun); !text.isEmpty())
-                DialogUtil::showTextDialog(text);
+                DialogUtil::showTextDialog(editRefused ? refusedEditText(text, noun) : text);
         }
         saved.kind = Saved::Kind::Failed;
         saved.failure = failure;
@@ -584,6 +591,15 @@ QString SaveRoad::where() const
         return reached;
     const bool bills = m_host.roadFinder().kind != nullptr;
     return (bills ? QStringLiteral("“%1”的单据列表") : QStringLiteral("“%1”的列表")).arg(m_host.roadKindName());
+}
+
+QString SaveRoad::refusedEditText(const QString &refusal, const SaveNoun &noun) const
+{
+    const QString one = QStringLiteral("这%1%2").arg(noun.measure, noun.noun);
+    const QString way = m_host.roadHeldWay();
+    const QString seeing = way.isEmpty() ? QStringLiteral("要查看服务器上现在的%1，请离开本页后重新打开它。").arg(one)
+                                         : QStringLiteral("%1显示服务器上现在的%2，本页的修改不再保留。").arg(way, one);
+    return refusal + QStringLiteral("\n本页的修改没有保存，仍在本页上。") + seeing;
 }
 
 QString SaveRoad::notEditableText(const SaveNoun &noun, bool audited)

@@ -99,6 +99,10 @@ public:
     // Where the user finds the page's kind on the server, a place the user can reach from the
     // program ("“店铺零售”页面上“历史记录”打开的单据列表"); empty: its list by the kind's name.
     virtual QString roadWhere() const { return {}; }
+    // How the user, while editing, has the page show its saved one as the server holds it, in the
+    // words of the page's button ("按“取消”"); empty: the page has no such button, and the user
+    // opens it again.
+    virtual QString roadHeldWay() const { return {}; }
     // The saved one the page holds now, as roadNameOf reads it: its save is named by it where
     // what became of the save is said after the page went (the sign-in page after a logout the
     // server forced). None: it is named by the noun alone.
@@ -306,6 +310,9 @@ private:
     struct FoundPending;
     // "服务器上已有 <line>（上次保存的这张单据），本页的内容没有保存到它上面".
     QString besideText(const QString &line) const;
+    // The server's refusal of an edit of the saved one, and that the page kept what was typed and
+    // how to see what the server holds (SaveRoadHost::roadHeldWay).
+    QString refusedEditText(const QString &refusal, const SaveOutcome::SaveNoun &noun) const;
 
     SaveRoadHost &m_host;
     std::shared_ptr<BusyState> m_busy;

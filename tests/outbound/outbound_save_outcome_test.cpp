@@ -9,6 +9,7 @@
 #include "mixins/save_outcome.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_page.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_view.h"
+#include "utils/http/http_util.h"
 #include "utils/session/session_util.h"
 #include "common/dialog_checks.h"
 #include "widgets/messages/widget_dialogs.h"
@@ -1313,6 +1314,84 @@ TEST_F(OutboundSaveOutcomeTest, AnotherTillsIdenticalBillIsNotTakenWithoutAQuest
         EXPECT_EQ(storedBills(), before + (c.arrived ? 0u : 1u));
         EXPECT_EQ(stored(page->state()->id.toStdString()).value("customer_id", json()), "1");
     }
+}
+
+// The bill was audited elsewhere (出货报表's row, a colleague's page) while this page still edited
+// it: its 保存 posts an edit of a bill the server no longer takes edits of. The server's words say
+// so, the page keeps what was typed and says how to see the bill as the server holds it, and the
+// server's bill stays audited and as it was; 取消, as the words say, then shows it so.
+TEST_F(OutboundSaveOutcomeTest, ASaveOfABillAuditedElsewhereMeanwhileIsRefusedAndThePageKeepsWhatWasTyped)
+{
+    auto page = open("1");
+    ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
+    Util::debounceReset();
+    ASSERT_NO_FATAL_FAILURE(clickEdit(page.get()));
+    // The header drawn for editing: its remark field takes keys.
+    ASSERT_TRUE(waitFor([&] { return ready(page.get(), true) && page->remarkInput() && !page->remarkInput()->isReadOnly(); })) << trail();
+    page->remarkInput()->setFocus();
+    uitest::typeText(page->remarkInput(), QStringLiteral("加急"));
+    ASSERT_EQ(rowText(page->state()->dataItem, "remark"), QStringLiteral("加急"));
+    // Another hand audits it through the report's row.
+    runTask(HttpUtil::apiClientPost(QStringLiteral("rpt_sale_outbound.state"), {.data = Row::parse(R"({"id": "1", "state": 1})")}));
+    const json audited = stored("1");
+    ASSERT_EQ(audited.value("state", json()), 1);
+    dialogs.clear();
+    overlay.clear();
+    sandbox().clearRequests();
+    pressSave(page.get());
+    ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
+    EXPECT_EQ(dialogTextList(), QStringList{QStringLiteral("单据[XS0001]已审核，不能修改\n本页的修改没有保存，仍在本页上。"
+                                                           "按“取消”显示服务器上现在的这张单据，本页的修改不再保留。")})
+        << trail();
+    EXPECT_EQ(sets(), 1u);
+    ASSERT_FALSE(sandbox().requests("sale_outbound.set").empty());
+    EXPECT_EQ(sandbox().requests("sale_outbound.set")[0].jsonBody()["data"]["remark"], "加急");
+    EXPECT_EQ(stored("1"), audited);
+    // What was typed is still on the page, in editing.
+    EXPECT_TRUE(page->state()->editable);
+    ASSERT_NE(page->remarkInput(), nullptr);
+    EXPECT_EQ(page->remarkInput()->text(), QStringLiteral("加急"));
+    ASSERT_NE(page->actionButton(QStringLiteral("cancel")), nullptr);
+    QTest::mouseClick(page->actionButton(QStringLiteral("cancel")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()) && rowInt(page->state()->dataItem, "state") == 1; })) << trail();
+    EXPECT_EQ(rowText(page->state()->dataItem, "remark"), QString());
+    EXPECT_SOON_EQ(page->actionButton(QStringLiteral("edit")), nullptr);
+    EXPECT_EQ(sets(), 1u);
+}
+
+// Two bills saved with a delete between them are numbered apart, as the server numbers them past
+// every number it gave: the second is never given the first one's number (the demo once gave both
+// XS1005 after a delete).
+TEST_F(OutboundSaveOutcomeTest, TwoNewBillsSavedWithADeleteBetweenThemAreNumberedApart)
+{
+    // The number as the saved bill's header shows it.
+    const auto shownNumber = [](SaleOutboundDetailPage *p) {
+        auto *b = qobject_cast<QAbstractButton *>(p->headerControl(QStringLiteral("code")));
+        return b && b->isVisible() ? b->text() : QStringLiteral("<hidden>");
+    };
+    auto first = openNewBill();
+    pressSave(first.get());
+    ASSERT_TRUE(waitFor([&] { return shownAsSaved(first.get()); })) << trail();
+    EXPECT_SOON_EQ(shownNumber(first.get()), QStringLiteral("XS1002"));
+    first.reset();
+    // The draft XS0001 deleted on its page.
+    auto old = open("1");
+    ASSERT_TRUE(waitFor([&] { return shownAsSaved(old.get()) && old->actionButton(QStringLiteral("delete")); })) << trail();
+    dialogs.clear();
+    dialogs.script(DialogAnswer::okay()); // 确定 on the question
+    nav.clear();
+    Util::debounceReset();
+    QTest::mouseClick(old->actionButton(QStringLiteral("delete")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return stored("1").is_null() && !nav.calls().empty(); })) << trail();
+    old.reset();
+    auto second = openNewBill();
+    pressSave(second.get());
+    ASSERT_TRUE(waitFor([&] { return shownAsSaved(second.get()); })) << trail();
+    EXPECT_SOON_EQ(shownNumber(second.get()), QStringLiteral("XS1003"));
+    QStringList codes;
+    for (const json &bill : sandbox().rows("sale_outbound"))
+        codes << QString::fromStdString(bill.value("code", std::string()));
+    EXPECT_EQ(codes, (QStringList{QStringLiteral("XS1002"), QStringLiteral("XS1003")}));
 }
 
 // 删除 and 审核 on the editor whose answer was lost: the wait says what it does, the bill is read

@@ -53,6 +53,19 @@ protected:
         page->onReady();
         return page;
     }
+    // The actions the card of `code` offers, as its labels ("查看|完成"); empty for a card that does
+    // not slide (it offers none).
+    static std::string offeredOn(SimpleListPage &page, const char *code)
+    {
+        QStringList offered;
+        if (auto *row = qobject_cast<SlidableRow *>(page.cardRow(rowOf(page, code))))
+            for (SlidableActionButton *b : row->actions()) {
+                offered << b->action().label;
+                // Each offered action stands on the card's row, where a click reaches it.
+                EXPECT_GT(b->width(), 0) << b->action().label.toStdString();
+            }
+        return offered.join('|').toStdString();
+    }
     json stored(const char *kind, const char *id)
     {
         for (const json &row : sandbox().rows(kind))
@@ -151,10 +164,9 @@ TEST_F(ReportRowWriteTest, ALostRowWriteIsReadBackThroughTheRowsBill)
 }
 
 // A row shows its bill as the report read it; the bill may have moved on since (its own page
-// audited it, an un-audit took it back), and the report is not read again on the way back. The
-// row's 删除 or 完成 then reaches a bill the server will not delete or finish: the page says the
-// server's words, and the server holds the bill as it was. What each row offers follows its bill's
-// state as read: 审核 and 删除 on a draft, 完成 on an audited bill.
+// audited, finished or cancelled it, an un-audit took it back), and the report is not read again
+// on the way back. The row's 删除 or 完成 then reaches a bill the server will not delete or
+// finish: the page says the server's words, and the server holds the bill as it was.
 TEST_F(ReportRowWriteTest, ARowWriteTheServerRefusesSaysItsWordsAndChangesNothing)
 {
     struct Case {
@@ -162,18 +174,25 @@ TEST_F(ReportRowWriteTest, ARowWriteTheServerRefusesSaysItsWordsAndChangesNothin
         const char *route, *method;
         const char *code, *label;
         const char *kind, *billId; // the bill the row names
-        int stateNow;              // what another hand made of the bill since the report was read
+        const char *change;        // what another hand did to the bill since the report was read
+        const char *changeBody;
         int rows;
         const char *offered; // the row's actions as read
         const char *said;
     };
     const Case cases[] = {
         {"配货报表: PH0005 audited on its own page, then 删除 on its draft row", "/rpt_sale_distribute", "rpt_sale_distribute.del",
-         "PH0005", "删除", "sale_distribute", "5", 1, 5, "查看|审核|删除", "单据[PH0005]已审核，不能删除"},
+         "PH0005", "删除", "sale_distribute", "5", ".state", R"({"state": 1})", 5, "查看|审核|删除", "单据[PH0005]已审核，不能删除"},
         {"出货报表: XS0001 audited meanwhile, then 删除", "/rpt_sale_outbound", "rpt_sale_outbound.del", "XS0001", "删除",
-         "sale_outbound", "1", 1, 4, "查看|审核|删除", "单据[XS0001]已审核，不能删除"},
+         "sale_outbound", "1", ".state", R"({"state": 1})", 4, "查看|审核|删除", "单据[XS0001]已审核，不能删除"},
+        {"出货报表: XS0001 audited meanwhile, then 审核", "/rpt_sale_outbound", "rpt_sale_outbound.state", "XS0001", "审核",
+         "sale_outbound", "1", ".state", R"({"state": 1})", 4, "查看|审核|删除", "单据[XS0001]已审核，不能重复审核"},
         {"收退货报表: XT0002 taken back to a draft meanwhile, then 完成", "/rpt_sale_inbound_return", "rpt_sale_inbound_return.finish",
-         "XT0002", "完成", "sale_inbound_return", "2", 0, 4, "查看|完成", "单据[XT0002]未审核，不能完成"},
+         "XT0002", "完成", "sale_inbound_return", "2", ".state", R"({"state": 0})", 4, "查看|完成", "单据[XT0002]未审核，不能完成"},
+        {"配货报表: PH0002 finished on its own page meanwhile, then 完成", "/rpt_sale_distribute", "rpt_sale_distribute.finish",
+         "PH0002", "完成", "sale_distribute", "2", ".finish", R"({"finish": true})", 5, "查看|完成", "单据[PH0002]已完成，不能重复完成"},
+        {"配货报表: PH0002 cancelled (作废) on its own page meanwhile, then 完成", "/rpt_sale_distribute", "rpt_sale_distribute.finish",
+         "PH0002", "完成", "sale_distribute", "2", ".cancel", R"({"cancel": true})", 5, "查看|完成", "单据[PH0002]已作废，不能完成"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,19 +200,13 @@ TEST_F(ReportRowWriteTest, ARowWriteTheServerRefusesSaysItsWordsAndChangesNothin
         auto page = openReport(c.route);
         ASSERT_TRUE(waitFor([&] { return settled(*page, c.rows); }));
         ASSERT_GE(rowOf(*page, c.code), 0);
-        auto *row = qobject_cast<SlidableRow *>(page->cardRow(rowOf(*page, c.code)));
-        ASSERT_NE(row, nullptr);
-        QStringList offered;
-        for (SlidableActionButton *b : row->actions())
-            offered << b->action().label;
-        EXPECT_EQ(offered.join('|').toStdString(), c.offered);
+        EXPECT_EQ(offeredOn(*page, c.code), c.offered);
         // Another hand changes the bill on the server; the report still shows it as it read it.
-        Row change = Row::object();
+        Row change = Row::parse(c.changeBody);
         change["id"] = c.billId;
-        change["state"] = c.stateNow;
-        testsupport::runTask(HttpUtil::apiClientPost(QString::fromLatin1(c.kind) + QStringLiteral(".state"), {.data = change}));
+        testsupport::runTask(HttpUtil::apiClientPost(QString::fromLatin1(c.kind) + QString::fromLatin1(c.change), {.data = change}));
         const json before = stored(c.kind, c.billId);
-        ASSERT_EQ(before.value("state", json()), c.stateNow);
+        ASSERT_NE(before, json()) << "the bill the row names is stored";
         sandbox().clearRequests();
         ui.dialogs.clear();
         ui.overlay.clear();
@@ -215,6 +228,40 @@ TEST_F(ReportRowWriteTest, ARowWriteTheServerRefusesSaysItsWordsAndChangesNothin
         page->close();
         page.reset();
         sandbox().setRows(c.kind, bills);
+    }
+}
+
+// What a report's row offers follows its bill's state as the report read it: 审核 and 删除 on a
+// draft, 完成 on an audited bill that is neither finished nor cancelled, nothing but 查看 on a
+// finished or a cancelled one, as the server would refuse them. The demo's 配货报表 of the month:
+// PH0001 a draft, PH0002 audited, PH0003 finished, PH0004 cancelled; 采购订货报表's CG0003 finished.
+TEST_F(ReportRowWriteTest, ARowOffersOnlyTheWritesItsBillsStateAllows)
+{
+    struct Case {
+        const char *route;
+        int rows;
+        const char *code;
+        const char *offered;
+    };
+    const Case cases[] = {
+        {"/rpt_sale_distribute", 5, "PH0001", "查看|审核|删除"},
+        {"/rpt_sale_distribute", 5, "PH0002", "查看|完成"},
+        {"/rpt_sale_distribute", 5, "PH0003", "查看"},
+        {"/rpt_sale_distribute", 5, "PH0004", "查看"},
+        {"/rpt_sale_outbound", 4, "XS0002", "查看"},
+        {"/rpt_sale_outbound", 4, "XS0003", "查看|完成"},
+        // This report's cards offer no 查看: a finished order's card offers nothing, and does not slide.
+        {"/rpt_purchase_order", 3, "CG0002", "完成"},
+        {"/rpt_purchase_order", 3, "CG0003", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.route) + " " + c.code);
+        auto page = openReport(c.route);
+        ASSERT_TRUE(waitFor([&] { return settled(*page, c.rows); }));
+        ASSERT_GE(rowOf(*page, c.code), 0);
+        ASSERT_NE(page->cardRow(rowOf(*page, c.code)), nullptr);
+        EXPECT_EQ(offeredOn(*page, c.code), c.offered);
+        page->close();
     }
 }
 

@@ -180,6 +180,8 @@ std::vector<BillKindDecl> buildKinds()
                  {{"店铺", "shop_name"}, {"费用", "fee_item_name"}}, false});
     t.back().datedByServer = true;
     t.back().numberKeys = {"amount"};
+    // Its pages offer 编辑, 删除 and 审核 on a draft only, and audit it with ".state".
+    t.back().auditsApart = true;
     // The un-audit request: its bill kind's name and list route joined from the kind, dated and
     // made by the server; carrying it out is the server's (EntityStore).
     t.push_back({"unaudit_apply", "反审核申请", {{"bill_type_id", "unaudit_bill_type", "bill_type", "route_page_name"}}, {},
@@ -187,6 +189,63 @@ std::vector<BillKindDecl> buildKinds()
     t.back().datedByServer = true;
     return t;
 }
+
+// What the servers let a write do to a bill in the state it is in. A kind audited by a step of
+// its own takes an edit, a deletion and an audit only as a draft; every kind is finished only
+// once audited, and neither a cancelled nor a finished bill again. A body that takes a state back
+// (".state" {state: 0}, ".finish" {finish: false}) meets none of these.
+struct StateRule {
+    const char *verb;
+    bool draftsOnly;                  // only the kinds audited apart
+    bool (*asked)(const json &body);  // the write is what the rule is about
+    bool (*refused)(const json &bill);
+    const char *words;                // after "单据[<code>]"
+};
+
+bool always(const json &)
+{
+    return true;
+}
+
+bool auditing(const json &body)
+{
+    return !body.contains("state") || body["state"].is_null() || truthy(body["state"]);
+}
+
+bool finishing(const json &body)
+{
+    return !body.contains("finish") || body["finish"].is_null() || truthy(body["finish"]);
+}
+
+bool isAudited(const json &bill)
+{
+    return truthy(bill.value("state", json()));
+}
+
+bool notAudited(const json &bill)
+{
+    return !isAudited(bill);
+}
+
+bool isCanceled(const json &bill)
+{
+    return truthy(bill.value("canceled", json()));
+}
+
+bool isFinished(const json &bill)
+{
+    return truthy(bill.value("finished", json()));
+}
+
+// In the order a server checks them: a draft is refused as not audited, whatever else it carries.
+const StateRule kStateRules[] = {
+    {"set", true, always, isAudited, "已审核，不能修改"},
+    {"del", true, always, isAudited, "已审核，不能删除"},
+    {"state", false, auditing, isAudited, "已审核，不能重复审核"},
+    {"finish", false, finishing, notAudited, "未审核，不能完成"},
+    {"finish", false, finishing, isCanceled, "已作废，不能完成"},
+    {"finish", false, finishing, isFinished, "已完成，不能重复完成"},
+};
 
 long long cents(double value)
 {
@@ -413,6 +472,14 @@ const std::vector<BillKindDecl> &billKindDecls()
 {
     static const std::vector<BillKindDecl> kinds = buildKinds();
     return kinds;
+}
+
+std::string stateRefusal(const BillKindDecl &kind, const std::string &verb, const json &bill, const json &body)
+{
+    for (const StateRule &rule : kStateRules)
+        if (verb == rule.verb && (!rule.draftsOnly || kind.auditsApart) && rule.asked(body) && rule.refused(bill))
+            return "单据[" + jsonText(bill.value("code", json())) + "]" + rule.words;
+    return {};
 }
 
 const BillKindDecl *billKindDecl(const std::string &entity)
@@ -770,11 +837,6 @@ std::string missingGoodsLine(const BillKindDecl &kind, const json &data)
 }
 
 namespace {
-
-bool isAudited(const json &bill)
-{
-    return truthy(bill.value("state", json()));
-}
 
 // The price the server gives the asking party, where it prices by the party; null where the
 // goods' own price field stands (see goodsPrice).

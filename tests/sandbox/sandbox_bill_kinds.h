@@ -95,8 +95,10 @@ struct BillKindDecl {
     // `company_name` from the customer record).
     bool company = false;
     // The kind is audited by a step of its own (".state" on a saved draft), as the goods-bill
-    // editors' kinds are: the server deletes only its drafts. The kinds saved and audited in one
-    // step (the money bills, the purchase return, the shop purchase bills) are deleted in every state.
+    // editors' kinds and the shop fee are: the server edits, deletes and audits only its drafts
+    // (stateRefusal). The kinds saved and audited in one step (the purchase return, the shop
+    // purchase bills) and the money bills, whose pages edit them in every state, are edited and
+    // deleted in every state.
     bool auditsApart = false;
     // A save that names no state stores the bill audited: the kind has no audit of its own (the
     // multi-payment receipt, whose page says "保存成功" and closes).
@@ -113,6 +115,12 @@ struct BillKindDecl {
     // bill_id}): a company page sends its plain kind's; null: no notice names this kind.
     const char *noticeMsgType = nullptr;
 };
+
+// Why the server refuses a write to a stored bill of the kind in the state the bill is in, in its
+// words ("单据[XS0003]已审核，不能修改"); empty when the write goes. `verb` is the method's ("set",
+// "del", "state", "finish"), `body` the request's. Declared once for every road to the bill: its
+// own methods and a report's rows alike.
+std::string stateRefusal(const BillKindDecl &kind, const std::string &verb, const json &bill, const json &body);
 
 // The declared kind of an entity, or null.
 const BillKindDecl *billKindDecl(const std::string &entity);

@@ -234,6 +234,8 @@ bool EntityStore::load(const std::string &entity, const json &content, std::stri
     if (storageName(entity) == "shop")
         markShops(e.rows);
     entities_[entity] = std::move(e);
+    // A table laid anew is numbered from what it holds.
+    lastNumbers_.erase(entity);
     return true;
 }
 
@@ -286,6 +288,7 @@ void EntityStore::setRows(const std::string &entity, json rows)
     stored = rows.is_array() ? std::move(rows) : json::array();
     if (storageName(entity) == "shop")
         markShops(stored);
+    lastNumbers_.erase(storageName(entity));
 }
 
 json *EntityStore::find(const std::string &entity, const std::string &id)
@@ -765,6 +768,25 @@ std::string EntityStore::newId(const std::string &name) const
     return std::to_string(next);
 }
 
+std::string EntityStore::newCode(const std::string &name, const std::string &prefix)
+{
+    // A server's running number goes past every number it gave: a bill deleted leaves its number
+    // unused, and the next bill is not given it again. The data set's bills are numbered apart
+    // (XS0001 …): the demo's new ones begin past 1000 and their count.
+    long long last = 1000 + static_cast<long long>(entities_[name].rows.size());
+    for (const json *row : tableRows(name)) {
+        const std::string code = jsonText(row->value("code", json()));
+        if (code.size() <= prefix.size() || code.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string digits = code.substr(prefix.size());
+        if (digits.size() < 16 && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            last = std::max(last, std::stoll(digits));
+    }
+    long long &given = lastNumbers_[name];
+    given = std::max(given, last) + 1;
+    return prefix + std::to_string(given);
+}
+
 Reply EntityStore::save(const std::string &entity, const json &body, bool adding, const json *caller)
 {
     if (!body.contains("data") || !body["data"].is_object())
@@ -798,7 +820,7 @@ Reply EntityStore::save(const std::string &entity, const json &body, bool adding
         fresh["id"] = newId(storageName(entity));
         // Bill entities number their bills: the fixture's "code_prefix" and a running number.
         if (e.extra.contains("code_prefix") && !data.contains("code"))
-            fresh["code"] = jsonText(e.extra["code_prefix"]) + std::to_string(1000 + e.rows.size() + 1);
+            fresh["code"] = newCode(storageName(entity), jsonText(e.extra["code_prefix"]));
         e.rows.push_back(std::move(fresh));
         row = &e.rows.back();
     } else {
@@ -808,6 +830,8 @@ Reply EntityStore::save(const std::string &entity, const json &body, bool adding
         row = find(entity, id);
         if (!row)
             return noSuchRecordReply();
+        if (const std::string refused = kind ? stateRefusal(*kind, "set", *row, body) : std::string(); !refused.empty())
+            return failReply(1, refused);
         if (const std::string refused = givesCode ? heldCode(storageName(entity), jsonText(data["code"]), row) : std::string();
             !refused.empty())
             return failReply(1, refused);
@@ -1175,8 +1199,8 @@ Reply EntityStore::del(const std::string &entity, const json &body)
             if (jsonText(rows[i]["id"]) == id) {
                 const BillKindDecl *kind = billKindDecl(it->first);
                 // An audited bill of a kind audited apart is taken back only by its un-audit.
-                if (kind && kind->auditsApart && truthy(rows[i].value("state", json())))
-                    return failReply(1, "单据[" + jsonText(rows[i].value("code", json())) + "]已审核，不能删除");
+                if (const std::string refused = kind ? stateRefusal(*kind, "del", rows[i], body) : std::string(); !refused.empty())
+                    return failReply(1, refused);
                 // A deleted receipt or payment no longer settles its bill.
                 if (kind) {
                     const json gone = rows[i];
@@ -1246,9 +1270,8 @@ Reply EntityStore::flag(const std::string &entity, const json &body, const std::
     const json before = *row;
     const json value = body.contains(bodyKey) && !body[bodyKey].is_null() ? body[bodyKey] : defaultValue;
     const BillKindDecl *billKind = billKindDecl(storageName(entity));
-    // Only an audited bill is finished: a draft has not yet taken effect.
-    if (billKind && rowKey == "finished" && truthy(value) && !truthy(row->value("state", json())))
-        return failReply(1, "单据[" + jsonText(row->value("code", json())) + "]未审核，不能完成");
+    if (const std::string refused = billKind ? stateRefusal(*billKind, bodyKey, *row, body) : std::string(); !refused.empty())
+        return failReply(1, refused);
     (*row)[rowKey] = value;
     if (const BillKindDecl *kind = billKind) {
         if (rowKey == "state") {

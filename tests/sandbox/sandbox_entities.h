@@ -90,6 +90,9 @@ private:
     std::vector<const json *> tableRows(const std::string &name) const;
     // A new record's id, new in its table.
     std::string newId(const std::string &name) const;
+    // A new bill's number: `prefix` and one past the highest number its table holds or the store
+    // ever gave it.
+    std::string newCode(const std::string &name, const std::string &prefix);
     // Why a save that gives a record of `name` the code `code` is refused (empty when it is not):
     // another record of its table holds the code (`own` is the record being set, null on an add).
     std::string heldCode(const std::string &name, const std::string &code, const json *own) const;
@@ -127,6 +130,7 @@ private:
     };
     std::map<std::string, Released> released_; // the result sets disposed, by tag
     int tagCounter_ = 0;
+    std::map<std::string, long long> lastNumbers_; // the last number newCode gave, by table
     Settlements settlements_;
     std::string today_;
     bool strictFilters_ = true;

@@ -108,6 +108,13 @@ bool audited(const json &bill)
     return jsonText(bill.value("state", json())) == "1";
 }
 
+void rowStates(json &row, const json &bill)
+{
+    row["state"] = audited(bill) ? 1 : 0;
+    row["finished"] = truthy(bill.value("finished", json()));
+    row["canceled"] = truthy(bill.value("canceled", json()));
+}
+
 struct Statement {
     const StatementDecl *decl = nullptr;
     json party = json::object();
@@ -937,7 +944,7 @@ ReportData billReport(const std::string &kind, const json &body, const std::stri
         r["customer_code"] = code;
         r["customer_name"] = name;
         r["bill_date"] = dayOf(bill);
-        r["state"] = audited(bill) ? 1 : 0;
+        rowStates(r, bill);
         double q = 0, a = 0;
         for (const auto &g : bill.value("detail", json::array()))
             if (g.is_object()) {

@@ -25,6 +25,9 @@ std::string amountText(const json &v);
 // The bill's day ("yyyy-MM-dd" of its bill_date).
 std::string dayOf(const json &row);
 bool audited(const json &bill);
+// A bill's states on its report row, as the row actions' conditions compare them: `state` 0 or
+// 1, `finished` and `canceled` true or false (a row without them could not say "not finished").
+void rowStates(json &row, const json &bill);
 json filterOf(const json &body);
 // A filter value that asks for everything: nothing, an empty list, "^#_all_#^".
 bool meansEverything(const json &v);

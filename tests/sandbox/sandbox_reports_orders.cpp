@@ -229,7 +229,7 @@ ReportData receiptBills(const json &body, const std::string &today, const RowsOf
                                 "state_name", "remark"})
             row[key] = r.value(key, json(""));
         row["bill_date"] = dayOf(r);
-        row["state"] = audited(r) ? 1 : 0;
+        rowStates(row, r);
         row["amount"] = money(k.amount);
         for (const std::string &w : ways)
             row[payWayKey(w)] = 0;

@@ -362,9 +362,7 @@ ReportData supplierBills(const char *kind, bool track, const json &body, const s
             continue;
         r["bill_id"] = r["id"];
         r["name"] = r["code"]; // what the row's confirmations name
-        r["state"] = audited(bill) ? 1 : 0;
-        if (bill.contains("finished"))
-            r["finished"] = bill["finished"];
+        rowStates(r, bill);
         if (track) {
             const auto it = received.find(jsonText(r["id"]));
             const double got = it == received.end() ? 0 : it->second;

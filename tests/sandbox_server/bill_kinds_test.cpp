@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
+#include <vector>
 
 using sandbox::SandboxServer;
 using wire::json;
@@ -256,13 +258,45 @@ TEST_F(SandboxBillKinds, ANewBillIsADraftOfTheSignedInUser)
     const json audited = data("sale_outbound.add", saveBody(json::parse(R"({"customer_id": "1", "state": true})")));
     EXPECT_EQ(data("sale_outbound.get", idBody(audited["id"])).value("state", json()), 1);
 
+    // The draft outbound edited (the order, audited, takes no edit).
     server.loadEntity("user", json::parse(R"([{"id": "1", "name": "林晓岚（改名）"}])"));
     json body = json::object();
-    body["id"] = order["id"];
+    body["id"] = outbound["id"];
     body["fields"] = json::parse(R"(["remark"])");
     body["data"] = json::parse(R"({"remark": "改备注"})");
-    data("order.set", body);
-    EXPECT_EQ(data("order.get", idBody(order["id"])).value("cuser_name", json()), "林晓岚");
+    data("sale_outbound.set", body);
+    const json edited = data("sale_outbound.get", idBody(outbound["id"]));
+    EXPECT_EQ(edited.value("remark", json()), "改备注");
+    EXPECT_EQ(edited.value("cuser_name", json()), "林晓岚");
+}
+
+// A new bill is numbered past every number its kind has used: a bill deleted since, the data set's
+// own or a new one, leaves its number unused, and no two bills the server holds share one. The
+// demo's bills are XS0001 to XS0004, its new ones numbered from XS1005.
+TEST_F(SandboxBillKinds, ANewBillIsNumberedPastEveryNumberItsKindUsed)
+{
+    const auto add = [this] {
+        return data("sale_outbound.add", saveBody(json::parse(R"({"customer_id": "1", "state": 0})")))
+            .value("code", std::string());
+    };
+    const auto codes = [this] {
+        std::vector<std::string> out;
+        for (const json &bill : server.rows("sale_outbound"))
+            out.push_back(bill.value("code", std::string()));
+        return out;
+    };
+    EXPECT_EQ(add(), "XS1005");
+    data("sale_outbound.del", idBody("1")); // the data set's draft XS0001
+    EXPECT_EQ(add(), "XS1006");
+    const std::string last = server.rows("sale_outbound").back().value("id", std::string());
+    data("sale_outbound.del", idBody(last)); // the newest, XS1006
+    EXPECT_EQ(add(), "XS1007");
+    EXPECT_EQ(codes(), (std::vector<std::string>{"XS0002", "XS0003", "XS0004", "XS1005", "XS1007"}));
+    // A table that holds a higher number (a server's own count) is numbered past it.
+    json rows = server.rows("sale_outbound");
+    rows.back()["code"] = "XS2040";
+    server.setRows("sale_outbound", rows);
+    EXPECT_EQ(add(), "XS2041");
 }
 
 // A barcode names one goods in one colour and size; the lookup answers that goods with the price

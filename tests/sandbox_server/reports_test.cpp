@@ -1154,25 +1154,28 @@ TEST_F(SandboxReports, TheBillReportsListTheStoredBillsOfThePeriod)
 
 // The four wholesale bill reports' row actions (".state" {id, state: 1}, ".finish" {id, finish:
 // true}, ".del" {id}) act on the bill the row's id names, of the report's kind: a draft audited, an
-// audited bill finished, a draft deleted, and the report lists them so. 配货跟踪表 lists the audited
-// distributions only, so it has no draft to delete: the draft PH0001 audited is tracked from then
-// on. The report holds no record of its own to read, and an id no bill of its kind has names none.
+// audited bill finished, a draft deleted, and the report lists them so. 出货报表's month holds one
+// draft, which is the one audited: the outbound deleted is XS0003, taken back to a draft since the
+// report was read. 配货跟踪表 lists the audited distributions only: the draft PH0001 audited is
+// tracked from then on, and the draft it deletes, PH0005, is none of its rows. The report holds no
+// record of its own to read, and an id no bill of its kind has names none.
 TEST_F(SandboxReports, TheWholesaleBillReportsRowActionsActOnTheRowsBill)
 {
     const json month = {{"date_range", {{"dtype", 4}}}, {"keywords", ""}};
     struct Case {
         const char *report, *kind;
-        const char *audited, *finished, *deleted; // the bills' ids (no draft to delete: null)
+        const char *audited, *finished, *deleted; // the bills' ids
+        bool deletedWasAudited;                    // the bill deleted is taken back to a draft first
         Strings before, after;                     // the report's bills of the month
     };
     const std::vector<Case> cases = {
-        {"rpt_sale_outbound", "sale_outbound", "1", "3", nullptr, {"XS0004", "XS0001", "XS0003", "XS0002"},
-         {"XS0004", "XS0001", "XS0003", "XS0002"}},
-        {"rpt_sale_inbound_return", "sale_inbound_return", "4", "2", "1", {"XT0004", "XT0001", "XT0002", "XT0003"},
+        {"rpt_sale_outbound", "sale_outbound", "1", "6", "3", true, {"XS0004", "XS0001", "XS0003", "XS0002"},
+         {"XS0004", "XS0001", "XS0002"}},
+        {"rpt_sale_inbound_return", "sale_inbound_return", "4", "2", "1", false, {"XT0004", "XT0001", "XT0002", "XT0003"},
          {"XT0004", "XT0002", "XT0003"}},
-        {"rpt_sale_distribute", "sale_distribute", "5", "2", "1", {"PH0001", "PH0005", "PH0002", "PH0003", "PH0004"},
+        {"rpt_sale_distribute", "sale_distribute", "5", "2", "1", false, {"PH0001", "PH0005", "PH0002", "PH0003", "PH0004"},
          {"PH0005", "PH0002", "PH0003", "PH0004"}},
-        {"rpt_sale_distribute_track", "sale_distribute", "1", "4", nullptr, {"PH0002", "PH0003", "PH0004"},
+        {"rpt_sale_distribute_track", "sale_distribute", "1", "2", "5", false, {"PH0002", "PH0003", "PH0004"},
          {"PH0001", "PH0002", "PH0003", "PH0004"}},
     };
     for (const Case &c : cases) {
@@ -1180,23 +1183,25 @@ TEST_F(SandboxReports, TheWholesaleBillReportsRowActionsActOnTheRowsBill)
         const json stored = server.rows(c.kind);
         ASSERT_EQ(column(list(c.report, month), "code"), c.before);
         ASSERT_EQ(bill(c.kind, c.audited).value("state", json()), 0);
+        ASSERT_EQ(bill(c.kind, c.finished).value("state", json()), 1);
         ASSERT_NE(bill(c.kind, c.finished).value("finished", json(false)), true);
+        ASSERT_EQ(bill(c.kind, c.deleted).value("state", json()), c.deletedWasAudited ? 1 : 0);
+        if (c.deletedWasAudited) {
+            ASSERT_EQ(s->client(std::string(c.kind) + ".state", {{"id", c.deleted}, {"state", 0}}).value("errcode", -1), 0);
+        }
         const std::string report = c.report;
-        std::vector<std::pair<std::string, json>> actions = {
+        const std::vector<std::pair<std::string, json>> actions = {
             {report + ".state", {{"id", c.audited}, {"state", 1}}},
             {report + ".finish", {{"id", c.finished}, {"finish", true}}},
+            {report + ".del", {{"id", c.deleted}}},
         };
-        if (c.deleted)
-            actions.push_back({report + ".del", {{"id", c.deleted}}});
         for (const auto &[method, body] : actions) {
             const json reply = s->client(method, body);
             EXPECT_EQ(reply.value("errcode", -1), 0) << method << ": " << reply.dump();
         }
         EXPECT_EQ(bill(c.kind, c.audited).value("state", json()), 1);
         EXPECT_EQ(bill(c.kind, c.finished).value("finished", json()), true);
-        if (c.deleted) {
-            EXPECT_TRUE(bill(c.kind, c.deleted).is_null());
-        }
+        EXPECT_TRUE(bill(c.kind, c.deleted).is_null());
         EXPECT_EQ(column(list(c.report, month), "code"), c.after);
         for (const char *verb : {".state", ".finish", ".del", ".get"})
             EXPECT_EQ(s->client(report + verb, {{"id", "99"}, {"state", 1}, {"finish", true}}).value("errmsg", std::string()),
@@ -1207,12 +1212,18 @@ TEST_F(SandboxReports, TheWholesaleBillReportsRowActionsActOnTheRowsBill)
     }
 }
 
-// A bill of a kind audited by a step of its own (the goods bills) is deleted only as a draft, and
-// no bill is finished before it is audited: by its own methods and through a report's row alike,
-// the server refuses, says why and keeps the bill as it was. The bills saved and audited in one
-// step (the money bills, the purchase return, the shop purchase receipt) are deleted in any state.
-TEST_F(SandboxReports, AnAuditedGoodsBillIsNotDeletedNorADraftFinishedByAnyRoad)
+// What a write may do to a bill follows the state the server holds it in, by its own methods and
+// through a report's row alike: a bill of a kind audited by a step of its own (the goods bills,
+// the shop fee) is edited, deleted and audited only as a draft; no bill is audited twice, and none
+// is finished before it is audited, once cancelled or once finished. A refused write says why and
+// keeps the bill as it was. The money bills, whose pages edit them in every state, and the bills
+// saved and audited in one step (the purchase return, the shop purchase receipt) are edited and
+// deleted in any state.
+TEST_F(SandboxReports, ABillTakesOnlyTheWritesItsStateAllowsByEveryRoad)
 {
+    const auto edit = [](const char *id) {
+        return json{{"id", id}, {"fields", {"remark"}}, {"data", {{"remark", "改过的备注"}}}};
+    };
     struct Case {
         const char *method;
         json body;
@@ -1226,12 +1237,30 @@ TEST_F(SandboxReports, AnAuditedGoodsBillIsNotDeletedNorADraftFinishedByAnyRoad)
         {"company_sale_outbound.del", {{"id", "5"}}, "company_sale_outbound", "5", "单据[GS0002]已审核，不能删除"},
         {"rpt_purchase_inbound.del", {{"id", "2"}}, "purchase_inbound", "2", "单据[CS0002]已审核，不能删除"},
         {"shop_retailsale.del", {{"id", "2"}}, "shop_retailsale", "2", "单据[LS0002]已审核，不能删除"},
+        {"shop_fee.del", {{"id", "1"}}, "shop_fee", "1", "单据[DF0001]已审核，不能删除"},
+        {"sale_outbound.set", edit("3"), "sale_outbound", "3", "单据[XS0003]已审核，不能修改"},
+        {"company_sale_outbound.set", edit("5"), "company_sale_outbound", "5", "单据[GS0002]已审核，不能修改"},
+        {"shop_fee.set", edit("1"), "shop_fee", "1", "单据[DF0001]已审核，不能修改"},
+        {"sale_outbound.state", {{"id", "3"}, {"state", 1}}, "sale_outbound", "3", "单据[XS0003]已审核，不能重复审核"},
+        {"rpt_sale_outbound.state", {{"id", "3"}, {"state", 1}}, "sale_outbound", "3", "单据[XS0003]已审核，不能重复审核"},
+        {"shop_fee.state", {{"id", "1"}, {"state", 1}}, "shop_fee", "1", "单据[DF0001]已审核，不能重复审核"},
+        {"rpt_receipt.state", {{"id", "1"}, {"state", 1}}, "receipt", "1", "单据[SK0001]已审核，不能重复审核"},
         {"sale_inbound_return.finish", {{"id", "1"}, {"finish", true}}, "sale_inbound_return", "1", "单据[XT0001]未审核，不能完成"},
         {"rpt_sale_inbound_return.finish", {{"id", "1"}, {"finish", true}}, "sale_inbound_return", "1",
          "单据[XT0001]未审核，不能完成"},
         {"order.finish", {{"id", "1"}, {"finish", true}}, "order", "1", "单据[DH0001]未审核，不能完成"},
         {"rpt_purchase_order.finish", {{"id", "1"}, {"finish", true}}, "purchase", "1", "单据[CG0001]未审核，不能完成"},
         {"rpt_receipt.finish", {{"id", "2"}, {"finish", true}}, "receipt", "2", "单据[SK0002]未审核，不能完成"},
+        {"sale_distribute.finish", {{"id", "4"}, {"finish", true}}, "sale_distribute", "4", "单据[PH0004]已作废，不能完成"},
+        {"order.finish", {{"id", "3"}, {"finish", true}}, "order", "3", "单据[DH0003]已作废，不能完成"},
+        {"rpt_sale_distribute_track.finish", {{"id", "3"}, {"finish", true}}, "sale_distribute", "3", "单据[PH0003]已完成，不能重复完成"},
+        {"rpt_sale_outbound.finish", {{"id", "2"}, {"finish", true}}, "sale_outbound", "2", "单据[XS0002]已完成，不能重复完成"},
+        {"order.finish", {{"id", "2"}, {"finish", true}}, "order", "2", "单据[DH0002]已完成，不能重复完成"},
+        {"sale_outbound.set", edit("1"), "sale_outbound", "1", nullptr},
+        {"shop_fee.set", edit("2"), "shop_fee", "2", nullptr},
+        {"receipt.set", edit("1"), "receipt", "1", nullptr},
+        {"shop_fee.state", {{"id", "4"}, {"state", 1}}, "shop_fee", "4", nullptr},
+        {"shop_fee.del", {{"id", "6"}}, "shop_fee", "6", nullptr},
         {"sale_distribute.del", {{"id", "5"}}, "sale_distribute", "5", nullptr},
         {"sale_distribute.finish", {{"id", "2"}, {"finish", true}}, "sale_distribute", "2", nullptr},
         {"rpt_receipt.del", {{"id", "1"}}, "receipt", "1", nullptr},
@@ -1248,13 +1277,18 @@ TEST_F(SandboxReports, AnAuditedGoodsBillIsNotDeletedNorADraftFinishedByAnyRoad)
             EXPECT_NE(reply.value("errcode", 0), 0) << reply.dump();
             EXPECT_EQ(reply.value("errmsg", std::string()), c.refused);
             EXPECT_EQ(bill(c.kind, c.id), before);
-        } else {
-            EXPECT_EQ(reply.value("errcode", -1), 0) << reply.dump();
-            if (std::string(c.method).ends_with(".del"))
-                EXPECT_TRUE(bill(c.kind, c.id).is_null());
-            else
-                EXPECT_EQ(bill(c.kind, c.id).value("finished", json()), true);
+            continue;
         }
+        EXPECT_EQ(reply.value("errcode", -1), 0) << reply.dump();
+        const std::string method = c.method;
+        if (method.ends_with(".del"))
+            EXPECT_TRUE(bill(c.kind, c.id).is_null());
+        else if (method.ends_with(".finish"))
+            EXPECT_EQ(bill(c.kind, c.id).value("finished", json()), true);
+        else if (method.ends_with(".state"))
+            EXPECT_EQ(bill(c.kind, c.id).value("state", json()), 1);
+        else
+            EXPECT_EQ(bill(c.kind, c.id).value("remark", json()), "改过的备注");
     }
 }
 

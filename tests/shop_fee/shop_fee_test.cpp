@@ -3,6 +3,7 @@
 // own pickers, save, audit, delete and the "启用" switch.
 #include "shop_fee/shop_fee_fixture.h"
 #include "common/typed_values.h"
+#include "utils/http/http_util.h"
 #include "widgets/form/form_util.h"
 
 #include <QLabel>
@@ -395,4 +396,76 @@ TEST_F(ShopFeeTest, TheAmountTakesMoneyAsTypedOrRefusesIt)
     ASSERT_TRUE(press(page.get(), "save"));
     ASSERT_TRUE(waitFor([&] { return !bodies("shop_fee.add").empty() && !page->state()->editable; }));
     EXPECT_EQ(bodies("shop_fee.add")[0]["data"]["amount"], "500");
+}
+
+// A fee audited elsewhere (its list's row, a colleague's page) while its page still shows it as a
+// draft: the page's 保存 of an edit and its 删除 reach a fee the server no longer takes either of.
+// The server's words say so and the server's fee is as it was; the edit's words say that the page
+// kept what was typed and that 取消 shows the fee as the server holds it, which it then does.
+TEST_F(ShopFeeTest, AFeeAuditedWhileItsPageShowsADraftTakesNoEditNorDelete)
+{
+    struct Case {
+        const char *name;
+        bool editing;
+        const char *said;
+    };
+    const Case cases[] = {
+        {"保存 of an edit", true,
+         "单据[FY0002]已审核，不能修改\n本页的修改没有保存，仍在本页上。按“取消”显示服务器上现在的这张单据，本页的修改不再保留。"},
+        {"删除", false, "单据[FY0002]已审核，不能删除"},
+    };
+    const auto storedFee = [this] {
+        for (const json &row : sandbox().rows("shop_fee"))
+            if (row.value("id", json()) == "2")
+                return row;
+        return json();
+    };
+    sandbox().setPerm("app_shop_fee", json::parse(R"({"isadmin": true})"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const json fees = sandbox().rows("shop_fee");
+        auto page = openRecord(Row::parse(R"({"id": "2"})"));
+        ASSERT_TRUE(waitFor([&] { return loaded(page.get(), "2"); }));
+        FormTextField *remark = nullptr;
+        if (c.editing) {
+            ASSERT_TRUE(press(page.get(), "edit"));
+            ASSERT_TRUE(waitFor([&] { return page->state()->editable && !page->rebuildPending() && labelled(page.get(), "备注"); }));
+            remark = labelled(page.get(), "备注");
+            remark->lineEdit()->setFocus();
+            uitest::typeText(remark->lineEdit(), QStringLiteral("改到下月"));
+        }
+        // Another hand audits it; the page still shows the draft it read.
+        Row audit = Row::parse(R"({"id": "2", "state": 1})");
+        runTask(HttpUtil::apiClientPost(QStringLiteral("shop_fee.state"), {.data = audit}));
+        const json audited = storedFee();
+        ASSERT_EQ(audited.value("state", json()), 1);
+        overlay.clear();
+        dialogs.clear();
+        nav.clear();
+        sandbox().clearRequests();
+        Util::debounceReset();
+        if (!c.editing)
+            dialogs.script(DialogAnswer::okay()); // its question
+        ASSERT_TRUE(press(page.get(), c.editing ? "save" : "delete"));
+        ASSERT_TRUE(waitFor([&] { return !overlay.toasts().isEmpty() && !page->state()->isBusy(); }))
+            << dialogs.texts().join('|').toStdString();
+        EXPECT_EQ(overlay.toasts().join('|').toStdString(), c.said);
+        EXPECT_EQ(bodies(c.editing ? "shop_fee.set" : "shop_fee.del").size(), 1u);
+        EXPECT_EQ(storedFee(), audited);
+        EXPECT_TRUE(nav.calls().empty()) << "the page stays";
+        if (c.editing) {
+            // What was typed is still there, in editing.
+            EXPECT_TRUE(page->state()->editable);
+            EXPECT_EQ(remark->lineEdit()->text(), QStringLiteral("改到下月"));
+            // 取消, as the words say: the fee as the server holds it, audited, offered 新增 alone.
+            ASSERT_TRUE(press(page.get(), "cancel"));
+            ASSERT_TRUE(waitFor([&] { return !page->state()->editable && loaded(page.get(), "2"); }));
+            EXPECT_EQ(page->state()->state, 1);
+            EXPECT_SOON_EQ(fee(page.get())->fieldController(QStringLiteral("remark"))->text(), QString());
+            EXPECT_SOON_EQ(page->actionKeys(), QStringList{"add"});
+            EXPECT_EQ(bodies("shop_fee.set").size(), 1u);
+        }
+        page.reset();
+        sandbox().setRows("shop_fee", fees);
+    }
 }
