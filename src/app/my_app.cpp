@@ -809,7 +809,9 @@ QCoro::Task<MyApp::WritesWaited> MyApp::waitForWritesOf(WritesWait how, CancelTo
     // out (停止等待, Esc): a server that never answers would hold the user for as long as its
     // time-outs run. Stopped, the window closes or the session ends now; the writes run on unseen,
     // and what is still not known is said where she then is. (A switch of account set waits under
-    // its own wait, whose stop is its way out.)
+    // its own wait, whose stop is its way out; a logout the server forced waits for the writes
+    // alone, each within its own bound, under their own waits and their own ways out.)
+    const bool waitsOnItsOwn = way == WayOff::Close || (way == WayOff::Logout && how == WritesWait::UntilTold);
     std::optional<StoppableWait> ownWait;
     QString ownWaitSays;
     const auto ownWaitFor = [&ownWait, &ownWaitSays, way](const QStringList &named) {
@@ -831,7 +833,7 @@ QCoro::Task<MyApp::WritesWaited> MyApp::waitForWritesOf(WritesWait how, CancelTo
     QElapsedTimer unsaidFor;
     while (self) {
         if (writes.any()) {
-            if (way != WayOff::Switch) {
+            if (waitsOnItsOwn) {
                 ownWaitFor(writes.words());
                 QCoro::Task<void> moving = untilLedgerMovesOr(std::chrono::milliseconds(kWaitLookMs), ownWait->token());
                 co_await std::move(moving);

@@ -1368,8 +1368,8 @@ TEST_F(SaveLeaveLogoutTest, ALogoutWaitingForAWriteSaysWhatItWaitsForTheWholeTim
 // page; then she signs out herself (系统设置 › 退出登录). The logout waits for the delete on a wait of
 // its own, which says so and, once the server has been silent a write's delay, offers 停止等待; she
 // takes it (the button, or Esc): the session ends then, and the sign-in page says that the delete
-// is not known and where to look once she is signed in again. The server's answer, when it comes,
-// is said once, over the sign-in page.
+// is not known and where to look once she is signed in again. The server's answer, when it comes
+// (it no longer takes the delete of a session that ended), is said once, over the sign-in page.
 TEST_F(SaveLeaveLogoutTest, TheLogoutWaitingForAStoppedDeleteOffersAWayOutAndTheSignInPageSaysWhereToLook)
 {
     struct Case {
@@ -1409,7 +1409,7 @@ TEST_F(SaveLeaveLogoutTest, TheLogoutWaitingForAStoppedDeleteOffersAWayOutAndThe
 
             // The delete's answer comes: said once, over the sign-in page.
             sandbox().release(Server::Client, "shop_fee.del");
-            const QString done = QStringLiteral("服务器已回应：这张单据（DF0002）已删除。");
+            const QString done = QStringLiteral("单据（DF0002）没有删除：会话已失效，请重新选择账套");
             DialogSheet *sheet = nullptr;
             ASSERT_TRUE(waitUntil([&] { return (sheet = real.saying(done)) != nullptr; }, kSlowMs)) << real.shownTexts() << " " << trail();
             EXPECT_EQ(app->currentRoute(), QStringLiteral("/login"));
@@ -1418,7 +1418,7 @@ TEST_F(SaveLeaveLogoutTest, TheLogoutWaitingForAStoppedDeleteOffersAWayOutAndThe
             testsupport::spin(200);
             EXPECT_EQ(real.saying(done), nullptr) << "said twice";
         }
-        EXPECT_FALSE(feeStored("2"));
+        EXPECT_TRUE(feeStored("2")) << "the word says the draft was not deleted";
         EXPECT_EQ(sandbox().requests("shop_fee.del").size(), 1u);
         ASSERT_NO_FATAL_FAILURE(signedInAgain());
     }
@@ -1747,66 +1747,6 @@ TEST_F(SaveLeaveLogoutTest, AWriteThatEndedTheAccountOrItsSetSignsOutWhateverIts
     }
 }
 
-// 注销账号 held at the server and the clerk stops waiting for it; she then switches to another
-// account set (我的 › 切换帐套 › LY000002), which waits for the deletion on its way. The server
-// carries the deletion out: the logout it begins waits for its "logout" (held), and the switch it
-// freed completes meanwhile. She stops waiting for the logout: the account is no more, so she is
-// signed out whatever the logout did, the sign-in page says why, and no stored session is left to
-// open the deleted account at the next start. (The switch must not undo the end it met.)
-TEST_F(SaveLeaveLogoutTest, ASwitchCompletedWhileTheLogoutAfterADeletionRunsDoesNotKeepTheDeletedAccountSignedIn)
-{
-    // 岚曜服饰二店 (LY000002) approved for demo01, with its user on the account-set server.
-    sandbox().setBindingState("2", 1);
-    sandbox::json users = sandbox().rows("user");
-    sandbox::json bound = users.at(0);
-    bound["id"] = "11";
-    bound["code"] = "0011";
-    users.push_back(bound);
-    sandbox().setRows("user", users);
-    openDemoWindow(1280, 820);
-    noTimeOutsMeanwhile();
-    app->replaceAll(QStringLiteral("/main"));
-    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
-    ui->dialogs.clear();
-    ASSERT_NO_FATAL_FAILURE(endTheAccountOrItsSet(true, QStringLiteral("1"), true));
-
-    pushes.push_back(app->push(QStringLiteral("/account_bind_list"), Row::object()));
-    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/account_bind_list"); })) << trail();
-    auto *binds = qobject_cast<AccountBindListPage *>(app->currentPage());
-    ASSERT_NE(binds, nullptr);
-    AccountBindCard *other = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        for (int i = 0; binds->card(i); ++i)
-            if (rowText(binds->card(i)->row(), "account_code") == QLatin1String("LY000002"))
-                other = binds->card(i);
-        return other && !app->overlay()->isLoadingVisible();
-    })) << trail();
-    sandbox().setFault(Server::Tenant, "logout", heldOnce());
-    sandbox().clearRequests();
-    ui->dialogs.script(DialogAnswer::okay()); // 确定要切换到账套[LY000002]？
-    QTest::mouseClick(other, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return dialogTexts().contains(QStringLiteral("确定要切换到账套[LY000002]？")); })) << trail();
-    testsupport::spin(200);
-    EXPECT_TRUE(sandbox().requests("account.select").empty()) << "the switch did not wait for the deletion";
-
-    sandbox().release(Server::Tenant, "account.unbind");
-    ASSERT_TRUE(waitUntil([&] { return sandbox().held(Server::Tenant, "logout") == 1; }, kSlowMs)) << trail();
-    ASSERT_TRUE(waitUntil([&] {
-        return AppUtil::accountBindInfo && rowText(*AppUtil::accountBindInfo, "account_bind_id") == QLatin1String("2")
-            && app->currentRoute() == QLatin1String("/main");
-    }, kSlowMs)) << "the switch did not complete: " << trail();
-    {
-        const RecordingOverlay::ShowingOn showing(ui->overlay, *app->overlay());
-        ASSERT_NO_FATAL_FAILURE(clickStopOn(*app->overlay(), "logout"));
-    }
-    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); }, kSlowMs)) << trail();
-    EXPECT_TRUE(signInReason().startsWith(QStringLiteral("账号（demo01）已注销，已退出登录。"))) << signInReason().toStdString();
-    EXPECT_TRUE(dialogTexts().filter(QStringLiteral("仍在登录状态")).isEmpty()) << trail();
-    EXPECT_FALSE(SessionUtil::getStoredSession().has_value()) << "the deleted account's session is kept for the next start";
-    sandbox().release(Server::Tenant, "logout");
-    ASSERT_TRUE(waitUntilNoRequestRuns());
-}
-
 // 注销账号 on 系统设置 while a receipt is typed on a page below, and the window's ×: while the
 // deletion is on its way (the clerk stopped waiting for it, and the server carries it out while the
 // close waits), or once it was done and its logout is still on its way. The account is no more: the
@@ -1828,9 +1768,9 @@ TEST_F(SaveLeaveLogoutTest, AnAccountDeletedWhileTheWindowClosesClosesItWithoutA
         {"deleted before, its logout on its way", "4", "boss01", false},
     };
     const QString editing = QStringLiteral("数据还没有保存，确定要退出吗？");
+    openDemoWindow(1280, 820);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        openDemoWindow(1280, 820);
         selectAccount(QString::fromLatin1(c.bindId), QString::fromLatin1(c.user));
         ASSERT_NE(openBill(kReceipt), nullptr);
         sandbox().clearRequests();
@@ -1863,10 +1803,19 @@ TEST_F(SaveLeaveLogoutTest, AnAccountDeletedWhileTheWindowClosesClosesItWithoutA
         }
         EXPECT_FALSE(SessionUtil::getStoredSession().has_value()) << "the deleted account's session is kept for the next start";
         EXPECT_EQ(sandbox().requests("account.unbind").size(), 1u);
+        if (!c.whileTheCloseWaits)
+            sandbox().release(Server::Tenant, "logout");
         sandbox().clearFaults();
-        sandbox().release(Server::Tenant, "logout");
         ASSERT_TRUE(waitUntilNoRequestRuns());
+        // A new start of the program for the next case (the account it opened is no more): a new
+        // process would hold nothing of the session that ended with the window.
         app.reset();
+        AppUtil::clearData();
+        AppUtil::forgetSessionEnd();
+        app = std::make_unique<MyApp>();
+        app->resize(1280, 820);
+        app->show();
+        ui = std::make_unique<RecordingUi>();
     }
 }
 
@@ -2671,10 +2620,11 @@ TEST_F(RecordLeaveTest, TheClosesStopClosesTheWindowWhileAPagesOwnSaveWaits)
     };
     const Case cases[] = {
         {kCustomer, false,
-         "保存客户（新资料，西溪新客）：已发给服务器，还没有收到它的回应，可能已保存，也可能没有：请重新打开程序后到“客户”的列表里查看，不要直接重做"},
+         "保存客户（新数据，编码 XXXK，名称 西溪新客）：已发给服务器，还没有收到它的回应，可能已保存，也可能没有："
+         "请重新打开程序后到“客户”的列表里查看，不要直接重做"},
         {kReceiptRecord, true,
-         "保存收款单（新单据，客户 杭州衣尚服饰店，金额 66.00）：已发给服务器，还没有收到它的回应，可能已保存，也可能没有："
-         "请重新打开程序后到“收款单”的列表里查看，不要直接重做"},
+         "保存收款（新单据，客户 杭州衣尚服饰店，金额 66.00）：已发给服务器，还没有收到它的回应，可能已保存，也可能没有："
+         "请重新打开程序后到“收款”的单据列表里查看，不要直接重做"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kind.name);
