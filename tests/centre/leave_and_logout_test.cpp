@@ -465,6 +465,17 @@ protected:
             ASSERT_TRUE(waitUntil([&] { return !shown.isLoadingVisible(); })) << trail();
         }
     }
+    // A wait of its own on `shown` saying `waiting` (the close's, a logout's): it says so at once
+    // and, once the server has been silent a write's delay, says that too and offers 停止等待.
+    void waitForTheStopOffered(WidgetOverlay &shown, const QString &waiting)
+    {
+        ASSERT_TRUE(waitUntil([&] { return shown.isLoadingVisible() && shown.loadingText().startsWith(waiting); })) << trail();
+        ASSERT_TRUE(waitUntil([&] {
+            return shown.loadingText() == waiting + QStringLiteral("\n服务器还没有回应，仍在等待") && shown.loadingCancelButton()
+                && shown.loadingCancelButton()->isVisible();
+        }, kSlowMs)) << shown.loadingText().toStdString() << " " << trail();
+        EXPECT_EQ(shown.loadingCancelButton()->text(), QStringLiteral("停止等待"));
+    }
     // 审核 of the fee DF0002 shown on `fee`, which the server holds (its fault set by the caller):
     // the clerk stops waiting, and the page says in place that it may have been done; the audit
     // runs on to its end.
@@ -1389,13 +1400,7 @@ TEST_F(SaveLeaveLogoutTest, TheLogoutWaitingForAStoppedDeleteOffersAWayOutAndThe
             const RealDialogs real(app.get(), &ui->dialogs);
             const RecordingOverlay::ShowingOn showing(ui->overlay, *shown);
             ASSERT_NO_FATAL_FAILURE(logOutFromTheSettings(real));
-            const QString waiting = QStringLiteral("退出登录前，正在等待删除单据（DF0002）的结果…");
-            ASSERT_TRUE(waitUntil([&] { return shown->isLoadingVisible() && shown->loadingText().startsWith(waiting); })) << trail();
-            ASSERT_TRUE(waitUntil([&] {
-                return shown->loadingText() == waiting + QStringLiteral("\n服务器还没有回应，仍在等待") && shown->loadingCancelButton()
-                    && shown->loadingCancelButton()->isVisible();
-            }, kSlowMs)) << shown->loadingText().toStdString() << " " << trail();
-            EXPECT_EQ(shown->loadingCancelButton()->text(), QStringLiteral("停止等待"));
+            ASSERT_NO_FATAL_FAILURE(waitForTheStopOffered(*shown, QStringLiteral("退出登录前，正在等待删除单据（DF0002）的结果…")));
             EXPECT_EQ(app->currentRoute(), QStringLiteral("/setting"));
             if (c.esc)
                 pressEsc();
@@ -1899,13 +1904,7 @@ TEST_F(SaveLeaveLogoutTest, TheCloseWaitingForAStoppedAuditOffersAWayOutAndSaysW
             } else {
                 app->close();
             }
-            const QString waiting = QStringLiteral("窗口关闭前，正在等待审核单据（DF0002）的结果…");
-            ASSERT_TRUE(waitUntil([&] { return shown->isLoadingVisible() && shown->loadingText().startsWith(waiting); })) << trail();
-            ASSERT_TRUE(waitUntil([&] {
-                return shown->loadingText() == waiting + QStringLiteral("\n服务器还没有回应，仍在等待") && shown->loadingCancelButton()
-                    && shown->loadingCancelButton()->isVisible();
-            }, kSlowMs)) << shown->loadingText().toStdString() << " " << trail();
-            EXPECT_EQ(shown->loadingCancelButton()->text(), QStringLiteral("停止等待"));
+            ASSERT_NO_FATAL_FAILURE(waitForTheStopOffered(*shown, QStringLiteral("窗口关闭前，正在等待审核单据（DF0002）的结果…")));
             EXPECT_TRUE(app->isVisible());
             pressEsc();
             ASSERT_TRUE(waitUntil([&] { return !app->isVisible(); }, kSlowMs)) << trail();
