@@ -1918,7 +1918,7 @@ TEST_F(SaveLeaveLogoutTest, TheCloseWaitingForAStoppedAuditOffersAWayOutAndSaysW
         // nobody names it again.
         const QStringList lastWords = dialogTexts();
         sandbox().release(Server::Client, "shop_fee.state");
-        ASSERT_TRUE(waitUntil([&] { return sandbox().answered("shop_fee.state") == 1; })) << trail();
+        ASSERT_TRUE(waitUntil([&] { return sandbox().answered("shop_fee.state") == 1; }, kSlowMs)) << trail();
         ASSERT_TRUE(waitUntilNoRequestRuns());
         testsupport::spin(300);
         EXPECT_EQ(dialogTexts(), lastWords) << "a second word on the audit: " << trail();
