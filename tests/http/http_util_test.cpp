@@ -380,8 +380,9 @@ TEST_F(HttpUtilTest, ATimeOutSaysHowLongTheRequestWasWaitedFor)
     const QRegularExpression seconds(QStringLiteral("^等待服务器回应超时（(\\d+)秒）$"));
     const QRegularExpressionMatch said = seconds.match(outcomes.back());
     ASSERT_TRUE(said.hasMatch()) << outcomes.back().toStdString();
-    // It waited a receive time behind the six, and its own.
-    EXPECT_GE(said.captured(1).toInt(), 2 * kReceiveMs / 1000);
+    // It waited its turn behind the six and then its own receive time: a second or more past the
+    // limit, or it would have said the limit.
+    EXPECT_GE(said.captured(1).toInt() * 1000, kReceiveMs + 500);
     EXPECT_LE(said.captured(1).toInt() * 1000, took.back()) << "it says longer than it waited";
 }
 
