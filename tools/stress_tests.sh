@@ -48,7 +48,7 @@ TESTS=(
   "test_retail   RetailSaveOutcomeTest.* CORVANE_SANDBOX_BILL_KEYS=no TZ=UTC"
   "test_retail   RetailPayDialogTest.*:RetailPayCancelTest.*:RetailPayLeaveTest.*"
   "test_http     SessionRenewalTest.* copy_mb=650"
-  "test_http     HttpUtilTest.ARequestWaitingForAFreeConnection*:HttpUtilTest.TimeOutsNameTheirPhase"
+  "test_http     HttpUtilTest.ARequestWaitingForAFreeConnection*:HttpUtilTest.TimeOutsNameTheirPhase:HttpUtilTest.ATimeOutSaysHowLong*"
   "test_centre   WindowCloseTest.* copy_mb=320"
   "test_centre   DemoMoneyTest.* copy_mb=320"
   "test_centre   ShopDayDemoTest.* copy_mb=320"

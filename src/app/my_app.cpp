@@ -1,5 +1,6 @@
 #include "app/my_app.h"
 
+#include "mixins/leave_question.h"
 #include "pages/routes/route_table.h"
 #include "utils/http/http_util.h"
 #include "utils/http/pending_writes.h"
@@ -740,11 +741,37 @@ QString knownLine(const PendingWrites::Ending &e)
 
 QCoro::Task<bool> MyApp::waitForWrites(WritesWait how, CancelToken aloneFrom)
 {
-    QCoro::Task<WritesWaited> waiting = waitForWritesOf(how, std::move(aloneFrom), false);
-    co_return co_await std::move(waiting) != WritesWaited::WindowGone;
+    QCoro::Task<WritesWaited> waiting = waitForWritesOf(how, std::move(aloneFrom), WayOff::Switch);
+    co_return co_await std::move(waiting) != WritesWaited::Gone;
 }
 
-QCoro::Task<MyApp::WritesWaited> MyApp::waitForWritesOf(WritesWait how, CancelToken aloneFrom, bool closing)
+QCoro::Task<Navigator::WritesWaited> MyApp::waitForWritesBeforeLogout(WritesWait how, CancelToken aloneFrom)
+{
+    QCoro::Task<WritesWaited> waiting = waitForWritesOf(how, std::move(aloneFrom), WayOff::Logout);
+    co_return co_await std::move(waiting);
+}
+
+namespace {
+
+// What the write waited for does now, where a wait of its own says it and it is not the write's
+// own ("正在向服务器确认这张单据是否已删除" while its lost answer is read back, "…秒后再向服务器确认一次"):
+// the wait before every page goes names that phase under what it waits for. Empty while the write
+// itself is all there is to say ("正在删除单据（DF0004）").
+QString phaseOf(const QString &named)
+{
+    QString line = MessageUtil::waitSentence(named);
+    const QString tail = QStringLiteral("，请稍候");
+    if (line.endsWith(tail))
+        line.chop(tail.size());
+    const QString verb = named.left(2);
+    if (line == QStringLiteral("正在") + named || line.mid(2).startsWith(verb))
+        return {};
+    return line;
+}
+
+} // namespace
+
+QCoro::Task<MyApp::WritesWaited> MyApp::waitForWritesOf(WritesWait how, CancelToken aloneFrom, WayOff way)
 {
     QPointer<MyApp> self(this);
     const PendingWrites &writes = PendingWrites::instance();
@@ -777,19 +804,27 @@ QCoro::Task<MyApp::WritesWaited> MyApp::waitForWritesOf(WritesWait how, CancelTo
         MessageUtil::showToast(text);
         saidFor.start();
     };
-    // The window's close says on a wait of its own what it waits for while a write is on its way,
-    // and, once that has lasted a write's delay, offers the way out (停止等待, Esc): a server that
-    // never answers would keep the window for as long as its time-outs run. Stopped, the window
-    // closes now; the writes run on unseen, and the close says what is still not known.
-    std::optional<StoppableWait> closeWait;
-    QString closeWaitSays;
-    const auto closeWaitsFor = [&closeWait, &closeWaitSays](const QString &names) {
-        if (!closeWait) {
-            closeWait.emplace(WaitKind::ReadOrChoice(), WaitText("窗口关闭前，正在等待%1的结果…", names));
-        } else if (names != closeWaitSays) {
-            closeWait->waitAnew(WaitText("窗口关闭前，正在等待%1的结果…", names));
-        }
-        closeWaitSays = names;
+    // The window's close and a logout say on a wait of their own what they wait for while a write
+    // is on its way, and what it does now, and, once that has lasted a write's delay, offer the way
+    // out (停止等待, Esc): a server that never answers would hold the user for as long as its
+    // time-outs run. Stopped, the window closes or the session ends now; the writes run on unseen,
+    // and what is still not known is said where she then is. (A switch of account set waits under
+    // its own wait, whose stop is its way out; a logout the server forced waits for the writes
+    // alone, each within its own bound, under their own waits and their own ways out.)
+    const bool waitsOnItsOwn = way == WayOff::Close || (way == WayOff::Logout && how == WritesWait::UntilTold);
+    std::optional<StoppableWait> ownWait;
+    QString ownWaitSays;
+    const auto ownWaitFor = [&ownWait, &ownWaitSays, way](const QStringList &named) {
+        const QString names = named.join(QStringLiteral("、"));
+        const QString phase = phaseOf(named.constFirst());
+        const QString below = phase.isEmpty() ? QString() : QStringLiteral("\n") + phase;
+        const WaitText text = way == WayOff::Close ? WaitText("窗口关闭前，正在等待%1的结果…%2", names, below)
+                                                   : WaitText("退出登录前，正在等待%1的结果…%2", names, below);
+        if (!ownWait)
+            ownWait.emplace(WaitKind::ReadOrChoice(), text);
+        else if (text.text() != ownWaitSays)
+            ownWait->waitAnew(text);
+        ownWaitSays = text.text();
     };
     // (The first look comes a moment after the last write ended: its page says what became of it
     // once its call has returned.)
@@ -798,12 +833,12 @@ QCoro::Task<MyApp::WritesWaited> MyApp::waitForWritesOf(WritesWait how, CancelTo
     QElapsedTimer unsaidFor;
     while (self) {
         if (writes.any()) {
-            if (closing) {
-                closeWaitsFor(writes.words().join(QStringLiteral("、")));
-                QCoro::Task<void> moving = untilLedgerMovesOr(std::chrono::milliseconds(kWaitLookMs), closeWait->token());
+            if (waitsOnItsOwn) {
+                ownWaitFor(writes.words());
+                QCoro::Task<void> moving = untilLedgerMovesOr(std::chrono::milliseconds(kWaitLookMs), ownWait->token());
                 co_await std::move(moving);
-                if (closeWait->stoppedByUser())
-                    co_return self ? WritesWaited::Stopped : WritesWaited::WindowGone;
+                if (ownWait->stoppedByUser())
+                    co_return self ? WritesWaited::Stopped : WritesWaited::Gone;
             } else {
                 sayWhatIsWaitedFor(writeWaitText());
                 co_await untilLedgerMovesOr(std::chrono::milliseconds(kWaitLookMs));
@@ -812,7 +847,7 @@ QCoro::Task<MyApp::WritesWaited> MyApp::waitForWritesOf(WritesWait how, CancelTo
             continue;
         }
         // Nothing on its way: no server is waited for now, and no way out is needed.
-        closeWait.reset();
+        ownWait.reset();
         if (writesAlone())
             break;
         // Known and not said yet: its page says it once it is done with what it shows now (the
@@ -859,36 +894,35 @@ QCoro::Task<MyApp::WritesWaited> MyApp::waitForWritesOf(WritesWait how, CancelTo
         co_await QCoro::sleepFor(std::chrono::milliseconds(looked ? 100 : 50));
         looked = true;
     }
-    co_return self ? WritesWaited::Ended : WritesWaited::WindowGone;
+    co_return self ? WritesWaited::Ended : WritesWaited::Gone;
 }
-
-namespace {
-
-// The last words of the close on a write that its close did not see end: it went out and no
-// answer came, or (`stillOnItsWay`) the user stopped waiting for it. Where to look, once the
-// program is open again, where its holder said it.
-QString unansweredOnCloseLine(const PendingWrites::Ending &e, bool stillOnItsWay)
-{
-    const QString look = e.where.isEmpty() ? QStringLiteral("请重新打开程序后查看") : QStringLiteral("请重新打开程序后到%1里查看").arg(e.where);
-    const QString state = stillOnItsWay ? QStringLiteral("已发给服务器，还没有收到它的回应") : QStringLiteral("已发给服务器，但没有收到它的回应");
-    return e.named() + QStringLiteral("：%1，可能已%2，也可能没有：%3，不要直接重做").arg(state, e.word, look);
-}
-
-} // namespace
 
 QCoro::Task<bool> MyApp::waitForWritesBeforeClosing()
 {
     QPointer<MyApp> self(this);
     const PendingWrites::Unanswered unanswered;
-    QCoro::Task<WritesWaited> waiting = waitForWritesOf(WritesWait::UntilTold, {}, true);
+    QCoro::Task<WritesWaited> waiting = waitForWritesOf(WritesWait::UntilTold, {}, WayOff::Close);
     const WritesWaited waited = co_await std::move(waiting);
-    if (waited == WritesWaited::WindowGone || !self)
+    if (waited == WritesWaited::Gone || !self)
         co_return false;
-    // The pages are asked after the wait, so that none is asked while what became of its writes
-    // is still to be said; after a stop, at once (a page's question is no server's).
-    const bool agreed = co_await askPagesToClose();
-    if (!self)
-        co_return false;
+    // A write ended the account or its set (注销, the unbinding of the set in use), before the close
+    // or while it waited: the session ends whether the window stays or not, so staying on a page
+    // would keep nothing, and no page is asked; the last words say why and what goes with the
+    // pages, as the sign-in page would have.
+    const std::optional<QString> ended = AppUtil::sessionEndedWhy();
+    bool agreed = true;
+    if (!ended) {
+        // The pages are asked after the wait, so that none is asked while what became of its writes
+        // is still to be said; after a stop, at once (a page's question is no server's), and a page
+        // whose own save is on its way lets the window go without waiting for its answer, which
+        // the last words say is not known.
+        std::optional<LeaveQuestion::WithoutWaiting> withoutWaiting;
+        if (waited == WritesWaited::Stopped)
+            withoutWaiting.emplace();
+        agreed = co_await askPagesToClose();
+        if (!self)
+            co_return false;
+    }
     if (!agreed) {
         // Not said to a program that stays open; said when the window really closes, in this
         // session. A write that ended the session while the close waited leaves it now.
@@ -897,22 +931,26 @@ QCoro::Task<bool> MyApp::waitForWritesBeforeClosing()
         co_return false;
     }
     QStringList lines;
+    if (ended)
+        lines << *ended << AppUtil::lostWithThePages(*this);
     // The close waited for them as long as their server may answer, and no answer came: each may
     // have been done, which nothing else says (a toast of the time-out goes with the window).
     const QList<PendingWrites::Ending> unansweredEndings = std::exchange(m_unansweredOnClose, {}) + unanswered.endings();
     for (const PendingWrites::Ending &e : unansweredEndings)
-        lines << unansweredOnCloseLine(e, false);
-    if (waited == WritesWaited::Stopped) {
-        // The user stopped waiting: the window closes now, and its last words say what is still
-        // not known and where to find it once the program is open again, and what became known
-        // that its page did not say yet.
-        for (const PendingWrites::Ending &e : PendingWrites::instance().onItsWay())
-            lines << unansweredOnCloseLine(e, true);
-        for (const PendingWrites::Ending &e : PendingWrites::instance().unsaidEndings())
-            lines << knownLine(e);
-        PendingWrites::instance().saidByTheWait();
+        lines << e.notKnownLine(false, QStringLiteral("重新打开程序后"));
+    // What is still not known as the window goes (the user stopped waiting, or a write went out
+    // while the pages were asked) and what became known that its holder did not say yet: said in
+    // the last words, where to find it once the program is open again, and by nobody after them,
+    // so that no word promised is dropped and none is said twice.
+    const QList<PendingWrites::Ending> onItsWay = PendingWrites::instance().onItsWay();
+    for (const PendingWrites::Ending &e : onItsWay)
+        lines << e.notKnownLine(true, QStringLiteral("重新打开程序后"));
+    for (const PendingWrites::Ending &e : PendingWrites::instance().unsaidEndings())
+        lines << knownLine(e);
+    PendingWrites::instance().namedByTheClose();
+    // (The program then ends without waiting for them again.)
+    if (waited == WritesWaited::Stopped || !onItsWay.isEmpty())
         m_closedWithoutWaiting = true;
-    }
     if (lines.isEmpty())
         co_return true;
     QCoro::Task<bool> telling = DialogUtil::showTextDialog(lines.join(QLatin1Char('\n')));

@@ -83,13 +83,15 @@ public:
     // forced waits for the writes alone (WritesAlone), as the user's own does once the server
     // ended the session meanwhile (`aloneFrom`). False when the window went meanwhile.
     QCoro::Task<bool> waitForWrites(WritesWait how = WritesWait::UntilTold, CancelToken aloneFrom = {}) override;
+    QCoro::Task<WritesWaited> waitForWritesBeforeLogout(WritesWait how, CancelToken aloneFrom) override;
     // The unsaved work of every page on the stack and of the pages they hold (a tab's editor).
     QStringList unsavedWork() const override;
     QStringList savedWork() const override;
     QCoro::Task<bool> askPagesToLeave() override;
     void sessionEnded() override;
-    // The user stopped the close's wait for the writes on their way: the program ends without
-    // waiting for them again (its last words said what is not known).
+    // The window closed with writes still on their way (the user stopped the close's wait for
+    // them): the program ends without waiting for them again (its last words said what is not
+    // known).
     bool closedWithoutWaiting() const { return m_closedWithoutWaiting; }
 
     // The text scale: the system's when the local flag "use_system_font_scale" is on, else 1.0.
@@ -174,12 +176,11 @@ private:
     // program that really closes, so it is said only once every page agreed (the pages are asked
     // after the wait, so that none is asked while what became of its writes is still to be said).
     QCoro::Task<bool> waitForWritesBeforeClosing();
-    // How a wait for the writes ended: all waited for, its way out taken (the close's alone), or
-    // the window went meanwhile.
-    enum class WritesWaited { Ended, Stopped, WindowGone };
-    // waitForWrites; `closing`: the window's close, which says what it waits for on a wait of its
-    // own with a way out, while a write is on its way.
-    QCoro::Task<WritesWaited> waitForWritesOf(WritesWait how, CancelToken aloneFrom, bool closing);
+    // Which way off every page waits for the writes: a switch of account set (under its own wait,
+    // whose stop is its way out), a logout or the window's close, which say what they wait for on
+    // a wait of their own with a way out while a write is on its way.
+    enum class WayOff { Switch, Logout, Close };
+    QCoro::Task<WritesWaited> waitForWritesOf(WritesWait how, CancelToken aloneFrom, WayOff way);
     // A question the user must answer first (back's or close's, a sheet or a window-modal
     // dialog) comes to the front with the keyboard.
     void bringQuestionToFront();

@@ -7,11 +7,16 @@ namespace LeaveQuestion {
 
 namespace {
 int g_forTheWindow = 0;
+int g_withoutWaiting = 0;
 } // namespace
 
 ForTheWindow::ForTheWindow() { ++g_forTheWindow; }
 ForTheWindow::~ForTheWindow() { --g_forTheWindow; }
 bool forTheWindow() { return g_forTheWindow > 0; }
+
+WithoutWaiting::WithoutWaiting() { ++g_withoutWaiting; }
+WithoutWaiting::~WithoutWaiting() { --g_withoutWaiting; }
+bool withoutWaiting() { return g_withoutWaiting > 0; }
 
 QString text(Over over)
 {

@@ -32,4 +32,17 @@ public:
 };
 bool forTheWindow();
 
+// Held by the window's close while it asks the pages after its user stopped waiting for the
+// writes on their way (停止等待): a page whose own save is on its way lets the window go without
+// waiting for its answer, as the close's last words say that it is not known.
+class WithoutWaiting
+{
+public:
+    WithoutWaiting();
+    ~WithoutWaiting();
+    WithoutWaiting(const WithoutWaiting &) = delete;
+    WithoutWaiting &operator=(const WithoutWaiting &) = delete;
+};
+bool withoutWaiting();
+
 } // namespace LeaveQuestion

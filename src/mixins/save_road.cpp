@@ -12,6 +12,7 @@
 #include "utils/tasks.h"
 
 #include <QCoroSignal>
+#include <QScopeGuard>
 #include <QTimer>
 
 using namespace SaveOutcome;
@@ -37,6 +38,8 @@ struct SaveRoad::BusyState {
     // content. `foundTaken`: the page holds no more than was sent, and becomes it.
     Row found;
     bool foundTaken = false;
+    // A save's post is on its way: its answer is all that is left of it.
+    bool posting = false;
 };
 
 // Marks the one found (BusyState::found) for as long as the adopt step deciding about it runs.
@@ -408,6 +411,8 @@ QCoro::Task<SaveRoad::Saved> SaveRoad::post(SaveSteps steps, bool besideKept)
         QCoro::Task<Row> request = postWithPageToken(wait->token(), steps.method(adding), *envelope, std::move(named));
         if (adding)
             m_unsure = std::move(unsure);
+        m_busy->posting = true;
+        const auto posted = qScopeGuard([busy = m_busy] { busy->posting = false; });
         reply = co_await life(std::move(request));
     } catch (...) {
         life.rethrowIfGone();
@@ -709,12 +714,16 @@ QCoro::Task<Settled> SaveRoad::leaveOrStay()
     co_return leave ? Settled::Leave : Settled::Stop;
 }
 
-QCoro::Task<SaveRoad::Leaving> SaveRoad::leave(bool forTheWindow)
+QCoro::Task<SaveRoad::Leaving> SaveRoad::leave(bool forTheWindow, bool withoutWaiting)
 {
     const CancelToken page = m_host.roadPageToken();
     const PageLife life(page);
     // The page only reads the one the server holds, which the user was told of: nothing is lost.
     if (m_busy->depth > 0 && m_busy->showingFound)
+        co_return Leaving::Go;
+    // The window's close whose user stopped waiting for the writes: the page's save is on its way,
+    // its content all sent, and the close's last words say that its outcome is not known.
+    if (m_busy->depth > 0 && m_busy->posting && forTheWindow && withoutWaiting)
         co_return Leaving::Go;
     if (m_busy->depth > 0) {
         // A save or a look of this page still runs: its end decides (one look at a time), and
@@ -762,7 +771,7 @@ QCoro::Task<bool> SaveRoad::mayLeave(std::function<QCoro::Task<bool>()> pageQues
     const PageLife life(page);
     // Read before anything waits: the close asks while it calls this.
     const bool forTheWindow = LeaveQuestion::forTheWindow();
-    QCoro::Task<Leaving> leaving = leave(forTheWindow);
+    QCoro::Task<Leaving> leaving = leave(forTheWindow, LeaveQuestion::withoutWaiting());
     const Leaving left = co_await life(std::move(leaving));
     switch (left) {
     case Leaving::Go:

@@ -263,8 +263,9 @@ private:
     // NotHeld: the look found nothing, and the server can no longer store it: the road asks.
     enum class Leaving { Ask, Go, Stay, Save, NotHeld };
     // `forTheWindow`: the window's close asks; a page that became the one the look found lets it
-    // close (the user asked to close, and nothing is left unsaid).
-    QCoro::Task<Leaving> leave(bool forTheWindow);
+    // close (the user asked to close, and nothing is left unsaid). `withoutWaiting`: its user
+    // stopped waiting for the writes, and a save on its way lets it close too.
+    QCoro::Task<Leaving> leave(bool forTheWindow, bool withoutWaiting);
     // Shown: the found one takes no edit and the user chose to see it (显示这张单据).
     enum class Outcome { Taken, Shown, Carry, Kept, PostNew, Leave, Stop };
     QCoro::Task<Outcome> settle(std::optional<Row> present, bool leaving);

@@ -465,6 +465,17 @@ protected:
             ASSERT_TRUE(waitUntil([&] { return !shown.isLoadingVisible(); })) << trail();
         }
     }
+    // A wait of its own on `shown` saying `waiting` (the close's, a logout's): it says so at once
+    // and, once the server has been silent a write's delay, says that too and offers 停止等待.
+    void waitForTheStopOffered(WidgetOverlay &shown, const QString &waiting)
+    {
+        ASSERT_TRUE(waitUntil([&] { return shown.isLoadingVisible() && shown.loadingText().startsWith(waiting); })) << trail();
+        ASSERT_TRUE(waitUntil([&] {
+            return shown.loadingText() == waiting + QStringLiteral("\n服务器还没有回应，仍在等待") && shown.loadingCancelButton()
+                && shown.loadingCancelButton()->isVisible();
+        }, kSlowMs)) << shown.loadingText().toStdString() << " " << trail();
+        EXPECT_EQ(shown.loadingCancelButton()->text(), QStringLiteral("停止等待"));
+    }
     // 审核 of the fee DF0002 shown on `fee`, which the server holds (its fault set by the caller):
     // the clerk stops waiting, and the page says in place that it may have been done; the audit
     // runs on to its end.
@@ -1334,8 +1345,8 @@ TEST_F(SaveLeaveLogoutTest, ALogoutThatLeavesTheUserSignedInSaysOverTheWindowWha
 }
 
 // The user's own 退出登录 waits for a delete whose wait the clerk stopped: the whole time it waits,
-// the window says what it waits for, not by one toast that goes after two seconds and leaves a
-// window that looks idle while its back keys and saves are refused.
+// the window says what it waits for, on the logout's own wait, not by one toast that goes after two
+// seconds and leaves a window that looks idle while its back keys and saves are refused.
 TEST_F(SaveLeaveLogoutTest, ALogoutWaitingForAWriteSaysWhatItWaitsForTheWholeTime)
 {
     openDemoWindow(1280, 820);
@@ -1351,16 +1362,17 @@ TEST_F(SaveLeaveLogoutTest, ALogoutWaitingForAWriteSaysWhatItWaitsForTheWholeTim
     ASSERT_TRUE(setting && waitUntil([&] { return setting->logoutButton()->isVisible(); }));
     ui->dialogs.script(DialogAnswer::okay()); // 您确定要退出登录吗？
     QTest::mouseClick(setting->logoutButton(), Qt::LeftButton);
-    const QString words = QStringLiteral("正在删除单据（DF0002），请稍候");
-    ASSERT_TRUE(waitUntil([&] { return shown->isToastVisible() && shown->toastText() == words; })) << trail();
+    const QString words = QStringLiteral("退出登录前，正在等待删除单据（DF0002）的结果…");
+    const auto saying = [&] { return shown->isLoadingVisible() && shown->loadingText().startsWith(words); };
+    ASSERT_TRUE(waitUntil(saying)) << trail();
 
     // Twice a toast's time, looked at on every turn of the event loop.
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < 2 * WidgetOverlay::toastDurationMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_TRUE(shown->isToastVisible() && shown->toastText() == words)
-            << "after " << waited.elapsed() << " ms the window says " << (shown->isToastVisible() ? shown->toastText() : QString()).toStdString();
+        ASSERT_TRUE(saying()) << "after " << waited.elapsed() << " ms the window says "
+                              << (shown->isLoadingVisible() ? shown->loadingText() : QString()).toStdString();
     }
     EXPECT_EQ(app->currentRoute(), QStringLiteral("/setting"));
 
@@ -1368,6 +1380,61 @@ TEST_F(SaveLeaveLogoutTest, ALogoutWaitingForAWriteSaysWhatItWaitsForTheWholeTim
     ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); }, kSlowMs)) << trail();
     EXPECT_EQ(signInReason().toStdString(), "退出登录前正在进行的操作：\n删除单据（DF0002）：服务器已完成");
     ASSERT_TRUE(waitUntilNoRequestRuns());
+    sandbox().setRows("shop_fee", demoFees);
+}
+
+// The clerk deletes the draft 店铺费用 DF0002 on a server that holds it, stops waiting and leaves its
+// page; then she signs out herself (系统设置 › 退出登录). The logout waits for the delete on a wait of
+// its own, which says so and, once the server has been silent a write's delay, offers 停止等待; she
+// takes it (the button, or Esc): the session ends then, and the sign-in page says that the delete
+// is not known and where to look once she is signed in again. The server's answer, when it comes
+// (it no longer takes the delete of a session that ended), is said once, over the sign-in page.
+TEST_F(SaveLeaveLogoutTest, TheLogoutWaitingForAStoppedDeleteOffersAWayOutAndTheSignInPageSaysWhereToLook)
+{
+    struct Case {
+        const char *name;
+        bool esc; // Esc on the logout's wait; else its 停止等待
+    };
+    const Case cases[] = {{"停止等待", false}, {"Esc", true}};
+    openDemoWindow(1280, 820);
+    noTimeOutsMeanwhile();
+    WidgetOverlay *shown = app->overlay();
+    const sandbox::json demoFees = sandbox().rows("shop_fee");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox().setRows("shop_fee", demoFees);
+        ASSERT_NO_FATAL_FAILURE(deleteTheDraftStoppingTheWaitAndLeave(false));
+        {
+            const RealDialogs real(app.get(), &ui->dialogs);
+            const RecordingOverlay::ShowingOn showing(ui->overlay, *shown);
+            ASSERT_NO_FATAL_FAILURE(logOutFromTheSettings(real));
+            ASSERT_NO_FATAL_FAILURE(waitForTheStopOffered(*shown, QStringLiteral("退出登录前，正在等待删除单据（DF0002）的结果…")));
+            EXPECT_EQ(app->currentRoute(), QStringLiteral("/setting"));
+            if (c.esc)
+                pressEsc();
+            else
+                QTest::mouseClick(shown->loadingCancelButton(), Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); }, kSlowMs)) << trail();
+            EXPECT_EQ(signInReason(), QStringLiteral("退出登录前正在进行的操作：\n删除单据（DF0002）：已发给服务器，还没有收到它的回应，"
+                                                     "可能已删除，也可能没有：请重新登录后到“店铺费用”的单据列表里查看，不要直接重做"))
+                << trail();
+            EXPECT_EQ(sandbox().held(Server::Client, "shop_fee.del"), 1) << "the session ended once the delete was settled";
+
+            // The delete's answer comes: said once, over the sign-in page.
+            sandbox().release(Server::Client, "shop_fee.del");
+            const QString done = QStringLiteral("单据（DF0002）没有删除：会话已失效，请重新选择账套");
+            DialogSheet *sheet = nullptr;
+            ASSERT_TRUE(waitUntil([&] { return (sheet = real.saying(done)) != nullptr; }, kSlowMs)) << real.shownTexts() << " " << trail();
+            EXPECT_EQ(app->currentRoute(), QStringLiteral("/login"));
+            QTest::mouseClick(sheet->okButton(), Qt::LeftButton);
+            ASSERT_TRUE(waitUntilNoRequestRuns());
+            testsupport::spin(200);
+            EXPECT_EQ(real.saying(done), nullptr) << "said twice";
+        }
+        EXPECT_TRUE(feeStored("2")) << "the word says the draft was not deleted";
+        EXPECT_EQ(sandbox().requests("shop_fee.del").size(), 1u);
+        ASSERT_NO_FATAL_FAILURE(signedInAgain());
+    }
     sandbox().setRows("shop_fee", demoFees);
 }
 
@@ -1694,62 +1761,75 @@ TEST_F(SaveLeaveLogoutTest, AWriteThatEndedTheAccountOrItsSetSignsOutWhateverIts
     }
 }
 
-// 注销账号 held at the server, and the clerk stops waiting for it; she then closes the window (×)
-// while a receipt is typed on a page below, and the server deletes the account while the close
-// waits for it. The session ends with the account whichever way the close goes: the receipt's
-// question answered 取消 keeps the window, and she is signed out there, the sign-in page naming the
-// receipt; answered 确定, the window closes, and no stored session is left to open the deleted
-// account at the next start.
-TEST_F(SaveLeaveLogoutTest, AnAccountDeletedWhileTheWindowClosesEndsTheSessionWhicheverWayTheCloseGoes)
+// 注销账号 on 系统设置 while a receipt is typed on a page below, and the window's ×: while the
+// deletion is on its way (the clerk stopped waiting for it, and the server carries it out while the
+// close waits), or once it was done and its logout is still on its way. The account is no more: the
+// session ends with the window or without it, so staying on the receipt would keep nothing, and
+// the close asks nothing. The window closes, and its last words say why and name the receipt that
+// went unsaved, as the sign-in page would; no stored session is left to open the deleted account
+// at the next start.
+TEST_F(SaveLeaveLogoutTest, AnAccountDeletedWhileTheWindowClosesClosesItWithoutAskingThePagesAndSaysWhatWent)
 {
     struct Case {
         const char *name;
         const char *bindId;
         const char *user;
-        bool stays; // the receipt's question answered 取消
+        bool whileTheCloseWaits; // the deletion held and stopped, done while the close waits; else done before, its logout held
     };
     // (Each deletes an account for good: the second case is another user's.)
     const Case cases[] = {
-        {"a page keeps the window", "1", "demo01", true},
-        {"the window closes", "4", "boss01", false},
+        {"deleted while the close waits", "1", "demo01", true},
+        {"deleted before, its logout on its way", "4", "boss01", false},
     };
-    openDemoWindow(1280, 820);
     const QString editing = QStringLiteral("数据还没有保存，确定要退出吗？");
+    openDemoWindow(1280, 820);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         selectAccount(QString::fromLatin1(c.bindId), QString::fromLatin1(c.user));
         ASSERT_NE(openBill(kReceipt), nullptr);
         sandbox().clearRequests();
         ui->dialogs.clear();
-        ASSERT_NO_FATAL_FAILURE(endTheAccountOrItsSet(true, QString::fromLatin1(c.bindId), true));
-        ASSERT_TRUE(SessionUtil::getStoredSession().has_value());
-        // The receipt's question, when the close asks it.
-        ui->dialogs.onOpen = [&](const RecordingDialogs::Call &call) {
-            if (call.text == editing)
-                ui->dialogs.script(c.stays ? DialogAnswer::cancel() : DialogAnswer::okay());
-        };
-        // The close waits for the deletion on its way.
-        app->close();
-        testsupport::spin(300);
-        ASSERT_TRUE(app->isVisible()) << trail();
-        sandbox().release(Server::Tenant, "account.unbind");
         const QString deleting = QStringLiteral("注销账号（%1）").arg(QString::fromLatin1(c.user));
-        if (c.stays) {
-            ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/login"); }, kSlowMs)) << trail();
-            EXPECT_TRUE(app->isVisible());
-            EXPECT_EQ(signInReason(), QStringLiteral("账号（%1）已注销，已退出登录。\n以下内容没有保存，或不能确定是否已保存：\n"
-                                                     "收款单（新单据，客户 杭州衣尚服饰店，金额 30.00）：修改没有保存")
-                                          .arg(QString::fromLatin1(c.user)))
-                << trail();
+        if (c.whileTheCloseWaits) {
+            ASSERT_NO_FATAL_FAILURE(endTheAccountOrItsSet(true, QString::fromLatin1(c.bindId), true));
+            ASSERT_TRUE(SessionUtil::getStoredSession().has_value());
+            // The close waits for the deletion on its way.
+            app->close();
+            testsupport::spin(300);
+            ASSERT_TRUE(app->isVisible()) << trail();
+            sandbox().release(Server::Tenant, "account.unbind");
         } else {
-            ASSERT_TRUE(waitUntil([&] { return !app->isVisible(); }, kSlowMs)) << trail();
+            sandbox().setFault(Server::Tenant, "logout", heldOnce());
+            ASSERT_NO_FATAL_FAILURE(endTheAccountOrItsSet(true, QString::fromLatin1(c.bindId), false));
+            ASSERT_TRUE(waitUntil([&] { return sandbox().held(Server::Tenant, "logout") == 1; }, kSlowMs)) << trail();
+            app->close();
         }
-        ui->dialogs.onOpen = nullptr;
-        EXPECT_EQ(dialogTexts().count(editing), 1) << trail();
-        EXPECT_EQ(dialogTexts().count(deleting + QStringLiteral("：服务器已完成")), 1) << trail();
+        ASSERT_TRUE(waitUntil([&] { return !app->isVisible(); }, kSlowMs)) << trail();
+        EXPECT_EQ(dialogTexts().count(editing), 0) << "a page was asked whether to stay: " << trail();
+        EXPECT_TRUE(dialogTexts().filter(QStringLiteral("留在本页")).isEmpty()) << trail();
+        EXPECT_EQ(dialogTexts().count(QStringLiteral("账号（%1）已注销，已退出登录。\n以下内容没有保存，或不能确定是否已保存：\n"
+                                                     "收款单（新单据，客户 杭州衣尚服饰店，金额 30.00）：修改没有保存")
+                                          .arg(QString::fromLatin1(c.user))),
+                  1)
+            << trail();
+        if (c.whileTheCloseWaits) {
+            EXPECT_EQ(dialogTexts().count(deleting + QStringLiteral("：服务器已完成")), 1) << trail();
+        }
         EXPECT_FALSE(SessionUtil::getStoredSession().has_value()) << "the deleted account's session is kept for the next start";
         EXPECT_EQ(sandbox().requests("account.unbind").size(), 1u);
+        if (!c.whileTheCloseWaits)
+            sandbox().release(Server::Tenant, "logout");
+        sandbox().clearFaults();
         ASSERT_TRUE(waitUntilNoRequestRuns());
+        // A new start of the program for the next case (the account it opened is no more): a new
+        // process would hold nothing of the session that ended with the window.
+        app.reset();
+        AppUtil::clearData();
+        AppUtil::forgetSessionEnd();
+        app = std::make_unique<MyApp>();
+        app->resize(1280, 820);
+        app->show();
+        ui = std::make_unique<RecordingUi>();
     }
 }
 
@@ -1833,13 +1913,7 @@ TEST_F(SaveLeaveLogoutTest, TheCloseWaitingForAStoppedAuditOffersAWayOutAndSaysW
             } else {
                 app->close();
             }
-            const QString waiting = QStringLiteral("窗口关闭前，正在等待审核单据（DF0002）的结果…");
-            ASSERT_TRUE(waitUntil([&] { return shown->isLoadingVisible() && shown->loadingText().startsWith(waiting); })) << trail();
-            ASSERT_TRUE(waitUntil([&] {
-                return shown->loadingText() == waiting + QStringLiteral("\n服务器还没有回应，仍在等待") && shown->loadingCancelButton()
-                    && shown->loadingCancelButton()->isVisible();
-            }, kSlowMs)) << shown->loadingText().toStdString() << " " << trail();
-            EXPECT_EQ(shown->loadingCancelButton()->text(), QStringLiteral("停止等待"));
+            ASSERT_NO_FATAL_FAILURE(waitForTheStopOffered(*shown, QStringLiteral("窗口关闭前，正在等待审核单据（DF0002）的结果…")));
             EXPECT_TRUE(app->isVisible());
             pressEsc();
             ASSERT_TRUE(waitUntil([&] { return !app->isVisible(); }, kSlowMs)) << trail();
@@ -1849,8 +1923,14 @@ TEST_F(SaveLeaveLogoutTest, TheCloseWaitingForAStoppedAuditOffersAWayOutAndSaysW
                                                             "请重新打开程序后到“店铺费用”的单据列表里查看，不要直接重做")})
             << trail();
         EXPECT_EQ(sandbox().requests("shop_fee.state").size(), 1u);
+        // The audit's answer comes while the last words may still stand: the close named it, and
+        // nobody names it again.
+        const QStringList lastWords = dialogTexts();
         sandbox().release(Server::Client, "shop_fee.state");
+        ASSERT_TRUE(waitUntil([&] { return sandbox().answered("shop_fee.state") == 1; }, kSlowMs)) << trail();
         ASSERT_TRUE(waitUntilNoRequestRuns());
+        testsupport::spin(300);
+        EXPECT_EQ(dialogTexts(), lastWords) << "a second word on the audit: " << trail();
         sandbox().setRows("shop_fee", demoFees);
         app.reset();
     }
@@ -2532,6 +2612,64 @@ TEST_F(RecordLeaveTest, WhenTheLookCannotTellLeavingARecordPageSaysWhereToFindIt
     EXPECT_EQ(app->currentPage(), page);
     EXPECT_TRUE(page->state()->editable);
     EXPECT_TRUE(sandbox().requests("customer.add").empty());
+}
+
+// A new record typed in (a customer, a 收款 record), 保存 on a server that holds the post, and
+// the window's × while the page's own "正在保存…" waits: the close waits for the save on a wait of
+// its own, which offers 停止等待 once the server has been silent a write's delay. The clerk takes
+// it (the button, or Esc): the window closes then, not once the page's save is settled, and its last
+// words say that the save is not known and where to look; nothing is said after them.
+TEST_F(RecordLeaveTest, TheClosesStopClosesTheWindowWhileAPagesOwnSaveWaits)
+{
+    struct Case {
+        const RecordKind &kind;
+        bool esc; // Esc on the close's wait; else its 停止等待
+        const char *said;
+    };
+    const Case cases[] = {
+        {kCustomer, false,
+         "保存客户（新数据，编码 XXXK，名称 西溪新客）：已发给服务器，还没有收到它的回应，可能已保存，也可能没有："
+         "请重新打开程序后到“客户”的列表里查看，不要直接重做"},
+        {kReceiptRecord, true,
+         "保存收款（新单据，客户 杭州衣尚服饰店，金额 66.00）：已发给服务器，还没有收到它的回应，可能已保存，也可能没有："
+         "请重新打开程序后到“收款”的单据列表里查看，不要直接重做"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind.name);
+        openDemoWindow(1280, 820);
+        noTimeOutsMeanwhile();
+        DetailPage *page = openRecord(c.kind);
+        ASSERT_NE(page, nullptr);
+        const std::string add = std::string(c.kind.entity) + ".add";
+        sandbox().setFault(Server::Client, add, heldOnce());
+        ui->dialogs.clear();
+        pressF9(page);
+        ASSERT_TRUE(waitUntil([&] { return sandbox().held(Server::Client, add) == 1; })) << trail();
+        WidgetOverlay *shown = app->overlay();
+        {
+            const RecordingOverlay::ShowingOn showing(ui->overlay, *shown);
+            app->close();
+            ASSERT_TRUE(waitUntil([&] {
+                return shown->loadingText().startsWith(QStringLiteral("窗口关闭前，正在等待保存")) && shown->loadingCancelButton()
+                    && shown->loadingCancelButton()->isVisible();
+            }, kSlowMs)) << shown->loadingText().toStdString() << " " << trail();
+            EXPECT_EQ(shown->loadingCancelButton()->text(), QStringLiteral("停止等待"));
+            if (c.esc)
+                pressEsc();
+            else
+                QTest::mouseClick(shown->loadingCancelButton(), Qt::LeftButton);
+            ASSERT_TRUE(waitUntil([&] { return !app->isVisible(); }, kSlowMs))
+                << "the window stayed under " << shown->loadingText().toStdString() << " " << trail();
+        }
+        EXPECT_TRUE(app->closedWithoutWaiting());
+        EXPECT_EQ(sandbox().held(Server::Client, add), 1) << "the window went once the save was settled";
+        EXPECT_EQ(dialogTexts(), QStringList{QString::fromUtf8(c.said)}) << trail();
+        sandbox().release(Server::Client, add);
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        testsupport::spin(200);
+        EXPECT_EQ(dialogTexts(), QStringList{QString::fromUtf8(c.said)}) << "said again after the window went: " << trail();
+        app.reset();
+    }
 }
 
 // The title's drop-down of a new bill is a way off it too: a receipt whose answer was lost is
@@ -3983,11 +4121,12 @@ TEST_F(SaveLeaveLogoutTest, ClosingTheWindowDuringALostDeletesReadBackWaitsForIt
 {
     struct Case {
         const char *name;
-        bool pageLeft; // 停止等待, then Esc, before the delete ended
+        bool pageLeft;       // 停止等待, then Esc, before the delete ended
+        const char *waiting; // what the close's own wait says while it waits
     };
     const Case cases[] = {
-        {"the page's read back", false},
-        {"the read back once the page went", true},
+        {"the page's read back", false, "窗口关闭前，正在等待删除单据（DF0004）的结果…\n正在向服务器确认这张单据是否已删除"},
+        {"the read back once the page went", true, "窗口关闭前，正在等待删除单据（DF0004）的结果…"},
     };
     const sandbox::json demoFees = sandbox().rows("shop_fee");
     for (const Case &c : cases) {
@@ -4024,9 +4163,14 @@ TEST_F(SaveLeaveLogoutTest, ClosingTheWindowDuringALostDeletesReadBackWaitsForIt
         ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("shop_fee.get").empty(); })) << trail();
 
         app->close();
-        // The close's own wait says it waits for the delete, whose outcome is still being read.
-        const QString waiting = QStringLiteral("窗口关闭前，正在等待删除单据（DF0004）的结果…");
-        ASSERT_TRUE(waitUntil([&] { return ui->overlay.loadingText().startsWith(waiting) || !app->isVisible(); })) << trail();
+        // The close's own wait says it waits for the delete and, while its page reads it back, that
+        // it is being read; later, that the server is silent.
+        const QString waiting = QString::fromUtf8(c.waiting);
+        const auto says = [&] {
+            const QString text = ui->overlay.loadingText();
+            return text == waiting || text == waiting + QStringLiteral("\n服务器还没有回应，仍在等待");
+        };
+        ASSERT_TRUE(waitUntil([&] { return says() || !app->isVisible(); })) << ui->overlay.loadingText().toStdString() << " " << trail();
         ASSERT_TRUE(app->isVisible()) << "the window closed without a word of the delete: " << trail();
         testsupport::spin(300);
         EXPECT_TRUE(app->isVisible()) << "the window closed while the delete's outcome was being read";

@@ -318,8 +318,10 @@ TEST_F(WindowCloseTest, ClosingWhileTheAddressIsBoundWaitsForTheBindingsAnswer)
     ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("bind_by_email").empty(); }));
 
     app->close();
-    ASSERT_TRUE(waitUntil([&] { return ui->overlay.loadingText() == QStringLiteral("窗口关闭前，正在等待绑定邮箱（li.ming@corvane.test）的结果…"); }))
-        << ui->overlay.loadingsText().toStdString();
+    // What it waits for, and under it what that write does now.
+    ASSERT_TRUE(waitUntil([&] {
+        return ui->overlay.loadingText().startsWith(QStringLiteral("窗口关闭前，正在等待绑定邮箱（li.ming@corvane.test）的结果…\n正在发送绑定邮件"));
+    })) << ui->overlay.loadingsText().toStdString();
     EXPECT_TRUE(app->isVisible()) << "the window closed on a binding in flight";
     sandbox().release(sandbox::Server::Tenant, "bind_by_email");
     ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(QStringLiteral("邮件发送成功，请检查邮件并按步骤操作")); }))

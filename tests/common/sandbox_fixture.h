@@ -42,6 +42,7 @@ namespace testsupport {
 inline void resetCoreState()
 {
     AppUtil::clearData();
+    AppUtil::forgetSessionEnd();
     AppUtil::appIds.clear();
     AppUtil::cardIds.clear();
     if (AppUtil::checkSessionTimer)

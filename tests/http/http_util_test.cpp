@@ -344,6 +344,48 @@ TEST_F(HttpUtilTest, ARequestWaitingForAFreeConnectionIsNotTimedOutAsConnecting)
     EXPECT_EQ(sandbox().requests("t.slow").size(), size_t(kReads));
 }
 
+// Seven reads of a server that answers none of them in time: the server takes six at once, and
+// the seventh waits its turn until one of them timed out, then its own receive time. Each one's
+// time-out says how long it was waited for: the six the receive limit, the seventh the whole
+// time since it was made, which its user waited, not the limit alone.
+TEST_F(HttpUtilTest, ATimeOutSaysHowLongTheRequestWasWaitedFor)
+{
+    constexpr int kReceiveMs = 1500;
+    HttpUtil::setTimeouts({.connectMs = 5000, .sendMs = 5000, .receiveMs = kReceiveMs, .downloadReceiveMs = kReceiveMs});
+    Fault silent = reply(0, "", Row(1));
+    silent.delayMs = 20000;
+    sandbox().setFault(Server::Tenant, "t.silent", silent);
+
+    constexpr int kReads = 7;
+    std::vector<QString> outcomes(kReads);
+    std::vector<qint64> took(kReads, 0);
+    int ended = 0;
+    std::vector<QCoro::Task<>> reads;
+    for (int i = 0; i < kReads; ++i)
+        reads.push_back([](QString &outcome, qint64 &took, int &ended) -> QCoro::Task<> {
+            QElapsedTimer clock;
+            clock.start();
+            try {
+                co_await HttpUtil::apiPost(QStringLiteral("t.silent"));
+                outcome = QStringLiteral("answered");
+            } catch (const AppError &e) {
+                outcome = e.message();
+            }
+            took = clock.elapsed();
+            ++ended;
+        }(outcomes[static_cast<size_t>(i)], took[static_cast<size_t>(i)], ended));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return ended == kReads; }, 60000));
+    for (int i = 0; i < kReads - 1; ++i)
+        EXPECT_EQ(outcomes[static_cast<size_t>(i)], QStringLiteral("等待服务器回应超时（1500毫秒）")) << "read " << i;
+    const QRegularExpression seconds(QStringLiteral("^等待服务器回应超时（(\\d+)秒）$"));
+    const QRegularExpressionMatch said = seconds.match(outcomes.back());
+    ASSERT_TRUE(said.hasMatch()) << outcomes.back().toStdString();
+    // It waited its turn behind the six and then its own receive time: a second or more past the
+    // limit, or it would have said the limit.
+    EXPECT_GE(said.captured(1).toInt() * 1000, kReceiveMs + 500);
+    EXPECT_LE(said.captured(1).toInt() * 1000, took.back()) << "it says longer than it waited";
+}
+
 TEST_F(HttpUtilTest, CancelTokenAbortsTheRequest)
 {
     Fault slow = reply(0, "", Row(1));

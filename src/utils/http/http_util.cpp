@@ -495,10 +495,21 @@ void noteServerTime(const QUrl &url, QNetworkReply *raw)
         serverTimes()[originOf(url)] = *at;
 }
 
+// How long a request that timed out was waited for, as its time-out says it: the limit of the
+// phase it timed out in, unless the request was made a second or more before that phase began
+// (it waited its turn behind the server's busy connections, or went out again): then the time
+// since it was made, in whole seconds, which is what its user waited.
+int waitedMs(qint64 madeAt, int limitMs)
+{
+    const qint64 waited = AppError::nowMs() - madeAt;
+    return waited - limitMs < 1000 ? limitMs : int(waited / 1000 * 1000);
+}
+
 QCoro::Task<RawReply> sendRequest(RawRequest req)
 {
     ensureClient();
     HttpState &s = state();
+    const qint64 madeAt = AppError::nowMs();
     QUrl url = req.url;
     QByteArray verb = req.verb;
     bool withBody = req.hasBody || req.form.has_value();
@@ -585,9 +596,9 @@ QCoro::Task<RawReply> sendRequest(RawRequest req)
         if (watch->tooLarge())
             throw unanswered(AppError::transport(HttpUtil::replyTooLargeText()));
         if (watch->overallExpired())
-            throw unanswered(AppError::overallTimeout(watch->overallMs()));
+            throw unanswered(AppError::overallTimeout(waitedMs(madeAt, watch->overallMs())));
         if (auto phase = watch->expired()) {
-            const int ms = watch->limitOf(*phase);
+            const int ms = waitedMs(madeAt, watch->limitOf(*phase));
             switch (*phase) {
             case ReplyWatch::Phase::Connect:
                 throw unanswered(AppError::connectTimeout(ms));

@@ -68,6 +68,13 @@ QString PendingWrites::recordKey(const QString &method, const QString &id)
     return QStringLiteral("%1（%2）").arg(entityOf(method), id);
 }
 
+QString PendingWrites::Ending::notKnownLine(bool stillOnItsWay, const QString &after) const
+{
+    const QString look = where.isEmpty() ? QStringLiteral("请%1查看").arg(after) : QStringLiteral("请%1到%2里查看").arg(after, where);
+    const QString state = stillOnItsWay ? QStringLiteral("已发给服务器，还没有收到它的回应") : QStringLiteral("已发给服务器，但没有收到它的回应");
+    return named() + QStringLiteral("：%1，可能已%2，也可能没有：%3，不要直接重做").arg(state, word, look);
+}
+
 PendingWrites::Scope::Scope(QString word, QString what)
 {
     m_ending.word = std::move(word);
@@ -179,6 +186,12 @@ void PendingWrites::saidByTheWait()
 {
     for (Scope *standing : std::as_const(m_standing))
         standing->m_ending.saidOverWindow = true;
+}
+
+void PendingWrites::namedByTheClose()
+{
+    for (Scope *write : std::as_const(m_held))
+        write->m_ending.saidOverWindow = true;
 }
 
 QList<PendingWrites::Ending> PendingWrites::onItsWay() const

@@ -65,6 +65,11 @@ public:
         QString outcome;
         // The write as the user is told of it: its verb once, and what it wrote to ("审核单据（DF0002）").
         QString named() const { return word + what; }
+        // Its last word where nobody knows yet what became of it and the program will not learn it
+        // in time (the window closes, the session ends): sent, with no answer yet (`stillOnItsWay`:
+        // the user stopped waiting for it) or none at all, so it may have been done; where to look
+        // `after` ("重新打开程序后", "重新登录后"), and not to do it again meanwhile.
+        QString notKnownLine(bool stillOnItsWay, const QString &after) const;
     };
 
     // Held for the life of one write; the last one to end emits settled(). Unless told otherwise
@@ -224,6 +229,9 @@ public:
     // of unsaidEndings() itself, over the window: their holders say nothing more, but their pages
     // still do their part should the window stay (Ending::saidOverWindow, which they heed).
     void saidByTheWait();
+    // The window's close named in its last words every write held now, on its way or known and not
+    // said yet: their holders say nothing more (Ending::saidOverWindow), for the window goes.
+    void namedByTheClose();
     // The writes on their way now (neither standing by nor waiting to be sent again), oldest
     // first, as they stand: what a close that stopped waiting leaves unknown.
     QList<Ending> onItsWay() const;

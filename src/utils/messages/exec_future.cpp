@@ -218,6 +218,9 @@ QCoro::Task<void> tellEnded(std::shared_ptr<Run> run)
             co_return;
         }
     }
+    // The window's close named it in its last words (it stopped waiting for it): said once.
+    if (write->ending().saidOverWindow)
+        co_return;
     // Said here, a lost answer included: the window's close does not name it again, and waits
     // while it is being read (known, not said yet).
     write->toldByHolder();

@@ -29,6 +29,12 @@ QCoro::Task<bool> Navigator::waitForWrites(WritesWait how, CancelToken aloneFrom
     co_return true;
 }
 
+QCoro::Task<Navigator::WritesWaited> Navigator::waitForWritesBeforeLogout(WritesWait how, CancelToken aloneFrom)
+{
+    const bool waited = co_await waitForWrites(how, std::move(aloneFrom));
+    co_return waited ? WritesWaited::Ended : WritesWaited::Gone;
+}
+
 QString normalizeRouteName(const QString &route)
 {
     if (route.isEmpty() || route.startsWith(QLatin1Char('/')))

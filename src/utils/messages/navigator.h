@@ -74,6 +74,14 @@ public:
     // ended the session meanwhile) a wait UntilTold goes on as WritesAlone. By default only the
     // writes are waited for. False when the navigator went meanwhile.
     virtual QCoro::Task<bool> waitForWrites(WritesWait how = WritesWait::UntilTold, CancelToken aloneFrom = {});
+    // How the logout's wait for the writes ended: all waited for, its way out taken (the writes run
+    // on unseen, their outcome not known), or the navigator went meanwhile.
+    enum class WritesWaited { Ended, Stopped, Gone };
+    // The logout's wait for the writes, as waitForWrites, on a wait of its own that says what it
+    // waits for and, once a write has kept it a write's delay, offers 停止等待 (and Esc): a server
+    // that never answers would hold the user for as long as its time-outs run. By default no way
+    // out is offered.
+    virtual QCoro::Task<WritesWaited> waitForWritesBeforeLogout(WritesWait how, CancelToken aloneFrom);
     // What the pages now open would lose if they went: one line per page with edits not saved
     // (which bill, and that it was not saved or may have been). None by default.
     virtual QStringList unsavedWork() const { return {}; }

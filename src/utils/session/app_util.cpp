@@ -182,7 +182,8 @@ void AppUtil::clearData()
     ClientConfig::configLoaded = false;
     clearCacheStoredData();
     HttpUtil::setClientSessionCookieName({});
-    g_endedBy.reset();
+    // (The mark that a write ended the session stays: a switch of account set that clears the
+    // state meanwhile must not undo the logout it begins. The session's own end clears it.)
 }
 
 QString AppUtil::currentClientHttpUrl(const QString &path)
@@ -1133,10 +1134,13 @@ QCoro::Task<void> AppUtil::doLogout(bool force)
     // answer: it ends, and its call fails as it met the lost session.
     endRenewalsQuestion();
     running.state->waitingUntilTold = !force;
-    const bool waited = co_await waitForWrites(force, running.state->forced);
+    const Navigator::WritesWaited waited = co_await waitForWritesBeforeLogout(force, running.state->forced);
     running.state->waitingUntilTold = false;
-    if (!waited)
+    if (waited == Navigator::WritesWaited::Gone)
         co_return;
+    // The user stopped waiting for the writes: the logout goes on, and should it end the session,
+    // the sign-in page says what is still not known and where to look once she is signed in again.
+    const bool stoppedWaiting = waited == Navigator::WritesWaited::Stopped;
     force = force || running.state->forced.isCancelled();
     bool done = false;
     bool stopped = false;
@@ -1186,28 +1190,27 @@ QCoro::Task<void> AppUtil::doLogout(bool force)
         reason << *endedBy;
     if (force)
         reason << QStringLiteral("账号在其他设备登录，已退出登录。");
-    if (const Navigator *nav = Navigator::instance(); nav && (force || endedBy)) {
-        const QStringList unsaved = nav->unsavedWork();
-        // A line may say that its save may have arrived: the header claims no more than every
-        // line does.
-        if (!unsaved.isEmpty())
-            reason << QStringLiteral("以下内容没有保存，或不能确定是否已保存：") << unsaved;
-        // What a lost save made, found while its page still held it as new: the user must not
-        // type it again.
-        if (const QStringList saved = nav->savedWork(); !saved.isEmpty())
-            reason << QStringLiteral("以下内容已保存在服务器上，不要重新录入：") << saved;
-    }
+    if (const Navigator *nav = Navigator::instance(); nav && (force || endedBy))
+        reason << lostWithThePages(*nav);
     // A forced one names every write that was on its way (the pages went with the dialogs that
     // told them); otherwise the pages stood until they had said what became of their writes, and
-    // a write whose page went before it ended had its word left here by the logout.
+    // a write whose page went before it ended had its word left here by the logout. Where the user
+    // stopped waiting, a write whose outcome is known and not said yet is named as it stands, and
+    // one still on its way as not known, with where to look.
     QList<PendingWrites::Ending> named;
     for (const PendingWrites::Ending &e : ends.endings())
         if (force || e.untold)
             named << e;
-    if (!named.isEmpty())
-        reason << QStringLiteral("退出登录前正在进行的操作：") << endingLines(named);
+    if (stoppedWaiting && !force)
+        named << PendingWrites::instance().unsaidEndings();
+    QStringList doing = endingLines(named);
+    if (stoppedWaiting)
+        for (const PendingWrites::Ending &e : PendingWrites::instance().onItsWay())
+            doing << e.notKnownLine(true, QStringLiteral("重新登录后"));
+    if (!doing.isEmpty())
+        reason << QStringLiteral("退出登录前正在进行的操作：") << doing;
     // A write known but not said yet is said here, as it stood; its page goes now.
-    if (force)
+    if (force || stoppedWaiting)
         ends.namedOnSignIn();
     Row loginArgs = Row::object();
     if (!reason.isEmpty())
@@ -1251,15 +1254,52 @@ void AppUtil::logoutIfEnded()
         Tasks::detach(doLogout());
 }
 
-QCoro::Task<bool> AppUtil::waitForWrites(bool forced, CancelToken aloneFrom)
+std::optional<QString> AppUtil::sessionEndedWhy() { return g_endedBy; }
+
+void AppUtil::forgetSessionEnd() { g_endedBy.reset(); }
+
+QStringList AppUtil::lostWithThePages(const Navigator &nav)
 {
-    // Without pages there is no page to cut nor one to show the outcome on.
+    QStringList lost;
+    // A line may say that its save may have arrived: the header claims no more than every line
+    // does.
+    if (const QStringList unsaved = nav.unsavedWork(); !unsaved.isEmpty())
+        lost << QStringLiteral("以下内容没有保存，或不能确定是否已保存：") << unsaved;
+    // What a lost save made, found while its page still held it as new: the user must not type it
+    // again.
+    if (const QStringList saved = nav.savedWork(); !saved.isEmpty())
+        lost << QStringLiteral("以下内容已保存在服务器上，不要重新录入：") << saved;
+    return lost;
+}
+
+namespace {
+
+// Without pages there is no page to cut nor one to show the outcome on.
+Navigator *navigatorToWaitOn(bool forced)
+{
     Navigator *nav = Navigator::instance();
     const PendingWrites &writes = PendingWrites::instance();
-    if (!nav || (!writes.any() && (forced || !writes.unsaid())))
+    return !nav || (!writes.any() && (forced || !writes.unsaid())) ? nullptr : nav;
+}
+
+Navigator::WritesWait howToWait(bool forced) { return forced ? Navigator::WritesWait::WritesAlone : Navigator::WritesWait::UntilTold; }
+
+} // namespace
+
+QCoro::Task<bool> AppUtil::waitForWrites(bool forced, CancelToken aloneFrom)
+{
+    Navigator *nav = navigatorToWaitOn(forced);
+    if (!nav)
         co_return true;
-    const Navigator::WritesWait how = forced ? Navigator::WritesWait::WritesAlone : Navigator::WritesWait::UntilTold;
-    co_return co_await nav->waitForWrites(how, std::move(aloneFrom));
+    co_return co_await nav->waitForWrites(howToWait(forced), std::move(aloneFrom));
+}
+
+QCoro::Task<Navigator::WritesWaited> AppUtil::waitForWritesBeforeLogout(bool forced, CancelToken aloneFrom)
+{
+    Navigator *nav = navigatorToWaitOn(forced);
+    if (!nav)
+        co_return Navigator::WritesWaited::Ended;
+    co_return co_await nav->waitForWritesBeforeLogout(howToWait(forced), std::move(aloneFrom));
 }
 
 QCoro::Task<void> AppUtil::logout()

@@ -1,6 +1,7 @@
 #pragma once
 // The process-wide state of the selected account set and the operations on it.
 #include "utils/http/cancel_token.h"
+#include "utils/messages/navigator.h"
 #include "utils/row.h"
 
 #include <QCoroTask>
@@ -187,6 +188,16 @@ public:
     static void sessionEndedBy(QString why);
     // The window stays after a close during which a write ended the session: it ends now.
     static void logoutIfEnded();
+    // Why the session is over though it has not ended here yet (sessionEndedBy's `why`): a write
+    // ended the account or the set in use; none while no write did.
+    static std::optional<QString> sessionEndedWhy();
+    // A new run of the program, as the test programs begin each of theirs in one process: no write
+    // has ended the session. (The session's own end forgets it too; nothing else does.)
+    static void forgetSessionEnd();
+    // What goes unsaid with the pages when nobody asks them (the server or a write ended the
+    // session): the typed work not saved, or not known to be, and what a lost save made that a
+    // page still holds as new, each under its header; empty when nothing is lost.
+    static QStringList lostWithThePages(const Navigator &nav);
     // "您确定要退出登录吗？" and, confirmed, doLogout.
     static QCoro::Task<void> logout();
 
@@ -216,6 +227,8 @@ private:
     // its own bound, never a dialog nobody may be there to answer. False when the navigator went
     // meanwhile.
     static QCoro::Task<bool> waitForWrites(bool forced = false, CancelToken aloneFrom = {});
+    // The same before a logout, whose wait offers its way out (Navigator::waitForWritesBeforeLogout).
+    static QCoro::Task<Navigator::WritesWaited> waitForWritesBeforeLogout(bool forced, CancelToken aloneFrom);
     // Steps of a selection after "account.select": the session cookie of the reply's server
     // stored (the previous server's dropped when it is another host), checked there, and the
     // server, the session and its watch made current. `stillCurrent` raises when the selection
