@@ -146,6 +146,16 @@ protected:
         }
         return bill;
     }
+    // The pieces the page's goods lines hold.
+    static qint64 piecesOn(const BillCommonMixinEx *state)
+    {
+        qint64 n = 0;
+        const GoodsLines &goods = state->goods.lines();
+        for (int i = 0; i < goods.size(); ++i)
+            for (const Row &r : rowValue(goods.entryAt(i), "detail"))
+                n += rowInt(r, "quantity");
+        return n;
+    }
     // The pieces of a saved bill's body, line by line.
     static qint64 piecesOf(const sandbox::json &data)
     {
@@ -420,7 +430,7 @@ TEST_F(KeysAtASheetTest, AScanAtAQuestionOfTheSaveIsRefusedAndTheBillSavedIsTheO
         BillGoodsEditorPage *bill = editXS0001();
         ASSERT_NE(bill, nullptr);
         BillCommonMixinEx *state = bill->state();
-        ASSERT_EQ(state->goods.lines().totals().quantity.toStdString(), "33");
+        ASSERT_EQ(piecesOn(state), 33);
         const size_t sets = sandbox().requests("sale_outbound.set").size();
         const size_t asked = sandbox().requests("goods.get_by_barcode").size();
         m_kept->toasts.clear();
@@ -439,7 +449,7 @@ TEST_F(KeysAtASheetTest, AScanAtAQuestionOfTheSaveIsRefusedAndTheBillSavedIsTheO
         testsupport::saveScreenshot(app.get(), QStringLiteral("keys_at_a_sheet_scan_refused_while_saving_%1").arg(c.atTheStock ? "stock" : "payment"));
         EXPECT_TRUE(asking(question)) << "the scan answered the question: " << sheetsSaying().toStdString();
         EXPECT_EQ(lookedUp(asked), QStringList());
-        EXPECT_EQ(state->goods.lines().totals().quantity.toStdString(), "33");
+        EXPECT_EQ(piecesOn(state), 33);
         EXPECT_EQ(bill->barcodeInput()->text().toStdString(), "");
         EXPECT_EQ(sandbox().requests("sale_outbound.set").size(), sets);
 
