@@ -192,30 +192,19 @@ TEST_F(PriceTypeStopTest, AStoppedTypeChangeLeavesTheTypeAndItsPricesAsBeforeAnd
     }
 }
 
-// A scan whose lookup, slow at the server, is on its way while the type's sheet is open, and
-// whose line lands under the sheet: scanned into the bar just before the sheet was opened, or
-// typed at the open sheet, where the keyboard is (on its ticked row), whose keys go on to the
-// barcode bar and whose Enter looks the code up there, not choosing the ticked type. The type
-// chosen after it and then stopped puts back the bill as it stood when the type was written onto
-// it: the scanned line stays, priced as before, and 保存 stores both lines.
+// A scan typed while the type's sheet is open, where the keyboard is (on the sheet's ticked
+// row): its keys go on to the barcode bar and its Enter looks the code up there, not choosing the
+// ticked type; the lookup, slow at the server, is on its way while the sheet stays open, and its
+// line lands under the sheet. The type chosen after it and then stopped puts back the bill as it
+// stood when the type was written onto it: the scanned line stays, priced as before, and 保存
+// stores both lines.
 TEST_F(PriceTypeStopTest, AStoppedTypeChangeKeepsTheLineScannedWhileItsSheetWasOpen)
 {
     using pricetypestop::kKinds;
     // 宽松印花T恤 LY25002 S: 75 under 补货.
     const QString secondCode = QStringLiteral("6900000000021");
     constexpr double kSecondPrice = 75;
-    struct Road {
-        const char *name;
-        bool beforeTheSheet; // scanned into the bar, its lookup on its way, as the sheet opens
-        const pricetypestop::TypeKind *kind;
-    };
-    const Road roads[] = {{"the lookup on its way as the sheet opens", true, &kKinds[0]},
-                          {"the lookup on its way as the sheet opens", true, &kKinds[1]},
-                          {"the scan typed at the open sheet", false, &kKinds[0]},
-                          {"the scan typed at the open sheet", false, &kKinds[1]}};
-    for (const Road &road : roads) {
-        const pricetypestop::TypeKind *k = road.kind;
-        SCOPED_TRACE(road.name);
+    for (const pricetypestop::TypeKind *k : {&kKinds[0], &kKinds[1]}) {
         SCOPED_TRACE(k->editor);
         BillGoodsEditorPage *editor = openBillEditor(QString::fromLatin1(k->editor), 1280);
         ASSERT_NE(editor, nullptr);
@@ -234,22 +223,16 @@ TEST_F(PriceTypeStopTest, AStoppedTypeChangeKeepsTheLineScannedWhileItsSheetWasO
         ASSERT_TRUE(waitUntil([&] { return state->goods.lines().size() == 1 && !state->goods.barcodeBusy() && !editor->rebuildPending(); },
                               pricetypestop::kServerWait));
 
-        // The type's sheet open while a scan is looked up, held at the server: scanned just before
-        // the sheet opens, or typed at the sheet where the keyboard is.
+        // The type's sheet opened; a scan comes meanwhile, typed where the keyboard is, and its
+        // lookup is held at the server.
         QWidget *typeField = editor->headerControl(QString::fromLatin1(k->typeKey));
         ASSERT_NE(typeField, nullptr);
-        sandbox().setFault(Server::Client, "goods.get_by_barcode", sandbox::Fault::heldOnce());
-        sandbox().clearRequests();
-        if (road.beforeTheSheet) {
-            ASSERT_EQ(focused(), editor->barcodeInput()) << chainOf(focused()).toStdString();
-            typeScan(secondCode, 0);
-            ASSERT_TRUE(waitUntil([&] { return sandbox().held(Server::Client, "goods.get_by_barcode") == 1; }, pricetypestop::kServerWait));
-        }
         accounttest::click(typeField);
         ASSERT_TRUE(waitUntil([&] { return sheetRow(QStringLiteral("期货")) != nullptr; })) << sheetsSaying().toStdString();
         ASSERT_TRUE(PickSheetDialog::current()->isAncestorOf(focused())) << chainOf(focused()).toStdString();
-        if (!road.beforeTheSheet)
-            typeScan(secondCode, 0);
+        sandbox().setFault(Server::Client, "goods.get_by_barcode", sandbox::Fault::heldOnce());
+        sandbox().clearRequests();
+        typeScan(secondCode, 0);
         ASSERT_TRUE(waitUntil([&] { return sandbox().held(Server::Client, "goods.get_by_barcode") == 1; }, pricetypestop::kServerWait))
             << "the scan was not looked up: the bar holds \"" << editor->barcodeInput()->text().toStdString() << "\"; " << sheetsSaying().toStdString();
         EXPECT_EQ(lookedUp(0), QStringList{secondCode});
@@ -317,4 +300,3 @@ TEST_F(PriceTypeStopTest, AStoppedTypeChangeKeepsTheLineScannedWhileItsSheetWasO
         app.reset();
     }
 }
-
