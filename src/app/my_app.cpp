@@ -883,7 +883,7 @@ QCoro::Task<MyApp::WritesWaited> MyApp::waitForWritesOf(WritesWait how, CancelTo
             PendingWrites::instance().saidByTheWait();
             if (m_overlay && m_overlay->isToastVisible() && m_overlay->toastText() == waiting)
                 MessageUtil::hideToast();
-            QCoro::Task<bool> telling = DialogUtil::showTextDialog(lines.join(QLatin1Char('\n')));
+            QCoro::Task<bool> telling = DialogUtil::sayByItself(lines.join(QLatin1Char('\n')));
             co_await std::move(telling);
             unsaidFor.invalidate();
             looked = false;

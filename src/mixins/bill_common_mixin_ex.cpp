@@ -22,6 +22,7 @@
 #include "utils/text/decimal.h"
 #include "utils/clock.h"
 
+#include <QHash>
 
 namespace {
 
@@ -745,6 +746,7 @@ QCoro::Task<bool> BillCommonCore::runAction(QString key)
         MessageUtil::showToast(RecordPageState::busyText());
         co_return false;
     }
+    m_action = key;
     const CancelToken token = pageToken();
     std::exception_ptr failure;
     try {
@@ -755,10 +757,24 @@ QCoro::Task<bool> BillCommonCore::runAction(QString key)
     }
     if (token.isCancelled())
         co_return true;
+    m_action.clear();
     m_gate.leave(kPageAction);
     if (failure)
         MessageUtil::showErrorMessage(failure);
     co_return true;
+}
+
+QString BillCommonCore::underItsWait() const
+{
+    if (m_road.running())
+        return QStringLiteral("保存");
+    static const QHash<QString, QString> writes{{QStringLiteral("save"), QStringLiteral("保存")},
+                                                {QStringLiteral("audit"), QStringLiteral("审核")},
+                                                {QStringLiteral("delete"), QStringLiteral("删除")},
+                                                {QStringLiteral("finish"), QStringLiteral("完成")},
+                                                {QStringLiteral("cancelBill"), QStringLiteral("作废")},
+                                                {QStringLiteral("print"), QStringLiteral("打印")}};
+    return isBusy() ? writes.value(m_action) : QString();
 }
 
 QCoro::Task<void> BillCommonCore::dispatchAction(QString key)

@@ -175,6 +175,10 @@ public:
     // 请稍候"). Failures are shown by the action.
     QCoro::Task<bool> runAction(QString key);
     bool isBusy() const { return m_gate.isRunning(QStringLiteral("page")); }
+    // What the page does now under a wait of its own, as the refusal of a scan sent on to it
+    // names it ("保存"): a save on its road (its checks and their questions, its post), a write on
+    // the bill (审核, 删除, 完成, 作废) or its print; empty while none runs.
+    QString underItsWait() const;
     // Tells why `verb` may not be done on the bill now (a write on it still on the ledger, from
     // this page, its row, a report's row of it or its print) and gives false; asked before the
     // question that precedes the write.
@@ -446,6 +450,8 @@ private:
     QString m_setupFailure;
 
     ActionGate m_gate;
+    // The person's action the gate runs now (runAction's key).
+    QString m_action;
     SaveRoad m_road{*this};
 };
 

@@ -174,6 +174,8 @@ QString changeSinceSent(const SaveRoadHost &host, Row sent, Row present)
 
 SaveRoad::SaveRoad(SaveRoadHost &host) : m_host(host), m_busy(std::make_shared<BusyState>()) {}
 
+bool SaveRoad::running() const { return m_busy->depth > 0; }
+
 SaveRoad::~SaveRoad() = default;
 
 const CancelToken &SaveRoad::checkToken() const
@@ -1211,7 +1213,7 @@ QCoro::Task<void> tell(std::shared_ptr<RunToEnd<Row>> run, CancelToken page, Cha
         co_return;
     }
     if (!v.late.isEmpty())
-        DialogUtil::showTextDialog(v.late);
+        DialogUtil::sayByItself(v.late);
 }
 
 // Ends the road's part in a write as its change() ends: what it did not say is the teller's.
@@ -1394,7 +1396,7 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::handOver(ChangeSteps steps, std::shared_pt
         // could not be read, as a load that failed, with its 重试.
         told->claimed.cancel();
         if (!told->said.isEmpty() && !told->saidOverWindow())
-            DialogUtil::showTextDialog(told->said);
+            DialogUtil::sayByItself(told->said);
         if (told->record.is_object()) {
             QCoro::Task<void> showing = m_host.roadShowHeld(told->record);
             co_await life(std::move(showing));
@@ -1409,14 +1411,25 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::handOver(ChangeSteps steps, std::shared_pt
 
 namespace {
 
+// A word said now, or (`late`) one that comes by itself, long after the user's act: what became
+// of a write she stopped waiting for.
+void sayWord(const QString &said, bool late)
+{
+    if (late)
+        DialogUtil::sayByItself(said);
+    else
+        DialogUtil::showTextDialog(said);
+}
+
 // Says its word as it goes, however the step it outlives ended: the page's going ends that step
 // as cancelled, and the word still has to be said, over the page left for.
 struct SaidOnTheWayOut {
     QString said;
+    bool late = false;
     ~SaidOnTheWayOut()
     {
         if (!said.isEmpty())
-            DialogUtil::showTextDialog(said);
+            sayWord(said, late);
     }
 };
 
@@ -1445,8 +1458,10 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::settleChange(ChangeSteps steps, Fate fate,
     // every other word is read first, with the page as it stands: what the page does next (shows
     // it anew, reads its rows again) may wait long or be left by Esc, and would take it along.
     const bool after = fate == Fate::Done && steps.closesPage;
+    // Known after the user stopped waiting for it: the word comes by itself.
+    const bool late = told && told->handedOver.isCancelled();
     if (!said.isEmpty() && !after) {
-        QCoro::Task<bool> telling = DialogUtil::showTextDialog(said);
+        QCoro::Task<bool> telling = late ? DialogUtil::sayByItself(said) : DialogUtil::showTextDialog(said);
         co_await life(std::move(telling));
     }
     switch (fate) {
@@ -1456,10 +1471,10 @@ QCoro::Task<SaveRoad::Fate> SaveRoad::settleChange(ChangeSteps steps, Fate fate,
             // page, its life ending inside the step: nothing of the page or the road is touched
             // after it, and the word is said over what stands then, however the step ended.
             QCoro::Task<void> step = steps.afterDone();
-            const SaidOnTheWayOut saying{after ? said : QString()};
+            const SaidOnTheWayOut saying{after ? said : QString(), late};
             co_await ownerless(std::move(step));
         } else if (after && !said.isEmpty()) {
-            DialogUtil::showTextDialog(said);
+            sayWord(said, late);
         }
         break;
     case Fate::NotDone: {

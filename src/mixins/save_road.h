@@ -171,6 +171,9 @@ public:
     QCoro::Task<bool> mayLeave(std::function<QCoro::Task<bool>()> pageQuestion);
 
     // ---- what the road knows ----
+    // A save or a look of the page runs now, from its start to its end, the checks and their
+    // questions included.
+    bool running() const;
     // The one a lost save made, which the user chose to keep beside the page's content (留在本页):
     // "服务器上已有 XS1005 草稿…，本页的内容没有保存到它上面"; empty otherwise.
     QString keptBesideText() const;

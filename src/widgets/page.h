@@ -112,6 +112,11 @@ public:
         Q_UNUSED(first);
         return nullptr;
     }
+    // Why keys sent on to this page from a sheet over it (a scan, what she was typing as the sheet
+    // came) are not taken now, in the words that refuse them: the page is under a wait of its own
+    // (a save on its road), whose checks judge the page as it stood. Empty: they go where they
+    // would go (fieldForScan, the field she was typing in).
+    virtual QString keysRefusal() const { return {}; }
 
     // Closes this page handing `result` to the page that opened it.
     void finish(std::optional<Row> result = std::nullopt);

@@ -6,7 +6,6 @@
 #include "common/test_support.h"
 #include "utils/clock.h"
 #include "utils/http/http_util.h"
-#include "widgets/messages/dialog_sheet.h"
 #include "widgets/theme_widgets.h"
 
 #include <QApplication>
@@ -179,10 +178,6 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     // Every test counts from one fixed day, the one the sandbox serves, whatever the date.
     Clock::setToday(testsupport::testDay());
-    // A test opens a dialog and answers it at once, faster than a person reads: a sheet that opens
-    // on its own takes keys as its answer from the start, unless the test of that first moment
-    // gives it one (tests/centre/keys_at_a_sheet_test.cpp).
-    DialogSheet::setFirstMomentMs(0);
     // Every dialog and sheet a test opens is checked to show its whole content.
     dialogcheck::Watch::instance().install();
     ::testing::UnitTest::GetInstance()->listeners().Append(new dialogcheck::WatchListener);

@@ -236,6 +236,58 @@ TEST_F(RetailPayDialogTest, AFieldPassedThroughByTabBalancesNothing)
     }
 }
 
+// F9 pressed long after the cashier's last act (the scan's Enter, then a pause) opens 结算金额 at
+// her shortcut: the keys she types at once are the dialog's, as after a click. 100 on 现金, Tab, 10
+// on 微信 and Enter: the sum is short of the sale's 120 and is refused in words, the amounts staying
+// as typed; Enter alone takes the cash as filled in, 支付信息 takes her next Enter, and the sale is
+// saved paid so. (Her F9 was once taken for no act: the dialog came as if by itself, and its Enter
+// did nothing and said nothing.)
+TEST_F(RetailPayDialogTest, AnF9LongAfterTheLastActTakesTheKeysTypedAtOnce)
+{
+    struct Case {
+        const char *name;
+        bool split; // 100 on 现金 and 10 on 微信 typed before the Enter
+    };
+    for (const Case &c : {Case{"a split short of the sale", true}, Case{"the cash as filled in", false}}) {
+        SCOPED_TRACE(c.name);
+        auto page = openWithOneLine(kWidths[1]);
+        // She looks the sale over before she pays it.
+        testsupport::spin(1200);
+        press(Qt::Key_F9);
+        ASSERT_TRUE(waitFor([&] { return payDialog() != nullptr && payDialog()->field(0)->hasFocus(); }));
+        RetailPayWidget *pay = payDialog();
+        DialogSheet *sheet = widgets->topSheet();
+        EXPECT_FALSE(sheet->openedOnItsOwn());
+        if (c.split) {
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("100"));
+            press(Qt::Key_Tab);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("10"));
+        }
+        press(Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return widgets->topSheet() && widgets->topSheet() != sheet; })) << "the Enter answered nothing";
+        DialogSheet *next = widgets->topSheet();
+        QStringList said;
+        for (QLabel *l : next->findChildren<QLabel *>())
+            said << l->text();
+        if (c.split) {
+            EXPECT_TRUE(said.contains(QStringLiteral("支付金额不能小于单据金额"))) << said.join('|').toStdString();
+            EXPECT_EQ(pay->field(0)->text(), "100");
+            EXPECT_EQ(pay->field(1)->text(), "10");
+            press(Qt::Key_Return);
+            ASSERT_TRUE(waitFor([&] { return widgets->topSheet() == sheet; }));
+            EXPECT_TRUE(bodies("shop_retailsale.add").empty());
+            continue;
+        }
+        EXPECT_EQ(next->titleLabel()->text(), QStringLiteral("支付信息"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return !page->state()->editable && !page->state()->id.isEmpty() && !page->state()->loading; }))
+            << "支付信息 stays: " << said.join('|').toStdString();
+        const auto saved = bodies("shop_retailsale.add");
+        ASSERT_EQ(saved.size(), 1u);
+        EXPECT_EQ(saved[0]["data"]["pay_datas"], json::parse(R"([{"id":"1","amount":120,"balance":0}])"));
+    }
+}
+
 TEST_F(RetailPayDialogTest, CancelAndEscapeCloseTheDialogWithoutAPaymentOrASave)
 {
     struct Case {

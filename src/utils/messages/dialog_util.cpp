@@ -46,6 +46,13 @@ QCoro::Task<bool> showTextDialog(QString text, TextDialogOptions options)
     return noDialog();
 }
 
+QCoro::Task<bool> sayByItself(QString text)
+{
+    TextDialogOptions options;
+    options.byItself = true;
+    return showTextDialog(std::move(text), std::move(options));
+}
+
 QCoro::Task<bool> showOnlyTextDialog(QString text)
 {
     if (Dialogs *d = Dialogs::instance())

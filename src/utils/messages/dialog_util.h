@@ -18,6 +18,10 @@ QCoro::Task<bool> showBaseDialog(DialogContent content, QString okText, QString 
 // Title "提示信息" and the one button "确定" unless the options say otherwise.
 QCoro::Task<bool> showTextDialog(QString text, TextDialogOptions options = {});
 QCoro::Task<bool> showOnlyTextDialog(QString text);
+// A word that comes by itself, not at the user's act, as showTextDialog says it: what became of a
+// write she stopped waiting for, said when it is known; what is said over the window for the
+// pages. A key she was pressing for something else as it came does not answer it.
+QCoro::Task<bool> sayByItself(QString text);
 QCoro::Task<bool> showConfirmDialog(QString text);
 // A question whose 确定 cannot be undone (a delete): 取消 is its default button.
 QCoro::Task<bool> showRiskyConfirmDialog(QString text);

@@ -41,12 +41,17 @@ struct BaseDialogOptions {
     // The extra button is a third answer rather than a tool: it runs `onExtra`, which notes the
     // choice, and closes the dialog, which then completes with false.
     bool extraAnswers = false;
+    // It comes by itself, not at the user's act (a late word): a key she was pressing for
+    // something else as it came does not answer it.
+    bool byItself = false;
 };
 
 struct TextDialogOptions {
     bool barrierDismissible = false;
     QString okText = QStringLiteral("确定");
     QString title = QStringLiteral("提示信息");
+    // As BaseDialogOptions::byItself.
+    bool byItself = false;
 };
 
 struct InputDialogOptions {

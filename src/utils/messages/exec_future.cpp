@@ -227,7 +227,7 @@ QCoro::Task<void> tellEnded(std::shared_ptr<Run> run)
     write->standBy();
     // A dialog that waits to be read, a done one too: the stop promised to tell it, and a toast
     // passes unseen by whoever looked away meanwhile (and would go unread with a closing window).
-    QCoro::Task<bool> telling = DialogUtil::showTextDialog(text);
+    QCoro::Task<bool> telling = DialogUtil::sayByItself(text);
     co_await std::move(telling);
     // Its page, still there, shows what the server holds now: it showed the write's start.
     if (run->showAnew && run->page && run->page->alive())

@@ -186,7 +186,7 @@ void PrintTeller::tell(const QString &text, bool failed, const QString &pageText
     if (stopped && stopped->isCancelled()) {
         if (failed)
             MessageUtil::playErrorSound();
-        DialogUtil::showTextDialog(said);
+        DialogUtil::sayByItself(said);
         return;
     }
     if (failed)

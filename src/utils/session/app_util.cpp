@@ -1180,7 +1180,7 @@ QCoro::Task<void> AppUtil::doLogout(bool force)
         // The user stays signed in, on the pages: what the teller left to the sign-in page is
         // said over the window instead, once.
         for (const QString &word : ends.overWindow())
-            DialogUtil::showTextDialog(word);
+            DialogUtil::sayByItself(word);
         co_return;
     }
     // The server ended the session, or the write that ended the account did: the sign-in page says

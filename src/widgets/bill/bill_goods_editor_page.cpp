@@ -15,6 +15,7 @@
 #include "widgets/controls/keys_into_picker.h"
 #include "widgets/copy_util.h"
 #include "widgets/list/list_date_pickers.h"
+#include "utils/messages/message_util.h"
 #include "utils/util.h"
 
 #include <QApplication>
@@ -433,7 +434,7 @@ void BillGoodsEditorPage::submitBarcode()
 
 bool BillGoodsEditorPage::barForScan(bool takeKeyboard)
 {
-    if (!m_state->editable || m_state->loading)
+    if (!m_state->editable || m_state->loading || !keysRefusal().isEmpty())
         return false;
     if (!m_barcodeBar->isVisible() && offersTool(QStringLiteral("barcode"))) {
         m_barcodeAsked = true;
@@ -452,6 +453,12 @@ QWidget *BillGoodsEditorPage::fieldForScan(QChar first)
     return first.isDigit() && barForScan(false) ? m_barcode : nullptr;
 }
 
+QString BillGoodsEditorPage::keysRefusal() const
+{
+    const QString doing = m_state->underItsWait();
+    return doing.isEmpty() ? QString() : QStringLiteral("正在%1，扫码的货品没有加入单据：请等%1结束后再扫码").arg(doing);
+}
+
 void BillGoodsEditorPage::keyPressEvent(QKeyEvent *event)
 {
     // A scan typed where no field takes it (the goods grid searches no row by digits, a button
@@ -459,6 +466,11 @@ void BillGoodsEditorPage::keyPressEvent(QKeyEvent *event)
     // then its Enter, which the bar has by then.
     const bool digit = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && event->text().size() == 1
                        && event->text().at(0).isDigit();
+    if (const QString refused = keysRefusal(); digit && !refused.isEmpty()) {
+        MessageUtil::showErrorMessage(refused, true);
+        event->accept();
+        return;
+    }
     if (digit && barForScan(true)) {
         QKeyEvent typed(QEvent::KeyPress, event->key(), event->modifiers(), event->text());
         QCoreApplication::sendEvent(m_barcode, &typed);

@@ -117,6 +117,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     // A scan (what begins with a digit) goes to the barcode bar, shown for it.
     QWidget *fieldForScan(QChar first) override;
+    // While the bill is under a wait of its own (its save on its road, a write on it): a scan
+    // joining it then would miss what the save's checks judged, or land in no bill at all.
+    QString keysRefusal() const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     // A page that is one column of cards at every window size shows its goods as cards when wide too.
     virtual bool goodsCardsAtEveryWidth() const { return false; }

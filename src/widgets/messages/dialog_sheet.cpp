@@ -46,10 +46,9 @@ QString buttonStyle(const QColor &primary)
 
 bool usable(const QWidget *w) { return w && w->isVisible() && w->isEnabled(); }
 
-// A sheet that opens within this long of the user's last act (a click, a key that is no typed
-// character) is her act's answer, also after a quick step of the server.
-constexpr qint64 kAnswerOfAnActMs = 1000;
-int g_firstMomentMs = 600;
+// How long a sheet that opened on its own stands, once drawn, before a key answers it: the keys
+// of whatever she was doing as it came are not read as her answer to what she has not seen.
+constexpr qint64 kFirstMomentMs = 600;
 // A scanner's keys, and a hand typing on, follow each other closer than this: a key after such a
 // pause is a new act at the sheet (a stray digit, then the Enter that answers it).
 constexpr qint64 kBurstPauseMs = 500;
@@ -67,8 +66,16 @@ bool plainEnter(const QKeyEvent &key)
 // A field that takes typed text (a read-only one does not).
 bool takesText(const QWidget *w) { return usable(w) && w->testAttribute(Qt::WA_InputMethodEnabled); }
 
-// What the user did last, seen by the application before any widget: when she last acted (a
-// press of the pointer, a key that types no text into a field) and where she last typed text.
+// A key that is a modifier alone (Shift held for a capital): no act, and no end of her typing.
+bool modifierAlone(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta || key == Qt::Key_AltGr
+           || key == Qt::Key_CapsLock;
+}
+
+// What the user did last, seen by the application before any widget: an act (a press of the
+// pointer, a key that types no text into a field, a shortcut's key, which reaches no widget as a
+// key press), or text typed into a field, which she goes on typing in until her next act.
 class UserActs : public QObject
 {
 public:
@@ -81,42 +88,36 @@ public:
         }();
         return *acts;
     }
-    UserActs()
-    {
-        m_clock.start();
-        qApp->installEventFilter(this);
-    }
-    // A sheet opening now answers her act: one came a moment ago, and she has typed no text since
-    // (typing, she went on from it, and the sheet comes into what she types).
-    bool answersAnAct(qint64 withinMs) const { return m_acted >= 0 && m_clock.elapsed() - m_acted <= withinMs && m_typed <= m_acted; }
-    // The field she typed text into within the last `ms`, if it still takes text.
-    QWidget *typingWithin(qint64 ms) const
-    {
-        return m_typed >= 0 && m_clock.elapsed() - m_typed <= ms && takesText(m_typedIn) ? m_typedIn.data() : nullptr;
-    }
+    UserActs() { qApp->installEventFilter(this); }
+    // The field she is typing in: her last input was text typed into it, and it still takes text.
+    QWidget *typingIn() const { return m_typing && takesText(m_typedIn) ? m_typedIn.data() : nullptr; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
-        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
-            m_acted = m_clock.elapsed();
-        } else if (type == QEvent::KeyPress && watched->isWidgetType()) {
-            auto *w = static_cast<QWidget *>(watched);
-            if (typedCharacter(*static_cast<QKeyEvent *>(event)) && takesText(w)) {
-                m_typedIn = w;
-                m_typed = m_clock.elapsed();
-            } else {
-                m_acted = m_clock.elapsed();
-            }
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::TouchBegin) {
+            m_typing = false;
+        } else if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) && watched->isWidgetType()) {
+            // A shortcut's key comes as its override only: seen here, it is an act as any key.
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (!modifierAlone(key->key()))
+                typed(static_cast<QWidget *>(watched), typedCharacter(*key));
+        } else if (type == QEvent::InputMethod && watched->isWidgetType()) {
+            if (!static_cast<QInputMethodEvent *>(event)->commitString().isEmpty())
+                typed(static_cast<QWidget *>(watched), true);
         }
         return false;
     }
 
 private:
-    QElapsedTimer m_clock;
-    qint64 m_acted = -1;
-    qint64 m_typed = -1;
+    void typed(QWidget *into, bool text)
+    {
+        m_typing = text && takesText(into);
+        if (m_typing)
+            m_typedIn = into;
+    }
+    bool m_typing = false;
     QPointer<QWidget> m_typedIn;
 };
 
@@ -126,10 +127,7 @@ Q_COREAPP_STARTUP_FUNCTION(watchUserActs)
 
 } // namespace
 
-int DialogSheet::firstMomentMs() { return g_firstMomentMs; }
-void DialogSheet::setFirstMomentMs(int ms) { g_firstMomentMs = ms; }
-
-bool DialogSheet::takesAnswers() const { return !m_onItsOwn || m_opened.elapsed() >= g_firstMomentMs; }
+bool DialogSheet::takesAnswers() const { return !m_onItsOwn || (m_drawn.isValid() && m_drawn.elapsed() >= kFirstMomentMs); }
 
 QFont dialogTitleFont(const QFont &base)
 {
@@ -272,9 +270,10 @@ DialogSheet::DialogSheet(QWidget *host, const Setup &desc, QWidget *content)
 
     QWidget *focus = QApplication::focusWidget();
     m_focusBefore = (focus && host->isAncestorOf(focus)) ? focus : nullptr;
-    m_opened.start();
-    m_onItsOwn = !UserActs::instance().answersAnAct(kAnswerOfAnActMs);
-    m_typingIn = UserActs::instance().typingWithin(g_firstMomentMs);
+    // Who opened it decides, not the time since her last act: its opener says it came by itself,
+    // or it came into what she is typing.
+    m_typingIn = UserActs::instance().typingIn();
+    m_onItsOwn = desc.byItself || m_typingIn;
     m_owner = pageUnder(host, m_focusBefore);
     if (m_owner)
         // Queued: the page may go with the window, which takes its sheets with it.
@@ -546,6 +545,9 @@ void DialogSheet::placePanel()
 
 void DialogSheet::paintEvent(QPaintEvent *)
 {
+    // Nothing typed before it could be seen answers it.
+    if (!m_drawn.isValid())
+        m_drawn.start();
     QPainter p(this);
     p.fillRect(rect(), kBarrierColor);
 }
@@ -586,31 +588,49 @@ void DialogSheet::keyPressEvent(QKeyEvent *event)
         return;
     }
     default:
-        // Characters that a card without a field of its own did not take are not for it: a burst
-        // on its way elsewhere.
-        if (typedCharacter(*event) && event->text() != QLatin1String(" ") && !holdsAField()) {
-            beginBurst(event, burstTarget(event->text().at(0)));
+        // Characters that no field of the card took (it has none, or the keyboard is on a button,
+        // a chip or a row of it) are not for it: a burst on its way elsewhere.
+        if (typedCharacter(*event) && event->text() != QLatin1String(" ")) {
+            beginBurst(event, burstPlace(event->text().at(0)));
             return;
         }
         event->accept(); // keys never reach the page under the dialog
     }
 }
 
-bool DialogSheet::holdsAField() const
-{
-    const QList<QWidget *> inside = m_panel->findChildren<QWidget *>();
-    return std::any_of(inside.cbegin(), inside.cend(), [](const QWidget *w) { return takesText(w); });
-}
+namespace {
 
-QWidget *DialogSheet::burstTarget(QChar first) const
+// The pages `w` lies in, innermost first.
+QList<Page *> pagesHolding(QWidget *w)
 {
-    if (takesText(m_focusBefore) && !isAncestorOf(m_focusBefore))
-        return m_focusBefore;
-    // The pages from the one the keyboard was on outwards, then the page shown under the sheet.
     QList<Page *> pages;
-    for (QWidget *w = m_focusBefore; w; w = w->parentWidget())
+    for (; w; w = w->parentWidget())
         if (auto *page = qobject_cast<Page *>(w))
             pages << page;
+    return pages;
+}
+
+const QString kNowhere = QStringLiteral("对话框打开时不能输入：请先完成或关闭对话框，再扫码或输入");
+
+} // namespace
+
+DialogSheet::BurstPlace DialogSheet::typingPlace() const
+{
+    if (!takesText(m_typingIn) || isAncestorOf(m_typingIn))
+        return {nullptr, kNowhere};
+    for (const Page *page : pagesHolding(m_typingIn))
+        if (QString why = page->keysRefusal(); !why.isEmpty())
+            return {nullptr, why};
+    return {m_typingIn, {}};
+}
+
+DialogSheet::BurstPlace DialogSheet::burstPlace(QChar first) const
+{
+    // Where she was typing, not a field that merely had the keyboard (a quantity tabbed to).
+    if (takesText(m_typingIn) && !isAncestorOf(m_typingIn))
+        return typingPlace();
+    // The pages from the one the keyboard was on outwards, then the page shown under the sheet.
+    QList<Page *> pages = pagesHolding(m_focusBefore);
     if (m_owner) {
         const QList<Page *> inside = m_owner->findChildren<Page *>();
         for (auto it = inside.crbegin(); it != inside.crend(); ++it)
@@ -619,21 +639,24 @@ QWidget *DialogSheet::burstTarget(QChar first) const
         if (auto *page = qobject_cast<Page *>(m_owner.data()); page && !pages.contains(page))
             pages << page;
     }
-    for (Page *page : pages)
+    for (Page *page : pages) {
+        if (QString why = page->keysRefusal(); !why.isEmpty())
+            return {nullptr, why};
         if (QWidget *field = page->fieldForScan(first))
-            return field;
-    return nullptr;
+            return {field, {}};
+    }
+    return {nullptr, kNowhere};
 }
 
-void DialogSheet::beginBurst(QKeyEvent *first, QWidget *to)
+void DialogSheet::beginBurst(QKeyEvent *first, const BurstPlace &place)
 {
-    m_inBurst = true;
-    m_burstTo = to;
+    m_inBurst = !plainEnter(*first);
+    m_burstTo = place.to;
     m_burstKey.start();
-    if (to)
+    if (place.to)
         forward(first);
     else
-        MessageUtil::showErrorMessage(QStringLiteral("对话框打开时不能输入：请先完成或关闭对话框，再扫码或输入"), true);
+        MessageUtil::showErrorMessage(place.refusal, true);
     first->accept();
 }
 
@@ -674,10 +697,7 @@ bool DialogSheet::tookKeyForElsewhere(QKeyEvent *key)
     // The first moment of a sheet that opened on its own: what the user was typing goes on into
     // her field, a scan's Enter with it.
     if ((character || enter) && m_typingIn && !isAncestorOf(m_typingIn)) {
-        m_burstTo = m_typingIn;
-        m_inBurst = !enter;
-        m_burstKey.start();
-        forward(key);
+        beginBurst(key, typingPlace());
         return true;
     }
     // A character may still go to a field of the card, or on as a burst; a key that answers

@@ -11,14 +11,17 @@
 // again with the keyboard where it was when that page is back, and answered as cancelled when the
 // page goes.
 //
-// A key typed for another place is never its answer. Characters typed at a card that has no field
-// (a scan typed at a pick sheet or at a word) are a burst on its way elsewhere: they and the Enter
-// that ends them go where the user was typing when the sheet opened (a field behind it), else to
-// the field the page takes scans in (a bill's barcode bar), else they are refused in words; the
-// sheet stays as it was. A sheet that opens on its own (not at a key or a click of the user's: a
-// late word, a question after a slow answer, one that comes as she types) takes no key typed
-// within its first moment as its answer: what she was typing goes on into her field, and an Enter,
-// Space or Escape then answers nothing.
+// A key typed for another place is never its answer. Characters that reach the card without a
+// field of its own taking them (a scan typed at a pick sheet, at a word, at a panel whose keyboard
+// is on a chip) are a burst on its way elsewhere: they and the Enter that ends them go into the
+// field the user was typing in when the sheet opened, else into the field the page takes scans in
+// (a bill's barcode bar), else they are refused in words; the sheet stays as it was. A page under
+// a wait of its own (a save on its way) takes none of them, and says so. Who opened the sheet
+// decides whether its keys are its own at once: a sheet that answers her act (a click, a key, a
+// shortcut, a wait she stands under) takes them from the start; one that comes by itself (a late
+// word, one said over the window, its opener says so) or that opens while she is typing text
+// outside it takes no key as its answer before it has been drawn and stood its first moment:
+// what she was typing goes on into her field, and an Enter, Space or Escape then answers nothing.
 #include <QElapsedTimer>
 #include <QMargins>
 #include <QPointer>
@@ -61,6 +64,9 @@ public:
         // page's first input goes: a bill's barcode bar) rather than back to the widget it opened
         // from (a goods line's button, where a scanner's Enter would open the sheet again).
         bool focusRestingPlaceAfter = false;
+        // It comes by itself, not at the user's act: what became of a write she stopped waiting
+        // for, said when its answer comes; a word said over the window by a wait for the pages.
+        bool byItself = false;
     };
 
     enum class AnswerKind { Ok, Cancel, Link };
@@ -114,13 +120,11 @@ public:
     // The page the sheet opened over (none over a window without pages).
     QWidget *owner() const { return m_owner; }
     bool barrierDismissible() const { return m_setup.barrierDismissible; }
-    // It opened on its own, not at a key or a click of the user's.
+    // It opened on its own: it came by itself, or as she typed text outside it.
     bool openedOnItsOwn() const { return m_onItsOwn; }
-    // Whether a key may answer it now: past the first moment of a sheet that opened on its own.
+    // Whether a key may answer it now: any time, unless it opened on its own and has not yet
+    // stood its first moment since it was first drawn.
     bool takesAnswers() const;
-    // The first moment's length; a test lengthens it so that a busy computer keeps within it.
-    static int firstMomentMs();
-    static void setFirstMomentMs(int ms);
 
 protected:
     bool event(QEvent *event) override;
@@ -149,13 +153,18 @@ private:
     // A key on its way to a widget of the card that is not the sheet's answer (a burst's, or one
     // typed in the first moment) goes elsewhere or nowhere: true when it was taken so.
     bool tookKeyForElsewhere(QKeyEvent *key);
-    // The card has a field that takes typed text.
-    bool holdsAField() const;
-    // A burst begins with `first`, for `to` (none: refused in words).
-    void beginBurst(QKeyEvent *first, QWidget *to);
-    // Where a burst that begins with `first` goes: the field the user was on when the sheet opened,
-    // else the page's field for a scan.
-    QWidget *burstTarget(QChar first) const;
+    // Where keys sent on from the sheet go, or, with no field, the words that refuse them.
+    struct BurstPlace {
+        QWidget *to = nullptr;
+        QString refusal;
+    };
+    // A burst begins with `first` (its Enter alone ends it at once), for `place`.
+    void beginBurst(QKeyEvent *first, const BurstPlace &place);
+    // Where a burst that begins with `first` goes: the field the user was typing in when the sheet
+    // opened, else the page's field for a scan; refused while the page holding it is under a wait.
+    BurstPlace burstPlace(QChar first) const;
+    // The field she was typing in, unless its page takes no keys now.
+    BurstPlace typingPlace() const;
     void forward(QKeyEvent *key);
 
     QWidget *m_host;
@@ -180,9 +189,10 @@ private:
     // Its entry in the record of open questions and waits, from its opening to its close.
     quint64 m_recordId = 0;
     bool m_relayingOut = false;
-    // Since its opening, whether at the user's key or click, and the field she was typing in then.
-    QElapsedTimer m_opened;
+    // Whether it opened on its own, since when it has been drawn, and the field she was typing in
+    // when it opened.
     bool m_onItsOwn = false;
+    QElapsedTimer m_drawn;
     QPointer<QWidget> m_typingIn;
     // The burst under way and where it goes (null: nowhere, refused), since its last key, and a
     // key being handed on.

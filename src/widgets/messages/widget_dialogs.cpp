@@ -322,6 +322,7 @@ QCoro::Task<bool> WidgetDialogs::showBaseDialog(DialogContent content, QString o
     desc.extraText = options.extraText;
     desc.onExtra = options.onExtra;
     desc.extraCloses = options.extraAnswers;
+    desc.byItself = options.byItself;
     co_return co_await ownerless(runSheet(new DialogSheet(host, desc, view)));
 }
 
@@ -329,6 +330,7 @@ QCoro::Task<bool> WidgetDialogs::showTextDialog(QString text, TextDialogOptions 
 {
     BaseDialogOptions base;
     base.barrierDismissible = options.barrierDismissible;
+    base.byItself = options.byItself;
     return showBaseDialog(DialogContent::fromText(std::move(text)), options.okText, options.title, base);
 }
 
