@@ -261,7 +261,8 @@ TEST_F(BillEditorPageTest, FailedSaveKeepsEditingInATextDialog)
     runTask(page.runAction("save"));
     ASSERT_FALSE(dialogs.calls().empty());
     EXPECT_EQ(dialogs.calls().back().kind, "text");
-    EXPECT_EQ(dialogs.calls().back().text, "单据已被他人修改");
+    // The refusal, then that what was typed stays and how to see the bill as the server holds it.
+    EXPECT_EQ(dialogs.calls().back().text, "单据已被他人修改\n本页的修改没有保存，仍在本页上。按“取消”显示服务器上现在的这张单据，本页的修改不再保留。");
     EXPECT_TRUE(page.editable);
     EXPECT_TRUE(page.dataChanged);
     EXPECT_EQ(page.id, "1");
@@ -319,7 +320,7 @@ TEST_F(BillEditorPageTest, ASaveThatCameToNothingMayBePressedAgainAtOnce)
     };
     const Case cases[] = {
         {"refused by its goods", nullptr, 0, false, {"货品明细不能为空", "货品明细不能为空"}, 0},
-        {"refused by the server", "1", 0, true, {"单据已被他人修改"}, 2},
+        {"refused by the server", "1", 0, true, {"单据已被他人修改\n本页的修改没有保存，仍在本页上。按“取消”显示服务器上现在的这张单据，本页的修改不再保留。"}, 2},
         {"saved", "1", 0, false, {}, 1},
     };
     for (const Case &c : cases) {

@@ -297,7 +297,7 @@ TEST_F(PurchaseModulePageTest, SavesThatDoNotComeThrough)
         bool closed;
     } cases[] = {
         {"checks fail", nullptr, "12-18", "purchase.add", nullptr, nullptr, 0, "有未填写或不符合规则的数据，请检查!", true, false},
-        {"refused", "1", nullptr, "purchase.set", "单据已被他人修改", nullptr, 1, "单据已被他人修改", true, false},
+        {"refused", "1", nullptr, "purchase.set", "单据已被他人修改", nullptr, 1, "单据已被他人修改\n本页的修改没有保存，仍在本页上。按“取消”显示服务器上现在的这张单据，本页的修改不再保留。", true, false},
         {"added without an id", nullptr, "2026-12-18", "purchase.add", nullptr, R"({"ok": true})", 1, nullptr, false, true},
     };
     for (const Case &c : cases) {
