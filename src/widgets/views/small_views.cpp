@@ -286,10 +286,41 @@ EmptyWidget::EmptyWidget(QWidget *parent) : QWidget(parent)
     m_label->setPalette(pal);
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 200, 0, 200);
+    l->addStretch(1);
     l->addWidget(m_label);
+    l->addStretch(1);
 }
 
 QString EmptyWidget::text() const { return m_label->text(); }
+
+void EmptyWidget::offerRetry(bool offered)
+{
+    if (!offered && !m_retry)
+        return;
+    if (!m_retry) {
+        m_retry = new QPushButton(QStringLiteral("点击重试（F5）"), this);
+        m_retry->setObjectName(QStringLiteral("emptyRetry"));
+        m_retry->setFlat(true);
+        m_retry->setCursor(Qt::PointingHandCursor);
+        m_retry->setFont(views::font(views::bodyMediumSize));
+        QPalette pal = m_retry->palette();
+        pal.setColor(QPalette::ButtonText, views::secondaryText());
+        m_retry->setPalette(pal);
+        connect(m_retry, &QPushButton::clicked, this, &EmptyWidget::retryRequested);
+        // Right under the words, both centred in the view.
+        auto *l = static_cast<QVBoxLayout *>(layout());
+        l->insertWidget(l->indexOf(m_label) + 1, m_retry, 0, Qt::AlignHCenter);
+    }
+    m_retry->setVisible(offered);
+    setCursor(offered ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void EmptyWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_retry && m_retry->isVisible() && event->button() == Qt::LeftButton)
+        Q_EMIT retryRequested();
+    QWidget::mouseReleaseEvent(event);
+}
 
 // ---- LoadFailureView --------------------------------------------------------------------------
 
