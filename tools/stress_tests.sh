@@ -85,7 +85,7 @@ TESTS=(
   "test_report_retail WxVipQrcodeTest.APageLeftWhileItsSessionIsRenewed*"
   "test_detail   RecordOpeningTest.* copy_mb=320"
   "test_centre   DemoReceiptRecordTest.* copy_mb=320"
-  "test_receipt  ReceiptListTest.TheReportOpens*:ReceiptListTest.TheReportsRows*:ReceiptListTest.AReportRowsLostWrite*:ReceiptListTest.AReportRowNamingNoBill*"
+  "test_receipt  ReceiptListTest.TheReportOpens*:ReceiptListTest.TheReportsRows*:ReceiptListTest.AReportRowsLostWrite*:ReceiptListTest.AReportRowNamingNoBill*:ReceiptListTest.AReportRowOpensOnlyTheBillItNames"
   "test_report_module ReportRowWriteTest.*"
   "test_purchase_order PurchaseModulePageTest.*"
   "test_bill     Kinds/GoodsRoadsPriceTest.*/customer_return_notice*:Kinds/GoodsRoadsPriceTest.*/order_*:Kinds/GoodsRoadsPriceTest.*/sale_*:Kinds/GoodsRoadsPriceTest.*/company_sale_*"
@@ -119,6 +119,9 @@ TESTS=(
   "test_report_finance SummaryTest.PageShowsItsFieldsAndSwitches*"
   "test_report_goods GoodsReportViewTest.StructureChipsToggle*:GoodsReportViewTest.DetailTabAppliesTheNewest*"
   "test_shop_fee ShopFeeTest.AFeeAuditedWhileItsPageShowsADraft*"
+  "test_retail   ShopBillListTest.AHeaderPickWhileTheFilterReadTravelsIsTheOneRead"
+  "test_report_module ModuleReportTest.SwipeActions*"
+  "test_centre   ListReadsTest.*:WordsOnTopTest.* copy_mb=320"
 )
 
 # --programs: the test programs the list runs, one a line (what a build for it must make).

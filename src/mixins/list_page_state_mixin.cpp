@@ -156,14 +156,14 @@ public:
     QCoro::Task<void> roadShowHeld(Row record) override
     {
         Q_UNUSED(record);
-        co_await m_list.life(m_list.reloadWithOverlay());
+        co_await m_list.life(m_list.readRowsAfterWrite());
     }
     // What became of the write is not known (said in a dialog): the list asks the server anew.
     QCoro::Task<void> roadShowUnknown(QString text, bool deleting) override
     {
         Q_UNUSED(text);
         Q_UNUSED(deleting);
-        co_await m_list.life(m_list.reloadWithOverlay());
+        co_await m_list.life(m_list.readRowsAfterWrite());
     }
     bool roadShowsUnknownInPlace() const override { return false; }
     QString roadNameOf(const Row &record) const override { return m_list.rowName(record); }
@@ -451,15 +451,18 @@ QCoro::Task<void> ListPageStateMixin::startLoad(Row args)
 {
     Q_UNUSED(args);
     QPointer<ListPageStateMixin> self(this);
+    // Reading from here on (again, after a start that failed): the list says so where the rows
+    // will be.
+    m_isLoading = true;
+    m_refreshIndicator = ListIndicator::Loading;
+    m_loadErrorText.clear();
+    emitChanged();
     try {
         co_await life(startUpSteps());
     } catch (...) {
         life.rethrowIfGone();
-        if (self) {
-            MessageUtil::showErrorMessage(std::current_exception());
-            self->m_isLoading = false;
-            self->emitChanged();
-        }
+        if (self)
+            self->startNotDone(std::current_exception());
         co_return;
     }
     if (!self || self->m_disposed)
@@ -475,12 +478,49 @@ QCoro::Task<void> ListPageStateMixin::startLoad(Row args)
     } catch (...) {
         life.rethrowIfGone();
         if (self)
-            MessageUtil::showErrorMessage(std::current_exception());
+            self->startNotDone(std::current_exception());
+        co_return;
     }
     if (self) {
         self->m_isLoading = false;
+        self->m_refreshIndicator = ListIndicator::Idle;
         self->emitChanged();
     }
+}
+
+void ListPageStateMixin::startNotDone(const std::exception_ptr &failure)
+{
+    if (m_disposed)
+        return;
+    // Nothing was asked for the rows: "暂无数据" would claim there are none.
+    m_startFailed = true;
+    m_isLoading = false;
+    m_refreshIndicator = ListIndicator::Failed;
+    m_loadErrorText = MessageUtil::errorString(failure);
+    emitChanged();
+    tellReadFailure(failure);
+}
+
+void ListPageStateMixin::tellReadFailure(const std::exception_ptr &failure) const
+{
+    // A view that shows the words where the rows are tells them once: only the sound goes with
+    // them, no toast over the same text.
+    if (!m_errorShownInPlace || m_loadErrorText.isEmpty())
+        MessageUtil::showErrorMessage(failure);
+    else if (!MessageUtil::errorString(failure).isEmpty())
+        MessageUtil::playErrorSound();
+}
+
+QCoro::Task<void> ListPageStateMixin::readAgain()
+{
+    if (m_disposed)
+        co_return;
+    if (!m_startFailed) {
+        co_await life(reload());
+        co_return;
+    }
+    m_startFailed = false;
+    co_await life(startLoad(m_startArgs));
 }
 
 void ListPageStateMixin::dispose()
@@ -516,18 +556,39 @@ QCoro::Task<void> ListPageStateMixin::initPerms()
 QCoro::Task<bool> ListPageStateMixin::reloadWithOverlay(std::optional<Row> extraOrderBy)
 {
     ReloadArgs a;
-    a.throwError = true;
     a.extraOrderBy = std::move(extraOrderBy);
-    const auto toldInPlace = std::make_shared<bool>(false);
-    // The wait names the list by the title its page shows.
+    co_return co_await life(readUnderWait(std::move(a), false));
+}
+
+QCoro::Task<bool> ListPageStateMixin::readRowsAfterWrite()
+{
+    ReloadArgs a;
+    a.keepShown = true;
+    co_return co_await life(readUnderWait(std::move(a), true));
+}
+
+WaitText ListPageStateMixin::readWords() const
+{
+    // The list is named by the title its page shows.
     const QString shown = (appTitle().isEmpty() ? title() : appTitle()).trimmed();
-    const WaitText words = shown.isEmpty() ? WaitText("正在查询…") : WaitText("正在查询“%1”…", shown);
+    return shown.isEmpty() ? WaitText("正在查询…") : WaitText("正在查询“%1”…", shown);
+}
+
+QString ListPageStateMixin::readingText() const { return readWords().text(); }
+
+QCoro::Task<bool> ListPageStateMixin::readUnderWait(ReloadArgs a, bool offersStop)
+{
+    a.throwError = true;
+    const auto toldInPlace = std::make_shared<bool>(false);
+    const WaitText words = readWords();
     auto read = [this, a, toldInPlace](const PageLife &through) {
         ReloadArgs cut = a;
         cut.through = through;
         return reloadOrTellInPlace(std::move(cut), toldInPlace);
     };
     Util::ExecOptions told;
+    told.offersStop = offersStop;
+    told.saidInPlace = m_errorShownInPlace;
     told.callbackError = [this](const std::exception_ptr &failure) { readNotDone(failure); };
     const bool done = co_await life(Util::execRead(life, words, std::move(read), {}, told));
     co_return done && !*toldInPlace;
@@ -584,8 +645,9 @@ QCoro::Task<void> ListPageStateMixin::reloadOrTellInPlace(ReloadArgs a, std::sha
     }
     if (!failure)
         co_return;
-    // The view shows the error where the rows would be: only the sound goes with it.
-    if (self && self->m_errorShownInPlace && self->rowCount() == 0) {
+    // The view shows the error where the rows are (or above the rows the read kept): only the
+    // sound goes with it.
+    if (self && self->m_errorShownInPlace && !self->m_loadErrorText.isEmpty()) {
         MessageUtil::playErrorSound();
         self->putChoicesBack();
         *toldInPlace = true;
@@ -632,6 +694,7 @@ QCoro::Task<void> ListPageStateMixin::reload(ReloadArgs a)
             load.reset = true;
             load.extraOrderBy = a.extraOrderBy;
             load.through = a.through;
+            load.keepShown = a.keepShown;
             const PageApplied applied = co_await life(self->loadData(std::move(load)));
             if (!applied.stale && serial == self->m_reloadSerial) {
                 self->m_choicesOfRows = self->choicesKept();
@@ -641,6 +704,9 @@ QCoro::Task<void> ListPageStateMixin::reload(ReloadArgs a)
         }
     } catch (...) {
         this->life.rethrowIfGone();
+        // The rows kept shown are of the read before: not paged further under this one.
+        if (a.keepShown && serial == self->m_reloadSerial)
+            self->m_results.stopPaging();
         // Cut by the stop of its wait: what is still travelling is dropped and nothing of it is
         // shown; the wait's holder says what was not read (readNotDone).
         if (!life.alive()) {
@@ -661,12 +727,7 @@ QCoro::Task<void> ListPageStateMixin::reload(ReloadArgs a)
         self->emitChanged();
         if (a.throwError)
             std::rethrow_exception(failure);
-        // A view that shows the error where the rows were tells it once: only the sound goes
-        // with it, no toast over the same text.
-        if (self->m_errorShownInPlace && self->rowCount() == 0)
-            MessageUtil::playErrorSound();
-        else
-            MessageUtil::showErrorMessage(failure);
+        self->tellReadFailure(failure);
         co_return;
     }
     self->m_isLoading = false;
@@ -706,10 +767,11 @@ QCoro::Task<PageApplied> ListPageStateMixin::loadData(LoadArgs a)
     }
     self->m_perPageCount = perPage;
     const std::optional<PageTicket> ticket =
-        self->m_results.begin(reset, a.pageNumber, perPage, reset ? std::nullopt : std::optional<quint64>(generation));
+        self->m_results.begin(reset, a.pageNumber, perPage, reset ? std::nullopt : std::optional<quint64>(generation), a.keepShown);
     if (!ticket)
         co_return none; // a newer query began while the page size was read
-    if (ticket->reset) {
+    // (Rows kept shown go once the reply puts others in their place.)
+    if (ticket->reset && !ticket->keepsShown) {
         self->resetScrollPosition();
         self->clearDataTable();
         Q_EMIT self->rowsReset();
@@ -1339,7 +1401,7 @@ QCoro::Task<void> ListPageStateMixin::rowOperation(RowChange change)
             if (!self || self->m_disposed)
                 co_return;
             const PageLife life = self->life;
-            co_await life(self->reloadWithOverlay());
+            co_await life(self->readRowsAfterWrite());
         };
         QCoro::Task<SaveRoad::Fate> writing = self->m_rowRoad->road.change(std::move(steps));
         co_await life(std::move(writing));

@@ -41,6 +41,7 @@
 #include <optional>
 
 class JsonListDataGridSource;
+class WaitText;
 
 // The data grid's configuration, built after every reset (none without columns).
 struct ListTableConfig {
@@ -274,12 +275,16 @@ public:
         // The life its awaits go through and whose token its requests carry (none: the page's):
         // the life of the wait of reloadWithOverlay, whose stop cuts it.
         std::optional<PageLife> through;
+        // The rows shown stay until the reply replaces them (the rows read anew after a write),
+        // and stay as they were when it brings none.
+        bool keepShown = false;
     };
     struct LoadArgs {
         int pageNumber = 0;
         bool reset = false;
         std::optional<Row> extraOrderBy;
         std::optional<PageLife> through;
+        bool keepShown = false;
     };
 
     QCoro::Task<void> reload(ReloadArgs args);
@@ -291,6 +296,13 @@ public:
     // place what was not read. After a failure, the stop included, the choices go back to those
     // the rows shown were read with (choicesKept).
     QCoro::Task<bool> reloadWithOverlay(std::optional<Row> extraOrderBy = std::nullopt);
+    // 刷新, F5 and the way to read again that a failed read offers in place: the rows read again
+    // (reload). A start that failed (its rights, its layout, a record it presets from) runs again
+    // first, so that the rows are asked as the page asks them when it opens.
+    QCoro::Task<void> readAgain();
+    // What the list's read is said to do while it waits ("正在查询“收款”…"), under the wait and,
+    // while no rows are shown, where the rows will be.
+    QString readingText() const;
     QCoro::Task<PageApplied> loadData(LoadArgs args);
     // Starts the next page when rows remain (a scroll near the end); failures are not shown.
     void loadNextPage();
@@ -421,15 +433,16 @@ public:
     // The summary cells: one per key of `total` that names a data column.
     const QStringList &summaryColumns() const { return m_summaryColumns; }
     ListIndicator refreshIndicator() const { return m_refreshIndicator; }
-    // The error text of the last reload when it failed (its rows are gone), empty otherwise: the
-    // body shows it instead of "暂无数据", which would claim there are no records. A page whose
-    // start can fail before any reload (a record it needs first) reports that here too.
+    // The error text of the last read when it failed, was stopped or never went (its start
+    // failed), empty otherwise: the body shows it instead of "暂无数据", which would claim there
+    // are no records, or above the rows a read kept shown.
     virtual QString loadErrorText() const { return m_loadErrorText; }
     // What the body says when the list has no rows; a picker narrowed by its caller says by what,
     // and a search in a narrow mode (货号, 条码) what that mode looks at and which mode looks wider.
     virtual QString emptyText() const;
-    // Set by a view that shows loadErrorText in place of the rows: a failed reload then shows no
-    // toast of its own while no rows are shown.
+    // Set by a view that shows loadErrorText where the rows are (in their place, or above the rows
+    // a read kept): a failed read then shows no toast of its own, only the error sound goes with
+    // the words in place.
     void setErrorShownInPlace(bool shown) { m_errorShownInPlace = shown; }
     ListIndicator loadMoreIndicator() const { return m_loadMoreIndicator; }
     // The date item is "custom": the date bar shows.
@@ -495,6 +508,19 @@ private:
     // The row state whose colours a grid row takes (none: the default colours).
     std::optional<QString> rowColourState(int index) const;
     QCoro::Task<void> reloadOrTellInPlace(ReloadArgs a, std::shared_ptr<bool> toldInPlace);
+    // reload({throwError: true}) behind the page's wait (reloadWithOverlay); `offersStop`: the wait
+    // offers 停止等待 wherever the page stands.
+    QCoro::Task<bool> readUnderWait(ReloadArgs a, bool offersStop);
+    // The rows read anew after a write to one of them (the save road's outcome): nobody asked for
+    // the read and it would hold the page, so it offers 停止等待 after a write's delay, and the rows
+    // stay shown under it; stopped or failed, they stand as they were, with the words of what was
+    // not read above them.
+    QCoro::Task<bool> readRowsAfterWrite();
+    WaitText readWords() const;
+    // A failed read, said where the view shows it, or as a toast.
+    void tellReadFailure(const std::exception_ptr &failure) const;
+    // The start-up failed (`failure`): nothing was read, and the list says why in place.
+    void startNotDone(const std::exception_ptr &failure);
     // A read of reloadWithOverlay that failed or was stopped (`failure`): the list says in place
     // what was not read, its choices put back.
     void readNotDone(const std::exception_ptr &failure);
@@ -555,5 +581,7 @@ private:
     bool m_closing = false;
     bool m_disposed = false;
     bool m_started = false;
+    // The start-up steps failed: the next read again runs them first.
+    bool m_startFailed = false;
     Row m_startArgs = Row::object();
 };

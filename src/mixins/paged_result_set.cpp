@@ -89,7 +89,7 @@ bool PagedResultSet::hasMore() const
 }
 
 std::optional<PageTicket> PagedResultSet::begin(bool reset, int pageNumber, int pageSize,
-                                                std::optional<quint64> expectedGeneration)
+                                                std::optional<quint64> expectedGeneration, bool keepShown)
 {
     if (m_rpttag.isEmpty())
         reset = true;
@@ -100,7 +100,8 @@ std::optional<PageTicket> PagedResultSet::begin(bool reset, int pageNumber, int 
     t.reset = reset;
     if (reset) {
         cancel();
-        if (!m_keepShown)
+        t.keepsShown = m_keepShown || keepShown;
+        if (!t.keepsShown)
             clear();
         m_pageNumber = -1;
         t.pageNumber = 0;
@@ -199,7 +200,7 @@ QCoro::Task<PageApplied> PagedResultSet::fetch(PageTicket ticket, PagedQuery que
     }
     if (failure) {
         // The rows kept shown belong to the query before: they are not paged under the failed one.
-        if (ticket.reset && self->m_keepShown)
+        if (ticket.reset && ticket.keepsShown)
             self->m_exhausted = true;
         std::rethrow_exception(failure);
     }

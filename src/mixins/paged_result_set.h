@@ -53,6 +53,8 @@ struct PageTicket {
     int pageNumber = 0;
     int offset = 0;
     int limit = 20;
+    // A reset that leaves the rows held shown until its reply replaces them.
+    bool keepsShown = false;
 };
 
 // What applying a reply did.
@@ -106,9 +108,10 @@ public:
     // (rows, totals, columns, row count; the result tag stays to be sent once more), begins a new
     // generation and cancels every request in flight. A further page keeps `expectedGeneration`
     // (the generation the caller computed its page number in, by default the current one) and is
-    // refused (none) when a newer query has begun since.
+    // refused (none) when a newer query has begun since. `keepShown`: this reset leaves the result
+    // shown until its reply, as setKeepShownUntilReply makes every reset do.
     std::optional<PageTicket> begin(bool reset, int pageNumber, int pageSize,
-                                    std::optional<quint64> expectedGeneration = std::nullopt);
+                                    std::optional<quint64> expectedGeneration = std::nullopt, bool keepShown = false);
     // The request body, keys in the order the servers expect: filter, limit, offset, reset, rpttag,
     // nocolumns, from, orderby, outfields, app_id[, extra]; the paging shape ends at nocolumns.
     Row requestBody(const PageTicket &ticket, const PagedQuery &query) const;
@@ -135,6 +138,9 @@ public:
     // reset that fails leaves them shown (not paged further: the server's set may be the failed
     // query's by then). Default: a reset empties the result at once.
     void setKeepShownUntilReply(bool keep) { m_keepShown = keep; }
+    // The rows held are paged no further: a reset that was to replace them ended without its reply
+    // (stopped), and the server's set may be that reset's by then.
+    void stopPaging() { m_exhausted = true; }
     // Empties the result (rows, totals, columns, row count) without touching the result tag.
     void clear();
     // The grid's remote sort and the row replacement of a record page reach the rows here.

@@ -7,6 +7,7 @@
 // is picked by keys alone too.
 #include "centre/demo_keys.h"
 #include "common/focus_checks.h"
+#include "common/recording_ui.h"
 #include "common/widget_test.h"
 
 #include "pages/all_app/all_app_page.h"
@@ -17,11 +18,13 @@
 #include "pages/home/pfboss_home_page.h"
 #include "pages/main/my/my_page.h"
 #include "utils/http/http_util.h"
+#include "utils/messages/sounds.h"
 #include "widgets/filter/calendar_picker.h"
 #include "widgets/list/list_date_pickers.h"
 #include "pages/main/main_page.h"
 #include "widgets/views/small_views.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
@@ -461,12 +464,15 @@ TEST_F(MainTabReadsTest, TheMyTabsStoppedReadSaysSoWithTheWayToReadAgain)
 
 // The stock report as the first tab of the main page, its rows read; a search typed and Enter,
 // held at the server and stopped: the search field and the page's query go back to what the rows
-// were read with, the page says in place what was not read, and the rows the server then sends
+// were read with, the page says in place what was not read, once (the error sound with it, no
+// toast over the same words), with its way to read again, and the rows the server then sends
 // never fill in. A read asked again reads with the old query.
 TEST_F(MainTabReadsTest, AReportTabsStoppedSearchPutsItsQueryBackAndNothingOfItLands)
 {
     sandbox().setPerm("app_rpt_goods_stock_v2", sandbox::json::parse(R"({"isadmin":true})"));
     ASSERT_NE(openTabs(1000, kReportTabs), nullptr);
+    keepToasts();
+    RecordingSounds sounds;
     auto *report = qobject_cast<RptGoodsStockV2Page *>(mainPage()->tabPage(0));
     ASSERT_NE(report, nullptr);
     auto *state = report->stockState();
@@ -492,6 +498,16 @@ TEST_F(MainTabReadsTest, AReportTabsStoppedSearchPutsItsQueryBackAndNothingOfItL
     EXPECT_EQ(state->getRequestFilter().dump(), filterBefore.dump());
     EXPECT_EQ(state->loadErrorText(), stopped) << shown();
     EXPECT_FALSE(state->isLoading());
+    // Once, where the rows would be, with the error sound.
+    EXPECT_EQ(m_kept->toasts.count(stopped), 0) << "said twice: " << m_kept->toasts.join('|').toStdString();
+    EXPECT_EQ(sounds.count(Sounds::Sound::Error), 1);
+    const auto retry = [&]() -> QAbstractButton * {
+        for (QAbstractButton *b : report->emptyView()->findChildren<QAbstractButton *>())
+            if (b->isVisible() && b->text() == QStringLiteral("点击重试（F5）"))
+                return b;
+        return nullptr;
+    };
+    EXPECT_NE(retry(), nullptr) << "no way to read again in place";
     ASSERT_NO_FATAL_FAILURE(answerTheHeldRead(method));
     EXPECT_EQ(state->rowCount(), 0) << "the stopped search filled the page";
     EXPECT_EQ(state->loadErrorText(), stopped);

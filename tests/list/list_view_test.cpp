@@ -735,7 +735,8 @@ TEST_F(ListViewTest, TheFilterPageEditsDatesAndReturnsItsValues)
 }
 
 // The tenant server is down when the list opens, then again after it came back: the list says so
-// once (in its body, where the rows would be; no toast over the same text) and keeps its actions.
+// once (in its body, where the rows would be, or above the rows it still shows; no toast over the
+// same text), offers to read again, and keeps its actions.
 TEST_F(ListViewTest, WithTheServerDownTheListShowsItsErrorOnceAndKeepsItsActions)
 {
     sandbox().setDown(sandbox::Server::Client, true);
@@ -745,6 +746,9 @@ TEST_F(ListViewTest, WithTheServerDownTheListShowsItsErrorOnceAndKeepsItsActions
     const QString error = page->state()->loadErrorText();
     EXPECT_EQ(page->shownBody(), ListPage::Body::Empty);
     EXPECT_EQ(page->emptyView()->text(), error);
+    ASSERT_NE(page->emptyView()->retryButton(), nullptr);
+    EXPECT_TRUE(page->emptyView()->retryButton()->isVisible());
+    EXPECT_EQ(page->emptyView()->retryButton()->text(), QStringLiteral("点击重试（F5）"));
     EXPECT_FALSE(ui.overlay.toasts().contains(error)) << "the error is told twice: " << ui.overlay.toasts().join('|').toStdString();
     EXPECT_TRUE(page->refreshButton()->isVisible());
     saveScreenshot(page.get(), "list_server_down");
@@ -753,8 +757,8 @@ TEST_F(ListViewTest, WithTheServerDownTheListShowsItsErrorOnceAndKeepsItsActions
     QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return page->state()->loadErrorText().isEmpty() && page->shownBody() != ListPage::Body::Empty; }));
     ASSERT_TRUE(waitFor([&] { return page->addButton()->isVisible(); }));
-    // Down once more: told once again, in the body or, while rows still show, as a toast; 新增
-    // and 刷新 stay.
+    // Down once more: told once again, in the body or, while rows still show, in the line above
+    // them; 新增 and 刷新 stay.
     settle(page.get());
     ASSERT_TRUE(waitFor([&] { return page->refreshButton()->isEnabled(); }));
     ui.overlay.clear();
@@ -764,7 +768,10 @@ TEST_F(ListViewTest, WithTheServerDownTheListShowsItsErrorOnceAndKeepsItsActions
     settle(page.get());
     const QString again = page->state()->loadErrorText();
     const bool inBody = page->shownBody() == ListPage::Body::Empty && page->emptyView()->text() == again;
-    EXPECT_EQ(ui.overlay.toasts().count(again), inBody ? 0 : 1) << ui.overlay.toasts().join('|').toStdString();
+    const QLabel *line = page->notReadLine()->findChild<QLabel *>();
+    const bool aboveRows = page->state()->rowCount() > 0 && page->notReadLine()->isVisible() && line && line->text() == again;
+    EXPECT_TRUE(inBody || aboveRows) << "not said in place: " << again.toStdString();
+    EXPECT_EQ(ui.overlay.toasts().count(again), 0) << ui.overlay.toasts().join('|').toStdString();
     EXPECT_TRUE(page->addButton()->isVisible()) << "新增 went with the server";
     EXPECT_TRUE(page->refreshButton()->isVisible());
 }

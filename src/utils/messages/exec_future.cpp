@@ -137,7 +137,11 @@ std::exception_ptr readStopped(const WaitText &text)
 void reportFailure(const std::exception_ptr &failure, const FailureTold &told)
 {
     const QString lost = told.lostText.isEmpty() ? QString() : lostAnswerText(failure, told.lostText);
-    if (told.errDialog) {
+    if (told.saidInPlace) {
+        // (A cancelled request has no words, and no sound either.)
+        if (!MessageUtil::errorString(failure).isEmpty())
+            MessageUtil::playErrorSound();
+    } else if (told.errDialog) {
         // Not awaited: the caller goes on while the dialog is open. A cancelled request has no
         // text and opens nothing, as it would show no toast.
         const QString text = lost.isEmpty() ? MessageUtil::errorString(failure) : lost;

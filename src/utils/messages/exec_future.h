@@ -48,6 +48,9 @@ struct FailureTold {
     // reason): a write whose unknown outcome is better named by what it may have changed
     // ("密码可能已修改…"); empty: the reason alone.
     QString lostText;
+    // The page says every failure of the call where it shows what was not read (its callback
+    // puts it there): only the error sound goes with it, never a toast over the same words.
+    bool saidInPlace = false;
 };
 
 // A call's options: how its failure is told, and the wait it runs under, which only the maker
@@ -66,6 +69,12 @@ public:
     Wait wait() const { return m_wait; }
     const std::optional<WaitText> &text() const { return m_text; }
     const std::optional<WaitSteps> &step() const { return m_step; }
+
+    // A page's read (execRead) that holds its page until it is answered where back would leave
+    // the page (the rows read anew after a write of the page's own, which nobody asked for): it
+    // offers 停止等待 once it has lasted a write's delay wherever the page stands, as a read of a
+    // tab of the main page does; stopped, it fails with what it did not do.
+    bool offersStop = false;
 
 private:
     friend ExecOptions stepOf(const WaitSteps &within, const WaitText &text, ExecOptions told);
@@ -349,10 +358,11 @@ auto readHeld(std::shared_ptr<Read> maker, PageLife through) -> std::invoke_resu
 }
 
 // A read of the page whose life is `page`, saying `text`, whose work `start` makes of the life its
-// awaits go through and whose token its requests carry: on a page that back never leaves, the life
-// of the page's stoppable wait, which its stop (and the page's going) ends, so the work is cut at
-// its next step and its requests aborted, and nothing of it lands later; else the page's own, under
-// the page's mask, which its going ends. `putBack` undoes what the choice that asked for the read
+// awaits go through and whose token its requests carry: on a page that back never leaves (and for
+// a read that offers its stop, ExecOptions::offersStop), the life of the page's stoppable wait,
+// which its stop (and the page's going) ends, so the work is cut at its next step and its requests
+// aborted, and nothing of it lands later; else the page's own, under the page's mask, which its
+// going ends. `putBack` undoes what the choice that asked for the read
 // changed (a filter, a date range), after any failure, the stop included, while the page stands,
 // before the failure is told (to nobody once the page went).
 template<typename T, typename Start>
@@ -364,7 +374,7 @@ QCoro::Task<std::optional<T>> pageReadThrough(Start start, PageLife page, WaitTe
         std::optional<StoppableWait> stoppable;
         std::optional<LoadingScope> mask;
         PageLife through = page;
-        if (readWithoutABackWay(page)) {
+        if (told.offersStop || readWithoutABackWay(page)) {
             stoppable.emplace(text, page);
             through = stoppable->steps().life;
         } else {

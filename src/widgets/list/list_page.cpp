@@ -26,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -284,9 +285,29 @@ ListPage::ListPage(ListPageStateMixin *state, QWidget *parent) : Page(parent), m
     m_headerLayout->setSpacing(0);
     bodyLayout()->addWidget(m_header);
 
-    // Body.
+    // Body. A read that brought no rows says why where they would be, or, over the rows it kept
+    // shown, in a line above them; each offers to read again.
+    m_notRead = new QWidget(this);
+    m_notRead->setObjectName(QStringLiteral("listNotRead"));
+    m_notRead->setAttribute(Qt::WA_StyledBackground);
+    m_notRead->setStyleSheet(QStringLiteral("QWidget#listNotRead{background:%1;}").arg(ctl::css(ctl::withOpacity(ctl::errorColor(), 0.08))));
+    auto *notReadRow = new QHBoxLayout(m_notRead);
+    notReadRow->setContentsMargins(12, 6, 6, 6);
+    m_notReadText = new QLabel(m_notRead);
+    m_notReadText->setTextFormat(Qt::PlainText);
+    m_notReadText->setWordWrap(true);
+    notReadRow->addWidget(m_notReadText, 1);
+    auto *notReadRetry = new QPushButton(QStringLiteral("点击重试（F5）"), m_notRead);
+    notReadRetry->setObjectName(QStringLiteral("listNotReadRetry"));
+    notReadRetry->setFlat(true);
+    notReadRetry->setCursor(Qt::PointingHandCursor);
+    notReadRow->addWidget(notReadRetry, 0, Qt::AlignVCenter);
+    connect(notReadRetry, &QPushButton::clicked, this, &ListPage::reloadByUser);
+    m_notRead->hide();
+    bodyLayout()->addWidget(m_notRead);
     m_stack = new QStackedWidget(this);
     m_empty = new EmptyWidget(m_stack);
+    connect(m_empty, &EmptyWidget::retryRequested, this, &ListPage::reloadByUser);
     m_stack->addWidget(m_empty);
     m_cardsArea = new QScrollArea(m_stack);
     m_cardsArea->setObjectName(QStringLiteral("listCards"));
@@ -508,11 +529,17 @@ void ListPage::refresh()
         body = Body::Empty;
     else if (m_state->displayMode() == 1 && m_grid->hasTable())
         body = Body::Grid;
-    // A failed reload emptied the rows: its error, not a claim that there are none. Kept current
-    // even while rows show, so a recovered page never keeps an old error behind them.
+    // A read that brought no rows: its error, not a claim that there are none, with the way to
+    // read again; over rows a read kept, the line above them says it. Kept current even while
+    // rows show, so a recovered page never keeps an old error behind them.
     const QString error = m_state->loadErrorText();
     m_empty->label()->setText(error.isEmpty() ? m_state->emptyText() : error);
     m_empty->label()->setWordWrap(true);
+    m_empty->offerRetry(!error.isEmpty());
+    m_notReadText->setText(error);
+    m_notRead->setVisible(!error.isEmpty() && m_state->rowCount() > 0);
+    // (The cards stay the body while their rows are read: the keyboard waiting there for them
+    // stays where it is.)
     m_stack->setCurrentWidget(body == Body::Empty ? static_cast<QWidget *>(m_empty)
                                                   : body == Body::Grid ? static_cast<QWidget *>(m_grid)
                                                                        : static_cast<QWidget *>(m_cardsArea));
@@ -1092,8 +1119,13 @@ void ListPage::refreshLoadMore()
         text = m_state->results().hasMore() ? QStringLiteral("点击加载更多") : QStringLiteral("没有更多数据了");
         break;
     }
+    // The first rows on their way: the line says what is read, where they will be, rather than
+    // leave a blank page.
+    const bool reading = m_stack->currentWidget() == m_cardsArea && m_state->rowCount() == 0 && m_state->isLoading();
+    if (reading)
+        text = m_state->readingText();
     m_loadMore->setText(text);
-    m_loadMore->setVisible(cards);
+    m_loadMore->setVisible(cards || reading);
 }
 
 // ---------------------------------------------------------------- footer
@@ -1355,7 +1387,7 @@ void ListPage::reloadByUser()
     if (QApplication::focusWidget() == m_refreshButton || keyboardOnHost())
         m_stack->setFocus(Qt::OtherFocusReason);
     keepKeyboardForRows();
-    detach(m_state->reload());
+    detach(m_state->readAgain());
 }
 
 void ListPage::bringKeyboardToRows(bool fromAppBar)
@@ -1413,7 +1445,7 @@ bool ListPage::eventFilter(QObject *watched, QEvent *event)
             selectDateRange();
             return true;
         }
-        if (watched == m_loadMore && m_loadMore->isVisible()) {
+        if (watched == m_loadMore && m_loadMore->isVisible() && m_state->rowCount() > 0) {
             detach(m_state->loadMore());
             return true;
         }

@@ -7,7 +7,10 @@
 //                display toggle), sort bar, custom date bar
 //   body         "暂无数据", or the cards (one column below 600 logical pixels, a staggered grid of
 //                two, or three from 1200, columns) with their row actions (buttons on hover and a
-//                context menu) and the load-more line, or the data grid
+//                context menu) and the load-more line, or the data grid; while the first rows are
+//                read, what is read ("正在查询“收款”…") in the load-more line of the cards that are
+//                to come; after a read that brought none (failed, stopped, its start failed), why,
+//                with "点击重试（F5）" under it, or, over rows a read kept shown, in a line above them
 //   footer       "共" N "条记录", the row-state legend (grid display), the totals
 //
 // A page is a state class plus, usually, nothing more than
@@ -124,6 +127,8 @@ public:
     // Which card column a row's card stands in.
     int cardColumnOf(int index) const;
     EmptyWidget *emptyView() const { return m_empty; }
+    // The line above rows a read kept shown that says what it did not read (hidden otherwise).
+    QWidget *notReadLine() const { return m_notRead; }
     QWidget *footer() const { return m_footer; }
     QLabel *footerCountLabel() const { return m_countLabel; }
     QList<QLabel *> legendChips() const { return m_legendChips; }
@@ -252,6 +257,8 @@ private:
 
     QStackedWidget *m_stack = nullptr;
     EmptyWidget *m_empty = nullptr;
+    QWidget *m_notRead = nullptr;
+    QLabel *m_notReadText = nullptr;
     QScrollArea *m_cardsArea = nullptr;
     class CardColumns *m_cardColumns = nullptr;
     int m_columnCount = 1;

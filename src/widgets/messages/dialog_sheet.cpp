@@ -275,7 +275,10 @@ DialogSheet::DialogSheet(QWidget *host, const Setup &desc, QWidget *content)
     m_typingIn = UserActs::instance().typingIn();
     m_onItsOwn = desc.byItself || m_typingIn;
     m_owner = pageUnder(host, m_focusBefore);
-    if (m_owner)
+    // A word is nobody's question: it is read whatever page comes on top meanwhile, and its
+    // page's going leaves it unread as little as another page shown over it.
+    m_word = !m_cancel && !m_extra && (!content || qobject_cast<QLabel *>(content));
+    if (m_owner && !m_word)
         // Queued: the page may go with the window, which takes its sheets with it.
         connect(m_owner, &QObject::destroyed, this, [this] {
             if (!m_busy) {
@@ -341,7 +344,8 @@ void DialogSheet::finish()
     // widget it opened from may have gone meanwhile (a goods line rebuilt): the page's resting
     // place takes it then; without one the window puts it on its page.
     m_finishing = true;
-    QWidget *resting = m_owner ? m_owner->property("restingFocus").value<QWidget *>() : nullptr;
+    QWidget *below = pageBelow();
+    QWidget *resting = below ? below->property("restingFocus").value<QWidget *>() : nullptr;
     QWidget *back = m_setup.focusRestingPlaceAfter && usable(resting) ? resting
                     : usable(m_focusBefore)                            ? m_focusBefore.data()
                     : usable(resting)                                  ? resting
@@ -406,6 +410,17 @@ QWidget *DialogSheet::pageUnder(QWidget *host, QWidget *focus)
         if (page->isVisible())
             return outermost(page);
     return nullptr;
+}
+
+QWidget *DialogSheet::owner() const { return pageBelow(); }
+
+QWidget *DialogSheet::pageBelow() const
+{
+    // A word's page may have been covered by another, or gone: it stands over the page on top.
+    if (m_word && !(m_owner && m_owner->isVisible()))
+        if (QWidget *top = pageUnder(m_host, nullptr))
+            return top;
+    return m_owner;
 }
 
 bool DialogSheet::isTopSheet() const
@@ -630,13 +645,14 @@ DialogSheet::BurstPlace DialogSheet::burstPlace(QChar first) const
     if (takesText(m_typingIn) && !isAncestorOf(m_typingIn))
         return typingPlace();
     // The pages from the one the keyboard was on outwards, then the page shown under the sheet.
-    QList<Page *> pages = pagesHolding(m_focusBefore);
-    if (m_owner) {
-        const QList<Page *> inside = m_owner->findChildren<Page *>();
+    // (A word stands over the page now on top, which may have covered the one it opened over.)
+    QList<Page *> pages = pagesHolding(m_focusBefore && m_focusBefore->isVisible() ? m_focusBefore.data() : nullptr);
+    if (QWidget *below = pageBelow()) {
+        const QList<Page *> inside = below->findChildren<Page *>();
         for (auto it = inside.crbegin(); it != inside.crend(); ++it)
             if ((*it)->isVisible() && !pages.contains(*it))
                 pages << *it;
-        if (auto *page = qobject_cast<Page *>(m_owner.data()); page && !pages.contains(page))
+        if (auto *page = qobject_cast<Page *>(below); page && !pages.contains(page))
             pages << page;
     }
     for (Page *page : pages) {
@@ -751,8 +767,9 @@ bool DialogSheet::eventFilter(QObject *watched, QEvent *event)
             && tookKeyForElsewhere(static_cast<QKeyEvent *>(event)))
             return true;
     }
-    // Another page shown over the one the sheet is for hides it until that page is back.
-    if (watched == m_owner && !event->spontaneous()) {
+    // Another page shown over the one the sheet is for hides it until that page is back; a word
+    // stays, over the page then on top.
+    if (watched == m_owner && !m_word && !event->spontaneous()) {
         if (event->type() == QEvent::Hide && isVisible()) {
             m_hiddenWithOwner = true;
             hide();

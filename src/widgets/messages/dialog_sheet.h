@@ -9,7 +9,10 @@
 // key reaches a shortcut of the page or the window behind it (the card's own shortcuts act). It
 // belongs to the page it opened over: hidden while another page is shown over that one, shown
 // again with the keyboard where it was when that page is back, and answered as cancelled when the
-// page goes.
+// page goes. A word (a sheet that asks nothing: its one button, or none, over a text) is said over
+// the page on top instead: a page shown over the one it opened over (a bill that opens once the
+// read it waited for came) and a page that goes leave it standing over the page then on top,
+// until it is read.
 //
 // A key typed for another place is never its answer. Characters that reach the card without a
 // field of its own taking them (a scan typed at a pick sheet, at a word, at a panel whose keyboard
@@ -117,8 +120,9 @@ public:
     QPushButton *okButton() const { return m_ok; }
     QPushButton *cancelButton() const { return m_cancel; }
     QPushButton *extraButton() const { return m_extra; }
-    // The page the sheet opened over (none over a window without pages).
-    QWidget *owner() const { return m_owner; }
+    // The page the sheet stands over (none over a window without pages): the one it opened over,
+    // or, for a word, the page on top since.
+    QWidget *owner() const;
     bool barrierDismissible() const { return m_setup.barrierDismissible; }
     // It opened on its own: it came by itself, or as she typed text outside it.
     bool openedOnItsOwn() const { return m_onItsOwn; }
@@ -150,6 +154,8 @@ private:
     bool ownsShortcutFor(const class QKeyEvent *key) const;
     // The page the sheet opened over: the outermost page holding the focus then, else the page shown.
     static QWidget *pageUnder(QWidget *host, QWidget *focus);
+    // The page it stands over now (owner()).
+    QWidget *pageBelow() const;
     // A key on its way to a widget of the card that is not the sheet's answer (a burst's, or one
     // typed in the first moment) goes elsewhere or nowhere: true when it was taken so.
     bool tookKeyForElsewhere(QKeyEvent *key);
@@ -181,6 +187,7 @@ private:
     // The widget of the card that had the keyboard last.
     QPointer<QWidget> m_lastFocus;
     bool m_hiddenWithOwner = false;
+    bool m_word = false;
     bool m_finishing = false;
     bool m_refocusQueued = false;
     QMetaObject::Connection m_focusWatch;

@@ -286,24 +286,59 @@ EmptyWidget::EmptyWidget(QWidget *parent) : QWidget(parent)
     m_label->setPalette(pal);
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 200, 0, 200);
+    l->addStretch(1);
     l->addWidget(m_label);
+    l->addStretch(1);
 }
 
 QString EmptyWidget::text() const { return m_label->text(); }
+
+namespace {
+
+// The way to read again where a read's words stand: flat, in the secondary text's colour.
+QPushButton *makeRetryButton(const QString &text, const QString &name, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFont(views::font(views::bodyMediumSize));
+    QPalette pal = button->palette();
+    pal.setColor(QPalette::ButtonText, views::secondaryText());
+    button->setPalette(pal);
+    return button;
+}
+
+} // namespace
+
+void EmptyWidget::offerRetry(bool offered)
+{
+    if (!offered && !m_retry)
+        return;
+    if (!m_retry) {
+        m_retry = makeRetryButton(QStringLiteral("点击重试（F5）"), QStringLiteral("emptyRetry"), this);
+        connect(m_retry, &QPushButton::clicked, this, &EmptyWidget::retryRequested);
+        // Right under the words, both centred in the view.
+        auto *l = static_cast<QVBoxLayout *>(layout());
+        l->insertWidget(l->indexOf(m_label) + 1, m_retry, 0, Qt::AlignHCenter);
+    }
+    m_retry->setVisible(offered);
+    setCursor(offered ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void EmptyWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_retry && m_retry->isVisible() && event->button() == Qt::LeftButton)
+        Q_EMIT retryRequested();
+    QWidget::mouseReleaseEvent(event);
+}
 
 // ---- LoadFailureView --------------------------------------------------------------------------
 
 LoadFailureView::LoadFailureView(const QString &failure, QWidget *parent) : QWidget(parent), m_failure(failure)
 {
     setObjectName(QStringLiteral("loadFailure"));
-    m_button = new QPushButton(failure + QStringLiteral("\n点击重试（F5）"), this);
-    m_button->setObjectName(QStringLiteral("loadRetry"));
-    m_button->setFlat(true);
-    m_button->setCursor(Qt::PointingHandCursor);
-    m_button->setFont(views::font(views::bodyMediumSize));
-    QPalette pal = m_button->palette();
-    pal.setColor(QPalette::ButtonText, views::secondaryText());
-    m_button->setPalette(pal);
+    m_button = makeRetryButton(failure + QStringLiteral("\n点击重试（F5）"), QStringLiteral("loadRetry"), this);
     connect(m_button, &QPushButton::clicked, this, &LoadFailureView::retryRequested);
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(20, 80, 20, 80);

@@ -131,7 +131,9 @@ private:
     QScrollArea *m_scroll = nullptr;
 };
 
-// "暂无数据", centred, with 200 pixels above and below.
+// "暂无数据", centred, with 200 pixels above and below. Where it stands for what a read did not
+// bring (its failure's words in place of the text), it offers the way to read again under them:
+// "点击重试（F5）", which a click on it, or anywhere on the view, asks for.
 class EmptyWidget : public QWidget
 {
     Q_OBJECT
@@ -139,9 +141,20 @@ public:
     explicit EmptyWidget(QWidget *parent = nullptr);
     QString text() const;
     QLabel *label() const { return m_label; }
+    // The way to read again, shown while `offered`.
+    void offerRetry(bool offered);
+    // Null until a retry was offered once.
+    class QPushButton *retryButton() const { return m_retry; }
+
+Q_SIGNALS:
+    void retryRequested();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     QLabel *m_label;
+    class QPushButton *m_retry = nullptr;
 };
 
 // A load that failed, in place of what it was to show: the failure's text over "点击重试（F5）",

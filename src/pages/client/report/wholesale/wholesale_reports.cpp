@@ -306,9 +306,10 @@ QCoro::Task<bool> RptWholesalesBillListPageState::beforeReload()
     if (!self)
         co_return false;
     if (failure) {
+        // Said where the rows would be (loadErrorText), once: the sound goes with it.
         self->m_startError = MessageUtil::errorString(failure);
         self->emitChanged();
-        MessageUtil::showErrorMessage(failure);
+        MessageUtil::playErrorSound();
         co_return false;
     }
     co_return true;
@@ -370,8 +371,6 @@ RptWholesalesBillListPage::RptWholesalesBillListPage(RptWholesalesBillListPageSt
                      },
                      parent)
 {
-    emptyView()->installEventFilter(this);
-    connect(state, &ListPageStateMixin::stateChanged, this, [this] { showStartError(); });
 }
 
 RptWholesalesBillListPageState *RptWholesalesBillListPage::billState() const
@@ -384,26 +383,6 @@ void RptWholesalesBillListPage::onReady()
     // The handed-over customer is known before the header items are made.
     billState()->readPresetCustomer(routeArgs());
     ReportListPage::onReady();
-}
-
-void RptWholesalesBillListPage::showStartError()
-{
-    // The text comes with the list's own refresh (the state's load error); only the cursor is ours.
-    emptyView()->setCursor(billState()->startError().isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
-}
-
-bool RptWholesalesBillListPage::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == emptyView() && event->type() == QEvent::MouseButtonRelease && !billState()->startError().isEmpty()) {
-        Tasks::detach([](QPointer<RptWholesalesBillListPageState> s) -> QCoro::Task<void> {
-            if (!s)
-                co_return;
-            const PageLife life = s->life;
-            co_await life(s->reloadWithOverlay());
-        }(billState()));
-        return true;
-    }
-    return ReportListPage::eventFilter(watched, event);
 }
 
 RptWholesalesReturnBillListPage::RptWholesalesReturnBillListPage(QWidget *parent)

@@ -31,8 +31,8 @@ ReportPageDecl returnBillListDecl();
 
 // The bill lists: a customer handed over by the route ("customer_id" with "customer_code") starts
 // the customer item; the sales list also starts its salesman item on the user's bound wholesale
-// salesman. When the user record cannot be fetched the page says so in its body and a retry (F5,
-// or a tap on the text) fetches it again before loading.
+// salesman. When the user record cannot be fetched the page says so in its body, as any list
+// whose start failed, and its retry (F5, or a tap on the text) fetches it again before loading.
 class RptWholesalesBillListPageState : public ReportPageState
 {
     Q_OBJECT
@@ -44,11 +44,8 @@ public:
     const Row &presetCustomer() const { return m_presetCustomer; }
     // The failure of the user record's fetch while it stands in the way of loading.
     QString startError() const { return m_startError; }
-    // The start failure with its way out, in the body where the rows would be.
-    QString loadErrorText() const override
-    {
-        return m_startError.isEmpty() ? ReportPageState::loadErrorText() : m_startError + QStringLiteral("\n点击重试（F5）");
-    }
+    // The start failure, in the body where the rows would be (the body offers the way out).
+    QString loadErrorText() const override { return m_startError.isEmpty() ? ReportPageState::loadErrorText() : m_startError; }
 
     Row defaultDropDownHeaderItemsData() const override;
 
@@ -102,10 +99,6 @@ public:
 
 protected:
     RptWholesalesBillListPage(RptWholesalesBillListPageState *state, bool isReturn, QWidget *parent);
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    void showStartError();
 };
 
 class RptWholesalesReturnBillListPage : public RptWholesalesBillListPage
