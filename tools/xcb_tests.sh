@@ -26,6 +26,7 @@ TESTS=(
   "test_shell    WindowCloseTest.*"
   "test_goods    GoodsTest.GoodsCardActions*"
   "test_bill     PanelTest.ADigitTyped*:SelectGoodsTest.AChosenCard*"
+  "test_bill     TypedFiguresTest.APayWaysRefusedAmountSaysWhyUnderItsFieldInSight"
   "test_outbound BillEditorFitTest.*"
   "test_stocktaking StocktakingDeskTest.TheTotals*"
   "test_printing PrintPagesTest.SettingsOfOneName*"

@@ -13,6 +13,7 @@
 #include "pages/client/bill/purchase_inbound/purchase_outbound_return_detail_view.h"
 #include "pages/client/bill/receipt/finance_receipt_pages.h"
 #include "pages/client/bill/receipt/receipt_detail_page.h"
+#include "pages/client/bill/receipt/receipt_multipay_view.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_page.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_view.h"
 #include "pages/client/customer/customer_detail_page.h"
@@ -29,6 +30,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegion>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <functional>
 
 using json = sandbox::json;
 
@@ -131,6 +137,28 @@ void typeInto(QLineEdit *edit, const QString &text)
     uitest::typeText(edit, text);
 }
 
+// Whether the whole of `w` is drawn: no scroll area, window edge or widget over it hides a part.
+bool inSight(QWidget *w)
+{
+    return w->isVisible() && QRegion(w->rect()).subtracted(w->visibleRegion()).isEmpty();
+}
+
+// What the label right under `field` says (its top within 8 px of the field's foot, across the
+// field) when the whole of it is in sight; else what the user sees there instead.
+QString reasonUnder(QWidget *window, QWidget *field)
+{
+    const QRect at(field->mapTo(window, QPoint(0, 0)), field->size());
+    for (QLabel *l : window->findChildren<QLabel *>()) {
+        if (!l->isVisible() || l->text().isEmpty())
+            continue;
+        const QRect r(l->mapTo(window, QPoint(0, 0)), l->size());
+        if (r.top() <= at.bottom() || r.top() > at.bottom() + 8 || r.left() >= at.right() || r.right() <= at.left())
+            continue;
+        return inSight(l) ? l->text() : QStringLiteral("out of sight: ") + l->text();
+    }
+    return QStringLiteral("no word under the field");
+}
+
 } // namespace
 
 class TypedFiguresTest : public BillEditorTest
@@ -159,10 +187,10 @@ protected:
     }
 
     template<typename P>
-    static std::unique_ptr<P> show(P *page, const char *route, const Row &args, int width = 1000)
+    static std::unique_ptr<P> show(P *page, const char *route, const Row &args, int width = 1000, int height = 720)
     {
         std::unique_ptr<P> owned(page);
-        owned->resize(width, 720);
+        owned->resize(width, height);
         owned->setRoute(QString::fromLatin1(route), args);
         owned->show();
         QApplication::setActiveWindow(owned.get());
@@ -413,12 +441,14 @@ TEST_F(TypedFiguresTest, TheOutboundsPayWayGrid)
         clickEdit(page.get());
         ASSERT_TRUE(waitFor([&] { return ready(page.get(), true) && page->payWayInput(0) && !page->payWayInput(0)->isReadOnly(); }));
         QLineEdit *cash = page->payWayInput(0);
-        QLabel *reason = page->findChild<QLabel *>(QStringLiteral("payRefusal"));
+        QLabel *reason = page->findChild<QLabel *>(QStringLiteral("payRefusal_0"));
         ASSERT_NE(reason, nullptr);
         typeInto(cash, QString::fromUtf8(t.text));
         EXPECT_EQ(cash->text(), QString::fromUtf8(t.text)) << "kept as typed";
         EXPECT_EQ(reason->isVisibleTo(page.get()), !taken(t.payWay));
-        EXPECT_EQ(reason->text(), taken(t.payWay) ? QString() : QString::fromUtf8(t.payWay));
+        // Under 现金 itself the reason needs no name; the save's word names the pay way.
+        const QString named = QString::fromUtf8(t.payWay);
+        EXPECT_EQ(reason->text(), taken(t.payWay) ? QString() : named.mid(named.indexOf(QStringLiteral("：")) + 1));
         overlay.clear();
         dialogs.clear();
         // What is paid differs from the goods' 100: the question is answered 确定.
@@ -438,6 +468,125 @@ TEST_F(TypedFiguresTest, TheOutboundsPayWayGrid)
             if (line.value("id", json()) == page->outbound()->payWays.entries().front().id.toStdString())
                 cashLine = line["amount"];
         EXPECT_EQ(cashLine, storedOf(t.payWay)) << stored["pay_datas"].dump();
+    }
+}
+
+// A pay way's refused amount says why right under its red field, in sight, as every other money
+// field does, whichever pay way it is: on a new 销售出库 and a saved one in 编辑, at a phone's width
+// with 现金 at the fold of its scrolling body, and on the 多支付收款单, new and saved, typed at a
+// desktop's width and on in the same window narrowed to a phone's, whose two pay ways a row then
+// span the width. The block once said the first refusal alone, a line under its last row: below
+// the fold, and naming 现金 under a red 快递费.
+TEST_F(TypedFiguresTest, APayWaysRefusedAmountSaysWhyUnderItsFieldInSight)
+{
+    ASSERT_NO_FATAL_FAILURE(loadBills("sale_outbound", kOutbounds));
+    grantAll("app_receipt_multipay");
+    struct Road {
+        const char *name;
+        bool multipay;
+        const char *id; // none: a new bill
+        QSize opened;
+        QSize narrowed; // after the first text (empty: the window stays)
+        bool atTheFold; // 现金 scrolled to the foot of the body before it is clicked, room for its reason under it
+    };
+    const Road roads[] = {
+        {"a new 销售出库", false, nullptr, {1280, 720}, {}, false},
+        {"a saved 销售出库 in 编辑, 现金 at a phone's fold", false, "1", {420, 400}, {}, true},
+        {"a new 多支付收款单", true, nullptr, {1280, 720}, {}, false},
+        {"the saved 多支付收款单, narrowed while typing", true, "1", {1280, 720}, {420, 720}, false},
+    };
+    const std::pair<const char *, const char *> refused[] = {{"abc", "“abc”不是金额"},
+                                                             {"1e12", "“1e12”不是金额"},
+                                                             {"-", "“-”不是金额"},
+                                                             {".", "“.”不是金额"},
+                                                             {"2.555", "金额最多2位小数，“2.555”有3位"}};
+    // What is typed is laid out within a few turns of the event loop, on a busy computer too.
+    const int kSettles = 10000;
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.name);
+        sandbox().clearRequests();
+        std::unique_ptr<Page> page;
+        std::function<QLineEdit *(int)> field;
+        int express = -1;
+        if (road.multipay) {
+            const Row args = road.id ? Row::parse(R"({"id": "1"})") : Row::parse(R"({"customer_id": "1", "customer_name": "杭州衣尚服饰店"})");
+            auto *multipay = show(static_cast<ReceiptMultipayPage *>(createReceiptMultipayPage()), "/client_receipt_multipay", args,
+                                  road.opened.width(), road.opened.height())
+                                 .release();
+            page.reset(multipay);
+            // The saved one shows its stored 现金 of 500.
+            ASSERT_TRUE(waitFor([&] {
+                return multipay->multipayState()->editable && multipay->payWayFieldCount() > 4
+                       && (!road.id || multipay->payWayField(0)->text() == "500");
+            }));
+            field = [multipay](int i) { return multipay->payWayField(i); };
+            express = multipay->multipayState()->payWays().indexOf(PayWays::kExpress);
+        } else {
+            const Row args = road.id ? Row::parse(R"({"id": "1"})") : Row::object();
+            auto *outbound = show(static_cast<SaleOutboundDetailPage *>(createSaleOutboundDetailPage(false)), "/client_sale_outbound_detail",
+                                  args, road.opened.width(), road.opened.height())
+                                 .release();
+            page.reset(outbound);
+            if (road.id) {
+                ASSERT_TRUE(waitFor([&] { return ready(outbound, false) && !outbound->outbound()->payWays.isEmpty(); }));
+                clickEdit(outbound);
+            }
+            ASSERT_TRUE(waitFor([&] { return ready(outbound, true) && outbound->payWayInput(4) && !outbound->payWayInput(0)->isReadOnly(); }));
+            field = [outbound](int i) { return outbound->payWayInput(i); };
+            express = outbound->outbound()->payWays.indexOf(PayWays::kExpress);
+        }
+        ASSERT_GT(express, 0);
+        if (road.atTheFold) {
+            // Scrolled as a person drags the bar: 现金's foot on the foot of the body.
+            QScrollArea *area = nullptr;
+            for (QWidget *w = field(0)->parentWidget(); w && !area; w = w->parentWidget())
+                area = qobject_cast<QScrollArea *>(w);
+            ASSERT_NE(area, nullptr);
+            // Room under 现金 for two lines of a reason, and no more: the rows under it stand below the fold.
+            const int room = 2 * field(0)->fontMetrics().lineSpacing() + 10;
+            const int foot = field(0)->mapTo(area->widget(), QPoint(0, field(0)->height())).y();
+            ASSERT_GT(foot + room, area->viewport()->height()) << "the window is short enough that 现金 stands at the fold";
+            area->verticalScrollBar()->setValue(foot + room - area->viewport()->height());
+            ASSERT_EQ(area->verticalScrollBar()->value(), foot + room - area->viewport()->height());
+        }
+        ASSERT_TRUE(inSight(field(0))) << "现金 is in sight";
+        QTest::mouseClick(field(0), Qt::LeftButton);
+        ASSERT_TRUE(field(0)->hasFocus());
+        for (const auto &[text, reason] : refused) {
+            SCOPED_TRACE(text);
+            QTest::keyClick(field(0), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(field(0), Qt::Key_Backspace);
+            uitest::typeText(field(0), QString::fromUtf8(text));
+            EXPECT_EQ(field(0)->text(), QString::fromUtf8(text)) << "kept as typed";
+            EXPECT_TRUE(waitFor([&] { return reasonUnder(page.get(), field(0)) == QString::fromUtf8(reason); }, kSettles))
+                << reasonUnder(page.get(), field(0)).toStdString();
+            if (road.narrowed.isEmpty() || page->size() == road.narrowed)
+                continue;
+            // The window narrowed with the refused text in 现金: two pay ways a row, across the width,
+            // and the reason still under 现金.
+            page->resize(road.narrowed);
+            ASSERT_TRUE(waitFor([&] { return field(2) && field(2)->y() > field(0)->y() && field(1)->y() == field(0)->y(); }, kSettles));
+            const int right = field(1)->mapTo(page.get(), QPoint(field(1)->width(), 0)).x();
+            EXPECT_LE(page->width() - right, 20) << "the right pay way ends at " << right << " of " << page->width();
+            EXPECT_TRUE(waitFor([&] { return reasonUnder(page.get(), field(0)) == QString::fromUtf8(reason); }, kSettles))
+                << reasonUnder(page.get(), field(0)).toStdString();
+            QTest::mouseClick(field(0), Qt::LeftButton);
+            ASSERT_TRUE(field(0)->hasFocus());
+        }
+        // Tab on to 快递费 while 现金 still holds 2.555: what 快递费 refuses is said under 快递费.
+        for (int i = 0; i < express; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QLineEdit *fee = field(express);
+        ASSERT_TRUE(fee->hasFocus());
+        uitest::typeText(fee, QStringLiteral("1e12"));
+        EXPECT_TRUE(waitFor([&] { return reasonUnder(page.get(), fee) == QStringLiteral("“1e12”不是金额"); }, kSettles))
+            << reasonUnder(page.get(), fee).toStdString();
+        // An amount is taken: its word goes.
+        QTest::keyClick(fee, Qt::Key_A, Qt::ControlModifier);
+        uitest::typeText(fee, QStringLiteral("12.5"));
+        EXPECT_TRUE(waitFor([&] { return reasonUnder(page.get(), fee) == QStringLiteral("no word under the field"); }, kSettles))
+            << reasonUnder(page.get(), fee).toStdString();
+        testsupport::saveScreenshot(page.get(), QStringLiteral("typed_pay_way_refused_%1").arg(&road - roads));
     }
 }
 

@@ -90,10 +90,10 @@ TEST_F(ReturnViewTest, PayWaysShowWhatIsDueAndPaidAndTheRestIsPaidOut)
     // A third decimal stays as typed, counts nothing and says why; taken back, the amount counts.
     QTest::keyClicks(second, QStringLiteral("91.255"));
     EXPECT_EQ(second->text(), "91.255");
-    auto *refusal = draft->findChild<QLabel *>(QStringLiteral("payRefusal"));
+    auto *refusal = draft->findChild<QLabel *>(QStringLiteral("payRefusal_1"));
     ASSERT_NE(refusal, nullptr);
     EXPECT_TRUE(refusal->isVisibleTo(draft.get()));
-    EXPECT_TRUE(refusal->text().endsWith(QStringLiteral("：金额最多2位小数，“91.255”有3位"))) << refusal->text().toStdString();
+    EXPECT_EQ(refusal->text(), QStringLiteral("金额最多2位小数，“91.255”有3位"));
     QTest::keyClick(second, Qt::Key_Backspace);
     EXPECT_FALSE(refusal->isVisibleTo(draft.get()));
     EXPECT_EQ(second->text(), "91.25");

@@ -143,10 +143,10 @@ TEST_F(OutboundViewTest, PayWayInputsTypeFillAndRunInTabOrder)
     QTest::keyClicks(cash, QStringLiteral("40.255"));
     EXPECT_EQ(cash->text(), "40.255");
     EXPECT_EQ(p->receivedLabel()->text(), "实收：0");
-    QLabel *refusal = p->findChild<QLabel *>(QStringLiteral("payRefusal"));
+    QLabel *refusal = p->findChild<QLabel *>(QStringLiteral("payRefusal_0"));
     ASSERT_NE(refusal, nullptr);
     EXPECT_TRUE(refusal->isVisibleTo(p));
-    EXPECT_EQ(refusal->text(), "现金：金额最多2位小数，“40.255”有3位");
+    EXPECT_EQ(refusal->text(), "金额最多2位小数，“40.255”有3位");
     QTest::keyClick(cash, Qt::Key_Backspace);
     EXPECT_FALSE(refusal->isVisibleTo(p));
     EXPECT_EQ(cash->text(), "40.25");

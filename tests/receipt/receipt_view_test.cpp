@@ -93,7 +93,9 @@ TEST_F(ReceiptViewTest, TheMultipayCardHasAFieldPerPayWayAndSavesFromTheAppBar)
     ASSERT_TRUE(waitFor([&] { return s->editable && page->payWayFieldCount() > 0; }));
     const int count = page->payWayFieldCount();
     EXPECT_EQ(count, int(s->payWays().entries().size()));
-    EXPECT_EQ(page->payWayField(count - 1)->objectName(), "payWay_-change-");
+    auto *last = page->findChild<QLabel *>(QStringLiteral("payLabel_%1").arg(count - 1));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->text(), "抹零");
     EXPECT_EQ(page->actionButton(QStringLiteral("history")), nullptr);
     EXPECT_EQ(page->actionButton(QStringLiteral("draft")), nullptr);
     ASSERT_TRUE(waitFor([&] { return page->actionButton(QStringLiteral("save")) != nullptr; }));

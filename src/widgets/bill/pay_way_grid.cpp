@@ -1,6 +1,5 @@
 #include "widgets/bill/pay_way_grid.h"
 
-#include "widgets/controls/control_support.h"
 #include "widgets/controls/label_focus.h"
 #include "widgets/controls/typed_number_field.h"
 
@@ -21,9 +20,13 @@ void PayWayGrid::build(int count, int columns)
 {
     qDeleteAll(m_labels);
     qDeleteAll(m_inputs);
-    delete m_reason;
+    qDeleteAll(m_reasons);
     m_labels.clear();
     m_inputs.clear();
+    m_reasons.clear();
+    // The inputs share the width; a column left from a wider grid takes none.
+    for (int c = 0; c < 2 * std::max({columns, m_columns, 1}); ++c)
+        m_grid->setColumnStretch(c, c % 2 == 1 && c < 2 * columns ? 1 : 0);
     m_columns = columns;
     QWidget *previous = nullptr;
     for (int i = 0; i < count; ++i) {
@@ -33,7 +36,10 @@ void PayWayGrid::build(int count, int columns)
         auto *input = new QLineEdit(m_box);
         input->setObjectName(QStringLiteral("payInput_%1").arg(i));
         input->setAlignment(Qt::AlignRight);
-        ctl::takeTypedNumbers(input, PayWays::amountRule(), nullptr, [this](const QString &) { showRefusal(); });
+        // Under its own input, on a line of the grid of its own, so the names stay level with the inputs.
+        auto *reason = new QLabel(m_box);
+        reason->setObjectName(QStringLiteral("payRefusal_%1").arg(i));
+        ctl::takeTypedNumbers(input, PayWays::amountRule(), reason);
         if (m_hooks.fill) {
             label->installEventFilter(this);
             input->installEventFilter(this);
@@ -42,8 +48,11 @@ void PayWayGrid::build(int count, int columns)
             if (m_hooks.edited)
                 m_hooks.edited(i, text);
         });
-        m_grid->addWidget(label, i / columns, (i % columns) * 2);
-        m_grid->addWidget(input, i / columns, (i % columns) * 2 + 1);
+        const int row = 2 * (i / columns);
+        m_grid->addWidget(label, row, (i % columns) * 2);
+        m_grid->addWidget(input, row, (i % columns) * 2 + 1);
+        // At the top of its line, under its input, when the reason beside it takes two lines.
+        m_grid->addWidget(reason, row + 1, (i % columns) * 2 + 1, Qt::AlignTop);
         ctl::focusFieldOnLabelClick(label, input);
         // Tab runs through the pay ways in list order.
         if (previous)
@@ -51,26 +60,8 @@ void PayWayGrid::build(int count, int columns)
         previous = input;
         m_labels << label;
         m_inputs << input;
+        m_reasons << reason;
     }
-    // Under the pay ways, the reason a typed amount is refused (none while every one is taken).
-    m_reason = new QLabel(m_box);
-    m_reason->setObjectName(QStringLiteral("payRefusal"));
-    m_reason->setStyleSheet(QStringLiteral("color:%1;").arg(ctl::css(ctl::errorColor())));
-    m_reason->setWordWrap(true);
-    m_reason->hide();
-    m_grid->addWidget(m_reason, (count + columns - 1) / std::max(columns, 1), 0, 1, 2 * std::max(columns, 1));
-}
-
-void PayWayGrid::showRefusal()
-{
-    QString refusal;
-    for (int i = 0; i < m_inputs.size() && refusal.isEmpty(); ++i)
-        if (const QString r = ctl::typedRefusal(m_inputs[i]); !r.isEmpty())
-            refusal = m_labels[i]->text() + QStringLiteral("：") + r;
-    if (!m_reason)
-        return;
-    m_reason->setText(refusal);
-    m_reason->setVisible(!refusal.isEmpty());
 }
 
 void PayWayGrid::show(const std::vector<PayWays::Entry> &entries, int columns, bool editable, const std::function<bool(int)> &shown)
@@ -91,8 +82,8 @@ void PayWayGrid::show(const std::vector<PayWays::Entry> &entries, int columns, b
         const bool visible = shown(i);
         m_labels[i]->setVisible(visible);
         input->setVisible(visible);
+        m_reasons[i]->setVisible(visible && !ctl::typedRefusal(input).isEmpty());
     }
-    showRefusal();
 }
 
 bool PayWayGrid::eventFilter(QObject *watched, QEvent *event)

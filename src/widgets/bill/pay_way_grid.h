@@ -1,13 +1,13 @@
 #pragma once
 // The pay ways of a wholesale bill's money block: a name and an amount input a pay way, `columns`
 // pairs a row, Tab through the inputs in list order, amounts of at most 2 decimals that may be
-// negative, taken as typed: one that is no amount says why under the pay ways. The inputs are made again only when the list's length or the columns change, so
-// typing keeps the focus.
+// negative, taken as typed: one that is no amount says why right under its own input, where the
+// eye is, as every other money field does. The inputs are made again only when the list's length
+// or the columns change, so typing keeps the focus.
 #include "mixins/pay_ways.h"
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <functional>
 
 class QGridLayout;
@@ -34,21 +34,19 @@ public:
     void show(const std::vector<PayWays::Entry> &entries, int columns, bool editable, const std::function<bool(int)> &shown);
     QLabel *label(int index) const { return m_labels.value(index); }
     QLineEdit *input(int index) const { return m_inputs.value(index); }
-    // Why the first typed amount is refused, as "现金：…" (hidden while none is).
-    QLabel *refusalLabel() const { return m_reason.data(); }
+    int count() const { return int(m_inputs.size()); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void build(int count, int columns);
-    void showRefusal();
 
     QWidget *m_box;
     QGridLayout *m_grid;
     Hooks m_hooks;
     QList<QLabel *> m_labels;
     QList<QLineEdit *> m_inputs;
-    QPointer<QLabel> m_reason;
+    QList<QLabel *> m_reasons;
     int m_columns = 0;
 };

@@ -3,11 +3,8 @@
 // pay way (two a row on a phone-width window, four otherwise) under the header.
 #include "widgets/bill/bill_money_editor_page.h"
 
-#include <QLabel>
-#include <QPointer>
-
-class QGridLayout;
 class QLineEdit;
+class PayWayGrid;
 class ReceiptMultipayPageState;
 
 class ReceiptMultipayPage : public BillMoneyEditorPage
@@ -19,20 +16,13 @@ public:
     ReceiptMultipayPageState *multipayState() const;
     // The amount field of pay way `index` (in the order of the state's pay ways); nullptr beyond.
     QLineEdit *payWayField(int index) const;
-    int payWayFieldCount() const { return int(m_fields.size()); }
-    // Why a typed amount is refused, as "现金：…" (hidden while none is).
-    QLabel *refusalLabel() const { return m_reason.data(); }
+    int payWayFieldCount() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void refreshPayWays();
-    void showRefusal();
     QWidget *m_card;
-    QGridLayout *m_grid;
-    QList<QLineEdit *> m_fields;
-    QPointer<QLabel> m_reason;
-    QString m_shownIds;
-    int m_columns = 0;
+    PayWayGrid *m_payWays;
 };
