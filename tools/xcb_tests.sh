@@ -32,6 +32,7 @@ TESTS=(
   "test_centre   AppCentreDemoTest.TheGroupTab*:AppCentreDemoTest.TabAfterChoosing*:AppCentreDemoTest.ForwardTab*"
   "test_centre   RecordPickerFocusTest.*"
   "test_centre   MainTabReadsTest.*"
+  "test_centre   AddBillEntryTest.*"
   "test_centre   ShopDayDemoTest.TheShopField*"
   "test_centre   BillEditorTabTest.*"
   "test_centre   EntryPanelKeysTest.*"

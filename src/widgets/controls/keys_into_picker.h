@@ -118,6 +118,10 @@ public:
     // The page put the keyboard where the new bill starts: what was held goes there, after the
     // page has finished what it is doing (it may open a picker), and the holding ends.
     void release();
+    // The new bill opened on a page of its own, which holds what is typed there from its start
+    // until it is set up: what was held goes to that page now, ahead of anything typed after it,
+    // and the holding ends.
+    void handOnNow() { handOn(); }
 
     // The field of the page the user put the keyboard on while the bill was set up (a click, Tab)
     // and that still has it: the page leaves it there, and what was held goes to it.
