@@ -5,11 +5,11 @@
 // KeysIntoPicker: keys typed on a field that opens a picker (a name, a code; a scan where the page
 // has no barcode bar to take it), carried into the picker: the characters and Enters that come
 // before the picker has the keyboard are held and handed to whatever takes the keyboard outside
-// `origin` in a page or a sheet (the picker's search field), so a typed Enter searches there. While the pick lasts, what is typed when the
-// picker's wait holds the keyboard (its search sent, its rows loading) is held too and follows
-// once the keyboard is back in the picker. Any other key ends the holding and goes its own way (Esc
-// closes the picker). What is still held when the pick ends elsewhere (a check refused it, nothing
-// opened) is dropped with the catcher.
+// `origin` in a page or a sheet (the picker's search field), so a typed Enter searches there.
+// While the pick lasts, what is typed when the picker's wait holds the keyboard (its search sent,
+// its rows loading) is held too and follows once the keyboard is back in the picker. Any other key
+// ends the holding and goes its own way (Esc closes the picker). What is still held when the pick
+// ends elsewhere (a check refused it, nothing opened) is dropped with the catcher.
 //
 // KeysForNewBill: keys typed while a new bill is being set up (right after 新增, before the page
 // has put the keyboard on the field the bill starts on), handed to that field once the page says
