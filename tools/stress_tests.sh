@@ -77,6 +77,7 @@ TESTS=(
   "test_centre   EscUnderAWaitTest.* copy_mb=320"
   "test_centre   AccountSwitchStopTest.*:WaitsWithAWayOutTest.* copy_mb=320"
   "test_centre   MainTabReadsTest.* copy_mb=320"
+  "test_centre   AddBillEntryTest.* copy_mb=320"
   "test_report_finance FinanceCheckTest.AnExportStopped*"
   "test_centre   PrintUnderTheMaskTest.* copy_mb=320"
   "test_bill     BillEditorGatesTest.APrint*"

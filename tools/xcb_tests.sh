@@ -34,6 +34,7 @@ TESTS=(
   "test_centre   RecordPickerFocusTest.*"
   "test_centre   MainTabReadsTest.*"
   "test_centre   ListReadsTest.*:WordsOnTopTest.*"
+  "test_centre   AddBillEntryTest.*"
   "test_centre   ShopDayDemoTest.TheShopField*"
   "test_centre   BillEditorTabTest.*"
   "test_centre   EntryPanelKeysTest.*"

@@ -878,8 +878,9 @@ protected:
     }
 
     // Characters typed on a picker field open its picker with them in its search: "888" on a new
-    // 付款单's way of payment; a scan, and then a warehouse's code typed key by key, on a new
-    // 店铺退货's 仓库 (the user names no default warehouse), where the code finds and takes it.
+    // 付款单's way of payment (a money bill has no barcode bar), a warehouse's code typed key by key
+    // on a new 店铺退货's 仓库 (the user names no default warehouse), where the code finds and takes
+    // it. A scan typed on that 仓库 first is no search: it goes to the bill's barcode bar.
     void typedOnAPicker(int width)
     {
         noDefaultWarehouse();
@@ -917,22 +918,22 @@ protected:
             QWidget *warehouse = editor->headerControl(QStringLiteral("warehouse_id"));
             EXPECT_SOON_EQ(focused(), warehouse) << chainOf(focused()).toStdString();
             ASSERT_EQ(focused(), warehouse);
-            // A scanner types the whole code and its Enter at once, into the field it stood on.
-            QTest::keyClicks(warehouse, QStringLiteral("6900000000011"));
-            QTest::keyClick(warehouse, Qt::Key_Return);
-            ListPage *list = nullptr;
+            // A scanner types the whole code and its Enter at once, each key where the keyboard is:
+            // a scan is no search for a warehouse. It goes to the barcode bar and its line comes
+            // (the shop is chosen), with no picker opened over the bill.
+            const size_t asked = sandbox().requests("goods.get_by_barcode").size();
+            typeScan(QStringLiteral("6900000000011"), 0);
             EXPECT_TRUE(waitUntil([&] {
-                list = picker(editor);
-                return list && list->searchEdit() && list->searchEdit()->hasFocus() && !list->state()->isLoading();
-            })) << "no picker took the scan; the keyboard is on " << chainOf(focused()).toStdString();
-            ASSERT_NE(list, nullptr);
-            EXPECT_SOON_EQ(list->searchEdit()->text(), QStringLiteral("6900000000011"));
-            // Its Enter searched for it.
-            EXPECT_TRUE(waitUntil([&] { return !list->state()->isLoading() && list->state()->rowCount() == 0; }));
+                return sandbox().requests("goods.get_by_barcode").size() == asked + 1 && !editor->state()->goods.barcodeBusy()
+                       && editor->state()->goods.lines().size() == 1;
+            })) << "on top " << app->currentRoute().toStdString() << "; the keyboard is on " << chainOf(focused()).toStdString();
+            EXPECT_EQ(sandbox().requests("goods.get_by_barcode").back().jsonBody().value("barcode", std::string()), "6900000000011");
+            EXPECT_EQ(app->currentPage(), static_cast<Page *>(editor)) << "a picker opened: " << app->currentRoute().toStdString();
+            EXPECT_EQ(picker(editor), nullptr);
             testsupport::saveScreenshot(app.get(), QStringLiteral("typed_picker_keys_scan_%1").arg(width));
-            press(Qt::Key_Escape);
-            EXPECT_SOON_EQ(focused(), warehouse) << chainOf(focused()).toStdString();
-            ASSERT_EQ(focused(), warehouse);
+            // Back on 仓库, by Shift+Tab from the bar.
+            ASSERT_TRUE(tabTo([&](QWidget *w) { return w == warehouse; }, true)) << chainOf(focused()).toStdString();
+            ListPage *list = nullptr;
             // A person types the code key by key; Enter searches, Down and Enter take the row.
             for (const QChar c : QStringLiteral("CK02")) {
                 QTest::keyClick(focused(), c.toLatin1());
@@ -1157,9 +1158,9 @@ TEST_F(BillFillKeysTest, AtAPhonesWidthAMoneyBillWithItsWayOfPaymentTakesFigures
 
 TEST_F(BillFillKeysTest, AtATabletsWidthAMoneyBillWithItsWayOfPaymentTakesFiguresTypedAtOnceAsItsAmount) { amountTypedAtOnce(900); }
 
-TEST_F(BillFillKeysTest, AtAPhonesWidthWhatIsTypedOnAPickerFieldOpensItsPickerSearchingForIt) { typedOnAPicker(420); }
+TEST_F(BillFillKeysTest, AtAPhonesWidthANameTypedOnAPickerFieldSearchesItsPickerAndAScanGoesToTheBar) { typedOnAPicker(420); }
 
-TEST_F(BillFillKeysTest, AtATabletsWidthWhatIsTypedOnAPickerFieldOpensItsPickerSearchingForIt) { typedOnAPicker(900); }
+TEST_F(BillFillKeysTest, AtATabletsWidthANameTypedOnAPickerFieldSearchesItsPickerAndAScanGoesToTheBar) { typedOnAPicker(900); }
 
 TEST_F(BillFillKeysTest, AtAPhonesWidthDigitsTypedAtOnceAfterNewOnAReceiptAllReachItsCustomerPicker) { typedAtOnceAfterNew(420); }
 

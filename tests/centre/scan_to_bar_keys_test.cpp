@@ -3,7 +3,8 @@
 // toasts: the codes are typed where no field takes them (the goods grid has the keyboard), or
 // while a new bill is still being set up. Each scan lands whole in the bar, which shows for it,
 // and its line comes onto the bill; a burst of scans sent at once loses none of them. A scan the
-// bill cannot take yet (its shop not chosen) stays in the bar until it can.
+// bill cannot take yet (its shop not chosen) stays in the bar until it can. A scan typed at a
+// party's field (a 销售出库's 收货客户) goes to the bar too, not into the party's picker.
 #include "centre/demo_keys.h"
 #include "common/focus_checks.h"
 
@@ -202,6 +203,64 @@ TEST_F(ScanToBarKeysTest, AScanTypedAsANewBillOpensGoesToTheBar)
             EXPECT_EQ(linesOf(editor->state()), oneLine);
             EXPECT_EQ(editor->barcodeInput()->text().toStdString(), "");
         }
+        app.reset();
+    }
+}
+
+// A new 销售出库 starts on 收货客户, a party's field. A scanner's code typed there, as a scanner
+// sends it, goes to the barcode bar, shown for it, and not into 选择客户's search: the bill says
+// what it lacks, the code stays in the bar and the keyboard is back on 收货客户. Her code typed
+// there key by key (K0003, begun with a letter) opens 选择客户 searching for it; once she is taken,
+// the keyboard is on the bar, whose Enter brings the scanned line.
+TEST_F(ScanToBarKeysTest, AScanTypedAtAPartysFieldGoesToTheBarAndACodeBegunWithALetterSearchesItsPicker)
+{
+    const QString code = QString::fromLatin1(scantobar::kCodes[0].barcode);
+    const std::map<scantobar::Line, qint64> oneLine{{{"1", "1", "M"}, 1}};
+    for (const int width : {420, 900, 1280}) {
+        SCOPED_TRACE(width);
+        BillGoodsEditorPage *editor = openBillEditor(QStringLiteral("/client_sale_outbound_detail"), width);
+        ASSERT_NE(editor, nullptr);
+        BillCommonMixinEx *state = editor->state();
+        QWidget *customer = editor->headerControl(QStringLiteral("customer_id"));
+        ASSERT_NE(customer, nullptr);
+        EXPECT_SOON_EQ(focused(), customer) << chainOf(focused()).toStdString();
+        ASSERT_EQ(focused(), customer);
+        const size_t asked = sandbox().requests("goods.get_by_barcode").size();
+        const size_t searched = sandbox().requests("customer_v2.list").size();
+        typeScan(code, 0);
+        ASSERT_TRUE(waitUntil([&] { return app->overlay()->toastText() == QStringLiteral("选择客户后才能录入货品"); }, scantobar::kServerWait))
+            << "on top " << app->currentRoute().toStdString() << "; the keyboard on " << chainOf(focused()).toStdString() << "; toast "
+            << app->overlay()->toastText().toStdString();
+        EXPECT_EQ(app->currentPage(), static_cast<Page *>(editor)) << "a picker opened: " << app->currentRoute().toStdString();
+        EXPECT_EQ(sandbox().requests("customer_v2.list").size(), searched) << "the scan searched the customers";
+        EXPECT_TRUE(editor->barcodeBar()->isVisible());
+        EXPECT_EQ(editor->barcodeInput()->text(), code);
+        EXPECT_SOON_EQ(focused(), customer) << chainOf(focused()).toStdString();
+        EXPECT_TRUE(lookedUp(asked).isEmpty());
+        testsupport::saveScreenshot(app.get(), QStringLiteral("scan_to_bar_at_the_customer_%1").arg(width));
+
+        for (const QChar c : QStringLiteral("K0003")) {
+            QTest::keyClick(focused(), c.toLatin1());
+            QCoreApplication::processEvents();
+        }
+        press(Qt::Key_Return);
+        ListPage *list = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            list = app->currentRoute() == QLatin1String("/customer_list") ? qobject_cast<ListPage *>(app->currentPage()) : nullptr;
+            return list && list->searchEdit() && !list->state()->isLoading() && list->state()->rowCount() == 1;
+        }, scantobar::kServerWait)) << "on top " << app->currentRoute().toStdString() << "; the keyboard on " << chainOf(focused()).toStdString();
+        EXPECT_EQ(list->searchEdit()->text(), QStringLiteral("K0003"));
+        press(Qt::Key_Down);
+        press(Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return app->currentPage() == editor && rowText(state->dataItem, "customer_id") == QLatin1String("3"); }))
+            << app->currentRoute().toStdString() << " " << rowText(state->dataItem, "customer_name").toStdString();
+        EXPECT_SOON_EQ(focused(), editor->barcodeInput()) << chainOf(focused()).toStdString();
+        EXPECT_EQ(editor->barcodeInput()->text(), code);
+        press(Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return pieces(state) == 1 && !state->goods.barcodeBusy() && !editor->rebuildPending(); }, scantobar::kServerWait))
+            << pieces(state) << " pieces; the keyboard on " << chainOf(focused()).toStdString();
+        EXPECT_EQ(lookedUp(asked), QStringList{code});
+        EXPECT_EQ(linesOf(state), oneLine);
         app.reset();
     }
 }

@@ -199,10 +199,8 @@ QCoro::Task<void> CustomMainPage::selectIndex(int index, QString from)
 
 QCoro::Task<void> CustomMainPage::openAddBillPage()
 {
-    QPointer<CustomMainPage> self(this);
-    const QString target = co_await life(RootPage::readAddBillTarget());
-    if (self)
-        RootPage::openAddBillTarget(target);
+    QCoro::Task<void> opening = RootPage::openAddBill(life, this);
+    co_await life(std::move(opening));
 }
 
 QCoro::Task<void> CustomMainPage::readAgain()

@@ -11,11 +11,6 @@
 
 #include <QPointer>
 
-namespace {
-
-// The new-bill route of the user: dest_add_bill_page_id, else add_bill_page_id.
-} // namespace
-
 MainController::MainController(QObject *parent) : QObject(parent), life(Page::lifeFor(this, parent)) {}
 
 const QList<MainNavItem> &MainController::navigationItems()
@@ -76,10 +71,10 @@ QCoro::Task<void> MainController::openAddBillPage()
         co_return;
     m_openingBill = true;
     QPointer<MainController> self(this);
-    QString target;
     std::exception_ptr failure;
     try {
-        target = co_await life(RootPage::readAddBillTarget());
+        QCoro::Task<void> opening = RootPage::openAddBill(life, qobject_cast<QWidget *>(parent()));
+        co_await life(std::move(opening));
     } catch (...) {
         life.rethrowIfGone();
         failure = std::current_exception();
@@ -88,9 +83,6 @@ QCoro::Task<void> MainController::openAddBillPage()
         m_openingBill = false;
     if (failure)
         std::rethrow_exception(failure);
-    if (!self || m_closed)
-        co_return;
-    RootPage::openAddBillTarget(target);
 }
 
 QCoro::Task<bool> MainController::onWillPop()

@@ -402,6 +402,16 @@ bool BillHeaderForm::eventFilter(QObject *watched, QEvent *event)
         auto *button = qobject_cast<QPushButton *>(watched);
         const auto *key = static_cast<QKeyEvent *>(event);
         if (button && button->isEnabled() && KeysIntoPicker::opensPicker(*key)) {
+            // A scanner's code is no search for a party: it goes to the page's barcode bar, where
+            // the page takes one, as it does wherever no field takes digits. Its first digit
+            // takes the keyboard there, so the rest of the code and its Enter follow. A name or a
+            // code begun with a letter opens the picker; Enter opens it for a search of any kind.
+            if (QWidget *bar = scanField(key->text().at(0))) {
+                bar->setFocus(Qt::OtherFocusReason);
+                QKeyEvent typed(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+                QCoreApplication::sendEvent(bar, &typed);
+                return true;
+            }
             // Held from this key on, so that the rest of a scan, typed before the picker is
             // shown, follows it there.
             m_typed = new KeysIntoPicker(keysOrigin(), *key);
@@ -438,6 +448,12 @@ QWidget *BillHeaderForm::keysOrigin()
         if (qobject_cast<Page *>(w))
             return w;
     return this;
+}
+
+QWidget *BillHeaderForm::scanField(QChar first)
+{
+    auto *page = first.isDigit() ? qobject_cast<Page *>(keysOrigin()) : nullptr;
+    return page ? page->fieldForScan(first) : nullptr;
 }
 
 QWidget *BillHeaderForm::nextToFill(const QString &except) const

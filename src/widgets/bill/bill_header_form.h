@@ -94,6 +94,9 @@ private:
     // The page the form is on: keys typed on a picker field are held until the keyboard is
     // outside it.
     QWidget *keysOrigin();
+    // The page's field for a scan that begins with `first` (its barcode bar, made ready for it),
+    // none where the page takes no such scan: then what is typed searches the party's picker.
+    QWidget *scanField(QChar first);
     // Where the keyboard goes on to after a pick of `idKey` (goOnAfterPick).
     QWidget *nextAfterPick(const QString &idKey) const;
 

@@ -2,14 +2,14 @@
 // Keys typed faster than the program puts the keyboard where they belong, held in order and
 // handed on once it is there, so that nothing typed is lost.
 //
-// KeysIntoPicker: keys typed on a field that opens a picker (a scan, a name, a code), carried into
-// the picker: the characters and Enters that come before the picker has the keyboard are held and
-// handed to whatever takes the keyboard outside `origin` in a page or a sheet (the picker's search
-// field), so a scan's Enter searches for it there. While the pick lasts, what is typed when the
-// picker's wait holds the keyboard (its search sent, its rows loading) is held too and follows
-// once the keyboard is back in the picker. Any other key ends the holding and goes its own way (Esc
-// closes the picker). What is still held when the pick ends elsewhere (a check refused it, nothing
-// opened) is dropped with the catcher.
+// KeysIntoPicker: keys typed on a field that opens a picker (a name, a code; a scan where the page
+// has no barcode bar to take it), carried into the picker: the characters and Enters that come
+// before the picker has the keyboard are held and handed to whatever takes the keyboard outside
+// `origin` in a page or a sheet (the picker's search field), so a typed Enter searches there.
+// While the pick lasts, what is typed when the picker's wait holds the keyboard (its search sent,
+// its rows loading) is held too and follows once the keyboard is back in the picker. Any other key
+// ends the holding and goes its own way (Esc closes the picker). What is still held when the pick
+// ends elsewhere (a check refused it, nothing opened) is dropped with the catcher.
 //
 // KeysForNewBill: keys typed while a new bill is being set up (right after 新增, before the page
 // has put the keyboard on the field the bill starts on), handed to that field once the page says
@@ -118,6 +118,10 @@ public:
     // The page put the keyboard where the new bill starts: what was held goes there, after the
     // page has finished what it is doing (it may open a picker), and the holding ends.
     void release();
+    // The new bill opened on a page of its own, which holds what is typed there from its start
+    // until it is set up: what was held goes to that page now, ahead of anything typed after it,
+    // and the holding ends.
+    void handOnNow() { handOn(); }
 
     // The field of the page the user put the keyboard on while the bill was set up (a click, Tab)
     // and that still has it: the page leaves it there, and what was held goes to it.
