@@ -261,6 +261,8 @@ TEST_F(RetailPayLeaveTest, ASheetOverTheDialogMovesNothingUntilTheCashierLeavesT
     ASSERT_FALSE(pay->field(WeChat)->hasFocus());
     EXPECT_EQ(amounts(), (QStringList{"100", "100", ""}));
     EXPECT_EQ(pay->summaryLabel()->text(), "支付200元，还差28元");
+    // Come as she typed, it takes no key before she has seen it.
+    ASSERT_TRUE(waitFor([&] { return widgets->topSheet()->openedOnItsOwn() && widgets->topSheet()->takesAnswers(); }));
     press(Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return widgets->topSheet() == sheet && pay->field(WeChat)->hasFocus(); }));
     EXPECT_EQ(amounts(), (QStringList{"100", "100", ""}));

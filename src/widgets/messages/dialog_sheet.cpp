@@ -605,7 +605,7 @@ void DialogSheet::keyPressEvent(QKeyEvent *event)
     default:
         // Characters that no field of the card took (it has none, or the keyboard is on a button,
         // a chip or a row of it) are not for it: a burst on its way elsewhere.
-        if (typedCharacter(*event) && event->text() != QLatin1String(" ")) {
+        if (typedCharacter(*event) && event->text() != QLatin1String(" ") && !openedAFieldOfItsOwn(event)) {
             beginBurst(event, burstPlace(event->text().at(0)));
             return;
         }
@@ -628,6 +628,14 @@ QList<Page *> pagesHolding(QWidget *w)
 const QString kNowhere = QStringLiteral("对话框打开时不能输入：请先完成或关闭对话框，再扫码或输入");
 
 } // namespace
+
+bool DialogSheet::openedAFieldOfItsOwn(const QKeyEvent *key)
+{
+    const bool seen = m_keyOnItsWay == key;
+    m_keyOnItsWay = nullptr;
+    QWidget *now = QApplication::focusWidget();
+    return seen && now && now != m_keyCameTo && isAncestorOf(now) && takesText(now);
+}
 
 DialogSheet::BurstPlace DialogSheet::typingPlace() const
 {
@@ -763,9 +771,15 @@ bool DialogSheet::eventFilter(QObject *watched, QEvent *event)
     // widget (a focused button presses itself on Enter) can take it as the answer.
     if (event->type() == QEvent::KeyPress && !m_forwarding && !m_finishing && watched->isWidgetType() && isVisible() && isTopSheet()) {
         auto *w = static_cast<QWidget *>(watched);
-        if ((w == this || isAncestorOf(w)) && w == (QApplication::focusWidget() ? QApplication::focusWidget() : w)
-            && tookKeyForElsewhere(static_cast<QKeyEvent *>(event)))
-            return true;
+        if ((w == this || isAncestorOf(w)) && w == (QApplication::focusWidget() ? QApplication::focusWidget() : w)) {
+            if (tookKeyForElsewhere(static_cast<QKeyEvent *>(event)))
+                return true;
+            // Its first sight only: the same key handed on to an editor it opens is not its start.
+            if (m_keyOnItsWay != event) {
+                m_keyOnItsWay = event;
+                m_keyCameTo = w;
+            }
+        }
     }
     // Another page shown over the one the sheet is for hides it until that page is back; a word
     // stays, over the page then on top.

@@ -172,6 +172,8 @@ private:
     // The field she was typing in, unless its page takes no keys now.
     BurstPlace typingPlace() const;
     void forward(QKeyEvent *key);
+    // `key`, come back to the card unused, moved the keyboard into a field of the card on its way.
+    bool openedAFieldOfItsOwn(const QKeyEvent *key);
 
     QWidget *m_host;
     Setup m_setup;
@@ -207,6 +209,11 @@ private:
     QPointer<QWidget> m_burstTo;
     QElapsedTimer m_burstKey;
     bool m_forwarding = false;
+    // The key on its way through the card and the widget of it that had the keyboard as it came:
+    // a key that moved the keyboard into a field of the card (a table's first key opens its cell's
+    // editor and is typed there) was the card's, though the table passes it on.
+    const QEvent *m_keyOnItsWay = nullptr;
+    QPointer<QWidget> m_keyCameTo;
 };
 
 // Closes what is open over the program's windows when the session they belong to ends (a logout,
