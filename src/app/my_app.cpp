@@ -333,8 +333,13 @@ void MyApp::removeTop(std::optional<Row> result)
 {
     if (m_stack.empty())
         return;
-    Entry e = m_stack.back();
+    const Entry e = m_stack.back();
     m_stack.pop_back();
+    endEntry(e, std::move(result));
+}
+
+void MyApp::endEntry(const Entry &e, std::optional<Row> result)
+{
     if (e.page) {
         e.page->onClose();
         // What the page and the pages it holds still await ends here, while they are whole.
@@ -468,15 +473,41 @@ bool MyApp::backLeavesAWait(const QKeySequence &key, Page *top)
 
 QString MyApp::currentRoute() const { return m_stack.empty() ? QString() : m_stack.back().route; }
 
+namespace {
+
+// Whether `page`, or a page it holds, lives by the token whose state is `state`.
+bool livesBy(Page *page, const CancelTokenState *state)
+{
+    const QList<QPointer<CancelTokenState>> lives = Page::livesOf(page);
+    return std::any_of(lives.begin(), lives.end(), [state](const QPointer<CancelTokenState> &l) { return l.data() == state; });
+}
+
+} // namespace
+
+void MyApp::closePageOf(const CancelToken &pageToken)
+{
+    const CancelTokenState *state = pageToken.state();
+    for (size_t at = m_stack.size(); state && at-- > 0;) {
+        Page *page = m_stack[at].page.data();
+        if (!page || !livesBy(page, state))
+            continue;
+        if (at + 1 == m_stack.size())
+            break;
+        // Below the top: the page shown stays shown, and the rest of the stack as it was.
+        const Entry e = m_stack[at];
+        m_stack.erase(m_stack.begin() + std::ptrdiff_t(at));
+        endEntry(e, std::nullopt);
+        return;
+    }
+    pop(std::nullopt);
+}
+
 std::optional<std::pair<QString, Row>> MyApp::routeOf(const CancelToken &pageToken) const
 {
     const CancelTokenState *state = pageToken.state();
     if (!state)
         return std::nullopt;
-    const auto livesBy = [state](Page *page) {
-        const QList<QPointer<CancelTokenState>> lives = Page::livesOf(page);
-        return std::any_of(lives.begin(), lives.end(), [state](const QPointer<CancelTokenState> &l) { return l.data() == state; });
-    };
+    const auto livesBy = [state](Page *page) { return ::livesBy(page, state); };
     for (auto it = m_stack.rbegin(); it != m_stack.rend(); ++it) {
         Page *page = it->page.data();
         if (!page || !livesBy(page))

@@ -57,6 +57,7 @@ public:
     void popUntil(QString route) override;
     QString currentRoute() const override;
     std::optional<std::pair<QString, Row>> routeOf(const CancelToken &pageToken) const override;
+    void closePageOf(const CancelToken &pageToken) override;
     // A route of the table with a page registered for it.
     bool hasPage(const QString &route) const override;
 
@@ -133,6 +134,8 @@ private:
     QCoro::Task<std::optional<Row>> showAndAwait(Entry entry);
     void showEntry(Entry entry);
     void removeTop(std::optional<Row> result);
+    // Closes an entry taken off the stack: its page ends and goes, its opener is handed `result`.
+    void endEntry(const Entry &e, std::optional<Row> result);
     void refreshTop();
     // The page on top again: the focus goes back to the widget that had it when the page above
     // was opened (the field whose picker it was), else to the page's resting place.

@@ -67,7 +67,7 @@ QCoro::Task<Row> BillCommonCore::post(QString method, Row body) const
 void BillCommonCore::closePage()
 {
     if (auto *nav = Navigator::instance())
-        nav->pop(std::nullopt);
+        nav->closePageOf(life.token());
 }
 
 Row BillCommonCore::getPrintExtra() const

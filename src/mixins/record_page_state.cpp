@@ -329,7 +329,7 @@ void RecordPageState::setChangeNotifier(ChangeNotifier notifier)
 void RecordPageState::closePage()
 {
     if (auto *nav = Navigator::instance())
-        nav->pop(std::nullopt);
+        nav->closePageOf(life.token());
 }
 
 // Undoing an edit goes back to the stored record; undoing an add closes the page, once the save

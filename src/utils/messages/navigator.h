@@ -41,6 +41,15 @@ public:
         Q_UNUSED(pageToken);
         return std::nullopt;
     }
+    // Closes the open page that lives by `pageToken` (a page's token, as routeOf), wherever it
+    // stands: a page that closes itself once its bill or record is gone (a delete done while a
+    // page was opened over it) takes no page above it along, whose typing may not be saved. A
+    // navigator without a page stack, or with no open page living by it, closes the current page.
+    virtual void closePageOf(const CancelToken &pageToken)
+    {
+        Q_UNUSED(pageToken);
+        pop(std::nullopt);
+    }
     // Opens a page that is built by the caller rather than by the route table (a page made from
     // values that are no route arguments, such as the QR code page); `route` names it on the
     // stack. Completes like push. A navigator without a page stack builds nothing.
