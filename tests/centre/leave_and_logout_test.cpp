@@ -1926,8 +1926,10 @@ TEST_F(SaveLeaveLogoutTest, TheCloseWaitingForAStoppedAuditOffersAWayOutAndSaysW
         // The audit's answer comes while the last words may still stand: the close named it, and
         // nobody names it again.
         const QStringList lastWords = dialogTexts();
+        // (The server's count of answers runs on across the cases.)
+        const size_t answeredBefore = sandbox().answered("shop_fee.state");
         sandbox().release(Server::Client, "shop_fee.state");
-        ASSERT_TRUE(waitUntil([&] { return sandbox().answered("shop_fee.state") == 1; }, kSlowMs)) << trail();
+        ASSERT_TRUE(waitUntil([&] { return sandbox().answered("shop_fee.state") == answeredBefore + 1; }, kSlowMs)) << trail();
         ASSERT_TRUE(waitUntilNoRequestRuns());
         testsupport::spin(300);
         EXPECT_EQ(dialogTexts(), lastWords) << "a second word on the audit: " << trail();
