@@ -1938,6 +1938,97 @@ TEST_F(SaveLeaveLogoutTest, TheCloseWaitingForAStoppedAuditOffersAWayOutAndSaysW
     }
 }
 
+// The clerk deletes (or audits) the draft 店铺费用 DF0002 on a slow server and stops waiting; the
+// page says in place that nobody knows yet. She opens a new receipt over it, types 30, and closes
+// the window (×): the close waits for the write, the server answers (the delete done, the audit
+// refused) and that is said once over the window. The receipt's question keeps the window
+// (留在本页): the deleted draft's page is gone from under the receipt; the draft not audited shows
+// as the server holds it, with its 审核 again.
+TEST_F(SaveLeaveLogoutTest, AfterTheClosesWaitSaidAWriteAndAPageKeptTheWindowTheWritesPageShowsWhatTheServerHolds)
+{
+    struct Case {
+        const char *name;
+        const char *verb;
+        const char *method;
+        bool refused; // the server refuses it; else carries it out
+        const char *said; // in the one word of it
+    };
+    const Case cases[] = {
+        {"a delete done", "删除", "shop_fee.del", false, "已删除"},
+        {"an audit refused", "审核", "shop_fee.state", true, "单据已被锁定"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        openDemoWindow(1280, 820);
+        noTimeOutsMeanwhile();
+        const sandbox::json demoFees = sandbox().rows("shop_fee");
+        QPointer<DetailPage> fee = openFee("2");
+        ASSERT_NE(fee, nullptr);
+        sandbox::Fault held = heldOnce();
+        if (c.refused) {
+            held.errcode = 1;
+            held.errmsg = "单据已被锁定";
+        }
+        sandbox().setFault(Server::Client, c.method, held);
+        ASSERT_NO_FATAL_FAILURE(changeStoppingTheWait(fee, c.verb, c.method));
+        Page *receipt = openBill(kReceipt, true);
+        ASSERT_NE(receipt, nullptr);
+        ASSERT_EQ(app->depth(), 3);
+        WidgetOverlay *shown = app->overlay();
+        {
+            const RealDialogs real(app.get(), &ui->dialogs);
+            const RecordingOverlay::ShowingOn showing(ui->overlay, *shown);
+            app->close();
+            const QString waiting = QStringLiteral("窗口关闭前，正在等待%1单据（DF0002）的结果…").arg(QString::fromUtf8(c.verb));
+            ASSERT_TRUE(waitUntil([&] { return shown->isLoadingVisible() && shown->loadingText().startsWith(waiting); }))
+                << shown->loadingText().toStdString() << " " << trail();
+            sandbox().release(Server::Client, c.method);
+            QStringList words;
+            DialogSheet *sheet = nullptr;
+            const QString editing = QStringLiteral("数据还没有保存，确定要退出吗？");
+            // Each word read as it comes, until the receipt asks.
+            ASSERT_TRUE(waitUntil([&] {
+                if ((sheet = real.saying(editing)) != nullptr)
+                    return true;
+                if ((sheet = real.saying(QString())) != nullptr) {
+                    for (QLabel *label : sheet->findChildren<QLabel *>())
+                        if (label->text().contains(QStringLiteral("DF0002")))
+                            words << label->text();
+                    QTest::mouseClick(sheet->okButton(), Qt::LeftButton);
+                }
+                return false;
+            }, kSlowMs)) << real.shownTexts() << " " << trail();
+            // What became of the write is said once, before the receipt asks.
+            ASSERT_EQ(words.size(), 1) << words.join('|').toStdString();
+            EXPECT_TRUE(words.front().contains(QString::fromUtf8(c.said))) << words.front().toStdString();
+            QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton); // 留在本页
+            ASSERT_TRUE(waitUntilNoRequestRuns());
+            ASSERT_TRUE(waitUntil([&] { return !shown->isLoadingVisible() && real.saying(QString()) == nullptr; })) << trail();
+            testsupport::spin(300);
+            EXPECT_TRUE(app->isVisible());
+            EXPECT_EQ(real.saying(QString()), nullptr) << real.shownTexts();
+        }
+        EXPECT_EQ(app->currentPage(), receipt) << trail();
+        EXPECT_TRUE(billStateOf(receipt)->editable) << "the receipt typed was not kept";
+        if (!c.refused) {
+            EXPECT_FALSE(feeStored("2"));
+            EXPECT_EQ(app->depth(), 2) << "the deleted draft's page stayed under the receipt";
+            EXPECT_TRUE(fee.isNull() || !fee->isVisible());
+        } else {
+            ASSERT_TRUE(fee);
+            EXPECT_EQ(app->depth(), 3);
+            EXPECT_EQ(fee->state()->loadFailure(), QString()) << fee->state()->loadFailure().toStdString();
+            // Under the receipt, as the draft shows once she goes back to it.
+            const QList<QAbstractButton *> buttons = fee->findChildren<QAbstractButton *>();
+            EXPECT_TRUE(std::any_of(buttons.cbegin(), buttons.cend(), [&](const QAbstractButton *b) {
+                return b->text() == QStringLiteral("审核") && b->isVisibleTo(fee.data());
+            })) << "the draft does not offer its 审核 again";
+        }
+        sandbox().setRows("shop_fee", demoFees);
+        app.reset();
+    }
+}
+
 // The same audit, and the clerk waits at the window's × to the end: the audit's answer never comes
 // and the read of the fee after it fails, so nobody knows whether it was audited. The fee's page says
 // so before the window closes, and where to look for the fee, not that refreshing the page (which
