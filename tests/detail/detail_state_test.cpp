@@ -543,6 +543,12 @@ TEST_F(DetailStateTest, ShopFeeDeleteAndAuditConfirm)
     runTask(page.doAudit());
     EXPECT_EQ(dialogs.calls().size(), asked);
 
+    // A server deletes a draft only: the other fee is made one.
+    json fees = sandbox().rows("shop_fee");
+    for (json &fee : fees)
+        if (fee["id"] == "2")
+            fee["state"] = 0;
+    sandbox().setRows("shop_fee", fees);
     TestShopFeeState other;
     runTask(other.open(args("2", "shop_fee_list")));
     sandbox().clearRequests();

@@ -355,6 +355,7 @@ TEST_F(SimpleListTest, RowOperationsConfirmPostAndReload)
         const char *method;
         QString confirm; // empty: no question
         Row body;
+        bool onTheDraft = false; // on the fee as it was before the audit: a server deletes drafts only
     };
     const std::vector<Case> cases{
         {"audit", [](SimpleListPageStateMixin &s, Row r) { return s.doAudit(r); }, "shop_fee.state",
@@ -364,10 +365,11 @@ TEST_F(SimpleListTest, RowOperationsConfirmPostAndReload)
         {"finish without asking, undone", [](SimpleListPageStateMixin &s, Row r) { return s.doFinish(r, false, false); },
          "shop_fee.finish", QString(), jsonRow(R"({"id":"2","finish":false})")},
         {"delete names the code on a bill list", [](SimpleListPageStateMixin &s, Row r) { return s.doDelete(r); },
-         "shop_fee.del", QStringLiteral("确定要删除[DF0002]吗？"), jsonRow(R"({"id":"2"})")},
+         "shop_fee.del", QStringLiteral("确定要删除[DF0002]吗？"), jsonRow(R"({"id":"2"})"), true},
     };
     ShopFeeListPageState state;
     startAndWait(state);
+    const json asOpened = sandbox().rows("shop_fee");
     Row row;
     for (const Row &r : state.datas())
         if (rowText(r, "id") == QLatin1String("2"))
@@ -375,6 +377,8 @@ TEST_F(SimpleListTest, RowOperationsConfirmPostAndReload)
     ASSERT_TRUE(row.is_object());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.onTheDraft)
+            sandbox().setRows("shop_fee", asOpened);
         // Declined: nothing is posted.
         if (!c.confirm.isEmpty()) {
             sandbox().clearRequests();
