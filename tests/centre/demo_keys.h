@@ -142,13 +142,28 @@ protected:
 
     // ---- the keyboard as a person uses it ----
     static QWidget *focused() { return QApplication::focusWidget(); }
-    // A key where the keyboard is, as the keyboard delivers it.
+    // A key where the keyboard is, as the keyboard delivers it. A key that answers a sheet is
+    // pressed once the sheet takes answers: a person answers a sheet that came by itself only
+    // after she has seen it, and its first moment holds back what she was still typing for the page.
     static void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         QWidget *target = focused() ? focused() : QApplication::activeWindow();
         ASSERT_NE(target, nullptr);
+        const bool answers = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape || key == Qt::Key_Space;
+        if (QPointer<DialogSheet> sheet = answers ? sheetHolding(target) : nullptr) {
+            ASSERT_TRUE(accounttest::waitUntil([&] { return !sheet || sheet->takesAnswers(); })) << "the sheet never took answers";
+            ASSERT_FALSE(sheet.isNull()) << "the sheet went before it took answers";
+        }
         QTest::keyClick(target, Qt::Key(key), mods);
         QCoreApplication::processEvents();
+    }
+    // The sheet `w` stands in, if any.
+    static DialogSheet *sheetHolding(QWidget *w)
+    {
+        for (; w; w = w->parentWidget())
+            if (auto *sheet = qobject_cast<DialogSheet *>(w))
+                return sheet;
+        return nullptr;
     }
     // A scanner's code and its Enter, one key at a time where the keyboard is, with `turns` turns
     // of the event loop between two of them (none: all at once, as a scanner's burst reaches a

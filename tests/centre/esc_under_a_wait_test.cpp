@@ -625,8 +625,6 @@ TEST_F(EscUnderAWaitTest, ARefusedWriteWhoseReadFailedShowsThatFailureAndItsRetr
             << inPlace().toStdString();
         EXPECT_EQ(inPlace(), QStringLiteral("与服务器的连接在回应前断开"));
         EXPECT_EQ(button(), nullptr);
-        // The refusal came long after her act: it takes no key before she has seen it.
-        ASSERT_TRUE(waitUntil([&] { return !openSheets().isEmpty() && openSheets().back()->takesAnswers(); }));
         press(Qt::Key_Return);
         ASSERT_TRUE(waitUntil([&] { return openSheets().isEmpty(); }));
         // 重试 reads it: as the server holds it, the write not done.

@@ -676,11 +676,13 @@ void DialogSheet::beginBurst(QKeyEvent *first, const BurstPlace &place)
 {
     m_inBurst = !plainEnter(*first);
     m_burstTo = place.to;
-    m_burstKey.start();
     if (place.to)
         forward(first);
     else
         MessageUtil::showErrorMessage(place.refusal, true);
+    // The pause that ends a burst is counted from here: the refusal's toast and sound, slow on a
+    // busy computer, are no pause of the scanner's, and the rest of one scan is not refused again.
+    m_burstKey.start();
     first->accept();
 }
 
