@@ -270,7 +270,7 @@ TEST_F(KeyedWriteTest, AStoppedRowWriteShutsEveryOtherWriteOnItsBillAndLetsAnoth
 // 删除 of the draft XS0001 from its row on 出货报表, held at the server and stopped: the report's
 // row names its bill, and until the answer came every other write on XS0001 is refused in words,
 // asking nothing: 审核 on the report's row and 审核 on the bill's own page. 完成 of another bill,
-// XS0002, goes meanwhile.
+// XS0003, goes meanwhile.
 TEST_F(KeyedWriteTest, AStoppedReportRowWriteShutsTheWritesOnItsBillFromItsOwnPageToo)
 {
     SimpleListPage *report = openOutboundReport(4);
@@ -303,8 +303,8 @@ TEST_F(KeyedWriteTest, AStoppedReportRowWriteShutsTheWritesOnItsBillFromItsOwnPa
     press(Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return app->currentPage() == report; })) << app->currentRoute().toStdString();
 
-    // Another bill's write goes.
-    ASSERT_NO_FATAL_FAILURE(clickRowAction(*report, "XS0002", "完成"));
+    // Another bill's write goes (XS0003, audited and not finished: its 完成).
+    ASSERT_NO_FATAL_FAILURE(clickRowAction(*report, "XS0003", "完成"));
     ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(QStringLiteral("确定要把当前单据设置为完成吗？")); }))
         << sheetsSaying().toStdString() << " | " << toasts().join('|').toStdString();
     QTest::mouseClick(sheetButton(QStringLiteral("确定")), Qt::LeftButton);

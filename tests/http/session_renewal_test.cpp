@@ -617,18 +617,22 @@ TEST_F(SessionRenewalTest, TheSignInInPlaceShowsTheUsersCodeAndAsksOnlyThePasswo
         EXPECT_TRUE(testsupport::waitUntil([&] { return QApplication::focusWidget() == password; }, 2000))
             << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
         testsupport::saveScreenshot(&host, QStringLiteral("sign_in_in_place"));
-        // Another user's code typed over it changes nothing.
+        // A click on the code keeps the keyboard in the password: another user's code typed then
+        // changes nothing of the code.
         QTest::mouseClick(user, Qt::LeftButton);
-        QTest::keyClick(user, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(user, QStringLiteral("boss01"));
-        EXPECT_EQ(user->text(), QStringLiteral("demo01"));
-        EXPECT_TRUE(user->isReadOnly());
-        // The keyboard stays in the password.
         EXPECT_EQ(QApplication::focusWidget(), password)
             << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("boss01"));
+        EXPECT_EQ(user->text(), QStringLiteral("demo01"));
+        EXPECT_TRUE(user->isReadOnly());
+        QTest::keyClick(password, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(password, QStringLiteral("123456"));
+        // The sheet came by itself: its Enter is taken once it is there to be seen.
+        ASSERT_TRUE(testsupport::waitUntil([&] { return sheet->takesAnswers(); }));
         QTest::keyClick(password, Qt::Key_Return);
-        ASSERT_TRUE(testsupport::waitUntil([&] { return customer.has_value(); }));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return customer.has_value(); }))
+            << sandbox().requests("login").size() << " sign-ins; " << (sheets.topSheet() ? "a sheet stays open" : "no sheet open")
+            << "; the password reads \"" << password->text().toStdString() << "\"";
         EXPECT_EQ(rowText(*customer, "name"), "杭州衣尚服饰店");
         const auto logins = sandbox().requests("login");
         ASSERT_EQ(logins.size(), 1u);
