@@ -487,8 +487,10 @@ TEST_F(PrintUnderTheMaskTest, AStoppedJobIsWaitedForByTheLogoutAndTheSignInPageS
         EXPECT_EQ(app->currentPage(), bill);
 
         ASSERT_NO_FATAL_FAILURE(logOutFromTheSettings());
-        ASSERT_TRUE(waitUntil([&] { return m_kept->toasts.contains(QStringLiteral("正在打印单据（订货 DH0001），请稍候")); }))
-            << m_kept->toasts.join('|').toStdString() << " on " << app->currentRoute().toStdString();
+        // The logout says on a wait of its own what it waits for.
+        const QString waiting = QStringLiteral("退出登录前，正在等待打印单据（订货 DH0001）的结果…");
+        ASSERT_TRUE(waitUntil([&] { return app->overlay()->isLoadingVisible() && app->overlay()->loadingText().startsWith(waiting); }))
+            << app->overlay()->loadingText().toStdString() << " on " << app->currentRoute().toStdString();
         testsupport::spin(100);
         EXPECT_EQ(app->currentRoute(), QStringLiteral("/setting"));
         EXPECT_TRUE(sandbox().requests("logout").empty()) << "the logout did not wait for the job";
