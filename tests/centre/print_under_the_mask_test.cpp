@@ -584,8 +584,9 @@ TEST_F(PrintUnderTheMaskTest, ALogoutThatLeavesTheClerkSignedInSaysWhatBecameOfT
     sandbox().setFault(Server::Tenant, "logout", busy);
 
     ASSERT_NO_FATAL_FAILURE(logOutFromTheSettings());
-    ASSERT_TRUE(waitUntil([&] { return m_kept->toasts.contains(QStringLiteral("正在打印单据（订货 DH0001），请稍候")); }))
-        << m_kept->toasts.join('|').toStdString();
+    const QString waiting = QStringLiteral("退出登录前，正在等待打印单据（订货 DH0001）的结果…");
+    ASSERT_TRUE(waitUntil([&] { return app->overlay()->isLoadingVisible() && app->overlay()->loadingText().startsWith(waiting); }))
+        << app->overlay()->loadingText().toStdString() << " " << m_kept->toasts.join('|').toStdString();
     sandbox().release(Server::Tenant, "cloud_print");
 
     const QString said = QStringLiteral("订货 DH0001：已发送到云打印机");
