@@ -486,20 +486,23 @@ bool livesBy(Page *page, const CancelTokenState *state)
 
 void MyApp::closePageOf(const CancelToken &pageToken)
 {
+    // A page no longer on the stack has gone already: closing "the current page" then would take
+    // whatever page she has open now.
     const CancelTokenState *state = pageToken.state();
     for (size_t at = m_stack.size(); state && at-- > 0;) {
         Page *page = m_stack[at].page.data();
         if (!page || !livesBy(page, state))
             continue;
-        if (at + 1 == m_stack.size())
-            break;
+        if (at + 1 == m_stack.size()) {
+            pop(std::nullopt);
+            return;
+        }
         // Below the top: the page shown stays shown, and the rest of the stack as it was.
         const Entry e = m_stack[at];
         m_stack.erase(m_stack.begin() + std::ptrdiff_t(at));
         endEntry(e, std::nullopt);
         return;
     }
-    pop(std::nullopt);
 }
 
 std::optional<std::pair<QString, Row>> MyApp::routeOf(const CancelToken &pageToken) const

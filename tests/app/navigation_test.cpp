@@ -250,6 +250,36 @@ TEST(Navigation, BackGuardKeepsThePageUntilItAgrees)
     QCoro::waitFor(std::move(t));
 }
 
+// A page that closes itself (its bill deleted) closes its own page wherever it stands; once it has
+// gone, closing it again closes nothing, not the page she has open now.
+TEST(Navigation, APageClosesItsOwnPageWhereverItStandsAndAGonePageNone)
+{
+    registerTestPages();
+    MyApp app;
+    app.start(QStringLiteral("/no_found"));
+    auto underneath = app.push(QStringLiteral("/about"), Row::object());
+    Page *below = app.currentPage();
+    const CancelToken belowToken = below->life.token();
+    auto onTop = app.push(QStringLiteral("/setting"), Row::object());
+    ASSERT_EQ(app.depth(), 3);
+    Page *top = app.currentPage();
+
+    app.closePageOf(belowToken);
+    EXPECT_EQ(app.depth(), 2);
+    EXPECT_EQ(app.currentPage(), top) << "the page on top stays shown";
+    EXPECT_EQ(app.currentRoute(), QStringLiteral("/setting"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return underneath.isReady(); }, 2000)) << "the page closed below ends its push";
+
+    app.closePageOf(belowToken);
+    EXPECT_EQ(app.depth(), 2) << "a page gone already closes nothing";
+    EXPECT_EQ(app.currentPage(), top);
+
+    app.closePageOf(top->life.token());
+    EXPECT_EQ(app.depth(), 1);
+    EXPECT_EQ(app.currentRoute(), QStringLiteral("/no_found"));
+    QCoro::waitFor(std::move(onTop));
+}
+
 TEST(Navigation, ReplaceAllLeavesOnePageAndSizeClassFollowsWidth)
 {
     MyApp app;

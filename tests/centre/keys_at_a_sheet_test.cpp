@@ -29,6 +29,8 @@ constexpr int kServerWait = 60000;
 const QString kRefused = QStringLiteral("对话框打开时不能输入：请先完成或关闭对话框，再扫码或输入");
 // The title of the stock check's question: XS0001 asks for more than the warehouse holds.
 const QString kOverStock = QStringLiteral("超出库存");
+// The late word of a 发送消息 whose wait she stopped.
+const QString kSendDone = QStringLiteral("发送栖票消息（XS0002）：服务器已完成");
 
 // Runs `act` once, in the turn after the next sheet opens over the window: keys the user's hands
 // were already typing as it came.
@@ -121,6 +123,20 @@ protected:
             return nullptr;
         }
         return editor;
+    }
+
+    // The main page alone, 发送消息 of XS0002 stopped with its answer owed, and a new 订货 with one
+    // line over it: the late word kSendDone comes when the test releases the send. Null after a
+    // failed expectation.
+    BillGoodsEditorPage *anOrderWithALateWordOwed()
+    {
+        app->replaceAll(QStringLiteral("/main"));
+        if (!waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); })) {
+            ADD_FAILURE() << "the main page did not open";
+            return nullptr;
+        }
+        sendHeldAndStop();
+        return HasFatalFailure() ? nullptr : orderWithALine();
     }
 
     // The draft XS0001 (杭州衣尚服饰店, 33 pieces for 2091 with 1000 paid) on its page, made editable
@@ -240,16 +256,12 @@ TEST_F(KeysAtASheetTest, ALateWordThatOpensAsTheClerkScansTakesNeitherTheScanNor
     };
     const Case cases[] = {{"the scan typed as the word opens", false}, {"the scan's Enter just after the word opened", true}};
     const QString code = QStringLiteral("6900000000021"); // 宽松印花T恤 LY25002 S
-    const QString done = QStringLiteral("发送栖票消息（XS0002）：服务器已完成");
     testsupport::setWriteSilence(300);
     ASSERT_NO_FATAL_FAILURE(openOnMain(1280));
     keepToasts();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        app->replaceAll(QStringLiteral("/main"));
-        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
-        ASSERT_NO_FATAL_FAILURE(sendHeldAndStop());
-        BillGoodsEditorPage *editor = orderWithALine();
+        BillGoodsEditorPage *editor = anOrderWithALateWordOwed();
         ASSERT_NE(editor, nullptr);
         BillCommonMixinEx *state = editor->state();
         const size_t asked = sandbox().requests("goods.get_by_barcode").size();
@@ -267,13 +279,13 @@ TEST_F(KeysAtASheetTest, ALateWordThatOpensAsTheClerkScansTakesNeitherTheScanNor
             asItOpens = std::make_unique<keysatasheet::AtNextSheet>([&code] { typeScan(code, 0); });
         }
         sandbox().release(Server::Client, "mpsendmessage");
-        ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(done); }, keysatasheet::kServerWait)) << sheetsSaying().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(keysatasheet::kSendDone); }, keysatasheet::kServerWait)) << sheetsSaying().toStdString();
         ASSERT_TRUE(waitUntil([&] { return state->goods.lines().size() == 2 && !state->goods.barcodeBusy() && !editor->rebuildPending(); }, keysatasheet::kServerWait))
             << "asked for " << lookedUp(asked).join(',').toStdString() << "; the bar holds \"" << editor->barcodeInput()->text().toStdString()
             << "\"; " << sheetsSaying().toStdString();
         EXPECT_EQ(lookedUp(asked), QStringList{code});
         EXPECT_EQ(editor->barcodeInput()->text().toStdString(), "");
-        ASSERT_TRUE(sheetsSaying().contains(done)) << "the scan answered the word";
+        ASSERT_TRUE(sheetsSaying().contains(keysatasheet::kSendDone)) << "the scan answered the word";
         DialogSheet *word = topSheet();
         ASSERT_NE(word, nullptr);
         EXPECT_TRUE(word->isAncestorOf(focused())) << chainOf(focused()).toStdString();
@@ -285,9 +297,9 @@ TEST_F(KeysAtASheetTest, ALateWordThatOpensAsTheClerkScansTakesNeitherTheScanNor
         // in the bar.
         ASSERT_TRUE(waitUntil([&] { return word->takesAnswers(); }));
         press(Qt::Key_Return);
-        ASSERT_TRUE(waitUntil([&] { return !sheetsSaying().contains(done); })) << sheetsSaying().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return !sheetsSaying().contains(keysatasheet::kSendDone); })) << sheetsSaying().toStdString();
         EXPECT_SOON_EQ(focused(), editor->barcodeInput()) << chainOf(focused()).toStdString();
-        EXPECT_EQ(toasts().count(done), 0) << "said as a toast too";
+        EXPECT_EQ(toasts().count(keysatasheet::kSendDone), 0) << "said as a toast too";
         EXPECT_EQ(state->goods.lines().size(), 2);
     }
 }
@@ -480,16 +492,12 @@ TEST_F(KeysAtASheetTest, AScanAtALateWordGoesToTheFieldSheWasTypingInElseToTheBa
         bool toTheBar;      // the scan is looked up; else it goes on into 备注
     };
     const QString code = QStringLiteral("6900000000021");
-    const QString done = QStringLiteral("发送栖票消息（XS0002）：服务器已完成");
     testsupport::setWriteSilence(300);
     ASSERT_NO_FATAL_FAILURE(openOnMain(1280));
     keepToasts();
     for (const Case &c : {Case{"the keyboard put on 备注 by a click", QString(), true}, Case{"typing in 备注", QStringLiteral("urgent"), false}}) {
         SCOPED_TRACE(c.name);
-        app->replaceAll(QStringLiteral("/main"));
-        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
-        ASSERT_NO_FATAL_FAILURE(sendHeldAndStop());
-        BillGoodsEditorPage *editor = orderWithALine();
+        BillGoodsEditorPage *editor = anOrderWithALateWordOwed();
         ASSERT_NE(editor, nullptr);
         BillCommonMixinEx *state = editor->state();
         auto *remark = qobject_cast<QLineEdit *>(editor->headerControl(QStringLiteral("remark")));
@@ -501,7 +509,7 @@ TEST_F(KeysAtASheetTest, AScanAtALateWordGoesToTheFieldSheWasTypingInElseToTheBa
         const size_t asked = sandbox().requests("goods.get_by_barcode").size();
 
         sandbox().release(Server::Client, "mpsendmessage");
-        ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(done) && topSheet()->isAncestorOf(focused()); }, keysatasheet::kServerWait))
+        ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(keysatasheet::kSendDone) && topSheet()->isAncestorOf(focused()); }, keysatasheet::kServerWait))
             << sheetsSaying().toStdString();
         DialogSheet *word = topSheet();
         typeScan(code, 0);
@@ -518,11 +526,11 @@ TEST_F(KeysAtASheetTest, AScanAtALateWordGoesToTheFieldSheWasTypingInElseToTheBa
             EXPECT_EQ(state->goods.lines().size(), 1);
         }
         EXPECT_EQ(editor->barcodeInput()->text().toStdString(), "");
-        ASSERT_TRUE(sheetsSaying().contains(done)) << "the scan answered the word";
+        ASSERT_TRUE(sheetsSaying().contains(keysatasheet::kSendDone)) << "the scan answered the word";
         EXPECT_EQ(topSheet(), word);
         ASSERT_TRUE(waitUntil([&] { return word->takesAnswers(); }));
         press(Qt::Key_Return);
-        ASSERT_TRUE(waitUntil([&] { return !sheetsSaying().contains(done); })) << sheetsSaying().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return !sheetsSaying().contains(keysatasheet::kSendDone); })) << sheetsSaying().toStdString();
     }
 }
 
@@ -578,12 +586,10 @@ TEST_F(KeysAtASheetTest, AScanTypedAsALateWordOpensOverALookupGoesIntoTheBar)
 {
     const QString first = QStringLiteral("6900000000021");  // 宽松印花T恤 LY25002 S
     const QString second = QStringLiteral("6900000000048"); // goods of a line of its own
-    const QString done = QStringLiteral("发送栖票消息（XS0002）：服务器已完成");
     testsupport::setWriteSilence(300);
     ASSERT_NO_FATAL_FAILURE(openOnMain(1280));
     keepToasts();
-    ASSERT_NO_FATAL_FAILURE(sendHeldAndStop());
-    BillGoodsEditorPage *editor = orderWithALine();
+    BillGoodsEditorPage *editor = anOrderWithALateWordOwed();
     ASSERT_NE(editor, nullptr);
     BillCommonMixinEx *state = editor->state();
     const size_t asked = sandbox().requests("goods.get_by_barcode").size();
@@ -596,7 +602,7 @@ TEST_F(KeysAtASheetTest, AScanTypedAsALateWordOpensOverALookupGoesIntoTheBar)
                           keysatasheet::kServerWait));
     // The word comes over its wait, and the next scan is typed where the keyboard is then.
     sandbox().release(Server::Client, "mpsendmessage");
-    ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(done); }, keysatasheet::kServerWait)) << sheetsSaying().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(keysatasheet::kSendDone); }, keysatasheet::kServerWait)) << sheetsSaying().toStdString();
     DialogSheet *word = topSheet();
     ASSERT_NE(word, nullptr);
     testsupport::saveScreenshot(app.get(), QStringLiteral("keys_at_a_sheet_late_word_over_a_lookup"));
@@ -608,10 +614,10 @@ TEST_F(KeysAtASheetTest, AScanTypedAsALateWordOpensOverALookupGoesIntoTheBar)
         << editor->barcodeInput()->text().toStdString() << "\"; " << toasts().join('|').toStdString() << "; " << sheetsSaying().toStdString();
     EXPECT_EQ(lookedUp(asked), (QStringList{first, second}));
     EXPECT_FALSE(toasts().contains(keysatasheet::kRefused)) << toasts().join('|').toStdString();
-    ASSERT_TRUE(sheetsSaying().contains(done)) << "a scan answered the word";
+    ASSERT_TRUE(sheetsSaying().contains(keysatasheet::kSendDone)) << "a scan answered the word";
     ASSERT_TRUE(waitUntil([&] { return topSheet() == word && word->isAncestorOf(focused()) && word->takesAnswers(); }))
         << chainOf(focused()).toStdString();
     press(Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return !sheetsSaying().contains(done); })) << sheetsSaying().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !sheetsSaying().contains(keysatasheet::kSendDone); })) << sheetsSaying().toStdString();
     EXPECT_SOON_EQ(focused(), editor->barcodeInput()) << chainOf(focused()).toStdString();
 }

@@ -43,8 +43,9 @@ public:
     }
     // Closes the open page that lives by `pageToken` (a page's token, as routeOf), wherever it
     // stands: a page that closes itself once its bill or record is gone (a delete done while a
-    // page was opened over it) takes no page above it along, whose typing may not be saved. A
-    // navigator without a page stack, or with no open page living by it, closes the current page.
+    // page was opened over it) takes no page above it along, whose typing may not be saved. Where
+    // no open page lives by it (the page went meanwhile) nothing closes. A navigator without a
+    // page stack closes the current page.
     virtual void closePageOf(const CancelToken &pageToken)
     {
         Q_UNUSED(pageToken);
