@@ -49,7 +49,7 @@ TESTS=(
   "test_centre   StoppedWriteTest.*"
   "test_centre   AccountSwitchStopTest.*"
   "test_centre   SaveLeaveLogoutTest.ALogoutThatLeavesTheUserSignedIn*:SaveLeaveLogoutTest.TheWindowsCloseWaitsForTheWordOfARowDelete*"
-  "test_centre   WindowCloseTest.*:LedgerKindsTest.TheNameDialog*:-WindowCloseTest.AnEditedBillOrRecordOfEveryFamily*:WindowCloseTest.ANewBillOpensWithTheKeyboard*"
+  "test_centre   WindowCloseTest.*:LedgerKindsTest.TheNameDialog*"
   "test_centre   SaveLeaveLogoutTest.TheCloseWaitingForAStoppedAudit*:SaveLeaveLogoutTest.TheLogoutWaitingForAStoppedDelete*:RecordLeaveTest.TheClosesStopClosesTheWindow*:SaveLeaveLogoutTest.AfterTheClosesWait*"
   "test_centre   SaveLeaveLogoutTest.BesideAKeptBill*:SaveLeaveLogoutTest.TheLooksFirstQuestion*"
   "test_centre   GoodsPickerKeysTest.*"

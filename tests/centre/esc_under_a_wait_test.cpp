@@ -456,12 +456,12 @@ TEST_F(EscUnderAWaitTest, AStoppedRowDeleteRunningOnHoldsNoKeyOfTheListsReadAndI
         {"answered after the list went", false},
         {"answered while the list read its rows", true},
     };
-    testsupport::setWriteSilence(300);
     // A phone's width, where the list shows its rows as cards whose actions the pointer shows.
     openOnMain(420);
     const sandbox::json demoFees = sandbox().rows("shop_fee");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        testsupport::setWriteSilence(300);
         sandbox().setRows("shop_fee", demoFees);
         app->replaceAll(QStringLiteral("/main"));
         ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
@@ -505,6 +505,9 @@ TEST_F(EscUnderAWaitTest, AStoppedRowDeleteRunningOnHoldsNoKeyOfTheListsReadAndI
         escape(); // 停止等待
         const QString unknown = QStringLiteral("单据（%1）可能已删除：已停止等待，但删除请求已发给服务器，还没有收到它的回应。\n有了回应会再告诉您。").arg(code);
         ASSERT_TRUE(waitUntil([&] { return sheetsSaying().contains(unknown); })) << sheetsSaying().toStdString();
+        // The list's read is left by Esc before it offers its own way out (停止等待, which Esc would
+        // press, keeping the list): on a loaded computer its usual delay may pass before the Esc.
+        testsupport::setWriteSilence(600000);
         press(Qt::Key_Return);
         ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("shop_fee.list").empty() && app->overlay()->isLoadingVisible(); }))
             << sheetsSaying().toStdString();

@@ -116,7 +116,14 @@ protected:
     // The window on the main page with `route` opened over it.
     Page *openOverMain(const QString &route, const Row &args)
     {
+        // Shown again after a close, it is activated as a window manager would: a display without
+        // one gives the keyboard to no window until asked.
         app->show();
+        app->activateWindow();
+        if (!QTest::qWaitForWindowActive(app.get())) {
+            ADD_FAILURE() << "the window did not become active";
+            return nullptr;
+        }
         app->replaceAll(QStringLiteral("/main"));
         if (!waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }))
             return nullptr;

@@ -792,6 +792,16 @@ protected:
         if (!usable(target)) {
             *why = QStringLiteral("%1 is not offered (the page shows %2; %3)")
                        .arg(defOf(f.tap).name, sweep::shownButtons(page), sweep::shownTexts(page));
+            // A row's tap: what that row offers, and the record it shows.
+            if (list && f.row >= 0 && size_t(f.row) < list->state()->datas().size()) {
+                QStringList offers;
+                if (auto *slidable = qobject_cast<SlidableRow *>(list->cardRow(f.row)))
+                    for (SlidableActionButton *b : slidable->actions())
+                        offers << b->action().label + (b->isVisible() ? QString() : QStringLiteral("(hidden)"));
+                *why += QStringLiteral("; row %1 offers [%2] and shows %3")
+                            .arg(f.row)
+                            .arg(offers.join(','), QString::fromStdString(list->state()->datas()[size_t(f.row)].dump()));
+            }
             return nullptr;
         }
         forgetRequests();
