@@ -730,6 +730,9 @@ protected:
     // grid is switched as a user switches it.
     void showCards(ListPage *list)
     {
+        // Rows read are shown a while after their read on a loaded computer: the body that shows
+        // them is the one switched.
+        testsupport::waitUntil([&] { return list->shownBody() != ListPage::Body::Empty || list->state()->rowCount() == 0; }, 5000);
         if (list->shownBody() != ListPage::Body::Grid)
             return;
         QToolButton *toggle = nullptr;
@@ -787,7 +790,12 @@ protected:
         };
         const auto usable = [](QWidget *w) { return w && w->isVisible() && w->isEnabled(); };
         QWidget *target = find();
-        if (!usable(target) && seenOffered && testsupport::waitUntil([&] { return usable(find()); }, 5000))
+        if (!usable(target) && seenOffered && testsupport::waitUntil([&] {
+                // The rows may come in the grid only now: switched to cards as a user switches it.
+                if (list && f.column < 0 && def.word)
+                    showCards(list);
+                return usable(find());
+            }, 5000))
             target = find();
         if (!usable(target)) {
             *why = QStringLiteral("%1 is not offered (the page shows %2; %3)")
@@ -798,9 +806,16 @@ protected:
                 if (auto *slidable = qobject_cast<SlidableRow *>(list->cardRow(f.row)))
                     for (SlidableActionButton *b : slidable->actions())
                         offers << b->action().label + (b->isVisible() ? QString() : QStringLiteral("(hidden)"));
-                *why += QStringLiteral("; row %1 offers [%2] and shows %3")
+                QWidget *card = list->cardRow(f.row);
+                QStringList hidden;
+                for (QWidget *w = card; w && w != page; w = w->parentWidget())
+                    if (w->isHidden())
+                        hidden << QString::fromLatin1(w->metaObject()->className()) + "#" + w->objectName();
+                *why += QStringLiteral("; row %1 offers [%2] (the list shows its %3, the card %4 wide, hidden: %5) and shows %6")
                             .arg(f.row)
-                            .arg(offers.join(','), QString::fromStdString(list->state()->datas()[size_t(f.row)].dump()));
+                            .arg(offers.join(','), list->shownBody() == ListPage::Body::Grid ? QStringLiteral("grid") : QStringLiteral("cards"))
+                            .arg(card ? card->width() : -1)
+                            .arg(hidden.join(','), QString::fromStdString(list->state()->datas()[size_t(f.row)].dump()).left(200));
             }
             return nullptr;
         }
