@@ -176,6 +176,9 @@ void RetailPayWidget::rebuildLines()
         ctl::focusFieldOnLabelClick(label, edit);
         m_fields[i] = edit;
         m_linesLayout->addWidget(row);
+        // Shown now, not on the layout's next turn: the keyboard is put in an amount below, and a
+        // Tab pressed before that turn would skip the amounts not yet shown for 取消.
+        row->show();
     }
     m_summary->setVisible(!m_state.lines().empty());
     m_refusal->setVisible(m_state.editable() && !m_state.lines().empty());
