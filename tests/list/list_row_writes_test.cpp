@@ -181,9 +181,12 @@ TEST_F(ListRowWriteOutcomeTest, AStoppedWaitSaysWhatItDoesNotKnowAndTheListShows
     ui.dialogs.script(DialogAnswer::okay());
     QCoro::Task<void> auditing = state.doAudit(fee);
     ASSERT_TRUE(waitFor([&] { return !sandbox().requests("shop_fee.state").empty(); }));
-    EXPECT_EQ(ui.overlay.loadingText(), QStringLiteral("正在审核单据…"));
     ASSERT_TRUE(waitFor([&] { return ui.overlay.loadingCancelText() == QStringLiteral("停止等待"); }));
     EXPECT_EQ(ui.overlay.loadingText(), QStringLiteral("正在审核单据…\n服务器还没有回应，仍在等待"));
+    // What it said first, from the record: on a busy computer the silence may pass before a look.
+    EXPECT_TRUE(ui.overlay.showedInOrder({{QStringLiteral("正在审核单据…"), QString()},
+                                          {QStringLiteral("正在审核单据…\n服务器还没有回应，仍在等待"), QStringLiteral("停止等待")}}))
+        << ui.overlay.loadingsText().toStdString();
     ASSERT_NO_FATAL_FAILURE(mask.clickStop());
     ASSERT_TRUE(waitFor([&] { return !ui.dialogs.texts().isEmpty(); }));
     EXPECT_EQ(ui.dialogs.texts()[0], QStringLiteral("单据（DF0002）可能已审核：已停止等待，但审核请求已发给服务器，还没有收到它的回应。\n"

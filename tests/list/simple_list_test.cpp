@@ -369,7 +369,7 @@ TEST_F(SimpleListTest, RowOperationsConfirmPostAndReload)
     };
     ShopFeeListPageState state;
     startAndWait(state);
-    const json asOpened = sandbox().rows("shop_fee");
+    const sandbox::json asOpened = sandbox().rows("shop_fee");
     Row row;
     for (const Row &r : state.datas())
         if (rowText(r, "id") == QLatin1String("2"))

@@ -162,9 +162,13 @@ TEST_F(ShopDayTest, ASilentServerOnClosingTheDaySaysWhatItWaitsForAndMayBeLeft)
     sandbox().clearRequests();
     QTest::mouseClick(page->saveButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !sandbox().requests("shop_daybalance.set").empty(); }));
-    EXPECT_EQ(overlay.loadingText(), QStringLiteral("正在日结…"));
     ASSERT_TRUE(waitFor([&] { return overlay.loadingCancelText() == QStringLiteral("停止等待"); }));
     EXPECT_EQ(overlay.loadingText(), QStringLiteral("正在日结…\n服务器还没有回应，仍在等待"));
+    // What it said first, read from the record: on a busy computer the silence may have passed
+    // before the test looks.
+    EXPECT_TRUE(overlay.showedInOrder({{QStringLiteral("正在日结…"), QString()},
+                                       {QStringLiteral("正在日结…\n服务器还没有回应，仍在等待"), QStringLiteral("停止等待")}}))
+        << overlay.loadingsText().toStdString();
     // 停止等待 clicked on the mask.
     ASSERT_TRUE(waitFor([&] { return shown.loadingCancelButton() && shown.loadingCancelButton()->isVisible(); }));
     EXPECT_EQ(shown.loadingCancelButton()->text(), QStringLiteral("停止等待"));

@@ -450,10 +450,13 @@ TEST_F(WarehouseMoveEditorTest, TheMoveOutAuditsStockCheckSaysWhatItWaitsForAndM
         Util::debounceReset();
         QCoro::Task<bool> auditing = page.runAction(QStringLiteral("audit"));
         ASSERT_TRUE(testsupport::waitUntil([&] { return !sandbox().requests("goods_warehouse_stock.get").empty(); }));
-        EXPECT_EQ(overlay.loadingText(), QStringLiteral("审核前，正在获取库存…"));
         ASSERT_TRUE(testsupport::waitUntil([&] { return overlay.loadingCancelText() == QStringLiteral("停止等待"); }))
             << overlay.loadingsText().toStdString();
         EXPECT_EQ(overlay.loadingText(), QStringLiteral("审核前，正在获取库存…\n服务器还没有回应，仍在等待"));
+        // What it said first, from the record: on a busy computer the silence may pass before a look.
+        EXPECT_TRUE(overlay.showedInOrder({{QStringLiteral("审核前，正在获取库存…"), QString()},
+                                           {QStringLiteral("审核前，正在获取库存…\n服务器还没有回应，仍在等待"), QStringLiteral("停止等待")}}))
+            << overlay.loadingsText().toStdString();
         if (stop) {
             ASSERT_NO_FATAL_FAILURE(mask.clickStop());
             runTask(std::move(auditing));
