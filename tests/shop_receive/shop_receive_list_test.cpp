@@ -1,6 +1,7 @@
 // The shop receipt list and its filter page as declared, and the outbound list as the editor's
 // picker, against the sandbox.
 #include "shop_receive_fixture.h"
+#include "common/test_support.h"
 
 #include "widgets/list/filter_page.h"
 #include "widgets/list/list_page.h"
@@ -112,9 +113,10 @@ TEST_F(ShopReceiveListTest, CardsShowTheShopAndDraftsMayBeDeleted)
     ASSERT_TRUE(waitFor([&] { return !bodies("shop_receive.del").empty() && !bodies("shop_receive.list").empty(); }));
     EXPECT_EQ(dialogs.calls()[0].text, "确定要删除[SH0001]吗？");
     EXPECT_EQ(bodies("shop_receive.del")[0], json::parse(R"({"id": "1"})"));
-    // The footer counts the rows and totals quantity and amount.
-    ASSERT_TRUE(waitFor([&] { return page->state()->rowCount() == 1 && page->footerCountLabel() != nullptr; }));
-    EXPECT_TRUE(page->footerCountLabel()->text().contains(QStringLiteral("1"))) << page->footerCountLabel()->text().toStdString();
+    // The footer counts the rows the server then holds. The page shows what its state read on
+    // its next turn, so the label is read once it says it, not as soon as the state changed.
+    ASSERT_TRUE(waitFor([&] { return page->state()->rowCount() == 1; }));
+    EXPECT_SOON_EQ(page->footerCountLabel() ? page->footerCountLabel()->text() : QString(), QStringLiteral("共1条记录"));
 }
 
 TEST_F(ShopReceiveListTest, TheFilterPageReturnsItsFieldsOnConfirmAndNothingAfterClearing)
